@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+namespace kestrodyn {
+
+// printf-style formatting into a string.
+std::string StrPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string StrVPrintf(const char* format, va_list args);
+
+}  // namespace kestrodyn

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/memory/mappable.h"
+#include "core/memory/memory_action.h"
+#include "core/memory/memory_control_block.h"
+
+namespace kestrodyn::memory {
+
+class MemoryMap;
+class MemoryManagementUnit;
+
+// The global index of the word behind an address, or the address itself and
+// found = false when nothing claims it.
+struct AbsoluteIndex {
+  int64_t index = 0;
+  bool found = false;
+  friend bool operator==(const AbsoluteIndex&, const AbsoluteIndex&) = default;
+};
+
+// One piece of storage that the bank-switching unit can place in its page
+// tables: a RAM view over slot words, a ROM image with words of its own, or a
+// device that computes its answers.
+class MemoryBlock {
+ public:
+  MemoryBlock(MemoryMap* mm, int globalbase, int addr, int size, bool active, std::string label,
+              int mux, bool readOk, bool writeOk);
+  MemoryBlock(const MemoryBlock&) = delete;
+  MemoryBlock& operator=(const MemoryBlock&) = delete;
+
+  void InitMemory(const std::vector<uint64_t>& data);
+  void InitROM(const std::vector<uint64_t>& data);
+  void AttachDevice(std::shared_ptr<Mappable> device);
+
+  bool Claimed(int addr, MemoryAction action) const {
+    const int64_t o = int64_t{addr} - Base;
+    if (o < 0 || o >= Size) return false;
+    return action == MemoryAction::READ    ? ReadOk.load(std::memory_order_relaxed)
+           : action == MemoryAction::WRITE ? WriteOk.load(std::memory_order_relaxed)
+                                           : false;
+  }
+  // Defined with the memory map, where the change log they report to lives.
+  inline bool Do(int addr, MemoryAction action, uint64_t& value);
+  inline AbsoluteIndex Absolute(int addr, MemoryAction action) const;
+
+  std::string GetState() const;
+  void SetState(const std::string& state);
+  void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+  std::string String() const;
+
+  bool IsDevice() const { return mr != nullptr; }
+
+  MemoryControlBlock mcb;
+  MemoryMap* mm;
+  std::atomic<bool> ReadOk;
+  std::atomic<bool> WriteOk;
+  std::atomic<bool> Active;
+  const int GlobalBase;
+  const int Base;
+  const int MuxBase;
+  const int Size;
+  const std::string Label;
+  std::shared_ptr<Mappable> mr;
+
+ private:
+  friend class MemoryManagementUnit;
+  friend class MemoryMap;
+  void InitView(WordView view, int64_t gstart, const std::vector<uint64_t>& data);
+
+  // The single view of a RAM or ROM block, cached for the access path.
+  WordCell* words_ = nullptr;
+  int64_t viewSize_ = 0;
+  int64_t viewStart_ = 0;
+  std::unique_ptr<WordCell[]> rom_;
+  // The unit that keeps this block alive once it has been placed in a page
+  // table (see MemoryManagementUnit::Pin).
+  std::atomic<const MemoryManagementUnit*> pinnedBy_{nullptr};
+};
+
+std::shared_ptr<MemoryBlock> NewMemoryBlockRAM(MemoryMap* mm, int globalbase, int addr, int size,
+                                               bool active, const std::string& label, int mux);
+std::shared_ptr<MemoryBlock> NewMemoryBlockROM(MemoryMap* mm, int globalbase, int addr, int size,
+                                               bool active, const std::string& label,
+                                               const std::vector<uint64_t>& romdata);
+// A block that hands every access to a device, with offset address - Base.
+std::shared_ptr<MemoryBlock> NewMemoryBlockDevice(MemoryMap* mm, int globalbase, int addr, int size,
+                                                  const std::string& label,
+                                                  std::shared_ptr<Mappable> device);
+
+}  // namespace kestrodyn::memory

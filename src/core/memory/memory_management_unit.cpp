@@ -1,0 +1,263 @@
+#include "core/memory/memory_management_unit.h"
+
+#include <algorithm>
+#include <cstdarg>
+
+#include "base/console.h"
+#include "base/str_printf.h"
+#include "core/memory/memory_map.h"
+
+namespace kestrodyn::memory {
+
+namespace {
+// The unit whose listeners the current task is running: accesses they make
+// through the same unit skip the listeners.
+thread_local const MemoryManagementUnit* listening = nullptr;
+}  // namespace
+
+MemoryManagementUnit::MemoryManagementUnit() {
+  auto empty = std::make_unique<ListenerList>();
+  listeners_.store(empty.get(), std::memory_order_release);
+  listenerLists_.push_back(std::move(empty));
+}
+
+bool MemoryManagementUnit::ProcessListeners(int addr, uint64_t& value, MemoryAction action) {
+  if (listening == this) return true;
+  const MemoryManagementUnit* outer = listening;
+  listening = this;
+  bool result = true;
+  try {
+    for (const MemoryListener& l : *listeners_.load(std::memory_order_acquire)) {
+      if (!l.Target) continue;
+      if ((l.Type == action || l.Type == MemoryAction::ANY) && l.Start <= addr && addr <= l.End) {
+        ListenerAnswer answer = l.Target->ProcessEvent(l.Label, addr, value, action);
+        result = answer.proceed;
+        if (!answer.more) break;
+      }
+    }
+  } catch (...) {
+    listening = outer;
+    throw;
+  }
+  listening = outer;
+  return result;
+}
+
+AbsoluteIndex MemoryManagementUnit::Absolute(int addr, MemoryAction action) const {
+  if (static_cast<unsigned>(addr) > 0xFFFF) return {addr, false};
+  MemoryBlock* block = action == MemoryAction::WRITE  ? PageWRITE(addr >> 8)
+                       : action == MemoryAction::READ ? PageREAD(addr >> 8)
+                                                      : nullptr;
+  if (block == nullptr) return {addr, false};
+  return block->Absolute(addr, action);
+}
+
+void MemoryManagementUnit::Pin(const BlockPtr& block) {
+  if (!block || block->pinnedBy_.load(std::memory_order_relaxed) == this) return;
+  std::lock_guard lock(mutex_);
+  if (block->pinnedBy_.load(std::memory_order_relaxed) == this) return;
+  keepAlive_.push_back(block);
+  block->pinnedBy_.store(this, std::memory_order_relaxed);
+}
+
+void MemoryManagementUnit::Register(BlockPtr block) {
+  Pin(block);
+  std::lock_guard lock(mutex_);
+  auto it = std::find_if(m.begin(), m.end(), [&](const BlockPtr& b) { return b->Label == block->Label; });
+  if (it != m.end())
+    *it = std::move(block);
+  else
+    m.push_back(std::move(block));
+}
+
+void MemoryManagementUnit::Unregister(const std::string& label) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(m, [&](const BlockPtr& b) { return b->Label == label; });
+}
+
+int MemoryManagementUnit::IndexOf(const std::string& label) const {
+  std::lock_guard lock(mutex_);
+  for (size_t i = 0; i < m.size(); i++)
+    if (m[i]->Label == label) return static_cast<int>(i);
+  return -1;
+}
+
+MemoryManagementUnit::BlockPtr MemoryManagementUnit::GetLocked(const std::string& label) const {
+  for (const BlockPtr& b : m)
+    if (b->Label == label) return b;
+  return nullptr;
+}
+
+MemoryManagementUnit::BlockPtr MemoryManagementUnit::Get(const std::string& label) const {
+  std::lock_guard lock(mutex_);
+  return GetLocked(label);
+}
+
+void MemoryManagementUnit::RegisterListener(MemoryListener listener) {
+  std::lock_guard lock(mutex_);
+  auto next = std::make_unique<ListenerList>(*listeners_.load(std::memory_order_relaxed));
+  auto it = std::find_if(next->begin(), next->end(), [&](const MemoryListener& l) { return l.Label == listener.Label; });
+  if (it != next->end())
+    *it = std::move(listener);
+  else
+    next->push_back(std::move(listener));
+  listeners_.store(next.get(), std::memory_order_release);
+  listenerLists_.push_back(std::move(next));
+  RebuildListenerPages();
+}
+
+void MemoryManagementUnit::RebuildListenerPages() {
+  std::array<uint8_t, kPages> pages{};
+  bool high = false;
+  for (const MemoryListener& l : *listeners_.load(std::memory_order_relaxed)) {
+    const uint8_t bits = l.Type == MemoryAction::ANY ? 3 : ListenerBit(l.Type);
+    if (l.Start < 0 || l.End > 0xFFFF) high = true;
+    const int from = std::max(l.Start, 0), to = std::min(l.End, 0xFFFF);
+    for (int p = from >> 8; from <= to && p <= to >> 8; p++) pages[p] |= bits;
+  }
+  for (int p = 0; p < kPages; p++) listenerPages_[p].store(pages[p], std::memory_order_relaxed);
+  highListeners_.store(high, std::memory_order_relaxed);
+}
+
+void MemoryManagementUnit::SetPage(std::array<std::atomic<MemoryBlock*>, kPages>& table, int page,
+                                   const BlockPtr& block) {
+  Pin(block);
+  table[page & 0xFF].store(block.get(), std::memory_order_relaxed);
+}
+
+void MemoryManagementUnit::PageSetREAD(int page, const BlockPtr& block) { SetPage(pageRead_, page, block); }
+void MemoryManagementUnit::PageSetWRITE(int page, const BlockPtr& block) { SetPage(pageWrite_, page, block); }
+
+void MemoryManagementUnit::SetBankREAD(int start, int end, const BlockPtr& target) {
+  for (int p = start; p < end; p++) SetPage(pageRead_, p, target);
+}
+
+void MemoryManagementUnit::SetBankWRITE(int start, int end, const BlockPtr& target) {
+  for (int p = start; p < end; p++) SetPage(pageWrite_, p, target);
+}
+
+void MemoryManagementUnit::FillBanksREAD(bool condition, int start, int end, const BlockPtr& tbank,
+                                         const BlockPtr& fbank) {
+  SetBankREAD(start, end, condition ? tbank : fbank);
+}
+
+void MemoryManagementUnit::FillBanksWRITE(bool condition, int start, int end, const BlockPtr& tbank,
+                                          const BlockPtr& fbank) {
+  SetBankWRITE(start, end, condition ? tbank : fbank);
+}
+
+void MemoryManagementUnit::Enable(const std::string& label) {
+  if (BlockPtr b = Get(label)) b->Active.store(true, std::memory_order_relaxed);
+}
+
+void MemoryManagementUnit::Disable(const std::string& label) {
+  if (BlockPtr b = Get(label)) b->Active.store(false, std::memory_order_relaxed);
+}
+
+bool MemoryManagementUnit::IsEnabled(const std::string& label) const {
+  BlockPtr b = Get(label);
+  return b && b->Active.load(std::memory_order_relaxed);
+}
+
+bool MemoryManagementUnit::IsReadable(const std::string& label) const {
+  BlockPtr b = Get(label);
+  return b && b->Active.load(std::memory_order_relaxed) && b->ReadOk.load(std::memory_order_relaxed);
+}
+
+bool MemoryManagementUnit::IsWritable(const std::string& label) const {
+  BlockPtr b = Get(label);
+  return b && b->Active.load(std::memory_order_relaxed) && b->WriteOk.load(std::memory_order_relaxed);
+}
+
+void MemoryManagementUnit::SetMode(const std::string& label, bool r, bool w) {
+  if (BlockPtr b = Get(label)) {
+    b->ReadOk.store(r, std::memory_order_relaxed);
+    b->WriteOk.store(w, std::memory_order_relaxed);
+  }
+}
+
+void MemoryManagementUnit::SetReadMode(const std::string& label, bool flag) {
+  if (BlockPtr b = Get(label)) b->ReadOk.store(flag, std::memory_order_relaxed);
+}
+
+void MemoryManagementUnit::SetWriteMode(const std::string& label, bool flag) {
+  if (BlockPtr b = Get(label)) b->WriteOk.store(flag, std::memory_order_relaxed);
+}
+
+void MemoryManagementUnit::EnableBlocks(const std::vector<std::string>& labels) {
+  for (const auto& l : labels) Enable(l);
+}
+void MemoryManagementUnit::DisableBlocks(const std::vector<std::string>& labels) {
+  for (const auto& l : labels) Disable(l);
+}
+void MemoryManagementUnit::EnableRead(const std::vector<std::string>& labels) {
+  for (const auto& l : labels) SetReadMode(l, true);
+}
+void MemoryManagementUnit::DisableRead(const std::vector<std::string>& labels) {
+  for (const auto& l : labels) SetReadMode(l, false);
+}
+void MemoryManagementUnit::EnableWrite(const std::vector<std::string>& labels) {
+  for (const auto& l : labels) SetWriteMode(l, true);
+}
+void MemoryManagementUnit::DisableWrite(const std::vector<std::string>& labels) {
+  for (const auto& l : labels) SetWriteMode(l, false);
+}
+
+std::vector<MemoryManagementUnit::BlockPtr> MemoryManagementUnit::GetActiveBlocks(MemoryAction context) const {
+  std::vector<BlockPtr> out;
+  if (context != MemoryAction::READ && context != MemoryAction::WRITE) return out;
+  std::lock_guard lock(mutex_);
+  for (const BlockPtr& b : m) {
+    if (!b->Active.load(std::memory_order_relaxed)) continue;
+    const bool ok = context == MemoryAction::READ ? b->ReadOk.load(std::memory_order_relaxed)
+                                                  : b->WriteOk.load(std::memory_order_relaxed);
+    if (ok) out.push_back(b);
+  }
+  return out;
+}
+
+void MemoryManagementUnit::BuildDefaultMap() {
+  std::lock_guard lock(mutex_);
+  std::map<std::string, std::string> states;
+  for (const BlockPtr& b : m) {
+    states[b->Label] = b->GetState();
+    ConsoleWrite(StrPrintf("Default: %s ~~> [%s]\n", b->Label.c_str(), states[b->Label].c_str()));
+  }
+  DefaultMap = std::move(states);
+}
+
+std::map<std::string, std::string> MemoryManagementUnit::GetDefaultMap() const {
+  std::lock_guard lock(mutex_);
+  return DefaultMap;
+}
+
+void MemoryManagementUnit::SetMap(const std::map<std::string, std::string>& states) {
+  for (const auto& [label, state] : states)
+    if (BlockPtr b = Get(label)) b->SetState(state);
+}
+
+void MemoryManagementUnit::Reset(bool skip) {
+  if (auto f = ResetFunc.Get()) (*f)(skip);
+}
+
+void MemoryManagementUnit::DumpMap() const {
+  const std::string rule = "+" + std::string(30, '-') + "+\n";
+  std::string out = rule + StrPrintf("|%-30s|\n", "MEMORY READ") + rule;
+  for (const BlockPtr& b : GetActiveBlocks(MemoryAction::READ)) out += StrPrintf("|%-30s|\n", (" " + b->Label).c_str());
+  out += rule + "\n";
+  out += rule + StrPrintf("|%-30s|\n", " MEMORY WRITE") + rule;
+  for (const BlockPtr& b : GetActiveBlocks(MemoryAction::WRITE))
+    out += StrPrintf("|%-30s|\n", (" " + b->Label).c_str());
+  out += rule;
+  ConsoleWrite(out);
+}
+
+void MemoryManagementUnit::Log(const char* format, ...) const {
+  va_list args;
+  va_start(args, format);
+  std::string text = StrVPrintf(format, args);
+  va_end(args);
+  ProcessLog("MemoryManagementUnit: " + text);
+}
+
+}  // namespace kestrodyn::memory

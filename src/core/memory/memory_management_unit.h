@@ -1,0 +1,126 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/atomic_callback.h"
+#include "core/memory/mappable.h"
+#include "core/memory/memory_block.h"
+
+namespace kestrodyn::memory {
+
+// A listener sees each access of its type within [Start, End] before the page
+// tables are consulted.
+struct MemoryListener {
+  MemoryAction Type = MemoryAction::ANY;
+  int Start = 0;
+  int End = 0;
+  std::string Label;
+  std::shared_ptr<MemoryEventProcessor> Target;
+};
+
+// The bank-switching unit of one slot: which block serves a read or a write of
+// each 256-byte page of the 64 K space. The hardware layer registers blocks and
+// rewrites the page entries as soft switches change; the unit never chooses a
+// bank itself.
+class MemoryManagementUnit {
+ public:
+  static constexpr int kPages = 256;
+  using BlockPtr = std::shared_ptr<MemoryBlock>;
+
+  MemoryManagementUnit();
+  MemoryManagementUnit(const MemoryManagementUnit&) = delete;
+  MemoryManagementUnit& operator=(const MemoryManagementUnit&) = delete;
+
+  // Listeners first, then the page table. Defined with the memory map.
+  inline bool Do(int addr, MemoryAction action, uint64_t& value);
+  bool ProcessListeners(int addr, uint64_t& value, MemoryAction action);
+  AbsoluteIndex Absolute(int addr, MemoryAction action) const;
+
+  void Register(BlockPtr block);
+  void Unregister(const std::string& label);
+  int IndexOf(const std::string& label) const;
+  BlockPtr Get(const std::string& label) const;
+  void RegisterListener(MemoryListener listener);
+
+  void PageSetREAD(int page, const BlockPtr& block);
+  void PageSetWRITE(int page, const BlockPtr& block);
+  void SetBankREAD(int start, int end, const BlockPtr& target);
+  void SetBankWRITE(int start, int end, const BlockPtr& target);
+  void FillBanksREAD(bool condition, int start, int end, const BlockPtr& tbank, const BlockPtr& fbank);
+  void FillBanksWRITE(bool condition, int start, int end, const BlockPtr& tbank, const BlockPtr& fbank);
+  MemoryBlock* PageREAD(int page) const { return pageRead_[page & 0xFF].load(std::memory_order_relaxed); }
+  MemoryBlock* PageWRITE(int page) const { return pageWrite_[page & 0xFF].load(std::memory_order_relaxed); }
+
+  void Enable(const std::string& label);
+  void Disable(const std::string& label);
+  bool IsEnabled(const std::string& label) const;
+  bool IsReadable(const std::string& label) const;
+  bool IsWritable(const std::string& label) const;
+  void SetMode(const std::string& label, bool r, bool w);
+  void SetReadMode(const std::string& label, bool flag);
+  void SetWriteMode(const std::string& label, bool flag);
+  void EnableBlocks(const std::vector<std::string>& labels);
+  void DisableBlocks(const std::vector<std::string>& labels);
+  void EnableRead(const std::vector<std::string>& labels);
+  void DisableRead(const std::vector<std::string>& labels);
+  void EnableWrite(const std::vector<std::string>& labels);
+  void DisableWrite(const std::vector<std::string>& labels);
+  std::vector<BlockPtr> GetActiveBlocks(MemoryAction context) const;
+
+  void BuildDefaultMap();
+  std::map<std::string, std::string> GetDefaultMap() const;
+  void SetMap(const std::map<std::string, std::string>& states);
+
+  void SetResetFunc(std::function<void(bool)> f) { ResetFunc.Set(std::move(f)); }
+  void Reset(bool skip);
+
+  void DumpMap() const;
+  void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+  // Whether a listener covers the address for this kind of access.
+  bool HasListenerFor(int addr, MemoryAction action) const {
+    if (static_cast<unsigned>(addr) > 0xFFFF) return highListeners_.load(std::memory_order_relaxed);
+    return (listenerPages_[addr >> 8].load(std::memory_order_relaxed) & ListenerBit(action)) != 0;
+  }
+
+  AtomicCallback<void(bool)> ResetFunc;
+
+ private:
+  static uint8_t ListenerBit(MemoryAction a) {
+    return a == MemoryAction::WRITE ? 1 : a == MemoryAction::READ ? 2 : 0;
+  }
+  BlockPtr GetLocked(const std::string& label) const;
+  void SetPage(std::array<std::atomic<MemoryBlock*>, kPages>& table, int page, const BlockPtr& block);
+  void Pin(const BlockPtr& block);
+  void RebuildListenerPages();
+
+  // Guards the block and listener lists and the keep-alive list; never taken
+  // on the access path.
+  mutable std::mutex mutex_;
+  std::vector<BlockPtr> m;
+  // Every block that was ever placed in a page table or registered stays alive
+  // as long as the unit: an access in flight on another task may still use it.
+  std::vector<BlockPtr> keepAlive_;
+  std::array<std::atomic<MemoryBlock*>, kPages> pageRead_{};
+  std::array<std::atomic<MemoryBlock*>, kPages> pageWrite_{};
+
+  // Listeners are replaced as a whole list, so a walk on another task never
+  // sees a list being changed; old lists are kept alive with the unit.
+  using ListenerList = std::vector<MemoryListener>;
+  std::atomic<const ListenerList*> listeners_{nullptr};
+  std::vector<std::unique_ptr<ListenerList>> listenerLists_;
+  std::array<std::atomic<uint8_t>, kPages> listenerPages_{};
+  std::atomic<bool> highListeners_{false};
+
+  std::map<std::string, std::string> DefaultMap;
+};
+
+}  // namespace kestrodyn::memory

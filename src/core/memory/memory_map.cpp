@@ -1,0 +1,195 @@
+#include "core/memory/memory_map.h"
+
+#include "base/console.h"
+#include "base/panic.h"
+#include "base/str_printf.h"
+#include "encoding/mempak/mempak.h"
+
+namespace kestrodyn::memory {
+
+MemoryMap::MemoryMap() : Data(new WordCell[kMapWords]()) {
+  for (int s = 0; s < kSlots; s++) {
+    unitOwners_[s] = std::make_shared<MemoryManagementUnit>();
+    units_[s].store(unitOwners_[s].get(), std::memory_order_release);
+  }
+}
+
+MemoryMap::~MemoryMap() = default;
+
+std::unique_ptr<MemoryMap> NewMemoryMap() { return std::make_unique<MemoryMap>(); }
+
+void MemoryMap::PanicIndex(int64_t g) {
+  throw Panic(StrPrintf("index out of range [%lld] with length %lld", static_cast<long long>(g),
+                        static_cast<long long>(kMapWords)));
+}
+
+void MemoryMap::PanicSlot(int slot) { throw Panic(StrPrintf("invalid slot %d", slot)); }
+
+std::shared_ptr<MemoryManagementUnit> MemoryMap::InstallBlockMapper(int slot,
+                                                                   std::shared_ptr<MemoryManagementUnit> unit) {
+  CheckSlot(slot);
+  if (!unit) throw Panic("no memory management unit");
+  std::lock_guard lock(unitMutex_);
+  unitRetired_[slot] = std::move(unitOwners_[slot]);
+  unitOwners_[slot] = unit;
+  units_[slot].store(unit.get(), std::memory_order_release);
+  return unit;
+}
+
+uint64_t MemoryMap::ReadInterpreterMemorySilent(int slot, int off) const {
+  return R(MEMBASE(ReduceSlot(slot)) + off);
+}
+
+void MemoryMap::WriteInterpreterMemorySilent(int slot, int off, uint64_t v) {
+  W(MEMBASE(ReduceSlot(slot)) + off % kSlotWords, v);
+}
+
+void MemoryMap::WriteGlobal(int64_t g, uint64_t v) {
+  if (g < 0 || g >= kMapWords) return;
+  const int off = static_cast<int>(g & 0xFFFFF);
+  const int slot = static_cast<int>(g >> 20);
+  if (off < kGlobalAreaStart) {
+    WriteInterpreterMemory(slot, off, v);
+    return;
+  }
+  const uint64_t old = R(g);
+  if (W(g, v)) LogMCBWrite(g, v, old);
+  if (off == cell::AudioTrigger && v != 0) HandleAudio(slot);
+  if (off > cell::MirrorAbove) Mirror(slot, off, v);
+}
+
+void MemoryMap::WriteGlobalSilent(int64_t g, uint64_t v) {
+  if (g < 0 || g >= kMapWords) return;
+  WriteInterpreterMemorySilent(static_cast<int>(g >> 20), static_cast<int>(g & 0xFFFFF), v);
+}
+
+void MemoryMap::Mirror(int slot, int off, uint64_t v) {
+  RemoteSyncClient* client = remoteBound_[slot].load(std::memory_order_acquire);
+  if (client == nullptr) return;
+  std::vector<uint8_t> record = mempak::Encode(client->RIndex(), off, v, false);
+  if (client->State() != RemoteSyncClient::kConnected) return;
+  std::vector<uint8_t> message;
+  message.reserve(record.size() + 1);
+  message.push_back('D');
+  message.insert(message.end(), record.begin(), record.end());
+  client->PutOutgoing(std::move(message));
+}
+
+void MemoryMap::BlockWrite(int64_t g, const std::vector<uint64_t>& values) {
+  CheckIndex(g);
+  const int off = static_cast<int>(g & 0xFFFFF);
+  const int slot = static_cast<int>(g >> 20);
+  const int64_t n = static_cast<int64_t>(values.size());
+  std::vector<uint64_t> old(values.size());
+  if (off < 0x10000) {
+    MemoryManagementUnit& unit = BlockMapper(slot);
+    // With no bank behind the first word the old values come from the flat
+    // words the block would have covered.
+    AbsoluteIndex backing = unit.Absolute(off, MemoryAction::WRITE);
+    const int64_t from = backing.found ? backing.index : g;
+    for (int64_t i = 0; i < n; i++) {
+      old[i] = R(from + i);
+      uint64_t value = values[i];
+      unit.Do(off + static_cast<int>(i), MemoryAction::WRITE, value);
+    }
+  } else {
+    CheckIndex(g + n - (n > 0 ? 1 : 0));
+    for (int64_t i = 0; i < n; i++) {
+      old[i] = Load(Data[g + i]);
+      Store(Data[g + i], values[i]);
+    }
+  }
+  LogMCBWriteBlock(g, values, old);
+}
+
+void MemoryMap::BlockWritePr(int64_t g, const std::vector<uint64_t>& values) {
+  CheckIndex(g);
+  const int slot = static_cast<int>(g >> 20);
+  if (auto mapper = Mappers[slot].Get()) g = MEMBASE(slot) + (*mapper)(static_cast<int>(g & 0xFFFFF), true);
+  const int64_t n = static_cast<int64_t>(values.size());
+  if (n > 0) CheckIndex(g + n - 1);
+  CheckIndex(g);
+  std::vector<uint64_t> old(values.size());
+  for (int64_t i = 0; i < n; i++) {
+    old[i] = Load(Data[g + i]);
+    Store(Data[g + i], (old[i] & 0xFFFFFF00ull) | (values[i] & 0xFF));
+  }
+  LogMCBWriteBlock(g, values, old);
+}
+
+WordView MemoryMap::BlockRead(int64_t g, int64_t n) {
+  if (g < 0 || n < 0 || g + n > kMapWords) throw Panic(StrPrintf("view [%lld:+%lld] outside the memory map",
+                                                                 static_cast<long long>(g), static_cast<long long>(n)));
+  return WordView(Data.get() + g, static_cast<size_t>(n));
+}
+
+void MemoryMap::MemDump(int slot, int start, int count) const {
+  std::string out;
+  for (int i = 0; i < count; i++) {
+    const uint64_t v = ReadInterpreterMemorySilent(slot, start + i);
+    if ((start + i) % 16 == 0) {
+      out += '\n';
+      out += StrPrintf("0x%.4x: ", start + i);
+    }
+    out += StrPrintf("0x%.2x ", static_cast<unsigned>(v & 0xFF));
+  }
+  out += "\n";
+  ConsoleWrite(out);
+}
+
+void MemoryMap::Zero(int slot) {
+  ProcessLog("Zero");
+  const int64_t base = MEMBASE(CheckSlot(slot));
+  for (int64_t i = 0; i < kGlobalAreaStart; i++) Store(Data[base + i], 0);
+}
+
+void MemoryMap::MapInterpreterRegion(int slot, MemoryRange range, std::shared_ptr<Mappable> device) {
+  if (slot < 0 || slot >= kSlots) throw Panic("Invalid interpreter map access");
+  std::lock_guard lock(mappingMutex_);
+  auto& slotMappings = InterpreterMappings[slot];
+  auto it = slotMappings.find(range);
+  if (it != slotMappings.end()) replacedMappings_.push_back(it->second);
+  slotMappings[range] = device;
+  // One cache entry per page the range touches.
+  for (int64_t a = range.Base; a < int64_t{range.Base} + range.Size; a = (a | 0xFF) + 1)
+    IMCache[slot][(a / 256) & 0xFF].store(device.get(), std::memory_order_release);
+}
+
+std::pair<Mappable*, bool> MemoryMap::InterpreterMappableAtAddress(int slot, int address) const {
+  CheckSlot(slot);
+  if (address > 0x10000) return {nullptr, false};
+  Mappable* device = IMCache[slot][((address & 0xFFFF) >> 8)].load(std::memory_order_acquire);
+  if (device == nullptr) return {nullptr, false};
+  return {device, device->IsEnabled()};
+}
+
+std::pair<Mappable*, bool> MemoryMap::InterpreterMappableByLabel(int slot, const std::string& label) const {
+  CheckSlot(slot);
+  std::lock_guard lock(mappingMutex_);
+  for (const auto& [range, device] : InterpreterMappings[slot])
+    if (device && device->GetLabel() == label) return {device.get(), true};
+  return {nullptr, false};
+}
+
+void MemoryMap::AddHandler(int n, std::function<void(bool)> handler) {
+  std::lock_guard lock(globalFuncMutex_);
+  GlobalFunc[n] = std::move(handler);
+}
+
+void MemoryMap::SetCallback(MemoryMapCallback hook, int slot) { CallBack[CheckSlot(slot)].Set(std::move(hook)); }
+
+void MemoryMap::SetMapper(int slot, MapperFunc mapper) { Mappers[CheckSlot(slot)].Set(std::move(mapper)); }
+
+void MemoryMap::SetMemorySync(int slot, int remoteIndex, std::shared_ptr<RemoteSyncClient> client) {
+  slot = ReduceSlot(slot);
+  if (client) client->SetRIndex(remoteIndex);
+  std::lock_guard lock(remoteMutex_);
+  // A client that is replaced is kept, as a write in flight may still use it.
+  if (RemoteSync[slot]) replacedRemotes_.push_back(RemoteSync[slot]);
+  RemoteSync[slot] = client;
+  remoteBound_[slot].store(client.get(), std::memory_order_release);
+}
+
+std::string MemoryMap::GetProfileName(int) const { return "apple2.yaml"; }
+
+}  // namespace kestrodyn::memory

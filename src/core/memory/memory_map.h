@@ -1,0 +1,218 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/atomic_callback.h"
+#include "base/task_group.h"
+#include "core/memory/cells.h"
+#include "core/memory/mappable.h"
+#include "core/memory/memory_block.h"
+#include "core/memory/memory_change.h"
+#include "core/memory/memory_control_block.h"
+#include "core/memory/memory_management_unit.h"
+#include "core/memory/memory_range.h"
+#include "core/memory/remote_sync_client.h"
+#include "core/memory/words.h"
+
+namespace kestrodyn::memory {
+
+using MemoryMapCallback = std::function<void(int slot, int64_t global, uint64_t value)>;
+using LoggerFunc = std::function<void(int slot, const std::vector<MemoryChange>& changes)>;
+using MapperFunc = std::function<int(int offset, bool flag)>;
+using WaveCallback = std::function<void(int slot, const std::vector<uint64_t>& samples, int rate, bool packed)>;
+using MapList = std::map<MemoryRange, std::shared_ptr<Mappable>>;
+using ChangeLogger = std::function<void(const MemoryChange& change)>;
+using AudioLogger = std::function<void(int count, int rate, bool packed, const std::vector<uint64_t>& words)>;
+
+// The one store that every slot, interpreter, processor, the display and the
+// front end share: ten slot areas of 0x100000 words, global index
+// slot * 0x100000 + offset. Offsets below 0x20000 are machine memory, mapped
+// into the slot's 64 K by its bank-switching unit; the rest is the global area.
+class MemoryMap {
+ public:
+  MemoryMap();
+  ~MemoryMap();
+  MemoryMap(const MemoryMap&) = delete;
+  MemoryMap& operator=(const MemoryMap&) = delete;
+
+  static int64_t MEMBASE(int n) { return int64_t{n % kSlots} * kSlotWords; }
+
+  // The flat word and the store primitive.
+  uint64_t R(int64_t g) const { return Load(Data[CheckIndex(g)]); }
+  bool W(int64_t g, uint64_t v);
+
+  // The machine path: the slot's bank-switching unit answers first.
+  inline uint64_t ReadInterpreterMemory(int slot, int off);
+  inline void WriteInterpreterMemory(int slot, int off, uint64_t v);
+  uint64_t ReadInterpreterMemorySilent(int slot, int off) const;
+  void WriteInterpreterMemorySilent(int slot, int off, uint64_t v);
+
+  // The global path.
+  uint64_t ReadGlobal(int64_t g) {
+    if (g < 0 || g >= kMapWords) return 0;
+    return ReadInterpreterMemory(static_cast<int>(g >> 20), static_cast<int>(g & 0xFFFFF));
+  }
+  void WriteGlobal(int64_t g, uint64_t v);
+  void WriteGlobalSilent(int64_t g, uint64_t v);
+
+  void BlockWrite(int64_t g, const std::vector<uint64_t>& values);
+  void BlockWritePr(int64_t g, const std::vector<uint64_t>& values);
+  // The n words from g; shares the store.
+  WordView BlockRead(int64_t g, int64_t n);
+  void MemDump(int slot, int start, int count) const;
+  void Zero(int slot);
+
+  // The slot's bank-switching unit. A new unit replaces the old one when a
+  // slot's machine is rebuilt; the old one stays alive until the next
+  // replacement, so an access in flight on another task can finish with it.
+  MemoryManagementUnit& BlockMapper(int slot) const { return *units_[CheckSlot(slot)].load(std::memory_order_acquire); }
+  std::shared_ptr<MemoryManagementUnit> InstallBlockMapper(int slot, std::shared_ptr<MemoryManagementUnit> unit);
+
+  // Devices registered for the slot's 64 K space.
+  void MapInterpreterRegion(int slot, MemoryRange range, std::shared_ptr<Mappable> device);
+  std::pair<Mappable*, bool> InterpreterMappableAtAddress(int slot, int address) const;
+  std::pair<Mappable*, bool> InterpreterMappableByLabel(int slot, const std::string& label) const;
+
+  void AddHandler(int n, std::function<void(bool)> handler);
+  void SetCallback(MemoryMapCallback hook, int slot);
+  void SetMapper(int slot, MapperFunc mapper);
+  void SetWaveCallback(int slot, WaveCallback callback);
+  void SetMemorySync(int slot, int remoteIndex, std::shared_ptr<RemoteSyncClient> client);
+  void LockForVideo(bool flag) { LockedVideo.store(flag, std::memory_order_relaxed); }
+  bool IsLockedForVideo() const { return LockedVideo.load(std::memory_order_relaxed); }
+  std::string GetProfileName(int slot) const;
+
+  // Audio hand-over.
+  void HandleAudio(int slot);
+  void DirectSendAudio(int slot, const std::vector<uint64_t>& words, int rate);
+  void DirectSendAudioPacked(int slot, const std::vector<uint64_t>& words, int rate);
+  // Waits until every audio hand-over task started so far has finished.
+  void WaitAudioTasks() { audioTasks_.Wait(); }
+
+  // Memory hints and control blocks over them.
+  void CreateMemoryHint(int slot, const std::string& name, std::vector<MemoryRange> ranges);
+  MemoryControlBlock GetHintedMemorySlice(int slot, const std::string& name);
+  bool IsMappedAddress(int slot, int offset) const;
+
+  // Change logs.
+  inline void LogMCBWrite(int64_t g, uint64_t newValue, uint64_t oldValue);
+  void LogMCBWriteBlock(int64_t g, const std::vector<uint64_t>& values, const std::vector<uint64_t>& old);
+  void LogMCBRead(int) {}
+  void SetRecordLogger(int slot, ChangeLogger logger, AudioLogger audioLogger);
+  void SetCustomLogger(int slot, ChangeLogger logger);
+  void EnableLogTracking(int slot, LoggerFunc callback);
+  void DisableLogTracking(int slot);
+  bool IsSlotShared(int slot) const;
+  void DoRecordLog(const MemoryChange& change);
+  void DoCustomLog(const MemoryChange& change);
+  void DoRemoteLog(const MemoryChange& change);
+  std::vector<MemoryChange> GetRemoteLoggedChanges(int slot);
+  void CheckRecordLog(int slot);
+  void AddIncoming(int slot, int offset, uint64_t value);
+  std::vector<MemoryChange> GetIncoming(int slot);
+  void RecordSendAudioPacked(int slot, int count, const std::vector<uint64_t>& words, int rate, bool packed);
+  // Waits until every audio logger task started so far has finished.
+  void WaitLoggerTasks() { loggerTasks_.Wait(); }
+
+ private:
+  static int64_t CheckIndex(int64_t g) {
+    if (static_cast<uint64_t>(g) >= static_cast<uint64_t>(kMapWords)) [[unlikely]]
+      PanicIndex(g);
+    return g;
+  }
+  static int CheckSlot(int slot) {
+    if (static_cast<unsigned>(slot) >= kSlots) [[unlikely]]
+      PanicSlot(slot);
+    return slot;
+  }
+  static int ReduceSlot(int slot) {
+    if (slot < 0) [[unlikely]]
+      PanicSlot(slot);
+    return slot < kSlots ? slot : slot % kSlots;
+  }
+  [[noreturn]] static void PanicIndex(int64_t g);
+  [[noreturn]] static void PanicSlot(int slot);
+
+  void ApplyIncoming(int slot);
+  void Mirror(int slot, int off, uint64_t v);
+  void LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue);
+  void SetTrack(int slot, bool on);
+  int64_t Now() const;
+
+ public:
+  // The store: 0xA00000 words, allocated once, never moved.
+  const std::unique_ptr<WordCell[]> Data;
+
+ private:
+  std::atomic<bool> LockedVideo{false};
+
+  // Bank-switching units.
+  std::array<std::atomic<MemoryManagementUnit*>, kSlots> units_{};
+  std::array<std::shared_ptr<MemoryManagementUnit>, kSlots> unitOwners_;
+  std::array<std::shared_ptr<MemoryManagementUnit>, kSlots> unitRetired_;
+  std::mutex unitMutex_;
+
+  // Device registry and its page cache.
+  mutable std::mutex mappingMutex_;
+  std::array<MapList, kSlots> InterpreterMappings;
+  std::array<std::array<std::atomic<Mappable*>, 256>, kSlots> IMCache{};
+  std::vector<std::shared_ptr<Mappable>> replacedMappings_;
+
+  // Hints.
+  mutable std::mutex hmutex;
+  std::array<std::map<std::string, std::vector<MemoryRange>>, kSlots> MemoryHints;
+
+  // Hooks and handlers.
+  std::array<AtomicCallback<void(int, int64_t, uint64_t)>, kSlots> CallBack;
+  std::array<AtomicCallback<int(int, bool)>, kSlots> Mappers;
+  std::array<AtomicCallback<void(int, const std::vector<uint64_t>&, int, bool)>, kSlots> AudioCallback;
+  std::mutex globalFuncMutex_;
+  std::map<int, std::function<void(bool)>> GlobalFunc;
+
+  // Remote mirror.
+  std::mutex remoteMutex_;
+  std::array<std::shared_ptr<RemoteSyncClient>, kSlots> RemoteSync;
+  std::array<std::atomic<RemoteSyncClient*>, kSlots> remoteBound_{};
+  std::vector<std::shared_ptr<RemoteSyncClient>> replacedRemotes_;
+
+  // Change logs.
+  std::array<std::atomic<bool>, kSlots> Track{};
+  std::array<std::atomic<int>, kSlots> MemCapMode{};
+  std::atomic<int> trackedSlots_{0};
+  std::array<AtomicCallback<void(const MemoryChange&)>, kSlots> CustomLogger;
+  std::array<AtomicCallback<void(int, int, bool, const std::vector<uint64_t>&)>, kSlots> CustomAudioLogger;
+  std::array<AtomicCallback<void(int, const std::vector<MemoryChange>&)>, kSlots> TrackCallback;
+  std::array<std::shared_mutex, kSlots> logmutex;
+  std::array<std::vector<MemoryChange>, kSlots> RemoteLog;
+  std::array<std::vector<MemoryChange>, kSlots> RecordLog;
+  std::array<std::mutex, kSlots> IncMutex;
+  std::array<std::vector<MemoryChange>, kSlots> IncomingLog;
+  std::array<std::atomic<size_t>, kSlots> incomingCount_{};
+  std::atomic<int64_t> LastLog{0};  // steady-clock nanoseconds
+  std::atomic<uint64_t> sno{0};
+
+  TaskGroup audioTasks_;
+  TaskGroup loggerTasks_;
+};
+
+std::unique_ptr<MemoryMap> NewMemoryMap();
+
+// Unpacks packed speaker bits: one bit per tick in bits 31..0 of each word.
+std::vector<float> DecodePackedAudio(int count, const std::vector<uint64_t>& words, float step);
+// Each float takes the low 32 bits of its word as its bit pattern.
+std::vector<float> UintSlice2Float(const std::vector<uint64_t>& words);
+
+}  // namespace kestrodyn::memory
+
+#include "core/memory/memory_access.h"

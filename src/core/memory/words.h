@@ -1,0 +1,24 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+
+namespace kestrodyn::memory {
+
+// Every word of the memory map is shared between tasks without locks; relaxed
+// atomics make each word one indivisible 64-bit access and cost nothing more
+// than a plain load or store on x86-64.
+using WordCell = std::atomic<uint64_t>;
+using WordView = std::span<WordCell>;
+
+inline uint64_t Load(const WordCell& w) { return w.load(std::memory_order_relaxed); }
+inline void Store(WordCell& w, uint64_t v) { w.store(v, std::memory_order_relaxed); }
+
+constexpr int kSlots = 10;
+constexpr int kSlotWords = 0x100000;
+constexpr int64_t kMapWords = int64_t{kSlots} * kSlotWords;
+// Offsets below this are machine memory (main and auxiliary RAM).
+constexpr int kGlobalAreaStart = 0x20000;
+
+}  // namespace kestrodyn::memory

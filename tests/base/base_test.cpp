@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "base/atomic_callback.h"
+#include "base/console.h"
+#include "base/error.h"
+#include "base/str_printf.h"
+#include "base/task_group.h"
+
+namespace kestrodyn {
+namespace {
+
+TEST(Error, EmptyMeansSuccess) {
+  EXPECT_FALSE(Error());
+  EXPECT_TRUE(Error("SYNTAX ERROR"));
+  EXPECT_EQ(Error("SYNTAX ERROR").Text(), "SYNTAX ERROR");
+  Result<int> ok = 5;
+  Result<int> bad = Error("Not enough data");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(*ok, 5);
+  EXPECT_FALSE(bad);
+  EXPECT_EQ(bad.Err().Text(), "Not enough data");
+  EXPECT_TRUE(ok.Err().Ok());
+}
+
+TEST(StrPrintf, FormatsShortAndLongTexts) {
+  EXPECT_EQ(StrPrintf("0x%.4x: ", 0x3f), "0x003f: ");
+  std::string longText(1000, 'a');
+  EXPECT_EQ(StrPrintf("<%s>", longText.c_str()), "<" + longText + ">");
+}
+
+TEST(Console, CaptureCollectsOutputAndLogLines) {
+  ConsoleCapture outer;
+  {
+    ConsoleCapture inner;
+    ConsoleWrite("hello");
+    ProcessLog("Zero");
+    EXPECT_EQ(inner.Output(), "hello");
+    EXPECT_EQ(inner.Log(), "Zero\n");
+  }
+  ConsoleWrite("after");
+  EXPECT_EQ(outer.Output(), "after");
+}
+
+TEST(TaskGroup, WaitsForEveryTaskAndSurvivesAThrowingOne) {
+  ConsoleCapture capture;
+  std::atomic<int> ran{0};
+  {
+    TaskGroup group;
+    for (int i = 0; i < 8; i++) group.Start([&] { ran++; });
+    group.Start([] { throw std::runtime_error("boom"); });
+  }
+  EXPECT_EQ(ran.load(), 8);
+  EXPECT_EQ(capture.Log(), "task failed: boom\n");
+}
+
+TEST(AtomicCallback, SetClearAndCall) {
+  AtomicCallback<int(int)> cb;
+  EXPECT_FALSE(cb.IsSet());
+  cb.Set([](int x) { return x * 2; });
+  ASSERT_TRUE(cb.IsSet());
+  EXPECT_EQ((*cb.Get())(21), 42);
+  cb.Set(nullptr);
+  EXPECT_FALSE(cb.IsSet());
+  EXPECT_EQ(cb.Get(), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrodyn
