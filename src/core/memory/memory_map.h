@@ -146,13 +146,20 @@ class MemoryMap {
 
   void ApplyIncoming(int slot);
   void Mirror(int slot, int off, uint64_t v);
+  uint64_t ReadThroughUnit(int slot, int off);
+  void WriteThroughUnit(int slot, int off, uint64_t v);
   void LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue);
   void SetTrack(int slot, bool on);
+  void UpdateWatched();
+  void LogDirectWrite(int64_t g, uint64_t newValue, uint64_t oldValue);
   int64_t Now() const;
 
  public:
+  struct StoreRelease {
+    void operator()(WordCell* p) const;
+  };
   // The store: 0xA00000 words, allocated once, never moved.
-  const std::unique_ptr<WordCell[]> Data;
+  const std::unique_ptr<WordCell[], StoreRelease> Data;
 
  private:
   std::atomic<bool> LockedVideo{false};
@@ -190,6 +197,10 @@ class MemoryMap {
   std::array<std::atomic<bool>, kSlots> Track{};
   std::array<std::atomic<int>, kSlots> MemCapMode{};
   std::atomic<int> trackedSlots_{0};
+  // Per slot: some slot is tracked or this slot has a hook, so its writes
+  // must reach the change log. Kept by UpdateWatched.
+  std::mutex watchMutex_;
+  std::array<std::atomic<bool>, kSlots> watched_{};
   std::array<AtomicCallback<void(const MemoryChange&)>, kSlots> CustomLogger;
   std::array<AtomicCallback<void(int, int, bool, const std::vector<uint64_t>&)>, kSlots> CustomAudioLogger;
   std::array<AtomicCallback<void(int, const std::vector<MemoryChange>&)>, kSlots> TrackCallback;
