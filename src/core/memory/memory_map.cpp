@@ -31,6 +31,7 @@ WordCell* AllocateStore() {
 void MemoryMap::StoreRelease::operator()(WordCell* p) const { munmap(p, kStoreBytes); }
 
 MemoryMap::MemoryMap() : Data(AllocateStore()) {
+  for (auto& k : KeyIndex) k.store(-1, std::memory_order_relaxed);
   for (int s = 0; s < kSlots; s++) {
     unitOwners_[s] = std::make_shared<MemoryManagementUnit>();
     units_[s].store(unitOwners_[s].get(), std::memory_order_release);
