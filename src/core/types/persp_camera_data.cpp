@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include <glm/geometric.hpp>
-#include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -89,19 +89,111 @@ void WriteVector(JsonWriter& w, const char* key, const glm::dvec3& v) {
   w.EndArray();
 }
 
-bool KeyIs(const rapidjson::Value& name, const char* key) {
-  return name.GetStringLength() == std::strlen(key) && strncasecmp(name.GetString(), key, std::strlen(key)) == 0;
-}
+// The members of the text form, zero until decoded.
+struct CamText {
+  glm::dvec3 P{0, 0, 0}, U{0, 0, 0}, R{0, 0, 0}, V{0, 0, 0};
+  bool L = false;
+  double Z = 0, RX = 0, RY = 0, RZ = 0;
+};
 
-// Like a decoder into fixed fields: a member of the wrong kind stays zero.
-double NumberOf(const rapidjson::Value& v) { return v.IsNumber() ? v.GetDouble() : 0; }
+// Decodes the text form the way a decoder into fixed fields does: keys match
+// without regard to case, unknown keys and members of the wrong kind are
+// skipped, arrays fill at most three elements. Numbers arrive as their text
+// so that every double, -0 included, reads back exactly.
+class CamTextReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CamTextReader> {
+ public:
+  explicit CamTextReader(CamText& t) : t_(t) {}
 
-glm::dvec3 VectorOf(const rapidjson::Value& v) {
-  glm::dvec3 out{0, 0, 0};
-  if (!v.IsArray()) return out;
-  for (rapidjson::SizeType i = 0; i < v.Size() && i < 3; i++) out[static_cast<int>(i)] = NumberOf(v[i]);
-  return out;
-}
+  bool RootIsObject() const { return rootIsObject_; }
+
+  bool Default() {
+    BeginValue();
+    return true;
+  }
+  bool Bool(bool b) {
+    if (depth_ == 1 && isL_)
+      t_.L = b;
+    else
+      BeginValue();
+    return true;
+  }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+    double v;
+    const auto res = std::from_chars(s, s + n, v);
+    const bool ok = res.ec == std::errc() && res.ptr == s + n;
+    if (depth_ == 2 && vec_ != nullptr) {
+      if (ok && index_ < 3) (*vec_)[index_] = v;
+      index_++;
+    } else if (depth_ == 1 && ok && field_ != nullptr) {
+      *field_ = v;
+    } else {
+      BeginValue();
+    }
+    return true;
+  }
+  bool StartObject() {
+    if (depth_ == 0) rootIsObject_ = true;
+    else BeginValue();
+    depth_++;
+    return true;
+  }
+  bool Key(const char* s, rapidjson::SizeType n, bool) {
+    if (depth_ != 1) return true;
+    const std::string key = Lower(s, n);
+    field_ = nullptr;
+    vecField_ = nullptr;
+    isL_ = key == "l";
+    if (key == "p") vecField_ = &t_.P;
+    if (key == "u") vecField_ = &t_.U;
+    if (key == "r") vecField_ = &t_.R;
+    if (key == "v") vecField_ = &t_.V;
+    if (key == "z") field_ = &t_.Z;
+    if (key == "rx") field_ = &t_.RX;
+    if (key == "ry") field_ = &t_.RY;
+    if (key == "rz") field_ = &t_.RZ;
+    return true;
+  }
+  bool EndObject(rapidjson::SizeType) {
+    depth_--;
+    return true;
+  }
+  bool StartArray() {
+    if (depth_ == 1 && vecField_ != nullptr) {
+      vec_ = vecField_;
+      *vec_ = {0, 0, 0};
+      index_ = 0;
+    } else {
+      BeginValue();
+    }
+    depth_++;
+    return true;
+  }
+  bool EndArray(rapidjson::SizeType) {
+    if (--depth_ == 1) vec_ = nullptr;
+    return true;
+  }
+
+ private:
+  static std::string Lower(const char* s, size_t n) {
+    std::string out(s, n);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
+  // A value that no field takes: it still counts as an array element.
+  void BeginValue() {
+    if (depth_ == 2 && vec_ != nullptr) index_++;
+  }
+
+  CamText& t_;
+  int depth_ = 0;
+  bool rootIsObject_ = false;
+  bool isL_ = false;
+  double* field_ = nullptr;
+  glm::dvec3* vecField_ = nullptr;
+  glm::dvec3* vec_ = nullptr;
+  int index_ = 0;
+};
 
 }  // namespace
 
@@ -242,34 +334,23 @@ std::string PerspCameraData::String() const {
 }
 
 void PerspCameraData::FromString(const std::string& text) {
-  glm::dvec3 p{0, 0, 0}, u{0, 0, 0}, r{0, 0, 0}, v{0, 0, 0};
-  bool l = false;
-  double z = 0, rx = 0, ry = 0, rz = 0;
-  rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
-  if (!doc.HasParseError() && doc.IsObject()) {
-    for (const auto& m : doc.GetObject()) {
-      const rapidjson::Value& value = m.value;
-      if (KeyIs(m.name, "P")) p = VectorOf(value);
-      else if (KeyIs(m.name, "U")) u = VectorOf(value);
-      else if (KeyIs(m.name, "R")) r = VectorOf(value);
-      else if (KeyIs(m.name, "V")) v = VectorOf(value);
-      else if (KeyIs(m.name, "L")) l = value.IsBool() ? value.GetBool() : l;
-      else if (KeyIs(m.name, "Z")) z = value.IsNumber() ? value.GetDouble() : z;
-      else if (KeyIs(m.name, "RX")) rx = value.IsNumber() ? value.GetDouble() : rx;
-      else if (KeyIs(m.name, "RY")) ry = value.IsNumber() ? value.GetDouble() : ry;
-      else if (KeyIs(m.name, "RZ")) rz = value.IsNumber() ? value.GetDouble() : rz;
-    }
-  }
-  SetPosition(p);
-  SetUpDir(u);
-  SetRightDir(r);
-  SetViewDir(v);
-  SetLockView(l);
-  SetZoom(z);
-  SetRotatedX(rx);
-  SetRotatedY(ry);
-  SetRotatedZ(rz);
+  CamText t;
+  CamText decoded;
+  CamTextReader handler(decoded);
+  rapidjson::Reader reader;
+  rapidjson::MemoryStream in(text.data(), text.size());
+  // A text that is not well-formed JSON, or not an object, decodes nothing.
+  if (!reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(in, handler).IsError() && handler.RootIsObject())
+    t = decoded;
+  SetPosition(t.P);
+  SetUpDir(t.U);
+  SetRightDir(t.R);
+  SetViewDir(t.V);
+  SetLockView(t.L);
+  SetZoom(t.Z);
+  SetRotatedX(t.RX);
+  SetRotatedY(t.RY);
+  SetRotatedZ(t.RZ);
 }
 
 }  // namespace kestrodyn::types
