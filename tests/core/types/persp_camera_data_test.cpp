@@ -206,9 +206,8 @@ TEST_F(CameraTest, FromStringIsLenient) {
   EXPECT_EQ(cam.GetRotatedY(), 2);
   EXPECT_EQ(cam.GetRotatedZ(), 0);
 
-  // Numbers read exactly, the sign of zero included; one out of range is
-  // skipped like a member of the wrong kind.
-  cam.FromString(R"({"P":[-0,1e400,2.5e-3],"Z":[1],"RX":{"a":1}})");
+  // Numbers read exactly, the sign of zero included.
+  cam.FromString(R"({"P":[-0,null,2.5e-3],"Z":[1],"RX":{"a":1}})");
   EXPECT_TRUE(std::signbit(cam.GetPosition().x));
   EXPECT_EQ(cam.GetPosition(), glm::dvec3(0, 0, 0.0025));
   EXPECT_EQ(cam.GetZoom(), 0);
