@@ -10,16 +10,9 @@ namespace {
 
 // Bits 0-8 of the flags word are the only ones an update keeps.
 constexpr uint64_t kFlagBits = 0x1FF;
-constexpr int kPageWords = 1024;
 
 int ToInt(uint64_t word) { return static_cast<int>(static_cast<int64_t>(word)); }
 uint64_t ToWord(int v) { return static_cast<uint64_t>(static_cast<int64_t>(v)); }
-
-int Interleaved(int x, int y, int p) {
-  const int r = y / 2, c = x / 2;
-  const int page = 2 * (y % 2) + p;
-  return page * kPageWords + (r % 8) * 128 + (r / 8) * 40 + c;
-}
 
 }  // namespace
 
@@ -27,12 +20,7 @@ TextBuffer::TextBuffer(bool linear, int base, TextSize font, memory::MemoryContr
                        MemoryPublisher* publisher)
     : BaseAddress(base), Data(std::move(data)), Font(font), Linear(linear), Int(publisher) {}
 
-int TextBuffer::OffsetOf(int x, int y) const {
-  if (Linear) return x % kColumns + (y % kRows) * kColumns;
-  return Interleaved(x, y, SwitchInterleave ? (x + 1) % 2 : x % 2);
-}
-
-int TextBuffer::GetOffsetXY(int x, int y) { return Interleaved(x, y, x % 2); }
+int TextBuffer::GetOffsetXY(int x, int y) { return InterleavedOffset(x, y, x % 2); }
 
 int TextBuffer::FontW() const {
   if (Font >= 4 && Font <= 7) return 2;

@@ -175,7 +175,15 @@ class TextBuffer {
   std::function<void(TextBuffer&)> OnTBCheck;
 
  private:
-  int OffsetOf(int x, int y) const;
+  // Inline: every cell access of scrolling and filling comes through here.
+  int OffsetOf(int x, int y) const {
+    if (Linear) return x % kColumns + (y % kRows) * kColumns;
+    return InterleavedOffset(x, y, SwitchInterleave ? (x + 1) % 2 : x % 2);
+  }
+  static int InterleavedOffset(int x, int y, int p) {
+    const int r = y / 2, c = x / 2;
+    return (2 * (y % 2) + p) * 1024 + (r % 8) * 128 + (r / 8) * 40 + c;
+  }
   uint64_t Blank() const;
   // Rewrites the flags word as (v AND keep) OR set.
   void SetFlags(uint64_t keep, uint64_t set);
