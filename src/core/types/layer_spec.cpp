@@ -43,8 +43,8 @@ std::vector<uint8_t> LayerSpec::MarshalBinary() {
   out.push_back(Base & 0xFF);
   out.push_back((Base >> 8) & 0xFF);
   out.push_back((Base >> 16) & 0xFF);
-  for (int16_t v : {Pos.X, Pos.Y, Pos.Z}) Put16(out, static_cast<uint16_t>(v));
-  for (uint16_t v : {Bounds.X0, Bounds.Y0, Bounds.X1, Bounds.Y1}) Put16(out, v);
+  for (const std::vector<uint8_t>& part : {Pos.MarshalBinary(), Bounds.MarshalBinary()})
+    out.insert(out.end(), part.begin(), part.end());
   out.insert(out.end(), ID.begin(), ID.begin() + 4);
   const std::vector<uint8_t> palette = Palette.MarshalBinary();
   out.insert(out.end(), palette.begin(), palette.end());

@@ -147,36 +147,18 @@ Error Turtle::Move(double d) {
   return {};
 }
 
-namespace {
-Error CheckAngle(double a) {
+Error Turtle::Turn(double a, const glm::dvec3& axis, double& total) {
   if (!std::isfinite(a)) return Error("TURTLE ANGLE NOT A NUMBER");
-  return {};
-}
-}  // namespace
-
-Error Turtle::RotateLR(double a) {
-  if (Error err = CheckAngle(a)) return err;
-  RotateAxis(a, UpDir);
-  Heading += a;
+  RotateAxis(a, axis);
+  total += a;
   Clamp();
   return {};
 }
 
-Error Turtle::RotateUD(double a) {
-  if (Error err = CheckAngle(a)) return err;
-  RotateAxis(a, RightDir);
-  Pitch += a;
-  Clamp();
-  return {};
-}
-
-Error Turtle::RotateRoll(double a) {
-  if (Error err = CheckAngle(a)) return err;
-  RotateAxis(a, ViewDir);
-  Roll += a;
-  Clamp();
-  return {};
-}
+// The axis is copied before the turn changes it.
+Error Turtle::RotateLR(double a) { return Turn(a, glm::dvec3(UpDir), Heading); }
+Error Turtle::RotateUD(double a) { return Turn(a, glm::dvec3(RightDir), Pitch); }
+Error Turtle::RotateRoll(double a) { return Turn(a, glm::dvec3(ViewDir), Roll); }
 
 void Turtle::RotateAxis(double a, const glm::dvec3& axis) {
   const glm::dmat3 m = Rotation(kPi * a / 180, axis);

@@ -105,6 +105,7 @@ class Turtle {
 
  private:
   void SetHomePose();
+  Error Turn(double a, const glm::dvec3& axis, double& total);
   Error Replay(const TurtleCommand& c);
   void AddLine(const glm::dvec3& from, const glm::dvec3& to, uint64_t colour);
 };
