@@ -28,12 +28,12 @@ TEST_F(CubeMapTest, PlotWritesCubes) {
   map.Plot(0, 0, 0, 5);
   const VectorList one = layer.Block();
   ASSERT_EQ(one.size(), 1u);
-  EXPECT_TRUE(testing::operator==(one[0], Vector{VectorCube, 5, -40, 23, 0, 1, 1, 1}));
+  EXPECT_TRUE(testing::SameVector(one[0], Vector{VectorCube, 5, -40, 23, 0, 1, 1, 1}));
 
   map.Plot(79, 47, 47, 1);
   const VectorList two = layer.Block();
   ASSERT_EQ(two.size(), 2u);
-  EXPECT_TRUE(testing::operator==(two[1], Vector{VectorCube, 1, 39, -24, 47, 1, 1, 1}));
+  EXPECT_TRUE(testing::SameVector(two[1], Vector{VectorCube, 1, 39, -24, 47, 1, 1, 1}));
   EXPECT_EQ(map.ColorAt(79, 47, 47), 1);
 
   layer.region->Data.Write(1, 0);

@@ -29,7 +29,7 @@ void ExpectBlock(const VectorLayer& layer, const std::vector<Vector>& want) {
   const VectorList got = layer.Block();
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); i++) {
-    EXPECT_TRUE(testing::operator==(got[i], want[i]))
+    EXPECT_TRUE(testing::SameVector(got[i], want[i]))
         << i << ": " << got[i].String() << " colour " << got[i].RGBA << ", want " << want[i].String();
   }
 }

@@ -25,7 +25,7 @@ TEST(VectorTest, WordForm) {
   EXPECT_EQ(w[3], 0xC0200000u);
   Vector back;
   ASSERT_TRUE(back.UnmarshalBinary(w).Ok());
-  EXPECT_TRUE(testing::operator==(back, v));
+  EXPECT_TRUE(testing::SameVector(back, v));
 
   // Only the low half of a coordinate word counts.
   Vector::Words dirty = w;

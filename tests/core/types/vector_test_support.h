@@ -38,7 +38,7 @@ inline Vector Line(float x1, float y1, float z1, float x2, float y2, float z2, u
   return {VectorLine, colour, x1, y1, z1, x2, y2, z2};
 }
 
-inline bool operator==(const Vector& a, const Vector& b) {
+inline bool SameVector(const Vector& a, const Vector& b) {
   return a.Type == b.Type && a.RGBA == b.RGBA && a.X1 == b.X1 && a.Y1 == b.Y1 && a.Z1 == b.Z1 && a.X2 == b.X2 &&
          a.Y2 == b.Y2 && a.Z2 == b.Z2;
 }
