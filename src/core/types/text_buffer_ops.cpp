@@ -1,9 +1,12 @@
+// The text operations of TextBuffer: cursor, output, filling, scrolling,
+// boxes and reading back.
+#include "core/types/text_buffer.h"
+
 #include <cstdarg>
 
 #include "base/panic.h"
 #include "base/str_printf.h"
 #include "core/settings/settings.h"
-#include "core/types/text_buffer.h"
 #include "core/types/utf8_runes.h"
 
 namespace kestrodyn::types {
