@@ -3,7 +3,7 @@
 #include "base/console.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
-#include "core/types/utf8_runes.h"
+#include "utils/utf8.h"
 
 namespace kestrodyn::types {
 
@@ -27,7 +27,7 @@ int InlineImageManager::Entries() const {
 void InlineImageManager::Empty() { M->WriteInterpreterMemory(Index, kCountCell, 0); }
 
 Error InlineImageManager::Add(int character, const std::string& source) {
-  const std::u32string runes = utf8::DecodeRunes(source);
+  const std::u32string runes = utils::DecodeUTF8(source);
   if (runes.size() > kMaxSourceLength) return Error("image source too long");
   const uint64_t n = Count();
   if (n >= kEntries) return {};
@@ -49,10 +49,10 @@ std::pair<int, std::string> InlineImageManager::GetImage(int k) const {
   for (int i = 0; i < kSourceWords; i++) {
     const uint64_t v = M->ReadInterpreterMemory(Index, at + i);
     if (v == kEnd) break;
-    utf8::AppendRune(source, static_cast<char32_t>(v));
+    utils::AppendUTF8(source, static_cast<char32_t>(v));
   }
   std::string name;
-  utf8::AppendRune(name, static_cast<char32_t>(character));
+  utils::AppendUTF8(name, static_cast<char32_t>(character));
   ConsoleWrite("Map entry " + name + " -> " + source + "\n");
   return {character, source};
 }

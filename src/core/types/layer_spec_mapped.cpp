@@ -3,7 +3,7 @@
 #include "base/str_printf.h"
 #include "core/memory/memory_map.h"
 #include "core/types/layer_spec.h"
-#include "core/types/utf8_runes.h"
+#include "utils/utf8.h"
 
 namespace kestrodyn::types {
 
@@ -26,7 +26,7 @@ void LayerSpecMapped::SetActive(bool active) {
 std::string LayerSpecMapped::GetID() const {
   const uint64_t v = Read(kID);
   std::string id;
-  for (int shift = 24; shift >= 0; shift -= 8) utf8::AppendRune(id, (v >> shift) & 0xFF);
+  for (int shift = 24; shift >= 0; shift -= 8) utils::AppendUTF8(id, (v >> shift) & 0xFF);
   return id;
 }
 

@@ -7,7 +7,7 @@
 #include "base/panic.h"
 #include "base/str_printf.h"
 #include "core/settings/settings.h"
-#include "core/types/utf8_runes.h"
+#include "utils/utf8.h"
 
 namespace kestrodyn::types {
 
@@ -205,7 +205,7 @@ void TextBuffer::Put(int ch) {
 }
 
 void TextBuffer::PutStr(std::string_view text) {
-  for (char32_t c : utf8::DecodeRunes(text)) {
+  for (char32_t c : utils::DecodeUTF8(text)) {
     switch (c) {
       case 8:
         Backspace();
@@ -353,7 +353,7 @@ void TextBuffer::DrawTextBox(int x, int y, int w, int h, std::string_view conten
     SetWindow(sx, sy, tex, tey);
     CX = sx;
     CY = sy;
-    for (char32_t c : utf8::DecodeRunes(content)) {
+    for (char32_t c : utils::DecodeUTF8(content)) {
       if (c == 10)
         LF();
       else if (c == 13)
@@ -403,7 +403,7 @@ std::vector<std::string> TextBuffer::GetStrings() const {
       if (v == 0)
         rows[y] += '.';
       else
-        utf8::AppendRune(rows[y], static_cast<char32_t>(decodePackedCharLegacy(v).Character));
+        utils::AppendUTF8(rows[y], static_cast<char32_t>(decodePackedCharLegacy(v).Character));
     }
     rows[y] += '\n';
   }
