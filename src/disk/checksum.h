@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace kestrodyn::disk {
+
+// The SHA-256 digest of the bytes as 64 lower-case hexadecimal characters.
+std::string Checksum(std::span<const uint8_t> bytes);
+
+}  // namespace kestrodyn::disk
