@@ -1,0 +1,52 @@
+#include "core/hardware/disk_file_store.h"
+
+#include <atomic>
+
+namespace kestrodyn::hardware {
+
+namespace {
+
+std::atomic<std::shared_ptr<DiskFileStore>>& Installed() {
+  static std::atomic<std::shared_ptr<DiskFileStore>> store;
+  return store;
+}
+
+std::vector<std::string> Split(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash - start));
+    if (slash == std::string::npos) return parts;
+    start = slash + 1;
+  }
+}
+
+}  // namespace
+
+void SetDiskFileStore(std::shared_ptr<DiskFileStore> store) { Installed().store(std::move(store)); }
+
+std::shared_ptr<DiskFileStore> GetDiskFileStore() { return Installed().load(); }
+
+std::string GetPath(const std::string& path) {
+  std::vector<std::string> parts = Split(path);
+  if (parts.size() > 1 && parts.front().empty()) parts.erase(parts.begin());
+  std::string out;
+  for (size_t i = 0; i + 1 < parts.size(); i++) {
+    if (i > 0) out += '/';
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string GetFilename(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string GetExt(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? "" : name.substr(dot + 1);
+}
+
+}  // namespace kestrodyn::hardware

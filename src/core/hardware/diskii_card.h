@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "core/hardware/diskii_drive.h"
+#include "disk/dsk_wrapper.h"
+
+namespace kestrodyn::memory {
+class MemoryMap;
+}
+
+namespace kestrodyn::hardware {
+
+// The Disk II controller card with its two drives: the sixteen registers
+// that disk software drives, the drive lights, and the write-back of a
+// changed disk as a ".nib" file.
+class IOCardDiskII {
+ public:
+  static constexpr const char* kName = "IOCardDiskII";
+
+  IOCardDiskII(memory::MemoryMap* mm, int index, std::function<void(bool)> acb);
+
+  void Init(int slot);
+  // One access to register 0-15; eventType 0 is a read, anything else a write.
+  void HandleIO(int reg, uint64_t& value, int eventType);
+
+  // The inserts write a changed disk back first and tell whether the new disk
+  // went in.
+  bool InsertHelper(int drive, const std::string& filename, bool wp);
+  bool InsertHelperBin(int drive, std::vector<uint8_t> data, const std::string& filename, bool wp);
+  // Writes a changed disk back, then empties the drive; the error is the
+  // write-back's.
+  Error EjectHelper(int drive);
+  void SwapDisks();
+
+  std::vector<std::string> GetVolumes() const;
+  bool HasDisk(int drive) const;
+  void SetWriteProtect(int drive, bool b);
+  std::shared_ptr<disk::DSKWrapper> GetDisk(int drive) const;
+
+  // Writes the drive's disk back when it changed. The changes stay marked
+  // when the write fails.
+  Error WriteBack(int drive);
+
+  DiskIIDrive& Drive(int n) { return n == 0 ? *disk0 : *disk1; }
+  int Current() const { return current.load(std::memory_order_relaxed); }
+
+  std::array<uint64_t, 256> ROM{};
+  std::string Name = kName;
+  int Slot = 0;
+
+ private:
+  DiskIIDrive& Selected() { return Current() == 0 ? *disk0 : *disk1; }
+  void SetLED(int drive, uint64_t v);
+  void MotorOff();
+
+  memory::MemoryMap* mm;
+  int index;
+  std::atomic<int> current{0};
+  std::shared_ptr<DiskIIDrive> disk0;
+  std::shared_ptr<DiskIIDrive> disk1;
+};
+
+std::shared_ptr<IOCardDiskII> NewIOCardDiskII(memory::MemoryMap* mm, int index, std::function<void(bool)> acb);
+
+// Where a disk named `name` is written back: its own place under /local, else
+// /local/mydisks, with the file name's extension made ".nib". Fails for a
+// name without a file name.
+Result<std::string> WriteBackTarget(const std::string& name);
+
+}  // namespace kestrodyn::hardware

@@ -1,0 +1,87 @@
+#include "core/hardware/folder_file_store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "utils/files.h"
+
+namespace kestrodyn::hardware {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+Result<std::vector<uint8_t>> ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error("open " + path.string() + ": no such file");
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return Error("read " + path.string() + ": input/output error");
+  return bytes;
+}
+
+bool IsWithin(const fs::path& p, const fs::path& root) {
+  auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+  return r == root.end();
+}
+
+}  // namespace
+
+FolderFileStore::FolderFileStore(fs::path folder) {
+  std::error_code ec;
+  folder_ = fs::weakly_canonical(folder, ec);
+  if (ec) folder_ = fs::absolute(folder).lexically_normal();
+}
+
+Result<fs::path> FolderFileStore::Inside(const std::string& path, const std::string& file) const {
+  fs::path out = folder_;
+  for (const std::string& part : {path, file}) {
+    size_t start = 0;
+    while (start <= part.size()) {
+      size_t slash = part.find('/', start);
+      if (slash == std::string::npos) slash = part.size();
+      const std::string piece = part.substr(start, slash - start);
+      if (piece == "..") return Error("invalid path: " + path + "/" + file);
+      if (!piece.empty() && piece != ".") out /= piece;
+      start = slash + 1;
+    }
+  }
+  return out;
+}
+
+Result<std::vector<uint8_t>> FolderFileStore::ReadBytesViaProvider(const std::string& path, const std::string& file) {
+  Result<fs::path> where = Inside(Lower(path), Lower(file));
+  if (!where.Ok()) return where.Err();
+  return ReadWhole(*where);
+}
+
+Error FolderFileStore::WriteBytesViaProvider(const std::string& path, const std::string& file,
+                                             std::span<const uint8_t> bytes) {
+  Result<fs::path> where = Inside(Lower(path), Lower(file));
+  if (!where.Ok()) return where.Err();
+  if (*where == folder_ || file.empty()) return Error("invalid file name");
+  std::error_code ec;
+  fs::create_directories(where->parent_path(), ec);
+  if (ec) return Error("mkdir " + where->parent_path().string() + ": " + ec.message());
+  return utils::WriteBinaryFile(where->string(), bytes);
+}
+
+Result<std::vector<uint8_t>> FolderFileStore::ReadHostFile(const std::string& path) {
+  fs::path p(path);
+  if (p.is_relative()) p = folder_ / p;
+  std::error_code ec;
+  // Resolving links first keeps a link inside the folder from reaching out.
+  fs::path real = fs::weakly_canonical(p, ec);
+  if (ec || !IsWithin(real, folder_)) return Error("open " + path + ": outside the user folder");
+  if (!fs::is_regular_file(real, ec)) return Error("open " + path + ": no such file");
+  return ReadWhole(real);
+}
+
+}  // namespace kestrodyn::hardware

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+
+#include "core/hardware/disk_file_store.h"
+
+namespace kestrodyn::hardware {
+
+// Disk files kept in one host folder, the user's folder: the virtual path
+// "local/games" is the folder's subfolder "local/games", and host names must
+// lie inside the folder too (relative ones are taken from it). Names that
+// climb out with ".." or point elsewhere are refused.
+class FolderFileStore : public DiskFileStore {
+ public:
+  explicit FolderFileStore(std::filesystem::path folder);
+
+  Result<std::vector<uint8_t>> ReadBytesViaProvider(const std::string& path, const std::string& file) override;
+  // Path and name are lower-cased; folders are created as needed.
+  Error WriteBytesViaProvider(const std::string& path, const std::string& file,
+                              std::span<const uint8_t> bytes) override;
+  Result<std::vector<uint8_t>> ReadHostFile(const std::string& path) override;
+
+ private:
+  Result<std::filesystem::path> Inside(const std::string& path, const std::string& file) const;
+
+  std::filesystem::path folder_;
+};
+
+}  // namespace kestrodyn::hardware

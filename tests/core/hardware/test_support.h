@@ -1,0 +1,70 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/hardware/disk_file_store.h"
+#include "core/hardware/folder_file_store.h"
+#include "core/memory/memory_map.h"
+
+namespace kestrodyn::hardware::testing {
+
+// A folder of its own under the system's temporary folder, removed at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string templ = (std::filesystem::temp_directory_path() / "kestrodyn-disk-XXXXXX").string();
+    path_ = mkdtemp(templ.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+  void Put(const std::string& relative, const std::vector<uint8_t>& bytes) const {
+    std::filesystem::create_directories((path_ / relative).parent_path());
+    std::ofstream(path_ / relative, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                            static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<uint8_t> Get(const std::string& relative) const {
+    std::ifstream in(path_ / relative, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  bool Has(const std::string& relative) const { return std::filesystem::exists(path_ / relative); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Installs a folder store over a temporary folder for the test's lifetime.
+struct InstalledStore {
+  TempFolder folder;
+  InstalledStore() { SetDiskFileStore(std::make_shared<FolderFileStore>(folder.Path())); }
+  ~InstalledStore() { SetDiskFileStore(nullptr); }
+};
+
+inline std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> out(n);
+  for (auto& b : out) b = static_cast<uint8_t>(rng());
+  return out;
+}
+
+// A 140 KB DOS 3.3 image: random sectors and a volume table that makes it
+// DOS-ordered.
+inline std::vector<uint8_t> DOSImage(uint32_t seed) {
+  std::vector<uint8_t> image = RandomBytes(143360, seed);
+  image[17 * 4096 + 52] = 35;
+  image[17 * 4096 + 53] = 16;
+  return image;
+}
+
+}  // namespace kestrodyn::hardware::testing
