@@ -253,6 +253,11 @@ class Core6502 {
   };
   Disassembly Disassemble(int64_t addr);
   void WriteTraceLine(std::FILE* f);
+  // Whether more than chunktime cycles per tick have run over the ticks of
+  // a pacing window: cycles / ticks > chunktime, without a division.
+  bool AheadOfTime(int64_t cycles, int64_t ticks) const {
+    return ticks > 0 && cycles >= (chunktime + 1) * ticks;
+  }
 
   bool cmos_ = false;
   const std::atomic<int64_t>* ticks_;

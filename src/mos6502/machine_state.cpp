@@ -28,13 +28,12 @@ void SetUserCanChangeSpeed(bool on) { userCanChangeSpeed.store(on, std::memory_o
 void SetMuteCPU(bool on) { muteCPU.store(on, std::memory_order_relaxed); }
 bool MuteCPU() { return muteCPU.load(std::memory_order_relaxed); }
 
-bool GetCPUBreak(memory::MemoryMap& mm, int slot) { return Cell(mm, slot, memory::cell::CPUBreak) != 0; }
 void ClearCPUBreak(memory::MemoryMap& mm, int slot) {
   mm.WriteGlobal(memory::MemoryMap::MEMBASE(slot) + memory::cell::CPUBreak, 0);
 }
 bool LayerStateOn(memory::MemoryMap& mm, int slot) { return Cell(mm, slot, memory::cell::LayerState) != 0; }
 
-bool HasSpecialBreak(memory::MemoryMap& mm, int slot) {
+bool SpecialBreakWaiting(memory::MemoryMap& mm, int slot) {
   const uint64_t n = Cell(mm, slot, memory::cell::KeyCount);
   for (uint64_t k = 0; k < n && k < memory::cell::KeyBufferLength; ++k)
     if ((Cell(mm, slot, memory::cell::KeyEntries + static_cast<int>(k)) & 0xFFFF) == 0xE073) return true;

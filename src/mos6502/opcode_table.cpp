@@ -206,7 +206,7 @@ constexpr std::array<MODE, 15> kFetchers = {
 
 // The instruction function of a routine, instantiated for one fetcher.
 template <R r, int f, unsigned bit>
-int64_t Exec(Core6502& c, const Op6502& o) {
+[[gnu::flatten]] int64_t Exec(Core6502& c, const Op6502& o) {
   using namespace ops;
   constexpr MODE F = kFetchers[f];
   if constexpr (r == R::ADC) return ADC<F>(c, o);

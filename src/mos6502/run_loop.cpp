@@ -57,7 +57,7 @@ class RunEnd {
 
 }  // namespace
 
-FEResponse Core6502::FetchExecute() {
+[[gnu::flatten]] FEResponse Core6502::FetchExecute() {
   const bool inBlank = GlobalCycles % kFrameCycles > VerticalRetrace;
   if (inBlank != LastBlankState) [[unlikely]] {
     LastBlankState = inBlank;
@@ -133,7 +133,7 @@ void Core6502::WriteTraceLine(std::FILE* f) {
   if (f != nullptr) std::fprintf(f, "%s\r\n", line.c_str());
 }
 
-FEResponse Core6502::ExecuteSliced() {
+[[gnu::flatten]] FEResponse Core6502::ExecuteSliced() {
   FEResponse result = FE_OK;
   for (;;) {
     if (Halted || result != FE_OK) return result;
@@ -152,8 +152,7 @@ FEResponse Core6502::ExecuteSliced() {
     // An event is reported before any pacing, so a slice that sleeps never
     // swallows it.
     if (result != FE_OK) return result;
-    const int64_t n = Ticks() - basecount;
-    if (n > 0 && (GlobalCycles - startcycles) / n > chunktime) return FE_SLEEP;
+    if (AheadOfTime(GlobalCycles - startcycles, Ticks() - basecount)) return FE_SLEEP;
     if (CheckWarp()) {
       basecount = Ticks();
       startcycles = GlobalCycles;
@@ -210,8 +209,7 @@ FEResponse Core6502::ExecTillHalted() {
       WriteTraceLine(SharedTraceFile());
     result = FetchExecute();
     if (!BasicMode) {
-      const int64_t n = Ticks() - base;
-      if (n > 0 && (GlobalCycles - start) / n > chunktime) clock_->Sleep(kPaceSleep);
+      if (AheadOfTime(GlobalCycles - start, Ticks() - base)) clock_->Sleep(kPaceSleep);
       if (CheckWarp()) {
         base = Ticks();
         start = GlobalCycles;

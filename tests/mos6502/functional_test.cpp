@@ -9,7 +9,7 @@
 
 #include "base/console.h"
 #include "mos6502/machine_state.h"
-#include "test_machine.h"
+#include "mos6502/test_machine.h"
 
 namespace kestrodyn::mos6502 {
 namespace {
