@@ -40,7 +40,7 @@ void BM_FunctionalTestSliced(benchmark::State& state, bool cmos) {
     state.SkipWithError("6502_functional_test.bin not found in the test data");
     return;
   }
-  machine::SetPBState(0, true);
+  settings::PBState[0].store(true);
   TestMachine m;
   auto cpu = cmos ? NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1FF) : NewCore6502(&m, 0, 0, 0, 0, 0, 0x1FF);
   cpu->ExecBreakpoint.Set(kSuccess, true);
@@ -57,7 +57,7 @@ void BM_FunctionalTestSliced(benchmark::State& state, bool cmos) {
     cycles += cpu->GlobalCycles - before;
   }
   state.counters["emulated_MHz"] = benchmark::Counter(static_cast<double>(cycles) / 1e6, benchmark::Counter::kIsRate);
-  machine::SetPBState(0, false);
+  settings::PBState[0].store(false);
 }
 BENCHMARK_CAPTURE(BM_FunctionalTestSliced, nmos, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FunctionalTestSliced, cmos, true)->Unit(benchmark::kMillisecond);
@@ -69,7 +69,7 @@ void BM_FunctionalTestFetchExecute(benchmark::State& state) {
     state.SkipWithError("6502_functional_test.bin not found in the test data");
     return;
   }
-  machine::SetPBState(0, true);
+  settings::PBState[0].store(true);
   TestMachine m;
   auto cpu = NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1FF);
   int64_t cycles = 0;
@@ -80,7 +80,7 @@ void BM_FunctionalTestFetchExecute(benchmark::State& state) {
     cycles += cpu->GlobalCycles - before;
   }
   state.counters["emulated_MHz"] = benchmark::Counter(static_cast<double>(cycles) / 1e6, benchmark::Counter::kIsRate);
-  machine::SetPBState(0, false);
+  settings::PBState[0].store(false);
 }
 BENCHMARK(BM_FunctionalTestFetchExecute)->Unit(benchmark::kMillisecond);
 
@@ -98,7 +98,7 @@ void BM_PacedOneX(benchmark::State& state) {
     state.SkipWithError("6502_functional_test.bin not found in the test data");
     return;
   }
-  machine::SetPBState(0, true);
+  settings::PBState[0].store(true);
   StartTickTask();
   TestMachine m;
   auto cpu = NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1FF);
@@ -121,7 +121,7 @@ void BM_PacedOneX(benchmark::State& state) {
     state.counters["host_cpu_percent"] = (ThreadSeconds() - cpuStart) / wall * 100.0;
     state.counters["ticks_per_second"] = static_cast<double>(count.load() - startTicks) / wall;
   }
-  machine::SetPBState(0, false);
+  settings::PBState[0].store(false);
 }
 BENCHMARK(BM_PacedOneX)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -2,7 +2,7 @@
 
 #include "base/str_printf.h"
 #include "mos6502/machine_state.h"
-#include "mos6502/print.h"
+#include "fmt/kfmt.h"
 #include "mos6502/tick_task.h"
 
 namespace kestrodyn::mos6502 {
@@ -48,7 +48,7 @@ void Core6502::Inject(int64_t addr, const std::vector<uint64_t>& words) {
 }
 
 void Core6502::SetWarpUser(double w) {
-  machine::SetMuteCPU(w >= 8.0);
+  settings::MuteCPU.store(w >= 8.0, std::memory_order_relaxed);
   Warp = w;
   UserWarp = w;
   UserWarpMode = w != 1.0;
@@ -62,7 +62,7 @@ void Core6502::Done() {
   if (DoneFunc)
     DoneFunc(*this);
   else
-    Print("no done handler\n");
+    kfmt::Println("no done handler");
 }
 
 void Core6502::Wait(int64_t microseconds) {

@@ -1,25 +1,17 @@
 #pragma once
 
-// The process-wide settings and slot cells that the processor consults.
-// Kept here in one place so the processor reads each through one call.
+// The settings and slot cells that the processor consults.
 
 #include <atomic>
 #include <cstdint>
 
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
+#include "core/settings/settings.h"
 
 namespace kestrodyn::mos6502::machine {
 
-bool PBState(int slot);
-bool RealTimeBasicMode();
-bool IsRemInt();
-bool UserCanChangeSpeed();
-void SetMuteCPU(bool on);
-// Setters of the stand-in settings, for tests.
-void SetPBState(int slot, bool on);
-void SetUserCanChangeSpeed(bool on);
-bool MuteCPU();
+inline bool PBState(int slot) { return settings::PBState[slot % memory::kSlots].load(std::memory_order_relaxed); }
 
 // The slot's fixed cells are flat words of its area; the processor reads the
 // two it tests before every instruction directly.

@@ -5,7 +5,7 @@
 #include "mos6502/core6502.h"
 #include "mos6502/display_bus.h"
 #include "mos6502/machine_state.h"
-#include "mos6502/print.h"
+#include "fmt/kfmt.h"
 #include "mos6502/tick_task.h"
 
 namespace kestrodyn::mos6502 {
@@ -98,7 +98,7 @@ class RunEnd {
   SampleCycles += cycles;
   const auto& counters = Int->GetCycleCounter();
   if (counters.empty()) [[unlikely]]
-    RPrint("warning: no cycle count receivers\n");
+    kfmt::RPrintln("warning: no cycle count receivers");
   for (const auto& counter : counters) counter->Increment(cycles);
   SyncCycleCounter += cycles;
   GlobalCycles += cycles;
@@ -109,13 +109,13 @@ class RunEnd {
 }
 
 void Core6502::TriggerVideo() {
-  if (machine::IsRemInt() || !machine::LayerStateOn(*RAM, MemIndex)) return;
+  if (settings::IsRemInt.load(std::memory_order_relaxed) || !machine::LayerStateOn(*RAM, MemIndex)) return;
   if (DisplayBus* bus = GetDisplayBus()) bus->Sync();
 }
 
 bool Core6502::CheckWarp() {
   if (Warp == PrevWarp) return false;
-  if (UserWarpMode && !machine::UserCanChangeSpeed()) return false;
+  if (UserWarpMode && !settings::UserCanChangeSpeed()) return false;
   PrevWarp = Warp;
   CalcTiming();
   return true;
@@ -146,7 +146,7 @@ void Core6502::WriteTraceLine(std::FILE* f) {
       basecount += Ticks() - oc;
     if (TRACE.load(std::memory_order_relaxed)) [[unlikely]] {
       WriteTraceLine(ff_);
-      Print(DecodeTrace(PC).first + "\n");
+      kfmt::Println(DecodeTrace(PC).first);
     }
     result = FetchExecute();
     // An event is reported before any pacing, so a slice that sleeps never
@@ -164,7 +164,7 @@ void Core6502::WriteTraceLine(std::FILE* f) {
 FEResponse Core6502::ExecTillHalted() {
   Warp = 1.0;
   CheckWarp();
-  Print(StrPrintf("Basic mode = %s\n", BasicMode ? "true" : "false"));
+  kfmt::Printf("Basic mode = %v\n", BasicMode);
   WaitingForSync = false;
   Init();
   RAM = Int->GetMemoryMap();
@@ -175,7 +175,7 @@ FEResponse Core6502::ExecTillHalted() {
     SP = InitialSP;
     P |= 0x34;
   }
-  if (pureBoot || machine::RealTimeBasicMode()) BasicMode = false;
+  if (pureBoot || settings::RealTimeBasicMode.load(std::memory_order_relaxed)) BasicMode = false;
   DisplayBus* bus = GetDisplayBus();
   if (!BasicMode && bus != nullptr) bus->StopClock();
 
@@ -188,7 +188,7 @@ FEResponse Core6502::ExecTillHalted() {
     OpenSharedProfile(profilenum);
     ++profilenum;
   }
-  RPrint(StrPrintf("<***> START CPU execution at 0x%.4x\n", static_cast<unsigned>(PC)));
+  kfmt::RPrintf("<***> START CPU execution at 0x%.4x\n", PC);
 
   CycleInterval = CycleCount = SyncCycleCounter = GlobalCycles = 0;
   Halted = false;
@@ -218,7 +218,7 @@ FEResponse Core6502::ExecTillHalted() {
   }
   SetWait(GlobalCycles - start);
   if (PROFILE.load(std::memory_order_relaxed)) CloseSharedProfile(profiledatacum, profiledatacount);
-  Print("ETH - end\n");
+  kfmt::Println("ETH - end");
   Done();
   if (!BasicMode && bus != nullptr) bus->StartDefault();
   return result;
@@ -228,7 +228,7 @@ void Core6502::SetWait(int64_t cycles) {
   if (!BasicMode) return;
   const std::chrono::nanoseconds d(cycles * 1000);
   Int->WaitAdd(d);
-  Print(StrPrintf("Setting up basic mode wait of %s\n", ShortDuration(d).c_str()));
+  kfmt::Printf("Setting up basic mode wait of %v\n", ShortDuration(d));
 }
 
 FEResponse Core6502::ExecNCycles(int64_t n) {

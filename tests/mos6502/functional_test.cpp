@@ -70,8 +70,8 @@ ImageRun RunImage(Core6502& cpu, TestMachine& m, const std::vector<uint8_t>& ima
 
 class FunctionalTest : public ::testing::Test {
  protected:
-  void SetUp() override { machine::SetPBState(0, true); }
-  void TearDown() override { machine::SetPBState(0, false); }
+  void SetUp() override { settings::PBState[0].store(true); }
+  void TearDown() override { settings::PBState[0].store(false); }
   TestMachine m;
 };
 

@@ -17,7 +17,7 @@ inline bool MemoryBlock::Do(int addr, MemoryAction action, uint64_t& value) {
   const int64_t o = int64_t{addr} - Base;
   if (o < 0 || o >= Size) return false;
   if (action == MemoryAction::READ) {
-    if (!ReadOk.load(std::memory_order_relaxed)) return false;
+    if (!ReadOk()) return false;
     if (mr) [[unlikely]] {
       value = mr->RelativeRead(static_cast<int>(o));
       return true;
@@ -25,7 +25,7 @@ inline bool MemoryBlock::Do(int addr, MemoryAction action, uint64_t& value) {
     value = o < viewSize_ ? Load(words_[o]) : 0;
     return true;
   }
-  if (action != MemoryAction::WRITE || !WriteOk.load(std::memory_order_relaxed)) return false;
+  if (action != MemoryAction::WRITE || !WriteOk()) return false;
   if (mr) [[unlikely]] {
     mr->RelativeWrite(static_cast<int>(o), value);
     return true;
@@ -54,50 +54,38 @@ inline bool MemoryManagementUnit::Do(int addr, MemoryAction action, uint64_t& va
 }
 
 inline void MemoryMap::LogMCBWrite(int64_t g, uint64_t newValue, uint64_t oldValue) {
-  const int off = static_cast<int>(g & 0xFFFFF);
-  if (off == cell::ActiveState || off == cell::LayerState) return;
-  // Nothing captures and nothing watches: the common case costs two loads.
-  if (trackedSlots_.load(std::memory_order_relaxed) == 0 && !CallBack[g >> 20].IsSet()) return;
-  LogMCBWriteSlow(g, newValue, oldValue);
+  // Nothing captures and nothing watches: the common case costs one load.
+  if (watched_[g >> 20].load(std::memory_order_relaxed)) [[unlikely]]
+    LogMCBWriteSlow(g, newValue, oldValue);
 }
 
-inline uint64_t MemoryMap::ReadInterpreterMemory(int slot, int off) {
-  slot = ReduceSlot(slot);
-  uint64_t v = 0;
-  if (BlockMapper(slot).Do(off, MemoryAction::READ, v)) return v;
-  return Load(Data[CheckIndex(MEMBASE(slot) + off)]);
+// The common case (a plain RAM or ROM page) stays inline; everything else
+// takes one call.
+[[gnu::always_inline]] inline uint64_t MemoryMap::ReadInterpreterMemory(int slot, int off) {
+  if (static_cast<unsigned>(slot) >= kSlots) [[unlikely]]
+    slot = ReduceSlot(slot);
+  if (static_cast<unsigned>(off) <= 0xFFFF) {
+    if (const WordCell* page = units_[slot].load(std::memory_order_acquire)->DirectRead(off >> 8)) [[likely]]
+      return Load(page[off & 0xFF]);
+  }
+  return ReadThroughUnit(slot, off);
 }
 
-inline void MemoryMap::WriteInterpreterMemory(int slot, int off, uint64_t v) {
-  slot = ReduceSlot(slot);
-  off %= kSlotWords;
-  if (off > cell::MirrorAbove) [[unlikely]]
-    Mirror(slot, off, v);
-  MemoryManagementUnit& unit = BlockMapper(slot);
-  AbsoluteIndex backing;
-  if (static_cast<unsigned>(off) <= 0xFFFF && !unit.HasListenerFor(off, MemoryAction::WRITE)) {
-    // Without listeners the page entry that Absolute consults is the one that
-    // performs the write, so one look-up serves both.
-    MemoryBlock* block = unit.PageWRITE(off >> 8);
-    if (block != nullptr && (backing = block->Absolute(off, MemoryAction::WRITE)).found) {
-      const uint64_t old = R(backing.index);
-      uint64_t value = v;
-      block->Do(off, MemoryAction::WRITE, value);
-      LogMCBWrite(backing.index, value, old);
+[[gnu::always_inline]] inline void MemoryMap::WriteInterpreterMemory(int slot, int off, uint64_t v) {
+  if (static_cast<unsigned>(slot) >= kSlots) [[unlikely]]
+    slot = ReduceSlot(slot);
+  if (static_cast<unsigned>(off) <= 0xFFFF) {
+    if (WordCell* page = units_[slot].load(std::memory_order_acquire)->DirectWrite(off >> 8)) [[likely]] {
+      // Plain RAM: the bank's own write and the machine path each report.
+      WordCell& word = page[off & 0xFF];
+      const uint64_t old = Load(word);
+      if (old != v) Store(word, v);
+      if (watched_[slot].load(std::memory_order_relaxed)) [[unlikely]]
+        LogDirectWrite(&word - Data.get(), v, old);
       return;
     }
-  } else if ((backing = unit.Absolute(off, MemoryAction::WRITE)).found) {
-    const uint64_t old = R(backing.index);
-    uint64_t value = v;
-    unit.Do(off, MemoryAction::WRITE, value);
-    LogMCBWrite(backing.index, value, old);
-    return;
   }
-  const int64_t g = MEMBASE(slot) + off;
-  const uint64_t old = R(g);
-  if (W(g, v)) LogMCBWrite(g, v, old);
-  if (off == cell::AudioTrigger && v != 0) [[unlikely]]
-    HandleAudio(slot);
+  WriteThroughUnit(slot, off, v);
 }
 
 inline bool MemoryMap::W(int64_t g, uint64_t v) {

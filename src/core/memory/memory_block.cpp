@@ -1,10 +1,12 @@
 #include "core/memory/memory_block.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 #include "base/console.h"
 #include "base/panic.h"
 #include "base/str_printf.h"
+#include "core/memory/memory_management_unit.h"
 #include "core/memory/memory_map.h"
 
 namespace kestrodyn::memory {
@@ -13,14 +15,44 @@ MemoryBlock::MemoryBlock(MemoryMap* mm, int globalbase, int addr, int size, bool
                          int mux, bool readOk, bool writeOk)
     : mcb(mm, false),
       mm(mm),
-      ReadOk(readOk),
-      WriteOk(writeOk),
-      Active(active),
       GlobalBase(globalbase),
       Base(addr),
       MuxBase(mux),
       Size(size),
-      Label(std::move(label)) {}
+      Label(std::move(label)),
+      readOk_(readOk),
+      writeOk_(writeOk),
+      active_(active) {}
+
+MemoryBlock::~MemoryBlock() = default;
+
+void MemoryBlock::SetReadOk(bool ok) {
+  if (readOk_.exchange(ok, std::memory_order_relaxed) != ok) FlagsChanged();
+}
+
+void MemoryBlock::SetWriteOk(bool ok) {
+  if (writeOk_.exchange(ok, std::memory_order_relaxed) != ok) FlagsChanged();
+}
+
+void MemoryBlock::FlagsChanged() {
+  std::lock_guard lock(unitsMutex_);
+  for (MemoryManagementUnit* unit : units_) unit->RefreshBlock(this);
+}
+
+bool MemoryBlock::AttachUnit(MemoryManagementUnit* unit) {
+  if (lastUnit_.load(std::memory_order_relaxed) == unit) return false;
+  std::lock_guard lock(unitsMutex_);
+  lastUnit_.store(unit, std::memory_order_relaxed);
+  if (std::find(units_.begin(), units_.end(), unit) != units_.end()) return false;
+  units_.push_back(unit);
+  return true;
+}
+
+void MemoryBlock::DetachUnit(MemoryManagementUnit* unit) {
+  std::lock_guard lock(unitsMutex_);
+  std::erase(units_, unit);
+  if (lastUnit_.load(std::memory_order_relaxed) == unit) lastUnit_.store(nullptr, std::memory_order_relaxed);
+}
 
 void MemoryBlock::InitView(WordView view, int64_t gstart, const std::vector<uint64_t>& data) {
   mcb = MemoryControlBlock(mm, false);
@@ -49,12 +81,14 @@ void MemoryBlock::InitROM(const std::vector<uint64_t>& data) {
   InitView(WordView(rom_.get(), data.size()), int64_t{GlobalBase} + Base, data);
 }
 
-void MemoryBlock::AttachDevice(std::shared_ptr<Mappable> device) { mr = std::move(device); }
+void MemoryBlock::AttachDevice(std::shared_ptr<Mappable> device) {
+  mr = std::move(device);
+  FlagsChanged();
+}
 
 std::string MemoryBlock::GetState() const {
-  const bool r = ReadOk.load(std::memory_order_relaxed);
-  const bool w = WriteOk.load(std::memory_order_relaxed);
-  if (!Active.load(std::memory_order_relaxed) || (!r && !w)) return "off";
+  const bool r = ReadOk(), w = WriteOk();
+  if (!Active() || (!r && !w)) return "off";
   return r && w ? "rw" : r ? "r" : "w";
 }
 
@@ -71,9 +105,9 @@ void MemoryBlock::SetState(const std::string& state) {
   } else {
     throw Panic("invalid state: " + state + " for " + Label);
   }
-  Active.store(active, std::memory_order_relaxed);
-  ReadOk.store(r, std::memory_order_relaxed);
-  WriteOk.store(w, std::memory_order_relaxed);
+  SetActive(active);
+  SetReadOk(r);
+  SetWriteOk(w);
 }
 
 void MemoryBlock::Log(const char* format, ...) const {
@@ -85,9 +119,9 @@ void MemoryBlock::Log(const char* format, ...) const {
 }
 
 std::string MemoryBlock::String() const {
-  auto b = [](const std::atomic<bool>& f) { return f.load(std::memory_order_relaxed) ? "true" : "false"; };
-  return StrPrintf("%s@$%.4x:$%.4x (read: %s, write %s, active: %s)", Label.c_str(), Base, Base + Size - 1, b(ReadOk),
-                   b(WriteOk), b(Active));
+  auto b = [](bool f) { return f ? "true" : "false"; };
+  return StrPrintf("%s@$%.4x:$%.4x (read: %s, write %s, active: %s)", Label.c_str(), Base, Base + Size - 1, b(ReadOk()),
+                   b(WriteOk()), b(Active()));
 }
 
 std::shared_ptr<MemoryBlock> NewMemoryBlockRAM(MemoryMap* mm, int globalbase, int addr, int size, bool active,

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ struct AbsoluteIndex {
 // device that computes its answers.
 class MemoryBlock {
  public:
-  MemoryBlock(MemoryMap* mm, int globalbase, int addr, int size, bool active, std::string label,
-              int mux, bool readOk, bool writeOk);
+  MemoryBlock(MemoryMap* mm, int globalbase, int addr, int size, bool active, std::string label, int mux,
+              bool readOk, bool writeOk);
+  ~MemoryBlock();
   MemoryBlock(const MemoryBlock&) = delete;
   MemoryBlock& operator=(const MemoryBlock&) = delete;
 
@@ -37,12 +39,17 @@ class MemoryBlock {
   void InitROM(const std::vector<uint64_t>& data);
   void AttachDevice(std::shared_ptr<Mappable> device);
 
+  bool ReadOk() const { return readOk_.load(std::memory_order_relaxed); }
+  bool WriteOk() const { return writeOk_.load(std::memory_order_relaxed); }
+  bool Active() const { return active_.load(std::memory_order_relaxed); }
+  void SetReadOk(bool ok);
+  void SetWriteOk(bool ok);
+  void SetActive(bool active) { active_.store(active, std::memory_order_relaxed); }
+
   bool Claimed(int addr, MemoryAction action) const {
     const int64_t o = int64_t{addr} - Base;
     if (o < 0 || o >= Size) return false;
-    return action == MemoryAction::READ    ? ReadOk.load(std::memory_order_relaxed)
-           : action == MemoryAction::WRITE ? WriteOk.load(std::memory_order_relaxed)
-                                           : false;
+    return action == MemoryAction::READ ? ReadOk() : action == MemoryAction::WRITE ? WriteOk() : false;
   }
   // Defined with the memory map, where the change log they report to lives.
   inline bool Do(int addr, MemoryAction action, uint64_t& value);
@@ -53,13 +60,8 @@ class MemoryBlock {
   void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
   std::string String() const;
 
-  bool IsDevice() const { return mr != nullptr; }
-
   MemoryControlBlock mcb;
   MemoryMap* mm;
-  std::atomic<bool> ReadOk;
-  std::atomic<bool> WriteOk;
-  std::atomic<bool> Active;
   const int GlobalBase;
   const int Base;
   const int MuxBase;
@@ -69,27 +71,33 @@ class MemoryBlock {
 
  private:
   friend class MemoryManagementUnit;
-  friend class MemoryMap;
   void InitView(WordView view, int64_t gstart, const std::vector<uint64_t>& data);
+  void FlagsChanged();
+  // True when the unit was not attached before.
+  bool AttachUnit(MemoryManagementUnit* unit);
+  void DetachUnit(MemoryManagementUnit* unit);
 
+  std::atomic<bool> readOk_;
+  std::atomic<bool> writeOk_;
+  std::atomic<bool> active_;
   // The single view of a RAM or ROM block, cached for the access path.
   WordCell* words_ = nullptr;
   int64_t viewSize_ = 0;
   int64_t viewStart_ = 0;
   std::unique_ptr<WordCell[]> rom_;
-  // The unit that keeps this block alive once it has been placed in a page
-  // table (see MemoryManagementUnit::Pin).
-  std::atomic<const MemoryManagementUnit*> pinnedBy_{nullptr};
+  // The units whose page tables hold this block; they keep their direct page
+  // views in step with the block's flags.
+  std::mutex unitsMutex_;
+  std::vector<MemoryManagementUnit*> units_;
+  std::atomic<MemoryManagementUnit*> lastUnit_{nullptr};
 };
 
-std::shared_ptr<MemoryBlock> NewMemoryBlockRAM(MemoryMap* mm, int globalbase, int addr, int size,
-                                               bool active, const std::string& label, int mux);
-std::shared_ptr<MemoryBlock> NewMemoryBlockROM(MemoryMap* mm, int globalbase, int addr, int size,
-                                               bool active, const std::string& label,
-                                               const std::vector<uint64_t>& romdata);
+std::shared_ptr<MemoryBlock> NewMemoryBlockRAM(MemoryMap* mm, int globalbase, int addr, int size, bool active,
+                                               const std::string& label, int mux);
+std::shared_ptr<MemoryBlock> NewMemoryBlockROM(MemoryMap* mm, int globalbase, int addr, int size, bool active,
+                                               const std::string& label, const std::vector<uint64_t>& romdata);
 // A block that hands every access to a device, with offset address - Base.
 std::shared_ptr<MemoryBlock> NewMemoryBlockDevice(MemoryMap* mm, int globalbase, int addr, int size,
-                                                  const std::string& label,
-                                                  std::shared_ptr<Mappable> device);
+                                                  const std::string& label, std::shared_ptr<Mappable> device);
 
 }  // namespace kestrodyn::memory

@@ -21,6 +21,39 @@ MemoryManagementUnit::MemoryManagementUnit() {
   listenerLists_.push_back(std::move(empty));
 }
 
+MemoryManagementUnit::~MemoryManagementUnit() {
+  for (const BlockPtr& b : keepAlive_) b->DetachUnit(this);
+}
+
+WordCell* MemoryManagementUnit::DirectView(const MemoryBlock* b, int page, MemoryAction action) const {
+  if (b == nullptr || b->mr || listenerPages_[page].load(std::memory_order_relaxed) & ListenerBit(action))
+    return nullptr;
+  if (action == MemoryAction::READ ? !b->ReadOk() : !b->WriteOk()) return nullptr;
+  const int64_t lo = int64_t{page} * 256 - b->Base;
+  if (lo < 0 || lo + 256 > b->Size || lo + 256 > b->viewSize_) return nullptr;
+  if (action == MemoryAction::WRITE) {
+    // A direct write stores and reports the word it names, so only plain RAM
+    // qualifies: its storage index is its reported index. The I/O page's
+    // rule for unchanged values stays on the general path.
+    if (b->rom_ || b->MuxBase != 0 || (((b->viewStart_ + lo) & 0xFFFFF) >> 8) == 0xC0) return nullptr;
+  }
+  return b->words_ + lo;
+}
+
+void MemoryManagementUnit::RefreshPageLocked(int page) {
+  directRead_[page].store(DirectView(pageRead_[page].load(std::memory_order_relaxed), page, MemoryAction::READ),
+                          std::memory_order_relaxed);
+  directWrite_[page].store(DirectView(pageWrite_[page].load(std::memory_order_relaxed), page, MemoryAction::WRITE),
+                           std::memory_order_relaxed);
+}
+
+void MemoryManagementUnit::RefreshBlock(const MemoryBlock* block) {
+  std::lock_guard lock(refreshMutex_);
+  for (int p = 0; p < kPages; p++)
+    if (pageRead_[p].load(std::memory_order_relaxed) == block || pageWrite_[p].load(std::memory_order_relaxed) == block)
+      RefreshPageLocked(p);
+}
+
 bool MemoryManagementUnit::ProcessListeners(int addr, uint64_t& value, MemoryAction action) {
   if (listening == this) return true;
   const MemoryManagementUnit* outer = listening;
@@ -53,11 +86,9 @@ AbsoluteIndex MemoryManagementUnit::Absolute(int addr, MemoryAction action) cons
 }
 
 void MemoryManagementUnit::Pin(const BlockPtr& block) {
-  if (!block || block->pinnedBy_.load(std::memory_order_relaxed) == this) return;
+  if (!block || !block->AttachUnit(this)) return;
   std::lock_guard lock(mutex_);
-  if (block->pinnedBy_.load(std::memory_order_relaxed) == this) return;
   keepAlive_.push_back(block);
-  block->pinnedBy_.store(this, std::memory_order_relaxed);
 }
 
 void MemoryManagementUnit::Register(BlockPtr block) {
@@ -115,14 +146,18 @@ void MemoryManagementUnit::RebuildListenerPages() {
     const int from = std::max(l.Start, 0), to = std::min(l.End, 0xFFFF);
     for (int p = from >> 8; from <= to && p <= to >> 8; p++) pages[p] |= bits;
   }
+  std::lock_guard refresh(refreshMutex_);
   for (int p = 0; p < kPages; p++) listenerPages_[p].store(pages[p], std::memory_order_relaxed);
   highListeners_.store(high, std::memory_order_relaxed);
+  for (int p = 0; p < kPages; p++) RefreshPageLocked(p);
 }
 
 void MemoryManagementUnit::SetPage(std::array<std::atomic<MemoryBlock*>, kPages>& table, int page,
                                    const BlockPtr& block) {
   Pin(block);
+  std::lock_guard lock(refreshMutex_);
   table[page & 0xFF].store(block.get(), std::memory_order_relaxed);
+  RefreshPageLocked(page & 0xFF);
 }
 
 void MemoryManagementUnit::PageSetREAD(int page, const BlockPtr& block) { SetPage(pageRead_, page, block); }
@@ -147,41 +182,41 @@ void MemoryManagementUnit::FillBanksWRITE(bool condition, int start, int end, co
 }
 
 void MemoryManagementUnit::Enable(const std::string& label) {
-  if (BlockPtr b = Get(label)) b->Active.store(true, std::memory_order_relaxed);
+  if (BlockPtr b = Get(label)) b->SetActive(true);
 }
 
 void MemoryManagementUnit::Disable(const std::string& label) {
-  if (BlockPtr b = Get(label)) b->Active.store(false, std::memory_order_relaxed);
+  if (BlockPtr b = Get(label)) b->SetActive(false);
 }
 
 bool MemoryManagementUnit::IsEnabled(const std::string& label) const {
   BlockPtr b = Get(label);
-  return b && b->Active.load(std::memory_order_relaxed);
+  return b && b->Active();
 }
 
 bool MemoryManagementUnit::IsReadable(const std::string& label) const {
   BlockPtr b = Get(label);
-  return b && b->Active.load(std::memory_order_relaxed) && b->ReadOk.load(std::memory_order_relaxed);
+  return b && b->Active() && b->ReadOk();
 }
 
 bool MemoryManagementUnit::IsWritable(const std::string& label) const {
   BlockPtr b = Get(label);
-  return b && b->Active.load(std::memory_order_relaxed) && b->WriteOk.load(std::memory_order_relaxed);
+  return b && b->Active() && b->WriteOk();
 }
 
 void MemoryManagementUnit::SetMode(const std::string& label, bool r, bool w) {
   if (BlockPtr b = Get(label)) {
-    b->ReadOk.store(r, std::memory_order_relaxed);
-    b->WriteOk.store(w, std::memory_order_relaxed);
+    b->SetReadOk(r);
+    b->SetWriteOk(w);
   }
 }
 
 void MemoryManagementUnit::SetReadMode(const std::string& label, bool flag) {
-  if (BlockPtr b = Get(label)) b->ReadOk.store(flag, std::memory_order_relaxed);
+  if (BlockPtr b = Get(label)) b->SetReadOk(flag);
 }
 
 void MemoryManagementUnit::SetWriteMode(const std::string& label, bool flag) {
-  if (BlockPtr b = Get(label)) b->WriteOk.store(flag, std::memory_order_relaxed);
+  if (BlockPtr b = Get(label)) b->SetWriteOk(flag);
 }
 
 void MemoryManagementUnit::EnableBlocks(const std::vector<std::string>& labels) {
@@ -208,9 +243,8 @@ std::vector<MemoryManagementUnit::BlockPtr> MemoryManagementUnit::GetActiveBlock
   if (context != MemoryAction::READ && context != MemoryAction::WRITE) return out;
   std::lock_guard lock(mutex_);
   for (const BlockPtr& b : m) {
-    if (!b->Active.load(std::memory_order_relaxed)) continue;
-    const bool ok = context == MemoryAction::READ ? b->ReadOk.load(std::memory_order_relaxed)
-                                                  : b->WriteOk.load(std::memory_order_relaxed);
+    if (!b->Active()) continue;
+    const bool ok = context == MemoryAction::READ ? b->ReadOk() : b->WriteOk();
     if (ok) out.push_back(b);
   }
   return out;

@@ -36,6 +36,7 @@ class MemoryManagementUnit {
   using BlockPtr = std::shared_ptr<MemoryBlock>;
 
   MemoryManagementUnit();
+  ~MemoryManagementUnit();
   MemoryManagementUnit(const MemoryManagementUnit&) = delete;
   MemoryManagementUnit& operator=(const MemoryManagementUnit&) = delete;
 
@@ -85,6 +86,12 @@ class MemoryManagementUnit {
   void DumpMap() const;
   void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
+  // The words behind a whole page when a plain RAM or ROM block serves it and
+  // no listener watches it: the access path then needs no further look-up.
+  // None when the page needs the general path.
+  const WordCell* DirectRead(int page) const { return directRead_[page].load(std::memory_order_relaxed); }
+  WordCell* DirectWrite(int page) const { return directWrite_[page].load(std::memory_order_relaxed); }
+
   // Whether a listener covers the address for this kind of access.
   bool HasListenerFor(int addr, MemoryAction action) const {
     if (static_cast<unsigned>(addr) > 0xFFFF) return highListeners_.load(std::memory_order_relaxed);
@@ -101,6 +108,10 @@ class MemoryManagementUnit {
   void SetPage(std::array<std::atomic<MemoryBlock*>, kPages>& table, int page, const BlockPtr& block);
   void Pin(const BlockPtr& block);
   void RebuildListenerPages();
+  friend class MemoryBlock;
+  void RefreshBlock(const MemoryBlock* block);
+  void RefreshPageLocked(int page);
+  WordCell* DirectView(const MemoryBlock* block, int page, MemoryAction action) const;
 
   // Guards the block and listener lists and the keep-alive list; never taken
   // on the access path.
@@ -111,6 +122,11 @@ class MemoryManagementUnit {
   std::vector<BlockPtr> keepAlive_;
   std::array<std::atomic<MemoryBlock*>, kPages> pageRead_{};
   std::array<std::atomic<MemoryBlock*>, kPages> pageWrite_{};
+  // Kept in step with the page tables, listeners and block flags under
+  // refreshMutex_, which the access path never takes.
+  std::mutex refreshMutex_;
+  std::array<std::atomic<WordCell*>, kPages> directRead_{};
+  std::array<std::atomic<WordCell*>, kPages> directWrite_{};
 
   // Listeners are replaced as a whole list, so a walk on another task never
   // sees a list being changed; old lists are kept alive with the unit.

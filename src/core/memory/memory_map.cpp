@@ -1,5 +1,9 @@
 #include "core/memory/memory_map.h"
 
+#include <sys/mman.h>
+
+#include <new>
+
 #include "base/console.h"
 #include "base/panic.h"
 #include "base/str_printf.h"
@@ -7,7 +11,27 @@
 
 namespace kestrodyn::memory {
 
-MemoryMap::MemoryMap() : Data(new WordCell[kMapWords]()) {
+namespace {
+
+constexpr size_t kStoreBytes = sizeof(WordCell) * kMapWords;
+
+// Fresh anonymous pages read as zero, and a zero word is a valid atomic zero,
+// so the 80 MiB store costs nothing until its pages are touched.
+static_assert(std::atomic<uint64_t>::is_always_lock_free && sizeof(WordCell) == sizeof(uint64_t));
+
+WordCell* AllocateStore() {
+  void* p = mmap(nullptr, kStoreBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  madvise(p, kStoreBytes, MADV_HUGEPAGE);
+  return static_cast<WordCell*>(p);
+}
+
+}  // namespace
+
+void MemoryMap::StoreRelease::operator()(WordCell* p) const { munmap(p, kStoreBytes); }
+
+MemoryMap::MemoryMap() : Data(AllocateStore()) {
+  for (auto& k : KeyIndex) k.store(-1, std::memory_order_relaxed);
   for (int s = 0; s < kSlots; s++) {
     unitOwners_[s] = std::make_shared<MemoryManagementUnit>();
     units_[s].store(unitOwners_[s].get(), std::memory_order_release);
@@ -42,6 +66,30 @@ uint64_t MemoryMap::ReadInterpreterMemorySilent(int slot, int off) const {
 
 void MemoryMap::WriteInterpreterMemorySilent(int slot, int off, uint64_t v) {
   W(MEMBASE(ReduceSlot(slot)) + off % kSlotWords, v);
+}
+
+uint64_t MemoryMap::ReadThroughUnit(int slot, int off) {
+  uint64_t v = 0;
+  if (BlockMapper(slot).Do(off, MemoryAction::READ, v)) return v;
+  return Load(Data[CheckIndex(MEMBASE(slot) + off)]);
+}
+
+void MemoryMap::WriteThroughUnit(int slot, int off, uint64_t v) {
+  off %= kSlotWords;
+  if (off > cell::MirrorAbove) Mirror(slot, off, v);
+  MemoryManagementUnit& unit = BlockMapper(slot);
+  AbsoluteIndex backing = unit.Absolute(off, MemoryAction::WRITE);
+  if (backing.found) {
+    const uint64_t old = R(backing.index);
+    uint64_t value = v;
+    unit.Do(off, MemoryAction::WRITE, value);
+    LogMCBWrite(backing.index, value, old);
+    return;
+  }
+  const int64_t g = MEMBASE(slot) + off;
+  const uint64_t old = R(g);
+  if (W(g, v)) LogMCBWrite(g, v, old);
+  if (off == cell::AudioTrigger && v != 0) HandleAudio(slot);
 }
 
 void MemoryMap::WriteGlobal(int64_t g, uint64_t v) {
@@ -176,7 +224,10 @@ void MemoryMap::AddHandler(int n, std::function<void(bool)> handler) {
   GlobalFunc[n] = std::move(handler);
 }
 
-void MemoryMap::SetCallback(MemoryMapCallback hook, int slot) { CallBack[CheckSlot(slot)].Set(std::move(hook)); }
+void MemoryMap::SetCallback(MemoryMapCallback hook, int slot) {
+  CallBack[CheckSlot(slot)].Set(std::move(hook));
+  UpdateWatched();
+}
 
 void MemoryMap::SetMapper(int slot, MapperFunc mapper) { Mappers[CheckSlot(slot)].Set(std::move(mapper)); }
 

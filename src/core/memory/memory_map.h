@@ -10,6 +10,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "core/memory/memory_range.h"
 #include "core/memory/remote_sync_client.h"
 #include "core/memory/words.h"
+#include "core/settings/settings.h"
 
 namespace kestrodyn::memory {
 
@@ -105,6 +107,99 @@ class MemoryMap {
   MemoryControlBlock GetHintedMemorySlice(int slot, const std::string& name);
   bool IsMappedAddress(int slot, int offset) const;
 
+  // Fixed state cells. Accessors reduce the slot modulo 10.
+  void SlotReset(int slot);
+  void IntSetVoxelDepth(int slot, settings::VoxelDepth v) { SetCell(slot, cell::VoxelDepth, static_cast<uint64_t>(v)); }
+  settings::VoxelDepth IntGetVoxelDepth(int slot) { return static_cast<settings::VoxelDepth>(GetCell(slot, cell::VoxelDepth)); }
+  void IntSetHGRRender(int slot, settings::VideoMode v) { SetCell(slot, cell::HGRRender, static_cast<uint64_t>(v)); }
+  settings::VideoMode IntGetHGRRender(int slot) { return static_cast<settings::VideoMode>(GetCell(slot, cell::HGRRender)); }
+  void IntSetDHGRRender(int slot, settings::VideoMode v) { SetCell(slot, cell::DHGRRender, static_cast<uint64_t>(v)); }
+  settings::VideoMode IntGetDHGRRender(int slot) { return static_cast<settings::VideoMode>(GetCell(slot, cell::DHGRRender)); }
+  void IntSetVideoTint(int slot, settings::VideoPaletteTint v) { SetCell(slot, cell::VideoTint, static_cast<uint64_t>(v)); }
+  settings::VideoPaletteTint IntGetVideoTint(int slot) {
+    return static_cast<settings::VideoPaletteTint>(GetCell(slot, cell::VideoTint));
+  }
+  void IntSetHelpInterrupt(int slot, bool f) { SetCell(slot, cell::HelpInterrupt, f); }
+  bool IntGetHelpInterrupt(int slot) { return GetCell(slot, cell::HelpInterrupt) != 0; }
+  void IntSetAltChars(int slot, bool f) { SetCell(slot, cell::AltChars, f); }
+  bool IntGetAltChars(int slot) { return GetCell(slot, cell::AltChars) != 0; }
+  void IntSetSlotInterrupt(int slot, bool f) { SetCell(slot, cell::SlotInterrupt, f); }
+  bool IntGetSlotInterrupt(int slot) { return GetCell(slot, cell::SlotInterrupt) != 0; }
+  void IntSetSlotRestart(int slot, bool f) { SetCell(slot, cell::SlotRestart, f); }
+  bool IntGetSlotRestart(int slot) { return GetCell(slot, cell::SlotRestart) != 0; }
+  void IntSetCPUHalt(int slot, bool f) { SetCell(slot, cell::CPUHalt, f); }
+  bool IntGetCPUHalt(int slot) { return GetCell(slot, cell::CPUHalt) != 0; }
+  void IntSetCPUBreak(int slot, bool f) { SetCell(slot, cell::CPUBreak, f); }
+  bool IntGetCPUBreak(int slot) { return GetCell(slot, cell::CPUBreak) != 0; }
+  void IntSetLED0(int slot, uint64_t v) { SetCell(slot, cell::LED0, v); }
+  uint64_t IntGetLED0(int slot) { return GetCell(slot, cell::LED0); }
+  void IntSetLED1(int slot, uint64_t v) { SetCell(slot, cell::LED1, v); }
+  uint64_t IntGetLED1(int slot) { return GetCell(slot, cell::LED1); }
+  void IntSetActiveState(int slot, uint64_t v) { SetCell(slot, cell::ActiveState, v); }
+  uint64_t IntGetActiveState(int slot) { return GetCell(slot, cell::ActiveState); }
+  void IntSetLayerState(int slot, uint64_t v) { WriteGlobalSilent(CellIndex(slot, cell::LayerState), v); }
+  uint64_t IntGetLayerState(int slot) { return GetCell(slot, cell::LayerState); }
+  void IntSetProcessorState(int slot, uint64_t v) { SetCell(slot, cell::ProcessorState, v); }
+  uint64_t IntGetProcessorState(int slot) { return GetCell(slot, cell::ProcessorState); }
+  void IntSetZeroPageState(int slot, uint64_t v) { SetCell(slot, cell::ZeroPageState, v); }
+  uint64_t IntGetZeroPageState(int slot) { return GetCell(slot, cell::ZeroPageState); }
+  void IntSetPDState(int slot, uint64_t v) { SetCell(slot, cell::PDState, v); }
+  uint64_t IntGetPDState(int slot) { return GetCell(slot, cell::PDState); }
+  void IntSetProfileState(int slot, uint64_t v) { SetCell(slot, cell::ProfileState, v); }
+  uint64_t IntGetProfileState(int slot) { return GetCell(slot, cell::ProfileState); }
+  void IntSetLogMode(int slot, uint64_t v) { SetCell(slot, cell::LogMode, v); }
+  uint64_t IntGetLogMode(int slot) { return GetCell(slot, cell::LogMode); }
+  void IntSetSpeakerMode(int slot, uint64_t v) { SetCell(slot, cell::SpeakerMode, v); }
+  uint64_t IntGetSpeakerMode(int slot) { return GetCell(slot, cell::SpeakerMode); }
+  void SetHUDLayerState(int slot, uint64_t v) { SetCell(slot, cell::HUDLayerState, v); }
+  void SetHUDLayerStateSilent(int slot, uint64_t v) { WriteGlobalSilent(CellIndex(slot, cell::HUDLayerState), v); }
+  uint64_t GetHUDLayerState(int slot) { return GetCell(slot, cell::HUDLayerState); }
+  void SetGFXLayerState(int slot, uint64_t v) { SetCell(slot, cell::GFXLayerState, v); }
+  void SetGFXLayerStateSilent(int slot, uint64_t v) { WriteGlobalSilent(CellIndex(slot, cell::GFXLayerState), v); }
+  uint64_t GetGFXLayerState(int slot) { return GetCell(slot, cell::GFXLayerState); }
+
+  // The camera chosen for viewing and the one camera commands act on, 0-7.
+  void SetCameraView(int slot, int v);
+  int GetCameraView(int slot);
+  void SetCameraConfigure(int slot, int v);
+  int GetCameraConfigure(int slot);
+  std::vector<uint64_t> GetGFXCameraData(int slot, int i);
+  void SetGFXCameraData(int slot, int i, const std::vector<uint64_t>& words);
+
+  void IntSetMouseButtons(int slot, bool left, bool right);
+  std::pair<bool, bool> IntGetMouseButtons(int slot);
+  void IntSetMouseX(int slot, uint64_t x);
+  void IntSetMouseY(int slot, uint64_t y);
+  std::pair<uint64_t, uint64_t> IntGetMousePos(int slot);
+
+  // Process-wide cells: only slot 0's words are used.
+  void SetBGColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+  std::tuple<uint8_t, uint8_t, uint8_t, uint8_t> GetBGColor() const;
+  void SetPixelSize(uint64_t v) { W(cell::PixelSize, v); }
+
+  // Paddles follow the slot's input redirection; PaddleMap reroutes inputs.
+  int64_t GetPaddleAddress(int slot, int n) const;
+  void IntSetPaddleButton(int slot, int n, uint64_t v);
+  void IntSetPaddleValue(int slot, int n, uint64_t v);
+  uint64_t IntGetPaddleButton(int slot, int n);
+  uint64_t IntGetPaddleValue(int slot, int n);
+  void SetPaddleMap(int slot, std::map<int, int> routes);
+  std::map<int, int> GetPaddleMap(int slot) const;
+
+  // Key buffers and input routing.
+  void InputToggle(int n);
+  void KeyBufferAdd(int slot, uint64_t key);
+  void KeyBufferEmpty(int slot);
+  uint64_t KeyBufferSize(int slot);
+  uint64_t KeyBufferGet(int slot);
+  uint64_t KeyBufferPeek(int slot);
+  uint64_t KeyBufferGetLatest(int slot);
+  bool KeyBufferHasBreak(int slot);
+  bool KeyBufferHasSpecialBreak(int slot);
+  bool KeyBufferHasRune(int slot, uint64_t code);
+  int GetKeyIndex(int slot) const { return KeyIndex[CheckSlot(slot)].load(std::memory_order_relaxed); }
+  void SetKeyMap(int slot, std::map<uint64_t, uint64_t> remap);
+
   // Change logs.
   inline void LogMCBWrite(int64_t g, uint64_t newValue, uint64_t oldValue);
   void LogMCBWriteBlock(int64_t g, const std::vector<uint64_t>& values, const std::vector<uint64_t>& old);
@@ -144,15 +239,29 @@ class MemoryMap {
   [[noreturn]] static void PanicIndex(int64_t g);
   [[noreturn]] static void PanicSlot(int slot);
 
+  static int64_t CellIndex(int slot, int off) { return MEMBASE(ReduceSlot(slot)) + off; }
+  void SetCell(int slot, int off, uint64_t v) { WriteGlobal(CellIndex(slot, off), v); }
+  uint64_t GetCell(int slot, int off) { return ReadGlobal(CellIndex(slot, off)); }
+  // The slot whose key buffer and paddles a slot's input reaches, or -1 for none.
+  int InputTarget(int slot) const;
+  bool ChangePaddle(int slot, int n, uint64_t mask, uint64_t bits);
+
   void ApplyIncoming(int slot);
   void Mirror(int slot, int off, uint64_t v);
+  uint64_t ReadThroughUnit(int slot, int off);
+  void WriteThroughUnit(int slot, int off, uint64_t v);
   void LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue);
   void SetTrack(int slot, bool on);
+  void UpdateWatched();
+  void LogDirectWrite(int64_t g, uint64_t newValue, uint64_t oldValue);
   int64_t Now() const;
 
  public:
+  struct StoreRelease {
+    void operator()(WordCell* p) const;
+  };
   // The store: 0xA00000 words, allocated once, never moved.
-  const std::unique_ptr<WordCell[]> Data;
+  const std::unique_ptr<WordCell[], StoreRelease> Data;
 
  private:
   std::atomic<bool> LockedVideo{false};
@@ -180,6 +289,12 @@ class MemoryMap {
   std::mutex globalFuncMutex_;
   std::map<int, std::function<void(bool)>> GlobalFunc;
 
+  // Input routing.
+  std::array<std::atomic<int>, kSlots> KeyIndex;
+  mutable std::mutex inputMutex_;
+  std::array<std::map<uint64_t, uint64_t>, kSlots> KeyMap;
+  std::array<std::map<int, int>, kSlots> PaddleMap;
+
   // Remote mirror.
   std::mutex remoteMutex_;
   std::array<std::shared_ptr<RemoteSyncClient>, kSlots> RemoteSync;
@@ -190,6 +305,10 @@ class MemoryMap {
   std::array<std::atomic<bool>, kSlots> Track{};
   std::array<std::atomic<int>, kSlots> MemCapMode{};
   std::atomic<int> trackedSlots_{0};
+  // Per slot: some slot is tracked or this slot has a hook, so its writes
+  // must reach the change log. Kept by UpdateWatched.
+  std::mutex watchMutex_;
+  std::array<std::atomic<bool>, kSlots> watched_{};
   std::array<AtomicCallback<void(const MemoryChange&)>, kSlots> CustomLogger;
   std::array<AtomicCallback<void(int, int, bool, const std::vector<uint64_t>&)>, kSlots> CustomAudioLogger;
   std::array<AtomicCallback<void(int, const std::vector<MemoryChange>&)>, kSlots> TrackCallback;

@@ -35,12 +35,25 @@ void MemoryMap::SetTrack(int slot, bool on) {
   // between captured writes from the moment capture begins.
   if (on && trackedSlots_.fetch_add(1, std::memory_order_relaxed) == 0) LastLog.store(Now(), std::memory_order_relaxed);
   if (!on) trackedSlots_.fetch_sub(1, std::memory_order_relaxed);
+  UpdateWatched();
+}
+
+void MemoryMap::UpdateWatched() {
+  std::lock_guard lock(watchMutex_);
+  const bool anyTracked = trackedSlots_.load(std::memory_order_relaxed) > 0;
+  for (int s = 0; s < kSlots; s++) watched_[s].store(anyTracked || CallBack[s].IsSet(), std::memory_order_relaxed);
+}
+
+void MemoryMap::LogDirectWrite(int64_t g, uint64_t newValue, uint64_t oldValue) {
+  if (newValue != oldValue) LogMCBWriteSlow(g, newValue, oldValue);
+  LogMCBWriteSlow(g, newValue, oldValue);
 }
 
 void MemoryMap::LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue) {
+  const int off = static_cast<int>(g & 0xFFFFF);
+  if (off == cell::ActiveState || off == cell::LayerState) return;
   const int64_t now = Now();
   const int slot = static_cast<int>(g >> 20);
-  const int off = static_cast<int>(g & 0xFFFFF);
   const std::chrono::nanoseconds delta(now - LastLog.load(std::memory_order_relaxed));
   if (Track[slot].load(std::memory_order_relaxed)) {
     const int mode = MemCapMode[slot].load(std::memory_order_relaxed);
@@ -59,7 +72,7 @@ void MemoryMap::LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue)
 }
 
 void MemoryMap::LogMCBWriteBlock(int64_t g, const std::vector<uint64_t>& values, const std::vector<uint64_t>& old) {
-  if (trackedSlots_.load(std::memory_order_relaxed) == 0) return;
+  if (!watched_[CheckIndex(g) >> 20].load(std::memory_order_relaxed)) return;
   const int64_t now = Now();
   const int slot = static_cast<int>(CheckIndex(g) >> 20);
   const std::chrono::nanoseconds delta(now - LastLog.load(std::memory_order_relaxed));

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "base/error.h"
+#include "core/types/loop_state.h"
+
+namespace kestrodyn::types {
+
+// The active loops, innermost last.
+class LoopStack {
+ public:
+  void Add(const LoopState& s) { states_.push_back(s); }
+  // A copy; none outside 0..Size-1.
+  std::optional<LoopState> Get(int i) const;
+  // None, and no change, outside 0..Size-1.
+  std::optional<LoopState> Remove(int i);
+  int Size() const { return static_cast<int>(states_.size()); }
+  void Clear() { states_.clear(); }
+
+  // The count, then every state's nine words, bottom first. Encoding cannot
+  // fail.
+  std::vector<uint64_t> MarshalBinary() const;
+  // Words too few for the count they give leave the stack as it was.
+  Error UnmarshalBinary(std::span<const uint64_t> words);
+
+ private:
+  std::vector<LoopState> states_;
+};
+
+}  // namespace kestrodyn::types

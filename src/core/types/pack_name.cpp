@@ -1,0 +1,26 @@
+#include "core/types/pack_name.h"
+
+namespace kestrodyn::types {
+
+std::vector<uint64_t> PackName(std::string_view name, int length) {
+  std::vector<uint64_t> words(length > 0 ? length / 4 : 0, 0);
+  for (std::size_t k = 0; k < name.size() && k < words.size() * 4; k++) {
+    words[k / 4] |= uint64_t{static_cast<uint8_t>(name[k])} << (24 - 8 * (k % 4));
+  }
+  return words;
+}
+
+std::string UnpackName(std::span<const uint64_t> words) {
+  std::string name;
+  for (uint64_t w : words) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      const char b = static_cast<char>((w >> shift) & 0xFF);
+      if (b != 0) name += b;
+    }
+  }
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace kestrodyn::types

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrodyn::types {
+
+// A name as length/4 memory words, four bytes to a word, first byte most
+// significant; cut or padded with zero bytes to length bytes.
+std::vector<uint64_t> PackName(std::string_view name, int length);
+// Zero bytes dropped wherever they stand, blanks trimmed at both ends.
+std::string UnpackName(std::span<const uint64_t> words);
+
+}  // namespace kestrodyn::types

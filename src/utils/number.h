@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace kestrodyn::utils {
+
+// A signed 32-bit integer in C notation (0x hexadecimal, leading 0 octal);
+// 0 for anything else, clamped beyond the range.
+int32_t StrToInt(std::string_view text);
+// "$FF" and "0xff" as hexadecimal, plain digits through StrToInt, anything
+// else -1 and "NaN: " + text.
+Result<int64_t> SuperStrToInt(std::string_view text);
+std::string IntToStr(int64_t value);
+
+// The shortest decimal text that reads back as the same double, never with an
+// exponent.
+std::string FloatToStr(double value);
+std::string FormatFloat(std::string_view format, double value);
+
+// The numeric part of the text read as a double; 0 when it does not read.
+double StrToFloat64(std::string_view text);
+float StrToFloat(std::string_view text);
+std::string StrToFloatStr(std::string_view text);
+
+// The number form every BASIC PRINT uses.
+std::string StrToFloatStrApple(std::string_view text);
+std::string SignificantDigits(double value, int digits);
+
+bool IntSliceEq(std::span<const int> a, std::span<const int> b);
+
+}  // namespace kestrodyn::utils

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrodyn::utils {
+
+// Pascal-style text routines. Texts are UTF-8; positions are 1-based and
+// count characters (code points) unless said otherwise.
+
+int Len(std::string_view text);
+// The characters from start for count; start 0 or below gives fewer.
+std::string Copy(std::string_view text, int start, int count);
+std::string Delete(std::string_view text, int start, int count);
+// 1 + the byte position of the first occurrence, 0 when absent.
+int Pos(std::string_view substr, std::string_view text);
+int PosRune(char32_t c, std::string_view text);
+
+// Lines split at every CR and LF, empty ones dropped.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// Every character reduced to its low seven bits.
+std::string FlattenASCII(std::string_view text);
+std::string Flatten7Bit(std::string_view text);
+// Accents removed: é gives e.
+std::string FlattenAccent(std::string_view text);
+
+// The digits and + - . E e up to the first other character, blanks skipped.
+std::string NumberPart(std::string_view text);
+
+std::string Hex4(char32_t c);
+// Characters from 256 up written as \u and their Hex4 form, and back.
+std::string Escape(std::string_view text);
+std::string Unescape(std::string_view text);
+
+}  // namespace kestrodyn::utils

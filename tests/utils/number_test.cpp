@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "utils/number.h"
+
+namespace kestrodyn::utils {
+namespace {
+
+TEST(StrToInt, ReadsCNotationAndClamps) {
+  const struct {
+    const char* text;
+    int32_t want;
+  } cases[] = {
+      {"0x1F", 31},          {"0X1F", 31},          {"010", 8},           {"09", 0},
+      {"-12", -12},          {" 12", 0},            {"12abc", 0},         {"99999999999", 2147483647},
+      {"0x", 0},             {"-99999999999", -2147483648}, {"+7", 7},      {"-0x10", -16},
+      {"", 0},               {"-", 0},              {"0", 0},             {"2147483647", 2147483647},
+      {"-2147483648", -2147483648}, {"0xFFFFFFFFFFFFFFFFFFFF", 2147483647}, {"+-5", 0}, {"12 ", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StrToInt(c.text), c.want) << '"' << c.text << '"';
+}
+
+TEST(SuperStrToInt, HexPatternsDecimalOrNaN) {
+  const struct {
+    const char* text;
+    int64_t want;
+    bool ok;
+  } cases[] = {
+      {"$FF", 255, true}, {"0xff", 255, true}, {"0XFF", -1, false}, {"123", 123, true},
+      {"0123", 83, true}, {"12a", -1, false},  {"089", 0, true},    {"$", -1, false},
+      {"", -1, false},    {"-5", -1, false},   {"0x7FFFFFFFFFFFFFFFFF", INT64_MAX, true},
+  };
+  for (const auto& c : cases) {
+    const Result<int64_t> r = SuperStrToInt(c.text);
+    EXPECT_EQ(r.Ok(), c.ok) << c.text;
+    if (r.Ok()) {
+      EXPECT_EQ(*r, c.want) << c.text;
+    } else {
+      EXPECT_EQ(r.Err().Text(), std::string("NaN: ") + c.text);
+    }
+  }
+}
+
+TEST(FloatToStr, ShortestWithoutExponent) {
+  const struct {
+    double value;
+    const char* want;
+  } cases[] = {
+      {5, "5"},        {0.1, "0.1"},         {1e21, "1000000000000000000000"}, {-2.5, "-2.5"},
+      {1e-7, "0.0000001"}, {0.1 + 0.2, "0.30000000000000004"}, {123456789.0, "123456789"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), c.want);
+  EXPECT_EQ(FormatFloat("%.2f", 0.25), "0.25");
+}
+
+TEST(StrToFloat64, NumericPartOfFlattenedText) {
+  const struct {
+    const char* text;
+    double want;
+  } cases[] = {
+      {" 1 2.5E3xyz", 12.5e3}, {"abc", 0},  {"1.2.3", 0}, {"-2.5xyz", -2.5}, {"1 2 3", 123},
+      {"1e999", 0},            {"+4", 4},   {"", 0},      {".5", 0.5},       {"1e", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StrToFloat64(c.text), c.want) << c.text;
+  EXPECT_EQ(StrToFloat("0.1"), 0.1f);
+  EXPECT_EQ(StrToFloatStr("x"), "0");
+  EXPECT_EQ(StrToFloatStr("2.50"), "2.5");
+}
+
+TEST(StrToFloatStrApple, NumberFormOfPrint) {
+  const struct {
+    std::string text;
+    const char* want;
+  } cases[] = {
+      {"3.14159265358979", "3.14159265"},
+      {FloatToStr(10.0 / 3), "3.33333333"},
+      {FloatToStr(1.0 / 3), ".333333333"},
+      {FloatToStr(2.0 / 3), ".666666667"},
+      {FloatToStr(0.1 + 0.2), ".3"},
+      {"0.0123456789", ".012345679"},
+      {"-0.5", "-.5"},
+      {"0.5", ".5"},
+      {"12", "12"},
+      {"100", "100"},
+      {"0.01", ".01"},
+      {"100000000", "100000000"},
+      {"99999999.95", "100000000"},
+      {"99999999.99", "100000000"},
+      {"12345678.91", "12345678.9"},
+      {"-1234.5678", "-1234.5678"},
+      {"-2500000000", "-2.5e+09"},
+      {"123456789.4", "123456789"},
+      {"1234567890", "1.23456789e+09"},
+      {"1000000000", "1e+09"},
+      {"0.001", "1e-03"},
+      {"0.00123", "1.23e-03"},
+      {FloatToStr(1.0 / 300), "3.3333333333333335e-03"},
+      {"-0.001", "-1e-03"},
+      {"1e300", "1e+300"},
+      {"0", "0"},
+      {"-0", "0"},
+      {"not a number", "0"},
+      {"12abc", "0"},
+      {"", "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StrToFloatStrApple(c.text), c.want) << '"' << c.text << '"';
+}
+
+TEST(SignificantDigits, CountsDigitsFromTheFirstNonZero) {
+  const struct {
+    double value;
+    int digits;
+    const char* want;
+  } cases[] = {
+      {3.14159265358979, 9, "3.14159265"}, {1.0 / 3, 9, ".333333333"}, {-0.5, 9, "-.5"},
+      {123456, 3, "123456"},               {0.125, 2, ".12"},          {1.5, 1, "2"},
+      {-1234.5678, 6, "-1234.57"},         {10, 9, "10"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SignificantDigits(c.value, c.digits), c.want) << c.value;
+}
+
+TEST(IntToStr, AndIntSliceEq) {
+  EXPECT_EQ(IntToStr(-42), "-42");
+  EXPECT_EQ(IntToStr(INT64_MIN), "-9223372036854775808");
+  const int a[] = {1, 2, 3}, b[] = {1, 2, 3}, c[] = {1, 2};
+  EXPECT_TRUE(IntSliceEq(a, b));
+  EXPECT_FALSE(IntSliceEq(a, c));
+  EXPECT_TRUE(IntSliceEq({}, {}));
+}
+
+}  // namespace
+}  // namespace kestrodyn::utils
