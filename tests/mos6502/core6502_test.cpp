@@ -230,6 +230,16 @@ TEST_F(CoreTest, WordReads) {
   EXPECT_EQ(nmos->FetchWordAddr(0x12FF), 0x3311);
 }
 
+TEST_F(CoreTest, InjectionWrites) {
+  nmos->Inject(0x2000, {0x1FF, 0x02});
+  EXPECT_EQ(m.Peek(0x2000), 0x1FFu) << "injected words are not masked";
+  nmos->Write(0x12000, 0x1AB);
+  EXPECT_EQ(m.Peek(0x2000), 0xABu);
+  m.Poke(0x2100, {9});
+  EXPECT_EQ(nmos->InjectROM("data/none.rom", 0x2100).Text(), "Asset data/none.rom not found");
+  EXPECT_EQ(m.Peek(0x2100), 9u);
+}
+
 TEST_F(CoreTest, UserWarp) {
   cmos->SetWarpUser(1.0);
   EXPECT_FALSE(cmos->HasUserWarp().first);
