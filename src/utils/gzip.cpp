@@ -59,7 +59,7 @@ Result<std::vector<uint8_t>> UnGZIPBytes(std::span<const uint8_t> data, std::opt
     const int rc = inflate(&zs, Z_NO_FLUSH);
     out.resize(before + room - zs.avail_out);
     if (out.size() > limit) {
-      err = Error("gzip: content larger than allowed");
+      err = Error(kGzipTooLarge);
       break;
     }
     if (rc == Z_OK) continue;

@@ -10,6 +10,9 @@
 
 namespace kestrodyn::utils {
 
+// The error of content beyond the limit given to UnGZIPBytes.
+inline constexpr const char* kGzipTooLarge = "gzip: content larger than allowed";
+
 // One gzip member holding the bytes, at the default compression level.
 std::vector<uint8_t> GZIPBytes(std::span<const uint8_t> bytes);
 

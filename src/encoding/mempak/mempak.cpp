@@ -1,5 +1,8 @@
 #include "encoding/mempak/mempak.h"
 
+#include "base/str_printf.h"
+#include "utils/gzip.h"
+
 namespace kestrodyn::mempak {
 
 namespace {
@@ -56,6 +59,59 @@ DecodedChange Decode(std::span<const uint8_t> data) {
   out.read = read;
   out.length = static_cast<int>(need);
   return out;
+}
+
+std::vector<uint8_t> EncodeBlock(int, int addr, std::span<const uint64_t> values) {
+  std::vector<uint8_t> out{static_cast<uint8_t>(addr), static_cast<uint8_t>(addr >> 8),
+                           static_cast<uint8_t>(addr >> 16)};
+  std::vector<uint8_t> packed = PackSliceUints(values);
+  out.insert(out.end(), packed.begin(), packed.end());
+  return out;
+}
+
+DecodedBlock DecodeBlock(std::span<const uint8_t> data) {
+  DecodedBlock out;
+  if (data.size() < 3) {
+    out.error = Error("Not enough data");
+    return out;
+  }
+  out.address = data[0] + data[1] * 0x100 + data[2] * 0x10000;
+  auto words = UnpackSliceUints(data.subspan(3));
+  if (words)
+    out.words = std::move(*words);
+  else
+    out.error = words.Err();
+  return out;
+}
+
+std::vector<uint8_t> PackSliceUints(std::span<const uint64_t> data) {
+  const size_t n = data.size();
+  std::vector<uint8_t> planes(8 * n);
+  for (size_t i = 0; i < n; i++)
+    for (size_t k = 0; k < 8; k++) planes[k * n + i] = static_cast<uint8_t>(data[i] >> (8 * k));
+  std::vector<uint8_t> out{static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
+  std::vector<uint8_t> stream = utils::GZIPBytes(planes);
+  out.insert(out.end(), stream.begin(), stream.end());
+  return out;
+}
+
+Result<std::vector<uint64_t>> UnpackSliceUints(std::span<const uint8_t> data) {
+  if (data.size() < 2) return Error("Not enough data");
+  const size_t n = data[0] + data[1] * 0x100u;
+  // The record declares its size, so a stream that would expand beyond it is
+  // refused before it can take more memory than that.
+  auto planes = utils::UnGZIPBytes(data.subspan(2), 8 * n);
+  if (!planes) {
+    if (planes.Err().Text() == utils::kGzipTooLarge)
+      return Error(StrPrintf("Expected byte count does not match - expected %zu, got more", 8 * n));
+    return planes.Err();
+  }
+  if (planes->size() != 8 * n)
+    return Error(StrPrintf("Expected byte count does not match - expected %zu, got %zu", 8 * n, planes->size()));
+  std::vector<uint64_t> words(n);
+  for (size_t i = 0; i < n; i++)
+    for (size_t k = 0; k < 8; k++) words[i] |= uint64_t{(*planes)[k * n + i]} << (8 * k);
+  return words;
 }
 
 }  // namespace kestrodyn::mempak

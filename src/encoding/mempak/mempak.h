@@ -26,4 +26,18 @@ struct DecodedChange {
 // Reads one record from the start of data; bytes after it are not looked at.
 DecodedChange Decode(std::span<const uint8_t> data);
 
+// A start address (bits 0-23) and the words from it on.
+std::vector<uint8_t> EncodeBlock(int slot, int addr, std::span<const uint64_t> values);
+struct DecodedBlock {
+  int64_t address = 0;
+  std::vector<uint64_t> words;
+  Error error;
+};
+DecodedBlock DecodeBlock(std::span<const uint8_t> data);
+
+// A word count (mod 65536) and one gzip member of the words' eight byte
+// planes, least significant plane first.
+std::vector<uint8_t> PackSliceUints(std::span<const uint64_t> data);
+Result<std::vector<uint64_t>> UnpackSliceUints(std::span<const uint8_t> data);
+
 }  // namespace kestrodyn::mempak

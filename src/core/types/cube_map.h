@@ -1,0 +1,41 @@
+#pragma once
+
+#include <compare>
+#include <map>
+
+namespace kestrodyn::types {
+
+class VectorBuffer;
+
+struct CubePos {
+  int X = 0, Y = 0, Z = 0;
+  friend auto operator<=>(const CubePos&, const CubePos&) = default;
+};
+
+// A sparse grid of coloured unit cubes. Every change rebuilds its buffer's
+// whole list, one cube per occupied cell, and writes it to the block.
+class CubeMap {
+ public:
+  CubeMap(VectorBuffer& vb, int width, int height, int depth, int nullColor)
+      : maxwidth(width), maxheight(height), maxdepth(depth), nullcolor(nullColor), vb(vb) {}
+
+  bool Within(int x, int y, int z) const {
+    return x >= 0 && x < maxwidth && y >= 0 && y < maxheight && z >= 0 && z < maxdepth;
+  }
+  int ColorAt(int x, int y, int z) const;
+  // Sets (or, with the null colour, clears) a cell inside the map and renders.
+  void Plot(int x, int y, int z, int color);
+  // A three-dimensional Bresenham line along the longest axis.
+  void Line(int x0, int y0, int z0, int x1, int y1, int z1, int color);
+  void Clear();
+  void Render();
+
+  std::map<CubePos, int> cubes;
+  int maxwidth;
+  int maxheight;
+  int maxdepth;
+  int nullcolor;
+  VectorBuffer& vb;
+};
+
+}  // namespace kestrodyn::types

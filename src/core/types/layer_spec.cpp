@@ -1,0 +1,87 @@
+#include "core/types/layer_spec.h"
+
+#include "base/str_printf.h"
+#include "core/memory/memory_map.h"
+
+namespace kestrodyn::types {
+
+namespace {
+
+constexpr uint8_t kMark = 23;
+constexpr size_t kHeaderBytes = 34;
+constexpr size_t kMemoryLimit = 256;
+
+void Put16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(v & 0xFF);
+  out.push_back(v >> 8);
+}
+
+uint16_t Get16(std::span<const uint8_t> d, size_t at) { return d[at] | d[at + 1] << 8; }
+
+}  // namespace
+
+std::string LayerSpec::String() const {
+  return StrPrintf(
+      "Index: %d, Id: %s, Format: %s (@ $%05llx), Type: %d, Active: %d, Width: %d, Height: %d, Palette: %d "
+      "colors [%s], Bounds(Top-Left: %d, %d, Bot-Right: %d, %d)",
+      Index, ID.c_str(), types::String(Format).c_str(), static_cast<unsigned long long>(Base), Type, Active, Width,
+      Height, Palette.Size(), Palette.String().c_str(), Bounds.X0, Bounds.Y0, Bounds.X1, Bounds.Y1);
+}
+
+std::string LayerSpec::StringWithoutActive() const {
+  return StrPrintf(
+      "Index: %d, Id: %s, Format: %s (@ $%05llx), Type: %d, Width: %d, Height: %d, Palette: %d colors [%s], "
+      "Bounds(Top-Left: %d, %d, Bot-Right: %d, %d)",
+      Index, ID.c_str(), types::String(Format).c_str(), static_cast<unsigned long long>(Base), Type, Width, Height,
+      Palette.Size(), Palette.String().c_str(), Bounds.X0, Bounds.Y0, Bounds.X1, Bounds.Y1);
+}
+
+std::vector<uint8_t> LayerSpec::MarshalBinary() {
+  while (ID.size() < 4) ID += ' ';
+  std::vector<uint8_t> out{kMark, static_cast<uint8_t>(Format), Index, Type, Active};
+  for (uint16_t v : {Width, Height, VirtualWidth, VirtualHeight}) Put16(out, v);
+  out.push_back(Base & 0xFF);
+  out.push_back((Base >> 8) & 0xFF);
+  out.push_back((Base >> 16) & 0xFF);
+  for (const std::vector<uint8_t>& part : {Pos.MarshalBinary(), Bounds.MarshalBinary()})
+    out.insert(out.end(), part.begin(), part.end());
+  out.insert(out.end(), ID.begin(), ID.begin() + 4);
+  const std::vector<uint8_t> palette = Palette.MarshalBinary();
+  out.insert(out.end(), palette.begin(), palette.end());
+  return out;
+}
+
+Error LayerSpec::UnmarshalBinary(std::span<const uint8_t> d) {
+  if (!d.empty() && d[0] != kMark) return Error("not a LayerSpec");
+  if (d.size() < kHeaderBytes) return Error("not enough data");
+  Format = static_cast<LayerFormat>(d[1]);
+  Index = d[2];
+  Type = d[3];
+  Active = d[4];
+  Width = Get16(d, 5);
+  Height = Get16(d, 7);
+  VirtualWidth = Get16(d, 9);
+  VirtualHeight = Get16(d, 11);
+  Base = d[13] + 256 * uint64_t{d[14]} + 65536 * uint64_t{d[15]};
+  Pos.UnmarshalBinary(d.subspan(16, 6));
+  Bounds.UnmarshalBinary(d.subspan(22, 8));
+  ID.assign(d.begin() + 30, d.begin() + kHeaderBytes);
+  // A palette that does not decode leaves the old one; the header still holds.
+  Palette.UnmarshalBinary(d.subspan(kHeaderBytes));
+  return {};
+}
+
+Error LayerSpec::WriteToMemory(memory::MemoryMap& mm, int64_t g) {
+  const std::vector<uint8_t> bytes = MarshalBinary();
+  if (bytes.size() > kMemoryLimit) return Error("LayerSpec seems bigger than limit");
+  mm.BlockWrite(g, std::vector<uint64_t>(bytes.begin(), bytes.end()));
+  return {};
+}
+
+Error LayerSpec::ReadFromMemory(memory::MemoryMap& mm, int64_t g) {
+  std::vector<uint8_t> bytes(kMemoryLimit);
+  for (size_t i = 0; i < kMemoryLimit; i++) bytes[i] = mm.R(g + static_cast<int64_t>(i)) & 0xFF;
+  return UnmarshalBinary(bytes);
+}
+
+}  // namespace kestrodyn::types

@@ -1,0 +1,429 @@
+// The text operations of TextBuffer: cursor, output, filling, scrolling,
+// boxes and reading back.
+#include "core/types/text_buffer.h"
+
+#include <cstdarg>
+
+#include "base/panic.h"
+#include "base/str_printf.h"
+#include "core/settings/settings.h"
+#include "utils/utf8.h"
+
+namespace kestrodyn::types {
+
+namespace {
+constexpr int kSpace = 32;
+constexpr int kShadowGlyph = 0x421;
+}  // namespace
+
+uint64_t TextBuffer::Blank() const {
+  return encodePackedCharLegacy(kSpace, Attribute, FGColor, BGColor, Shade, FontW(), FontH(), UseAlt);
+}
+
+bool TextBuffer::MoveCursorX(int dx) {
+  const int nx = CX + dx;
+  if (nx < SX || nx > EX) return false;
+  CX = nx;
+  Repos();
+  return true;
+}
+
+bool TextBuffer::MoveCursorY(int dy) {
+  const int ny = CY + dy;
+  if (ny > EY) return false;
+  CY = ny;
+  Repos();
+  return true;
+}
+
+void TextBuffer::CursorRight() {
+  if (MoveCursorX(FontW())) return;
+  CX = SX;
+  CursorDown();
+}
+
+void TextBuffer::CursorLeft() {
+  if (MoveCursorX(-FontW())) return;
+  if (MoveCursorY(-FontH())) {
+    CX = EX + 1;
+    MoveCursorX(-FontW());
+  }
+}
+
+void TextBuffer::CursorUp() { MoveCursorY(-FontH()); }
+
+void TextBuffer::CursorDown() {
+  const int h = FontH();
+  if (MoveCursorY(h)) return;
+  ScrollByWindow(h);
+  CY = EY - h + 1;
+}
+
+void TextBuffer::CR() {
+  CX = SX;
+  Repos();
+}
+
+void TextBuffer::LF() {
+  if (CY > EY) return;
+  CursorDown();
+  Repos();
+}
+
+void TextBuffer::NLIN() {
+  if (CX <= SX) return;
+  CR();
+  LF();
+}
+
+void TextBuffer::GotoXY(int x, int y) {
+  if (x < SX) x = SX;
+  if (x > EX) x = EX;
+  if (y < SY) y = SY;
+  if (y > EY) y = EY;
+  CX = x;
+  CY = y;
+  Repos();
+}
+
+void TextBuffer::GotoXYSmart(int x, int y) {
+  while (y < EY) {
+    const uint64_t v = GetValueXY(x, y);
+    if (v != cmSpace && v != cmFilled) break;
+    if (++x > EX) {
+      x = SX;
+      y++;
+    }
+  }
+  CX = x;
+  CY = y;
+  Repos();
+}
+
+void TextBuffer::HomeCursor() {
+  CX = 0;
+  CY = 0;
+  Repos();
+}
+
+void TextBuffer::HomeCursorWindow() {
+  CX = SX;
+  CY = SY;
+  Repos();
+}
+
+void TextBuffer::PushCursor() { CStack.push_back({CX, CY}); }
+
+void TextBuffer::PopCursor() {
+  if (CStack.empty()) return;
+  CX = CStack.back().CX;
+  CY = CStack.back().CY;
+  CStack.pop_back();
+  Repos();
+}
+
+void TextBuffer::HorizontalTab(int count) {
+  int n = SX + FontW() * (count - 1);
+  if (n > EX) {
+    for (int i = 0; i < n / kColumns; i++) CursorDown();
+    n %= kColumns;
+  }
+  CX = n;
+  Repos();
+}
+
+void TextBuffer::VerticalTab(int count) {
+  CY = FontH() * (count - 1);
+  Repos();
+}
+
+void TextBuffer::TAB(int n) {
+  if (n < 1) throw Panic("TAB needs a count of at least 1");
+  const int w = FontW();
+  const int step = w * n;
+  // Once the cursor wraps it only visits SX, SX + w, ... up to EX; when none
+  // of those is a tab stop the tab ends at the right edge instead of running
+  // round the window for ever.
+  bool stopInWindow = false;
+  for (int x = SX; x <= EX && !stopInWindow; x += w) stopInWindow = x % step == 0;
+  auto advance = [&] {
+    if (!stopInWindow && CX + w > EX) return false;
+    CursorRight();
+    return true;
+  };
+  if (CX % step == 0 && !advance()) return;
+  while (CX % step != 0 && advance()) {
+  }
+}
+
+void TextBuffer::SetWindow(int sx, int sy, int ex, int ey) {
+  SX = sx;
+  SY = sy;
+  EX = ex;
+  EY = ey;
+}
+
+void TextBuffer::AddNamedWindow(const std::string& name, int sx, int sy, int ex, int ey) {
+  Windows[name] = {sx, sy, ex, ey};
+}
+
+void TextBuffer::SetNamedWindow(const std::string& name) {
+  auto it = Windows.find(name);
+  if (it == Windows.end()) return;
+  SetWindow(it->second.SX, it->second.SY, it->second.EX, it->second.EY);
+}
+
+void TextBuffer::Put(int ch) {
+  const int w = FontW(), h = FontH();
+  const uint64_t blank = Blank();
+  const uint64_t old = GetValueXY(CX, CY);
+  if (old == cmFilled) {
+    CursorRight();
+    return;
+  }
+  if (old != cmSpace) {
+    const PackedChar o = decodePackedCharLegacy(old);
+    if (o.Width != w || o.Height != h) {
+      // The old character's cells past the grid are left alone: outside it
+      // they would land on other cells of the block.
+      for (int y = CY; y < CY + o.Height && y < kRows; y++)
+        for (int x = CX; x < CX + o.Width && x < kColumns; x++)
+          PutValueXY(x, y, x % w == 0 && y % h == 0 ? blank : cmFilled);
+    }
+  }
+  const uint64_t word = encodePackedCharLegacy(ch, Attribute, FGColor, BGColor, Shade, w, h, UseAlt);
+  for (int y = CY; y < CY + h; y++) {
+    for (int x = CX; x < CX + w; x++) {
+      if (x == CX && y == CY)
+        PutValueXY(x, y, word);
+      else if (x < kColumns && y < kRows)
+        PutValueXY(x, y, cmFilled);
+    }
+  }
+  if (ch > 32 && ch < 127 && FGColor != 0) settings::BlueScreen.store(false, std::memory_order_relaxed);
+  CursorRight();
+}
+
+void TextBuffer::PutStr(std::string_view text) {
+  for (char32_t c : utils::DecodeUTF8(text)) {
+    switch (c) {
+      case 8:
+        Backspace();
+        break;
+      case 9:
+        TAB(8);
+        break;
+      case 10:
+        LF();
+        break;
+      case 13:
+        CR();
+        break;
+      default:
+        Put(static_cast<int>(c));
+    }
+  }
+}
+
+void TextBuffer::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = StrVPrintf(format, args);
+  va_end(args);
+  PutStr(text);
+}
+
+void TextBuffer::Backspace() {
+  const int ox = CX, oy = CY;
+  CursorLeft();
+  if (CX != ox || CY != oy) PutValueXY(CX, CY, Blank());
+}
+
+void TextBuffer::FillCells(bool empty, int sx, int sy, int ex, int ey, uint64_t word, bool keepCode) {
+  if (empty)
+    for (int y = sy; y <= ey; y++)
+      for (int x = sx; x <= ex; x++) PutValueXY(x, y, cmSpace);
+  const int w = FontW(), h = FontH();
+  for (int y = sy; y <= ey; y += h) {
+    for (int x = sx; x <= ex; x += w) {
+      if (keepCode)
+        PutValueXY(x, y, (GetValueXY(x, y) & 0xFFFF) | (word & 0xFFFF0000));
+      else
+        PutValueXY(x, y, word);
+    }
+  }
+}
+
+void TextBuffer::Fill(bool empty, int sx, int sy, int ex, int ey, int ch, VideoAttribute attribute,
+                      uint64_t foreground, uint64_t background, uint64_t shade) {
+  FillCells(empty, sx, sy, ex, ey,
+            encodePackedCharLegacy(ch, attribute, foreground, background, shade, FontW(), FontH(), UseAlt), false);
+}
+
+void TextBuffer::FillAttr(bool empty, int sx, int sy, int ex, int ey, int ch, VideoAttribute attribute,
+                          uint64_t foreground, uint64_t background, uint64_t shade) {
+  FillCells(empty, sx, sy, ex, ey,
+            encodePackedCharLegacy(ch, attribute, foreground, background, shade, FontW(), FontH(), UseAlt), true);
+}
+
+void TextBuffer::ClearScreen() {
+  Fill(true, 0, 0, kColumns - 1, kRows - 1, kSpace, Attribute, FGColor, BGColor, Shade);
+  HomeCursor();
+  FullRefresh();
+}
+
+void TextBuffer::ClearScreenAttr() {
+  FillAttr(true, 0, 0, kColumns - 1, kRows - 1, kSpace, Attribute, FGColor, BGColor, Shade);
+  HomeCursor();
+  FullRefresh();
+}
+
+void TextBuffer::ClearScreenWindow() {
+  Fill(true, SX, SY, EX, EY, kSpace, AttrNormal, FGColor, BGColor, Shade);
+  HomeCursorWindow();
+  FullRefresh();
+}
+
+void TextBuffer::ClearToEOL() { Fill(false, CX, CY, kColumns - 1, CY, kSpace, Attribute, FGColor, BGColor, Shade); }
+
+void TextBuffer::ClearToEOLWindow() { Fill(false, CX, CY, EX, CY, kSpace, AttrNormal, FGColor, BGColor, Shade); }
+
+void TextBuffer::ClearToBottom() {
+  Fill(false, CX, CY + FontH(), kColumns - 1, kRows - 1, kSpace, Attribute, FGColor, BGColor, Shade);
+  ClearToEOL();
+}
+
+void TextBuffer::ClearToBottomWindow() {
+  Fill(false, SX, CY + FontH(), EX, EY, kSpace, AttrNormal, FGColor, BGColor, Shade);
+  ClearToEOLWindow();
+}
+
+void TextBuffer::SetSizeAndClear(TextSize size) {
+  Font = size;
+  SetWindow(0, 0, kColumns - 1, kRows - 1);
+  ClearScreen();
+  HomeCursor();
+  FullRefresh();
+}
+
+void TextBuffer::SetSizeAndClearAttr(TextSize size) {
+  Font = size;
+  SetWindow(0, 0, kColumns - 1, kRows - 1);
+  ClearScreenAttr();
+  HomeCursor();
+  FullRefresh();
+}
+
+void TextBuffer::SetSizeAndClearWindow(TextSize size) {
+  Font = size;
+  ClearScreenWindow();
+  HomeCursorWindow();
+  FullRefresh();
+}
+
+void TextBuffer::ScrollBy(int lines) {
+  for (int y = lines; y < kRows; y++)
+    for (int x = 0; x < kColumns; x++) PutValueXY(x, y - lines, GetValueXY(x, y));
+  Fill(true, 0, kRows - lines, kColumns - 1, kRows - 1, kSpace, Attribute, FGColor, BGColor, Shade);
+}
+
+void TextBuffer::ScrollByWindow(int lines) {
+  for (int y = SY + lines; y <= EY; y++)
+    for (int x = SX; x <= EX; x++) PutValueXY(x, y - lines, GetValueXY(x, y));
+  Fill(true, SX, EY - lines + 1, EX, EY, kSpace, Attribute, FGColor, BGColor, Shade);
+  FullRefresh();
+}
+
+void TextBuffer::DrawTextBox(int x, int y, int w, int h, std::string_view content, bool shadow, bool window) {
+  const int fw = FontW(), fh = FontH();
+  const int sx = x * fw, sy = y * fh;
+  const int ex = sx + w * fw - 1, ey = sy + h * fh - 1;
+  auto outside = [](int v, int limit) { return v < 0 || v >= limit; };
+  if (outside(sx, kColumns) || outside(ex, kColumns) || outside(sy, kRows) || outside(ey, kRows)) return;
+  const int tex = shadow ? ex - fw : ex;
+  const int tey = shadow ? ey - fh : ey;
+  Fill(true, sx, sy, tex, tey, kSpace, Attribute, FGColor, BGColor, Shade);
+  if (shadow) {
+    Fill(true, ex - fw + 1, sy + fh, ex - fw + 1, ey, kShadowGlyph, Attribute, FGColor, BGColor, Shade);
+    Fill(true, sx + fw, ey - fh + 1, ex, ey - fh + 1, kShadowGlyph, Attribute, FGColor, BGColor, Shade);
+  }
+  if (!content.empty()) {
+    const TextBufferWindow saved{SX, SY, EX, EY};
+    const TextCursorPos cursor{CX, CY};
+    SetWindow(sx, sy, tex, tey);
+    CX = sx;
+    CY = sy;
+    for (char32_t c : utils::DecodeUTF8(content)) {
+      if (c == 10)
+        LF();
+      else if (c == 13)
+        CR();
+      else
+        Put(static_cast<int>(c));
+    }
+    SetWindow(saved.SX, saved.SY, saved.EX, saved.EY);
+    CX = cursor.CX;
+    CY = cursor.CY;
+  }
+  if (window) {
+    SetWindow(sx, sy, tex, tey);
+    CX = sx;
+    CY = sy;
+  }
+}
+
+void TextBuffer::RotatePalette(int low, int high, int change) {
+  const int r = high - low + 1;
+  auto rotate = [&](uint64_t index) -> uint64_t {
+    const auto i = static_cast<int64_t>(index);
+    if (i < low || i > high) return index;
+    int64_t t = i - low + change;
+    if (t < 0) t += r;
+    return static_cast<uint64_t>(low + t % r);
+  };
+  int w = 1;
+  for (int y = 0; y < kRows; y++) {
+    for (int x = 0; x < kColumns; x += w) {
+      const uint64_t v = GetValueXY(x, y);
+      if (v == cmFilled) continue;
+      const PackedChar c = decodePackedCharLegacy(v);
+      w = c.Width;
+      PutValueXY(x, y,
+                 encodePackedCharLegacy(c.Character, c.Attribute, rotate(c.Foreground), rotate(c.Background),
+                                        c.Shade, c.Width, c.Height, UseAlt));
+    }
+  }
+}
+
+std::vector<std::string> TextBuffer::GetStrings() const {
+  std::vector<std::string> rows(kRows);
+  for (int y = 0; y < kRows; y++) {
+    for (int x = 0; x < kColumns; x++) {
+      const uint64_t v = GetValueXY(x, y);
+      if (v == 0)
+        rows[y] += '.';
+      else
+        utils::AppendUTF8(rows[y], static_cast<char32_t>(decodePackedCharLegacy(v).Character));
+    }
+    rows[y] += '\n';
+  }
+  return rows;
+}
+
+Result<int> TextBuffer::RuneAt(int x, int y) const {
+  const uint64_t v = GetValueXY(x, y);
+  if (v == 0) return Error("No character");
+  return decodePackedCharLegacy(v).Character;
+}
+
+int TextBuffer::ThisLineHeight() const {
+  int h = 1;
+  for (int x = SX; x <= EX;) {
+    const PackedChar c = decodePackedCharLegacy(GetValueXY(x, CY));
+    if (c.Height > h) h = c.Height;
+    x += c.Width;
+  }
+  return h;
+}
+
+}  // namespace kestrodyn::types

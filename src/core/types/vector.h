@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+
+namespace kestrodyn::types {
+
+using VectorType = int64_t;
+constexpr VectorType VectorPoint = 0;
+constexpr VectorType VectorLine = 1;
+constexpr VectorType VectorCube = 4;
+
+// One element of a vector layer: a point, a line, or a cube whose second
+// point is its size.
+struct Vector {
+  static constexpr size_t kWords = 8;
+  using Words = std::array<uint64_t, kWords>;
+
+  VectorType Type = VectorPoint;
+  uint64_t RGBA = 0;  // palette index
+  float X1 = 0, Y1 = 0, Z1 = 0;
+  float X2 = 0, Y2 = 0, Z2 = 0;
+
+  Words MarshalBinary() const;
+  void MarshalBinaryFixedMemory(Words& out) const;
+  Error UnmarshalBinary(std::span<const uint64_t> words);
+  std::string String() const;
+};
+
+// Vectors in drawing order, with the block form: a count, a change flag and
+// eight words per vector.
+class VectorList : public std::vector<Vector> {
+ public:
+  // The block form of as many vectors as max words hold; "Out of vector
+  // memory" when that is not all of them.
+  std::pair<std::vector<uint64_t>, Error> MarshalBinary(int64_t max) const;
+  // Forms into out, reusing its storage.
+  Error MarshalInto(int64_t max, std::vector<uint64_t>& out) const;
+  // Appends the vectors of a block form.
+  Error UnmarshalBinary(std::span<const uint64_t> words);
+};
+
+}  // namespace kestrodyn::types

@@ -1,0 +1,96 @@
+#include "core/types/cube_map.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "core/types/turtle.h"
+#include "vector_test_support.h"
+
+namespace kestrodyn::types {
+namespace {
+
+using testing::VectorLayer;
+using Cell = std::tuple<int, int, int>;
+
+struct CubeMapTest : ::testing::Test {
+  std::vector<Cell> Cells() const {
+    std::vector<Cell> out;
+    for (const auto& [pos, colour] : map.cubes) out.emplace_back(pos.X, pos.Y, pos.Z);
+    return out;
+  }
+
+  VectorLayer layer;
+  CubeMap& map = *layer.vb->CubeMap;
+};
+
+TEST_F(CubeMapTest, PlotWritesCubes) {
+  map.Plot(0, 0, 0, 5);
+  const VectorList one = layer.Block();
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_TRUE(testing::SameVector(one[0], Vector{VectorCube, 5, -40, 23, 0, 1, 1, 1}));
+
+  map.Plot(79, 47, 47, 1);
+  const VectorList two = layer.Block();
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_TRUE(testing::SameVector(two[1], Vector{VectorCube, 1, 39, -24, 47, 1, 1, 1}));
+  EXPECT_EQ(map.ColorAt(79, 47, 47), 1);
+
+  layer.region->Data.Write(1, 0);
+  for (Cell c : {Cell{80, 0, 0}, Cell{-1, 0, 0}, Cell{0, 48, 0}, Cell{0, 0, 48}})
+    map.Plot(std::get<0>(c), std::get<1>(c), std::get<2>(c), 1);
+  EXPECT_EQ(layer.Word(1), 0u);
+  EXPECT_EQ(map.ColorAt(80, 0, 0), 0);
+  EXPECT_EQ(map.ColorAt(1, 1, 1), 0);
+
+  map.Plot(0, 0, 0, 0);
+  EXPECT_EQ(layer.Block().size(), 1u);
+  map.Plot(5, 5, 5, 0);
+  EXPECT_EQ(layer.Word(1), 1u);
+  EXPECT_EQ(map.cubes.size(), 1u);
+}
+
+TEST_F(CubeMapTest, Lines) {
+  struct Case {
+    Cell from, to;
+    std::vector<Cell> cells;
+  } cases[] = {
+      {{0, 0, 0}, {3, 0, 0}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}},
+      {{3, 0, 0}, {0, 0, 0}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}},
+      {{0, 0, 0}, {4, 2, 0}, {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 1, 0}, {4, 2, 0}}},
+      {{0, 0, 0}, {2, 5, 0}, {{0, 0, 0}, {0, 1, 0}, {1, 2, 0}, {1, 3, 0}, {2, 4, 0}, {2, 5, 0}}},
+      {{1, 1, 0}, {1, 1, 3}, {{1, 1, 0}, {1, 1, 1}, {1, 1, 2}, {1, 1, 3}}},
+      {{2, 2, 2}, {2, 2, 2}, {{2, 2, 2}}},
+      {{-2, 0, 0}, {1, 0, 0}, {{0, 0, 0}, {1, 0, 0}}},
+  };
+  for (const Case& k : cases) {
+    map.Clear();
+    const auto [x0, y0, z0] = k.from;
+    const auto [x1, y1, z1] = k.to;
+    map.Line(x0, y0, z0, x1, y1, z1, 7);
+    EXPECT_EQ(Cells(), k.cells) << x0 << "," << y0 << "," << z0;
+  }
+}
+
+TEST_F(CubeMapTest, LinePlotsFromTheFirstEnd) {
+  // A line drawn with the null colour over a partly filled run clears the
+  // cells one by one, so the last render shows whatever is left.
+  map.Plot(0, 0, 0, 2);
+  map.Plot(1, 1, 1, 2);
+  map.Line(0, 0, 0, 2, 2, 2, 0);
+  EXPECT_TRUE(map.cubes.empty());
+  EXPECT_EQ(layer.Word(0), 0u);
+}
+
+TEST_F(CubeMapTest, TurtleAndCubesShareTheList) {
+  layer.vb->Turtle->Forward(10);
+  ASSERT_TRUE(layer.vb->Turtle->Render().Ok());
+  map.Clear();
+  EXPECT_EQ(layer.Word(0), 0u);
+  map.Plot(1, 1, 1, 1);
+  ASSERT_TRUE(layer.vb->Turtle->Render().Ok());
+  EXPECT_EQ(layer.Word(0), 7u);
+}
+
+}  // namespace
+}  // namespace kestrodyn::types
