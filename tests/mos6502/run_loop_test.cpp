@@ -57,7 +57,7 @@ class RunLoopTest : public ::testing::Test {
     settings::PBState[0].store(false);
     settings::SetUserCanChangeSpeed(true);
     m.SetCounters({m.tally});
-    m.mm->WriteGlobal(memory::cell::KeyCount, 0);
+    m.mm->KeyBufferEmpty(0);
   }
 
   TestMachine& m = SharedMachine();
@@ -140,10 +140,12 @@ TEST_F(RunLoopTest, Stops) {
 
 TEST_F(RunLoopTest, UserInterruptAndBreakRequest) {
   cpu->Halted = false;
-  m.mm->WriteGlobal(memory::cell::KeyCount, 1);
-  m.mm->WriteGlobal(memory::cell::KeyEntries, 0xE073);
+  m.mm->KeyBufferAdd(0, 0xE073);
   EXPECT_EQ(cpu->FetchExecute(), FE_USERINTERRUPT);
-  m.mm->WriteGlobal(memory::cell::KeyCount, 0);
+  m.mm->InputToggle(1);  // slot 0 loses its keyboard
+  EXPECT_EQ(cpu->FetchExecute(), FE_OK);
+  m.mm->InputToggle(-1);
+  m.mm->KeyBufferEmpty(0);
 
   m.Poke(0xFFFE, {0x00, 0x03});
   cpu->PC = 0x1234;
