@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include "assets/assets.h"
+#include "base/console.h"
+#include "core/hardware/diskii_card.h"
+#include "core/memory/memory_map.h"
+#include "core/settings/settings.h"
+#include "disk/nibble_decoder.h"
+#include "mos6502/core6502.h"
+#include "test_support.h"
+
+// The Disk II card under the processor and the built-in ROMs: a slot whose
+// 64 K is RAM with the machine ROM over $C100-$FFFF, the card's ROM at
+// $C600 and its registers at $C0E0-$C0EF.
+namespace kestrodyn::hardware {
+namespace {
+
+using memory::ListenerAnswer;
+using memory::MemoryAction;
+using testing::InstalledStore;
+using testing::RandomBytes;
+
+constexpr int kSlot = 1;
+
+// Sends the card's sixteen registers to it; the rest of the I/O page reads 0.
+class CardIO final : public memory::MemoryEventProcessor {
+ public:
+  explicit CardIO(IOCardDiskII* card) : card_(card) {}
+  ListenerAnswer ProcessEvent(const std::string&, int address, uint64_t& value, MemoryAction action) override {
+    if ((address & 0xF0) == 0xE0) {
+      uint64_t v = action == MemoryAction::READ ? 0 : value;
+      card_->HandleIO(address & 0xF, v, action == MemoryAction::READ ? 0 : 1);
+      if (action == MemoryAction::READ) value = v;
+    } else if (action == MemoryAction::READ) {
+      value = 0;
+    }
+    return {false, false};
+  }
+
+ private:
+  IOCardDiskII* card_;
+};
+
+class NoCounter final : public mos6502::Countable {
+ public:
+  void AdjustClock(int64_t) override {}
+  void Decrement(int64_t) override {}
+  std::string ImA() override { return "none"; }
+  void Increment(int64_t) override {}
+};
+
+class Machine final : public mos6502::SlotInterpreter {
+ public:
+  Machine() : mm(memory::NewMemoryMap()), counters_{std::make_shared<NoCounter>()} {
+    card = NewIOCardDiskII(mm.get(), kSlot, nullptr);
+    card->Init(6);
+    auto& mmu = mm->BlockMapper(kSlot);
+    ram = memory::NewMemoryBlockRAM(mm.get(), kSlot * 0x100000, 0, 0x10000, true, "main.all", 0);
+    mmu.Register(ram);
+    mmu.SetBankREAD(0, 256, ram);
+    mmu.SetBankWRITE(0, 256, ram);
+    auto image = *assets::Get("data/apple2e_enhanced_aw.rom");
+    rom = memory::NewMemoryBlockROM(mm.get(), kSlot * 0x100000, 0xC100, 0x3F00, true, "rom.all",
+                                    std::vector<uint64_t>(image.begin() + 0x100, image.end()));
+    mmu.Register(rom);
+    mmu.SetBankREAD(0xC1, 256, rom);
+    slotROM = memory::NewMemoryBlockROM(mm.get(), kSlot * 0x100000, 0xC600, 256, true, "slot6.rom",
+                                        std::vector<uint64_t>(card->ROM.begin(), card->ROM.end()));
+    mmu.Register(slotROM);
+    mmu.PageSetREAD(0xC6, slotROM);
+    mmu.RegisterListener({MemoryAction::ANY, 0xC000, 0xC0FF, "io", std::make_shared<CardIO>(card.get())});
+    cpu = mos6502::NewCore65C02(this, 0, 0, 0, 0, 0, 0x1FF);
+  }
+
+  uint8_t Peek(int a) { return static_cast<uint8_t>(mm->ReadInterpreterMemory(kSlot, a)); }
+  void Poke(int a, const std::vector<uint8_t>& bytes) {
+    for (uint8_t b : bytes) mm->WriteInterpreterMemory(kSlot, a++, b);
+  }
+  // Runs from pc until the processor reaches `until`.
+  bool RunUntil(int64_t pc, int64_t until, int64_t limit = 5'000'000) {
+    cpu->PC = pc;
+    cpu->Halted = false;
+    for (int64_t i = 0; i < limit; i++) {
+      if (cpu->PC == until) return true;
+      if (cpu->FetchExecute() != mos6502::FE_OK) return false;
+    }
+    return false;
+  }
+
+  int GetMemIndex() override { return kSlot; }
+  memory::MemoryMap* GetMemoryMap() override { return mm.get(); }
+  const std::vector<std::shared_ptr<mos6502::Countable>>& GetCycleCounter() override { return counters_; }
+  bool WaitForWorld() override { return false; }
+  bool IsPaused() override { return false; }
+  void WaitAdd(std::chrono::nanoseconds) override {}
+
+  std::unique_ptr<memory::MemoryMap> mm;
+  std::shared_ptr<IOCardDiskII> card;
+  std::shared_ptr<memory::MemoryBlock> ram, rom, slotROM;
+  std::unique_ptr<mos6502::Core6502> cpu;
+
+ private:
+  std::vector<std::shared_ptr<mos6502::Countable>> counters_;
+};
+
+class DiskIIBoot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings::PBState[kSlot].store(true);
+    settings::PureBootVolume[kSlot].Set("/local/disks/boot.dsk");
+  }
+  void TearDown() override {
+    settings::PBState[kSlot].store(false);
+    settings::PureBootVolume[kSlot].Set("");
+  }
+  // A DOS-ordered image with `boot` at the start of track 0, sector 0.
+  void InsertDisk(const std::vector<uint8_t>& boot) {
+    image = RandomBytes(143360, 21);
+    std::copy(boot.begin(), boot.end(), image.begin());
+    image[17 * 4096 + 52] = 35;
+    image[17 * 4096 + 53] = 16;
+    store.folder.Put("local/disks/boot.dsk", image);
+    ASSERT_TRUE(m.card->InsertHelper(0, "/local/disks/boot.dsk", false));
+  }
+  std::vector<uint8_t> Sector(int track, int sector) {
+    const auto at = image.begin() + (track * 16 + sector) * 256;
+    return std::vector<uint8_t>(at, at + 256);
+  }
+  std::vector<uint8_t> Memory(int at, int n) {
+    std::vector<uint8_t> out;
+    for (int i = 0; i < n; i++) out.push_back(m.Peek(at + i));
+    return out;
+  }
+
+  ConsoleCapture console;
+  InstalledStore store;
+  Machine m;
+  std::vector<uint8_t> image;
+};
+
+TEST_F(DiskIIBoot, ResetBootsTheDiskAndRunsItsFirstSector) {
+  InsertDisk({
+      0x01,              // one sector
+      0x86, 0x31,        // $0801: STX $31
+      0xA9, 0xC3,        //        LDA #$C3
+      0x8D, 0x00, 0x20,  //        STA $2000
+      0x4C, 0xF0, 0xBF,  //        JMP $BFF0
+  });
+  m.card->Drive(0).SetHalfTrack(40);
+  ASSERT_TRUE(m.RunUntil(0xFA62, 0xBFF0));
+  EXPECT_EQ(m.Peek(0x2000), 0xC3);
+  EXPECT_EQ(m.Peek(0x31), 0x60);
+  EXPECT_EQ(Memory(0x800, 256), Sector(0, 0));
+  EXPECT_EQ(m.card->Drive(0).GetHalfTrack(), 0);
+  EXPECT_TRUE(m.card->Drive(0).IsOn());
+  EXPECT_EQ(m.mm->IntGetLED0(kSlot), 1u);
+}
+
+// A second stage reads physical sector 1 of track 0, which a DOS-ordered
+// image keeps as its sector 7.
+TEST_F(DiskIIBoot, ASecondStageReadsThroughTheReadEntry) {
+  InsertDisk({
+      0x01,              // one sector for the ROM to load
+      0xA5, 0x27,        // $0801: LDA $27
+      0xC9, 0x09,        //        CMP #$09   first entry: $0800 just read
+      0xD0, 0x13,        //        BNE done
+      0xA9, 0x20,        //        LDA #$20   sector 1 into $2000
+      0x85, 0x27,        //        STA $27
+      0xA9, 0x01,        //        LDA #$01
+      0x85, 0x3D,        //        STA $3D
+      0xA9, 0x5C,        //        LDA #$5C
+      0x85, 0x3E,        //        STA $3E
+      0xA9, 0xC6,        //        LDA #$C6
+      0x85, 0x3F,        //        STA $3F
+      0x6C, 0x3E, 0x00,  //        JMP ($003E) -> $C65C
+      0x4C, 0xF0, 0xBF,  // done:  JMP $BFF0
+  });
+  ASSERT_TRUE(m.RunUntil(0xFA62, 0xBFF0));
+  EXPECT_EQ(m.Peek(0x27), 0x21);
+  EXPECT_EQ(Memory(0x2000, 256), Sector(0, 7));
+}
+
+// 6502 code finds the address field of a sector, writes a new data field
+// through the latch and turns the motor off; the disk written back is the
+// encoding of the changed image, byte for byte.
+TEST_F(DiskIIBoot, ASectorWrittenByTheProcessorIsWrittenBackExactly) {
+  InsertDisk({0x01});
+  const int physical = 3;
+  disk::DSKWrapper changed;
+  changed.Data = image;
+  const std::vector<uint8_t> sector = RandomBytes(256, 22);
+  std::copy(sector.begin(), sector.end(), changed.Data.begin() + disk::DOS_33_SECTOR_ORDER[physical] * 256);
+  const std::vector<uint8_t> want = changed.Nibblize();
+  // From the end of the address field: six sync bytes, the data field.
+  const int from = 416 * physical + 29;
+  m.Poke(0x4000, std::vector<uint8_t>(want.begin() + from, want.begin() + from + 355));
+  m.Poke(0x300, {
+      0xA2, 0x60,              //        LDX #$60
+      0xBD, 0x8A, 0xC0,        //        LDA $C08A,X  drive 1
+      0xBD, 0x89, 0xC0,        //        LDA $C089,X  motor on
+      0xBD, 0x8C, 0xC0,        // find:  LDA $C08C,X
+      0x10, 0xFB,              //        BPL find
+      0xC9, 0xD5,              //        CMP #$D5
+      0xD0, 0xF7,              //        BNE find
+      0xBD, 0x8C, 0xC0,        // f2:    LDA $C08C,X
+      0x10, 0xFB,              //        BPL f2
+      0xC9, 0xAA,              //        CMP #$AA
+      0xD0, 0xEE,              //        BNE find
+      0xBD, 0x8C, 0xC0,        // f3:    LDA $C08C,X
+      0x10, 0xFB,              //        BPL f3
+      0xC9, 0x96,              //        CMP #$96
+      0xD0, 0xE5,              //        BNE find
+      0xA0, 0x00,              //        LDY #0
+      0xBD, 0x8C, 0xC0,        // rd:    LDA $C08C,X  address field and epilogue
+      0x10, 0xFB,              //        BPL rd
+      0x99, 0x00, 0x02,        //        STA $0200,Y
+      0xC8,                    //        INY
+      0xC0, 0x0B,              //        CPY #11
+      0xD0, 0xF3,              //        BNE rd
+      0xAD, 0x04, 0x02,        //        LDA $0204    the sector, 4-and-4
+      0x38,                    //        SEC
+      0x2A,                    //        ROL A
+      0x2D, 0x05, 0x02,        //        AND $0205
+      0xC9, physical,          //        CMP #physical
+      0xD0, 0xCA,              //        BNE find
+      0x9D, 0x8F, 0xC0,        //        STA $C08F,X  write mode
+      0xA0, 0x00,              //        LDY #0
+      0xB9, 0x00, 0x40,        // wr:    LDA $4000,Y
+      0x9D, 0x8D, 0xC0,        //        STA $C08D,X  load the latch
+      0xBD, 0x8C, 0xC0,        //        LDA $C08C,X  and write it
+      0xC8,                    //        INY
+      0xD0, 0xF4,              //        BNE wr
+      0xB9, 0x00, 0x41,        // wr2:   LDA $4100,Y
+      0x9D, 0x8D, 0xC0,        //        STA $C08D,X
+      0xBD, 0x8C, 0xC0,        //        LDA $C08C,X
+      0xC8,                    //        INY
+      0xC0, 99,                //        CPY #99
+      0xD0, 0xF2,              //        BNE wr2
+      0xBD, 0x8E, 0xC0,        //        LDA $C08E,X  read mode
+      0xBD, 0x88, 0xC0,        //        LDA $C088,X  motor off
+      0x4C, 0xF0, 0xBF,        //        JMP $BFF0
+  });
+  ASSERT_TRUE(m.RunUntil(0x300, 0xBFF0));
+  ASSERT_TRUE(store.folder.Has("local/disks/boot.nib"));
+  const std::vector<uint8_t> written = store.folder.Get("local/disks/boot.nib");
+  EXPECT_EQ(written, want);
+  auto decoded = disk::testing::DecodeTrack(std::span<const uint8_t>(written).first(6656));
+  ASSERT_EQ(decoded.size(), 16u);
+  EXPECT_EQ(std::vector<uint8_t>(decoded[physical].bytes.begin(), decoded[physical].bytes.end()), sector);
+  EXPECT_EQ(settings::PureBootVolume[kSlot].Get(), "/local/disks/boot.nib");
+  EXPECT_FALSE(m.card->Drive(0).IsOn());
+}
+
+}  // namespace
+}  // namespace kestrodyn::hardware
