@@ -45,10 +45,6 @@ class IOCardDiskII {
   void SetWriteProtect(int drive, bool b);
   std::shared_ptr<disk::DSKWrapper> GetDisk(int drive) const;
 
-  // Writes the drive's disk back when it changed. The changes stay marked
-  // when the write fails.
-  Error WriteBack(int drive);
-
   DiskIIDrive& Drive(int n) { return n == 0 ? *disk0 : *disk1; }
   int Current() const { return current.load(std::memory_order_relaxed); }
 
@@ -57,6 +53,9 @@ class IOCardDiskII {
   int Slot = 0;
 
  private:
+  // Writes the drive's disk back when it changed. The changes stay marked
+  // when the write fails.
+  Error WriteBack(int drive);
   DiskIIDrive& Selected() { return Current() == 0 ? *disk0 : *disk1; }
   void SetLED(int drive, uint64_t v);
   void MotorOff();
