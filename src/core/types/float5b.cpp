@@ -106,25 +106,17 @@ int64_t Float5b::Int() const {
 std::string Float5b::String() const { return utils::StrToFloatStrApple(StrPrintf("%.17f", GetValue())); }
 
 void Float5b::WriteMemory(memory::MemoryMap& mm, int slot, int addr) const {
-  PokeWord(mm, slot, addr, exp);
-  PokeWord(mm, slot, addr + 1, m4);
-  PokeWord(mm, slot, addr + 2, m3);
-  PokeWord(mm, slot, addr + 3, m2);
-  PokeWord(mm, slot, addr + 4, m1);
+  PokeBytes(mm, slot, addr, std::array{exp, m4, m3, m2, m1});
 }
 
 void Float5b::ReadMemory(memory::MemoryMap& mm, int slot, int addr) {
-  SetBytes(PeekByte(mm, slot, addr), PeekByte(mm, slot, addr + 1), PeekByte(mm, slot, addr + 2),
-           PeekByte(mm, slot, addr + 3), PeekByte(mm, slot, addr + 4));
+  const auto b = PeekBytes<5>(mm, slot, addr);
+  SetBytes(b[0], b[1], b[2], b[3], b[4]);
 }
 
 void Float5b::WriteMemoryFACFormat(memory::MemoryMap& mm, int slot, int addr) const {
-  PokeWord(mm, slot, addr, exp);
-  PokeWord(mm, slot, addr + 1, m4 | 0x80u);
-  PokeWord(mm, slot, addr + 2, m3);
-  PokeWord(mm, slot, addr + 3, m2);
-  PokeWord(mm, slot, addr + 4, m1);
-  PokeWord(mm, slot, addr + 5, GetValue() < 0 ? 0xFF : 0x00);
+  const uint8_t sign = GetValue() < 0 ? 0xFF : 0x00;
+  PokeBytes(mm, slot, addr, std::array{exp, static_cast<uint8_t>(m4 | 0x80), m3, m2, m1, sign});
 }
 
 void Float5b::ReadMemoryFACFormat(memory::MemoryMap& mm, int slot, int addr) {

@@ -8,13 +8,13 @@ namespace kestrodyn::types {
 std::string Integer2b::String() const { return utils::IntToStr(GetValue()); }
 
 void Integer2b::WriteMemory(memory::MemoryMap& mm, int slot, int addr) const {
-  PokeWord(mm, slot, addr, hi);
-  PokeWord(mm, slot, addr + 1, lo);
+  PokeBytes(mm, slot, addr, std::array{hi, lo});
 }
 
 void Integer2b::ReadMemory(memory::MemoryMap& mm, int slot, int addr) {
-  hi = PeekByte(mm, slot, addr);
-  lo = PeekByte(mm, slot, addr + 1);
+  const auto b = PeekBytes<2>(mm, slot, addr);
+  hi = b[0];
+  lo = b[1];
 }
 
 }  // namespace kestrodyn::types

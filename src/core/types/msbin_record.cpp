@@ -54,13 +54,13 @@ std::string DisplayName(uint8_t b0, uint8_t b1) {
 }
 
 void MSBINRecord::ReadMemory(memory::MemoryMap& mm, int slot, int addr) {
-  for (int i = 0; i < 2; i++) Name[i] = PeekByte(mm, slot, addr + i);
-  for (int i = 0; i < 5; i++) Data[i] = PeekByte(mm, slot, addr + 2 + i);
+  Name = PeekBytes<2>(mm, slot, addr);
+  Data = PeekBytes<5>(mm, slot, addr + 2);
 }
 
 void MSBINRecord::WriteMemory(memory::MemoryMap& mm, int slot, int addr) const {
-  for (int i = 0; i < 2; i++) PokeWord(mm, slot, addr + i, Name[i]);
-  for (int i = 0; i < 5; i++) PokeWord(mm, slot, addr + 2 + i, Data[i]);
+  PokeBytes(mm, slot, addr, Name);
+  PokeBytes(mm, slot, addr + 2, Data);
 }
 
 std::string MSBINRecord::GetName() const { return DisplayName(Name[0], Name[1]); }

@@ -9,15 +9,14 @@ namespace kestrodyn::types {
 std::string StringPtr3b::String() const { return utils::IntToStr(GetPointer()); }
 
 void StringPtr3b::WriteMemory(memory::MemoryMap& mm, int slot, int addr) const {
-  PokeWord(mm, slot, addr, length);
-  PokeWord(mm, slot, addr + 1, hi);
-  PokeWord(mm, slot, addr + 2, lo);
+  PokeBytes(mm, slot, addr, std::array{length, hi, lo});
 }
 
 void StringPtr3b::ReadMemory(memory::MemoryMap& mm, int slot, int addr) {
-  length = PeekByte(mm, slot, addr);
-  hi = PeekByte(mm, slot, addr + 1);
-  lo = PeekByte(mm, slot, addr + 2);
+  const auto b = PeekBytes<3>(mm, slot, addr);
+  length = b[0];
+  hi = b[1];
+  lo = b[2];
 }
 
 std::string StringPtr3b::FetchString(memory::MemoryMap& mm, int slot) const {

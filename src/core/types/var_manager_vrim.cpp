@@ -61,17 +61,37 @@ VarManagerVRIM::Search VarManagerVRIM::GetVariableAddress(const std::string& nam
   return s;
 }
 
-Error VarManagerVRIM::roomFor(int64_t size) {
-  if (GetVector(VARTOP) + size > GetVector(BASBOT)) return Error("MEM FULL ERR");
-  return {};
-}
-
-void VarManagerVRIM::append(VRIMVarRecord& rec) {
-  const int64_t at = GetVector(VARTOP), next = at + rec.GetSize();
+Error VarManagerVRIM::appendNew(const std::string& name, VariableType kind, const VariableValue& value, int64_t size) {
+  const auto* text = std::get_if<std::string>(&value);
+  const auto* number = std::get_if<Integer2b>(&value);
+  int64_t dataLength;
+  if (kind == VariableType::String && text != nullptr) {
+    dataLength = size + 1;
+  } else if (kind == VariableType::Integer && number != nullptr) {
+    dataLength = size * 2;
+  } else {
+    return kSyntaxErr;
+  }
+  const VRIMName n = GetVRIMVariableName(name);
+  const int64_t at = GetVector(VARTOP);
+  // Checked before the data is made, so no size can ask for more than 64 K.
+  if (dataLength > 0x10000 || at + dataLength + n.Length + 3 > GetVector(BASBOT)) return Error("MEM FULL ERR");
+  VRIMVarRecord rec;
+  rec.Name = n.Bytes;
+  rec.VData.resize(dataLength);
+  if (text != nullptr) {
+    if (Error err = rec.SetStringValue(*text)) return err;
+  } else {
+    for (int64_t i = 0; i < size; i++) {
+      if (Error err = rec.SetIntValueIndexed(i, *number)) return err;
+    }
+  }
+  const int64_t next = at + rec.GetSize();
   rec.NextLo = static_cast<uint8_t>(next);
   rec.NextHi = static_cast<uint8_t>(next >> 8);
   rec.WriteMemory(mm, index, static_cast<int>(at));
   SetVector(VARTOP, next);
+  return {};
 }
 
 void VarManagerVRIM::Clear() {
@@ -91,25 +111,8 @@ bool VarManagerVRIM::Exists(const std::string& name) { return GetVariableAddress
 
 Error VarManagerVRIM::Create(const std::string& name, VariableType kind, const VariableValue& value) {
   if (Exists(name)) return SetValue(name, value);
-  const VRIMName n = GetVRIMVariableName(name);
-  VRIMVarRecord rec;
-  rec.Name = n.Bytes;
-  if (kind == VariableType::String) {
-    const auto* text = std::get_if<std::string>(&value);
-    if (text == nullptr) return kSyntaxErr;
-    rec.VData.resize(text->size() + 1);
-    if (Error err = rec.SetStringValue(*text)) return err;
-  } else if (kind == VariableType::Integer) {
-    const auto* v = std::get_if<Integer2b>(&value);
-    if (v == nullptr) return kSyntaxErr;
-    rec.VData.resize(2);
-    if (Error err = rec.SetIntValue(*v)) return err;
-  } else {
-    return kSyntaxErr;
-  }
-  if (Error err = roomFor(rec.GetSize())) return err;
-  append(rec);
-  return {};
+  const auto* text = std::get_if<std::string>(&value);
+  return appendNew(name, kind, value, kind == VariableType::String && text ? static_cast<int64_t>(text->size()) : 1);
 }
 
 Error VarManagerVRIM::CreateIndexed(const std::string& name, VariableType kind, const std::vector<int64_t>& bounds,
@@ -118,31 +121,11 @@ Error VarManagerVRIM::CreateIndexed(const std::string& name, VariableType kind, 
   if (bounds.size() != 1) return kSyntaxErr;
   const int64_t bound = bounds[0];
   if (bound < 0) return kRangeErr;
-  const VRIMName n = GetVRIMVariableName(name);
-  VRIMVarRecord rec;
-  rec.Name = n.Bytes;
   if (kind == VariableType::String) {
-    const auto* text = std::get_if<std::string>(&value);
-    if (text == nullptr) return kSyntaxErr;
-    if (bound > 255) return kStrOvflErr;
-    if (Error err = roomFor(bound + 1 + n.Length + 3)) return err;
-    rec.VData.resize(bound + 1);
-    if (Error err = rec.SetStringValue(*text)) return err;
-  } else if (kind == VariableType::Integer) {
-    const auto* v = std::get_if<Integer2b>(&value);
-    if (v == nullptr) return kSyntaxErr;
-    // Checked before the data is made, so no bound can ask for more.
-    if (bound > 0xFFFF) return Error("MEM FULL ERR");
-    if (Error err = roomFor((bound + 1) * 2 + n.Length + 3)) return err;
-    rec.VData.resize((bound + 1) * 2);
-    for (int64_t i = 0; i <= bound; i++) {
-      if (Error err = rec.SetIntValueIndexed(i, *v)) return err;
-    }
-  } else {
-    return kSyntaxErr;
+    if (bound > 255 && std::holds_alternative<std::string>(value)) return kStrOvflErr;
+    return appendNew(name, kind, value, bound);
   }
-  append(rec);
-  return {};
+  return appendNew(name, kind, value, bound + 1);
 }
 
 Error VarManagerVRIM::CreateString(const std::string& name, const std::string& text) {

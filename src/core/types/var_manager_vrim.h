@@ -70,10 +70,9 @@ class VarManagerVRIM : public VarManager {
   Search GetVariableAddress(const std::string& name);
 
  private:
-  // Records end below the program text.
-  Error roomFor(int64_t size);
-  // Links the record at VARTOP and moves VARTOP past it.
-  void append(VRIMVarRecord& rec);
+  // A new record at VARTOP: a string of the capacity size, or size integers,
+  // holding the value. Records end below the program text.
+  Error appendNew(const std::string& name, VariableType kind, const VariableValue& value, int64_t size);
   Result<VariableValue> undefined(VariableType kind) const;
   std::vector<std::string> names(bool arraysOnly);
 };

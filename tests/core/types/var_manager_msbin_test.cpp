@@ -89,6 +89,18 @@ TEST_F(MSBINStore, MissingNamesReadAsZero) {
   EXPECT_EQ(Cell(ARRTAB), 0x0900);
 }
 
+TEST_F(MSBINStore, ReservedUndefinedPolicies) {
+  vm->UndefResponse = VarUndefinedResponse::NoSuchVariable;
+  EXPECT_EQ(vm->GetValue("Q").Err().Text(), "NO SUCH VARIABLE");
+  EXPECT_EQ(vm->GetValueIndexed("Q", {1}).Err().Text(), "NO SUCH VARIABLE");
+
+  vm->UndefResponse = VarUndefinedResponse::CreateOnRead;
+  EXPECT_EQ(Text("Q$"), "");
+  EXPECT_EQ(*Handle("R%", VarDriverContext::Array).GetContentByIndex(0, 0, {4}), "0");
+  EXPECT_EQ(vm->GetVarNames(), Names{"Q$"});
+  EXPECT_EQ(vm->Dimensions("R%"), std::vector<int64_t>{10});
+}
+
 TEST_F(MSBINStore, Errors) {
   ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
   ASSERT_TRUE(vm->CreateIndexed("D", VariableType::Float, {2, 3}, F(0)).Ok());
