@@ -56,7 +56,7 @@ Error Variable::SetContentScalar(const std::string& text) {
   if (!v) return v.Err();
   const Error err = Map->SetValue(Name, *v);
   if (!err) return {};
-  if (!Map->Create(Name, Kind, *v)) return {};
+  if (Map->Create(Name, Kind, *v).Ok()) return {};
   return err;
 }
 
@@ -69,15 +69,15 @@ Result<std::string> Variable::GetContentScalar() const {
 Error Variable::SetContentByIndex(int64_t, int64_t, const std::vector<int64_t>& indices, const std::string& text) {
   Result<VariableValue> v = DeflectValue(text);
   if (!v) return v.Err();
-  if (!Map->SetValueIndexed(Name, indices, *v)) return {};
-  Error made;
+  if (Map->SetValueIndexed(Name, indices, *v).Ok()) return {};
   switch (Kind) {
     case VariableType::String:
-      made = Map->CreateStringIndexed(Name, {10}, "");
-      // Making the array may have collected the string space, and the text
-      // placed above was not yet referred to by anything.
-      if (!made) v = DeflectValue(text);
-      if (!v) return v.Err();
+      // Making the array may collect the string space, and nothing refers to
+      // the text placed above yet: place it again.
+      if (Map->CreateStringIndexed(Name, {10}, "").Ok()) {
+        v = DeflectValue(text);
+        if (!v) return v.Err();
+      }
       break;
     case VariableType::Integer:
       Map->CreateIndexed(Name, Kind, {10}, Integer2b{});
