@@ -1,0 +1,26 @@
+#include "mos6502/clock.h"
+
+#include <thread>
+
+namespace kestrodyn::mos6502 {
+
+namespace {
+
+class RealClock final : public Clock {
+ public:
+  int64_t NowNanos() override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
+  void Sleep(std::chrono::nanoseconds d) override { std::this_thread::sleep_for(d); }
+};
+
+}  // namespace
+
+Clock& SystemClock() {
+  static RealClock clock;
+  return clock;
+}
+
+}  // namespace kestrodyn::mos6502

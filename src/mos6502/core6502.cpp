@@ -1,0 +1,114 @@
+#include "mos6502/core6502.h"
+
+#include "base/str_printf.h"
+#include "mos6502/machine_state.h"
+#include "fmt/kfmt.h"
+#include "mos6502/tick_task.h"
+
+namespace kestrodyn::mos6502 {
+
+Core6502::Core6502(SlotInterpreter* interp, int64_t a, int64_t x, int64_t y, int64_t pc, int64_t p,
+                   int64_t sp)
+    : PC(pc), A(a), X(x), Y(y), P(p), SP(sp), InitialSP(sp), Int(interp), ticks_(&count),
+      clock_(&SystemClock()) {
+  if (interp != nullptr) {
+    MemIndex = interp->GetMemIndex();
+    RAM = interp->GetMemoryMap();
+  }
+  InitTime = std::chrono::system_clock::now();
+}
+
+Core6502::~Core6502() {
+  if (ff_ != nullptr) std::fclose(ff_);
+}
+
+void Core6502::StoreByteAddr(int64_t addr, int64_t value) {
+  if (addr < 0 || addr > 0x1FFFF || (StorBreakpoint.Any() && StorBreakpoint.Contains(addr))) [[unlikely]] {
+    MemoryTrip = true;
+    return;
+  }
+  if (TRACEMEM.load(std::memory_order_relaxed)) [[unlikely]]
+    TraceMemWrite(value, addr);
+  uint64_t word = static_cast<uint64_t>(value);
+  if (addr >= 0x400 && addr <= 0x7FF) {
+    // Text screen words keep their attribute bits above the character.
+    const uint64_t old = RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(addr));
+    word = (old & 0xFFFFFF00) | (word & 0xFF);
+  }
+  RAM->WriteInterpreterMemory(MemIndex, static_cast<int>(addr), word);
+}
+
+void Core6502::Write(int64_t addr, int64_t value) {
+  RAM->WriteInterpreterMemory(MemIndex, static_cast<int>(addr & 0xFFFF), static_cast<uint64_t>(value & 0xFF));
+}
+
+void Core6502::Inject(int64_t addr, const std::vector<uint64_t>& words) {
+  for (size_t i = 0; i < words.size(); ++i)
+    RAM->WriteInterpreterMemory(MemIndex, static_cast<int>(addr + static_cast<int64_t>(i)), words[i]);
+}
+
+void Core6502::SetWarpUser(double w) {
+  settings::MuteCPU.store(w >= 8.0, std::memory_order_relaxed);
+  Warp = w;
+  UserWarp = w;
+  UserWarpMode = w != 1.0;
+}
+
+void Core6502::Init() {
+  if (InitFunc) InitFunc(*this);
+}
+
+void Core6502::Done() {
+  if (DoneFunc)
+    DoneFunc(*this);
+  else
+    kfmt::Println("no done handler");
+}
+
+void Core6502::Wait(int64_t microseconds) {
+  const int64_t target = clock_->NowNanos() + microseconds * 1000 + LastCycleDeficit;
+  int64_t now = clock_->NowNanos();
+  while (now <= target) now = clock_->NowNanos();
+  LastCycleDeficit = target - now;
+}
+
+void Core6502::Reset() {
+  A = X = Y = 0;
+  PC = FetchWordAddr(0xFFFC);
+  SP = 0x1FF;
+  P = (P | 0x34) & 0x36;
+  GlobalCycles = 0;
+}
+
+// The chip's NMI: the return address and the status (B clear) are pushed and
+// interrupts are masked.
+void Core6502::Nmi() {
+  Push(static_cast<uint64_t>(PC >> 8));
+  Push(static_cast<uint64_t>(PC & 0xFF));
+  Push(static_cast<uint64_t>((P & ~F_B) | F_R));
+  SetFlag(F_I, true);
+  if (cmos_) SetFlag(F_D, false);
+  PC = FetchWordAddr(0xFFFA);
+}
+
+// The user's processor break: enters the break vector as a BRK would, with B
+// set in the pushed status so the handler takes it for one.
+void Core6502::Break() {
+  Push(static_cast<uint64_t>(PC >> 8));
+  Push(static_cast<uint64_t>(PC & 0xFF));
+  Push(static_cast<uint64_t>(P | F_B | F_R));
+  const int64_t lo = FetchByteAddr(0xFFFE);
+  PC = lo + 256 * FetchByteAddr(0xFFFF);
+}
+
+std::pair<bool, int64_t> Core6502::IsCallShimmable(int64_t addr) {
+  const auto it = shim.find(addr);
+  if (it == shim.end()) return {false, 0};
+  return {true, it->second(*this)};
+}
+
+void Core6502::RecordHeat(int64_t pc, uint64_t word) {
+  if (pc >= 0x9600 && pc <= 0xFFFF) HeatMap[StrPrintf("%x", static_cast<unsigned>(pc))] = word;
+}
+
+}  // namespace kestrodyn::mos6502

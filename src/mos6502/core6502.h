@@ -1,0 +1,273 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "core/memory/memory_map.h"
+#include "mos6502/address_set.h"
+#include "mos6502/clock.h"
+#include "mos6502/diagnostics.h"
+#include "mos6502/op6502.h"
+#include "mos6502/slot_interpreter.h"
+
+namespace kestrodyn::mos6502 {
+
+// Status bits of P.
+constexpr int64_t F_N = 0x80;
+constexpr int64_t F_V = 0x40;
+constexpr int64_t F_R = 0x20;
+constexpr int64_t F_B = 0x10;
+constexpr int64_t F_D = 0x08;
+constexpr int64_t F_I = 0x04;
+constexpr int64_t F_Z = 0x02;
+constexpr int64_t F_C = 0x01;
+
+class Core6502;
+
+// A call shim: does a routine's work natively and returns its cycles.
+using Func6502 = std::function<int64_t(Core6502& cpu)>;
+// The ROM call hook: true when the call to the address has been served.
+using RomHook = std::function<bool(int64_t addr, SlotInterpreter* interp, bool flag)>;
+
+// The processor of one slot: a 6502 or 65C02 running on the slot's 64 K
+// through the machine path of the memory map.
+class Core6502 {
+ public:
+  Core6502(SlotInterpreter* interp, int64_t a, int64_t x, int64_t y, int64_t pc, int64_t p,
+           int64_t sp);
+  Core6502(const Core6502&) = delete;
+  Core6502& operator=(const Core6502&) = delete;
+  ~Core6502();
+
+  // Registers: A, X, Y 0-255; SP is the full stack address $100-$1FF.
+  int64_t PC = 0;
+  int64_t A = 0;
+  int64_t X = 0;
+  int64_t Y = 0;
+  int64_t P = 0;
+  int64_t SP = 0x1FF;
+  int64_t InitialSP = 0x1FF;
+  bool Halted = true;
+  bool BasicMode = true;
+
+  // Timing.
+  int64_t EmuStartTime = 0;
+  int64_t BaseSpeed = 1020484;
+  int64_t RealSpeed = 0;
+  double Warp = 1.0;
+  double PrevWarp = 0;
+  double UserWarp = 0;
+  bool UserWarpMode = false;
+  int64_t CycleCount = 0;
+  int64_t CycleInterval = 0;
+  int64_t GlobalCycles = 0;
+  int64_t SampleCycles = 0;
+  int64_t SyncCycleCounter = 0;
+  int64_t chunktime = 0;
+  int64_t basecount = 0;
+  int64_t startcycles = 0;
+  std::chrono::nanoseconds WaitCounter{0};
+  int64_t LastCycleDeficit = 0;
+  static constexpr int64_t VerticalRetrace = 12480;
+  static constexpr int64_t VBlankLength = 4550;
+  bool LastBlankState = false;
+  bool WaitingForSync = false;
+  float SAMPLEVALUE = -1.0f;
+
+  // The slot.
+  SlotInterpreter* Int = nullptr;
+  memory::MemoryMap* RAM = nullptr;
+  int MemIndex = 0;
+  std::string Model;
+  std::array<std::unique_ptr<Op6502>, 256> Opref;
+
+  // Calls and stops.
+  RomHook ROM;
+  bool UseProDOS = false;
+  bool IgnoreStackFallouts = false;
+  bool IgnoreBRK = false;
+  bool IgnoreILL = false;
+  std::unordered_map<int64_t, Func6502> shim;
+  std::function<void(Core6502&)> InitFunc;
+  std::function<void(Core6502&)> DoneFunc;
+
+  // Breakpoints and trips.
+  AddressSet ExecBreakpoint;
+  AddressSet ReadBreakpoint;
+  AddressSet StorBreakpoint;
+  bool MemoryTrip = false;
+  int64_t MemoryTripAddress = 0;
+
+  // Diagnostics.
+  int64_t tracenum = 0;
+  int64_t profilenum = 0;
+  std::map<std::string, uint64_t> HeatMap;
+  std::map<std::string, int64_t> profiledatacum;
+  std::map<std::string, int64_t> profiledatacount;
+  std::chrono::system_clock::time_point InitTime;
+
+  // Flags.
+  void SetFlag(int64_t mask, bool on) {
+    if (on)
+      P |= mask & 0xFF;
+    else
+      P &= 255 - mask;
+  }
+  int64_t Flag(int64_t mask) const { return (P & mask) != 0 ? 1 : 0; }
+  int64_t NotFlag(int64_t mask) const { return (P & mask) == 0 ? 1 : 0; }
+  bool Test(int64_t mask) const { return (P & mask) != 0; }
+  bool TestFlag(int64_t mask) const { return (P & mask) != 0; }
+  void Set_nz(int64_t v) {
+    P &= ~(F_N | F_Z);
+    if (v & 0x80) P |= F_N;
+    if (v == 0) P |= F_Z;
+  }
+  static int64_t INT8(int64_t v) { return v & 0xFF; }
+  static int64_t UINT8(int64_t v) { return v & 0xFF; }
+  static bool Page_changing(int64_t addr, int64_t offset) { return (addr + offset) / 256 != addr / 256; }
+
+  // Stack.
+  void Push(uint64_t value) {
+    RAM->WriteInterpreterMemory(MemIndex, static_cast<int>(SP), value);
+    Dec_SP();
+  }
+  uint64_t Pop() {
+    Inc_SP();
+    return RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(SP));
+  }
+  void Dec_SP() { SP = ((SP - 1) & 0xFF) | 0x100; }
+  void Inc_SP() { SP = ((SP + 1) & 0xFF) | 0x100; }
+
+  // Memory.
+  int64_t FetchByteAddr(int64_t addr) {
+    if (ReadBreakpoint.Any() && ReadBreakpoint.Contains(addr)) [[unlikely]]
+      MemoryTrip = true;
+    return static_cast<int64_t>(RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(addr)) & 0xFF);
+  }
+  int64_t FetchBytePC() {
+    const uint64_t w = RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(PC));
+    if (HEATMAP.load(std::memory_order_relaxed)) [[unlikely]]
+      RecordHeat(PC, w);
+    PC = (PC + 1) & 0xFFFF;
+    return static_cast<int64_t>(w & 0xFF);
+  }
+  int64_t FetchWordPC() {
+    const int64_t lo = FetchBytePC();
+    return lo + 256 * FetchBytePC();
+  }
+  // The high byte of a word at $FFFF comes from $0000.
+  int64_t FetchWordAddr(int64_t addr) {
+    const int64_t lo = FetchByteAddr(addr);
+    return lo + 256 * FetchByteAddr((addr + 1) & 0xFFFF);
+  }
+  // The NMOS indirect jump: the pointer's high byte wraps within its page.
+  int64_t FetchWordAddrNMOS(int64_t addr) {
+    const int64_t lo = FetchByteAddr(addr);
+    return lo + 256 * FetchByteAddr((addr & 0xFF00) | ((addr + 1) & 0xFF));
+  }
+  // A pointer in page zero wraps within page zero.
+  int64_t FetchWordZP(int64_t zp) {
+    const int64_t lo = FetchByteAddr(zp & 0xFF);
+    return lo + 256 * FetchByteAddr((zp + 1) & 0xFF);
+  }
+  void StoreByteAddr(int64_t addr, int64_t value);
+  void Write(int64_t addr, int64_t value);
+  void Inject(int64_t addr, const std::vector<uint64_t>& words);
+
+  // Accessors and hooks.
+  const std::string& GetModel() const { return Model; }
+  Op6502* GetOpDesc(int opcode) const { return Opref[opcode & 0xFF].get(); }
+  double GetWarp() const { return Warp; }
+  void SetWarp(double w) { Warp = w; }
+  void SetWarpUser(double w);
+  std::pair<bool, double> HasUserWarp() const { return {UserWarpMode, UserWarp}; }
+  int64_t ActualSpeed() const { return static_cast<int64_t>(static_cast<double>(BaseSpeed) * Warp); }
+  void Init();
+  void Done();
+  void Click() {
+    SAMPLEVALUE = -SAMPLEVALUE;
+    CycleCount = 0;
+  }
+  void Wait(int64_t microseconds);
+  bool IsCMOS() const { return cmos_; }
+
+  // Opcode tables.
+  void InitOpList();
+  void InitOpListCMOS();
+
+  // Running.
+  FEResponse FetchExecute();
+  FEResponse ExecuteSliced();
+  FEResponse ExecTillHalted();
+  FEResponse ExecNCycles(int64_t n);
+  bool CheckWarp();
+  void CalcTiming();
+  void ResetSliced() {
+    basecount = Ticks();
+    startcycles = GlobalCycles;
+  }
+  bool IsVBlank() const { return GlobalCycles % (VerticalRetrace + VBlankLength) > VerticalRetrace; }
+  void TriggerVideo();
+  void SetWait(int64_t cycles);
+
+  // Interrupts, reset and calls.
+  void Reset();
+  void Nmi();
+  void Break();
+  void RegisterCallShim(int64_t addr, Func6502 f) { shim[addr] = std::move(f); }
+  std::pair<bool, int64_t> IsCallShimmable(int64_t addr);
+
+  // Trace and disassembly.
+  std::pair<std::string, int> Decode(int64_t addr);
+  std::pair<std::string, int> DecodeTrace(int64_t addr);
+  std::pair<std::string, int> DecodeProfileCSV(int64_t addr, int ignored);
+  std::string FlagString() const;
+  std::string ToString() const;
+  Error StartTrace(const std::string& path);
+  void StopTrace();
+
+  // Pacing sources: the process-wide tick counter and the real clock unless a
+  // test gives its own.
+  void SetTickSource(const std::atomic<int64_t>* ticks) { ticks_ = ticks; }
+  void SetClock(Clock* clock) { clock_ = clock; }
+  int64_t Ticks() const { return ticks_->load(std::memory_order_relaxed); }
+
+ private:
+  void RecordHeat(int64_t pc, uint64_t word);
+  // The instruction text and bytes text of the instruction at addr.
+  struct Disassembly {
+    std::string bytes;
+    std::string text;
+    int length;
+  };
+  Disassembly Disassemble(int64_t addr);
+  void WriteTraceLine(std::FILE* f);
+  // Whether more than chunktime cycles per tick have run over the ticks of
+  // a pacing window: cycles / ticks > chunktime, without a division.
+  bool AheadOfTime(int64_t cycles, int64_t ticks) const {
+    return ticks > 0 && cycles >= (chunktime + 1) * ticks;
+  }
+
+  bool cmos_ = false;
+  const std::atomic<int64_t>* ticks_;
+  Clock* clock_;
+  std::FILE* ff_ = nullptr;
+};
+
+std::unique_ptr<Core6502> NewCore6502(SlotInterpreter* interp, int64_t a, int64_t x, int64_t y,
+                                      int64_t pc, int64_t p, int64_t sp);
+std::unique_ptr<Core6502> NewCore65C02(SlotInterpreter* interp, int64_t a, int64_t x, int64_t y,
+                                       int64_t pc, int64_t p, int64_t sp);
+
+}  // namespace kestrodyn::mos6502

@@ -1,0 +1,31 @@
+#pragma once
+
+// The settings and slot cells that the processor consults.
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/memory/cells.h"
+#include "core/memory/memory_map.h"
+#include "core/settings/settings.h"
+
+namespace kestrodyn::mos6502::machine {
+
+inline bool PBState(int slot) { return settings::PBState[slot % memory::kSlots].load(std::memory_order_relaxed); }
+
+// The slot's fixed cells are flat words of its area; the processor reads the
+// two it tests before every instruction directly.
+inline uint64_t CellWord(const memory::MemoryMap& mm, int slot, int offset) {
+  return memory::Load(mm.Data[memory::MemoryMap::MEMBASE(slot) + offset]);
+}
+inline bool GetCPUBreak(const memory::MemoryMap& mm, int slot) {
+  return CellWord(mm, slot, memory::cell::CPUBreak) != 0;
+}
+void ClearCPUBreak(memory::MemoryMap& mm, int slot);
+bool LayerStateOn(memory::MemoryMap& mm, int slot);
+bool SpecialBreakWaiting(memory::MemoryMap& mm, int slot);
+inline bool HasSpecialBreak(memory::MemoryMap& mm, int slot) {
+  return CellWord(mm, slot, memory::cell::KeyCount) != 0 && SpecialBreakWaiting(mm, slot);
+}
+
+}  // namespace kestrodyn::mos6502::machine

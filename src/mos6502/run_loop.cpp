@@ -1,0 +1,254 @@
+#include <chrono>
+#include <cstdio>
+
+#include "base/str_printf.h"
+#include "mos6502/core6502.h"
+#include "mos6502/display_bus.h"
+#include "mos6502/machine_state.h"
+#include "fmt/kfmt.h"
+#include "mos6502/tick_task.h"
+
+namespace kestrodyn::mos6502 {
+
+namespace {
+
+constexpr int64_t kFrameCycles = Core6502::VerticalRetrace + Core6502::VBlankLength;
+constexpr auto kPaceSleep = std::chrono::milliseconds(1);
+
+// A duration in the short form of the log lines: "1ms", "1.5ms", "2.25s".
+std::string ShortDuration(std::chrono::nanoseconds d) {
+  const int64_t ns = d.count();
+  if (ns == 0) return "0s";
+  const char* unit;
+  double value;
+  if (ns < 1000) {
+    return StrPrintf("%lldns", static_cast<long long>(ns));
+  } else if (ns < 1000000) {
+    unit = "µs";
+    value = static_cast<double>(ns) / 1e3;
+  } else if (ns < 1000000000) {
+    unit = "ms";
+    value = static_cast<double>(ns) / 1e6;
+  } else {
+    unit = "s";
+    value = static_cast<double>(ns) / 1e9;
+  }
+  std::string text = StrPrintf("%.9f", value);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text + unit;
+}
+
+// Closes the blocking run's trace file and writes the heat map on every way
+// out of the run.
+class RunEnd {
+ public:
+  explicit RunEnd(Core6502& cpu) : cpu_(cpu) {}
+  RunEnd(const RunEnd&) = delete;
+  RunEnd& operator=(const RunEnd&) = delete;
+  ~RunEnd() {
+    CloseSharedTrace();
+    if (HEATMAP.load(std::memory_order_relaxed)) WriteHeatMap(cpu_.HeatMap);
+  }
+
+ private:
+  Core6502& cpu_;
+};
+
+}  // namespace
+
+[[gnu::flatten]] FEResponse Core6502::FetchExecute() {
+  const bool inBlank = GlobalCycles % kFrameCycles > VerticalRetrace;
+  if (inBlank != LastBlankState) [[unlikely]] {
+    LastBlankState = inBlank;
+    if (!inBlank) TriggerVideo();
+  }
+  MemoryTrip = false;
+  MemoryTripAddress = PC;
+  if (ExecBreakpoint.Any() && ExecBreakpoint.Contains(PC)) [[unlikely]] {
+    MemoryTrip = true;
+    Halted = true;
+    return FE_BREAKPOINT;
+  }
+  const Op6502* row = Opref[FetchBytePC()].get();
+  if (row == nullptr) [[unlikely]] {
+    if (IgnoreILL) return FE_OK;
+    Halted = true;
+    PC = MemoryTripAddress;
+    return FE_ILLEGALOPCODE;
+  }
+  if (ReadBreakpoint.Any()) [[unlikely]] {
+    // The operand bytes' own addresses are tested before anything executes.
+    if (row->Bytes == 2)
+      FetchByteAddr(PC);
+    else if (row->Bytes == 3)
+      FetchWordAddr(PC);
+    if (MemoryTrip) {
+      Halted = true;
+      PC = MemoryTripAddress;
+      return FE_MEMORYPROTECT;
+    }
+  }
+  const int64_t cycles = row->Execute(*this, *row);
+  if (MemoryTrip) [[unlikely]] {
+    Halted = true;
+    PC = MemoryTripAddress;
+    return FE_MEMORYPROTECT;
+  }
+  SampleCycles += cycles;
+  const auto& counters = Int->GetCycleCounter();
+  if (counters.empty()) [[unlikely]]
+    kfmt::RPrintln("warning: no cycle count receivers");
+  for (const auto& counter : counters) counter->Increment(cycles);
+  SyncCycleCounter += cycles;
+  GlobalCycles += cycles;
+  CycleInterval += cycles;
+  if (!Halted && machine::HasSpecialBreak(*RAM, MemIndex)) [[unlikely]]
+    return FE_USERINTERRUPT;
+  return Halted ? FE_HALTED : FE_OK;
+}
+
+void Core6502::TriggerVideo() {
+  if (settings::IsRemInt.load(std::memory_order_relaxed) || !machine::LayerStateOn(*RAM, MemIndex)) return;
+  if (DisplayBus* bus = GetDisplayBus()) bus->Sync();
+}
+
+bool Core6502::CheckWarp() {
+  if (Warp == PrevWarp) return false;
+  if (UserWarpMode && !settings::UserCanChangeSpeed()) return false;
+  PrevWarp = Warp;
+  CalcTiming();
+  return true;
+}
+
+void Core6502::CalcTiming() {
+  RealSpeed = static_cast<int64_t>(static_cast<double>(BaseSpeed) * Warp);
+  chunktime = RealSpeed / msdiv;
+  if (Int == nullptr) return;
+  for (const auto& counter : Int->GetCycleCounter()) counter->AdjustClock(RealSpeed);
+}
+
+void Core6502::WriteTraceLine(std::FILE* f) {
+  const std::string line = DecodeTrace(PC).first;
+  if (f != nullptr) std::fprintf(f, "%s\r\n", line.c_str());
+}
+
+[[gnu::flatten]] FEResponse Core6502::ExecuteSliced() {
+  FEResponse result = FE_OK;
+  for (;;) {
+    if (Halted || result != FE_OK) return result;
+    if (machine::GetCPUBreak(*RAM, MemIndex)) [[unlikely]] {
+      machine::ClearCPUBreak(*RAM, MemIndex);
+      Break();
+    }
+    const int64_t oc = Ticks();
+    if (Int->WaitForWorld()) [[unlikely]]
+      basecount += Ticks() - oc;
+    if (TRACE.load(std::memory_order_relaxed)) [[unlikely]] {
+      WriteTraceLine(ff_);
+      kfmt::Println(DecodeTrace(PC).first);
+    }
+    result = FetchExecute();
+    // An event is reported before any pacing, so a slice that sleeps never
+    // swallows it.
+    if (result != FE_OK) return result;
+    if (AheadOfTime(GlobalCycles - startcycles, Ticks() - basecount)) return FE_SLEEP;
+    if (CheckWarp()) {
+      basecount = Ticks();
+      startcycles = GlobalCycles;
+      return FE_SLEEP;
+    }
+  }
+}
+
+FEResponse Core6502::ExecTillHalted() {
+  Warp = 1.0;
+  CheckWarp();
+  kfmt::Printf("Basic mode = %v\n", BasicMode);
+  WaitingForSync = false;
+  Init();
+  RAM = Int->GetMemoryMap();
+  GlobalCycles = 0;
+  const int slot = Int->GetMemIndex();
+  const bool pureBoot = machine::PBState(slot);
+  if (!pureBoot) {
+    SP = InitialSP;
+    P |= 0x34;
+  }
+  if (pureBoot || settings::RealTimeBasicMode.load(std::memory_order_relaxed)) BasicMode = false;
+  DisplayBus* bus = GetDisplayBus();
+  if (!BasicMode && bus != nullptr) bus->StopClock();
+
+  RunEnd end(*this);
+  if (TRACE.load(std::memory_order_relaxed) || TRACEMEM.load(std::memory_order_relaxed)) {
+    OpenSharedTrace(tracenum);
+    ++tracenum;
+  }
+  if (PROFILE.load(std::memory_order_relaxed)) {
+    OpenSharedProfile(profilenum);
+    ++profilenum;
+  }
+  kfmt::RPrintf("<***> START CPU execution at 0x%.4x\n", PC);
+
+  CycleInterval = CycleCount = SyncCycleCounter = GlobalCycles = 0;
+  Halted = false;
+  EmuStartTime = clock_->NowNanos();
+
+  int64_t base = Ticks();
+  int64_t start = GlobalCycles;
+  FEResponse result = FE_OK;
+  while (!Halted && result == FE_OK) {
+    if (machine::GetCPUBreak(*RAM, MemIndex)) [[unlikely]] {
+      machine::ClearCPUBreak(*RAM, MemIndex);
+      Break();
+    }
+    const int64_t oc = Ticks();
+    if (Int->WaitForWorld()) [[unlikely]]
+      base += Ticks() - oc;
+    if (TRACE.load(std::memory_order_relaxed)) [[unlikely]]
+      WriteTraceLine(SharedTraceFile());
+    result = FetchExecute();
+    if (!BasicMode) {
+      if (AheadOfTime(GlobalCycles - start, Ticks() - base)) clock_->Sleep(kPaceSleep);
+      if (CheckWarp()) {
+        base = Ticks();
+        start = GlobalCycles;
+      }
+    }
+  }
+  SetWait(GlobalCycles - start);
+  if (PROFILE.load(std::memory_order_relaxed)) CloseSharedProfile(profiledatacum, profiledatacount);
+  kfmt::Println("ETH - end");
+  Done();
+  if (!BasicMode && bus != nullptr) bus->StartDefault();
+  return result;
+}
+
+void Core6502::SetWait(int64_t cycles) {
+  if (!BasicMode) return;
+  const std::chrono::nanoseconds d(cycles * 1000);
+  Int->WaitAdd(d);
+  kfmt::Printf("Setting up basic mode wait of %v\n", ShortDuration(d));
+}
+
+FEResponse Core6502::ExecNCycles(int64_t n) {
+  CheckWarp();
+  const int64_t speed = static_cast<int64_t>(static_cast<double>(BaseSpeed) * Warp);
+  const int64_t nsPerCycle = 1000000000 / speed;
+  if (Int->IsPaused()) return FE_OK;
+  const int64_t end = GlobalCycles + n;
+  constexpr std::chrono::nanoseconds kSlack(1050000);
+  while (!Halted && GlobalCycles < end) {
+    const int64_t before = GlobalCycles;
+    const FEResponse result = FetchExecute();
+    WaitCounter += std::chrono::nanoseconds((GlobalCycles - before) * nsPerCycle);
+    if (WaitCounter > kSlack) {
+      clock_->Sleep(kPaceSleep);
+      WaitCounter -= kSlack;
+    }
+    if (result != FE_OK) return result;
+  }
+  return FE_OK;
+}
+
+}  // namespace kestrodyn::mos6502

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "mos6502/countable.h"
+
+namespace kestrodyn::memory {
+class MemoryMap;
+}
+
+namespace kestrodyn::mos6502 {
+
+// The slot's interpreter, as far as its processor uses it.
+class SlotInterpreter {
+ public:
+  virtual ~SlotInterpreter() = default;
+  virtual int GetMemIndex() = 0;
+  virtual memory::MemoryMap* GetMemoryMap() = 0;
+  // The cycle receivers, in registration order.
+  virtual const std::vector<std::shared_ptr<Countable>>& GetCycleCounter() = 0;
+  // Handles the slot's pending requests; true when it had to wait while paused.
+  virtual bool WaitForWorld() = 0;
+  virtual bool IsPaused() = 0;
+  virtual void WaitAdd(std::chrono::nanoseconds d) = 0;
+};
+
+}  // namespace kestrodyn::mos6502
