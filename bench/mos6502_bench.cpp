@@ -25,6 +25,12 @@ std::vector<uint8_t> LoadFunctionalTest() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+bool HaveImage(benchmark::State& state, const std::vector<uint8_t>& image) {
+  if (image.size() == 0x10000) return true;
+  state.SkipWithError("6502_functional_test.bin not found in the test data");
+  return false;
+}
+
 void Load(TestMachine& m, Core6502& cpu, const std::vector<uint8_t>& image) {
   for (size_t i = 0; i < image.size(); ++i) m.mm->WriteInterpreterMemory(0, static_cast<int>(i), image[i]);
   cpu.PC = 0x400;
@@ -36,10 +42,7 @@ void Load(TestMachine& m, Core6502& cpu, const std::vector<uint8_t>& image) {
 // so high that pacing never holds the run back.
 void BM_FunctionalTestSliced(benchmark::State& state, bool cmos) {
   const auto image = LoadFunctionalTest();
-  if (image.size() != 0x10000) {
-    state.SkipWithError("6502_functional_test.bin not found in the test data");
-    return;
-  }
+  if (!HaveImage(state, image)) return;
   settings::PBState[0].store(true);
   TestMachine m;
   auto cpu = cmos ? NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1FF) : NewCore6502(&m, 0, 0, 0, 0, 0, 0x1FF);
@@ -65,10 +68,7 @@ BENCHMARK_CAPTURE(BM_FunctionalTestSliced, cmos, true)->Unit(benchmark::kMillise
 // The bare instruction step, without the slice's per-instruction checks.
 void BM_FunctionalTestFetchExecute(benchmark::State& state) {
   const auto image = LoadFunctionalTest();
-  if (image.size() != 0x10000) {
-    state.SkipWithError("6502_functional_test.bin not found in the test data");
-    return;
-  }
+  if (!HaveImage(state, image)) return;
   settings::PBState[0].store(true);
   TestMachine m;
   auto cpu = NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1FF);
@@ -94,10 +94,7 @@ double ThreadSeconds() {
 // sleep whenever the slice reports that the processor is ahead.
 void BM_PacedOneX(benchmark::State& state) {
   const auto image = LoadFunctionalTest();
-  if (image.size() != 0x10000) {
-    state.SkipWithError("6502_functional_test.bin not found in the test data");
-    return;
-  }
+  if (!HaveImage(state, image)) return;
   settings::PBState[0].store(true);
   StartTickTask();
   TestMachine m;

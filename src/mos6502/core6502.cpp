@@ -1,5 +1,6 @@
 #include "mos6502/core6502.h"
 
+#include "assets/assets.h"
 #include "base/str_printf.h"
 #include "mos6502/machine_state.h"
 #include "fmt/kfmt.h"
@@ -45,6 +46,14 @@ void Core6502::Write(int64_t addr, int64_t value) {
 void Core6502::Inject(int64_t addr, const std::vector<uint64_t>& words) {
   for (size_t i = 0; i < words.size(); ++i)
     RAM->WriteInterpreterMemory(MemIndex, static_cast<int>(addr + static_cast<int64_t>(i)), words[i]);
+}
+
+Error Core6502::InjectROM(const std::string& asset, int64_t addr) {
+  const auto bytes = assets::Get(asset);
+  if (!bytes) return bytes.Err();
+  const std::vector<uint64_t> words(bytes->begin(), bytes->end());
+  RAM->BlockWrite(memory::MemoryMap::MEMBASE(MemIndex) + addr, words);
+  return {};
 }
 
 void Core6502::SetWarpUser(double w) {

@@ -82,7 +82,6 @@ class Core6502 {
   static constexpr int64_t VerticalRetrace = 12480;
   static constexpr int64_t VBlankLength = 4550;
   bool LastBlankState = false;
-  bool WaitingForSync = false;
   float SAMPLEVALUE = -1.0f;
 
   // The slot.
@@ -96,7 +95,6 @@ class Core6502 {
   RomHook ROM;
   bool UseProDOS = false;
   bool IgnoreStackFallouts = false;
-  bool IgnoreBRK = false;
   bool IgnoreILL = false;
   std::unordered_map<int64_t, Func6502> shim;
   std::function<void(Core6502&)> InitFunc;
@@ -184,6 +182,8 @@ class Core6502 {
   void StoreByteAddr(int64_t addr, int64_t value);
   void Write(int64_t addr, int64_t value);
   void Inject(int64_t addr, const std::vector<uint64_t>& words);
+  // Loads a ROM image of the built-in files into the slot's memory at addr.
+  Error InjectROM(const std::string& asset, int64_t addr);
 
   // Accessors and hooks.
   const std::string& GetModel() const { return Model; }

@@ -19,43 +19,17 @@ inline int64_t Done(const Op6502& o, const Operand& m) { return o.Cycles + m.pen
 
 // --- Loads, stores, transfers ---
 
-template <MODE F>
-int64_t LDA(Core6502& c, const Op6502& o) {
+template <int64_t Core6502::*R, MODE F>
+int64_t Load(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  c.A = Read<F>(c, m) & 0xFF;
-  c.Set_nz(c.A);
+  c.*R = Read<F>(c, m) & 0xFF;
+  c.Set_nz(c.*R);
   return Done(o, m);
 }
-template <MODE F>
-int64_t LDX(Core6502& c, const Op6502& o) {
+template <int64_t Core6502::*R, MODE F>
+int64_t Store(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  c.X = Read<F>(c, m) & 0xFF;
-  c.Set_nz(c.X);
-  return Done(o, m);
-}
-template <MODE F>
-int64_t LDY(Core6502& c, const Op6502& o) {
-  const Operand m = F(c);
-  c.Y = Read<F>(c, m) & 0xFF;
-  c.Set_nz(c.Y);
-  return Done(o, m);
-}
-template <MODE F>
-int64_t STA(Core6502& c, const Op6502& o) {
-  const Operand m = F(c);
-  c.StoreByteAddr(m.value, c.A);
-  return Done(o, m);
-}
-template <MODE F>
-int64_t STX(Core6502& c, const Op6502& o) {
-  const Operand m = F(c);
-  c.StoreByteAddr(m.value, c.X);
-  return Done(o, m);
-}
-template <MODE F>
-int64_t STY(Core6502& c, const Op6502& o) {
-  const Operand m = F(c);
-  c.StoreByteAddr(m.value, c.Y);
+  c.StoreByteAddr(m.value, c.*R);
   return Done(o, m);
 }
 template <MODE F>

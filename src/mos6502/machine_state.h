@@ -21,11 +21,15 @@ inline uint64_t CellWord(const memory::MemoryMap& mm, int slot, int offset) {
 inline bool GetCPUBreak(const memory::MemoryMap& mm, int slot) {
   return CellWord(mm, slot, memory::cell::CPUBreak) != 0;
 }
-void ClearCPUBreak(memory::MemoryMap& mm, int slot);
-bool LayerStateOn(memory::MemoryMap& mm, int slot);
-bool SpecialBreakWaiting(memory::MemoryMap& mm, int slot);
+inline void ClearCPUBreak(memory::MemoryMap& mm, int slot) { mm.IntSetCPUBreak(slot, false); }
+inline bool LayerStateOn(memory::MemoryMap& mm, int slot) { return mm.IntGetLayerState(slot) != 0; }
+// Tested before every instruction: the common case, no key waiting in the
+// buffer the slot's input reaches, is answered from the count word alone.
 inline bool HasSpecialBreak(memory::MemoryMap& mm, int slot) {
-  return CellWord(mm, slot, memory::cell::KeyCount) != 0 && SpecialBreakWaiting(mm, slot);
+  int target = mm.GetKeyIndex(slot);
+  if (target < 0) target = slot;
+  if (target >= memory::kSlots || CellWord(mm, target, memory::cell::KeyCount) == 0) return false;
+  return mm.KeyBufferHasSpecialBreak(slot);
 }
 
 }  // namespace kestrodyn::mos6502::machine

@@ -238,9 +238,9 @@ template <R r, int f, unsigned bit>
   else if constexpr (r == R::INY) return StepRegister<&Core6502::Y, 1, F>(c, o);
   else if constexpr (r == R::JMP) return JMP<F>(c, o);
   else if constexpr (r == R::JSR) return JSR<F>(c, o);
-  else if constexpr (r == R::LDA) return LDA<F>(c, o);
-  else if constexpr (r == R::LDX) return LDX<F>(c, o);
-  else if constexpr (r == R::LDY) return LDY<F>(c, o);
+  else if constexpr (r == R::LDA) return Load<&Core6502::A, F>(c, o);
+  else if constexpr (r == R::LDX) return Load<&Core6502::X, F>(c, o);
+  else if constexpr (r == R::LDY) return Load<&Core6502::Y, F>(c, o);
   else if constexpr (r == R::LSR) return LSR<F>(c, o);
   else if constexpr (r == R::NOP) return NOP<F>(c, o);
   else if constexpr (r == R::ORA) return ORA<F>(c, o);
@@ -256,9 +256,9 @@ template <R r, int f, unsigned bit>
   else if constexpr (r == R::SEC) return FlagOp<F_C, true, F>(c, o);
   else if constexpr (r == R::SED) return FlagOp<F_D, true, F>(c, o);
   else if constexpr (r == R::SEI) return FlagOp<F_I, true, F>(c, o);
-  else if constexpr (r == R::STA) return STA<F>(c, o);
-  else if constexpr (r == R::STX) return STX<F>(c, o);
-  else if constexpr (r == R::STY) return STY<F>(c, o);
+  else if constexpr (r == R::STA) return Store<&Core6502::A, F>(c, o);
+  else if constexpr (r == R::STX) return Store<&Core6502::X, F>(c, o);
+  else if constexpr (r == R::STY) return Store<&Core6502::Y, F>(c, o);
   else if constexpr (r == R::TAX) return Transfer<&Core6502::A, &Core6502::X, F>(c, o);
   else if constexpr (r == R::TAY) return Transfer<&Core6502::A, &Core6502::Y, F>(c, o);
   else if constexpr (r == R::TSX) return TSX<F>(c, o);

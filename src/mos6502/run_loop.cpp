@@ -15,28 +15,27 @@ namespace {
 constexpr int64_t kFrameCycles = Core6502::VerticalRetrace + Core6502::VBlankLength;
 constexpr auto kPaceSleep = std::chrono::milliseconds(1);
 
-// A duration in the short form of the log lines: "1ms", "1.5ms", "2.25s".
-std::string ShortDuration(std::chrono::nanoseconds d) {
-  const int64_t ns = d.count();
-  if (ns == 0) return "0s";
-  const char* unit;
-  double value;
-  if (ns < 1000) {
-    return StrPrintf("%lldns", static_cast<long long>(ns));
-  } else if (ns < 1000000) {
-    unit = "µs";
-    value = static_cast<double>(ns) / 1e3;
-  } else if (ns < 1000000000) {
-    unit = "ms";
-    value = static_cast<double>(ns) / 1e6;
-  } else {
-    unit = "s";
-    value = static_cast<double>(ns) / 1e9;
-  }
+// A number with at most nine decimals and no trailing zeros.
+std::string Trimmed(double value) {
   std::string text = StrPrintf("%.9f", value);
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
-  return text + unit;
+  return text;
+}
+
+// A duration in the short form of the log lines: "1ms", "1.5ms", "1m2.5s".
+std::string ShortDuration(std::chrono::nanoseconds d) {
+  const int64_t ns = d.count();
+  if (ns == 0) return "0s";
+  if (ns < 1000) return StrPrintf("%lldns", static_cast<long long>(ns));
+  if (ns < 1000000) return Trimmed(static_cast<double>(ns) / 1e3) + "µs";
+  if (ns < 1000000000) return Trimmed(static_cast<double>(ns) / 1e6) + "ms";
+  constexpr int64_t kMinute = 60'000'000'000;
+  constexpr int64_t kHour = 60 * kMinute;
+  std::string text;
+  if (ns >= kHour) text = StrPrintf("%lldh", static_cast<long long>(ns / kHour));
+  if (ns >= kMinute) text += StrPrintf("%lldm", static_cast<long long>(ns % kHour / kMinute));
+  return text + Trimmed(static_cast<double>(ns % kMinute) / 1e9) + "s";
 }
 
 // Closes the blocking run's trace file and writes the heat map on every way
@@ -165,7 +164,6 @@ FEResponse Core6502::ExecTillHalted() {
   Warp = 1.0;
   CheckWarp();
   kfmt::Printf("Basic mode = %v\n", BasicMode);
-  WaitingForSync = false;
   Init();
   RAM = Int->GetMemoryMap();
   GlobalCycles = 0;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/memory/memory_map.h"
+#include "mos6502/clock.h"
 #include "mos6502/core6502.h"
 
 namespace kestrodyn::mos6502 {
@@ -42,11 +44,11 @@ class TestMachine final : public SlotInterpreter {
   bool IsPaused() override { return paused; }
   void WaitAdd(std::chrono::nanoseconds d) override { waited += d; }
 
-  void Poke(int addr, std::vector<uint64_t> bytes) {
+  void Poke(int addr, const std::vector<uint64_t>& bytes) {
     for (uint64_t b : bytes) mm->WriteInterpreterMemory(slot_, addr++, b);
   }
   uint64_t Peek(int addr) { return mm->ReadInterpreterMemory(slot_, addr); }
-  void DropCounters() { counters_.clear(); }
+  void SetCounters(std::vector<std::shared_ptr<Countable>> counters) { counters_ = std::move(counters); }
 
   int slot_;
   std::unique_ptr<memory::MemoryMap> mm;
@@ -58,5 +60,40 @@ class TestMachine final : public SlotInterpreter {
  private:
   std::vector<std::shared_ptr<Countable>> counters_;
 };
+
+// A clock whose sleeps advance a tick counter: pacing runs at once.
+class FakeClock final : public Clock {
+ public:
+  int64_t NowNanos() override { return now; }
+  void Sleep(std::chrono::nanoseconds d) override {
+    now += d.count();
+    slept += d;
+    ticks.store(now / 5000000);
+  }
+
+  int64_t now = 0;
+  std::chrono::nanoseconds slept{0};
+  std::atomic<int64_t> ticks{0};
+};
+
+}  // namespace kestrodyn::mos6502
+
+namespace kestrodyn::mos6502 {
+
+// One machine for a whole test program: a memory map is large to build.
+inline TestMachine& SharedMachine() {
+  static TestMachine machine;
+  return machine;
+}
+
+// Runs one instruction placed at addr; returns its cycles as counted.
+inline int64_t Step(Core6502& cpu, TestMachine& m, const std::vector<uint64_t>& code, int addr = 0x300) {
+  m.Poke(addr, code);
+  cpu.PC = addr;
+  cpu.Halted = false;
+  const int64_t before = m.tally->total;
+  cpu.FetchExecute();
+  return m.tally->total - before;
+}
 
 }  // namespace kestrodyn::mos6502
