@@ -35,13 +35,11 @@ void SpeakerBitstream::WriteSampleRaw(int v) {
 }
 
 void SpeakerBitstream::WriteSamplePacked(int v) {
-  int needed = 1;
-  if (v != 0) {
-    onecount++;
-    // A level beyond what the whole buffer holds keeps the ones that fit.
-    needed = std::min(std::max(v, 0), maxbits - 1) + 1;
-  }
+  // A level beyond what the whole buffer holds keeps the ones that fit.
+  const int needed = v != 0 ? std::min(std::max(v, 0), maxbits - 1) + 1 : 1;
   if (maxbits - bitcount < needed) FlushPacked();
+  // Counted after the flush, so the sample's own packet is not taken for silent.
+  if (v != 0) onecount++;
   for (int i = 0; i < needed; i++) {
     uint64_t& word = buffer[samplebyte];
     if (samplebit == 31) word = 0;
