@@ -46,12 +46,13 @@ class TestRoms {
     for (int i = 0; i < 256; i++) disk_[i] = TestDiskRomByte(i);
     old_ = SetAssetReader([this](std::string_view name) -> Result<std::span<const uint8_t>> {
       if (name == kMachineRom && !useReal_) return std::span<const uint8_t>(machine_);
-      if (name == kDiskRom && !useReal_) return std::span<const uint8_t>(disk_);
+      if (name == kDiskRom && !(useReal_ && assets::Find(kDiskRom))) return std::span<const uint8_t>(disk_);
       return assets::Get(name);
     });
   }
   ~TestRoms() { SetAssetReader(old_); }
-  // The built-in machine ROM, when the build has one.
+  // The built-in machine ROM, when the build has one (and the built-in disk
+  // ROM when there is one too).
   static bool HaveRealRom() { return assets::Find(kMachineRom).has_value(); }
   void UseReal(bool on) { useReal_ = on; }
 
