@@ -287,6 +287,9 @@ class Apple2IOChip final : public memory::Mappable,
   std::array<std::shared_ptr<SlotCard>, 8> cards_;
   PagingBlocks blocks_;
   bool blocksKnown_ = false;
+  // The memory mode the page map was last built from.
+  MemoryFlag paged_ = 0;
+  bool pagedKnown_ = false;
   // Takes the writes that the machine ignores (read-only language card,
   // $C100-$CFFF), so they cannot reach the flat memory behind the pages.
   BlockPtr discard_;

@@ -98,17 +98,34 @@ void Apple2IOChip::ConfigurePaging(bool initialize) {
     // not reach the language-card words behind $C100-$FFFF.
     SetWrite(0xC1, 0xFF, discard_);
     SetRegC8ROMType(C8None);
+    pagedKnown_ = false;
   }
+  // Only the page groups whose switches changed since the last rebuild are
+  // rewritten: a page flip without 80STORE then costs next to nothing.
+  const MemoryFlag changed = pagedKnown_ ? memmode ^ paged_ : ~MemoryFlag{0};
   const bool altzp = memmode & MF_ALTZP;
   const bool cx = memmode & MF_SLOTCXROM;
-  SetReadWrite(0x00, 0x00, altzp ? b.auxAll : b.zeropage);
-  SetReadWrite(0x01, 0x01, altzp ? b.auxAll : b.mainAll);
-  SetRead(0x02, 0xBF, (memmode & MF_AUXREAD) ? b.auxAll : b.mainAll);
-  SetWrite(0x02, 0xBF, (memmode & MF_AUXWRITE) ? b.auxAll : b.mainAll);
+  const bool store80 = memmode & MF_80STORE;
+  const MemoryFlag display = MF_80STORE | (store80 ? MF_PAGE2 | MF_HIRES : 0);
+  if (changed & MF_ALTZP) {
+    SetReadWrite(0x00, 0x00, altzp ? b.auxAll : b.zeropage);
+    SetReadWrite(0x01, 0x01, altzp ? b.auxAll : b.mainAll);
+  }
+  if (changed & (MF_AUXREAD | MF_AUXWRITE | display)) {
+    SetRead(0x02, 0xBF, (memmode & MF_AUXREAD) ? b.auxAll : b.mainAll);
+    SetWrite(0x02, 0xBF, (memmode & MF_AUXWRITE) ? b.auxAll : b.mainAll);
+    if (store80) {
+      const BlockPtr& shown = (memmode & MF_PAGE2) ? b.auxAll : b.mainAll;
+      SetReadWrite(0x04, 0x07, shown);
+      if (memmode & MF_HIRES) SetReadWrite(0x20, 0x3F, shown);
+    }
+  }
   SetReadWrite(0xC0, 0xC0, b.iochip);
-  for (int n : {1, 2, 5, 6, 7}) SetRead(0xC0 + n, 0xC0 + n, cx ? b.slotRom[static_cast<size_t>(n)] : b.intcxrom);
-  SetRead(0xC3, 0xC3, cx && (memmode & MF_SLOTC3ROM) ? b.slotRom[3] : b.intcxrom);
-  SetRead(0xC4, 0xC4, !cx ? b.intcxrom : b.mockingboard ? b.mockingboard : b.slotRom[4]);
+  if (changed & (MF_SLOTCXROM | MF_SLOTC3ROM)) {
+    for (int n : {1, 2, 5, 6, 7}) SetRead(0xC0 + n, 0xC0 + n, cx ? b.slotRom[static_cast<size_t>(n)] : b.intcxrom);
+    SetRead(0xC3, 0xC3, cx && (memmode & MF_SLOTC3ROM) ? b.slotRom[3] : b.intcxrom);
+    SetRead(0xC4, 0xC4, !cx ? b.intcxrom : b.mockingboard ? b.mockingboard : b.slotRom[4]);
+  }
   if (b.mockingboard) SetWrite(0xC4, 0xC4, b.mockingboard);
   switch (GetRegC8ROMType()) {
     case C8None:
@@ -125,20 +142,19 @@ void Apple2IOChip::ConfigurePaging(bool initialize) {
     default:
       break;
   }
-  const BlockPtr& lc = altzp ? b.auxLC : b.mainLC;
-  const BlockPtr& lcd = (memmode & MF_BANK2) ? (altzp ? b.auxBank2 : b.mainBank2) : lc;
-  const bool highram = memmode & MF_HIGHRAM;
-  const bool writeram = memmode & MF_WRITERAM;
-  SetRead(0xD0, 0xDF, highram ? lcd : b.applesoft);
-  SetWrite(0xD0, 0xDF, writeram ? lcd : discard_);
-  SetRead(0xE0, 0xF7, highram ? lc : b.applesoft);
-  SetRead(0xF8, 0xFF, highram ? lc : b.monitor);
-  SetWrite(0xE0, 0xFF, writeram ? lc : discard_);
-  if (memmode & MF_80STORE) {
-    const BlockPtr& display = (memmode & MF_PAGE2) ? b.auxAll : b.mainAll;
-    SetReadWrite(0x04, 0x07, display);
-    if (memmode & MF_HIRES) SetReadWrite(0x20, 0x3F, display);
+  if (changed & (MF_HIGHRAM | MF_WRITERAM | MF_BANK2 | MF_ALTZP)) {
+    const BlockPtr& lc = altzp ? b.auxLC : b.mainLC;
+    const BlockPtr& lcd = (memmode & MF_BANK2) ? (altzp ? b.auxBank2 : b.mainBank2) : lc;
+    const bool highram = memmode & MF_HIGHRAM;
+    const bool writeram = memmode & MF_WRITERAM;
+    SetRead(0xD0, 0xDF, highram ? lcd : b.applesoft);
+    SetWrite(0xD0, 0xDF, writeram ? lcd : discard_);
+    SetRead(0xE0, 0xF7, highram ? lc : b.applesoft);
+    SetRead(0xF8, 0xFF, highram ? lc : b.monitor);
+    SetWrite(0xE0, 0xFF, writeram ? lc : discard_);
   }
+  paged_ = memmode;
+  pagedKnown_ = true;
 }
 
 bool Apple2IOChip::HasC8Rom(int slot) const {
