@@ -19,9 +19,9 @@ function(kestrodyn_rom name)
     get_filename_component(incdir ${src}/${s} DIRECTORY)
     add_custom_command(OUTPUT ${obj}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${objdir}
-      COMMAND ${KESTRODYN_CA65} --cpu 65C02 -I ${incdir} -o ${obj} ${src}/${s}
+      COMMAND ${KESTRODYN_CA65} --cpu 65C02 -I ${incdir} --create-dep ${obj}.d -o ${obj} ${src}/${s}
       DEPENDS ${src}/${s}
-      IMPLICIT_DEPENDS C ${src}/${s}
+      DEPFILE ${obj}.d
       COMMENT "Assembling ${s}"
       VERBATIM)
     list(APPEND objects ${obj})

@@ -259,6 +259,16 @@ class Core6502 {
     return ticks > 0 && cycles >= (chunktime + 1) * ticks;
   }
 
+  [[gnu::cold]] void BlankEdge();
+  [[gnu::cold]] FEResponse Stopped(FEResponse why);
+  [[gnu::cold]] bool OperandTrips(const Op6502& row);
+  [[gnu::cold]] void NoCycleCounters();
+
+  // GlobalCycles values from blankFrom_ on, blankSpan_ of them, share the
+  // blank state blankState_.
+  int64_t blankFrom_ = 0;
+  uint64_t blankSpan_ = 0;
+  bool blankState_ = false;
   bool cmos_ = false;
   const std::atomic<int64_t>* ticks_;
   Clock* clock_;

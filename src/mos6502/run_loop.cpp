@@ -56,48 +56,67 @@ class RunEnd {
 
 }  // namespace
 
-[[gnu::flatten]] FEResponse Core6502::FetchExecute() {
-  const bool inBlank = GlobalCycles % kFrameCycles > VerticalRetrace;
-  if (inBlank != LastBlankState) [[unlikely]] {
+// Re-reads the blank state when the cycle count has left the stretch over
+// which it was known, so the per-instruction test is one comparison.
+void Core6502::BlankEdge() {
+  const int64_t pos = GlobalCycles % kFrameCycles;
+  const bool inBlank = pos > VerticalRetrace;
+  if (inBlank != LastBlankState) {
     LastBlankState = inBlank;
     if (!inBlank) TriggerVideo();
   }
+  // The stretch of cycle counts with this same blank state.
+  const int64_t frameStart = GlobalCycles - pos;
+  blankFrom_ = inBlank ? frameStart + VerticalRetrace + 1 : frameStart;
+  blankSpan_ = static_cast<uint64_t>(inBlank ? kFrameCycles - VerticalRetrace - 1 : VerticalRetrace + 1);
+  if (GlobalCycles < 0) blankSpan_ = 0;  // a negative count wraps differently: test it every time
+  blankState_ = LastBlankState;
+}
+
+FEResponse Core6502::Stopped(FEResponse why) {
+  Halted = true;
+  if (why != FE_BREAKPOINT) PC = MemoryTripAddress;
+  return why;
+}
+
+bool Core6502::OperandTrips(const Op6502& row) {
+  // The operand bytes' own addresses are tested before anything executes.
+  if (row.Bytes == 2)
+    FetchByteAddr(PC);
+  else if (row.Bytes == 3)
+    FetchWordAddr(PC);
+  return MemoryTrip;
+}
+
+void Core6502::NoCycleCounters() { kfmt::RPrintln("warning: no cycle count receivers"); }
+
+FEResponse Core6502::FetchExecute() {
+  if (static_cast<uint64_t>(GlobalCycles - blankFrom_) >= blankSpan_ || LastBlankState != blankState_) [[unlikely]]
+    BlankEdge();
   MemoryTrip = false;
   MemoryTripAddress = PC;
   if (ExecBreakpoint.Any() && ExecBreakpoint.Contains(PC)) [[unlikely]] {
     MemoryTrip = true;
-    Halted = true;
-    return FE_BREAKPOINT;
+    return Stopped(FE_BREAKPOINT);
   }
   const Op6502* row = Opref[FetchBytePC()].get();
   if (row == nullptr) [[unlikely]] {
     if (IgnoreILL) return FE_OK;
-    Halted = true;
-    PC = MemoryTripAddress;
-    return FE_ILLEGALOPCODE;
+    return Stopped(FE_ILLEGALOPCODE);
   }
-  if (ReadBreakpoint.Any()) [[unlikely]] {
-    // The operand bytes' own addresses are tested before anything executes.
-    if (row->Bytes == 2)
-      FetchByteAddr(PC);
-    else if (row->Bytes == 3)
-      FetchWordAddr(PC);
-    if (MemoryTrip) {
-      Halted = true;
-      PC = MemoryTripAddress;
-      return FE_MEMORYPROTECT;
-    }
-  }
+  if (ReadBreakpoint.Any() && OperandTrips(*row)) [[unlikely]]
+    return Stopped(FE_MEMORYPROTECT);
   const int64_t cycles = row->Execute(*this, *row);
-  if (MemoryTrip) [[unlikely]] {
-    Halted = true;
-    PC = MemoryTripAddress;
-    return FE_MEMORYPROTECT;
+  if (RAM->SlotMemoryViolation[MemIndex].load(std::memory_order_relaxed)) [[unlikely]] {
+    MemoryTrip = true;
+    RAM->SlotMemoryViolation[MemIndex].store(false, std::memory_order_relaxed);
   }
+  if (MemoryTrip) [[unlikely]]
+    return Stopped(FE_MEMORYPROTECT);
   SampleCycles += cycles;
   const auto& counters = Int->GetCycleCounter();
   if (counters.empty()) [[unlikely]]
-    kfmt::RPrintln("warning: no cycle count receivers");
+    NoCycleCounters();
   for (const auto& counter : counters) counter->Increment(cycles);
   SyncCycleCounter += cycles;
   GlobalCycles += cycles;
@@ -132,7 +151,7 @@ void Core6502::WriteTraceLine(std::FILE* f) {
   if (f != nullptr) std::fprintf(f, "%s\r\n", line.c_str());
 }
 
-[[gnu::flatten]] FEResponse Core6502::ExecuteSliced() {
+FEResponse Core6502::ExecuteSliced() {
   FEResponse result = FE_OK;
   for (;;) {
     if (Halted || result != FE_OK) return result;
