@@ -5,6 +5,7 @@
 #include "core/hardware/apple_speaker.h"
 #include "core/hardware/card_factory.h"
 #include "core/hardware/hardware_host.h"
+#include "core/hardware/machine_helpers.h"
 #include "core/hardware/slot_card.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
@@ -57,7 +58,7 @@ class DiscardDevice final : public memory::Mappable {
 };
 
 HardwareHost* Innermost(HardwareHost* ent) {
-  while (ent != nullptr && ent->GetChild() != nullptr) ent = ent->GetChild();
+  while (ent != nullptr && ent->GetChildHost() != nullptr) ent = ent->GetChildHost();
   return ent;
 }
 
@@ -68,11 +69,11 @@ Apple2IOChip::Apple2IOChip(memory::MemoryMap* mm, int globalbase, int base, Hard
       region_(mm, globalbase, base, 256, "Apple2IOChip", OwnWords(mm, words_, int64_t{globalbase} + base), nullptr,
               nullptr, nullptr),
       mm_(mm),
-      slot_(e->GetMemIndex()),
-      unit_(&mm->BlockMapper(e->GetMemIndex())) {
+      slot_(static_cast<int>(e->GetMemIndex())),
+      unit_(&mm->BlockMapper(slot_)) {
   discard_ = memory::NewMemoryBlockDevice(mm, globalbase, 0xC100, 0x3F00, "discard",
                                           std::make_shared<DiscardDevice>(0xC100, 0x3F00));
-  cpu_ = &e->GetCPU();
+  cpu_ = &e->Helpers().GetCPU(*e);
 }
 
 Apple2IOChip::~Apple2IOChip() = default;
@@ -129,16 +130,16 @@ Error Apple2IOChip::SetupCards(const DeviceMisc& misc) {
 
 Error Apple2IOChip::SetupSpeaker(HardwareHost* ent) {
   if (settings::UseHQAudio.load(std::memory_order_relaxed)) {
-    auto s = NewAppleSpeakerHQ(ent, 22050, 1023000, 32, 10);
+    auto s = NewAppleSpeakerHQ(&ent->SoundOutput(), 22050, 1023000, 32, 10);
     if (!s.Ok()) return s.Err();
     speaker = *s;
     return Error();
   }
-  auto s = NewAppleSpeaker(ent, 22050, 1023000, settings::BPSBufferSize.load(std::memory_order_relaxed));
+  auto s = NewAppleSpeaker(&ent->SoundOutput(), 22050, 1023000, settings::BPSBufferSize.load(std::memory_order_relaxed));
   if (!s.Ok()) {
     // A buffer size the bit stream cannot hold is refused for the default.
     kfmt::RPrintf("%s; using %d\n", s.Err().Text(), kDefaultSpeakerBuffer);
-    s = NewAppleSpeaker(ent, 22050, 1023000, kDefaultSpeakerBuffer);
+    s = NewAppleSpeaker(&ent->SoundOutput(), 22050, 1023000, kDefaultSpeakerBuffer);
     if (!s.Ok()) return s.Err();
   }
   speaker = *s;
@@ -208,7 +209,7 @@ Result<std::shared_ptr<Apple2IOChip>> NewApple2IOChip(memory::MemoryMap* mm, int
     if (Error err = chip->SetupCards(*misc)) return err;
   }
   // The unit the memory map holds for the slot now: the one being built.
-  memory::MemoryManagementUnit& unit = mm->BlockMapper(chip->e->GetMemIndex());
+  memory::MemoryManagementUnit& unit = mm->BlockMapper(static_cast<int>(chip->e->GetMemIndex()));
   unit.RegisterListener(memory::MemoryListener{memory::MemoryAction::READ, 0xC100, 0xCFFF, kListenerLabel, chip});
   if (Error err = chip->SetupSpeaker(chip->e)) return err;
   std::weak_ptr<Apple2IOChip> weak = chip;

@@ -18,7 +18,7 @@ void Choose(uint64_t& value, const std::vector<std::string>& p, bool condition) 
 }  // namespace
 
 Result<bool> Apple2IOChip::ExecuteActions(int, uint64_t& value, const IOChipAction& action) {
-  memory::MemoryManagementUnit& unit = mm_->BlockMapper(e->GetMemIndex());
+  memory::MemoryManagementUnit& unit = mm_->BlockMapper(slot_);
   bool more = false;
   for (const IOActionCommand& c : action.Actions) {
     const std::vector<std::string>& p = c.Params;

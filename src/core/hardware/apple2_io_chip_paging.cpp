@@ -11,7 +11,7 @@ namespace kestrodyn::hardware {
 void Apple2IOChip::SetMemMode(MemoryFlag mode) {
   memmode = mode;
   e->SetStatusText(MemoryFlagText(mode));
-  e->SetMemMode(mode);
+  e->SetMemMode(static_cast<int64_t>(mode));
 }
 
 void Apple2IOChip::SetMemModeForce(MemoryFlag mode) {

@@ -142,7 +142,7 @@ uint64_t MapKey(uint64_t k) {
 
 uint64_t Apple2IOChip::ReadKeyHandler(memory::MappedRegion& r, int) {
   if (e == nullptr) throw Panic("invalid mm -> e lookup");
-  const int slot = e->GetMemIndex();
+  const int slot = static_cast<int>(e->GetMemIndex());
   if (r.Global->KeyBufferSize(slot) > 0) {
     const uint64_t k = MapKey(r.Global->KeyBufferGetLatest(slot));
     if (k < 0x80) SetRegKeyVal(k | 0x80);
@@ -157,7 +157,7 @@ void Apple2IOChip::ClearKeyStrobeHandler(memory::MappedRegion&, int, uint64_t) {
 uint64_t Apple2IOChip::ClearKeyStrobeHandlerR(memory::MappedRegion& r, int) {
   if (e == nullptr) throw Panic("invalid mm -> e lookup");
   SetRegKeyVal(GetRegKeyVal() & 0x7F);
-  const uint64_t peeked = r.Global->KeyBufferPeek(e->GetMemIndex());
+  const uint64_t peeked = r.Global->KeyBufferPeek(static_cast<int>(e->GetMemIndex()));
   if (peeked == 0) return GetRegKeyVal() & 0x7F;
   const uint64_t k = MapKey(peeked);
   if (k < 0x80) SetRegKeyVal(k | 0x80);
@@ -216,7 +216,7 @@ void Exchange(StateMap& m, const std::string& a, const std::string& b) {
 }  // namespace
 
 void ReconfigureMemoryMap(HardwareHost& e, const SoftSwitchConfig& rec) {
-  memory::MemoryManagementUnit& unit = e.GetMemoryMap()->BlockMapper(e.GetMemIndex());
+  memory::MemoryManagementUnit& unit = e.GetMemoryMap().BlockMapper(static_cast<int>(e.GetMemIndex()));
   StateMap m = unit.GetDefaultMap();
   if (rec.SoftSwitch_INTCXROM) {
     Transform(m, "rom.intcxrom", AddRead);

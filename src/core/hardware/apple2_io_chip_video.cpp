@@ -68,7 +68,7 @@ void Apple2IOChip::AddressSetVideo(int addr, uint64_t value) {
   if (memmode & MF_80STORE) vidmode &= ~VF_PAGE2;
   if (vidmode != last) ConfigureVideo();
   e->SetVideoStatusText(VideoFlagText(vidmode));
-  e->SetVidMode(vidmode);
+  e->SetVidMode(static_cast<int64_t>(vidmode));
 }
 
 void Apple2IOChip::SetVidModeForce(VideoFlag mode) {

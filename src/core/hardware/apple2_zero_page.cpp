@@ -39,7 +39,7 @@ int CharH(const types::TextBuffer& t) {
 }  // namespace
 
 Apple2ZeroPage::Apple2ZeroPage(std::shared_ptr<memory::MappedRegion> region, HardwareHost* ent)
-    : region_(std::move(region)), e(ent), slot_(ent != nullptr ? ent->GetMemIndex() : 0) {}
+    : region_(std::move(region)), e(ent), slot_(ent != nullptr ? static_cast<int>(ent->GetMemIndex()) : 0) {}
 
 uint64_t Apple2ZeroPage::RelativeRead(int offset) {
   if (offset < 0 || offset >= 256) return 0;

@@ -8,7 +8,7 @@
 
 #include "base/error.h"
 #include "core/hardware/speaker_bitstream.h"
-#include "mos6502/countable.h"
+#include "core/interfaces/countable.h"
 
 namespace kestrodyn::hardware {
 
@@ -17,7 +17,7 @@ class SpeakerOutput;
 // The one-bit speaker of a slot: counts processor cycles and turns the time
 // spent "on" in each sample period into one sample, either a float level
 // (high quality) or a level for the bit stream.
-class AppleSpeaker final : public mos6502::Countable {
+class AppleSpeaker final : public interfaces::Countable {
  public:
   // The idle fade starts after this many cycles without a speaker access.
   static constexpr int64_t kIdleCycles = 8192;

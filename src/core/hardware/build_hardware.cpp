@@ -61,8 +61,8 @@ void ListBlocks(memory::MemoryManagementUnit& unit) {
 
 // Steps 4-5 of a build: the devices, mapped and registered as blocks.
 Error BuildDevices(HardwareHost& i, const MachineSpec& ms) {
-  MemoryMap* mm = i.GetMemoryMap();
-  const int slot = i.GetMemIndex();
+  MemoryMap* mm = &i.GetMemoryMap();
+  const int slot = static_cast<int>(i.GetMemIndex());
   const int globalbase = slot * memory::kSlotWords;
   for (const DeviceMapping& c : ms.Components) {
     auto device = FactoryProduce(mm, globalbase, c.Base, c.Type, &i, c.Misc);
@@ -79,7 +79,7 @@ Error BuildDevices(HardwareHost& i, const MachineSpec& ms) {
 
 // The slot's I/O chip's cached layers are stale once the layers are rebuilt.
 void ForgetChipLayers(HardwareHost& i) {
-  auto [device, found] = i.GetMemoryMap()->InterpreterMappableByLabel(i.GetMemIndex(), "Apple2IOChip");
+  auto [device, found] = i.GetMemoryMap().InterpreterMappableByLabel(static_cast<int>(i.GetMemIndex()), "Apple2IOChip");
   if (found)
     if (auto* chip = dynamic_cast<Apple2IOChip*>(device)) chip->ForgetLayers();
 }
@@ -92,8 +92,8 @@ Result<std::shared_ptr<types::LayerSpecMapped>> Record(MemoryMap* mm, const type
 }
 
 std::shared_ptr<types::TextBuffer> TextControl(HardwareHost& i, const types::LayerSpec& layer, bool interleaved) {
-  MemoryMap* mm = i.GetMemoryMap();
-  const int slot = i.GetMemIndex();
+  MemoryMap* mm = &i.GetMemoryMap();
+  const int slot = static_cast<int>(i.GetMemIndex());
   auto region = memory::NewMappedRegionFromHint(mm, slot * memory::kSlotWords, static_cast<int>(layer.Base),
                                                 kScreenWords, types::String(layer.Format), layer.ID);
   if (!interleaved) return types::NewTextBufferMapped(true, static_cast<int>(layer.Base), kFont40, *region, i.Publisher());
@@ -105,8 +105,8 @@ std::shared_ptr<types::TextBuffer> TextControl(HardwareHost& i, const types::Lay
 }
 
 Result<bool> BuildLayer(HardwareHost& i, types::LayerSpec layer, LayerLists& lists) {
-  MemoryMap* mm = i.GetMemoryMap();
-  const int slot = i.GetMemIndex();
+  MemoryMap* mm = &i.GetMemoryMap();
+  const int slot = static_cast<int>(i.GetMemIndex());
   if (!layer.Blocks.empty()) mm->CreateMemoryHint(slot, layer.ID, layer.Blocks);
   if (layer.Index >= kLayerSlots) return false;
   using F = types::LayerFormat;
@@ -184,8 +184,8 @@ Result<std::shared_ptr<memory::Mappable>> FactoryProduce(MemoryMap* mm, int glob
 
 Error BuildHardware(HardwareHost& i, const MachineSpec& ms, bool skipreset) {
   kfmt::Printf("NOT SKIPPING MACHINE\n");
-  MemoryMap* mm = i.GetMemoryMap();
-  const int slot = i.GetMemIndex();
+  MemoryMap* mm = &i.GetMemoryMap();
+  const int slot = static_cast<int>(i.GetMemIndex());
   auto unit = mm->InstallBlockMapper(slot, std::make_shared<memory::MemoryManagementUnit>());
   for (const RAMArea& area : ms.RAM) {
     klog::Printf("Processing memory allocation %s", area.Name);
@@ -204,7 +204,7 @@ Error BuildHardware(HardwareHost& i, const MachineSpec& ms, bool skipreset) {
 Error BuildHardwareIO(HardwareHost& i, const MachineSpec& ms, bool skipreset) {
   kfmt::Printf("NOT SKIPPING MACHINE\n");
   if (Error err = BuildDevices(i, ms)) return err;
-  i.GetMemoryMap()->BlockMapper(i.GetMemIndex()).Reset(skipreset);
+  i.GetMemoryMap().BlockMapper(static_cast<int>(i.GetMemIndex())).Reset(skipreset);
   return Error();
 }
 

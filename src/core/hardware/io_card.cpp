@@ -27,8 +27,8 @@ void IOCard::SetMemory(memory::MemoryMap* m, int slot) {
 }
 
 void IOCard::LoadROM(HardwareHost& ent, int addr) {
-  memory::MemoryMap* m = ent.GetMemoryMap();
-  const int slot = ent.GetMemIndex();
+  memory::MemoryMap* m = &ent.GetMemoryMap();
+  const int slot = static_cast<int>(ent.GetMemIndex());
   const int n = (addr - 0xC000) / 256;
   const std::string label = StrPrintf("slot%d.rom", n);
   std::vector<uint64_t> words(kROMWords);

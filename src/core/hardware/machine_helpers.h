@@ -4,6 +4,9 @@
 
 #include "core/memory/memory_control_block.h"
 
+namespace kestrodyn::mos6502 {
+class Core6502;
+}
 namespace kestrodyn::types {
 class HGRControllable;
 class TextBuffer;
@@ -34,6 +37,8 @@ class MachineHelpers {
   virtual void MODE80(HardwareHost& host) = 0;
   virtual void MODE80Preserve(HardwareHost& host) = 0;
 
+  // The slot's processor, made on first use.
+  virtual mos6502::Core6502& GetCPU(HardwareHost& host) = 0;
   // The slot's selected text buffer.
   virtual types::TextBuffer* TEXT(HardwareHost& host) = 0;
   // The collision count of the current hi-res page's surface.

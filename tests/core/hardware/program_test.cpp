@@ -124,8 +124,8 @@ TEST_F(Programs, SpeakerAtOneKilohertz) {
   cpu.Halted = false;
   while (cpu.GlobalCycles < 1023000 / 10) cpu.FetchExecute();
   host.Chip().speaker->Flush();
-  ASSERT_EQ(host.raw.size(), 1u);
-  const std::vector<float>& s = host.raw[0];
+  ASSERT_EQ(host.sound.raw.size(), 1u);
+  const std::vector<float>& s = host.sound.raw[0];
   std::vector<size_t> rises;
   for (size_t i = 1; i < s.size(); i++)
     if (s[i] > 0 && s[i - 1] == 0) rises.push_back(i);
@@ -152,6 +152,7 @@ TEST_F(RomPrograms, COUTPrintsIntoTheTextScreen) {
   host.Poke(0x38, 0x1B);
   host.Poke(0x39, 0xFD);
   host.Poke(0x20, {0, 40, 0, 24});
+  host.Poke(0x32, 0xFF);  // normal characters
   const std::string hello = "HELLO";
   Code c;
   c.Raw({0x20, 0x58, 0xFC});  // JSR HOME

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -18,6 +19,7 @@
 #include "core/hardware/machine_helpers.h"
 #include "core/hardware/machine_spec.h"
 #include "core/hardware/soft_switch_config.h"
+#include "core/hardware/speaker_output.h"
 #include "core/memory/memory_map.h"
 #include "core/types/hgr_controllable.h"
 #include "core/types/layer_spec_mapped.h"
@@ -104,6 +106,18 @@ class FakeSurface final : public types::HGRControllable {
   memory::MemoryControlBlock block;
 };
 
+// Records what the speaker hands over.
+class RecordingSink final : public SpeakerOutput {
+ public:
+  void PassWaveBuffer(std::span<const float> s, int) override { blocking.emplace_back(s.begin(), s.end()); }
+  void PassWaveBufferNB(std::span<const float> s, int) override { raw.emplace_back(s.begin(), s.end()); }
+  void PassWaveBufferCompressed(std::span<const uint64_t> w, int, bool) override {
+    packets.emplace_back(w.begin(), w.end());
+  }
+  std::vector<std::vector<float>> blocking, raw;
+  std::vector<std::vector<uint64_t>> packets;
+};
+
 // The machine helpers as the hardware calls them: each call is recorded.
 class FakeHelpers final : public MachineHelpers {
  public:
@@ -126,75 +140,86 @@ class FakeHelpers final : public MachineHelpers {
   void MODE40Preserve(HardwareHost&) override { calls.push_back("MODE40Preserve"); }
   void MODE80(HardwareHost&) override { calls.push_back("MODE80"); }
   void MODE80Preserve(HardwareHost&) override { calls.push_back("MODE80Preserve"); }
+  mos6502::Core6502& GetCPU(HardwareHost&) override { return cpu(); }
   types::TextBuffer* TEXT(HardwareHost&) override { return text; }
   int GetHGRCollisionCount(HardwareHost&) override { return collisions; }
   void SetHGRCollisionCount(HardwareHost&, int n) override { collisions = n; }
 
+  std::function<mos6502::Core6502&()> cpu;
   std::vector<SoftSwitchConfig> reconfigured;
   std::vector<std::string> calls;
   types::TextBuffer* text = nullptr;
   int collisions = 0;
 };
 
-// A slot's interpreter for the hardware and the processor, recording what
-// the hardware reports and hands over.
-class TestHost final : public HardwareHost, public mos6502::SlotInterpreter, public types::MemoryPublisher {
+// The processor's side of the slot's interpreter: its cycle counters.
+class CpuSide final : public mos6502::SlotInterpreter {
  public:
-  TestHost(memory::MemoryMap* mm, int slot) : mm_(mm), slot_(slot) {}
-
-  memory::MemoryMap* GetMemoryMap() override { return mm_; }
+  CpuSide(memory::MemoryMap* mm, int slot) : mm_(mm), slot_(slot) {}
   int GetMemIndex() override { return slot_; }
-  uint64_t GetMemory(int address) override { return mm_->ReadInterpreterMemory(slot_, address % 0x100000); }
-  void SetMemory(int address, uint64_t value) override {
-    mm_->WriteInterpreterMemory(slot_, address % 0x100000, value);
+  memory::MemoryMap* GetMemoryMap() override { return mm_; }
+  const std::vector<std::shared_ptr<interfaces::Countable>>& GetCycleCounter() override { return counters; }
+  bool WaitForWorld() override { return false; }
+  bool IsPaused() override { return false; }
+  void WaitAdd(std::chrono::nanoseconds) override {}
+  std::vector<std::shared_ptr<interfaces::Countable>> counters;
+
+ private:
+  memory::MemoryMap* mm_;
+  int slot_;
+};
+
+// A slot's interpreter for the hardware, recording what the hardware
+// reports and hands over.
+class TestHost final : public HardwareHost, public types::MemoryPublisher {
+ public:
+  TestHost(memory::MemoryMap* mm, int slot) : mm_(mm), slot_(slot), cpuSide_(mm, slot) {
+    helpers.cpu = [this]() -> mos6502::Core6502& { return GetCPU(); };
   }
+
+  memory::MemoryMap& GetMemoryMap() override { return *mm_; }
+  int64_t GetMemIndex() override { return slot_; }
+  uint64_t GetMemory(int64_t address) override {
+    return mm_->ReadInterpreterMemory(slot_, static_cast<int>(address % 0x100000));
+  }
+  void SetMemory(int64_t address, uint64_t value) override {
+    mm_->WriteInterpreterMemory(slot_, static_cast<int>(address % 0x100000), value);
+  }
+  uint64_t GetMemory(int address) override { return GetMemory(int64_t{address}); }
+  void SetMemory(int address, uint64_t value) override { SetMemory(int64_t{address}, value); }
   types::MemoryPublisher* Publisher() override { return this; }
-  HardwareHost* GetChild() override { return child; }
+  HardwareHost* GetChildHost() override { return child; }
   std::string GetSpec() override { return spec; }
   void SetSpec(const std::string& name) override { spec = name; }
-  void SetCycleCounter(std::shared_ptr<mos6502::Countable> counter) override {
-    for (auto& c : counters_)
+  void SetCycleCounter(std::shared_ptr<interfaces::Countable> counter) override {
+    for (auto& c : cpuSide_.counters)
       if (c->ImA() == counter->ImA()) {
         c = std::move(counter);
         return;
       }
-    counters_.push_back(std::move(counter));
+    cpuSide_.counters.push_back(std::move(counter));
   }
-  void SetStatusText(std::string_view text) override { status = text; }
-  void SetVideoStatusText(std::string_view text) override {
+  void SetStatusText(const std::string& text) override { status = text; }
+  void SetVideoStatusText(const std::string& text) override {
     videoStatus = text;
     videoReports++;
   }
-  void SetMemMode(uint64_t mode) override { memModes.push_back(mode); }
-  void SetVidMode(uint64_t mode) override { vidModes.push_back(mode); }
+  void SetMemMode(int64_t mode) override { memModes.push_back(static_cast<uint64_t>(mode)); }
+  void SetVidMode(int64_t mode) override { vidModes.push_back(static_cast<uint64_t>(mode)); }
   std::string GetCurrentPage() override { return page; }
   void SetCurrentPage(const std::string& id) override { page = id; }
   LayerLookup GetHUDLayerByID(const std::string& id) override { return Find(layers.HUD, id); }
   LayerLookup GetGFXLayerByID(const std::string& id) override { return Find(layers.GFX, id); }
   std::string GetPrompt() override { return prompt; }
   void SetPrompt(const std::string& p) override { prompt = p; }
-  void PassWaveBuffer(std::span<const float> s, int rate) override {
-    blocking.emplace_back(s.begin(), s.end());
-    rates.push_back(rate);
-  }
-  void PassWaveBufferNB(std::span<const float> s, int rate) override {
-    raw.emplace_back(s.begin(), s.end());
-    rates.push_back(rate);
-  }
-  void PassWaveBufferCompressed(std::span<const uint64_t> w, int rate, bool) override {
-    packets.emplace_back(w.begin(), w.end());
-    rates.push_back(rate);
-  }
-  mos6502::Core6502& GetCPU() override {
-    if (!cpu_) cpu_ = mos6502::NewCore65C02(this, 0, 0, 0, 0, 0x20, 0x1FF);
-    return *cpu_;
-  }
+  SpeakerOutput& SoundOutput() override { return sound; }
   MachineHelpers& Helpers() override { return helpers; }
 
-  const std::vector<std::shared_ptr<mos6502::Countable>>& GetCycleCounter() override { return counters_; }
-  bool WaitForWorld() override { return false; }
-  bool IsPaused() override { return false; }
-  void WaitAdd(std::chrono::nanoseconds) override {}
+  mos6502::Core6502& GetCPU() {
+    if (!cpu_) cpu_ = mos6502::NewCore65C02(&cpuSide_, 0, 0, 0, 0, 0x20, 0x1FF);
+    return *cpu_;
+  }
+  const std::vector<std::shared_ptr<interfaces::Countable>>& GetCycleCounter() { return cpuSide_.counters; }
 
   // Loads the profile as the interpreter does and keeps its layer lists.
   void Load(const std::string& profile) {
@@ -236,9 +261,7 @@ class TestHost final : public HardwareHost, public mos6502::SlotInterpreter, pub
   std::string prompt = "]";
   LayerLists layers;
   FakeHelpers helpers;
-  std::vector<std::vector<float>> blocking, raw;
-  std::vector<std::vector<uint64_t>> packets;
-  std::vector<int> rates;
+  RecordingSink sound;
 
  private:
   static LayerLookup Find(const LayerList& list, const std::string& id) {
@@ -248,8 +271,8 @@ class TestHost final : public HardwareHost, public mos6502::SlotInterpreter, pub
   }
   memory::MemoryMap* mm_;
   int slot_;
+  CpuSide cpuSide_;
   std::unique_ptr<mos6502::Core6502> cpu_;
-  std::vector<std::shared_ptr<mos6502::Countable>> counters_;
 };
 
 // A slot of a fresh memory map, built from a built-in profile with the
