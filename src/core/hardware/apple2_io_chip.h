@@ -261,6 +261,8 @@ class Apple2IOChip final : public memory::Mappable,
   uint64_t AddressRead_C07x(int addr);
   void AddressWrite_C07x(int addr);
   uint64_t SlotIO(int offset, uint64_t value, IOType type);
+  // The arrow keys' private codes as the machine's control codes.
+  static uint64_t TranslateKey(uint64_t k);
   uint64_t ReadKeyData();
   uint64_t ClearKeyStrobeR();
   void ClearKeyStrobe();

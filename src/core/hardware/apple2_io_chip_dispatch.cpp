@@ -11,7 +11,17 @@ namespace kestrodyn::hardware {
 
 namespace {
 
-uint64_t TranslateKey(uint64_t k) {
+// True when the offset's built-in handling follows the actions. A list with
+// an unknown command is a programming error.
+bool RunActions(Apple2IOChip& chip, int offset, uint64_t& word, const IOChipAction& action) {
+  auto r = chip.ExecuteActions(offset, word, action);
+  if (!r.Ok()) throw Panic(r.Err().Text());
+  return *r;
+}
+
+}  // namespace
+
+uint64_t Apple2IOChip::TranslateKey(uint64_t k) {
   switch (k) {
     case 0xE000:
       return 0x08;
@@ -26,22 +36,11 @@ uint64_t TranslateKey(uint64_t k) {
   }
 }
 
-uint64_t RunActions(Apple2IOChip& chip, int offset, uint64_t& word, const IOChipAction& action, bool& more) {
-  auto r = chip.ExecuteActions(offset, word, action);
-  if (!r.Ok()) throw Panic(r.Err().Text());
-  more = *r;
-  return word;
-}
-
-}  // namespace
-
 uint64_t Apple2IOChip::RelativeRead(int offset) {
   if (offset < 0 || offset >= region_.Size) return 0;
   if (const auto& action = readhandlers[static_cast<size_t>(offset)]) [[unlikely]] {
     uint64_t word = 0;
-    bool more = false;
-    RunActions(*this, offset, word, *action, more);
-    if (!more) return word;
+    if (!RunActions(*this, offset, word, *action)) return word;
   }
   switch (offset >> 4) {
     case 0x0:
@@ -76,9 +75,7 @@ void Apple2IOChip::RelativeWrite(int offset, uint64_t value) {
   if (offset < 0 || offset >= region_.Size) return;
   uint64_t word = value;
   if (const auto& action = writehandlers[static_cast<size_t>(offset)]) [[unlikely]] {
-    bool more = false;
-    RunActions(*this, offset, word, *action, more);
-    if (!more) return;
+    if (!RunActions(*this, offset, word, *action)) return;
   }
   switch (offset >> 4) {
     case 0x0:

@@ -128,23 +128,11 @@ uint64_t Apple2IOChip::ReadVBLANK(memory::MappedRegion&, int) {
   return next / 8;
 }
 
-namespace {
-uint64_t MapKey(uint64_t k) {
-  switch (k) {
-    case 0xE000: return 0x08;
-    case 0xE001: return 0x15;
-    case 0xE002: return 0x0B;
-    case 0xE003: return 0x0A;
-    default: return k;
-  }
-}
-}  // namespace
-
 uint64_t Apple2IOChip::ReadKeyHandler(memory::MappedRegion& r, int) {
   if (e == nullptr) throw Panic("invalid mm -> e lookup");
   const int slot = static_cast<int>(e->GetMemIndex());
   if (r.Global->KeyBufferSize(slot) > 0) {
-    const uint64_t k = MapKey(r.Global->KeyBufferGetLatest(slot));
+    const uint64_t k = TranslateKey(r.Global->KeyBufferGetLatest(slot));
     if (k < 0x80) SetRegKeyVal(k | 0x80);
   }
   return GetRegKeyVal();
@@ -159,7 +147,7 @@ uint64_t Apple2IOChip::ClearKeyStrobeHandlerR(memory::MappedRegion& r, int) {
   SetRegKeyVal(GetRegKeyVal() & 0x7F);
   const uint64_t peeked = r.Global->KeyBufferPeek(static_cast<int>(e->GetMemIndex()));
   if (peeked == 0) return GetRegKeyVal() & 0x7F;
-  const uint64_t k = MapKey(peeked);
+  const uint64_t k = TranslateKey(peeked);
   if (k < 0x80) SetRegKeyVal(k | 0x80);
   return k | 0x80;
 }

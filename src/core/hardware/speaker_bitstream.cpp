@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/str_printf.h"
+#include "core/memory/memory_map.h"
 #include "core/hardware/speaker_output.h"
 #include "core/settings/settings.h"
 
@@ -119,19 +120,7 @@ Result<std::unique_ptr<SpeakerBitstream>> NewSpeakerBitstream(int buffersize, Sp
 }
 
 std::vector<float> DecodeBits(int bitcount, const std::vector<uint64_t>& buffer, float ampscale) {
-  std::vector<float> out;
-  float current = 0;
-  for (int i = 0; i < bitcount; i++) {
-    const size_t w = static_cast<size_t>(i / 32);
-    if (w >= buffer.size()) break;
-    if ((buffer[w] >> (31 - i % 32)) & 1) {
-      current += ampscale;
-    } else {
-      out.push_back(current);
-      current = 0;
-    }
-  }
-  return out;
+  return memory::DecodePackedAudio(bitcount, buffer, ampscale);
 }
 
 }  // namespace kestrodyn::hardware

@@ -8,22 +8,13 @@
 #include "core/hardware/speaker_output.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
+#include "hardware/test_host.h"
 #include "mos6502/clock.h"
 
 namespace kestrodyn::hardware {
 namespace {
 
-// Records what the speaker hands over.
-class Sink final : public SpeakerOutput {
- public:
-  void PassWaveBuffer(std::span<const float> s, int) override { blocking.emplace_back(s.begin(), s.end()); }
-  void PassWaveBufferNB(std::span<const float> s, int) override { raw.emplace_back(s.begin(), s.end()); }
-  void PassWaveBufferCompressed(std::span<const uint64_t> w, int, bool) override {
-    packets.emplace_back(w.begin(), w.end());
-  }
-  std::vector<std::vector<float>> blocking, raw;
-  std::vector<std::vector<uint64_t>> packets;
-};
+using Sink = testing::RecordingSink;
 
 std::unique_ptr<SpeakerBitstream> Stream(Sink& sink, int words = 384) {
   auto s = NewSpeakerBitstream(words, &sink, 22050, &settings::SpeakerBitstreamDiv);
