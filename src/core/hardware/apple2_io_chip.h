@@ -58,8 +58,6 @@ class Apple2IOChip final : public memory::Mappable,
                            public std::enable_shared_from_this<Apple2IOChip> {
  public:
   using BlockPtr = std::shared_ptr<memory::MemoryBlock>;
-  using Handler = void (Apple2IOChip::*)(memory::MappedRegion&, int, uint64_t);
-  using ReadHandler = uint64_t (Apple2IOChip::*)(memory::MappedRegion&, int);
 
   Apple2IOChip(memory::MemoryMap* mm, int globalbase, int base, HardwareHost* ent);
   ~Apple2IOChip() override;
