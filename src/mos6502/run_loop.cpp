@@ -107,6 +107,10 @@ FEResponse Core6502::FetchExecute() {
   if (ReadBreakpoint.Any() && OperandTrips(*row)) [[unlikely]]
     return Stopped(FE_MEMORYPROTECT);
   const int64_t cycles = row->Execute(*this, *row);
+  if (RAM->SlotMemoryViolation[MemIndex].load(std::memory_order_relaxed)) [[unlikely]] {
+    MemoryTrip = true;
+    RAM->SlotMemoryViolation[MemIndex].store(false, std::memory_order_relaxed);
+  }
   if (MemoryTrip) [[unlikely]]
     return Stopped(FE_MEMORYPROTECT);
   SampleCycles += cycles;

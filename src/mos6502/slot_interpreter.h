@@ -4,13 +4,15 @@
 #include <memory>
 #include <vector>
 
-#include "mos6502/countable.h"
+#include "core/interfaces/countable.h"
 
 namespace kestrodyn::memory {
 class MemoryMap;
 }
 
 namespace kestrodyn::mos6502 {
+
+using interfaces::Countable;
 
 // The slot's interpreter, as far as its processor uses it.
 class SlotInterpreter {

@@ -133,6 +133,13 @@ TEST_F(RunLoopTest, Stops) {
   EXPECT_EQ(m.tally->total, before) << "a tripped instruction's cycles are not counted";
   nmos->StorBreakpoint.Clear();
 
+  // A violation flagged during the instruction trips it too, and is cleared.
+  m.mm->SlotMemoryViolation[0] = true;
+  nmos->PC = 0x2000;
+  EXPECT_EQ(nmos->FetchExecute(), FE_MEMORYPROTECT);
+  EXPECT_EQ(nmos->PC, 0x2000);
+  EXPECT_FALSE(m.mm->SlotMemoryViolation[0]);
+
   nmos->ExecBreakpoint.Set(0x2000, true);
   EXPECT_EQ(nmos->FetchExecute(), FE_BREAKPOINT);
   EXPECT_EQ(nmos->PC, 0x2000);

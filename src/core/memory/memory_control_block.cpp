@@ -21,14 +21,14 @@ std::pair<int, int64_t> MemoryControlBlock::GetRef(int64_t r) const {
   return {-1, -1};
 }
 
-uint64_t MemoryControlBlock::Read(int64_t r) const {
+uint64_t MemoryControlBlock::ReadJoined(int64_t r) const {
   auto [i, k] = GetRef(r);
   if (i < 0) return 0;
   return Load(Data[i][k]);
 }
 
 void MemoryControlBlock::Write(int64_t r, uint64_t v) {
-  auto [i, k] = GetRef(r);
+  auto [i, k] = Data.size() == 1 ? std::pair<int, int64_t>(r >= 0 && r < Size ? 0 : -1, r) : GetRef(r);
   if (i < 0) return;
   const uint64_t old = Load(Data[i][k]);
   const int64_t g = GStart[i] + k;

@@ -30,7 +30,12 @@ class MemoryControlBlock {
   // The view and position of relative offset r; (-1, -1) when there is none.
   std::pair<int, int64_t> GetRef(int64_t r) const;
 
-  uint64_t Read(int64_t r) const;
+  uint64_t Read(int64_t r) const {
+    // Most blocks have one view; they need no walk.
+    if (Data.size() == 1) [[likely]]
+      return static_cast<uint64_t>(r) < Data[0].size() ? Load(Data[0][r]) : 0;
+    return ReadJoined(r);
+  }
   void Write(int64_t r, uint64_t v);
   // A copy of the words from start up to, not including, end.
   std::vector<uint64_t> ReadSlice(int64_t start, int64_t end) const;
@@ -45,6 +50,7 @@ class MemoryControlBlock {
   bool UseMM = false;
 
  private:
+  uint64_t ReadJoined(int64_t r) const;
   MemoryMap* mm = nullptr;
 };
 

@@ -260,6 +260,10 @@ class MemoryMap {
   struct StoreRelease {
     void operator()(WordCell* p) const;
   };
+  // Per slot: a violation the processor loop tests and clears before it ends
+  // the instruction; the map itself never sets it.
+  std::array<std::atomic<bool>, kSlots> SlotMemoryViolation{};
+
   // The store: 0xA00000 words, allocated once, never moved.
   const std::unique_ptr<WordCell[], StoreRelease> Data;
 

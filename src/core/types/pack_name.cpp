@@ -1,5 +1,7 @@
 #include "core/types/pack_name.h"
 
+#include <bit>
+
 namespace kestrodyn::types {
 
 std::vector<uint64_t> PackName(std::string_view name, int length) {
@@ -21,6 +23,13 @@ std::string UnpackName(std::span<const uint64_t> words) {
   const std::size_t first = name.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+std::vector<uint64_t> FloatSlice2Uint(std::span<const float> values) {
+  std::vector<uint64_t> words;
+  words.reserve(values.size());
+  for (float f : values) words.push_back(std::bit_cast<uint32_t>(f));
+  return words;
 }
 
 }  // namespace kestrodyn::types

@@ -13,5 +13,7 @@ namespace kestrodyn::types {
 std::vector<uint64_t> PackName(std::string_view name, int length);
 // Zero bytes dropped wherever they stand, blanks trimmed at both ends.
 std::string UnpackName(std::span<const uint64_t> words);
+// Each float's bit pattern in the low 32 bits of its word.
+std::vector<uint64_t> FloatSlice2Uint(std::span<const float> values);
 
 }  // namespace kestrodyn::types

@@ -121,6 +121,10 @@ TEST(PackName, FourBytesToAWord) {
   EXPECT_EQ(UnpackName(Words{0xFFFFFFFF00000041}), "A");  // bits above 31 ignored
 }
 
+TEST(FloatSlice2Uint, BitPatterns) {
+  EXPECT_EQ(FloatSlice2Uint(std::vector<float>{1.0f, -2.0f, 0.0f}), (Words{0x3F800000, 0xC0000000, 0}));
+}
+
 TEST(CompareFlags, BitSet) {
   CompareFlags f;
   EXPECT_TRUE(f.IsSet(0));

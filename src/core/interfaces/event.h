@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kestrodyn::interfaces {
+
+// A notification to an interpreter ("VARCHANGE" of "SPEED" or "HCOLOR").
+struct Event {
+  std::string Desc;
+  std::string Name;
+  std::string Target;
+  int64_t IntParam = 0;
+};
+
+}  // namespace kestrodyn::interfaces

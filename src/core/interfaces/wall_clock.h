@@ -1,0 +1,11 @@
+#pragma once
+
+#include <chrono>
+
+namespace kestrodyn::interfaces {
+
+// Instants are wall-clock; intervals count nanoseconds.
+using TimePoint = std::chrono::system_clock::time_point;
+using Duration = std::chrono::nanoseconds;
+
+}  // namespace kestrodyn::interfaces

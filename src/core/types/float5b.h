@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/error.h"
+
+namespace kestrodyn::memory {
+class MemoryMap;
+}
+
+namespace kestrodyn::types {
+
+// The five-byte floating-point number of Applesoft, byte for byte as memory
+// holds it: exponent + 128 (0 is zero), then 32 mantissa bits with the
+// leading 1 replaced by the sign.
+struct Float5b {
+  uint8_t exp = 0;
+  uint8_t m4 = 0;  // sign in bit 7
+  uint8_t m3 = 0;
+  uint8_t m2 = 0;
+  uint8_t m1 = 0;
+
+  // Exact: every record is a double.
+  double GetValue() const;
+  // Truncates to 32 mantissa bits. Magnitudes from 2^127 up, infinities and
+  // NaN do not fit: an error, and the record is left as it was. Magnitudes
+  // below 2^-128 become zero.
+  Error SetValue(double value);
+  // The same value by the textbook formula.
+  double GetValueCrufty() const;
+
+  int GetExponent() const { return int{exp} - 128; }
+  void SetExponent(int e) { exp = static_cast<uint8_t>(e + 128); }
+  void SetBytes(uint8_t e, uint8_t b4, uint8_t b3, uint8_t b2, uint8_t b1);
+
+  // Computed in double precision; a result that does not fit is an error.
+  Result<Float5b> Add(const Float5b& other) const;
+  Result<Float5b> Sub(const Float5b& other) const;
+  Result<Float5b> Mul(const Float5b& other) const;
+  Result<Float5b> Div(const Float5b& other) const;
+  Result<Float5b> Pow(const Float5b& other) const;
+  Result<Float5b> AddF(double d) const;
+  Result<Float5b> SubF(double d) const;
+  Result<Float5b> MulF(double d) const;
+  Result<Float5b> DivF(double d) const;
+  Result<Float5b> Sin() const;
+  Result<Float5b> Cos() const;
+  Result<Float5b> Tan() const;
+  Result<Float5b> Atan() const;
+  Result<Float5b> Floor() const;
+  Result<Float5b> Ceil() const;
+  Result<Float5b> Sqrt() const;
+  // Halves away from zero.
+  Result<Float5b> Round() const;
+  // Toward zero.
+  int64_t Int() const;
+  // As BASIC prints it.
+  std::string String() const;
+
+  void WriteMemory(memory::MemoryMap& mm, int slot, int addr) const;
+  void ReadMemory(memory::MemoryMap& mm, int slot, int addr);
+  // The six-byte accumulator form: the leading 1 in place of the sign, and a
+  // sign byte ($FF negative) after the mantissa.
+  void WriteMemoryFACFormat(memory::MemoryMap& mm, int slot, int addr) const;
+  void ReadMemoryFACFormat(memory::MemoryMap& mm, int slot, int addr);
+
+  friend bool operator==(const Float5b&, const Float5b&) = default;
+};
+
+Result<Float5b> NewFloat5b(double value);
+
+}  // namespace kestrodyn::types

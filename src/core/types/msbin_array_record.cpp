@@ -1,0 +1,140 @@
+#include "core/types/msbin_array_record.h"
+
+#include "core/types/slot_bytes.h"
+
+namespace kestrodyn::types {
+
+namespace {
+
+const Error kBadSubscript("BAD SUBSCRIPT");
+// Beyond any 64 K memory, small enough that products and sizes cannot overflow.
+constexpr int64_t kCountCap = int64_t{1} << 40;
+
+}  // namespace
+
+Error CheckValueOfKind(VariableType kind, const VariableValue& value) {
+  bool fits;
+  switch (kind) {
+    case VariableType::String:
+      fits = std::holds_alternative<StringPtr3b>(value);
+      break;
+    case VariableType::Integer:
+      fits = std::holds_alternative<Integer2b>(value);
+      break;
+    case VariableType::Float:
+      fits = std::holds_alternative<Float5b>(value);
+      break;
+    case VariableType::Expression:
+      fits = std::holds_alternative<FuncPtr5b>(value);
+      break;
+    default:
+      return Error("UNKNOWN TYPE");
+  }
+  if (!fits) return Error("TYPE MISMATCH " + TypeName(value));
+  return {};
+}
+
+Error WriteValueOfKind(memory::MemoryMap& mm, int slot, int64_t addr, VariableType kind, const VariableValue& value) {
+  if (Error err = CheckValueOfKind(kind, value)) return err;
+  const int a = static_cast<int>(addr);
+  std::visit(
+      [&](const auto& v) {
+        if constexpr (requires { v.WriteMemory(mm, slot, a); }) v.WriteMemory(mm, slot, a);
+      },
+      value);
+  return {};
+}
+
+void MSBINArrayRecord::ReadMemory(memory::MemoryMap& mm, int slot, int addr) {
+  Rec.Name = {PeekByte(mm, slot, addr), PeekByte(mm, slot, addr + 1)};
+  OffsetNext = static_cast<uint16_t>(PeekByte(mm, slot, addr + 2) | PeekByte(mm, slot, addr + 3) << 8);
+  DimCount = PeekByte(mm, slot, addr + 4);
+  DimData.assign(DimCount, 0);
+  for (int i = 0; i < DimCount; i++) {
+    DimData[i] = PeekByte(mm, slot, addr + 5 + 2 * i) << 8 | PeekByte(mm, slot, addr + 6 + 2 * i);
+  }
+  DataStart = addr + HeaderSize(DimCount);
+}
+
+void MSBINArrayRecord::WriteMemory(memory::MemoryMap& mm, int slot, int addr) const {
+  PokeWord(mm, slot, addr, Rec.Name[0]);
+  PokeWord(mm, slot, addr + 1, Rec.Name[1]);
+  PokeWord(mm, slot, addr + 2, OffsetNext & 0xFF);
+  PokeWord(mm, slot, addr + 3, OffsetNext >> 8);
+  PokeWord(mm, slot, addr + 4, DimCount & 0xFF);
+  for (int i = 0; i < static_cast<int>(DimData.size()); i++) {
+    PokeWord(mm, slot, addr + 5 + 2 * i, (DimData[i] >> 8) & 0xFF);
+    PokeWord(mm, slot, addr + 6 + 2 * i, DimData[i] & 0xFF);
+  }
+}
+
+int MSBINArrayRecord::ItemSize() const {
+  switch (GetType()) {
+    case VariableType::String:
+      return 3;
+    case VariableType::Integer:
+      return 2;
+    default:
+      return 5;
+  }
+}
+
+int64_t MSBINArrayRecord::DataCount() const {
+  int64_t count = 1;
+  for (int64_t bound : DimData) {
+    const int64_t n = bound + 1;
+    if (n <= 0) return 0;
+    count = n >= kCountCap / count ? kCountCap : count * n;
+  }
+  return count;
+}
+
+int64_t MSBINArrayRecord::Size() const {
+  return DataCount() * ItemSize() + HeaderSize(static_cast<int>(DimData.size()));
+}
+
+Result<int64_t> MSBINArrayRecord::getFlatIndex(const std::vector<int64_t>& indices) const {
+  if (indices.size() != DimData.size()) return kBadSubscript;
+  int64_t flat = 0;
+  for (std::size_t i = 0; i < indices.size(); i++) {
+    if (indices[i] < 0 || indices[i] > DimData[i]) return kBadSubscript;
+    flat = flat * (DimData[i] + 1) + indices[i];
+  }
+  return DataStart + flat * ItemSize();
+}
+
+Result<VariableValue> MSBINArrayRecord::GetRecordAtIndex(memory::MemoryMap& mm, int slot,
+                                                         const std::vector<int64_t>& indices) const {
+  const Result<int64_t> at = getFlatIndex(indices);
+  if (!at) return at.Err();
+  const int a = static_cast<int>(*at);
+  switch (GetType()) {
+    case VariableType::String: {
+      StringPtr3b s;
+      s.ReadMemory(mm, slot, a);
+      return VariableValue(s);
+    }
+    case VariableType::Integer: {
+      Integer2b i;
+      i.ReadMemory(mm, slot, a);
+      return VariableValue(i);
+    }
+    case VariableType::Float: {
+      Float5b f;
+      f.ReadMemory(mm, slot, a);
+      return VariableValue(f);
+    }
+    default:
+      return VariableValue();
+  }
+}
+
+Error MSBINArrayRecord::SetRecordAtIndex(memory::MemoryMap& mm, int slot, const std::vector<int64_t>& indices,
+                                         const VariableValue& value) const {
+  const Result<int64_t> at = getFlatIndex(indices);
+  if (!at) return at.Err();
+  if (GetType() == VariableType::Expression) return {};
+  return WriteValueOfKind(mm, slot, *at, GetType(), value);
+}
+
+}  // namespace kestrodyn::types

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/memory/memory_map.h"
+
+namespace kestrodyn::types {
+
+// Byte access to a slot's 6502 space through the machine path, so banking,
+// listeners and change logs see it as they would a processor access. Addresses
+// wrap at 64 K: a pointer cell may hold more than 16 bits, the machine less.
+
+inline uint64_t PeekWord(memory::MemoryMap& mm, int slot, int64_t addr) {
+  return mm.ReadInterpreterMemory(slot, static_cast<int>(addr & 0xFFFF));
+}
+
+inline uint8_t PeekByte(memory::MemoryMap& mm, int slot, int64_t addr) {
+  return static_cast<uint8_t>(PeekWord(mm, slot, addr));
+}
+
+inline void PokeWord(memory::MemoryMap& mm, int slot, int64_t addr, uint64_t v) {
+  mm.WriteInterpreterMemory(slot, static_cast<int>(addr & 0xFFFF), v);
+}
+
+// A record's bytes at ascending addresses.
+template <std::size_t N>
+void PokeBytes(memory::MemoryMap& mm, int slot, int64_t addr, const std::array<uint8_t, N>& bytes) {
+  for (std::size_t i = 0; i < N; i++) PokeWord(mm, slot, addr + static_cast<int64_t>(i), bytes[i]);
+}
+
+template <std::size_t N>
+std::array<uint8_t, N> PeekBytes(memory::MemoryMap& mm, int slot, int64_t addr) {
+  std::array<uint8_t, N> bytes;
+  for (std::size_t i = 0; i < N; i++) bytes[i] = PeekByte(mm, slot, addr + static_cast<int64_t>(i));
+  return bytes;
+}
+
+}  // namespace kestrodyn::types

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "core/types/variable_type.h"
+#include "core/types/variable_value.h"
+
+namespace kestrodyn::memory {
+class MemoryMap;
+}
+
+namespace kestrodyn::types {
+
+class Variable;
+
+// The one door to a variable store kept in a slot's memory. Names are compared
+// without regard to case; what a name means (its kind suffix, how many
+// characters count) is the layout's.
+class VarManager {
+ public:
+  virtual ~VarManager() = default;
+
+  // Collects string space nothing refers to, where the layout has one; the
+  // free space afterwards.
+  virtual int64_t CleanStrings() = 0;
+  virtual void Clear() = 0;
+  // A simple variable or an array of the name exists.
+  virtual bool Contains(const std::string& name) = 0;
+  virtual bool ContainsKey(const std::string& name) = 0;
+  virtual Error Create(const std::string& name, VariableType kind, const VariableValue& value) = 0;
+  // Indices of dimension i run from 0 to bounds[i]; every element holds value.
+  virtual Error CreateIndexed(const std::string& name, VariableType kind, const std::vector<int64_t>& bounds,
+                              const VariableValue& value) = 0;
+  virtual Error CreateString(const std::string& name, const std::string& text) = 0;
+  virtual Error CreateStringIndexed(const std::string& name, const std::vector<int64_t>& bounds,
+                                    const std::string& text) = 0;
+  virtual std::vector<int64_t> Dimensions(const std::string& name) = 0;
+  virtual bool Exists(const std::string& name) = 0;
+  virtual bool ExistsIndexed(const std::string& name) = 0;
+  // A new handle; none when the name has neither a variable nor an array.
+  virtual std::shared_ptr<Variable> Get(const std::string& name) = 0;
+  virtual VarDriver GetDriver() = 0;
+  // Bytes free for new variables, arrays and strings, without collecting.
+  virtual int64_t GetFree() = 0;
+  virtual int GetIndex() = 0;
+  virtual memory::MemoryMap& GetMM() = 0;
+  virtual Result<VariableValue> GetValue(const std::string& name) = 0;
+  virtual Result<VariableValue> GetValueIndexed(const std::string& name, const std::vector<int64_t>& indices) = 0;
+  // In storage order.
+  virtual std::vector<std::string> GetVarNames() = 0;
+  virtual std::vector<std::string> GetVarNamesIndexed() = 0;
+  virtual void Put(const std::string& name, const Variable& v) = 0;
+  // HIMEM.
+  virtual void SetHiBound(int64_t address) = 0;
+  // LOMEM; every variable is removed.
+  virtual void SetLoBound(int64_t address) = 0;
+  virtual Error SetValue(const std::string& name, const VariableValue& value) = 0;
+  // Into an element of an existing array.
+  virtual Error SetValueIndexed(const std::string& name, const std::vector<int64_t>& indices,
+                                const VariableValue& value) = 0;
+};
+
+}  // namespace kestrodyn::types

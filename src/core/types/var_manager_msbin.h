@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/types/msbin_record.h"
+#include "core/types/var_manager.h"
+
+namespace kestrodyn::types {
+
+// Applesoft's variable store, laid out in the slot's memory as Applesoft lays
+// it out: seven-byte records from VARTAB, arrays from ARRTAB to STREND - 1,
+// free space, and strings from FRETOP up to MEMSIZ, growing down. The five
+// fields name the zero-page cells that hold those addresses, low byte first.
+class VarManagerMSBIN : public VarManager {
+ public:
+  VarManagerMSBIN(memory::MemoryMap& mm, int index, int vartab, int arrtab, int fretop, int strend, int memsiz,
+                  VarUndefinedResponse undefResponse, bool useCache);
+
+  memory::MemoryMap& mm;
+  const int index;
+  const int VARTAB;
+  const int ARRTAB;
+  const int FRETOP;
+  const int STREND;
+  const int MEMSIZ;
+  VarUndefinedResponse UndefResponse;
+  // Addresses of records and array headers by packed name key.
+  std::unordered_map<uint16_t, int64_t> Cache;
+  std::unordered_map<uint16_t, int64_t> CacheIndexed;
+  bool UseCache;
+
+  int64_t CleanStrings() override;
+  void Clear() override;
+  bool Contains(const std::string& name) override;
+  bool ContainsKey(const std::string& name) override { return Contains(name); }
+  Error Create(const std::string& name, VariableType kind, const VariableValue& value) override;
+  Error CreateIndexed(const std::string& name, VariableType kind, const std::vector<int64_t>& bounds,
+                      const VariableValue& value) override;
+  Error CreateString(const std::string& name, const std::string& text) override;
+  Error CreateStringIndexed(const std::string& name, const std::vector<int64_t>& bounds,
+                            const std::string& text) override;
+  // (1) for a simple variable; an unknown name has none.
+  std::vector<int64_t> Dimensions(const std::string& name) override;
+  bool Exists(const std::string& name) override;
+  bool ExistsIndexed(const std::string& name) override;
+  std::shared_ptr<Variable> Get(const std::string& name) override;
+  VarDriver GetDriver() override { return VarDriver::Applesoft; }
+  int64_t GetFree() override;
+  int GetIndex() override { return index; }
+  memory::MemoryMap& GetMM() override { return mm; }
+  Result<VariableValue> GetValue(const std::string& name) override;
+  Result<VariableValue> GetValueIndexed(const std::string& name, const std::vector<int64_t>& indices) override;
+  std::vector<std::string> GetVarNames() override;
+  std::vector<std::string> GetVarNamesIndexed() override;
+  void Put(const std::string&, const Variable&) override {}
+  void SetHiBound(int64_t address) override;
+  void SetLoBound(int64_t address) override;
+  Error SetValue(const std::string& name, const VariableValue& value) override;
+  Error SetValueIndexed(const std::string& name, const std::vector<int64_t>& indices,
+                        const VariableValue& value) override;
+
+  // The address a pointer cell holds; the high byte is not cut to 8 bits.
+  int64_t GetVector(int cell);
+  // A negative value is a programming error.
+  void SetVector(int cell, int64_t value);
+
+  // Places the text in the string space, collecting it when no gap fits.
+  Result<StringPtr3b> allocStringMemory(const std::string& text);
+  // Where n characters fit without collecting: the top of the highest gap
+  // between strings that holds them, else below the lowest string.
+  Result<int64_t> FindStringChunk(int n);
+  // Copies from the highest word down, so the target may overlap the source
+  // from above.
+  void blockMoveUp(int64_t from, int64_t to, int64_t count);
+
+ private:
+  struct Search {
+    int64_t addr = -1;  // -1 when not found
+    MSBINName name;
+    int64_t end = 0;  // where a new record or array goes
+  };
+  // A string descriptor and the address it is stored at.
+  struct Descriptor {
+    StringPtr3b value{};
+    int64_t storedAt = 0;
+  };
+  // Characters that descriptors share: overlapping strings move as one.
+  struct StringRun {
+    int64_t start;
+    int64_t end;
+    std::vector<const Descriptor*> members;
+  };
+
+  Search getAddressOfVar(std::string_view name);
+  Search getAddressOfArray(std::string_view name);
+  Error extendVarMemory(int n);
+  Error extendArrayMemory(int64_t n);
+  void ClearCaches();
+  Result<VariableValue> Undefined(const std::string& name, const MSBINName& key, const std::vector<int64_t>* indices);
+
+  std::vector<Descriptor> walkDescriptors();
+  static std::vector<StringRun> stringRuns(const std::vector<Descriptor>& descriptors, bool withEmpty);
+  // Below this, no live character is in the way of a new string.
+  int64_t freeTop(const std::vector<StringRun>& runs);
+};
+
+std::shared_ptr<VarManagerMSBIN> NewVarManagerMSBIN(memory::MemoryMap& mm, int index, int vartab, int arrtab,
+                                                    int fretop, int strend, int memsiz,
+                                                    VarUndefinedResponse undefResponse, bool useCache);
+
+}  // namespace kestrodyn::types

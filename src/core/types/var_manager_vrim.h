@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/types/var_manager.h"
+#include "core/types/vrim_var_record.h"
+
+namespace kestrodyn::types {
+
+// Integer BASIC's variable store: a chain of records in the slot's memory
+// from the address in the VARBOT cell up to the one in the VARTOP cell, below
+// the program text that starts at the address in the BASBOT cell. Values are
+// text for strings and Integer2b for integers.
+class VarManagerVRIM : public VarManager {
+ public:
+  VarManagerVRIM(memory::MemoryMap& mm, int index, int varbot, int vartop, int basbot, int bastop,
+                 VarUndefinedResponse undefResponse);
+
+  memory::MemoryMap& mm;
+  const int index;
+  const int VARBOT;
+  const int VARTOP;
+  const int BASBOT;
+  const int BASTOP;  // for the dialect; the store never reads it
+  VarUndefinedResponse UndefResponse;
+  // Record addresses by encoded name.
+  std::unordered_map<std::string, int64_t> Cache;
+
+  int64_t CleanStrings() override { return GetFree(); }
+  void Clear() override;
+  bool Contains(const std::string& name) override { return Exists(name); }
+  bool ContainsKey(const std::string& name) override { return Exists(name); }
+  Error Create(const std::string& name, VariableType kind, const VariableValue& value) override;
+  Error CreateIndexed(const std::string& name, VariableType kind, const std::vector<int64_t>& bounds,
+                      const VariableValue& value) override;
+  Error CreateString(const std::string& name, const std::string& text) override;
+  Error CreateStringIndexed(const std::string&, const std::vector<int64_t>&, const std::string&) override;
+  // The element count; none for an unknown name.
+  std::vector<int64_t> Dimensions(const std::string& name) override;
+  bool Exists(const std::string& name) override;
+  bool ExistsIndexed(const std::string& name) override;
+  std::shared_ptr<Variable> Get(const std::string& name) override;
+  VarDriver GetDriver() override { return VarDriver::IntegerBasic; }
+  int64_t GetFree() override;
+  int GetIndex() override { return index; }
+  memory::MemoryMap& GetMM() override { return mm; }
+  Result<VariableValue> GetValue(const std::string& name) override;
+  Result<VariableValue> GetValueIndexed(const std::string& name, const std::vector<int64_t>& indices) override;
+  std::vector<std::string> GetVarNames() override { return names(false); }
+  std::vector<std::string> GetVarNamesIndexed() override { return names(true); }
+  void Put(const std::string&, const Variable&) override {}
+  void SetHiBound(int64_t address) override { SetVector(BASBOT, address); }
+  void SetLoBound(int64_t address) override;
+  Error SetValue(const std::string& name, const VariableValue& value) override;
+  Error SetValueIndexed(const std::string& name, const std::vector<int64_t>& indices,
+                        const VariableValue& value) override;
+
+  int64_t GetVector(int base);
+  void SetVector(int base, int64_t value);
+
+  struct Search {
+    int64_t addr = -1;  // -1 when not found
+    VariableType kind{};
+    int64_t vartop = 0;
+  };
+  Search GetVariableAddress(const std::string& name);
+
+ private:
+  // A new record at VARTOP: a string of the capacity size, or size integers,
+  // holding the value. Records end below the program text.
+  Error appendNew(const std::string& name, VariableType kind, const VariableValue& value, int64_t size);
+  Result<VariableValue> undefined(VariableType kind) const;
+  std::vector<std::string> names(bool arraysOnly);
+};
+
+std::shared_ptr<VarManagerVRIM> NewVarManagerVRIM(memory::MemoryMap& mm, int index, int varbot, int vartop, int basbot,
+                                                  int bastop, VarUndefinedResponse undefResponse);
+
+}  // namespace kestrodyn::types

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "msbin_test_support.h"
+
+namespace kestrodyn::types {
+namespace {
+
+using testing::MSBINStore;
+
+constexpr int STREND = 0x6D, FRETOP = 0x6F;
+
+struct StringSpace : MSBINStore {
+  void Assign(const std::string& name, const std::string& text) {
+    ASSERT_TRUE(Handle(name).SetContentScalar(text).Ok()) << name;
+  }
+};
+
+TEST_F(StringSpace, PlacingAString) {
+  const Result<StringPtr3b> hi = vm->allocStringMemory("HI");
+  ASSERT_TRUE(hi.Ok());
+  EXPECT_EQ(*hi, NewStringPtr3b(2, 0x95FE));
+  EXPECT_EQ(Read(0x95FE, 2), (std::vector<uint8_t>{0x48, 0x49}));
+  EXPECT_EQ(Cell(FRETOP), 0x95FE);
+}
+
+TEST_F(StringSpace, EmptyTextTakesNoCharacter) {
+  EXPECT_EQ(*vm->allocStringMemory(""), NewStringPtr3b(0, 0x95FF));
+  EXPECT_EQ(Cell(FRETOP), 0x95FF);
+  EXPECT_EQ(mm->ReadInterpreterMemory(MSBINStore::kSlot, 0x95FF), 0u);
+}
+
+TEST_F(StringSpace, GapsAreReusedAndCollected) {
+  Assign("A$", "X");
+  Assign("B$", "Y");
+  EXPECT_EQ(Descriptor("A$"), NewStringPtr3b(1, 0x95FF));
+  EXPECT_EQ(Descriptor("B$"), NewStringPtr3b(1, 0x95FE));
+  // The old X still counts as used while Z is placed.
+  Assign("A$", "Z");
+  EXPECT_EQ(Descriptor("A$"), NewStringPtr3b(1, 0x95FD));
+  EXPECT_EQ(Cell(FRETOP), 0x95FD);
+
+  // A new string takes the gap X left; FRETOP stays.
+  Assign("C$", "W");
+  EXPECT_EQ(Descriptor("C$"), NewStringPtr3b(1, 0x95FF));
+  EXPECT_EQ(Cell(FRETOP), 0x95FD);
+}
+
+TEST_F(StringSpace, CollectionPacksAgainstTheTop) {
+  Assign("A$", "X");
+  Assign("B$", "Y");
+  Assign("A$", "Z");
+  const int64_t strend = Cell(STREND);
+  EXPECT_EQ(vm->CleanStrings(), 0x95FE - strend);
+  EXPECT_EQ(Descriptor("B$"), NewStringPtr3b(1, 0x95FF));
+  EXPECT_EQ(Descriptor("A$"), NewStringPtr3b(1, 0x95FE));
+  EXPECT_EQ(Cell(FRETOP), 0x95FE);
+  EXPECT_EQ(Text("A$"), "Z");
+  EXPECT_EQ(Text("B$"), "Y");
+
+  // Already packed: nothing moves, FRETOP keeps its value.
+  EXPECT_EQ(vm->CleanStrings(), 0x95FE - strend);
+  EXPECT_EQ(Descriptor("A$"), NewStringPtr3b(1, 0x95FE));
+}
+
+TEST_F(StringSpace, LengthLimits) {
+  EXPECT_TRUE(vm->allocStringMemory(std::string(255, 'a')).Ok());
+  const int64_t fretop = Cell(FRETOP);
+  const Result<StringPtr3b> tooLong = vm->allocStringMemory(std::string(256, 'a'));
+  EXPECT_EQ(tooLong.Err().Text(), "STRING TOO LONG");
+  EXPECT_EQ(Cell(FRETOP), fretop);
+  // Characters, not bytes, count.
+  EXPECT_EQ(vm->allocStringMemory("é" + std::string(254, 'a'))->length, 255);
+}
+
+TEST_F(StringSpace, OutOfMemoryAfterCollecting) {
+  vm->SetHiBound(0x0930);
+  Assign("A$", "KEEP");
+  Assign("B$", std::string(20, 'b'));
+  Assign("A$", "GONE");
+  const int64_t strend = Cell(STREND);
+  // The collection frees four words, too few for twenty.
+  EXPECT_EQ(vm->allocStringMemory(std::string(20, 'c')).Err().Text(), "OUT OF MEMORY");
+  EXPECT_EQ(Text("A$"), "GONE");
+  EXPECT_EQ(Text("B$"), std::string(20, 'b'));
+  EXPECT_EQ(Descriptor("A$"), NewStringPtr3b(4, 0x0930 - 24)) << "collected";
+  EXPECT_EQ(Cell(FRETOP), 0x0930 - 24);
+  EXPECT_EQ(Cell(STREND), strend);
+}
+
+TEST_F(StringSpace, ArrayElementsShareOneString) {
+  ASSERT_TRUE(vm->CreateString("A$", "lost").Ok());
+  ASSERT_TRUE(vm->CreateStringIndexed("S$", {2}, "AB").Ok());
+  const Variable s = Handle("S$", VarDriverContext::Array);
+  for (int64_t i : {0, 1, 2}) EXPECT_EQ(*s.GetContentByIndex(0, 0, {i}), "AB");
+  Assign("A$", "x");  // "lost" becomes garbage above the shared string
+  vm->CleanStrings();
+  for (int64_t i : {0, 1, 2}) {
+    EXPECT_EQ(std::get<StringPtr3b>(*vm->GetValueIndexed("S$", {i})), NewStringPtr3b(2, 0x95FE)) << i;
+  }
+  EXPECT_EQ(Descriptor("A$"), NewStringPtr3b(1, 0x95FD));
+  EXPECT_EQ(Cell(FRETOP), 0x95FD);
+}
+
+// An empty string placed in a gap that a later string takes leaves two
+// descriptors of different lengths at one address; both must move with the
+// characters.
+TEST_F(StringSpace, DescriptorsSharingAnAddressMoveTogether) {
+  Assign("D$", "P");
+  Assign("A$", "X");
+  Assign("B$", "Y");
+  Assign("A$", "Z");  // X leaves a gap
+  Assign("C$", "");   // the empty string is pointed into the gap
+  Assign("D$", "Q");  // and Q is placed there too
+  ASSERT_EQ(Descriptor("C$").GetPointer(), Descriptor("D$").GetPointer());
+
+  vm->CleanStrings();
+  EXPECT_EQ(Text("A$"), "Z");
+  EXPECT_EQ(Text("B$"), "Y");
+  EXPECT_EQ(Text("C$"), "");
+  EXPECT_EQ(Text("D$"), "Q");
+  EXPECT_EQ(Descriptor("D$"), NewStringPtr3b(1, 0x95FF));
+  EXPECT_EQ(Descriptor("C$"), NewStringPtr3b(0, 0x95FF));
+  EXPECT_EQ(Cell(FRETOP), 0x95FD);
+}
+
+// HIMEM set into the middle of the strings: a new string goes below the live
+// ones, not over them.
+TEST_F(StringSpace, NoStringIsPlacedOverALiveOne) {
+  Assign("A$", "ABCDEFGH");  // $95F8-$95FF
+  vm->SetHiBound(0x95FC);
+  Assign("B$", "xyz");
+  EXPECT_EQ(Text("A$"), "ABCDEFGH");
+  EXPECT_EQ(Descriptor("B$"), NewStringPtr3b(3, 0x95F5));
+}
+
+}  // namespace
+}  // namespace kestrodyn::types

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/panic.h"
+#include "core/types/msbin_array_record.h"
+#include "msbin_test_support.h"
+
+namespace kestrodyn::types {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Names = std::vector<std::string>;
+using testing::MSBINStore;
+
+constexpr int VARTAB = 0x69, ARRTAB = 0x6B, STREND = 0x6D, FRETOP = 0x6F, MEMSIZ = 0x73;
+
+Float5b F(double v) { return *NewFloat5b(v); }
+
+TEST_F(MSBINStore, LayoutWalkthrough) {
+  ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
+  EXPECT_EQ(Read(0x0900, 7), (Bytes{0x41, 0x00, 0x81, 0x00, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(Read(ARRTAB, 4), (Bytes{0x07, 0x09, 0x08, 0x09}));  // ARRTAB and STREND, low byte first
+
+  ASSERT_TRUE(vm->Create("B%", VariableType::Integer, NewInteger2b(-1)).Ok());
+  EXPECT_EQ(Read(0x0907, 7), (Bytes{0xC2, 0x80, 0xFF, 0xFF, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(Cell(ARRTAB), 0x090E);
+  EXPECT_EQ(Cell(STREND), 0x090F);
+
+  ASSERT_TRUE(vm->CreateString("C$", "HI").Ok());
+  EXPECT_EQ(Read(0x95FE, 2), (Bytes{0x48, 0x49}));
+  EXPECT_EQ(Cell(FRETOP), 0x95FE);
+  EXPECT_EQ(Read(0x090E, 7), (Bytes{0x43, 0x80, 0x02, 0x95, 0xFE, 0x00, 0x00}));
+  EXPECT_EQ(Cell(ARRTAB), 0x0915);
+  EXPECT_EQ(Cell(STREND), 0x0916);
+
+  ASSERT_TRUE(vm->CreateIndexed("D", VariableType::Float, {2, 3}, F(0)).Ok());
+  EXPECT_EQ(Read(0x0915, 9), (Bytes{0x44, 0x00, 0x45, 0x00, 0x02, 0x00, 0x02, 0x00, 0x03}));
+  EXPECT_EQ(Read(0x091E, 60), Bytes(60, 0));
+  EXPECT_EQ(Cell(STREND), 0x095B);
+  ASSERT_TRUE(vm->SetValueIndexed("D", {1, 2}, F(-1)).Ok());
+  EXPECT_EQ(Read(0x091E + 30, 5), (Bytes{0x81, 0x80, 0, 0, 0}));
+
+  // A new simple variable moves the arrays up; the array is found at its new place.
+  ASSERT_TRUE(vm->ExistsIndexed("D"));
+  EXPECT_FALSE(vm->CacheIndexed.empty());
+  ASSERT_TRUE(vm->Create("E", VariableType::Float, F(2)).Ok());
+  EXPECT_TRUE(vm->Cache.empty());
+  EXPECT_TRUE(vm->CacheIndexed.empty());
+  EXPECT_EQ(Read(0x091C, 2), (Bytes{0x44, 0x00}));
+  EXPECT_EQ(std::get<Float5b>(*vm->GetValueIndexed("D", {1, 2})).GetValue(), -1);
+  EXPECT_EQ(Cell(STREND), 0x0962);
+
+  EXPECT_EQ(vm->GetVarNames(), (Names{"A", "B%", "C$", "E"}));
+  EXPECT_EQ(vm->GetVarNamesIndexed(), Names{"D"});
+  EXPECT_EQ(vm->Dimensions("D"), (std::vector<int64_t>{2, 3}));
+  EXPECT_EQ(Text("C$"), "HI");
+  EXPECT_EQ(Text("B%"), "-1");
+  EXPECT_EQ(vm->GetFree(), 0x95FE - 0x0962);
+}
+
+TEST_F(MSBINStore, NamesCountTwoCharacters) {
+  ASSERT_TRUE(Handle("COUNT").SetContentScalar("5").Ok());
+  EXPECT_EQ(Text("CO"), "5");
+  EXPECT_EQ(Text("co"), "5");
+  ASSERT_TRUE(Handle("CO$").SetContentScalar("text").Ok());
+  ASSERT_TRUE(Handle("CO%").SetContentScalar("7").Ok());
+  EXPECT_EQ(vm->GetVarNames(), (Names{"CO", "CO$", "CO%"}));
+  EXPECT_EQ(Text("COUNT"), "5");
+
+  // The kind comes from the argument, not the name's suffix.
+  ASSERT_TRUE(vm->Create("Z", VariableType::Integer, NewInteger2b(1)).Ok());
+  EXPECT_EQ(vm->GetVarNames().back(), "Z%");
+  EXPECT_FALSE(vm->Exists("Z"));
+  EXPECT_TRUE(vm->Exists("Z%"));
+}
+
+TEST_F(MSBINStore, MissingNamesReadAsZero) {
+  EXPECT_EQ(std::get<Float5b>(*vm->GetValue("Q")), Float5b{});
+  EXPECT_EQ(std::get<Integer2b>(*vm->GetValue("Q%")), Integer2b{});
+  EXPECT_EQ(std::get<StringPtr3b>(*vm->GetValue("Q$")), StringPtr3b{});
+  EXPECT_EQ(std::get<Float5b>(*vm->GetValueIndexed("Q", {3})), Float5b{});
+  EXPECT_TRUE(vm->GetVarNames().empty());
+  EXPECT_TRUE(vm->GetVarNamesIndexed().empty());
+  EXPECT_EQ(vm->Get("Q"), nullptr);
+  EXPECT_TRUE(vm->Dimensions("Q").empty());
+  EXPECT_EQ(Cell(ARRTAB), 0x0900);
+}
+
+TEST_F(MSBINStore, ReservedUndefinedPolicies) {
+  vm->UndefResponse = VarUndefinedResponse::NoSuchVariable;
+  EXPECT_EQ(vm->GetValue("Q").Err().Text(), "NO SUCH VARIABLE");
+  EXPECT_EQ(vm->GetValueIndexed("Q", {1}).Err().Text(), "NO SUCH VARIABLE");
+
+  vm->UndefResponse = VarUndefinedResponse::CreateOnRead;
+  EXPECT_EQ(Text("Q$"), "");
+  EXPECT_EQ(*Handle("R%", VarDriverContext::Array).GetContentByIndex(0, 0, {4}), "0");
+  EXPECT_EQ(vm->GetVarNames(), Names{"Q$"});
+  EXPECT_EQ(vm->Dimensions("R%"), std::vector<int64_t>{10});
+}
+
+TEST_F(MSBINStore, Errors) {
+  ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
+  ASSERT_TRUE(vm->CreateIndexed("D", VariableType::Float, {2, 3}, F(0)).Ok());
+  const Bytes before = Read(0x0900, 0x80);
+  const int64_t strend = Cell(STREND);
+
+  struct Case {
+    const char* what;
+    Error err;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"existing variable", vm->Create("A", VariableType::Float, F(2)), "VAR EXISTS"},
+      {"existing array", vm->CreateIndexed("D", VariableType::Float, {1}, F(2)), "REDIM'D ARRAY"},
+      {"index above bound", vm->SetValueIndexed("D", {3, 0}, F(1)), "BAD SUBSCRIPT"},
+      {"too few indices", vm->SetValueIndexed("D", {1}, F(1)), "BAD SUBSCRIPT"},
+      {"negative index", vm->SetValueIndexed("D", {-1, 0}, F(1)), "BAD SUBSCRIPT"},
+      {"missing array", vm->SetValueIndexed("Q", {1}, F(1)), "BAD SUBSCRIPT"},
+      {"missing variable", vm->SetValue("Q", F(1)), "SYNTAX ERROR"},
+      {"wrong record", vm->Create("B", VariableType::Float, NewInteger2b(1)), "TYPE MISMATCH Integer2b"},
+      {"text record", vm->Create("B$", VariableType::String, std::string("x")), "TYPE MISMATCH string"},
+      {"boolean kind", vm->Create("B", VariableType::Boolean, F(1)), "UNKNOWN TYPE"},
+      {"store wrong record", vm->SetValue("A", NewInteger2b(1)), "TYPE MISMATCH Integer2b"},
+      {"element wrong record", vm->SetValueIndexed("D", {0, 0}, NewInteger2b(1)), "TYPE MISMATCH Integer2b"},
+      {"array wrong record", vm->CreateIndexed("E", VariableType::Float, {1}, NewInteger2b(1)),
+       "TYPE MISMATCH Integer2b"},
+      {"negative bound", vm->CreateIndexed("E", VariableType::Float, {-2}, F(0)), "ILLEGAL QUANTITY ERROR"},
+      {"too large an array", vm->CreateIndexed("E", VariableType::Float, {200, 200}, F(0)), "OUT OF MEMORY"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.err.Text(), c.text) << c.what;
+  EXPECT_EQ(vm->GetValueIndexed("D", {3, 0}).Err().Text(), "BAD SUBSCRIPT");
+  EXPECT_EQ(Read(0x0900, 0x80), before) << "nothing written";
+  EXPECT_EQ(Cell(STREND), strend);
+  EXPECT_THROW(vm->SetVector(VARTAB, -1), Panic);
+}
+
+TEST_F(MSBINStore, OutOfMemoryChangesNothing) {
+  ASSERT_TRUE(vm->CreateIndexed("D", VariableType::Integer, {2}, NewInteger2b(9)).Ok());
+  vm->SetHiBound(Cell(STREND) + 6);
+  const Bytes before = Read(0x0900, 0x20);
+  EXPECT_EQ(vm->Create("A", VariableType::Float, F(1)).Text(), "OUT OF MEMORY");
+  EXPECT_EQ(Read(0x0900, 0x20), before);
+  EXPECT_EQ(Cell(ARRTAB), 0x0900);
+  EXPECT_EQ(Text("D%"), "0");
+  EXPECT_EQ(*Handle("D%", VarDriverContext::Array).GetContentByIndex(0, 0, {2}), "9");
+
+  vm->SetHiBound(Cell(STREND) + 7);
+  EXPECT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok()) << "exactly fits";
+  EXPECT_EQ(vm->GetFree(), 0);
+}
+
+TEST_F(MSBINStore, ClearAndBounds) {
+  ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
+  ASSERT_TRUE(vm->CreateStringIndexed("S$", {3}, "x").Ok());
+  EXPECT_TRUE(vm->Contains("S$"));
+  EXPECT_FALSE(vm->Exists("S$"));
+  ASSERT_TRUE(vm->Create("S$", VariableType::String, StringPtr3b{}).Ok());
+  EXPECT_EQ(vm->Dimensions("S$"), std::vector<int64_t>{1}) << "the simple variable wins";
+
+  vm->Clear();
+  EXPECT_FALSE(vm->Exists("A"));
+  EXPECT_FALSE(vm->ExistsIndexed("S$"));
+  EXPECT_EQ(Cell(FRETOP), 0x9600);
+  ASSERT_TRUE(vm->Create("B", VariableType::Float, F(2)).Ok());
+  EXPECT_EQ(Read(0x0900, 2), (Bytes{0x42, 0x00}));
+
+  vm->SetLoBound(0x2000);
+  EXPECT_FALSE(vm->Exists("B"));
+  EXPECT_EQ(Cell(VARTAB), 0x2000);
+  EXPECT_EQ(Cell(STREND), 0x2001);
+  vm->SetHiBound(0x4000);
+  EXPECT_EQ(Cell(MEMSIZ), 0x4000);
+  EXPECT_EQ(Cell(FRETOP), 0x4000);
+
+  // The high part of a cell is not cut to eight bits.
+  vm->SetVector(MEMSIZ, 0x12345);
+  EXPECT_EQ(mm->ReadInterpreterMemory(MSBINStore::kSlot, MEMSIZ + 1), 0x123u);
+  EXPECT_EQ(Cell(MEMSIZ), 0x12345);
+}
+
+TEST_F(MSBINStore, HandlesAndRecords) {
+  ASSERT_TRUE(vm->CreateIndexed("N%", VariableType::Integer, {4}, NewInteger2b(0)).Ok());
+  const VariablePtr v = vm->Get("n%");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Name, "n%");
+  EXPECT_TRUE(v->IsArray());
+  EXPECT_EQ(v->Kind, VariableType::Integer);
+  EXPECT_EQ(v->Dimensions(), std::vector<int64_t>{4});
+
+  // A DEF FN record is listed but never found by name.
+  FuncPtr5b fn;
+  fn.SetPointer(0x0812);
+  fn.SetArgPointer(0x0907);
+  ASSERT_TRUE(vm->Create("F", VariableType::Expression, fn).Ok());
+  EXPECT_EQ(Read(0x0900, 7), (Bytes{0xC6, 0x00, 0x08, 0x12, 0x09, 0x07, 0x00}));
+  EXPECT_EQ(vm->GetVarNames(), Names{"F"});
+  EXPECT_FALSE(vm->Exists("F"));
+
+  MSBINRecord rec;
+  rec.ReadMemory(*mm, MSBINStore::kSlot, 0x0900);
+  EXPECT_EQ(rec.GetType(), VariableType::Expression);
+  EXPECT_EQ(rec.String(), "[msbin] F is DEF FN, function @2066, var @2311\n");
+  rec.SetName("x$");
+  rec.SetStringPointer(NewStringPtr3b(3, 0x95FD));
+  EXPECT_EQ(rec.String(), "[msbin] X$ is STRING, length 3 at 38397\n");
+  rec.SetName("K%");
+  rec.SetIntValue(NewInteger2b(-4));
+  EXPECT_EQ(rec.String(), "[msbin] K% is INTEGER, value -4\n");
+  rec.SetName("R");
+  rec.SetFloatValue(F(2.5));
+  EXPECT_EQ(rec.String(), "[msbin] R is REAL, value 2.5\n");
+}
+
+TEST_F(MSBINStore, SearchesUseTheCaches) {
+  ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
+  ASSERT_TRUE(vm->Exists("A"));
+  ASSERT_EQ(vm->Cache.size(), 1u);
+  // A cached address is believed without reading the table again.
+  mm->WriteInterpreterMemory(MSBINStore::kSlot, 0x0900, 0x5A);
+  EXPECT_TRUE(vm->Exists("A"));
+  vm->Cache.clear();
+  EXPECT_FALSE(vm->Exists("A"));
+
+  vm->UseCache = false;
+  ASSERT_TRUE(vm->Create("B", VariableType::Float, F(1)).Ok());
+  EXPECT_TRUE(vm->Exists("B"));
+  EXPECT_TRUE(vm->Cache.empty());
+}
+
+}  // namespace
+}  // namespace kestrodyn::types

@@ -1,0 +1,226 @@
+#include "core/types/var_manager_vrim.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/memory/memory_map.h"
+#include "core/types/variable.h"
+
+namespace kestrodyn::types {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Names = std::vector<std::string>;
+
+constexpr int kSlot = 5;
+constexpr int VARBOT = 0x4A, VARTOP = 0xCC, BASBOT = 0xCA, BASTOP = 0x4C;
+
+// The Integer BASIC store as the dialect sets it up.
+struct VRIMStore : ::testing::Test {
+  std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
+  std::shared_ptr<VarManagerVRIM> vm =
+      NewVarManagerVRIM(*mm, kSlot, VARBOT, VARTOP, BASBOT, BASTOP, VarUndefinedResponse::Zero);
+
+  VRIMStore() {
+    vm->SetLoBound(0x0800);
+    vm->SetHiBound(0x9600);
+    vm->SetVector(BASTOP, 0x9600);
+  }
+
+  Bytes Read(int addr, int n) {
+    Bytes b;
+    for (int i = 0; i < n; i++) b.push_back(static_cast<uint8_t>(mm->ReadInterpreterMemory(kSlot, addr + i)));
+    return b;
+  }
+  Integer2b Int(const std::string& name, int64_t i) { return std::get<Integer2b>(*vm->GetValueIndexed(name, {i})); }
+  std::string Str(const std::string& name) { return std::get<std::string>(*vm->GetValue(name)); }
+};
+
+TEST_F(VRIMStore, RecordBytes) {
+  ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(5)).Ok());
+  EXPECT_EQ(Read(0x0800, 6), (Bytes{0xC1, 0x00, 0x06, 0x08, 0x05, 0x00}));
+  EXPECT_EQ(Read(VARTOP, 2), (Bytes{0x06, 0x08}));
+
+  ASSERT_TRUE(vm->CreateString("B$", "HI").Ok());
+  EXPECT_EQ(Read(0x0806, 8), (Bytes{0xC2, 0x40, 0x00, 0x0E, 0x08, 0xC8, 0xC9, 0x1E}));
+  EXPECT_EQ(vm->GetVector(VARTOP), 0x080E);
+
+  ASSERT_TRUE(vm->CreateIndexed("C", VariableType::Integer, {10}, NewInteger2b(-2)).Ok());
+  EXPECT_EQ(Read(0x080E, 4), (Bytes{0xC3, 0x00, 0x28, 0x08}));  // 22 data bytes
+  EXPECT_EQ(Read(0x0812, 2), (Bytes{0xFE, 0xFF}));
+  EXPECT_EQ(vm->GetFree(), 0x9600 - 0x0828);
+  EXPECT_EQ(vm->CleanStrings(), vm->GetFree());
+
+  EXPECT_EQ(vm->GetVarNames(), (Names{"A", "B$", "C"}));
+  EXPECT_EQ(vm->GetVarNamesIndexed(), Names{"C"});
+}
+
+TEST_F(VRIMStore, ArraysAndStrings) {
+  ASSERT_TRUE(vm->CreateIndexed("C", VariableType::Integer, {10}, NewInteger2b(0)).Ok());
+  EXPECT_EQ(Int("C", 10).GetValue(), 0);
+  EXPECT_EQ(vm->GetValueIndexed("C", {11}).Err().Text(), "RANGE ERR");
+  EXPECT_EQ(vm->GetValueIndexed("C", {-1}).Err().Text(), "RANGE ERR");
+  EXPECT_TRUE(vm->ExistsIndexed("C"));
+  EXPECT_EQ(vm->Dimensions("C"), std::vector<int64_t>{11});
+  EXPECT_EQ(vm->CreateIndexed("C", VariableType::Integer, {3}, NewInteger2b(0)).Text(), "DIM ERR");
+  ASSERT_TRUE(vm->SetValueIndexed("c", {7}, NewInteger2b(300)).Ok());
+  EXPECT_EQ(Int("C", 7).GetValue(), 300);
+  EXPECT_EQ(std::get<Integer2b>(*vm->GetValue("C")).GetValue(), 0) << "element 0";
+
+  EXPECT_EQ(vm->CreateIndexed("S$", VariableType::String, {256}, std::string()).Text(), "STR OVFL ERR");
+  ASSERT_TRUE(vm->CreateIndexed("S$", VariableType::String, {5}, std::string()).Ok());
+  EXPECT_FALSE(vm->ExistsIndexed("S$")) << "a string is one element";
+  EXPECT_EQ(vm->SetValue("S$", std::string("ABCDEF")).Text(), "STR OVFL ERR");
+  ASSERT_TRUE(vm->SetValue("S$", std::string("ABCDE")).Ok());
+  EXPECT_EQ(Str("S$"), "ABCDE");
+  ASSERT_TRUE(vm->SetValue("S$", std::string("XY")).Ok());
+  EXPECT_EQ(Str("S$"), "XY");
+
+  const VariablePtr c = vm->Get("C");
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->IsArray());
+  EXPECT_EQ(c->Driver, VarDriver::IntegerBasic);
+  EXPECT_EQ(vm->Get("S$")->Kind, VariableType::String);
+  EXPECT_FALSE(vm->Get("S$")->IsArray());
+}
+
+TEST_F(VRIMStore, Names) {
+  ASSERT_TRUE(vm->Create("abc", VariableType::Integer, NewInteger2b(1)).Ok());
+  EXPECT_TRUE(vm->Exists("ABC"));
+  ASSERT_TRUE(vm->Create("ABC", VariableType::Integer, NewInteger2b(2)).Ok()) << "an existing name is set";
+  EXPECT_EQ(vm->GetVarNames(), Names{"ABC"});
+  EXPECT_EQ(std::get<Integer2b>(*vm->GetValue("Abc")).GetValue(), 2);
+  EXPECT_FALSE(vm->Exists("AB"));
+  EXPECT_FALSE(vm->Exists("ABCD"));
+
+  const std::string longName(120, 'Q');
+  ASSERT_TRUE(vm->Create(longName, VariableType::Integer, NewInteger2b(3)).Ok());
+  EXPECT_EQ(vm->GetVarNames().back(), std::string(100, 'Q'));
+  vm->Cache.clear();
+  EXPECT_TRUE(vm->Exists(std::string(100, 'Q') + "R")) << "significant to 100 characters";
+}
+
+TEST_F(VRIMStore, MissingNames) {
+  EXPECT_EQ(vm->SetValue("S$", std::string("x")).Text(), "STR OVFL ERR");
+  EXPECT_EQ(vm->SetValueIndexed("N", {1}, NewInteger2b(1)).Text(), "RANGE ERR");
+  EXPECT_EQ(vm->SetValueIndexed("S$", {1}, std::string("x")).Text(), "SYNTAX ERR");
+  EXPECT_EQ(std::get<Integer2b>(*vm->GetValue("N")).GetValue(), 0);
+  EXPECT_EQ(Str("S$"), "");
+  EXPECT_TRUE(vm->GetVarNames().empty());
+  EXPECT_EQ(vm->Get("N"), nullptr);
+
+  ASSERT_TRUE(vm->SetValue("N", NewInteger2b(4)).Ok()) << "an integer is made on first store";
+  EXPECT_EQ(std::get<Integer2b>(*vm->GetValue("N")).GetValue(), 4);
+
+  vm->UndefResponse = VarUndefinedResponse::NoSuchVariable;
+  EXPECT_EQ(vm->GetValue("M").Err().Text(), "SYNTAX ERR");
+}
+
+TEST_F(VRIMStore, Errors) {
+  ASSERT_TRUE(vm->Create("N", VariableType::Integer, NewInteger2b(1)).Ok());
+  ASSERT_TRUE(vm->CreateString("S$", "AB").Ok());
+  const Bytes before = Read(0x0800, 0x20);
+  struct Case {
+    const char* what;
+    Error err;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"two bounds", vm->CreateIndexed("D", VariableType::Integer, {2, 3}, NewInteger2b(0)), "SYNTAX ERR"},
+      {"float kind", vm->Create("F", VariableType::Float, *NewFloat5b(1)), "SYNTAX ERR"},
+      {"string arrays", vm->CreateStringIndexed("T$", {3}, ""), "SYNTAX ERR"},
+      {"indexed string", vm->SetValueIndexed("S$", {0}, std::string("x")), "SYNTAX ERR"},
+      {"two indices", vm->SetValueIndexed("N", {0, 0}, NewInteger2b(1)), "SYNTAX ERR"},
+      {"integer into a string", vm->SetValue("S$", NewInteger2b(1)), "SYNTAX ERR"},
+      {"text into an integer", vm->SetValue("N", std::string("1")), "SYNTAX ERR"},
+      {"too long", vm->SetValue("S$", std::string("ABC")), "STR OVFL ERR"},
+      {"existing scalar", vm->CreateIndexed("N", VariableType::Integer, {3}, NewInteger2b(0)), "DIM ERR"},
+      {"negative bound", vm->CreateIndexed("D", VariableType::Integer, {-1}, NewInteger2b(0)), "RANGE ERR"},
+      {"negative string", vm->CreateIndexed("D$", VariableType::String, {-5}, std::string()), "RANGE ERR"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.err.Text(), c.text) << c.what;
+  EXPECT_EQ(vm->GetValueIndexed("S$", {0}).Err().Text(), "SYNTAX ERR");
+  EXPECT_EQ(vm->GetValueIndexed("N", {0, 1}).Err().Text(), "SYNTAX ERR");
+  EXPECT_EQ(Read(0x0800, 0x20), before);
+  EXPECT_EQ(vm->GetVector(VARTOP), 0x080E);
+}
+
+// Records stop at the program text instead of running into it.
+TEST_F(VRIMStore, RecordsNeverCrossTheProgram) {
+  vm->SetHiBound(0x0810);
+  ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(1)).Ok());  // to $0806
+  const Bytes program = Read(0x0806, 16);
+  EXPECT_EQ(vm->CreateIndexed("B", VariableType::Integer, {3}, NewInteger2b(0)).Text(), "MEM FULL ERR");
+  EXPECT_EQ(vm->CreateString("C$", "TOO LONG").Text(), "MEM FULL ERR");
+  EXPECT_EQ(vm->SetValue("DDDDDDDD", NewInteger2b(1)).Text(), "MEM FULL ERR") << "the first store of an integer";
+  EXPECT_EQ(vm->CreateIndexed("E", VariableType::Integer, {40000}, NewInteger2b(0)).Text(), "MEM FULL ERR");
+  EXPECT_EQ(Read(0x0806, 16), program);
+  EXPECT_EQ(vm->GetVector(VARTOP), 0x0806);
+
+  ASSERT_TRUE(vm->CreateIndexed("B", VariableType::Integer, {2}, NewInteger2b(0)).Ok()) << "ends at BASBOT";
+  EXPECT_EQ(vm->GetVector(VARTOP), 0x0810);
+  EXPECT_EQ(vm->GetFree(), 0);
+}
+
+TEST_F(VRIMStore, ClearAndBounds) {
+  ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(1)).Ok());
+  ASSERT_TRUE(vm->Exists("A"));
+  vm->Clear();
+  EXPECT_FALSE(vm->Exists("A"));
+  EXPECT_EQ(vm->GetVector(VARTOP), 0x0800);
+  ASSERT_TRUE(vm->Create("B", VariableType::Integer, NewInteger2b(2)).Ok());
+  EXPECT_EQ(Read(0x0800, 1), Bytes{0xC2});
+
+  vm->SetLoBound(0x1000);
+  EXPECT_FALSE(vm->Exists("B"));
+  EXPECT_EQ(Read(VARBOT, 2), (Bytes{0x00, 0x10}));
+  EXPECT_EQ(Read(VARTOP, 2), (Bytes{0x00, 0x10}));
+  EXPECT_EQ(vm->GetVector(BASTOP), 0x9600) << "left to the dialect";
+}
+
+// A program may POKE anything into the variable area.
+TEST_F(VRIMStore, DamagedChainsAreSurvived) {
+  ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(1)).Ok());
+  ASSERT_TRUE(vm->Create("B", VariableType::Integer, NewInteger2b(2)).Ok());
+  mm->WriteInterpreterMemory(kSlot, 0x0802, 0x00);  // A's link points back at itself
+  mm->WriteInterpreterMemory(kSlot, 0x0803, 0x08);
+  vm->Cache.clear();
+  EXPECT_EQ(vm->GetVarNames(), Names{"A"});
+  EXPECT_FALSE(vm->Exists("B"));
+  EXPECT_EQ(vm->Dimensions("A"), std::vector<int64_t>{0});
+  EXPECT_EQ(vm->GetValue("A").Err().Text(), "RANGE ERR");
+  EXPECT_EQ(vm->SetValue("A", NewInteger2b(3)).Text(), "RANGE ERR");
+
+  // A name of 100 bytes without an end: the 101st byte is the flag.
+  for (int i = 0; i < 110; i++) mm->WriteInterpreterMemory(kSlot, 0x0800 + i, 0xC1);
+  vm->Cache.clear();
+  EXPECT_EQ(vm->GetVarNames(), Names{std::string(100, 'A')});
+}
+
+TEST(VRIMVarRecord, FlagAndLink) {
+  std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
+  VRIMVarRecord rec;
+  rec.Name = GetVRIMVariableName("x$").Bytes;
+  rec.DSP = 3;
+  rec.NextLo = 0x34;
+  rec.NextHi = 0x12;
+  rec.VData = {0xC1, 0x1E, 0x55};
+  rec.WriteMemory(*mm, kSlot, 0x2000);
+  VRIMVarRecord back;
+  const VRIMVarRecord::Extent e = back.ReadHeader(*mm, kSlot, 0x2000);
+  EXPECT_EQ(back.DSP, 1) << "only bit 0 is written";
+  EXPECT_EQ(back.GetNextAddress(), 0x1234);
+  EXPECT_EQ(back.GetName(), "X$");
+  EXPECT_EQ(e.DataAddr, 0x2005);
+  EXPECT_EQ(back.GetSize(), 5);
+  EXPECT_EQ(*rec.GetStringValue(), "A");
+  EXPECT_EQ(rec.ItemSize(), 2);
+  EXPECT_EQ(rec.DataCount(), 1);
+}
+
+}  // namespace
+}  // namespace kestrodyn::types
