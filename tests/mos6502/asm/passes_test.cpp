@@ -17,38 +17,31 @@ std::string PassLines(const std::string& output) {
   return passes;
 }
 
-TEST(PassesTest, SymbolsDefinedBeforeUseTakeOnePass) {
+// As many passes as the symbols need: one when all are defined before use,
+// two for a forward reference, three when the zero-page constant shrinks LDA
+// after the first pass and END moves with it.
+TEST(PassesTest, PassesRunUntilAddressesSettle) {
+  struct Case {
+    const char* source;
+    const char* bytes;
+    const char* passes;
+  };
+  const Case cases[] = {
+      {"ZP = $10\nSTART: LDA ZP\n  BNE START", "A5 10 D0 FC", "1 "},
+      {"  JMP END\n  NOP\nEND: RTS", "4C 04 40 EA 60", "1 2 "},
+      {"  LDA ZP\n  JMP END\nZP = $10\nEND: RTS", "A5 10 4C 05 40 60", "1 2 3 "},
+  };
   Verbose verbose;
-  ConsoleCapture capture;
-  const auto a = NewAsm65C02();
-  const PassResult r = a->AssembleMultipass(Lines("ZP = $10\nSTART: LDA ZP\n  BNE START"), 0x4000);
-  EXPECT_FALSE(r.err);
-  EXPECT_EQ(Describe(r.blocks), "A5 10 D0 FC");
-  EXPECT_EQ(PassLines(capture.Output()), "1 ");
-  EXPECT_FALSE(a->Unresolved);
-}
-
-TEST(PassesTest, ForwardReferenceTakesASecondPass) {
-  Verbose verbose;
-  ConsoleCapture capture;
-  const auto a = NewAsm65C02();
-  const PassResult r = a->AssembleMultipass(Lines("  JMP END\n  NOP\nEND: RTS"), 0x4000);
-  EXPECT_FALSE(r.err);
-  EXPECT_EQ(Describe(r.blocks), "4C 04 40 EA 60");
-  EXPECT_EQ(PassLines(capture.Output()), "1 2 ");
-}
-
-// The zero-page constant shrinks LDA after the first pass, so END moves; the
-// jump must follow it.
-TEST(PassesTest, AddressesSettleWhenAnInstructionShrinks) {
-  Verbose verbose;
-  ConsoleCapture capture;
-  const auto a = NewAsm65C02();
-  const PassResult r = a->AssembleMultipass(Lines("  LDA ZP\n  JMP END\nZP = $10\nEND: RTS"), 0x4000);
-  EXPECT_FALSE(r.err);
-  EXPECT_EQ(Describe(r.blocks), "A5 10 4C 05 40 60");
-  EXPECT_EQ(a->Symbols.at("end"), 0x4005);
-  EXPECT_EQ(PassLines(capture.Output()), "1 2 3 ");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    ConsoleCapture capture;
+    const auto a = NewAsm65C02();
+    const PassResult r = a->AssembleMultipass(Lines(c.source), 0x4000);
+    EXPECT_FALSE(r.err);
+    EXPECT_EQ(Describe(r.blocks), c.bytes);
+    EXPECT_EQ(PassLines(capture.Output()), c.passes);
+    EXPECT_FALSE(a->Unresolved);
+  }
 }
 
 // A branch over code that shrinks is out of reach only while the labels
@@ -64,40 +57,35 @@ TEST(PassesTest, BranchReachIsJudgedOnSettledAddresses) {
   EXPECT_EQ(r.blocks.at(0x4000)[1], 100);
 }
 
-TEST(PassesTest, BranchOutOfReachFailsOnItsLine) {
-  const auto a = NewAsm6502();
-  const PassResult r = a->AssembleMultipass(Lines("  NOP\nBACK: NOP\n  ORG $5000\n  BCC BACK\n  RTS"), 0x4000);
-  EXPECT_EQ(r.err.Text(), "Branch out of range (offset -4097): BCC BACK");
-  EXPECT_EQ(r.line, 3);
-  EXPECT_EQ(r.text, "BCC BACK");
-  EXPECT_EQ(Describe(r.blocks), "EA EA");  // what came before the failing line
-}
-
-TEST(PassesTest, AddressesThatNeverSettleAreAnError) {
-  // LDA X takes 3 bytes when X is below 256 and 2 when it is not.
-  const auto a = NewAsm65C02();
-  const PassResult r = a->AssembleMultipass(Lines("  LDA X\nEND:\nX = $4102-END"), 0x4000);
-  EXPECT_EQ(r.err.Text(), "Addresses did not settle after 10 passes: X");
-  EXPECT_EQ(r.line, 0);
-  EXPECT_EQ(r.text, "LDA X");
-  EXPECT_EQ(a->PassCount, 10);
-}
-
-TEST(PassesTest, UndefinedSymbolFailsInTheSecondPass) {
-  const auto a = NewAsm65C02();
-  const PassResult r = a->AssembleMultipass(Lines("  NOP\n  JSR NOWHERE\n  RTS"), 0x4000);
-  EXPECT_EQ(r.err.Text(), "Unresolved Symbol (2nd pass): NOWHERE");
-  EXPECT_EQ(r.line, 1);
-  EXPECT_EQ(a->PassCount, 2);
-}
-
-TEST(PassesTest, FailingFirstPassEndsTheRun) {
-  const auto a = NewAsm65C02();
-  const PassResult r = a->AssembleMultipass(Lines("  JMP LATER\n  NOP\n  XYZ\nLATER: RTS"), 0x4000);
-  EXPECT_EQ(r.err.Text(), "Parse error: [XYZ]");
-  EXPECT_EQ(r.line, 2);
-  EXPECT_EQ(a->PassCount, 1);
-  EXPECT_EQ(Describe(r.blocks), "4C EF BE EA");
+// A failing run names its line and returns what came before it.
+TEST(PassesTest, FailingRunsReportTheirLine) {
+  struct Case {
+    const char* source;
+    const char* error;
+    int line;
+    const char* text;
+    int passes;
+    const char* blocks;
+  };
+  const Case cases[] = {
+      {"  NOP\nBACK: NOP\n  ORG $5000\n  BCC BACK\n  RTS", "Branch out of range (offset -4097): BCC BACK", 3,
+       "BCC BACK", 1, "EA EA"},
+      // LDA X takes 3 bytes when X is below 256 and 2 when it is not.
+      {"  LDA X\nEND:\nX = $4102-END", "Addresses did not settle after 10 passes: X", 0, "LDA X", 10, "A5 FF"},
+      {"  NOP\n  JSR NOWHERE\n  RTS", "Unresolved Symbol (2nd pass): NOWHERE", 1, "JSR NOWHERE", 2, "EA"},
+      // A failing first pass ends the run, forward reference or not.
+      {"  JMP LATER\n  NOP\n  XYZ\nLATER: RTS", "Parse error: [XYZ]", 2, "XYZ", 1, "4C EF BE EA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const auto a = NewAsm65C02();
+    const PassResult r = a->AssembleMultipass(Lines(c.source), 0x4000);
+    EXPECT_EQ(r.err.Text(), c.error);
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_EQ(r.text, c.text);
+    EXPECT_EQ(a->PassCount, c.passes);
+    EXPECT_EQ(Describe(r.blocks), c.blocks);
+  }
 }
 
 TEST(PassesTest, BlankAndCommentLinesGiveNothing) {
