@@ -1,0 +1,65 @@
+#include "core/hardware/slot_sound_output.h"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+#include "core/memory/memory_map.h"
+#include "mos6502/clock.h"
+
+namespace kestrodyn::hardware {
+
+namespace {
+
+constexpr uint64_t kBusy = 128;
+
+std::vector<uint64_t> BitPatterns(std::span<const float> samples) {
+  std::vector<uint64_t> words(samples.size());
+  std::transform(samples.begin(), samples.end(), words.begin(),
+                 [](float f) { return uint64_t{std::bit_cast<uint32_t>(f)}; });
+  return words;
+}
+
+}  // namespace
+
+SlotSoundOutput::SlotSoundOutput(memory::MemoryMap* mm, int slot, mos6502::Clock* clock)
+    : mm_(mm), slot_(slot), clock_(clock != nullptr ? clock : &mos6502::SystemClock()) {}
+
+bool SlotSoundOutput::WaitIdle() {
+  const int64_t deadline = clock_->NowNanos() + std::chrono::nanoseconds(kHandOverWait).count();
+  while (mm_->ReadInterpreterMemory(slot_, memory::cell::AudioTrigger) != 0) {
+    if (clock_->NowNanos() >= deadline) return false;
+    clock_->Sleep(kPoll);
+  }
+  return true;
+}
+
+void SlotSoundOutput::PassWaveBuffer(std::span<const float> samples, int rate) {
+  if (!WaitIdle()) {
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  const int64_t base = memory::MemoryMap::MEMBASE(slot_);
+  const size_t count = std::min(samples.size(), static_cast<size_t>(memory::cell::AudioSampleLimit));
+  for (size_t i = 0; i < count; i++)
+    mm_->WriteGlobal(base + memory::cell::AudioSamples + static_cast<int64_t>(i), std::bit_cast<uint32_t>(samples[i]));
+  mm_->WriteGlobal(base + memory::cell::AudioSampleCount, count);
+  mm_->WriteGlobal(base + memory::cell::AudioFormat, static_cast<uint64_t>(rate) & 0xFFFF);
+  mm_->WriteInterpreterMemory(slot_, memory::cell::AudioTrigger, kBusy);
+  if (!WaitIdle()) {
+    // Nobody took it: withdraw it, so the next hand-over does not wait too.
+    mm_->WriteGlobal(base + memory::cell::AudioTrigger, 0);
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+void SlotSoundOutput::PassWaveBufferNB(std::span<const float> samples, int rate) {
+  mm_->DirectSendAudio(slot_, BitPatterns(samples), rate);
+}
+
+void SlotSoundOutput::PassWaveBufferCompressed(std::span<const uint64_t> words, int rate, bool) {
+  mm_->RecordSendAudioPacked(slot_, static_cast<int>(words.size()), std::vector<uint64_t>(words.begin(), words.end()),
+                             rate, true);
+}
+
+}  // namespace kestrodyn::hardware

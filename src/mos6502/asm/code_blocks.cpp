@@ -1,0 +1,68 @@
+#include "mos6502/asm/code_blocks.h"
+
+#include "fmt/kfmt.h"
+#include "mos6502/asm/file_writer.h"
+#include "mos6502/asm/slot_output.h"
+#include "utils/files.h"
+
+namespace kestrodyn::kasm {
+
+namespace {
+
+// The directory part of a "/"-separated path, without a leading "/".
+std::string GetPath(const std::string& path) {
+  const size_t last = path.rfind('/');
+  if (last == std::string::npos) return "";
+  const size_t from = path[0] == '/' ? 1 : 0;
+  return last > from ? path.substr(from, last - from) : "";
+}
+
+std::string GetFilename(const std::string& path) {
+  const size_t last = path.rfind('/');
+  return last == std::string::npos ? path : path.substr(last + 1);
+}
+
+}  // namespace
+
+Error DumpFilesNFS(const std::string& basename, const CodeBlocks& blocks, SlotOutput& out, FileWriter& files) {
+  for (const auto& [start, bytes] : blocks) {
+    const std::string name = kfmt::Sprintf("%s%.4xh.s", basename, start);
+    out.PutStr(kfmt::Sprintf("Writing %s...\r\n", name));
+    if (Error err = files.WriteBytesViaProvider(GetPath(name), GetFilename(name), bytes)) return err;
+  }
+  return {};
+}
+
+void DumpFilesRAM(const CodeBlocks& blocks, SlotOutput& out) {
+  for (const auto& [start, bytes] : blocks) {
+    out.PutStr(kfmt::Sprintf("Writing block to RAM at %s...\r\n", kfmt::Sprintf("$%.4x", start)));
+    for (size_t i = 0; i < bytes.size(); ++i) out.SetMemory(start + static_cast<int64_t>(i), bytes[i]);
+  }
+}
+
+void DumpOutput(const CodeBlocks& blocks) {
+  std::string listing;
+  for (const auto& [start, bytes] : blocks) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (i % 16 == 0) listing += kfmt::Sprintf("\n%.4X:", start + static_cast<int64_t>(i));
+      listing += kfmt::Sprintf(" %.2X", bytes[i]);
+    }
+    listing += "\n";
+  }
+  kfmt::RPrintf("%s", listing);
+}
+
+Error DumpFiles(const std::string& basename, const CodeBlocks& blocks) {
+  for (const auto& [start, bytes] : blocks) {
+    const std::string name = kfmt::Sprintf("%s-0x%.4x.o", basename, start);
+    kfmt::RPrintf("Writing %s...", name);
+    if (Error err = utils::WriteBinaryFile(name, bytes)) {
+      kfmt::RPrintln("FAIL");
+      return err;
+    }
+    kfmt::RPrintln("OK!");
+  }
+  return {};
+}
+
+}  // namespace kestrodyn::kasm
