@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "core/hardware/diskii_card.h"
 #include "core/hardware/io_card_slot3.h"
 
 namespace kestrodyn::hardware {
@@ -13,6 +14,9 @@ std::mutex kindsMutex;
 
 std::map<std::string, CardConstructor>& Kinds() {
   static std::map<std::string, CardConstructor> kinds{
+      {"diskiicard", [](memory::MemoryMap* mm, int index, ActivityCallback acb) {
+         return NewIOCardDiskII(mm, index, std::move(acb));
+       }},
       {"slot3dummy", [](memory::MemoryMap*, int, ActivityCallback) { return NewIOCardSlot3(); }},
   };
   return kinds;

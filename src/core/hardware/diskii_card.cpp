@@ -5,7 +5,6 @@
 #include "core/hardware/disk_file_store.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
-#include "log/klog.h"
 
 namespace kestrodyn::hardware {
 
@@ -13,10 +12,10 @@ namespace {
 
 // The card's own boot ROM: the built-in Disk II image, which the profiles
 // also name.
-void LoadBootROM(std::array<uint64_t, 256>& rom) {
+std::vector<uint64_t> BootROM() {
   auto image = assets::Find("data/diskii_aw.rom");
-  if (!image) return;
-  for (size_t i = 0; i < rom.size() && i < image->size(); i++) rom[i] = (*image)[i];
+  if (!image) return {};
+  return std::vector<uint64_t>(image->begin(), image->end());
 }
 
 SharedValue<std::string>& BootVolume(int slot, int drive) {
@@ -45,17 +44,16 @@ std::shared_ptr<IOCardDiskII> NewIOCardDiskII(memory::MemoryMap* mm, int index, 
 }
 
 IOCardDiskII::IOCardDiskII(memory::MemoryMap* mm, int index, std::function<void(bool)> acb)
-    : mm(mm),
-      index(index),
+    : IOCard(kName),
       disk0(std::make_shared<DiskIIDrive>(mm, index, 0, acb)),
       disk1(std::make_shared<DiskIIDrive>(mm, index, 1, acb)) {
-  LoadBootROM(ROM);
+  SetMemory(mm, index);
+  SetROM(BootROM());
 }
 
 void IOCardDiskII::Init(int slot) {
-  klog::Printf("Startup for %s in slot %d", Name, slot);
-  Slot = slot;
-  klog::Printf("Initialising drives...");
+  IOCard::Init(slot);
+  Log("Initialising drives...");
   current.store(0, std::memory_order_relaxed);
 }
 
@@ -66,7 +64,7 @@ void IOCardDiskII::SetLED(int drive, uint64_t v) {
     mm->IntSetLED1(index, v);
 }
 
-void IOCardDiskII::HandleIO(int reg, uint64_t& value, int eventType) {
+void IOCardDiskII::HandleIO(int reg, uint64_t& value, IOType eventType) {
   DiskIIDrive& drive = Selected();
   switch (reg & 0xF) {
     case 0x0: case 0x1: case 0x2: case 0x3: case 0x4: case 0x5: case 0x6: case 0x7:
@@ -93,7 +91,7 @@ void IOCardDiskII::HandleIO(int reg, uint64_t& value, int eventType) {
       value = drive.ReadLatch();
       break;
     case 0xD:
-      if (eventType != 0) drive.SetLatchValue(static_cast<uint8_t>(value));
+      if (eventType != IOTypeRead) drive.SetLatchValue(static_cast<uint8_t>(value));
       value = drive.ReadLatch();
       break;
     case 0xE: {
@@ -149,20 +147,20 @@ Error IOCardDiskII::WriteBack(int driveIndex) {
 bool IOCardDiskII::InsertHelper(int drive, const std::string& filename, bool wp) {
   if (drive != 0 && drive != 1) return false;
   (void)WriteBack(drive);
-  klog::Printf("Insert volume [%s] into disk %d", filename, drive);
+  Log("Insert volume [%s] into disk %d", filename, drive);
   return !Drive(drive).InsertDisk(filename, wp);
 }
 
 bool IOCardDiskII::InsertHelperBin(int drive, std::vector<uint8_t> data, const std::string& filename, bool wp) {
   if (drive != 0 && drive != 1) return false;
   (void)WriteBack(drive);
-  klog::Printf("Insert volume into disk %d", drive);
+  Log("Insert volume into disk %d", drive);
   return !Drive(drive).InsertDiskBin(std::move(data), filename, wp);
 }
 
 Error IOCardDiskII::EjectHelper(int drive) {
   if (drive != 0 && drive != 1) return {};
-  klog::Printf("Eject disk %d", drive);
+  Log("Eject disk %d", drive);
   Error err = WriteBack(drive);
   Drive(drive).Eject();
   return err;
@@ -183,7 +181,7 @@ void IOCardDiskII::SwapDisks() {
   disk1->WriteNibbleWords(nibbles0);
   if (image0) image0->Nibbles = disk1;
   if (image1) image1->Nibbles = disk0;
-  klog::Printf("Disks in A/B are now swapped");
+  Log("Disks in A/B are now swapped");
 }
 
 std::vector<std::string> IOCardDiskII::GetVolumes() const { return {disk0->VolumeName(), disk1->VolumeName()}; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -10,6 +9,7 @@
 
 #include "base/error.h"
 #include "core/hardware/diskii_drive.h"
+#include "core/hardware/io_card.h"
 #include "disk/dsk_wrapper.h"
 
 namespace kestrodyn::memory {
@@ -21,15 +21,14 @@ namespace kestrodyn::hardware {
 // The Disk II controller card with its two drives: the sixteen registers
 // that disk software drives, the drive lights, and the write-back of a
 // changed disk as a ".nib" file.
-class IOCardDiskII {
+class IOCardDiskII : public IOCard {
  public:
   static constexpr const char* kName = "IOCardDiskII";
 
   IOCardDiskII(memory::MemoryMap* mm, int index, std::function<void(bool)> acb);
 
-  void Init(int slot);
-  // One access to register 0-15; eventType 0 is a read, anything else a write.
-  void HandleIO(int reg, uint64_t& value, int eventType);
+  void Init(int slot) override;
+  void HandleIO(int reg, uint64_t& value, IOType eventType) override;
 
   // The inserts write a changed disk back first and tell whether the new disk
   // went in.
@@ -48,10 +47,6 @@ class IOCardDiskII {
   DiskIIDrive& Drive(int n) { return n == 0 ? *disk0 : *disk1; }
   int Current() const { return current.load(std::memory_order_relaxed); }
 
-  std::array<uint64_t, 256> ROM{};
-  std::string Name = kName;
-  int Slot = 0;
-
  private:
   // Writes the drive's disk back when it changed. The changes stay marked
   // when the write fails.
@@ -60,8 +55,6 @@ class IOCardDiskII {
   void SetLED(int drive, uint64_t v);
   void MotorOff();
 
-  memory::MemoryMap* mm;
-  int index;
   std::atomic<int> current{0};
   std::shared_ptr<DiskIIDrive> disk0;
   std::shared_ptr<DiskIIDrive> disk1;

@@ -1,111 +1,61 @@
 #include <gtest/gtest.h>
 
-#include "assets/assets.h"
 #include "base/console.h"
+#include "core/hardware/apple2_io_chip.h"
 #include "core/hardware/diskii_card.h"
+#include "core/hardware/diskii_functions.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "disk/nibble_decoder.h"
+#include "hardware/test_host.h"
 #include "mos6502/core6502.h"
 #include "test_support.h"
 
-// The Disk II card under the processor and the built-in ROMs: a slot whose
-// 64 K is RAM with the machine ROM over $C100-$FFFF, the card's ROM at
-// $C600 and its registers at $C0E0-$C0EF.
+// The Disk II card in a slot built from the built-in profile, with the
+// built-in ROMs, under the processor: boot, read, write and write-back, and
+// the slot's disk operations.
 namespace kestrodyn::hardware {
 namespace {
 
-using memory::ListenerAnswer;
-using memory::MemoryAction;
 using testing::InstalledStore;
 using testing::RandomBytes;
 
 constexpr int kSlot = 1;
 
-// Sends the card's sixteen registers to it; the rest of the I/O page reads 0.
-class CardIO final : public memory::MemoryEventProcessor {
- public:
-  explicit CardIO(IOCardDiskII* card) : card_(card) {}
-  ListenerAnswer ProcessEvent(const std::string&, int address, uint64_t& value, MemoryAction action) override {
-    if ((address & 0xF0) == 0xE0) {
-      uint64_t v = action == MemoryAction::READ ? 0 : value;
-      card_->HandleIO(address & 0xF, v, action == MemoryAction::READ ? 0 : 1);
-      if (action == MemoryAction::READ) value = v;
-    } else if (action == MemoryAction::READ) {
-      value = 0;
-    }
-    return {false, false};
+struct Machine {
+  Machine() {
+    roms.UseReal(true);
+    host.Load("apple2.yaml");
+    auto [device, found] = mm->InterpreterMappableByLabel(kSlot, "Apple2IOChip");
+    card = dynamic_cast<IOCardDiskII*>(dynamic_cast<Apple2IOChip*>(device)->GetCard(6).get());
   }
-
- private:
-  IOCardDiskII* card_;
-};
-
-class NoCounter final : public mos6502::Countable {
- public:
-  void AdjustClock(int64_t) override {}
-  void Decrement(int64_t) override {}
-  std::string ImA() override { return "none"; }
-  void Increment(int64_t) override {}
-};
-
-class Machine final : public mos6502::SlotInterpreter {
- public:
-  Machine() : mm(memory::NewMemoryMap()), counters_{std::make_shared<NoCounter>()} {
-    card = NewIOCardDiskII(mm.get(), kSlot, nullptr);
-    card->Init(6);
-    auto& mmu = mm->BlockMapper(kSlot);
-    ram = memory::NewMemoryBlockRAM(mm.get(), kSlot * 0x100000, 0, 0x10000, true, "main.all", 0);
-    mmu.Register(ram);
-    mmu.SetBankREAD(0, 256, ram);
-    mmu.SetBankWRITE(0, 256, ram);
-    auto image = *assets::Get("data/apple2e_enhanced_aw.rom");
-    rom = memory::NewMemoryBlockROM(mm.get(), kSlot * 0x100000, 0xC100, 0x3F00, true, "rom.all",
-                                    std::vector<uint64_t>(image.begin() + 0x100, image.end()));
-    mmu.Register(rom);
-    mmu.SetBankREAD(0xC1, 256, rom);
-    slotROM = memory::NewMemoryBlockROM(mm.get(), kSlot * 0x100000, 0xC600, 256, true, "slot6.rom",
-                                        std::vector<uint64_t>(card->ROM.begin(), card->ROM.end()));
-    mmu.Register(slotROM);
-    mmu.PageSetREAD(0xC6, slotROM);
-    mmu.RegisterListener({MemoryAction::ANY, 0xC000, 0xC0FF, "io", std::make_shared<CardIO>(card.get())});
-    cpu = mos6502::NewCore65C02(this, 0, 0, 0, 0, 0, 0x1FF);
-  }
-
-  uint8_t Peek(int a) { return static_cast<uint8_t>(mm->ReadInterpreterMemory(kSlot, a)); }
+  uint8_t Peek(int a) { return static_cast<uint8_t>(host.Peek(a)); }
   void Poke(int a, const std::vector<uint8_t>& bytes) {
-    for (uint8_t b : bytes) mm->WriteInterpreterMemory(kSlot, a++, b);
+    for (uint8_t b : bytes) host.Poke(a++, b);
   }
   // Runs from pc until the processor reaches `until`.
   bool RunUntil(int64_t pc, int64_t until, int64_t limit = 5'000'000) {
-    cpu->PC = pc;
-    cpu->Halted = false;
+    mos6502::Core6502& cpu = host.GetCPU();
+    cpu.PC = pc;
+    cpu.Halted = false;
     for (int64_t i = 0; i < limit; i++) {
-      if (cpu->PC == until) return true;
-      if (cpu->FetchExecute() != mos6502::FE_OK) return false;
+      if (cpu.PC == until) return true;
+      if (cpu.FetchExecute() != mos6502::FE_OK) return false;
     }
     return false;
   }
 
-  int GetMemIndex() override { return kSlot; }
-  memory::MemoryMap* GetMemoryMap() override { return mm.get(); }
-  const std::vector<std::shared_ptr<mos6502::Countable>>& GetCycleCounter() override { return counters_; }
-  bool WaitForWorld() override { return false; }
-  bool IsPaused() override { return false; }
-  void WaitAdd(std::chrono::nanoseconds) override {}
-
-  std::unique_ptr<memory::MemoryMap> mm;
-  std::shared_ptr<IOCardDiskII> card;
-  std::shared_ptr<memory::MemoryBlock> ram, rom, slotROM;
-  std::unique_ptr<mos6502::Core6502> cpu;
-
- private:
-  std::vector<std::shared_ptr<mos6502::Countable>> counters_;
+  testing::TestRoms roms;
+  std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
+  testing::TestHost host{mm.get(), kSlot};
+  IOCardDiskII* card = nullptr;
 };
 
 class DiskIIBoot : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(testing::TestRoms::HaveRealRom());
+    ASSERT_NE(m.card, nullptr);
     settings::PBState[kSlot].store(true);
     settings::PureBootVolume[kSlot].Set("/local/disks/boot.dsk");
   }
@@ -154,6 +104,8 @@ TEST_F(DiskIIBoot, ResetBootsTheDiskAndRunsItsFirstSector) {
   EXPECT_EQ(m.card->Drive(0).GetHalfTrack(), 0);
   EXPECT_TRUE(m.card->Drive(0).IsOn());
   EXPECT_EQ(m.mm->IntGetLED0(kSlot), 1u);
+  // The running motor speeds the processor up.
+  EXPECT_EQ(m.host.GetCPU().Warp, 8.0);
 }
 
 // A second stage reads physical sector 1 of track 0, which a DOS-ordered
@@ -249,6 +201,53 @@ TEST_F(DiskIIBoot, ASectorWrittenByTheProcessorIsWrittenBackExactly) {
   EXPECT_EQ(std::vector<uint8_t>(decoded[physical].bytes.begin(), decoded[physical].bytes.end()), sector);
   EXPECT_EQ(settings::PureBootVolume[kSlot].Get(), "/local/disks/boot.nib");
   EXPECT_FALSE(m.card->Drive(0).IsOn());
+}
+
+class SlotDisks : public DiskIIBoot {
+ protected:
+  void Put(const std::string& name, std::vector<uint8_t> bytes) { store.folder.Put(name.substr(1), bytes); }
+};
+
+TEST_F(SlotDisks, InsertTellsWhetherTheDriveHoldsAReadableDisk) {
+  Put("/local/a.dsk", testing::DOSImage(1));
+  std::vector<uint8_t> thirteen(116480, 0);
+  thirteen[17 * 16 * 256 + 52] = 35;
+  thirteen[17 * 16 * 256 + 53] = 13;
+  Put("/local/old.dsk", thirteen);
+
+  EXPECT_TRUE(DiskInsert(m.host, 0, "/local/a.dsk", true));
+  EXPECT_TRUE(GetDisk(m.host, 0)->WriteProtected);
+  EXPECT_FALSE(DiskInsert(m.host, 2, "/local/a.dsk", false));
+  EXPECT_EQ(GetDisk(m.host, 2), nullptr);
+  EXPECT_FALSE(DiskInsert(m.host, 1, "/local/old.dsk", false));
+  EXPECT_NE(GetDisk(m.host, 1), nullptr);
+  EXPECT_FALSE(DiskInsert(m.host, 1, "/local/missing.dsk", false));
+  EXPECT_EQ(GetDisk(m.host, 1), nullptr);
+  EXPECT_FALSE(DiskInsert(m.host, 0, "", false));
+  EXPECT_EQ(GetDisk(m.host, 0), nullptr);
+
+  EXPECT_TRUE(DiskInsertBin(m.host, 1, testing::DOSImage(2), "b.dsk", false));
+  EXPECT_FALSE(DiskInsertBin(m.host, 1, {}, "b.dsk", false));
+  EXPECT_EQ(GetDisk(m.host, 1), nullptr);
+}
+
+TEST_F(SlotDisks, ProtectionAndSwapReachEveryCard) {
+  ASSERT_TRUE(DiskInsertBin(m.host, 0, testing::DOSImage(3), "a.dsk", false));
+  ASSERT_TRUE(DiskInsertBin(m.host, 1, testing::DOSImage(4), "b.dsk", false));
+  auto a = GetDisk(m.host, 0);
+  SetWriteProtect(m.host, 2, true);
+  EXPECT_TRUE(a->WriteProtected);
+  DiskSwap(m.host);
+  EXPECT_EQ(GetDisk(m.host, 1), a);
+}
+
+TEST_F(SlotDisks, ASlotWithoutAChipHasNoDisks) {
+  auto mm = memory::NewMemoryMap();
+  testing::TestHost bare(mm.get(), 3);
+  EXPECT_FALSE(DiskInsertBin(bare, 0, testing::DOSImage(1), "a.dsk", false));
+  EXPECT_EQ(GetDisk(bare, 0), nullptr);
+  SetWriteProtect(bare, 0, true);
+  DiskSwap(bare);
 }
 
 }  // namespace

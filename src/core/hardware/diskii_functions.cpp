@@ -1,0 +1,64 @@
+#include "core/hardware/diskii_functions.h"
+
+#include "core/hardware/apple2_io_chip.h"
+#include "core/hardware/diskii_card.h"
+#include "core/hardware/hardware_host.h"
+#include "core/memory/memory_map.h"
+
+namespace kestrodyn::hardware {
+
+namespace {
+
+// The slot's Disk II cards, in card order.
+std::vector<IOCardDiskII*> DiskCards(HardwareHost& caller) {
+  std::vector<IOCardDiskII*> cards;
+  auto [device, found] =
+      caller.GetMemoryMap().InterpreterMappableByLabel(static_cast<int>(caller.GetMemIndex()), "Apple2IOChip");
+  auto* chip = found ? dynamic_cast<Apple2IOChip*>(device) : nullptr;
+  if (chip == nullptr) return cards;
+  for (int n = 0; n < 8; n++) {
+    std::shared_ptr<SlotCard> card = chip->GetCard(n);
+    if (!card || card->CardName() != IOCardDiskII::kName) continue;
+    if (auto* disk = dynamic_cast<IOCardDiskII*>(card.get())) cards.push_back(disk);
+  }
+  return cards;
+}
+
+IOCardDiskII* FirstDiskCard(HardwareHost& caller) {
+  std::vector<IOCardDiskII*> cards = DiskCards(caller);
+  return cards.empty() ? nullptr : cards.front();
+}
+
+}  // namespace
+
+bool DiskInsert(HardwareHost& caller, int drive, const std::string& volume, bool wp) {
+  IOCardDiskII* card = FirstDiskCard(caller);
+  if (card == nullptr) return false;
+  (void)card->EjectHelper(drive);
+  if (!volume.empty()) card->InsertHelper(drive, volume, wp);
+  return card->HasDisk(drive);
+}
+
+bool DiskInsertBin(HardwareHost& caller, int drive, std::vector<uint8_t> data, const std::string& filename,
+                   bool wp) {
+  IOCardDiskII* card = FirstDiskCard(caller);
+  if (card == nullptr) return false;
+  (void)card->EjectHelper(drive);
+  card->InsertHelperBin(drive, std::move(data), filename, wp);
+  return card->HasDisk(drive);
+}
+
+std::shared_ptr<disk::DSKWrapper> GetDisk(HardwareHost& caller, int drive) {
+  IOCardDiskII* card = FirstDiskCard(caller);
+  return card ? card->GetDisk(drive) : nullptr;
+}
+
+void SetWriteProtect(HardwareHost& caller, int drive, bool b) {
+  for (IOCardDiskII* card : DiskCards(caller)) card->SetWriteProtect(drive, b);
+}
+
+void DiskSwap(HardwareHost& caller) {
+  for (IOCardDiskII* card : DiskCards(caller)) card->SwapDisks();
+}
+
+}  // namespace kestrodyn::hardware
