@@ -1,8 +1,10 @@
 // Emulated speed of a built slot on I/O-heavy code: soft switches, the
-// speaker and the keyboard latch, against plain RAM code on the same slot.
+// speaker, the keyboard latch and the disk latch, against plain RAM code on
+// the same slot.
 
 #include <benchmark/benchmark.h>
 
+#include "core/hardware/diskii_functions.h"
 #include "hardware/test_host.h"
 
 namespace kestrodyn::hardware {
@@ -10,12 +12,15 @@ namespace {
 
 using testing::TestHost;
 
+// With a 140 KB disk of zeros in drive 1.
 struct Slot {
   testing::TestRoms roms;
-  testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
   TestHost host{mm.get(), 0};
-  Slot() { host.Load("apple2.yaml"); }
+  Slot() {
+    host.Load("apple2.yaml");
+    DiskInsertBin(host, 0, std::vector<uint8_t>(143360), "bench.dsk", false);
+  }
 };
 
 void Run(benchmark::State& state, const std::vector<uint64_t>& loop) {
@@ -46,6 +51,14 @@ void BM_SwitchLoop(benchmark::State& state) {
               0x08});
 }
 BENCHMARK(BM_SwitchLoop);
+
+// Reading a disk with the motor on, between speaker clicks and switches:
+// LDA $C0E9; loop: LDA $C0EC; LDA $C030; STA $C054; LDA $C0EC; LDA $C055; JMP loop
+void BM_DiskLatchLoop(benchmark::State& state) {
+  Run(state, {0xAD, 0xE9, 0xC0, 0xAD, 0xEC, 0xC0, 0xAD, 0x30, 0xC0, 0x8D, 0x54, 0xC0, 0xAD, 0xEC, 0xC0, 0xAD, 0x55,
+              0xC0, 0x4C, 0x03, 0x08});
+}
+BENCHMARK(BM_DiskLatchLoop);
 
 // LDA $2000,X; STA $3000,X; INX; JMP $0800
 void BM_RAMLoop(benchmark::State& state) {
