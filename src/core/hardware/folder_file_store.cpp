@@ -47,9 +47,9 @@ Result<fs::path> FolderFileStore::Inside(const std::string& path, const std::str
     while (start <= part.size()) {
       size_t slash = part.find('/', start);
       if (slash == std::string::npos) slash = part.size();
-      const std::string piece = part.substr(start, slash - start);
-      if (piece == "..") return Error("invalid path: " + path + "/" + file);
-      if (!piece.empty() && piece != ".") out /= piece;
+      const std::string name = part.substr(start, slash - start);
+      if (name == "..") return Error("invalid path: " + path + "/" + file);
+      if (!name.empty() && name != ".") out /= name;
       start = slash + 1;
     }
   }
