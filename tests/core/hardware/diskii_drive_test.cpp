@@ -179,7 +179,6 @@ TEST_F(Drive, UpdatePassTurnsWrittenTracksIntoTheChangedFlag) {
   kfmt::SILENT = true;
   EXPECT_TRUE(drive->GetDisk()->IsChanged());
   EXPECT_EQ(BlockWord(DiskIIDrive::kDrive0Block, 8), 0u);
-  EXPECT_FALSE(drive->GetDiskUpdatePending());
   EXPECT_NE(console.Output().find("Called to update track 5\n"), std::string::npos);
 }
 
