@@ -13,8 +13,8 @@ Core6502::Core6502(SlotInterpreter* interp, int64_t a, int64_t x, int64_t y, int
     : PC(pc), A(a), X(x), Y(y), P(p), SP(sp), InitialSP(sp), Int(interp), ticks_(&count),
       clock_(&SystemClock()) {
   if (interp != nullptr) {
-    MemIndex = interp->GetMemIndex() % memory::kSlots;
-    RAM = interp->GetMemoryMap();
+    MemIndex = static_cast<int>(interp->GetMemIndex() % memory::kSlots);
+    RAM = &interp->GetMemoryMap();
   }
   InitTime = std::chrono::system_clock::now();
 }

@@ -184,9 +184,9 @@ FEResponse Core6502::ExecTillHalted() {
   CheckWarp();
   kfmt::Printf("Basic mode = %v\n", BasicMode);
   Init();
-  RAM = Int->GetMemoryMap();
+  RAM = &Int->GetMemoryMap();
   GlobalCycles = 0;
-  const int slot = Int->GetMemIndex();
+  const int slot = static_cast<int>(Int->GetMemIndex() % memory::kSlots);
   const bool pureBoot = machine::PBState(slot);
   if (!pureBoot) {
     SP = InitialSP;

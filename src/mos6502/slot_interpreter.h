@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,12 +15,13 @@ namespace kestrodyn::mos6502 {
 
 using interfaces::Countable;
 
-// The slot's interpreter, as far as its processor uses it.
+// The slot's interpreter, as far as its processor uses it. The signatures are
+// the interpreter interface's own, so one implementation serves both.
 class SlotInterpreter {
  public:
   virtual ~SlotInterpreter() = default;
-  virtual int GetMemIndex() = 0;
-  virtual memory::MemoryMap* GetMemoryMap() = 0;
+  virtual int64_t GetMemIndex() = 0;
+  virtual memory::MemoryMap& GetMemoryMap() = 0;
   // The cycle receivers, in registration order.
   virtual const std::vector<std::shared_ptr<Countable>>& GetCycleCounter() = 0;
   // Handles the slot's pending requests; true when it had to wait while paused.

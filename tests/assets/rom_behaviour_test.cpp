@@ -249,8 +249,8 @@ class RomSlot final : public mos6502::SlotInterpreter {
     return s;
   }
 
-  int GetMemIndex() override { return 0; }
-  memory::MemoryMap* GetMemoryMap() override { return mm.get(); }
+  int64_t GetMemIndex() override { return 0; }
+  memory::MemoryMap& GetMemoryMap() override { return *mm; }
   const std::vector<std::shared_ptr<mos6502::Countable>>& GetCycleCounter() override { return counters_; }
   bool WaitForWorld() override { return false; }
   bool IsPaused() override { return false; }

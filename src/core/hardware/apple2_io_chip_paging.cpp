@@ -74,16 +74,22 @@ void Apple2IOChip::FindBlocks() {
   blocksKnown_ = true;
 }
 
-// Page entries are only rewritten where they change: a switch access then
-// costs little more than the comparisons.
+// Page entries are only rewritten where they change, and then as one run:
+// a switch access costs little more than the comparisons.
 void Apple2IOChip::SetRead(int first, int last, const BlockPtr& block) {
   for (int p = first; p <= last; p++)
-    if (unit_->PageREAD(p) != block.get()) unit_->PageSetREAD(p, block);
+    if (unit_->PageREAD(p) != block.get()) {
+      unit_->SetBankREAD(p, last + 1, block);
+      return;
+    }
 }
 
 void Apple2IOChip::SetWrite(int first, int last, const BlockPtr& block) {
   for (int p = first; p <= last; p++)
-    if (unit_->PageWRITE(p) != block.get()) unit_->PageSetWRITE(p, block);
+    if (unit_->PageWRITE(p) != block.get()) {
+      unit_->SetBankWRITE(p, last + 1, block);
+      return;
+    }
 }
 
 void Apple2IOChip::SetC8Read(const BlockPtr& block) { SetRead(0xC8, 0xCF, block); }

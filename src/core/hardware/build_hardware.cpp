@@ -59,11 +59,13 @@ void ListBlocks(memory::MemoryManagementUnit& unit) {
   for (const auto& b : unit.GetActiveBlocks(memory::MemoryAction::WRITE)) klog::Println(n++, b->String());
 }
 
-// Steps 4-5 of a build: the devices, mapped and registered as blocks.
+// The devices of a build, mapped and registered as blocks in place of the
+// slot's earlier ones.
 Error BuildDevices(HardwareHost& i, const MachineSpec& ms) {
   MemoryMap* mm = &i.GetMemoryMap();
   const int slot = static_cast<int>(i.GetMemIndex());
   const int globalbase = slot * memory::kSlotWords;
+  mm->ClearInterpreterMappings(slot);
   for (const DeviceMapping& c : ms.Components) {
     auto device = FactoryProduce(mm, globalbase, c.Base, c.Type, &i, c.Misc);
     if (!device.Ok()) return device.Err();

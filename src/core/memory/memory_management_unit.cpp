@@ -152,23 +152,30 @@ void MemoryManagementUnit::RebuildListenerPages() {
   for (int p = 0; p < kPages; p++) RefreshPageLocked(p);
 }
 
-void MemoryManagementUnit::SetPage(std::array<std::atomic<MemoryBlock*>, kPages>& table, int page,
-                                   const BlockPtr& block) {
-  Pin(block);
-  std::lock_guard lock(refreshMutex_);
-  table[page & 0xFF].store(block.get(), std::memory_order_relaxed);
-  RefreshPageLocked(page & 0xFF);
+void MemoryManagementUnit::PageSetREAD(int page, const BlockPtr& block) { SetPages(pageRead_, page, page + 1, block); }
+void MemoryManagementUnit::PageSetWRITE(int page, const BlockPtr& block) {
+  SetPages(pageWrite_, page, page + 1, block);
 }
 
-void MemoryManagementUnit::PageSetREAD(int page, const BlockPtr& block) { SetPage(pageRead_, page, block); }
-void MemoryManagementUnit::PageSetWRITE(int page, const BlockPtr& block) { SetPage(pageWrite_, page, block); }
+void MemoryManagementUnit::SetPages(std::array<std::atomic<MemoryBlock*>, kPages>& table, int start, int end,
+                                    const BlockPtr& block) {
+  Pin(block);
+  const bool reads = &table == &pageRead_;
+  auto& direct = reads ? directRead_ : directWrite_;
+  const MemoryAction action = reads ? MemoryAction::READ : MemoryAction::WRITE;
+  std::lock_guard lock(refreshMutex_);
+  for (int p = start; p < end; p++) {
+    table[p & 0xFF].store(block.get(), std::memory_order_relaxed);
+    direct[p & 0xFF].store(DirectView(block.get(), p & 0xFF, action), std::memory_order_relaxed);
+  }
+}
 
 void MemoryManagementUnit::SetBankREAD(int start, int end, const BlockPtr& target) {
-  for (int p = start; p < end; p++) SetPage(pageRead_, p, target);
+  SetPages(pageRead_, start, end, target);
 }
 
 void MemoryManagementUnit::SetBankWRITE(int start, int end, const BlockPtr& target) {
-  for (int p = start; p < end; p++) SetPage(pageWrite_, p, target);
+  SetPages(pageWrite_, start, end, target);
 }
 
 void MemoryManagementUnit::FillBanksREAD(bool condition, int start, int end, const BlockPtr& tbank,

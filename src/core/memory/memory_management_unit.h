@@ -105,7 +105,7 @@ class MemoryManagementUnit {
     return a == MemoryAction::WRITE ? 1 : a == MemoryAction::READ ? 2 : 0;
   }
   BlockPtr GetLocked(const std::string& label) const;
-  void SetPage(std::array<std::atomic<MemoryBlock*>, kPages>& table, int page, const BlockPtr& block);
+  void SetPages(std::array<std::atomic<MemoryBlock*>, kPages>& table, int start, int end, const BlockPtr& block);
   void Pin(const BlockPtr& block);
   void RebuildListenerPages();
   friend class MemoryBlock;

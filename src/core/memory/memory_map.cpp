@@ -203,6 +203,14 @@ void MemoryMap::MapInterpreterRegion(int slot, MemoryRange range, std::shared_pt
     IMCache[slot][(a / 256) & 0xFF].store(device.get(), std::memory_order_release);
 }
 
+void MemoryMap::ClearInterpreterMappings(int slot) {
+  CheckSlot(slot);
+  std::lock_guard lock(mappingMutex_);
+  for (auto& [range, device] : InterpreterMappings[slot]) replacedMappings_.push_back(device);
+  InterpreterMappings[slot].clear();
+  for (auto& entry : IMCache[slot]) entry.store(nullptr, std::memory_order_release);
+}
+
 std::pair<Mappable*, bool> MemoryMap::InterpreterMappableAtAddress(int slot, int address) const {
   CheckSlot(slot);
   if (address > 0x10000) return {nullptr, false};

@@ -83,6 +83,8 @@ class MemoryMap {
 
   // Devices registered for the slot's 64 K space.
   void MapInterpreterRegion(int slot, MemoryRange range, std::shared_ptr<Mappable> device);
+  // Empties the slot's device list, as a rebuild of its machine does.
+  void ClearInterpreterMappings(int slot);
   std::pair<Mappable*, bool> InterpreterMappableAtAddress(int slot, int address) const;
   std::pair<Mappable*, bool> InterpreterMappableByLabel(int slot, const std::string& label) const;
 

@@ -37,8 +37,8 @@ class TestMachine final : public SlotInterpreter {
     counters_.push_back(tally);
   }
 
-  int GetMemIndex() override { return slot_; }
-  memory::MemoryMap* GetMemoryMap() override { return mm.get(); }
+  int64_t GetMemIndex() override { return slot_; }
+  memory::MemoryMap& GetMemoryMap() override { return *mm; }
   const std::vector<std::shared_ptr<Countable>>& GetCycleCounter() override { return counters_; }
   bool WaitForWorld() override { return false; }
   bool IsPaused() override { return paused; }

@@ -156,8 +156,8 @@ class FakeHelpers final : public MachineHelpers {
 class CpuSide final : public mos6502::SlotInterpreter {
  public:
   CpuSide(memory::MemoryMap* mm, int slot) : mm_(mm), slot_(slot) {}
-  int GetMemIndex() override { return slot_; }
-  memory::MemoryMap* GetMemoryMap() override { return mm_; }
+  int64_t GetMemIndex() override { return slot_; }
+  memory::MemoryMap& GetMemoryMap() override { return *mm_; }
   const std::vector<std::shared_ptr<interfaces::Countable>>& GetCycleCounter() override { return counters; }
   bool WaitForWorld() override { return false; }
   bool IsPaused() override { return false; }
