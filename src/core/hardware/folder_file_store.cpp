@@ -27,11 +27,6 @@ Result<std::vector<uint8_t>> ReadWhole(const fs::path& path) {
   return bytes;
 }
 
-bool IsWithin(const fs::path& p, const fs::path& root) {
-  auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
-  return r == root.end();
-}
-
 }  // namespace
 
 FolderFileStore::FolderFileStore(fs::path folder) {
@@ -73,15 +68,12 @@ Error FolderFileStore::WriteBytesViaProvider(const std::string& path, const std:
   return utils::WriteBinaryFile(where->string(), bytes);
 }
 
+// A host name is a file the user chose (a dropped file, a boot option), read
+// where it lies.
 Result<std::vector<uint8_t>> FolderFileStore::ReadHostFile(const std::string& path) {
-  fs::path p(path);
-  if (p.is_relative()) p = folder_ / p;
   std::error_code ec;
-  // Resolving links first keeps a link inside the folder from reaching out.
-  fs::path real = fs::weakly_canonical(p, ec);
-  if (ec || !IsWithin(real, folder_)) return Error("open " + path + ": outside the user folder");
-  if (!fs::is_regular_file(real, ec)) return Error("open " + path + ": no such file");
-  return ReadWhole(real);
+  if (!fs::is_regular_file(fs::path(path), ec)) return Error("open " + path + ": no such file");
+  return ReadWhole(fs::path(path));
 }
 
 }  // namespace kestrodyn::hardware

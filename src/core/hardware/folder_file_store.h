@@ -7,9 +7,9 @@
 namespace kestrodyn::hardware {
 
 // Disk files kept in one host folder, the user's folder: the virtual path
-// "local/games" is the folder's subfolder "local/games", and host names must
-// lie inside the folder too (relative ones are taken from it). Names that
-// climb out with ".." or point elsewhere are refused.
+// "local/games" is the folder's subfolder "local/games"; virtual paths that
+// climb out with ".." or point elsewhere are refused. Host names ("local:"
+// disks) are host files wherever they lie.
 class FolderFileStore : public DiskFileStore {
  public:
   explicit FolderFileStore(std::filesystem::path folder);

@@ -20,7 +20,7 @@ TEST(PathHelpers, SplitLikeTheFileLayer) {
   EXPECT_EQ(GetExt("noext"), "");
 }
 
-TEST(FolderFileStore, KeepsEveryNameInsideItsFolder) {
+TEST(FolderFileStore, KeepsVirtualPathsInsideItsFolderAndReadsHostFiles) {
   TempFolder folder;
   FolderFileStore store(folder.Path());
   const std::vector<uint8_t> bytes{1, 2, 3};
@@ -38,11 +38,14 @@ TEST(FolderFileStore, KeepsEveryNameInsideItsFolder) {
   auto host = store.ReadHostFile((folder.Path() / "local/mydisks/game.nib").string());
   ASSERT_TRUE(host.Ok());
   EXPECT_EQ(*host, bytes);
-  EXPECT_TRUE(store.ReadHostFile("local/mydisks/game.nib").Ok());
-  for (const char* outside : {"/etc/hostname", "../game.nib", "local/../../game.nib", "local/mydisks"}) {
-    SCOPED_TRACE(outside);
-    EXPECT_FALSE(store.ReadHostFile(outside).Ok());
-  }
+  // A host file outside the user's folder is read too: the user chose it.
+  TempFolder elsewhere;
+  elsewhere.Put("x.dsk", {9});
+  auto dropped = store.ReadHostFile((elsewhere.Path() / "x.dsk").string());
+  ASSERT_TRUE(dropped.Ok());
+  EXPECT_EQ(*dropped, std::vector<uint8_t>{9});
+  EXPECT_FALSE(store.ReadHostFile((elsewhere.Path() / "missing.dsk").string()).Ok());
+  EXPECT_FALSE(store.ReadHostFile(elsewhere.Path().string()).Ok());
 }
 
 }  // namespace
