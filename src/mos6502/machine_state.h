@@ -15,8 +15,9 @@ inline bool PBState(int slot) { return settings::PBState[slot % memory::kSlots].
 
 // The slot's fixed cells are flat words of its area; the processor reads the
 // two it tests before every instruction directly.
+// The slot is the core's own, already 0-9.
 inline uint64_t CellWord(const memory::MemoryMap& mm, int slot, int offset) {
-  return memory::Load(mm.Data[memory::MemoryMap::MEMBASE(slot) + offset]);
+  return memory::Load(mm.Data[(int64_t{slot} << 20) + offset]);
 }
 inline bool GetCPUBreak(const memory::MemoryMap& mm, int slot) {
   return CellWord(mm, slot, memory::cell::CPUBreak) != 0;
@@ -28,7 +29,8 @@ inline bool LayerStateOn(memory::MemoryMap& mm, int slot) { return mm.IntGetLaye
 inline bool HasSpecialBreak(memory::MemoryMap& mm, int slot) {
   int target = mm.GetKeyIndex(slot);
   if (target < 0) target = slot;
-  if (target >= memory::kSlots || CellWord(mm, target, memory::cell::KeyCount) == 0) return false;
+  if (static_cast<unsigned>(target) >= memory::kSlots || CellWord(mm, target, memory::cell::KeyCount) == 0)
+    return false;
   return mm.KeyBufferHasSpecialBreak(slot);
 }
 
