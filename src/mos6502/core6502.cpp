@@ -12,7 +12,10 @@ Core6502::Core6502(SlotInterpreter* interp, int64_t a, int64_t x, int64_t y, int
                    int64_t sp)
     : PC(pc), A(a), X(x), Y(y), P(p), SP(sp), InitialSP(sp), Int(interp), ticks_(&count),
       clock_(&SystemClock()) {
+  static const std::vector<std::shared_ptr<Countable>> none;
+  counters_ = &none;
   if (interp != nullptr) {
+    counters_ = &interp->GetCycleCounter();
     MemIndex = static_cast<int>(interp->GetMemIndex() % memory::kSlots);
     RAM = &interp->GetMemoryMap();
   }

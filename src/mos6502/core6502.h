@@ -270,6 +270,8 @@ class Core6502 {
   uint64_t blankSpan_ = 0;
   bool blankState_ = false;
   bool cmos_ = false;
+  // The interpreter's cycle receivers (none without an interpreter).
+  const std::vector<std::shared_ptr<Countable>>* counters_;
   const std::atomic<int64_t>* ticks_;
   Clock* clock_;
   std::FILE* ff_ = nullptr;

@@ -114,10 +114,9 @@ FEResponse Core6502::FetchExecute() {
   if (MemoryTrip) [[unlikely]]
     return Stopped(FE_MEMORYPROTECT);
   SampleCycles += cycles;
-  const auto& counters = Int->GetCycleCounter();
-  if (counters.empty()) [[unlikely]]
+  if (counters_->empty()) [[unlikely]]
     NoCycleCounters();
-  for (const auto& counter : counters) counter->Increment(cycles);
+  for (const auto& counter : *counters_) counter->Increment(cycles);
   SyncCycleCounter += cycles;
   GlobalCycles += cycles;
   CycleInterval += cycles;

@@ -22,7 +22,8 @@ class SlotInterpreter {
   virtual ~SlotInterpreter() = default;
   virtual int64_t GetMemIndex() = 0;
   virtual memory::MemoryMap& GetMemoryMap() = 0;
-  // The cycle receivers, in registration order.
+  // The cycle receivers, in registration order. The same list every time:
+  // the processor keeps the reference and reads it on every instruction.
   virtual const std::vector<std::shared_ptr<Countable>>& GetCycleCounter() = 0;
   // Handles the slot's pending requests; true when it had to wait while paused.
   virtual bool WaitForWorld() = 0;
