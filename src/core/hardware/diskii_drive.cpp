@@ -164,6 +164,8 @@ void DiskIIDrive::UpdateWorker(std::stop_token stop) {
     }
   } catch (const std::exception& e) {
     ProcessLog(std::string("disk update worker: ") + e.what());
+  } catch (...) {
+    ProcessLog("disk update worker failed");
   }
 }
 
