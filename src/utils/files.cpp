@@ -1,6 +1,7 @@
 #include "utils/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +58,32 @@ TextFileLines ReadTextFile(const std::string& path) {
   }
   ::close(fd);
   return result;
+}
+
+Result<std::vector<uint8_t>> ReadBinaryFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return SystemError("open", path, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = ::fstat(fd, &st) != 0 ? errno : EISDIR;
+    ::close(fd);
+    return SystemError("read", path, err);
+  }
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return SystemError("read", path, err);
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  ::close(fd);
+  return bytes;
 }
 
 Error WriteBinaryFile(const std::string& path, std::span<const uint8_t> bytes) {

@@ -58,5 +58,18 @@ TEST(WriteBinaryFile, WritesAndReportsFailures) {
   EXPECT_NE(full.Text().find("write"), std::string::npos) << full.Text();
 }
 
+TEST(ReadBinaryFile, ReadsWholeRegularFilesOnly) {
+  const std::string path = TempPath("kd_utils_read");
+  std::vector<uint8_t> bytes(200000);
+  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 7);
+  ASSERT_TRUE(WriteBinaryFile(path, bytes).Ok());
+  auto back = ReadBinaryFile(path);
+  ASSERT_TRUE(back.Ok());
+  EXPECT_EQ(*back, bytes);
+  std::remove(path.c_str());
+  EXPECT_FALSE(ReadBinaryFile(path).Ok());
+  EXPECT_FALSE(ReadBinaryFile(TempPath("")).Ok());  // a folder
+}
+
 }  // namespace
 }  // namespace kestrodyn::utils

@@ -2,7 +2,7 @@
 
 #include "assets/assets.h"
 #include "base/console.h"
-#include "core/hardware/disk_file_store.h"
+#include "files/file_store.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 
@@ -28,8 +28,8 @@ Result<std::string> WriteBackTarget(const std::string& name) {
   const size_t first = name.find_first_not_of('/');
   const size_t last = name.find_last_not_of('/');
   const std::string trimmed = first == std::string::npos ? "" : name.substr(first, last - first + 1);
-  std::string target = trimmed.starts_with("local/") ? name : "/local/mydisks/" + GetFilename(name);
-  const std::string file = GetFilename(target);
+  std::string target = trimmed.starts_with("local/") ? name : "/local/mydisks/" + files::GetFilename(name);
+  const std::string file = files::GetFilename(target);
   if (file.empty()) return Error("no file name to write the disk back to");
   // Only the file name's own extension is replaced, never a folder's.
   if (!target.ends_with(".nib")) {
@@ -130,9 +130,7 @@ Error IOCardDiskII::WriteBack(int driveIndex) {
     // Cleared before the write, so a track marked meanwhile is kept for the
     // next write-back.
     image->NibblesChanged.store(false, std::memory_order_relaxed);
-    std::shared_ptr<DiskFileStore> store = GetDiskFileStore();
-    err = store ? store->WriteBytesViaProvider(GetPath(*target), GetFilename(*target), nibbles)
-                : Error("no file store");
+    err = files::WriteBytesViaProvider(files::GetPath(*target), files::GetFilename(*target), nibbles);
   }
   if (err) {
     image->NibblesChanged.store(true, std::memory_order_relaxed);

@@ -4,7 +4,8 @@
 #include <chrono>
 
 #include "base/console.h"
-#include "core/hardware/disk_file_store.h"
+#include "files/file_store.h"
+#include "utils/files.h"
 #include "core/memory/memory_map.h"
 #include "fmt/kfmt.h"
 #include "log/klog.h"
@@ -200,20 +201,20 @@ Error DiskIIDrive::Wrap(std::vector<uint8_t> data, const std::string& filename, 
 Error DiskIIDrive::InsertDisk(const std::string& filename, bool wp) {
   static constexpr std::string_view kLocal = "local:";
   std::string name = filename;
-  Result<std::vector<uint8_t>> bytes = Error("no file store");
-  std::shared_ptr<DiskFileStore> store = GetDiskFileStore();
+  Result<std::vector<uint8_t>> bytes = std::vector<uint8_t>{};
   if (name.size() >= kLocal.size() && name.starts_with(kLocal)) {
+    // A host file the user chose (a dropped file, a boot option), read where it lies.
     for (size_t at; (at = name.find(kLocal)) != std::string::npos;) name.erase(at, kLocal.size());
-    if (store) bytes = store->ReadHostFile(name);
-  } else if (store) {
-    bytes = store->ReadBytesViaProvider(GetPath(name), GetFilename(name));
+    bytes = utils::ReadBinaryFile(name);
+  } else {
+    bytes = files::ReadBytesViaProvider(files::GetPath(name), files::GetFilename(name));
   }
   if (!bytes.Ok()) {
     klog::Printf("Disk insert FAILED: %s", bytes.Err().Text());
     return bytes.Err();
   }
   if (Error err = Wrap(std::move(*bytes), name, wp)) return err;
-  SetVolumeName(GetFilename(name));
+  SetVolumeName(files::GetFilename(name));
   return {};
 }
 

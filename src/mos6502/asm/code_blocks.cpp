@@ -1,34 +1,16 @@
 #include "mos6502/asm/code_blocks.h"
 
 #include "fmt/kfmt.h"
-#include "mos6502/asm/file_writer.h"
 #include "mos6502/asm/slot_output.h"
 #include "utils/files.h"
 
 namespace kestrodyn::kasm {
 
-namespace {
-
-// The directory part of a "/"-separated path, without a leading "/".
-std::string GetPath(const std::string& path) {
-  const size_t last = path.rfind('/');
-  if (last == std::string::npos) return "";
-  const size_t from = path[0] == '/' ? 1 : 0;
-  return last > from ? path.substr(from, last - from) : "";
-}
-
-std::string GetFilename(const std::string& path) {
-  const size_t last = path.rfind('/');
-  return last == std::string::npos ? path : path.substr(last + 1);
-}
-
-}  // namespace
-
-Error DumpFilesNFS(const std::string& basename, const CodeBlocks& blocks, SlotOutput& out, FileWriter& files) {
+Error DumpFilesNFS(const std::string& basename, const CodeBlocks& blocks, SlotOutput& out, files::FileStore& store) {
   for (const auto& [start, bytes] : blocks) {
     const std::string name = kfmt::Sprintf("%s%.4xh.s", basename, start);
     out.PutStr(kfmt::Sprintf("Writing %s...\r\n", name));
-    if (Error err = files.WriteBytesViaProvider(GetPath(name), GetFilename(name), bytes)) return err;
+    if (Error err = store.WriteBytesViaProvider(files::GetPath(name), files::GetFilename(name), bytes)) return err;
   }
   return {};
 }

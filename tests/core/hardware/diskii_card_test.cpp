@@ -199,7 +199,7 @@ TEST_F(Card, SecondDriveWritesBackUnderItsOwnBootName) {
   EXPECT_EQ(settings::PureBootVolume[kSlot].Get(), "");
 }
 
-class RefusingStore : public DiskFileStore {
+class RefusingStore : public files::FileStore {
  public:
   Result<std::vector<uint8_t>> ReadBytesViaProvider(const std::string&, const std::string&) override {
     return Error("no");
@@ -207,13 +207,12 @@ class RefusingStore : public DiskFileStore {
   Error WriteBytesViaProvider(const std::string&, const std::string&, std::span<const uint8_t>) override {
     return Error("disk full");
   }
-  Result<std::vector<uint8_t>> ReadHostFile(const std::string&) override { return Error("no"); }
 };
 
 TEST_F(Card, AFailedWriteBackKeepsTheChangesAndSaysSo) {
   InsertNamed(0, "/local/games/zork.dsk", 5);
   Scribble();
-  SetDiskFileStore(std::make_shared<RefusingStore>());
+  files::SetFileStore(std::make_shared<RefusingStore>());
   Access(0x8);
   EXPECT_TRUE(card->GetDisk(0)->IsChanged());
   EXPECT_EQ(settings::PureBootVolume[kSlot].Get(), "/local/games/zork.dsk");
@@ -221,7 +220,7 @@ TEST_F(Card, AFailedWriteBackKeepsTheChangesAndSaysSo) {
   EXPECT_EQ(console.Log().find(">>> Flushed"), std::string::npos);
 
   // The next motor off tries again.
-  SetDiskFileStore(std::make_shared<FolderFileStore>(store.folder.Path()));
+  files::SetFileStore(std::make_shared<files::FolderFileStore>(store.folder.Path()));
   Access(0x9);
   Access(0x8);
   EXPECT_FALSE(card->GetDisk(0)->IsChanged());

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/hardware/disk_file_store.h"
-#include "core/hardware/folder_file_store.h"
+#include "files/folder_file_store.h"
 #include "core/memory/memory_map.h"
 
 namespace kestrodyn::hardware::testing {
@@ -47,8 +46,8 @@ class TempFolder {
 // Installs a folder store over a temporary folder for the test's lifetime.
 struct InstalledStore {
   TempFolder folder;
-  InstalledStore() { SetDiskFileStore(std::make_shared<FolderFileStore>(folder.Path())); }
-  ~InstalledStore() { SetDiskFileStore(nullptr); }
+  InstalledStore() { files::SetFileStore(std::make_shared<files::FolderFileStore>(folder.Path())); }
+  ~InstalledStore() { files::SetFileStore(nullptr); }
 };
 
 inline std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {

@@ -8,7 +8,7 @@
 
 #include "fmt/kfmt.h"
 #include "mos6502/asm/code_blocks.h"
-#include "mos6502/asm/file_writer.h"
+#include "files/file_store.h"
 #include "mos6502/asm/slot_output.h"
 
 namespace kestrodyn::kasm {
@@ -59,13 +59,16 @@ class RecordingSlot : public SlotOutput {
 };
 
 // Keeps written files in memory; fails every write from the given one on.
-class MemoryFiles : public FileWriter {
+class MemoryFiles : public files::FileStore {
  public:
   struct File {
     std::string path;
     std::string name;
     std::vector<uint8_t> bytes;
   };
+  Result<std::vector<uint8_t>> ReadBytesViaProvider(const std::string&, const std::string&) override {
+    return Error("not kept");
+  }
   Error WriteBytesViaProvider(const std::string& path, const std::string& name,
                               std::span<const uint8_t> bytes) override {
     if (static_cast<int>(files.size()) >= failFrom) return Error("write refused");

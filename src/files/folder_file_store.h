@@ -2,15 +2,14 @@
 
 #include <filesystem>
 
-#include "core/hardware/disk_file_store.h"
+#include "files/file_store.h"
 
-namespace kestrodyn::hardware {
+namespace kestrodyn::files {
 
 // Disk files kept in one host folder, the user's folder: the virtual path
-// "local/games" is the folder's subfolder "local/games"; virtual paths that
-// climb out with ".." or point elsewhere are refused. Host names ("local:"
-// disks) are host files wherever they lie.
-class FolderFileStore : public DiskFileStore {
+// "local/games" is the folder's subfolder "local/games"; paths that climb out
+// with ".." are refused.
+class FolderFileStore : public FileStore {
  public:
   explicit FolderFileStore(std::filesystem::path folder);
 
@@ -18,7 +17,6 @@ class FolderFileStore : public DiskFileStore {
   // Path and name are lower-cased; folders are created as needed.
   Error WriteBytesViaProvider(const std::string& path, const std::string& file,
                               std::span<const uint8_t> bytes) override;
-  Result<std::vector<uint8_t>> ReadHostFile(const std::string& path) override;
 
  private:
   Result<std::filesystem::path> Inside(const std::string& path, const std::string& file) const;
@@ -26,4 +24,4 @@ class FolderFileStore : public DiskFileStore {
   std::filesystem::path folder_;
 };
 
-}  // namespace kestrodyn::hardware
+}  // namespace kestrodyn::files

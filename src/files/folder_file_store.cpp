@@ -1,14 +1,12 @@
-#include "core/hardware/folder_file_store.h"
+#include "files/folder_file_store.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "utils/files.h"
 
-namespace kestrodyn::hardware {
+namespace kestrodyn::files {
 
 namespace fs = std::filesystem;
 
@@ -17,14 +15,6 @@ namespace {
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
-}
-
-Result<std::vector<uint8_t>> ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error("open " + path.string() + ": no such file");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Error("read " + path.string() + ": input/output error");
-  return bytes;
 }
 
 }  // namespace
@@ -54,7 +44,7 @@ Result<fs::path> FolderFileStore::Inside(const std::string& path, const std::str
 Result<std::vector<uint8_t>> FolderFileStore::ReadBytesViaProvider(const std::string& path, const std::string& file) {
   Result<fs::path> where = Inside(Lower(path), Lower(file));
   if (!where.Ok()) return where.Err();
-  return ReadWhole(*where);
+  return utils::ReadBinaryFile(where->string());
 }
 
 Error FolderFileStore::WriteBytesViaProvider(const std::string& path, const std::string& file,
@@ -68,12 +58,4 @@ Error FolderFileStore::WriteBytesViaProvider(const std::string& path, const std:
   return utils::WriteBinaryFile(where->string(), bytes);
 }
 
-// A host name is a file the user chose (a dropped file, a boot option), read
-// where it lies.
-Result<std::vector<uint8_t>> FolderFileStore::ReadHostFile(const std::string& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::path(path), ec)) return Error("open " + path + ": no such file");
-  return ReadWhole(fs::path(path));
-}
-
-}  // namespace kestrodyn::hardware
+}  // namespace kestrodyn::files

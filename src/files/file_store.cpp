@@ -1,13 +1,13 @@
-#include "core/hardware/disk_file_store.h"
+#include "files/file_store.h"
 
 #include <atomic>
 
-namespace kestrodyn::hardware {
+namespace kestrodyn::files {
 
 namespace {
 
-std::atomic<std::shared_ptr<DiskFileStore>>& Installed() {
-  static std::atomic<std::shared_ptr<DiskFileStore>> store;
+std::atomic<std::shared_ptr<FileStore>>& Installed() {
+  static std::atomic<std::shared_ptr<FileStore>> store;
   return store;
 }
 
@@ -24,9 +24,19 @@ std::vector<std::string> Split(const std::string& path) {
 
 }  // namespace
 
-void SetDiskFileStore(std::shared_ptr<DiskFileStore> store) { Installed().store(std::move(store)); }
+void SetFileStore(std::shared_ptr<FileStore> store) { Installed().store(std::move(store)); }
 
-std::shared_ptr<DiskFileStore> GetDiskFileStore() { return Installed().load(); }
+std::shared_ptr<FileStore> GetFileStore() { return Installed().load(); }
+
+Result<std::vector<uint8_t>> ReadBytesViaProvider(const std::string& path, const std::string& file) {
+  if (std::shared_ptr<FileStore> store = GetFileStore()) return store->ReadBytesViaProvider(path, file);
+  return Error("no file store");
+}
+
+Error WriteBytesViaProvider(const std::string& path, const std::string& file, std::span<const uint8_t> bytes) {
+  if (std::shared_ptr<FileStore> store = GetFileStore()) return store->WriteBytesViaProvider(path, file, bytes);
+  return Error("no file store");
+}
 
 std::string GetPath(const std::string& path) {
   std::vector<std::string> parts = Split(path);
@@ -49,4 +59,4 @@ std::string GetExt(const std::string& name) {
   return dot == std::string::npos ? "" : name.substr(dot + 1);
 }
 
-}  // namespace kestrodyn::hardware
+}  // namespace kestrodyn::files
