@@ -9,6 +9,7 @@
 #include "disk/dsk_wrapper.h"
 #include "disk/header_2mg.h"
 #include "fmt/kfmt.h"
+#include "utils/text.h"
 
 namespace kestrodyn::disk {
 
@@ -53,8 +54,7 @@ const std::vector<uint8_t>& EmptyNibbles() {
 
 void DSKWrapper::Identify() {
   Format = GetDiskFormat(DF_NONE);
-  std::transform(Filename.begin(), Filename.end(), Filename.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  Filename = utils::LowerASCII(Filename);
   const DiskFormatID hint = EndsWith(Filename, ".po") ? DF_PRODOS : DF_DOS_SECTORS_16;
 
   if (Is2MGResult two = Is2MG(); two.accepted) {

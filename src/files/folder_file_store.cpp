@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "utils/files.h"
+#include "utils/text.h"
 
 namespace kestrodyn::files {
 
@@ -12,10 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
+std::string Lower(const std::string& s) { return utils::LowerASCII(s); }
 
 }  // namespace
 

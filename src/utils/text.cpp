@@ -94,6 +94,20 @@ std::string NumberPart(std::string_view text) {
   return out;
 }
 
+std::string LowerASCII(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string UpperASCII(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
 std::string Hex4(char32_t c) { return StrPrintf("%04X", static_cast<unsigned>(c)); }
 
 std::string Escape(std::string_view text) {

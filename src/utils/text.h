@@ -29,6 +29,10 @@ std::string FlattenAccent(std::string_view text);
 // The digits and + - . E e up to the first other character, blanks skipped.
 std::string NumberPart(std::string_view text);
 
+// Only A-Z and a-z change: names, labels and mnemonics are ASCII.
+std::string LowerASCII(std::string_view text);
+std::string UpperASCII(std::string_view text);
+
 std::string Hex4(char32_t c);
 // Characters from 256 up written as \u and their Hex4 form, and back.
 std::string Escape(std::string_view text);

@@ -11,6 +11,7 @@
 #include "core/types/vector_buffer.h"
 #include "fmt/kfmt.h"
 #include "log/klog.h"
+#include "utils/text.h"
 
 namespace kestrodyn::hardware {
 
@@ -72,8 +73,7 @@ Error BuildDevices(HardwareHost& i, const MachineSpec& ms) {
     if (!*device) continue;
     std::shared_ptr<memory::Mappable> d = *device;
     mm->MapInterpreterRegion(slot, memory::MemoryRange{d->GetBase(), d->GetSize()}, d);
-    std::string label = d->GetLabel();
-    for (char& ch : label) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string label = utils::LowerASCII(d->GetLabel());
     mm->BlockMapper(slot).Register(memory::NewMemoryBlockDevice(mm, globalbase, d->GetBase(), d->GetSize(), label, d));
   }
   return Error();

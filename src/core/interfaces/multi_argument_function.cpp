@@ -4,15 +4,13 @@
 #include "core/types/var_manager.h"
 #include "core/types/variable.h"
 #include "utils/number.h"
+#include "utils/text.h"
 
 namespace kestrodyn::interfaces {
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return s;
-}
+std::string Lower(const std::string& s) { return utils::LowerASCII(s); }
 
 // The value of a VARIABLE argument in ent's local store, as text.
 std::string LocalValue(Interpretable& ent, const std::string& name) {

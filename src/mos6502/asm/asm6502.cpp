@@ -6,6 +6,7 @@
 #include "mos6502/asm/patterns.h"
 #include "mos6502/asm/slot_output.h"
 #include "mos6502/core6502.h"
+#include "utils/text.h"
 
 namespace kestrodyn::kasm {
 
@@ -19,18 +20,8 @@ constexpr int kMaxPasses = 10;
 
 char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string Lower(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = LowerChar(c);
-  return s;
-}
-
-std::string Upper(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+std::string Lower(std::string_view text) { return utils::LowerASCII(text); }
+std::string Upper(std::string_view text) { return utils::UpperASCII(text); }
 
 bool SameMnemonic(std::string_view description, std::string_view mnemonic) {
   if (description.size() < 3 || mnemonic.size() != 3) return false;
