@@ -13,6 +13,7 @@
 
 #include "base/console.h"
 #include "core/types/axis_rotation.h"
+#include "utils/text.h"
 
 namespace kestrodyn::types {
 
@@ -139,7 +140,7 @@ class CamTextReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Cam
   }
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     if (depth_ != 1) return true;
-    const std::string key = Lower(s, n);
+    const std::string key = utils::LowerASCII(std::string_view(s, n));
     field_ = nullptr;
     vecField_ = nullptr;
     isL_ = key == "l";
@@ -174,12 +175,6 @@ class CamTextReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Cam
   }
 
  private:
-  static std::string Lower(const char* s, size_t n) {
-    std::string out(s, n);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-  }
   // A value that no field takes: it still counts as an array element.
   void BeginValue() {
     if (depth_ == 2 && vec_ != nullptr) index_++;
