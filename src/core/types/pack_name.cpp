@@ -1,7 +1,5 @@
 #include "core/types/pack_name.h"
 
-#include <bit>
-
 namespace kestrodyn::types {
 
 std::vector<uint64_t> PackName(std::string_view name, int length) {
@@ -28,7 +26,7 @@ std::string UnpackName(std::span<const uint64_t> words) {
 std::vector<uint64_t> FloatSlice2Uint(std::span<const float> values) {
   std::vector<uint64_t> words;
   words.reserve(values.size());
-  for (float f : values) words.push_back(std::bit_cast<uint32_t>(f));
+  for (float f : values) words.push_back(FloatWord(f));
   return words;
 }
 
