@@ -12,23 +12,21 @@ constexpr uint8_t kMark = 23;
 constexpr size_t kHeaderBytes = 34;
 constexpr size_t kMemoryLimit = 256;
 
+std::string Describe(const LayerSpec& s, bool withActive) {
+  const std::string active = withActive ? StrPrintf("Active: %d, ", s.Active) : "";
+  return StrPrintf(
+      "Index: %d, Id: %s, Format: %s (@ $%05llx), Type: %d, %sWidth: %d, Height: %d, Palette: %d colors [%s], "
+      "Bounds(Top-Left: %d, %d, Bot-Right: %d, %d)",
+      s.Index, s.ID.c_str(), types::String(s.Format).c_str(), static_cast<unsigned long long>(s.Base), s.Type,
+      active.c_str(), s.Width, s.Height, s.Palette.Size(), s.Palette.String().c_str(), s.Bounds.X0, s.Bounds.Y0,
+      s.Bounds.X1, s.Bounds.Y1);
+}
+
 }  // namespace
 
-std::string LayerSpec::String() const {
-  return StrPrintf(
-      "Index: %d, Id: %s, Format: %s (@ $%05llx), Type: %d, Active: %d, Width: %d, Height: %d, Palette: %d "
-      "colors [%s], Bounds(Top-Left: %d, %d, Bot-Right: %d, %d)",
-      Index, ID.c_str(), types::String(Format).c_str(), static_cast<unsigned long long>(Base), Type, Active, Width,
-      Height, Palette.Size(), Palette.String().c_str(), Bounds.X0, Bounds.Y0, Bounds.X1, Bounds.Y1);
-}
+std::string LayerSpec::String() const { return Describe(*this, true); }
 
-std::string LayerSpec::StringWithoutActive() const {
-  return StrPrintf(
-      "Index: %d, Id: %s, Format: %s (@ $%05llx), Type: %d, Width: %d, Height: %d, Palette: %d colors [%s], "
-      "Bounds(Top-Left: %d, %d, Bot-Right: %d, %d)",
-      Index, ID.c_str(), types::String(Format).c_str(), static_cast<unsigned long long>(Base), Type, Width, Height,
-      Palette.Size(), Palette.String().c_str(), Bounds.X0, Bounds.Y0, Bounds.X1, Bounds.Y1);
-}
+std::string LayerSpec::StringWithoutActive() const { return Describe(*this, false); }
 
 std::vector<uint8_t> LayerSpec::MarshalBinary() {
   while (ID.size() < 4) ID += ' ';
