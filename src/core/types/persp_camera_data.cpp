@@ -43,8 +43,6 @@ constexpr double kStandardNear = 12750;
 constexpr double kStandardFar = 15000;
 constexpr double kStandardZoom = 16;
 
-double Radians(double a) { return kPi * a / 180; }
-
 // The shortest digits that read back as the same double, in plain form, or
 // in exponent form (sign, at least two digits) when the decimal exponent is
 // below -4 or at least 6: 13632, 699.84, 0.0001, 1e+06, 1.5e-05.
@@ -242,10 +240,11 @@ void PerspCameraData::RotateAxis(double a, const glm::dvec3& axis) {
 glm::dvec3 PerspCameraData::CalculateOrbit(double yaw, double pitch) {
   const glm::dvec3 p = GetPosition();
   const glm::dvec3 l = GetLookAt();
-  const glm::dmat3 m1 = Rotation(kPi * yaw / 180, GetUpDir());
-  const glm::dmat3 m2 = Rotation(kPi * pitch / 180, GetRightDir());
+  const glm::dmat3 m1 = Rotation(Radians(yaw), GetUpDir());
+  const glm::dmat3 m2 = Rotation(Radians(pitch), GetRightDir());
   glm::dvec3 d = p - l;
   d = m2 * (m1 * d);
+  // Read again: the record is shared, another task may have moved it.
   const glm::dvec3 l2 = GetLookAt();
   SetUpDir(m1 * GetUpDir());
   SetUpDir(m2 * GetUpDir());
