@@ -1,9 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
-#include <tuple>
-#include <cctype>
 #include <string_view>
+#include <tuple>
 
 #include "disk/checksum.h"
 #include "disk/dsk_wrapper.h"
@@ -37,10 +36,6 @@ std::string Hex(std::span<const uint8_t> bytes) {
   return out;
 }
 
-bool EndsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 bool IsVolumeHeader(const Result<VDH>& vdh, int blocks) {
   return vdh.Ok() && vdh->GetStorageType() == 0xF && vdh->GetTotalBlocks() == blocks;
 }
@@ -55,7 +50,7 @@ const std::vector<uint8_t>& EmptyNibbles() {
 void DSKWrapper::Identify() {
   Format = GetDiskFormat(DF_NONE);
   Filename = utils::LowerASCII(Filename);
-  const DiskFormatID hint = EndsWith(Filename, ".po") ? DF_PRODOS : DF_DOS_SECTORS_16;
+  const DiskFormatID hint = Filename.ends_with(".po") ? DF_PRODOS : DF_DOS_SECTORS_16;
 
   if (Is2MGResult two = Is2MG(); two.accepted) {
     kfmt::Println("repacked", two.inner->Data.size());
