@@ -26,16 +26,6 @@ constexpr std::array<Identity, 3> identity{{
     {"0138b0034c32a18643c903088a29704a4a4a4a09c08549a0ff844828c8b148d0", DF_PRODOS},
 }};
 
-std::string Hex(std::span<const uint8_t> bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : bytes) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 0xF]);
-  }
-  return out;
-}
-
 bool IsVolumeHeader(const Result<VDH>& vdh, int blocks) {
   return vdh.Ok() && vdh->GetStorageType() == 0xF && vdh->GetTotalBlocks() == blocks;
 }
@@ -72,7 +62,7 @@ void DSKWrapper::Identify() {
   }
 
   if (Data.size() >= 32) {
-    const std::string start = Hex(std::span<const uint8_t>(Data).first(32));
+    const std::string start = LowerHex(std::span<const uint8_t>(Data).first(32));
     for (const Identity& id : identity) {
       if (start != id.start) continue;
       Format = GetDiskFormat(id.format);
