@@ -1,6 +1,5 @@
 // Per-offset action lists of the I/O page.
 #include "core/hardware/apple2_io_chip.h"
-#include "core/hardware/hardware_host.h"
 #include "core/memory/memory_map.h"
 #include "utils/number.h"
 
