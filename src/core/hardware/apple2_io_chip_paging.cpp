@@ -192,15 +192,13 @@ uint64_t Apple2IOChip::AddressRead_Cxxx(int addr) {
   if (cx) {
     if (low) {
       const int n = (addr >> 8) & 0xF;
-      if (n != 3 && HasC8Rom(n))
-        SetRegIOSelect(GetRegIOSelect() | (1u << n));
-      else if (c3 && HasC8Rom(n))
+      if ((n != 3 || c3) && HasC8Rom(n))
         SetRegIOSelect(GetRegIOSelect() | (1u << n));
       else if (!c3)
         SetRegIOInternalROM(1);
     }
     const uint64_t select = GetRegIOSelect();
-    if (select != 0 && strobe && !low) {
+    if (select != 0 && strobe) {
       int s = 7;
       for (int k = 1; k <= 6; k++)
         if (select & (1u << k)) {
