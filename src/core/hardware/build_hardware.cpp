@@ -162,7 +162,8 @@ Error BuildLayer(HardwareHost& i, types::LayerSpec layer, LayerLists& lists) {
   return Error();
 }
 
-// Steps 1-3 of a load: the profile, and whether it is the slot's current one.
+// The profile, and whether it is the slot's current one. The name is recorded
+// even when the profile cannot be read.
 Result<MachineSpec> ReadProfile(HardwareHost& i, const std::string& specfile, bool& same) {
   const std::string current = i.GetSpec();
   kfmt::Printf("Existing spec %s, new spec %s\n", current, specfile);
