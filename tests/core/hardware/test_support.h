@@ -61,4 +61,13 @@ inline std::vector<uint8_t> DOSImage(uint32_t seed) {
   return image;
 }
 
+// A 13-sector DOS 3.2 image of zeros. Without a 13-sector boot sector its
+// volume table is looked for at the 16-sector place, so it is put there.
+inline std::vector<uint8_t> ThirteenSectorImage() {
+  std::vector<uint8_t> image(116480, 0);
+  image[17 * 16 * 256 + 52] = 35;
+  image[17 * 16 * 256 + 53] = 13;
+  return image;
+}
+
 }  // namespace kestrodyn::hardware::testing
