@@ -1,6 +1,6 @@
 // Emulated speed of a built slot on I/O-heavy code: soft switches, the
-// speaker, the keyboard latch and the disk latch, against plain RAM code on
-// the same slot.
+// speaker, the keyboard latch, the disk latch and the slot ROM space, against
+// plain RAM code on the same slot.
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +59,13 @@ void BM_DiskLatchLoop(benchmark::State& state) {
               0xC0, 0x4C, 0x03, 0x08});
 }
 BENCHMARK(BM_DiskLatchLoop);
+
+// Reads of a card's ROM, each through the $C100-$CFFF firmware logic:
+// LDA $C600; LDA $C6FF; LDA $C601; JMP $0800
+void BM_SlotROMLoop(benchmark::State& state) {
+  Run(state, {0xAD, 0x00, 0xC6, 0xAD, 0xFF, 0xC6, 0xAD, 0x01, 0xC6, 0x4C, 0x00, 0x08});
+}
+BENCHMARK(BM_SlotROMLoop);
 
 // LDA $2000,X; STA $3000,X; INX; JMP $0800
 void BM_RAMLoop(benchmark::State& state) {

@@ -9,7 +9,6 @@ namespace kestrodyn::disk {
 
 namespace {
 
-constexpr std::array<int, 16> kDOS33Skew{0, 7, 14, 6, 13, 5, 12, 4, 11, 3, 10, 2, 9, 1, 8, 15};
 constexpr std::array<int, 16> kProDOSSkew{0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15};
 
 // The DOS 3.3 logical sectors that make up each of a track's eight blocks.
@@ -57,7 +56,8 @@ void DSKWrapper::SetSectorPointer() {
       SectorPointer = -1;
       return;
     }
-    s = Layout == SO_DOS33_SKEW ? kDOS33Skew[s] : kProDOSSkew[s];
+    // The DOS 3.3 skew is the DOS 3.3 sector order itself.
+    s = Layout == SO_DOS33_SKEW ? DOS_33_SECTOR_ORDER[s] : kProDOSSkew[s];
   }
   SectorPointer = (s + CurrentTrack * Format.SPT()) * kSectorSize;
 }

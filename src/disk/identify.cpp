@@ -1,9 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
-#include <tuple>
-#include <cctype>
 #include <string_view>
+#include <tuple>
 
 #include "disk/checksum.h"
 #include "disk/dsk_wrapper.h"
@@ -27,20 +26,6 @@ constexpr std::array<Identity, 3> identity{{
     {"0138b0034c32a18643c903088a29704a4a4a4a09c08549a0ff844828c8b148d0", DF_PRODOS},
 }};
 
-std::string Hex(std::span<const uint8_t> bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : bytes) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 0xF]);
-  }
-  return out;
-}
-
-bool EndsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 bool IsVolumeHeader(const Result<VDH>& vdh, int blocks) {
   return vdh.Ok() && vdh->GetStorageType() == 0xF && vdh->GetTotalBlocks() == blocks;
 }
@@ -55,7 +40,7 @@ const std::vector<uint8_t>& EmptyNibbles() {
 void DSKWrapper::Identify() {
   Format = GetDiskFormat(DF_NONE);
   Filename = utils::LowerASCII(Filename);
-  const DiskFormatID hint = EndsWith(Filename, ".po") ? DF_PRODOS : DF_DOS_SECTORS_16;
+  const DiskFormatID hint = Filename.ends_with(".po") ? DF_PRODOS : DF_DOS_SECTORS_16;
 
   if (Is2MGResult two = Is2MG(); two.accepted) {
     kfmt::Println("repacked", two.inner->Data.size());
@@ -77,7 +62,7 @@ void DSKWrapper::Identify() {
   }
 
   if (Data.size() >= 32) {
-    const std::string start = Hex(std::span<const uint8_t>(Data).first(32));
+    const std::string start = LowerHex(std::span<const uint8_t>(Data).first(32));
     for (const Identity& id : identity) {
       if (start != id.start) continue;
       Format = GetDiskFormat(id.format);

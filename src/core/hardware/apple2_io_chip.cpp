@@ -1,7 +1,6 @@
 #include "core/hardware/apple2_io_chip.h"
 
 #include "base/panic.h"
-#include "base/str_printf.h"
 #include "core/hardware/apple_speaker.h"
 #include "core/hardware/card_factory.h"
 #include "core/hardware/hardware_host.h"

@@ -1,6 +1,5 @@
 // Per-offset action lists of the I/O page.
 #include "core/hardware/apple2_io_chip.h"
-#include "core/hardware/hardware_host.h"
 #include "core/memory/memory_map.h"
 #include "utils/number.h"
 
@@ -8,10 +7,9 @@ namespace kestrodyn::hardware {
 
 namespace {
 
-// Then-value or else-value as the access's word; two's complement for a
-// negative number.
+// Then-value or else-value of a test's three parameters as the access's
+// word; two's complement for a negative number.
 void Choose(uint64_t& value, const std::vector<std::string>& p, bool condition) {
-  if (p.size() != 3) return;
   value = static_cast<uint64_t>(static_cast<int64_t>(utils::StrToInt(condition ? p[1] : p[2])));
 }
 

@@ -180,10 +180,12 @@ uint64_t Apple2IOChip::AddressRead_Cxxx(int addr) {
       SetRegC8ROMType(C8None);
     }
   }
+  // Every fetch from the firmware space comes through here: a register is
+  // read only where its value decides something.
   const bool low = addr >= 0xC100 && addr <= 0xC7FF;
   const bool strobe = addr >= 0xC800 && addr <= 0xCFFF;
   auto internalC8 = [&] {
-    if (GetRegIOInternalROM() == 1 && strobe && GetRegC8ROMType() != C8Internal) {
+    if (strobe && GetRegIOInternalROM() == 1 && GetRegC8ROMType() != C8Internal) {
       SetC8Read(blocks_.intcxrom);
       SetRegC8ROMType(C8Internal);
       SetRegPeripheralROMSlot(0);
@@ -192,15 +194,13 @@ uint64_t Apple2IOChip::AddressRead_Cxxx(int addr) {
   if (cx) {
     if (low) {
       const int n = (addr >> 8) & 0xF;
-      if (n != 3 && HasC8Rom(n))
-        SetRegIOSelect(GetRegIOSelect() | (1u << n));
-      else if (c3 && HasC8Rom(n))
+      if ((n != 3 || c3) && HasC8Rom(n))
         SetRegIOSelect(GetRegIOSelect() | (1u << n));
       else if (!c3)
         SetRegIOInternalROM(1);
     }
-    const uint64_t select = GetRegIOSelect();
-    if (select != 0 && strobe && !low) {
+    const uint64_t select = strobe ? GetRegIOSelect() : 0;
+    if (select != 0) {
       int s = 7;
       for (int k = 1; k <= 6; k++)
         if (select & (1u << k)) {
@@ -220,7 +220,7 @@ uint64_t Apple2IOChip::AddressRead_Cxxx(int addr) {
     internalC8();
   }
   if (low && cx && (c3 || ((addr >> 8) & 0xF) != 3) && !HasCard((addr >> 8) & 0xF)) return 0xA0;
-  if (GetRegC8ROMType() != C8None || addr < 0xC800) {
+  if (addr < 0xC800 || GetRegC8ROMType() != C8None) {
     uint64_t v = 0;
     if (unit_->Do(addr, memory::MemoryAction::READ, v)) return v;
     return mm_->ReadInterpreterMemorySilent(slot_, addr);

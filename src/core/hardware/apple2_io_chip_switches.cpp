@@ -2,6 +2,7 @@
 // record into block access states.
 #include <map>
 #include <string>
+#include <utility>
 
 #include "base/panic.h"
 #include "core/hardware/apple2_io_chip.h"
@@ -189,17 +190,13 @@ std::string DropWrite(const std::string& s) {
   return s;
 }
 
+// A label the map lacks reads as the empty state.
 void Transform(StateMap& m, const std::string& label, std::string (*f)(const std::string&)) {
-  auto it = m.find(label);
-  m[label] = f(it == m.end() ? std::string() : it->second);
+  std::string& state = m[label];
+  state = f(state);
 }
 
-void Exchange(StateMap& m, const std::string& a, const std::string& b) {
-  const std::string sa = m.count(a) ? m[a] : std::string();
-  const std::string sb = m.count(b) ? m[b] : std::string();
-  m[a] = sb;
-  m[b] = sa;
-}
+void Exchange(StateMap& m, const std::string& a, const std::string& b) { std::swap(m[a], m[b]); }
 
 }  // namespace
 

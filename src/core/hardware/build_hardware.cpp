@@ -106,20 +106,21 @@ std::shared_ptr<types::TextBuffer> TextControl(HardwareHost& i, const types::Lay
   return tb;
 }
 
-Result<bool> BuildLayer(HardwareHost& i, types::LayerSpec layer, LayerLists& lists) {
+// Layers beyond the lists' indexes and of other types are skipped.
+Error BuildLayer(HardwareHost& i, types::LayerSpec layer, LayerLists& lists) {
   MemoryMap* mm = &i.GetMemoryMap();
   const int slot = static_cast<int>(i.GetMemIndex());
   if (!layer.Blocks.empty()) mm->CreateMemoryHint(slot, layer.ID, layer.Blocks);
-  if (layer.Index >= kLayerSlots) return false;
+  if (layer.Index >= kLayerSlots) return Error();
   using F = types::LayerFormat;
   if (layer.Type == 0) {
     layer.Control = TextControl(i, layer, layer.Format == F::VrimhalTextBuffer);
     auto record = Record(mm, layer, slot, memory::cell::HUDLayerDescriptors);
     if (!record.Ok()) return record.Err();
     lists.HUD[layer.Index] = *record;
-    return true;
+    return Error();
   }
-  if (layer.Type != 1) return false;
+  if (layer.Type != 1) return Error();
   bool dirty = false;
   switch (layer.Format) {
     case F::LinearLowresBuffer:
@@ -158,10 +159,11 @@ Result<bool> BuildLayer(HardwareHost& i, types::LayerSpec layer, LayerLists& lis
   if (!record.Ok()) return record.Err();
   if (dirty) (*record)->SetDirty(true);
   lists.GFX[layer.Index] = *record;
-  return true;
+  return Error();
 }
 
-// Steps 1-3 of a load: the profile, and whether it is the slot's current one.
+// The profile, and whether it is the slot's current one. The name is recorded
+// even when the profile cannot be read.
 Result<MachineSpec> ReadProfile(HardwareHost& i, const std::string& specfile, bool& same) {
   const std::string current = i.GetSpec();
   kfmt::Printf("Existing spec %s, new spec %s\n", current, specfile);
@@ -219,8 +221,7 @@ Result<LayerLists> LoadSpecToInterpreter(HardwareHost& i, const std::string& spe
   }
   LayerLists lists;
   for (const types::LayerSpec& layer : ms->Layers) {
-    auto built = BuildLayer(i, layer, lists);
-    if (!built.Ok()) return built.Err();
+    if (Error err = BuildLayer(i, layer, lists)) return err;
   }
   ForgetChipLayers(i);
   return lists;

@@ -202,7 +202,7 @@ Error DiskIIDrive::InsertDisk(const std::string& filename, bool wp) {
   static constexpr std::string_view kLocal = "local:";
   std::string name = filename;
   Result<std::vector<uint8_t>> bytes = std::vector<uint8_t>{};
-  if (name.size() >= kLocal.size() && name.starts_with(kLocal)) {
+  if (name.starts_with(kLocal)) {
     // A host file the user chose (a dropped file, a boot option), read where it lies.
     for (size_t at; (at = name.find(kLocal)) != std::string::npos;) name.erase(at, kLocal.size());
     bytes = utils::ReadBinaryFile(name);

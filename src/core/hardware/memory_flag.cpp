@@ -1,7 +1,6 @@
 #include "core/hardware/memory_flag.h"
 
 #include <array>
-#include <memory>
 #include <vector>
 
 namespace kestrodyn::hardware {
@@ -16,7 +15,7 @@ std::string MemoryFlagString(MemoryFlag f) {
     const char* text;
     bool whenSet;
   };
-  static constexpr std::array<Name, 13> kNames{{
+  static constexpr std::array<Name, kFlagBits> kNames{{
       {MF_80STORE, "80STORE", true},
       {MF_ALTZP, "ALTZP", true},
       {MF_AUXREAD, "AUXREAD", true},
@@ -41,14 +40,13 @@ std::string MemoryFlagString(MemoryFlag f) {
 }
 
 const std::string& MemoryFlagText(MemoryFlag f) {
-  static const auto table = [] {
-    auto t = std::make_unique<std::vector<std::string>>();
-    t->reserve(1 << kFlagBits);
-    for (MemoryFlag v = 0; v < (1 << kFlagBits); v++) t->push_back(MemoryFlagString(v));
+  static const std::vector<std::string> table = [] {
+    std::vector<std::string> t(size_t{1} << kFlagBits);
+    for (MemoryFlag v = 0; v < t.size(); v++) t[v] = MemoryFlagString(v);
     return t;
   }();
   // Bits beyond the named ones do not change the text.
-  return (*table)[f & ((MemoryFlag{1} << kFlagBits) - 1)];
+  return table[f & (table.size() - 1)];
 }
 
 }  // namespace kestrodyn::hardware

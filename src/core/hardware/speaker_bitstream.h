@@ -19,7 +19,8 @@ class SpeakerOutput;
 class SpeakerBitstream {
  public:
   static constexpr int kRawBuffers = 8;
-  // The largest packed buffer, in words, and raw buffer, in samples.
+  // The largest packed buffer, in words; a raw buffer may hold as many
+  // samples as that buffer holds bits.
   static constexpr int kMaxBufferWords = 65536;
 
   SpeakerBitstream(int buffersize, int rawsize, SpeakerOutput* e, int rate, const std::atomic<int>* div);

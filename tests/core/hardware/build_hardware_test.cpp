@@ -169,12 +169,12 @@ TEST(BuildHardware, ModesAndBlankRegions) {
   EXPECT_EQ(v, 0x77u);
 }
 
-TEST(BuildHardware, IODevicesAreRebuiltOnTheSameUnit) {
-  testing::TestRoms roms;
-  testing::FakeDiskKind disk;
-  auto mm = memory::NewMemoryMap();
-  TestHost host(mm.get(), 3);
-  host.Load("apple2.yaml");
+class BuildInSlot3 : public SlotTest {
+ protected:
+  BuildInSlot3() : SlotTest(3) {}
+};
+
+TEST_F(BuildInSlot3, IODevicesAreRebuiltOnTheSameUnit) {
   memory::MemoryManagementUnit* unit = &host.Unit();
   Apple2IOChip* chip = &host.Chip();
   host.Poke(0x800, 0x99);

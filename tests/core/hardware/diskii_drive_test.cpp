@@ -282,10 +282,7 @@ TEST_F(Drive, InsertingFromTheFileLayerAndTheHost) {
 }
 
 TEST_F(Drive, OnlySixteenSectorDisksCount) {
-  std::vector<uint8_t> thirteen(116480, 0);
-  thirteen[17 * 16 * 256 + 52] = 35;
-  thirteen[17 * 16 * 256 + 53] = 13;
-  ASSERT_FALSE(drive->InsertDiskBin(thirteen, "old.dsk", false));
+  ASSERT_FALSE(drive->InsertDiskBin(testing::ThirteenSectorImage(), "old.dsk", false));
   EXPECT_FALSE(drive->HasDisk());
   EXPECT_EQ(drive->GetNibble(5000), 0);
 }

@@ -65,10 +65,8 @@ class DiskIIBoot : public ::testing::Test {
   }
   // A DOS-ordered image with `boot` at the start of track 0, sector 0.
   void InsertDisk(const std::vector<uint8_t>& boot) {
-    image = RandomBytes(143360, 21);
+    image = testing::DOSImage(21);
     std::copy(boot.begin(), boot.end(), image.begin());
-    image[17 * 4096 + 52] = 35;
-    image[17 * 4096 + 53] = 16;
     store.folder.Put("local/disks/boot.dsk", image);
     ASSERT_TRUE(m.card->InsertHelper(0, "/local/disks/boot.dsk", false));
   }
@@ -210,10 +208,7 @@ class SlotDisks : public DiskIIBoot {
 
 TEST_F(SlotDisks, InsertTellsWhetherTheDriveHoldsAReadableDisk) {
   Put("/local/a.dsk", testing::DOSImage(1));
-  std::vector<uint8_t> thirteen(116480, 0);
-  thirteen[17 * 16 * 256 + 52] = 35;
-  thirteen[17 * 16 * 256 + 53] = 13;
-  Put("/local/old.dsk", thirteen);
+  Put("/local/old.dsk", testing::ThirteenSectorImage());
 
   EXPECT_TRUE(DiskInsert(m.host, 0, "/local/a.dsk", true));
   EXPECT_TRUE(GetDisk(m.host, 0)->WriteProtected);

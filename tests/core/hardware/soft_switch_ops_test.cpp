@@ -97,12 +97,12 @@ TEST_F(SwitchOps, KeyHandlers) {
   EXPECT_EQ(chip().GetRegKeyVal(), 0x95u);
 }
 
-TEST(SwitchOpsSlots, SpeakerToneCellsAreTheChipsOwnSlots) {
-  testing::TestRoms roms;
-  testing::FakeDiskKind disk;
-  auto mm = memory::NewMemoryMap();
-  TestHost host(mm.get(), 3);
-  host.Load("apple2.yaml");
+class SwitchOpsInSlot3 : public SlotTest {
+ protected:
+  SwitchOpsInSlot3() : SlotTest(3) {}
+};
+
+TEST_F(SwitchOpsInSlot3, SpeakerToneCellsAreTheChipsOwnSlots) {
   host.Chip().WriteSpeakerHandler(host.Chip().Region(), 0, 0);
   const int64_t slot3 = memory::MemoryMap::MEMBASE(3);
   EXPECT_EQ(mm->R(slot3 + memory::cell::SpeakerTone + 1), 3u);

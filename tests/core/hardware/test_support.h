@@ -6,12 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "files/folder_file_store.h"
 #include "core/memory/memory_map.h"
+#include "disk/test_support.h"
+#include "files/folder_file_store.h"
 
 namespace kestrodyn::hardware::testing {
 
@@ -50,12 +50,7 @@ struct InstalledStore {
   ~InstalledStore() { files::SetFileStore(nullptr); }
 };
 
-inline std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> out(n);
-  for (auto& b : out) b = static_cast<uint8_t>(rng());
-  return out;
-}
+using disk::testing::RandomBytes;
 
 // A 140 KB DOS 3.3 image: random sectors and a volume table that makes it
 // DOS-ordered.
@@ -63,6 +58,15 @@ inline std::vector<uint8_t> DOSImage(uint32_t seed) {
   std::vector<uint8_t> image = RandomBytes(143360, seed);
   image[17 * 4096 + 52] = 35;
   image[17 * 4096 + 53] = 16;
+  return image;
+}
+
+// A 13-sector DOS 3.2 image of zeros. Without a 13-sector boot sector its
+// volume table is looked for at the 16-sector place, so it is put there.
+inline std::vector<uint8_t> ThirteenSectorImage() {
+  std::vector<uint8_t> image(116480, 0);
+  image[17 * 16 * 256 + 52] = 35;
+  image[17 * 16 * 256 + 53] = 13;
   return image;
 }
 

@@ -133,6 +133,7 @@ TEST_F(Video, ForcedModesAndMissingLayers) {
   EXPECT_THROW(chip().SetVidModeForce(0), Panic);
   try {
     chip().ConfigureVideo();
+    ADD_FAILURE() << "a missing layer must stop the layer table";
   } catch (const Panic& p) {
     EXPECT_STREQ(p.what(), "HUD Layer TXT2 not found");
   }

@@ -275,14 +275,11 @@ class TestHost final : public HardwareHost, public types::MemoryPublisher {
   std::unique_ptr<mos6502::Core6502> cpu_;
 };
 
-// A slot of a fresh memory map, built from a built-in profile with the
+// A slot of a fresh memory map, built from the default profile with the
 // tests' ROM images and card.
 class SlotTest : public ::testing::Test {
  protected:
-  explicit SlotTest(const std::string& profile = "apple2.yaml", int slot = 0)
-      : mm(memory::NewMemoryMap()), host(mm.get(), slot) {
-    host.Load(profile);
-  }
+  explicit SlotTest(int slot = 0) : mm(memory::NewMemoryMap()), host(mm.get(), slot) { host.Load("apple2.yaml"); }
 
   TestRoms roms;
   FakeDiskKind disk;
