@@ -122,7 +122,10 @@ class Apple2IOChip final : public memory::Mappable,
   void Reset();
   void ResetMemory(bool skip);
   void DriveActivity(bool on);
-  std::shared_ptr<SlotCard> GetCard(int index) const { return cards_[static_cast<size_t>(index % 8)]; }
+  // A negative index names no card.
+  std::shared_ptr<SlotCard> GetCard(int index) const {
+    return index < 0 ? nullptr : cards_[static_cast<size_t>(index % 8)];
+  }
   MemoryFlag GetMemMode() const { return memmode; }
   VideoFlag GetVidMode() const { return vidmode; }
 

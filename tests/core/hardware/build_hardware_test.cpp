@@ -81,6 +81,7 @@ TEST_F(BuildApple2, HasTheBlocksAndLayersOfTheProfile) {
   EXPECT_EQ(host.Chip().GetCard(6)->CardName(), "IOCardDiskII");
   EXPECT_EQ(host.Chip().GetCard(14), host.Chip().GetCard(6));
   for (int n : {0, 1, 2, 3, 4, 5, 7}) EXPECT_FALSE(host.Chip().GetCard(n)) << n;
+  EXPECT_FALSE(host.Chip().GetCard(-2));  // names no card, reads nothing outside the table
   EXPECT_TRUE(host.GetCPU().DoneFunc);
   ASSERT_EQ(host.GetCycleCounter().size(), 1u);
   EXPECT_EQ(host.GetCycleCounter()[0]->ImA(), "SPEAKER");
