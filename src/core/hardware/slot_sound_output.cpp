@@ -1,10 +1,9 @@
 #include "core/hardware/slot_sound_output.h"
 
-#include <algorithm>
-#include <bit>
 #include <vector>
 
 #include "core/memory/memory_map.h"
+#include "core/types/pack_name.h"
 #include "mos6502/clock.h"
 
 namespace kestrodyn::hardware {
@@ -12,13 +11,6 @@ namespace kestrodyn::hardware {
 namespace {
 
 constexpr uint64_t kBusy = 128;
-
-std::vector<uint64_t> BitPatterns(std::span<const float> samples) {
-  std::vector<uint64_t> words(samples.size());
-  std::transform(samples.begin(), samples.end(), words.begin(),
-                 [](float f) { return uint64_t{std::bit_cast<uint32_t>(f)}; });
-  return words;
-}
 
 }  // namespace
 
@@ -54,7 +46,7 @@ void SlotSoundOutput::PassWaveBuffer(std::span<const float> samples, int rate) {
 }
 
 void SlotSoundOutput::PassWaveBufferNB(std::span<const float> samples, int rate) {
-  mm_->DirectSendAudio(slot_, BitPatterns(samples), rate);
+  mm_->DirectSendAudio(slot_, types::FloatSlice2Uint(samples), rate);
 }
 
 void SlotSoundOutput::PassWaveBufferCompressed(std::span<const uint64_t> words, int rate, bool) {
