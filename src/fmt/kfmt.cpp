@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/console.h"
+#include "utils/text.h"
 #include "utils/utf8.h"
 
 namespace kestrodyn::kfmt {
@@ -21,14 +22,8 @@ struct Spec {
   char verb = 'v';
 };
 
-int RuneCount(std::string_view s) {
-  int n = 0;
-  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
 void Pad(std::string& out, std::string_view body, const Spec& spec) {
-  const int fill = spec.width - RuneCount(body);
+  const int fill = spec.width - utils::Len(body);
   if (fill > 0 && !spec.minus) out.append(fill, ' ');
   out += body;
   if (fill > 0 && spec.minus) out.append(fill, ' ');
@@ -193,9 +188,7 @@ void FormatOne(std::string& out, const Arg& a, Spec spec) {
   if (a.GetKind() == Arg::Kind::Text && spec.precision >= 0) {
     // The precision cuts a text to that many characters.
     std::size_t cut = 0;
-    for (int n = 0; cut < body.size(); cut++) {
-      if ((static_cast<unsigned char>(body[cut]) & 0xC0) != 0x80 && n++ == spec.precision) break;
-    }
+    for (int n = 0; n < spec.precision && cut < body.size(); n++) utils::DecodeRune(body, cut);
     body.resize(cut);
   }
   Pad(out, body, spec);
