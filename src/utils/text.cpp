@@ -96,16 +96,20 @@ std::string NumberPart(std::string_view text) {
 
 std::string LowerASCII(std::string_view text) {
   std::string s(text);
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : s) c = LowerASCII(c);
   return s;
 }
 
 std::string UpperASCII(std::string_view text) {
   std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : s) c = UpperASCII(c);
   return s;
+}
+
+std::string_view Trim(std::string_view text, char pad) {
+  const std::size_t first = text.find_first_not_of(pad);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(pad) - first + 1);
 }
 
 std::string Hex4(char32_t c) { return StrPrintf("%04X", static_cast<unsigned>(c)); }

@@ -30,8 +30,13 @@ std::string FlattenAccent(std::string_view text);
 std::string NumberPart(std::string_view text);
 
 // Only A-Z and a-z change: names, labels and mnemonics are ASCII.
+constexpr char LowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char UpperASCII(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string LowerASCII(std::string_view text);
 std::string UpperASCII(std::string_view text);
+
+// The text without the pad characters at either end.
+std::string_view Trim(std::string_view text, char pad = ' ');
 
 std::string Hex4(char32_t c);
 // Characters from 256 up written as \u and their Hex4 form, and back.
