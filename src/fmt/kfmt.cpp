@@ -1,6 +1,5 @@
 #include "fmt/kfmt.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -98,9 +97,7 @@ void FormatInteger(std::string& out, const Arg& a, const Spec& spec) {
   if (magnitude != 0 || spec.precision != 0) {
     const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, base);
     digits.assign(buf, res.ptr);
-    if (spec.verb == 'X') {
-      for (char& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
+    if (spec.verb == 'X') digits = utils::UpperASCII(digits);
   }
   if (spec.precision > static_cast<int>(digits.size())) digits.insert(0, spec.precision - digits.size(), '0');
   std::string head = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
