@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,13 @@ namespace kestrodyn::utils {
 // count characters (code points) unless said otherwise.
 
 int Len(std::string_view text);
+// The count characters from start of a text of length characters, as the
+// 0-based half-open range [from, to), clamped to the text; empty (from == to)
+// when count is negative.
+struct CharSpan {
+  int64_t from, to;
+};
+CharSpan CharRange(int64_t length, int start, int count);
 // The characters from start for count; start 0 or below gives fewer.
 std::string Copy(std::string_view text, int start, int count);
 std::string Delete(std::string_view text, int start, int count);
