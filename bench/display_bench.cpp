@@ -32,8 +32,8 @@ void BM_FullScreenScroll(benchmark::State& state) {
     tb->Fill(false, 0, TextBuffer::kRows - 1, TextBuffer::kColumns - 1, TextBuffer::kRows - 1, 'A' + row++ % 26,
              AttrNormal, 15, 0, 0);
   }
-  state.counters["cells"] = benchmark::Counter(static_cast<double>(state.iterations()) * 80 * 48,
-                                               benchmark::Counter::kIsRate);
+  state.counters["cells"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * TextBuffer::kColumns * TextBuffer::kRows, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullScreenScroll);
 

@@ -10,8 +10,6 @@ namespace kestrodyn::interfaces {
 
 namespace {
 
-std::string Lower(const std::string& s) { return utils::LowerASCII(s); }
-
 // The value of a VARIABLE argument in ent's local store, as text.
 std::string LocalValue(Interpretable& ent, const std::string& name) {
   const std::shared_ptr<types::VarManager> local = ent.GetLocal();
@@ -42,9 +40,9 @@ std::pair<types::TokenPtr, Error> MultiArgumentFunction::Evaluate(Interpretable&
   body.Content = Expression.Content;
   for (int k = 0; k < args.Size(); k++) {
     const types::Token& v = *args.Content[k];
-    const std::string param = Lower(Arguments.Content[k]->Content);
+    const std::string param = utils::LowerASCII(Arguments.Content[k]->Content);
     for (types::TokenPtr& t : body.Content) {
-      if (t->Type != types::TokenType::VARIABLE || Lower(t->Content) != param) continue;
+      if (t->Type != types::TokenType::VARIABLE || utils::LowerASCII(t->Content) != param) continue;
       t = types::NewToken(types::TokenType::NUMBER,
                           v.Type == types::TokenType::VARIABLE ? LocalValue(ent, v.Content) : v.Content);
     }

@@ -36,11 +36,7 @@ Error StackEntry::UnmarshalBinary(std::span<const uint64_t> words) {
   e.CreatedTokens = std::make_shared<types::TokenList>();
   e.CreatedTokens->Open = true;
   e.DataMap = std::make_shared<types::TokenMap>();
-  // Zero bytes stay: only blanks are padding here.
-  std::string name;
-  for (std::size_t k = 0; k < kNameBytes; k++) name += static_cast<char>((words[k / 4] >> (24 - 8 * (k % 4))) & 0xFF);
-  const std::size_t first = name.find_first_not_of(' ');
-  e.LoopVariable = first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(' ') - first + 1);
+  e.LoopVariable = types::UnpackNameKeepingZeros(words.subspan(0, kNameBytes / 4));
   e.LoopStep = std::bit_cast<float>(ReverseBytes(static_cast<uint32_t>(words[4])));
   e.LoopStackSize = static_cast<int64_t>(words[5]);
   *this = std::move(e);

@@ -7,6 +7,8 @@ namespace kestrodyn::types {
 
 constexpr double kPi = 3.141592653589793;
 
+inline double Radians(double degrees) { return kPi * degrees / 180; }
+
 // The right-hand rotation by theta radians about axis, which is used as given
 // (not normalised first), so a drifted axis also scales.
 glm::dmat3 Rotation(double theta, const glm::dvec3& axis);

@@ -2,6 +2,7 @@
 
 #include "base/str_printf.h"
 #include "core/memory/memory_map.h"
+#include "core/types/le16.h"
 
 namespace kestrodyn::types {
 
@@ -11,35 +12,26 @@ constexpr uint8_t kMark = 23;
 constexpr size_t kHeaderBytes = 34;
 constexpr size_t kMemoryLimit = 256;
 
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(v & 0xFF);
-  out.push_back(v >> 8);
+std::string Describe(const LayerSpec& s, bool withActive) {
+  const std::string active = withActive ? StrPrintf("Active: %d, ", s.Active) : "";
+  return StrPrintf(
+      "Index: %d, Id: %s, Format: %s (@ $%05llx), Type: %d, %sWidth: %d, Height: %d, Palette: %d colors [%s], "
+      "Bounds(Top-Left: %d, %d, Bot-Right: %d, %d)",
+      s.Index, s.ID.c_str(), types::String(s.Format).c_str(), static_cast<unsigned long long>(s.Base), s.Type,
+      active.c_str(), s.Width, s.Height, s.Palette.Size(), s.Palette.String().c_str(), s.Bounds.X0, s.Bounds.Y0,
+      s.Bounds.X1, s.Bounds.Y1);
 }
-
-uint16_t Get16(std::span<const uint8_t> d, size_t at) { return d[at] | d[at + 1] << 8; }
 
 }  // namespace
 
-std::string LayerSpec::String() const {
-  return StrPrintf(
-      "Index: %d, Id: %s, Format: %s (@ $%05llx), Type: %d, Active: %d, Width: %d, Height: %d, Palette: %d "
-      "colors [%s], Bounds(Top-Left: %d, %d, Bot-Right: %d, %d)",
-      Index, ID.c_str(), types::String(Format).c_str(), static_cast<unsigned long long>(Base), Type, Active, Width,
-      Height, Palette.Size(), Palette.String().c_str(), Bounds.X0, Bounds.Y0, Bounds.X1, Bounds.Y1);
-}
+std::string LayerSpec::String() const { return Describe(*this, true); }
 
-std::string LayerSpec::StringWithoutActive() const {
-  return StrPrintf(
-      "Index: %d, Id: %s, Format: %s (@ $%05llx), Type: %d, Width: %d, Height: %d, Palette: %d colors [%s], "
-      "Bounds(Top-Left: %d, %d, Bot-Right: %d, %d)",
-      Index, ID.c_str(), types::String(Format).c_str(), static_cast<unsigned long long>(Base), Type, Width, Height,
-      Palette.Size(), Palette.String().c_str(), Bounds.X0, Bounds.Y0, Bounds.X1, Bounds.Y1);
-}
+std::string LayerSpec::StringWithoutActive() const { return Describe(*this, false); }
 
 std::vector<uint8_t> LayerSpec::MarshalBinary() {
   while (ID.size() < 4) ID += ' ';
   std::vector<uint8_t> out{kMark, static_cast<uint8_t>(Format), Index, Type, Active};
-  for (uint16_t v : {Width, Height, VirtualWidth, VirtualHeight}) Put16(out, v);
+  for (uint16_t v : {Width, Height, VirtualWidth, VirtualHeight}) PutLE16(out, v);
   out.push_back(Base & 0xFF);
   out.push_back((Base >> 8) & 0xFF);
   out.push_back((Base >> 16) & 0xFF);
@@ -58,10 +50,10 @@ Error LayerSpec::UnmarshalBinary(std::span<const uint8_t> d) {
   Index = d[2];
   Type = d[3];
   Active = d[4];
-  Width = Get16(d, 5);
-  Height = Get16(d, 7);
-  VirtualWidth = Get16(d, 9);
-  VirtualHeight = Get16(d, 11);
+  Width = GetLE16(d, 5);
+  Height = GetLE16(d, 7);
+  VirtualWidth = GetLE16(d, 9);
+  VirtualHeight = GetLE16(d, 11);
   Base = d[13] + 256 * uint64_t{d[14]} + 65536 * uint64_t{d[15]};
   Pos.UnmarshalBinary(d.subspan(16, 6));
   Bounds.UnmarshalBinary(d.subspan(22, 8));

@@ -8,7 +8,8 @@
 namespace kestrodyn::types {
 
 namespace {
-constexpr uint64_t kSignedBias = 0x8000;
+// Signed words of the record are stored plus this.
+constexpr int kSignedBias = 0x8000;
 }
 
 uint64_t LayerSpecMapped::Read(int word) const { return Mm->ReadInterpreterMemorySilent(Index, Base + word); }
@@ -62,9 +63,9 @@ LayerRect LayerSpecMapped::GetBoundsRect() const {
 }
 
 void LayerSpecMapped::SetPos(int16_t x, int16_t y, int16_t z) {
-  Write(kPos, static_cast<uint64_t>(x + 0x8000));
-  Write(kPos + 1, static_cast<uint64_t>(y + 0x8000));
-  Write(kPos + 2, static_cast<uint64_t>(z + 0x8000));
+  Write(kPos, static_cast<uint64_t>(x + kSignedBias));
+  Write(kPos + 1, static_cast<uint64_t>(y + kSignedBias));
+  Write(kPos + 2, static_cast<uint64_t>(z + kSignedBias));
 }
 
 LayerPos LayerSpecMapped::GetPos() const {
@@ -94,7 +95,7 @@ std::optional<VideoColor> LayerSpecMapped::GetPaletteColor(int k) const {
 void LayerSpecMapped::SetPaletteColor(int k, const VideoColor& c) {
   if (k < 0 || k >= PaletteLimit()) return;
   Write(kPalette + 2 * k, c.ToUintRGBA());
-  Write(kPalette + 2 * k + 1, static_cast<uint64_t>(c.Offset + 0x8000));
+  Write(kPalette + 2 * k + 1, static_cast<uint64_t>(c.Offset + kSignedBias));
 }
 
 VideoPalette LayerSpecMapped::GetPalette() const {

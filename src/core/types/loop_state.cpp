@@ -1,14 +1,11 @@
 #include "core/types/loop_state.h"
 
-#include <bit>
-
 #include "core/types/pack_name.h"
 
 namespace kestrodyn::types {
 
 namespace {
-uint64_t SingleBits(double v) { return std::bit_cast<uint32_t>(static_cast<float>(v)); }
-double FromSingleBits(uint64_t w) { return std::bit_cast<float>(static_cast<uint32_t>(w)); }
+uint64_t SingleBits(double v) { return FloatWord(static_cast<float>(v)); }
 }  // namespace
 
 std::vector<uint64_t> LoopState::MarshalBinary() const {
@@ -25,9 +22,9 @@ Error LoopState::UnmarshalBinary(std::span<const uint64_t> words) {
   if (words.size() < kWords) return Error("Not enough data to unpack loop state");
   LoopState s;
   s.VarName = UnpackName(words.subspan(0, 4));
-  s.Step = FromSingleBits(words[4]);
-  s.Start = FromSingleBits(words[5]);
-  s.Finish = FromSingleBits(words[6]);
+  s.Step = WordFloat(words[4]);
+  s.Start = WordFloat(words[5]);
+  s.Finish = WordFloat(words[6]);
   s.Entry.Line = static_cast<int64_t>(words[7]);
   s.Entry.Statement = static_cast<int64_t>(words[8]);
   *this = std::move(s);

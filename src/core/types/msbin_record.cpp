@@ -2,14 +2,9 @@
 
 #include "base/str_printf.h"
 #include "core/types/slot_bytes.h"
+#include "utils/text.h"
 
 namespace kestrodyn::types {
-
-namespace {
-
-uint8_t Upper(char c) { return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
-
-}  // namespace
 
 MSBINName getShortVarName(std::string_view name) {
   MSBINName n;
@@ -21,8 +16,9 @@ MSBINName getShortVarName(std::string_view name) {
     name.remove_suffix(1);
     n.Kind = VariableType::Integer;
   }
-  n.Key[0] = name.empty() ? 0 : Upper(name[0]);
-  n.Key[1] = name.size() < 2 ? 0 : Upper(name[1]);
+  const std::string key = utils::UpperASCII(name.substr(0, 2));
+  n.Key[0] = key.empty() ? 0 : static_cast<uint8_t>(key[0]);
+  n.Key[1] = key.size() < 2 ? 0 : static_cast<uint8_t>(key[1]);
   SetKindBits(n.Key, n.Kind);
   return n;
 }

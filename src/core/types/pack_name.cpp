@@ -1,7 +1,5 @@
 #include "core/types/pack_name.h"
 
-#include <bit>
-
 namespace kestrodyn::types {
 
 std::vector<uint64_t> PackName(std::string_view name, int length) {
@@ -12,12 +10,14 @@ std::vector<uint64_t> PackName(std::string_view name, int length) {
   return words;
 }
 
-std::string UnpackName(std::span<const uint64_t> words) {
+namespace {
+
+std::string Unpack(std::span<const uint64_t> words, bool keepZeros) {
   std::string name;
   for (uint64_t w : words) {
     for (int shift = 24; shift >= 0; shift -= 8) {
       const char b = static_cast<char>((w >> shift) & 0xFF);
-      if (b != 0) name += b;
+      if (b != 0 || keepZeros) name += b;
     }
   }
   const std::size_t first = name.find_first_not_of(' ');
@@ -25,10 +25,16 @@ std::string UnpackName(std::span<const uint64_t> words) {
   return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
+}  // namespace
+
+std::string UnpackName(std::span<const uint64_t> words) { return Unpack(words, false); }
+
+std::string UnpackNameKeepingZeros(std::span<const uint64_t> words) { return Unpack(words, true); }
+
 std::vector<uint64_t> FloatSlice2Uint(std::span<const float> values) {
   std::vector<uint64_t> words;
   words.reserve(values.size());
-  for (float f : values) words.push_back(std::bit_cast<uint32_t>(f));
+  for (float f : values) words.push_back(FloatWord(f));
   return words;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,7 +14,12 @@ namespace kestrodyn::types {
 std::vector<uint64_t> PackName(std::string_view name, int length);
 // Zero bytes dropped wherever they stand, blanks trimmed at both ends.
 std::string UnpackName(std::span<const uint64_t> words);
-// Each float's bit pattern in the low 32 bits of its word.
+// The same for names padded with blanks: zero bytes stay.
+std::string UnpackNameKeepingZeros(std::span<const uint64_t> words);
+// A float's bit pattern in the low 32 bits of a word, and back.
+inline uint64_t FloatWord(float f) { return std::bit_cast<uint32_t>(f); }
+inline float WordFloat(uint64_t w) { return std::bit_cast<float>(static_cast<uint32_t>(w)); }
+// FloatWord of each value.
 std::vector<uint64_t> FloatSlice2Uint(std::span<const float> values);
 
 }  // namespace kestrodyn::types

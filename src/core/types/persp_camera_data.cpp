@@ -13,6 +13,7 @@
 
 #include "base/console.h"
 #include "core/types/axis_rotation.h"
+#include "utils/text.h"
 
 namespace kestrodyn::types {
 
@@ -41,8 +42,6 @@ constexpr double kStandardFOV = 60;
 constexpr double kStandardNear = 12750;
 constexpr double kStandardFar = 15000;
 constexpr double kStandardZoom = 16;
-
-double Radians(double a) { return kPi * a / 180; }
 
 // The shortest digits that read back as the same double, in plain form, or
 // in exponent form (sign, at least two digits) when the decimal exponent is
@@ -139,7 +138,7 @@ class CamTextReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Cam
   }
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     if (depth_ != 1) return true;
-    const std::string key = Lower(s, n);
+    const std::string key = utils::LowerASCII(std::string_view(s, n));
     field_ = nullptr;
     vecField_ = nullptr;
     isL_ = key == "l";
@@ -174,12 +173,6 @@ class CamTextReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Cam
   }
 
  private:
-  static std::string Lower(const char* s, size_t n) {
-    std::string out(s, n);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-  }
   // A value that no field takes: it still counts as an array element.
   void BeginValue() {
     if (depth_ == 2 && vec_ != nullptr) index_++;
@@ -247,10 +240,11 @@ void PerspCameraData::RotateAxis(double a, const glm::dvec3& axis) {
 glm::dvec3 PerspCameraData::CalculateOrbit(double yaw, double pitch) {
   const glm::dvec3 p = GetPosition();
   const glm::dvec3 l = GetLookAt();
-  const glm::dmat3 m1 = Rotation(kPi * yaw / 180, GetUpDir());
-  const glm::dmat3 m2 = Rotation(kPi * pitch / 180, GetRightDir());
+  const glm::dmat3 m1 = Rotation(Radians(yaw), GetUpDir());
+  const glm::dmat3 m2 = Rotation(Radians(pitch), GetRightDir());
   glm::dvec3 d = p - l;
   d = m2 * (m1 * d);
+  // Read again: the record is shared, another task may have moved it.
   const glm::dvec3 l2 = GetLookAt();
   SetUpDir(m1 * GetUpDir());
   SetUpDir(m2 * GetUpDir());

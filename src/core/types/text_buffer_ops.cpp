@@ -175,7 +175,6 @@ void TextBuffer::SetNamedWindow(const std::string& name) {
 
 void TextBuffer::Put(int ch) {
   const int w = FontW(), h = FontH();
-  const uint64_t blank = Blank();
   const uint64_t old = GetValueXY(CX, CY);
   if (old == cmFilled) {
     CursorRight();
@@ -184,6 +183,7 @@ void TextBuffer::Put(int ch) {
   if (old != cmSpace) {
     const PackedChar o = decodePackedCharLegacy(old);
     if (o.Width != w || o.Height != h) {
+      const uint64_t blank = Blank();
       // The old character's cells past the grid are left alone: outside it
       // they would land on other cells of the block.
       for (int y = CY; y < CY + o.Height && y < kRows; y++)
@@ -205,7 +205,9 @@ void TextBuffer::Put(int ch) {
 }
 
 void TextBuffer::PutStr(std::string_view text) {
-  for (char32_t c : utils::DecodeUTF8(text)) {
+  // Decoded in place: printing is the interpreters' busiest path.
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = utils::DecodeRune(text, pos);
     switch (c) {
       case 8:
         Backspace();

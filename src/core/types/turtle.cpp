@@ -161,7 +161,7 @@ Error Turtle::RotateUD(double a) { return Turn(a, glm::dvec3(RightDir), Pitch); 
 Error Turtle::RotateRoll(double a) { return Turn(a, glm::dvec3(ViewDir), Roll); }
 
 void Turtle::RotateAxis(double a, const glm::dvec3& axis) {
-  const glm::dmat3 m = Rotation(kPi * a / 180, axis);
+  const glm::dmat3 m = Rotation(Radians(a), axis);
   UpDir = Normalise(m * UpDir);
   RightDir = Normalise(m * RightDir);
   ViewDir = Normalise(m * ViewDir);

@@ -1,18 +1,15 @@
 #include "core/types/vector.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "base/str_printf.h"
+#include "core/types/pack_name.h"
 
 namespace kestrodyn::types {
 
 namespace {
 
 constexpr uint64_t kChanged = 1;
-
-uint64_t FloatWord(float f) { return std::bit_cast<uint32_t>(f); }
-float WordFloat(uint64_t w) { return std::bit_cast<float>(static_cast<uint32_t>(w)); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/types/slot_bytes.h"
+#include "utils/text.h"
 
 namespace kestrodyn::types {
 
@@ -16,14 +17,15 @@ constexpr uint8_t kEndMark = 0x1E;
 
 VRIMName GetVRIMVariableName(std::string_view name) {
   VRIMName n;
-  n.Length = static_cast<int>(std::min<std::size_t>(name.size(), VRIMName::kBytes));
+  const std::string upper = utils::UpperASCII(name.substr(0, VRIMName::kBytes));
+  n.Length = static_cast<int>(upper.size());
   for (int p = 0; p < n.Length; p++) {
-    const char c = name[p];
+    const char c = upper[p];
     if (c == '$') {
       n.Bytes[p] = 0x40;
       n.Kind = VariableType::String;
     } else {
-      n.Bytes[p] = static_cast<uint8_t>((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) | 0x80);
+      n.Bytes[p] = static_cast<uint8_t>(c | 0x80);
     }
   }
   return n;

@@ -229,7 +229,7 @@ TEST(TextBufferOpsTest, Scrolling) {
 TEST(TextBufferOpsTest, Boxes) {
   TextScreen s(5);
   s.tb->DrawTextBox(0, 0, 41, 1, "X", false, false);
-  EXPECT_EQ(Dump(s.tb.get()[0], 0, 0, 3, 1), (Screen{" . .", "...."}));
+  EXPECT_EQ(Dump(*s.tb, 0, 0, 3, 1), (Screen{" . .", "...."}));
 
   TextScreen b(0);
   b.tb->GotoXY(30, 30);

@@ -88,7 +88,6 @@ TEST(VectorBufferTest, WritesAndLimits) {
   EXPECT_EQ(layer.vb->WriteToMemory().Text(), "Out of vector memory");
   EXPECT_EQ(layer.Word(0), 8191u);
 
-  VectorList read;
   layer.vb->Vectors.clear();
   ASSERT_TRUE(layer.vb->ReadFromMemory().Ok());
   EXPECT_EQ(layer.vb->Vectors.size(), 8191u);
