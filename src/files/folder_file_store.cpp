@@ -1,7 +1,5 @@
 #include "files/folder_file_store.h"
 
-#include <algorithm>
-#include <cctype>
 #include <system_error>
 
 #include "utils/files.h"
@@ -10,12 +8,6 @@
 namespace kestrodyn::files {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string Lower(const std::string& s) { return utils::LowerASCII(s); }
-
-}  // namespace
 
 FolderFileStore::FolderFileStore(fs::path folder) {
   std::error_code ec;
@@ -40,14 +32,14 @@ Result<fs::path> FolderFileStore::Inside(const std::string& path, const std::str
 }
 
 Result<std::vector<uint8_t>> FolderFileStore::ReadBytesViaProvider(const std::string& path, const std::string& file) {
-  Result<fs::path> where = Inside(Lower(path), Lower(file));
+  Result<fs::path> where = Inside(utils::LowerASCII(path), utils::LowerASCII(file));
   if (!where.Ok()) return where.Err();
   return utils::ReadBinaryFile(where->string());
 }
 
 Error FolderFileStore::WriteBytesViaProvider(const std::string& path, const std::string& file,
                                              std::span<const uint8_t> bytes) {
-  Result<fs::path> where = Inside(Lower(path), Lower(file));
+  Result<fs::path> where = Inside(utils::LowerASCII(path), utils::LowerASCII(file));
   if (!where.Ok()) return where.Err();
   if (*where == folder_ || file.empty()) return Error("invalid file name");
   std::error_code ec;

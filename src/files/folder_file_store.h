@@ -7,14 +7,14 @@
 namespace kestrodyn::files {
 
 // Disk files kept in one host folder, the user's folder: the virtual path
-// "local/games" is the folder's subfolder "local/games"; paths that climb out
-// with ".." are refused.
+// "local/games" is the folder's subfolder "local/games"; paths and names are
+// lower-cased, and paths that climb out with ".." are refused.
 class FolderFileStore : public FileStore {
  public:
   explicit FolderFileStore(std::filesystem::path folder);
 
   Result<std::vector<uint8_t>> ReadBytesViaProvider(const std::string& path, const std::string& file) override;
-  // Path and name are lower-cased; folders are created as needed.
+  // Folders are created as needed.
   Error WriteBytesViaProvider(const std::string& path, const std::string& file,
                               std::span<const uint8_t> bytes) override;
 

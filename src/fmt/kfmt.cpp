@@ -1,12 +1,12 @@
 #include "fmt/kfmt.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "base/console.h"
+#include "utils/text.h"
 #include "utils/utf8.h"
 
 namespace kestrodyn::kfmt {
@@ -21,14 +21,8 @@ struct Spec {
   char verb = 'v';
 };
 
-int RuneCount(std::string_view s) {
-  int n = 0;
-  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
 void Pad(std::string& out, std::string_view body, const Spec& spec) {
-  const int fill = spec.width - RuneCount(body);
+  const int fill = spec.width - utils::Len(body);
   if (fill > 0 && !spec.minus) out.append(fill, ' ');
   out += body;
   if (fill > 0 && spec.minus) out.append(fill, ' ');
@@ -103,9 +97,7 @@ void FormatInteger(std::string& out, const Arg& a, const Spec& spec) {
   if (magnitude != 0 || spec.precision != 0) {
     const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, base);
     digits.assign(buf, res.ptr);
-    if (spec.verb == 'X') {
-      for (char& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
+    if (spec.verb == 'X') digits = utils::UpperASCII(digits);
   }
   if (spec.precision > static_cast<int>(digits.size())) digits.insert(0, spec.precision - digits.size(), '0');
   std::string head = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
@@ -193,9 +185,7 @@ void FormatOne(std::string& out, const Arg& a, Spec spec) {
   if (a.GetKind() == Arg::Kind::Text && spec.precision >= 0) {
     // The precision cuts a text to that many characters.
     std::size_t cut = 0;
-    for (int n = 0; cut < body.size(); cut++) {
-      if ((static_cast<unsigned char>(body[cut]) & 0xC0) != 0x80 && n++ == spec.precision) break;
-    }
+    for (int n = 0; n < spec.precision && cut < body.size(); n++) utils::DecodeRune(body, cut);
     body.resize(cut);
   }
   Pad(out, body, spec);

@@ -1,8 +1,8 @@
 #include "runestring/rune_string.h"
 
 #include <algorithm>
-#include <cstdint>
 
+#include "utils/text.h"
 #include "utils/utf8.h"
 
 namespace kestrodyn::runestring {
@@ -37,30 +37,14 @@ RuneString Concat(const RuneString& a, const RuneString& b) {
   return out;
 }
 
-namespace {
-// The 0-based range [start - 1, start - 1 + count) within [0, length]; none
-// when it starts beyond the length or count is negative.
-struct Range {
-  int from, to;
-};
-bool CharRange(const RuneString& str, int start, int count, Range& r) {
-  const int64_t s0 = int64_t{start} - 1;
-  if (s0 > str.Length() || count < 0) return false;
-  r.from = static_cast<int>(std::max<int64_t>(s0, 0));
-  r.to = static_cast<int>(std::clamp<int64_t>(s0 + count, r.from, str.Length()));
-  return true;
-}
-}  // namespace
-
 RuneString Copy(const RuneString& str, int start, int count) {
-  Range r;
-  if (!CharRange(str, start, count, r)) return {};
-  return str.SubString(r.from, r.to);
+  const utils::CharSpan r = utils::CharRange(str.Length(), start, count);
+  return str.SubString(static_cast<int>(r.from), static_cast<int>(r.to));
 }
 
 RuneString Delete(const RuneString& str, int start, int count) {
-  Range r;
-  if (!CharRange(str, start, count, r)) return str;
+  const utils::CharSpan r = utils::CharRange(str.Length(), start, count);
+  if (r.from == r.to) return str;
   RuneString out;
   out.Runes = str.Runes.substr(0, r.from) + str.Runes.substr(r.to);
   return out;

@@ -64,8 +64,7 @@ Result<std::vector<uint8_t>> ReadBinaryFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return SystemError("open", path, errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = ::fstat(fd, &st) != 0 ? errno : EISDIR;
+  if (const int err = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR) {
     ::close(fd);
     return SystemError("read", path, err);
   }

@@ -12,8 +12,8 @@ namespace kestrodyn::utils {
 // A signed 32-bit integer in C notation (0x hexadecimal, leading 0 octal);
 // 0 for anything else, clamped beyond the range.
 int32_t StrToInt(std::string_view text);
-// "$FF" and "0xff" as hexadecimal, plain digits through StrToInt, anything
-// else -1 and "NaN: " + text.
+// "$FF" and "0xff" as hexadecimal, plain digits through StrToInt; anything
+// else fails with "NaN: " + text.
 Result<int64_t> SuperStrToInt(std::string_view text);
 std::string IntToStr(int64_t value);
 

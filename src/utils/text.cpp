@@ -8,39 +8,28 @@
 
 namespace kestrodyn::utils {
 
-namespace {
-
-// The clamped 0-based half-open character range [start-1, start-1+count).
-struct Range {
-  int64_t from, to;
-};
-Range CharRange(int64_t length, int start, int count) {
-  const int64_t from = static_cast<int64_t>(start) - 1;
-  const int64_t to = from + count;
-  return {std::clamp<int64_t>(from, 0, length), std::clamp<int64_t>(to, 0, length)};
-}
-
-}  // namespace
-
 int Len(std::string_view text) {
   int n = 0;
   for (std::size_t pos = 0; pos < text.size(); n++) DecodeRune(text, pos);
   return n;
 }
 
+CharSpan CharRange(int64_t length, int start, int count) {
+  const int64_t from = std::clamp<int64_t>(int64_t{start} - 1, 0, length);
+  const int64_t to = count < 0 ? from : std::clamp<int64_t>(int64_t{start} - 1 + count, from, length);
+  return {from, to};
+}
+
 std::string Copy(std::string_view text, int start, int count) {
-  if (count < 0) return "";
   const std::u32string runes = DecodeUTF8(text);
-  const Range r = CharRange(static_cast<int64_t>(runes.size()), start, count);
-  if (r.from >= r.to) return "";
+  const CharSpan r = CharRange(static_cast<int64_t>(runes.size()), start, count);
   return EncodeUTF8(std::u32string_view(runes).substr(r.from, r.to - r.from));
 }
 
 std::string Delete(std::string_view text, int start, int count) {
-  if (count < 0) return std::string(text);
   const std::u32string runes = DecodeUTF8(text);
-  const Range r = CharRange(static_cast<int64_t>(runes.size()), start, count);
-  if (r.from >= r.to) return std::string(text);
+  const CharSpan r = CharRange(static_cast<int64_t>(runes.size()), start, count);
+  if (r.from == r.to) return std::string(text);
   std::u32string kept = runes.substr(0, r.from);
   kept.append(runes, r.to);
   return EncodeUTF8(kept);
@@ -96,16 +85,20 @@ std::string NumberPart(std::string_view text) {
 
 std::string LowerASCII(std::string_view text) {
   std::string s(text);
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : s) c = LowerASCII(c);
   return s;
 }
 
 std::string UpperASCII(std::string_view text) {
   std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : s) c = UpperASCII(c);
   return s;
+}
+
+std::string_view Trim(std::string_view text, char pad) {
+  const std::size_t first = text.find_first_not_of(pad);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(pad) - first + 1);
 }
 
 std::string Hex4(char32_t c) { return StrPrintf("%04X", static_cast<unsigned>(c)); }

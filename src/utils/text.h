@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,13 @@ namespace kestrodyn::utils {
 // count characters (code points) unless said otherwise.
 
 int Len(std::string_view text);
+// The count characters from start of a text of length characters, as the
+// 0-based half-open range [from, to), clamped to the text; empty (from == to)
+// when count is negative.
+struct CharSpan {
+  int64_t from, to;
+};
+CharSpan CharRange(int64_t length, int start, int count);
 // The characters from start for count; start 0 or below gives fewer.
 std::string Copy(std::string_view text, int start, int count);
 std::string Delete(std::string_view text, int start, int count);
@@ -30,8 +38,13 @@ std::string FlattenAccent(std::string_view text);
 std::string NumberPart(std::string_view text);
 
 // Only A-Z and a-z change: names, labels and mnemonics are ASCII.
+constexpr char LowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char UpperASCII(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string LowerASCII(std::string_view text);
 std::string UpperASCII(std::string_view text);
+
+// The text without the pad characters at either end.
+std::string_view Trim(std::string_view text, char pad = ' ');
 
 std::string Hex4(char32_t c);
 // Characters from 256 up written as \u and their Hex4 form, and back.

@@ -3,18 +3,9 @@
 #include <string_view>
 
 #include "utils/files.h"
+#include "utils/text.h"
 
 namespace kestrodyn::utils {
-
-namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
 
 std::string TINIFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
@@ -35,7 +26,7 @@ TINIFile NewTINIFile(const std::string& fileName) {
   if (file.error) return ini;
   std::string section;
   for (const std::string& raw : file.lines) {
-    const std::string_view line = TrimBlanks(raw);
+    const std::string_view line = Trim(raw);
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '[') {
       // The last character is dropped whatever it is; a lone "[" names "".

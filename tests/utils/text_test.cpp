@@ -57,6 +57,15 @@ TEST(Text, NumberPart) {
   EXPECT_EQ(NumberPart("-e+9\u00e9"), "-e+9");
 }
 
+TEST(Text, ASCIICaseAndTrim) {
+  EXPECT_EQ(LowerASCII("LDA #$FF \u00c9"), "lda #$ff \u00c9");  // only A-Z change
+  EXPECT_EQ(UpperASCII("sta $c0[z]"), "STA $C0[Z]");
+  static_assert(UpperASCII('q') == 'Q' && LowerASCII('Q') == 'q' && UpperASCII('@') == '@');
+  EXPECT_EQ(Trim("  two words  "), "two words");
+  EXPECT_EQ(Trim("   "), "");
+  EXPECT_EQ(Trim("//local/disk/", '/'), "local/disk");
+}
+
 TEST(Text, EscapeAndHex4) {
   EXPECT_EQ(Hex4(10), "000A");
   EXPECT_EQ(Hex4(65536), "10000");

@@ -34,7 +34,7 @@ inline bool MemoryBlock::Do(int addr, MemoryAction action, uint64_t& value) {
   if (o >= viewSize_) return true;
   const uint64_t old = Load(words_[o]);
   const int64_t g = viewStart_ + o;
-  if (value == old && ((g & 0xFFFFF) >> 8) != 0xC0) return true;
+  if (value == old && !InIOPage(g)) return true;
   Store(words_[o], value);
   mm->LogMCBWrite(g, value, old);
   return true;

@@ -32,8 +32,7 @@ void MemoryControlBlock::Write(int64_t r, uint64_t v) {
   if (i < 0) return;
   const uint64_t old = Load(Data[i][k]);
   const int64_t g = GStart[i] + k;
-  // Soft-switch handlers in the I/O page must see every write, changed or not.
-  if (v == old && ((g & 0xFFFFF) >> 8) != 0xC0) return;
+  if (v == old && !InIOPage(g)) return;
   if (UseMM) {
     mm->WriteInterpreterMemory(static_cast<int>(GStart[i] >> 20), static_cast<int>((GStart[i] & 0xFFFFF) + k), v);
     return;

@@ -35,7 +35,7 @@ WordCell* MemoryManagementUnit::DirectView(const MemoryBlock* b, int page, Memor
     // A direct write stores and reports the word it names, so only plain RAM
     // qualifies: its storage index is its reported index. The I/O page's
     // rule for unchanged values stays on the general path.
-    if (b->rom_ || b->MuxBase != 0 || (((b->viewStart_ + lo) & 0xFFFFF) >> 8) == 0xC0) return nullptr;
+    if (b->rom_ || b->MuxBase != 0 || InIOPage(b->viewStart_ + lo)) return nullptr;
   }
   return b->words_ + lo;
 }

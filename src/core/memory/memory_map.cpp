@@ -113,9 +113,8 @@ void MemoryMap::WriteGlobalSilent(int64_t g, uint64_t v) {
 
 void MemoryMap::Mirror(int slot, int off, uint64_t v) {
   RemoteSyncClient* client = remoteBound_[slot].load(std::memory_order_acquire);
-  if (client == nullptr) return;
-  std::vector<uint8_t> record = mempak::Encode(client->RIndex(), off, v, false);
-  if (client->State() != RemoteSyncClient::kConnected) return;
+  if (client == nullptr || client->State() != RemoteSyncClient::kConnected) return;
+  const std::vector<uint8_t> record = mempak::Encode(client->RIndex(), off, v, false);
   std::vector<uint8_t> message;
   message.reserve(record.size() + 1);
   message.push_back('D');

@@ -253,6 +253,9 @@ class MemoryMap {
   uint64_t ReadThroughUnit(int slot, int off);
   void WriteThroughUnit(int slot, int off, uint64_t v);
   void LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue);
+  // Hands a change of a tracked slot to its capture mode: words are the
+  // newCount new values followed by the old ones, which only record mode keeps.
+  void Capture(int slot, int64_t g, std::vector<uint64_t> words, size_t newCount, int64_t now);
   void SetTrack(int slot, bool on);
   void UpdateWatched();
   void LogDirectWrite(int64_t g, uint64_t newValue, uint64_t oldValue);

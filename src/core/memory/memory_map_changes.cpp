@@ -1,7 +1,5 @@
 #include "core/memory/memory_map.h"
 
-#include "base/panic.h"
-
 namespace kestrodyn::memory {
 
 namespace {
@@ -54,42 +52,40 @@ void MemoryMap::LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue)
   if (off == cell::ActiveState || off == cell::LayerState) return;
   const int64_t now = Now();
   const int slot = static_cast<int>(g >> 20);
-  const std::chrono::nanoseconds delta(now - LastLog.load(std::memory_order_relaxed));
-  if (Track[slot].load(std::memory_order_relaxed)) {
-    const int mode = MemCapMode[slot].load(std::memory_order_relaxed);
-    if (mode & kModeRecord) {
-      if (!(IsAudioCell(off) && CustomAudioLogger[slot].IsSet()))
-        DoRecordLog(MemoryChange{0, slot, g, {newValue, oldValue}, delta, {}});
-    } else if (mode & kModeRemote) {
-      DoRemoteLog(MemoryChange{0, slot, g, {newValue}, delta, {}});
-    } else if (mode & kModeCustom) {
-      DoCustomLog(MemoryChange{0, slot, g, {newValue}, delta,
-                               std::chrono::steady_clock::time_point(std::chrono::nanoseconds(now))});
-    }
-  }
+  // The audio logger takes the sound of a recording; its cells stay out of it.
+  const bool audioRecorded = (MemCapMode[slot].load(std::memory_order_relaxed) & kModeRecord) && IsAudioCell(off) &&
+                             CustomAudioLogger[slot].IsSet();
+  if (Track[slot].load(std::memory_order_relaxed) && !audioRecorded) Capture(slot, g, {newValue, oldValue}, 1, now);
   if (auto hook = CallBack[slot].Get()) (*hook)(slot, g, newValue);
   LastLog.store(now, std::memory_order_relaxed);
 }
 
 void MemoryMap::LogMCBWriteBlock(int64_t g, const std::vector<uint64_t>& values, const std::vector<uint64_t>& old) {
-  if (!watched_[CheckIndex(g) >> 20].load(std::memory_order_relaxed)) return;
-  const int64_t now = Now();
   const int slot = static_cast<int>(CheckIndex(g) >> 20);
-  const std::chrono::nanoseconds delta(now - LastLog.load(std::memory_order_relaxed));
+  if (!watched_[slot].load(std::memory_order_relaxed)) return;
+  const int64_t now = Now();
   if (Track[slot].load(std::memory_order_relaxed)) {
-    const int mode = MemCapMode[slot].load(std::memory_order_relaxed);
-    if (mode & kModeRecord) {
-      std::vector<uint64_t> both(values);
-      both.insert(both.end(), old.begin(), old.end());
-      DoRecordLog(MemoryChange{0, slot, g, std::move(both), delta, {}});
-    } else if (mode & kModeRemote) {
-      DoRemoteLog(MemoryChange{0, slot, g, values, delta, {}});
-    } else if (mode & kModeCustom) {
-      DoCustomLog(MemoryChange{0, slot, g, values, delta,
-                               std::chrono::steady_clock::time_point(std::chrono::nanoseconds(now))});
-    }
+    std::vector<uint64_t> words(values);
+    words.insert(words.end(), old.begin(), old.end());
+    Capture(slot, g, std::move(words), values.size(), now);
   }
   LastLog.store(now, std::memory_order_relaxed);
+}
+
+void MemoryMap::Capture(int slot, int64_t g, std::vector<uint64_t> words, size_t newCount, int64_t now) {
+  const std::chrono::nanoseconds delta(now - LastLog.load(std::memory_order_relaxed));
+  const int mode = MemCapMode[slot].load(std::memory_order_relaxed);
+  if (mode & kModeRecord) {
+    DoRecordLog(MemoryChange{0, slot, g, std::move(words), delta, {}});
+    return;
+  }
+  words.resize(newCount);
+  if (mode & kModeRemote) {
+    DoRemoteLog(MemoryChange{0, slot, g, std::move(words), delta, {}});
+  } else if (mode & kModeCustom) {
+    DoCustomLog(MemoryChange{0, slot, g, std::move(words), delta,
+                             std::chrono::steady_clock::time_point(std::chrono::nanoseconds(now))});
+  }
 }
 
 void MemoryMap::SetRecordLogger(int slot, ChangeLogger logger, AudioLogger audioLogger) {

@@ -21,4 +21,9 @@ constexpr int64_t kMapWords = int64_t{kSlots} * kSlotWords;
 // Offsets below this are machine memory (main and auxiliary RAM).
 constexpr int kGlobalAreaStart = 0x20000;
 
+// Whether global index g lies in its slot's I/O page ($C000-$C0FF): soft
+// switches there act on every write, so an unchanged value is still stored
+// and reported.
+inline bool InIOPage(int64_t g) { return ((g & 0xFFFFF) >> 8) == 0xC0; }
+
 }  // namespace kestrodyn::memory

@@ -26,7 +26,13 @@ std::string String(VoxelDepth depth);
 
 constexpr int kSlots = 10;
 
-// Ten entries, one per slot; a slot outside 0-9 is a programming error.
+// A slot outside 0-9 is a programming error.
+inline int CheckSlot(int slot) {
+  if (slot < 0 || slot >= kSlots) throw Panic("invalid slot " + std::to_string(slot));
+  return slot;
+}
+
+// Ten entries, one per slot.
 template <class T>
 class PerSlot {
  public:
@@ -34,24 +40,17 @@ class PerSlot {
   explicit PerSlot(const T& initial) {
     for (auto& e : entries_) e.store(initial, std::memory_order_relaxed);
   }
-  std::atomic<T>& operator[](int slot) { return entries_[Check(slot)]; }
-  const std::atomic<T>& operator[](int slot) const { return entries_[Check(slot)]; }
+  std::atomic<T>& operator[](int slot) { return entries_[CheckSlot(slot)]; }
+  const std::atomic<T>& operator[](int slot) const { return entries_[CheckSlot(slot)]; }
 
  private:
-  static int Check(int slot) {
-    if (slot < 0 || slot >= kSlots) throw Panic("invalid slot " + std::to_string(slot));
-    return slot;
-  }
   std::array<std::atomic<T>, kSlots> entries_{};
 };
 
 template <class T>
 class PerSlotShared {
  public:
-  SharedValue<T>& operator[](int slot) {
-    if (slot < 0 || slot >= kSlots) throw Panic("invalid slot " + std::to_string(slot));
-    return entries_[slot];
-  }
+  SharedValue<T>& operator[](int slot) { return entries_[CheckSlot(slot)]; }
 
  private:
   std::array<SharedValue<T>, kSlots> entries_;

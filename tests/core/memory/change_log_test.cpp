@@ -78,12 +78,9 @@ TEST_F(ChangeLogTest, AudioLoggerRunsOnlyInRecordOrCustomMode) {
   mm->RecordSendAudioPacked(0, 64, {1, 2}, 44100, true);
   mm->WaitLoggerTasks();
   EXPECT_EQ(calls, 1);
-  mm->EnableLogTracking(0, nullptr);
-  // A mode that is neither exactly record nor exactly custom calls nothing.
-  mm->SetCustomLogger(0, Collect());
-  mm->SetRecordLogger(0, Collect(), audio);
+  // Custom mode on a slot without an audio logger calls nothing.
   mm->SetCustomLogger(5, Collect());
-  mm->RecordSendAudioPacked(5, 64, {1, 2}, 44100, true);  // no audio logger on slot 5
+  mm->RecordSendAudioPacked(5, 64, {1, 2}, 44100, true);
   mm->WaitLoggerTasks();
   EXPECT_EQ(calls, 1);
 }

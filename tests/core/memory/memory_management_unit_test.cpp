@@ -89,6 +89,29 @@ TEST_F(UnitTest, AccessesFromInsideAListenerSkipTheListeners) {
   EXPECT_EQ(target->calls.size(), 2u);
 }
 
+TEST_F(UnitTest, DirectPageViewsFollowTheBlockFlags) {
+  // An auxiliary bank keeps its words apart from the flat slot words, so each
+  // read and write shows which path it took.
+  auto aux = NewMemoryBlockRAM(mm.get(), 0x10000, 0, 0x10000, true, "aux.all", 0);
+  unit.Register(aux);
+  unit.SetBankREAD(0x20, 0x40, aux);
+  unit.SetBankWRITE(0x20, 0x40, aux);
+  mm->WriteInterpreterMemory(0, 0x2000, 5);
+  EXPECT_EQ(mm->R(0x12000), 5u);
+
+  aux->SetWriteOk(false);  // an unclaimed write lands in the flat word
+  mm->WriteInterpreterMemory(0, 0x2000, 6);
+  EXPECT_EQ(mm->R(0x12000), 5u);
+  EXPECT_EQ(mm->R(0x2000), 6u);
+  EXPECT_EQ(mm->ReadInterpreterMemory(0, 0x2000), 5u);
+  aux->SetReadOk(false);  // an unclaimed read sees the flat word
+  EXPECT_EQ(mm->ReadInterpreterMemory(0, 0x2000), 6u);
+  unit.SetMode("aux.all", true, true);
+  EXPECT_EQ(mm->ReadInterpreterMemory(0, 0x2000), 5u);
+  mm->WriteInterpreterMemory(0, 0x2000, 7);
+  EXPECT_EQ(mm->R(0x12000), 7u);
+}
+
 TEST_F(UnitTest, AddressesOutsideTheSpaceAreNotHandled) {
   uint64_t cell = 77;
   EXPECT_FALSE(unit.Do(0x10000, MemoryAction::READ, cell));

@@ -108,7 +108,7 @@ TEST(Mempak, RefusesPackedListsOfTheWrongSize) {
 
   // A small record that claims one word but expands hugely is refused
   // without inflating the whole stream.
-  r = UnpackSliceUints(WithCount(1, Bytes(64 << 20)));
+  r = UnpackSliceUints(WithCount(1, Bytes(1 << 20)));
   ASSERT_FALSE(r);
   EXPECT_EQ(r.Err().Text(), "Expected byte count does not match - expected 8, got more");
 
