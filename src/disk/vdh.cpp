@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "disk/poke_to_ascii.h"
+#include "utils/text.h"
 
 namespace kestrodyn::disk {
 
@@ -13,9 +14,7 @@ void VDH::SetData(std::span<const uint8_t> bytes) {
 std::string VDH::GetVolumeName() const {
   std::string name;
   for (int i = 0; i < GetNameLength(); i++) name.push_back(static_cast<char>(PokeToAscii(data_[1 + i], false)));
-  const size_t first = name.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+  return std::string(utils::Trim(name));
 }
 
 }  // namespace kestrodyn::disk

@@ -2,9 +2,10 @@
 
 #include "assets/assets.h"
 #include "base/console.h"
-#include "files/file_store.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
+#include "files/file_store.h"
+#include "utils/text.h"
 
 namespace kestrodyn::hardware {
 
@@ -25,10 +26,7 @@ SharedValue<std::string>& BootVolume(int slot, int drive) {
 }  // namespace
 
 Result<std::string> WriteBackTarget(const std::string& name) {
-  const size_t first = name.find_first_not_of('/');
-  const size_t last = name.find_last_not_of('/');
-  const std::string trimmed = first == std::string::npos ? "" : name.substr(first, last - first + 1);
-  std::string target = trimmed.starts_with("local/") ? name : "/local/mydisks/" + files::GetFilename(name);
+  std::string target = utils::Trim(name, '/').starts_with("local/") ? name : "/local/mydisks/" + files::GetFilename(name);
   const std::string file = files::GetFilename(target);
   if (file.empty()) return Error("no file name to write the disk back to");
   // Only the file name's own extension is replaced, never a folder's.

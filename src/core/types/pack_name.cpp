@@ -1,5 +1,7 @@
 #include "core/types/pack_name.h"
 
+#include "utils/text.h"
+
 namespace kestrodyn::types {
 
 std::vector<uint64_t> PackName(std::string_view name, int length) {
@@ -20,9 +22,7 @@ std::string Unpack(std::span<const uint64_t> words, bool keepZeros) {
       if (b != 0 || keepZeros) name += b;
     }
   }
-  const std::size_t first = name.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+  return std::string(utils::Trim(name));
 }
 
 }  // namespace
