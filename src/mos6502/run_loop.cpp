@@ -145,9 +145,10 @@ void Core6502::CalcTiming() {
   for (const auto& counter : Int->GetCycleCounter()) counter->AdjustClock(RealSpeed);
 }
 
-void Core6502::WriteTraceLine(std::FILE* f) {
-  const std::string line = DecodeTrace(PC).first;
+std::string Core6502::WriteTraceLine(std::FILE* f) {
+  std::string line = DecodeTrace(PC).first;
   if (f != nullptr) std::fprintf(f, "%s\r\n", line.c_str());
+  return line;
 }
 
 FEResponse Core6502::ExecuteSliced() {
@@ -161,10 +162,8 @@ FEResponse Core6502::ExecuteSliced() {
     const int64_t oc = Ticks();
     if (Int->WaitForWorld()) [[unlikely]]
       basecount += Ticks() - oc;
-    if (TRACE.load(std::memory_order_relaxed)) [[unlikely]] {
-      WriteTraceLine(ff_);
-      kfmt::Println(DecodeTrace(PC).first);
-    }
+    if (TRACE.load(std::memory_order_relaxed)) [[unlikely]]
+      kfmt::Println(WriteTraceLine(ff_));
     result = FetchExecute();
     // An event is reported before any pacing, so a slice that sleeps never
     // swallows it.
