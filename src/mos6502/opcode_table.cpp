@@ -136,10 +136,6 @@ constexpr std::array<std::string_view, static_cast<int>(R::Count)> kRoutineNames
     "TSB", "BRA", "BBR", "BBS", "RMB", "SMB", "SLO", "RLA", "SRE", "RRA", "DCP", "INS", "LXA",
     "SXA", "SAX", "AXA", "ANC", "SBX", "ARR"};
 
-constexpr std::array<std::string_view, 16> kModeNames = {
-    "imm", "imp", "abs", "abs,x", "abs,y", "zp", "zp,x", "zp,y",
-    "ind", "ind", "ind,x", "ind_zp", "ind_zp,x", "ind_zp_y", "rel", "rel_zp"};
-
 struct Cell {
   bool empty = true;
   std::string_view mnemonic;
