@@ -303,8 +303,7 @@ int64_t BRK(Core6502& c, const Op6502& o) {
   c.Push(static_cast<uint64_t>(c.P | F_B | F_R));
   c.SetFlag(F_I, true);
   if (c.IsCMOS()) c.SetFlag(F_D, false);
-  const int64_t lo = c.FetchByteAddr(0xFFFE);
-  c.PC = lo + 256 * c.FetchByteAddr(0xFFFF);
+  c.PC = c.FetchWordAddr(0xFFFE);
   return Done(o, m);
 }
 
