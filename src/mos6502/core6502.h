@@ -252,6 +252,7 @@ class Core6502 {
     int length;
   };
   Disassembly Disassemble(int64_t addr);
+  void ServeRequests(int64_t& base);
   // Writes the trace line of PC to f when one is open; returns the line.
   std::string WriteTraceLine(std::FILE* f);
   // Whether more than chunktime cycles per tick have run over the ticks of

@@ -151,17 +151,24 @@ std::string Core6502::WriteTraceLine(std::FILE* f) {
   return line;
 }
 
+// Before each instruction of a run: the processor-break request and the
+// slot's pending requests; ticks spent paused do not count for the window
+// that opened at base.
+inline void Core6502::ServeRequests(int64_t& base) {
+  if (machine::GetCPUBreak(*RAM, MemIndex)) [[unlikely]] {
+    machine::ClearCPUBreak(*RAM, MemIndex);
+    Break();
+  }
+  const int64_t oc = Ticks();
+  if (Int->WaitForWorld()) [[unlikely]]
+    base += Ticks() - oc;
+}
+
 FEResponse Core6502::ExecuteSliced() {
   FEResponse result = FE_OK;
   for (;;) {
     if (Halted || result != FE_OK) return result;
-    if (machine::GetCPUBreak(*RAM, MemIndex)) [[unlikely]] {
-      machine::ClearCPUBreak(*RAM, MemIndex);
-      Break();
-    }
-    const int64_t oc = Ticks();
-    if (Int->WaitForWorld()) [[unlikely]]
-      basecount += Ticks() - oc;
+    ServeRequests(basecount);
     if (TRACE.load(std::memory_order_relaxed)) [[unlikely]]
       kfmt::Println(WriteTraceLine(ff_));
     result = FetchExecute();
@@ -213,13 +220,7 @@ FEResponse Core6502::ExecTillHalted() {
   int64_t start = GlobalCycles;
   FEResponse result = FE_OK;
   while (!Halted && result == FE_OK) {
-    if (machine::GetCPUBreak(*RAM, MemIndex)) [[unlikely]] {
-      machine::ClearCPUBreak(*RAM, MemIndex);
-      Break();
-    }
-    const int64_t oc = Ticks();
-    if (Int->WaitForWorld()) [[unlikely]]
-      base += Ticks() - oc;
+    ServeRequests(base);
     if (TRACE.load(std::memory_order_relaxed)) [[unlikely]]
       WriteTraceLine(SharedTraceFile());
     result = FetchExecute();
