@@ -141,8 +141,7 @@ bool Core6502::CheckWarp() {
 void Core6502::CalcTiming() {
   RealSpeed = static_cast<int64_t>(static_cast<double>(BaseSpeed) * Warp);
   chunktime = RealSpeed / msdiv;
-  if (Int == nullptr) return;
-  for (const auto& counter : Int->GetCycleCounter()) counter->AdjustClock(RealSpeed);
+  for (const auto& counter : *counters_) counter->AdjustClock(RealSpeed);
 }
 
 std::string Core6502::WriteTraceLine(std::FILE* f) {
