@@ -2,7 +2,7 @@
 
 #include "assets/assets.h"
 #include "base/str_printf.h"
-#include "mos6502/machine_state.h"
+#include "core/settings/settings.h"
 #include "fmt/kfmt.h"
 #include "mos6502/tick_task.h"
 

@@ -2,10 +2,10 @@
 #include <cstdio>
 
 #include "base/str_printf.h"
+#include "fmt/kfmt.h"
 #include "mos6502/core6502.h"
 #include "mos6502/display_bus.h"
 #include "mos6502/machine_state.h"
-#include "fmt/kfmt.h"
 #include "mos6502/tick_task.h"
 
 namespace kestrodyn::mos6502 {
