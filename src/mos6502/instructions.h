@@ -309,30 +309,22 @@ int64_t BRK(Core6502& c, const Op6502& o) {
 
 // --- Arithmetic ---
 
-// The binary sum r + M + carry: C and V as the chip sets them; the low byte
-// is returned. A binary subtraction adds the complement of M.
-inline int64_t AddBinary(Core6502& c, int64_t r, int64_t M, int64_t carry) {
-  bool v = ((r ^ M) & 0x80) == 0;
-  const int64_t s = r + M + carry;
-  if (s < 0x100) {
-    c.SetFlag(F_C, false);
-    if (s < 0x80) v = false;
-  } else {
-    c.SetFlag(F_C, true);
-    if (s >= 0x180) v = false;
-  }
-  c.SetFlag(F_V, v);
-  return s & 0xFF;
-}
-
 inline void DoADC(Core6502& c, int64_t M) {
   const int64_t A = c.A;
+  bool v = ((A ^ M) & 0x80) == 0;
   const int64_t carry = c.Flag(F_C);
+  int64_t result;
   if (!c.Test(F_D)) {
-    c.A = AddBinary(c, A, M, carry);
+    const int64_t s = A + M + carry;
+    if (s < 0x100) {
+      c.SetFlag(F_C, false);
+      if (s < 0x80) v = false;
+    } else {
+      c.SetFlag(F_C, true);
+      if (s >= 0x180) v = false;
+    }
+    result = s;
   } else {
-    bool v = ((A ^ M) & 0x80) == 0;
-    int64_t result;
     int64_t lo = (A & 0x0F) + (M & 0x0F) + carry;
     if (lo >= 10) lo = ((lo + 6) & 0x0F) | 0x10;
     const int64_t t = (A & 0xF0) + (M & 0xF0) + lo;
@@ -345,20 +337,28 @@ inline void DoADC(Core6502& c, int64_t M) {
       if (t >= 0x180) v = false;
       result = t + 0x60;
     }
-    c.SetFlag(F_V, v);
-    c.A = result & 0xFF;
   }
+  c.SetFlag(F_V, v);
+  c.A = result & 0xFF;
   c.Set_nz(c.A);
 }
 
 inline void DoSBC(Core6502& c, int64_t M) {
   const int64_t A = c.A;
+  bool v = ((A ^ M) & 0x80) != 0;
   const int64_t carry = c.Flag(F_C);
+  int64_t result;
   if (!c.Test(F_D)) {
-    c.A = AddBinary(c, A, 0xFF - M, carry);
+    const int64_t s = A + 0xFF - M + carry;
+    if (s < 0x100) {
+      c.SetFlag(F_C, false);
+      if (s < 0x80) v = false;
+    } else {
+      c.SetFlag(F_C, true);
+      if (s >= 0x180) v = false;
+    }
+    result = s;
   } else {
-    bool v = ((A ^ M) & 0x80) != 0;
-    int64_t result;
     const int64_t a = (A & 0x0F) + 0x0F - (M & 0x0F) + carry;
     int64_t lo, h;
     if (a >= 0x10) {
@@ -378,9 +378,9 @@ inline void DoSBC(Core6502& c, int64_t M) {
       if (t < 0x80) v = false;
       result = lo + t - 0x60;
     }
-    c.SetFlag(F_V, v);
-    c.A = result & 0xFF;
   }
+  c.SetFlag(F_V, v);
+  c.A = result & 0xFF;
   c.Set_nz(c.A);
 }
 
@@ -499,11 +499,21 @@ int64_t ANC(Core6502& c, const Op6502& o) {
   c.SetFlag(F_C, c.Test(F_N));
   return Done(o, m);
 }
-// A binary subtraction on X that takes no carry in.
 template <MODE F>
 int64_t SBX(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  c.X = AddBinary(c, c.X, 0xFF - Read(c, m), 0);
+  const int64_t M = Read(c, m);
+  bool v = ((c.X ^ M) & 0x80) != 0;
+  const int64_t s = c.X + 0xFF - M;
+  if (s < 0x100) {
+    c.SetFlag(F_C, false);
+    if (s < 0x80) v = false;
+  } else {
+    c.SetFlag(F_C, true);
+    if (s >= 0x180) v = false;
+  }
+  c.SetFlag(F_V, v);
+  c.X = s & 0xFF;
   c.Set_nz(c.X);
   return Done(o, m);
 }
