@@ -5,25 +5,19 @@
 #include <time.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <thread>
 #include <vector>
 
-#include "mos6502/machine_state.h"
-#include "mos6502/tick_task.h"
+#include "core/settings/settings.h"
 #include "mos6502/test_machine.h"
+#include "mos6502/tick_task.h"
 
 namespace kestrodyn::mos6502 {
 namespace {
 
 constexpr int64_t kSuccess = 0x3469;
 
-std::vector<uint8_t> LoadFunctionalTest() {
-  std::ifstream in(std::string(KESTRODYN_TESTDATA_DIR) + "/cpu/6502_functional_test.bin", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<uint8_t> LoadFunctionalTest() { return LoadTestImage("6502_functional_test.bin"); }
 
 bool HaveImage(benchmark::State& state, const std::vector<uint8_t>& image) {
   if (image.size() == 0x10000) return true;

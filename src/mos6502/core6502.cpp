@@ -2,7 +2,7 @@
 
 #include "assets/assets.h"
 #include "base/str_printf.h"
-#include "mos6502/machine_state.h"
+#include "core/settings/settings.h"
 #include "fmt/kfmt.h"
 #include "mos6502/tick_task.h"
 
@@ -109,8 +109,7 @@ void Core6502::Break() {
   Push(static_cast<uint64_t>(PC >> 8));
   Push(static_cast<uint64_t>(PC & 0xFF));
   Push(static_cast<uint64_t>(P | F_B | F_R));
-  const int64_t lo = FetchByteAddr(0xFFFE);
-  PC = lo + 256 * FetchByteAddr(0xFFFF);
+  PC = FetchWordAddr(0xFFFE);
 }
 
 std::pair<bool, int64_t> Core6502::IsCallShimmable(int64_t addr) {

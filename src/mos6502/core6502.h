@@ -252,7 +252,9 @@ class Core6502 {
     int length;
   };
   Disassembly Disassemble(int64_t addr);
-  void WriteTraceLine(std::FILE* f);
+  void ServeRequests(int64_t& base);
+  // Writes the trace line of PC to f when one is open; returns the line.
+  std::string WriteTraceLine(std::FILE* f);
   // Whether more than chunktime cycles per tick have run over the ticks of
   // a pacing window: cycles / ticks > chunktime, without a division.
   bool AheadOfTime(int64_t cycles, int64_t ticks) const {

@@ -14,28 +14,31 @@ std::atomic<bool> HEATMAP{false};
 
 namespace {
 
-std::FILE* ff = nullptr;
-std::FILE* pp = nullptr;
+// Every core's task may reach these: a store traces whatever run is going on.
+std::atomic<std::FILE*> ff{nullptr};
+std::atomic<std::FILE*> pp{nullptr};
 
-void Replace(std::FILE*& f, const std::string& name) {
-  if (f != nullptr) std::fclose(f);
-  f = std::fopen(name.c_str(), "wb");
+void Close(std::atomic<std::FILE*>& f) {
+  if (std::FILE* old = f.exchange(nullptr, std::memory_order_acq_rel)) std::fclose(old);
+}
+
+void Replace(std::atomic<std::FILE*>& f, const std::string& name) {
+  Close(f);
+  f.store(std::fopen(name.c_str(), "wb"), std::memory_order_release);
 }
 
 }  // namespace
 
-std::FILE* SharedTraceFile() { return ff; }
+std::FILE* SharedTraceFile() { return ff.load(std::memory_order_acquire); }
 
 void OpenSharedTrace(int64_t number) { Replace(ff, StrPrintf("trace_6502_%lld.txt", static_cast<long long>(number))); }
 
-void CloseSharedTrace() {
-  if (ff != nullptr) std::fclose(ff);
-  ff = nullptr;
-}
+void CloseSharedTrace() { Close(ff); }
 
 void TraceMemWrite(int64_t value, int64_t addr) {
-  if (ff == nullptr) return;
-  std::fprintf(ff, "memwrite: Stored 0x%.2llx -> 0x%.4llx\n", static_cast<unsigned long long>(value),
+  std::FILE* f = SharedTraceFile();
+  if (f == nullptr) return;
+  std::fprintf(f, "memwrite: Stored 0x%.2llx -> 0x%.4llx\n", static_cast<unsigned long long>(value),
                static_cast<unsigned long long>(addr));
 }
 
@@ -45,16 +48,16 @@ void OpenSharedProfile(int64_t number) {
 
 void CloseSharedProfile(const std::map<std::string, int64_t>& cumulative,
                         const std::map<std::string, int64_t>& counts) {
-  if (pp == nullptr) return;
-  std::fputs("INSTRUCTION,COUNT,CUMULATIVE_NS,AVERAGE_NS\r\n", pp);
+  std::FILE* f = pp.exchange(nullptr, std::memory_order_acq_rel);
+  if (f == nullptr) return;
+  std::fputs("INSTRUCTION,COUNT,CUMULATIVE_NS,AVERAGE_NS\r\n", f);
   for (const auto& [key, ns] : cumulative) {
     const auto it = counts.find(key);
     const int64_t n = it == counts.end() ? 0 : it->second;
-    std::fprintf(pp, "\"%s\",%lld,%lld,%f\r\n", key.c_str(), static_cast<long long>(n),
+    std::fprintf(f, "\"%s\",%lld,%lld,%f\r\n", key.c_str(), static_cast<long long>(n),
                  static_cast<long long>(ns), static_cast<double>(ns) / static_cast<double>(n));
   }
-  std::fclose(pp);
-  pp = nullptr;
+  std::fclose(f);
 }
 
 std::string HeatMapJSON(const std::map<std::string, uint64_t>& heat) {

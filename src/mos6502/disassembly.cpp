@@ -3,6 +3,7 @@
 
 #include "base/str_printf.h"
 #include "mos6502/core6502.h"
+#include "mos6502/fetchers.h"
 
 namespace kestrodyn::mos6502 {
 
@@ -26,7 +27,7 @@ Core6502::Disassembly Core6502::Disassemble(int64_t addr) {
     case 2: {
       const int64_t b = FetchByteAddr((addr + 1) & 0xFFFF);
       // A branch shows its target.
-      const int64_t shown = row->FetchMode == MODEENUM::RELATIVE ? addr + 2 + (b < 0x80 ? b : b - 0x100) : b;
+      const int64_t shown = row->FetchMode == MODEENUM::RELATIVE ? addr + 2 + SignedByte(b) : b;
       return {StrPrintf("%.2X %.2X", code, static_cast<unsigned>(b)),
               ReplaceOper(row->Description, StrPrintf("$%.2llX", static_cast<long long>(shown))), 2};
     }

@@ -10,7 +10,6 @@
 
 namespace kestrodyn::mos6502::ops {
 
-template <MODE F>
 inline int64_t Read(Core6502& c, const Operand& m) {
   return m.literal ? m.value : c.FetchByteAddr(m.value);
 }
@@ -22,7 +21,7 @@ inline int64_t Done(const Op6502& o, const Operand& m) { return o.Cycles + m.pen
 template <int64_t Core6502::*R, MODE F>
 int64_t Load(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  c.*R = Read<F>(c, m) & 0xFF;
+  c.*R = Read(c, m) & 0xFF;
   c.Set_nz(c.*R);
   return Done(o, m);
 }
@@ -105,21 +104,21 @@ int64_t FlagOp(Core6502& c, const Op6502& o) {
 template <MODE F>
 int64_t AND(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  c.A = c.A & Read<F>(c, m);
+  c.A = c.A & Read(c, m);
   c.Set_nz(c.A);
   return Done(o, m);
 }
 template <MODE F>
 int64_t ORA(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  c.A = (c.A | Read<F>(c, m)) & 0xFF;
+  c.A = (c.A | Read(c, m)) & 0xFF;
   c.Set_nz(c.A);
   return Done(o, m);
 }
 template <MODE F>
 int64_t EOR(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  c.A = (c.A ^ Read<F>(c, m)) & 0xFF;
+  c.A = (c.A ^ Read(c, m)) & 0xFF;
   c.Set_nz(c.A);
   return Done(o, m);
 }
@@ -133,7 +132,7 @@ inline void Compare(Core6502& c, int64_t reg, int64_t v) {
 template <int64_t Core6502::*R, MODE F>
 int64_t CompareOp(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  Compare(c, c.*R, Read<F>(c, m));
+  Compare(c, c.*R, Read(c, m));
   return Done(o, m);
 }
 
@@ -227,7 +226,7 @@ int64_t JMP(Core6502& c, const Op6502& o) {
 template <MODE F>
 int64_t BIT(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  const int64_t v = Read<F>(c, m);
+  const int64_t v = Read(c, m);
   c.SetFlag(F_Z, (c.A & v) == 0);
   if (!m.literal) {
     c.SetFlag(F_N, (v & 0x80) != 0);
@@ -304,8 +303,7 @@ int64_t BRK(Core6502& c, const Op6502& o) {
   c.Push(static_cast<uint64_t>(c.P | F_B | F_R));
   c.SetFlag(F_I, true);
   if (c.IsCMOS()) c.SetFlag(F_D, false);
-  const int64_t lo = c.FetchByteAddr(0xFFFE);
-  c.PC = lo + 256 * c.FetchByteAddr(0xFFFF);
+  c.PC = c.FetchWordAddr(0xFFFE);
   return Done(o, m);
 }
 
@@ -389,13 +387,13 @@ inline void DoSBC(Core6502& c, int64_t M) {
 template <MODE F>
 int64_t ADC(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  DoADC(c, Read<F>(c, m));
+  DoADC(c, Read(c, m));
   return Done(o, m);
 }
 template <MODE F>
 int64_t SBC(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  DoSBC(c, Read<F>(c, m));
+  DoSBC(c, Read(c, m));
   return Done(o, m);
 }
 
@@ -489,14 +487,14 @@ int64_t SAX(Core6502& c, const Op6502& o) {
 template <MODE F>
 int64_t AXA(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  c.A = (Read<F>(c, m) & c.X) & 0xFF;
+  c.A = (Read(c, m) & c.X) & 0xFF;
   c.Set_nz(c.A);
   return Done(o, m);
 }
 template <MODE F>
 int64_t ANC(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  c.A &= Read<F>(c, m);
+  c.A &= Read(c, m);
   c.Set_nz(c.A);
   c.SetFlag(F_C, c.Test(F_N));
   return Done(o, m);
@@ -504,7 +502,7 @@ int64_t ANC(Core6502& c, const Op6502& o) {
 template <MODE F>
 int64_t SBX(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  const int64_t M = Read<F>(c, m);
+  const int64_t M = Read(c, m);
   bool v = ((c.X ^ M) & 0x80) != 0;
   const int64_t s = c.X + 0xFF - M;
   if (s < 0x100) {
@@ -522,7 +520,7 @@ int64_t SBX(Core6502& c, const Op6502& o) {
 template <MODE F>
 int64_t ARR(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  c.A &= Read<F>(c, m);
+  c.A &= Read(c, m);
   const int64_t r = (c.A >> 1) | (c.Test(F_C) ? 0x80 : 0);
   c.A = r;
   c.Set_nz(r);

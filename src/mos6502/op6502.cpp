@@ -3,25 +3,8 @@
 namespace kestrodyn::mos6502 {
 
 std::string String(MODEENUM mode) {
-  switch (mode) {
-    case MODEENUM::IMMEDIATE: return "imm";
-    case MODEENUM::IMPLIED: return "imp";
-    case MODEENUM::ABSOLUTE: return "abs";
-    case MODEENUM::ABSOLUTE_X: return "abs,x";
-    case MODEENUM::ABSOLUTE_Y: return "abs,y";
-    case MODEENUM::ZEROPAGE: return "zp";
-    case MODEENUM::ZEROPAGE_X: return "zp,x";
-    case MODEENUM::ZEROPAGE_Y: return "zp,y";
-    case MODEENUM::INDIRECT:
-    case MODEENUM::INDIRECT_NMOS: return "ind";
-    case MODEENUM::INDIRECT_X: return "ind,x";
-    case MODEENUM::INDIRECT_ZP: return "ind_zp";
-    case MODEENUM::INDIRECT_ZP_X: return "ind_zp,x";
-    case MODEENUM::INDIRECT_ZP_Y: return "ind_zp_y";
-    case MODEENUM::RELATIVE: return "rel";
-    case MODEENUM::ZP_RELATIVE: return "rel_zp";
-  }
-  return "unknown";
+  const auto m = static_cast<size_t>(mode);
+  return m < kModeNames.size() ? std::string(kModeNames[m]) : "unknown";
 }
 
 std::string String(FEResponse r) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace kestrodyn::mos6502 {
@@ -28,6 +30,11 @@ enum class MODEENUM : int {
   RELATIVE = 14,
   ZP_RELATIVE = 15,
 };
+
+// The short names of the modes, by number; 8 and 9 share "ind".
+inline constexpr std::array<std::string_view, 16> kModeNames = {
+    "imm", "imp", "abs", "abs,x", "abs,y", "zp", "zp,x", "zp,y",
+    "ind", "ind", "ind,x", "ind_zp", "ind_zp,x", "ind_zp_y", "rel", "rel_zp"};
 
 std::string String(MODEENUM mode);
 

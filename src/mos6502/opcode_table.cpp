@@ -136,10 +136,6 @@ constexpr std::array<std::string_view, static_cast<int>(R::Count)> kRoutineNames
     "TSB", "BRA", "BBR", "BBS", "RMB", "SMB", "SLO", "RLA", "SRE", "RRA", "DCP", "INS", "LXA",
     "SXA", "SAX", "AXA", "ANC", "SBX", "ARR"};
 
-constexpr std::array<std::string_view, 16> kModeNames = {
-    "imm", "imp", "abs", "abs,x", "abs,y", "zp", "zp,x", "zp,y",
-    "ind", "ind", "ind,x", "ind_zp", "ind_zp,x", "ind_zp_y", "rel", "rel_zp"};
-
 struct Cell {
   bool empty = true;
   std::string_view mnemonic;
@@ -370,23 +366,23 @@ std::string_view CmosUndocumentedModeName(const Cell& c, int op) {
 // Lays one grid over the table; empty cells leave their entries alone.
 void BuildTable(Core6502& cpu, const std::array<Cell, 256>& cells, const std::array<OP, 256>& exec,
                 std::string_view (*undocumentedMode)(const Cell&, int)) {
-    for (int op = 0; op < 256; ++op) {
-      const Cell& c = cells[op];
-      if (c.empty) continue;
-      auto row = std::make_unique<Op6502>();
-      const bool documented = c.mnemonic[0] >= 'A' && c.mnemonic[0] <= 'Z';
-      row->Description = std::string(c.mnemonic);
-      const std::string_view tmpl = IsAccumulatorShift(op) ? "A" : Template(c.mode);
-      if (!tmpl.empty()) row->Description += " " + std::string(tmpl);
-      row->AddressingMode = std::string(documented ? DocumentedModeName(c.mode, op) : undocumentedMode(c, op));
-      row->Opcode = op;
-      row->Bytes = c.bytes;
-      row->Fetch = kFetchers[c.fetch];
-      row->FetchMode = c.mode;
-      row->Execute = exec[op];
-      row->Cycles = c.cycles;
-      cpu.Opref[op] = std::move(row);
-    }
+  for (int op = 0; op < 256; ++op) {
+    const Cell& c = cells[op];
+    if (c.empty) continue;
+    auto row = std::make_unique<Op6502>();
+    const bool documented = c.mnemonic[0] >= 'A' && c.mnemonic[0] <= 'Z';
+    row->Description = std::string(c.mnemonic);
+    const std::string_view tmpl = IsAccumulatorShift(op) ? "A" : Template(c.mode);
+    if (!tmpl.empty()) row->Description += " " + std::string(tmpl);
+    row->AddressingMode = std::string(documented ? DocumentedModeName(c.mode, op) : undocumentedMode(c, op));
+    row->Opcode = op;
+    row->Bytes = c.bytes;
+    row->Fetch = kFetchers[c.fetch];
+    row->FetchMode = c.mode;
+    row->Execute = exec[op];
+    row->Cycles = c.cycles;
+    cpu.Opref[op] = std::move(row);
+  }
 }
 
 }  // namespace

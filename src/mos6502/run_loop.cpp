@@ -2,10 +2,10 @@
 #include <cstdio>
 
 #include "base/str_printf.h"
+#include "fmt/kfmt.h"
 #include "mos6502/core6502.h"
 #include "mos6502/display_bus.h"
 #include "mos6502/machine_state.h"
-#include "fmt/kfmt.h"
 #include "mos6502/tick_task.h"
 
 namespace kestrodyn::mos6502 {
@@ -141,30 +141,35 @@ bool Core6502::CheckWarp() {
 void Core6502::CalcTiming() {
   RealSpeed = static_cast<int64_t>(static_cast<double>(BaseSpeed) * Warp);
   chunktime = RealSpeed / msdiv;
-  if (Int == nullptr) return;
-  for (const auto& counter : Int->GetCycleCounter()) counter->AdjustClock(RealSpeed);
+  for (const auto& counter : *counters_) counter->AdjustClock(RealSpeed);
 }
 
-void Core6502::WriteTraceLine(std::FILE* f) {
-  const std::string line = DecodeTrace(PC).first;
+std::string Core6502::WriteTraceLine(std::FILE* f) {
+  std::string line = DecodeTrace(PC).first;
   if (f != nullptr) std::fprintf(f, "%s\r\n", line.c_str());
+  return line;
+}
+
+// Before each instruction of a run: the processor-break request and the
+// slot's pending requests; ticks spent paused do not count for the window
+// that opened at base.
+inline void Core6502::ServeRequests(int64_t& base) {
+  if (machine::GetCPUBreak(*RAM, MemIndex)) [[unlikely]] {
+    machine::ClearCPUBreak(*RAM, MemIndex);
+    Break();
+  }
+  const int64_t oc = Ticks();
+  if (Int->WaitForWorld()) [[unlikely]]
+    base += Ticks() - oc;
 }
 
 FEResponse Core6502::ExecuteSliced() {
   FEResponse result = FE_OK;
   for (;;) {
     if (Halted || result != FE_OK) return result;
-    if (machine::GetCPUBreak(*RAM, MemIndex)) [[unlikely]] {
-      machine::ClearCPUBreak(*RAM, MemIndex);
-      Break();
-    }
-    const int64_t oc = Ticks();
-    if (Int->WaitForWorld()) [[unlikely]]
-      basecount += Ticks() - oc;
-    if (TRACE.load(std::memory_order_relaxed)) [[unlikely]] {
-      WriteTraceLine(ff_);
-      kfmt::Println(DecodeTrace(PC).first);
-    }
+    ServeRequests(basecount);
+    if (TRACE.load(std::memory_order_relaxed)) [[unlikely]]
+      kfmt::Println(WriteTraceLine(ff_));
     result = FetchExecute();
     // An event is reported before any pacing, so a slice that sleeps never
     // swallows it.
@@ -214,13 +219,7 @@ FEResponse Core6502::ExecTillHalted() {
   int64_t start = GlobalCycles;
   FEResponse result = FE_OK;
   while (!Halted && result == FE_OK) {
-    if (machine::GetCPUBreak(*RAM, MemIndex)) [[unlikely]] {
-      machine::ClearCPUBreak(*RAM, MemIndex);
-      Break();
-    }
-    const int64_t oc = Ticks();
-    if (Int->WaitForWorld()) [[unlikely]]
-      base += Ticks() - oc;
+    ServeRequests(base);
     if (TRACE.load(std::memory_order_relaxed)) [[unlikely]]
       WriteTraceLine(SharedTraceFile());
     result = FetchExecute();

@@ -6,6 +6,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "base/console.h"
 
 namespace kestrodyn::mos6502 {
 
@@ -34,10 +35,18 @@ void TickLoop(std::stop_token stop) {
   }
 }
 
+void TickTask(std::stop_token stop) {
+  try {
+    TickLoop(stop);
+  } catch (...) {
+    ProcessLog("tick task failed");
+  }
+}
+
 }  // namespace
 
 void StartTickTask() {
-  static std::jthread task(TickLoop);
+  static std::jthread task(TickTask);
 }
 
 }  // namespace kestrodyn::mos6502

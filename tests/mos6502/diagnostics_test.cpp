@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base/console.h"
+#include "fmt/kfmt.h"
 #include "mos6502/core6502.h"
 #include "mos6502/diagnostics.h"
 #include "mos6502/test_machine.h"
@@ -124,13 +125,18 @@ TEST_F(DiagnosticsTest, OwnTraceFile) {
   cpu->PC = 0x300;
   cpu->Halted = false;
   cpu->CheckWarp();
-  ConsoleCapture quiet;
+  kfmt::SILENT.store(false);
+  ConsoleCapture capture;
   EXPECT_EQ(cpu->ExecuteSliced(), FE_HALTED);
+  kfmt::SILENT.store(true);
   cpu->StopTrace();
   EXPECT_FALSE(TRACE.load());
   EXPECT_EQ(Slurp("own.txt"),
             "00 01 02 01FF ..RB.I.. 0300:EA        NOP\r\n"
             "00 01 02 01FF ..RB.I.. 0301:00        BRK\r\n");
+  EXPECT_EQ(capture.Output(),
+            "00 01 02 01FF ..RB.I.. 0300:EA        NOP\n"
+            "00 01 02 01FF ..RB.I.. 0301:00        BRK\n");
 }
 
 TEST_F(DiagnosticsTest, ProfileHoldsItsHeader) {

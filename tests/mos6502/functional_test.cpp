@@ -1,23 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <set>
-#include <string>
 #include <vector>
 
-#include "base/console.h"
-#include "mos6502/machine_state.h"
+#include "core/settings/settings.h"
 #include "mos6502/test_machine.h"
 
 namespace kestrodyn::mos6502 {
 namespace {
-
-std::vector<uint8_t> LoadImage(const std::string& name) {
-  std::ifstream in(std::string(KESTRODYN_TESTDATA_DIR) + "/cpu/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Where the section numbered test begins: "lda #test; sta test_case".
 int64_t FindSectionStart(const std::vector<uint8_t>& image, int test, int testCase) {
@@ -76,7 +68,7 @@ class FunctionalTest : public ::testing::Test {
 };
 
 TEST_F(FunctionalTest, NmosReachesSuccess) {
-  const auto image = LoadImage("6502_functional_test.bin");
+  const auto image = LoadTestImage("6502_functional_test.bin");
   if (image.size() != 0x10000) GTEST_SKIP() << "6502_functional_test.bin not found in the test data";
   auto cpu = NewCore6502(&m, 0, 0, 0, 0, 0, 0x1FF);
   const ImageRun run = RunImage(*cpu, m, image, false);
@@ -84,7 +76,7 @@ TEST_F(FunctionalTest, NmosReachesSuccess) {
 }
 
 TEST_F(FunctionalTest, CmosReachesSuccess) {
-  const auto image = LoadImage("6502_functional_test.bin");
+  const auto image = LoadTestImage("6502_functional_test.bin");
   if (image.size() != 0x10000) GTEST_SKIP() << "6502_functional_test.bin not found in the test data";
   auto cpu = NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1FF);
   const ImageRun run = RunImage(*cpu, m, image, false);
@@ -92,7 +84,7 @@ TEST_F(FunctionalTest, CmosReachesSuccess) {
 }
 
 TEST_F(FunctionalTest, CmosExtendedOpcodes) {
-  const auto image = LoadImage("65C02_extended_opcodes_test.bin");
+  const auto image = LoadTestImage("65C02_extended_opcodes_test.bin");
   if (image.size() != 0x10000) GTEST_SKIP() << "65C02_extended_opcodes_test.bin not found in the test data";
   // The vectors page is ROM, as the image expects: the sections that fail by
   // design run NMOS operations that may store anywhere.

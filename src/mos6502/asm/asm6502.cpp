@@ -20,9 +20,6 @@ constexpr int kMaxPasses = 10;
 
 char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string Lower(std::string_view text) { return utils::LowerASCII(text); }
-std::string Upper(std::string_view text) { return utils::UpperASCII(text); }
-
 bool SameMnemonic(std::string_view description, std::string_view mnemonic) {
   if (description.size() < 3 || mnemonic.size() != 3) return false;
   for (size_t i = 0; i < 3; ++i)
@@ -131,7 +128,7 @@ Error Asm6502::ProcessLine(std::string_view raw) {
     if (Trim(line).empty()) return {};
   } else if (const auto d = MatchStarDirective(line)) {
     std::string word = d->star ? "*" : "";
-    if (word.empty() && d->word != "=") word = Upper(d->word);
+    if (word.empty() && d->word != "=") word = utils::UpperASCII(d->word);
     kfmt::Printf("Dir: %s, Value: %s\n", word, d->value);
     if (word == "ORG" || word == "*") return Origin(d->value);
     return Error("Invalid *directive: .");
@@ -145,7 +142,7 @@ Error Asm6502::ProcessLine(std::string_view raw) {
     return Error("Invalid directive: " + std::string(d->name));
   }
   if (const auto d = MatchDotDirective(line)) {
-    const std::string word = Upper(d->name);
+    const std::string word = utils::UpperASCII(d->name);
     if (word == "ORG") return Origin(d->rest);
     if (word == "BYT" || word == "BYTE" || word == "DB") return ByteList(d->rest);
     if (word == "EXPORT") return {};
@@ -256,7 +253,7 @@ Error Asm6502::Instruction(std::string_view line) {
 }
 
 void Asm6502::Define(std::string_view name, int64_t value) {
-  std::string key = Lower(name);
+  std::string key = utils::LowerASCII(name);
   Symbols[key] = value;
   defined_.insert(std::move(key));
 }
@@ -289,7 +286,7 @@ std::vector<const Op6502*> Asm6502::MatchOpcode(std::string_view mnemonic, std::
 }
 
 void Asm6502::DumpSyms(SlotOutput& out) const {
-  for (const auto& [name, value] : Symbols) out.PutStr(kfmt::Sprintf("%s=$%X, ", Upper(name), value));
+  for (const auto& [name, value] : Symbols) out.PutStr(kfmt::Sprintf("%s=$%X, ", utils::UpperASCII(name), value));
   out.PutStr("\r\n");
 }
 

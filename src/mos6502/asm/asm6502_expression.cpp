@@ -4,6 +4,7 @@
 #include "mos6502/asm/asm6502.h"
 #include "mos6502/asm/patterns.h"
 #include "utils/number.h"
+#include "utils/text.h"
 
 namespace kestrodyn::kasm {
 
@@ -55,9 +56,7 @@ Result<int64_t> Asm6502::Numeric(std::string_view text) {
     return negative ? -*v : *v;
   }
 
-  std::string key(text);
-  for (char& ch : key)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  const std::string key = utils::LowerASCII(text);
   if (const auto it = Symbols.find(key); it != Symbols.end()) {
     if (!defined_.contains(key))
       forwardReads_.try_emplace(key, ForwardRead{it->second, std::string(text), lineIndex_, std::string(lineText_)});

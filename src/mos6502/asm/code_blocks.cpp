@@ -17,7 +17,7 @@ Error DumpFilesNFS(const std::string& basename, const CodeBlocks& blocks, SlotOu
 
 void DumpFilesRAM(const CodeBlocks& blocks, SlotOutput& out) {
   for (const auto& [start, bytes] : blocks) {
-    out.PutStr(kfmt::Sprintf("Writing block to RAM at %s...\r\n", kfmt::Sprintf("$%.4x", start)));
+    out.PutStr(kfmt::Sprintf("Writing block to RAM at $%.4x...\r\n", start));
     for (size_t i = 0; i < bytes.size(); ++i) out.SetMemory(start + static_cast<int64_t>(i), bytes[i]);
   }
 }

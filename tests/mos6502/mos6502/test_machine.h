@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,10 +79,6 @@ class FakeClock final : public Clock {
   std::atomic<int64_t> ticks{0};
 };
 
-}  // namespace kestrodyn::mos6502
-
-namespace kestrodyn::mos6502 {
-
 // One machine for a whole test program: a memory map is large to build.
 inline TestMachine& SharedMachine() {
   static TestMachine machine;
@@ -94,6 +93,12 @@ inline int64_t Step(Core6502& cpu, TestMachine& m, const std::vector<uint64_t>& 
   const int64_t before = m.tally->total;
   cpu.FetchExecute();
   return m.tally->total - before;
+}
+
+// A processor test program of the outside test data; empty when absent.
+inline std::vector<uint8_t> LoadTestImage(const std::string& name) {
+  std::ifstream in(std::string(KESTRODYN_TESTDATA_DIR) + "/cpu/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace kestrodyn::mos6502
