@@ -26,6 +26,22 @@ Core6502::~Core6502() {
   if (ff_ != nullptr) std::fclose(ff_);
 }
 
+const std::array<std::atomic<memory::WordCell*>, 256> Core6502::kNoDirectPages{};
+
+int64_t Core6502::FetchByteAddrSlow(int64_t addr) {
+  if (ReadBreakpoint.Any() && ReadBreakpoint.Contains(addr)) [[unlikely]]
+    MemoryTrip = true;
+  return static_cast<int64_t>(RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(addr)) & 0xFF);
+}
+
+int64_t Core6502::FetchBytePCSlow() {
+  const uint64_t w = RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(PC));
+  if (HEATMAP.load(std::memory_order_relaxed)) [[unlikely]]
+    RecordHeat(PC, w);
+  PC = (PC + 1) & 0xFFFF;
+  return static_cast<int64_t>(w & 0xFF);
+}
+
 void Core6502::StoreByteAddr(int64_t addr, int64_t value) {
   if (addr < 0 || addr > 0x1FFFF || (StorBreakpoint.Any() && StorBreakpoint.Contains(addr))) [[unlikely]] {
     MemoryTrip = true;

@@ -34,6 +34,9 @@ constexpr int64_t F_Z = 0x02;
 constexpr int64_t F_C = 0x01;
 
 class Core6502;
+namespace machine {
+struct SlotView;
+}
 
 // A call shim: does a routine's work natively and returns its cycles.
 using Func6502 = std::function<int64_t(Core6502& cpu)>;
@@ -116,21 +119,13 @@ class Core6502 {
   std::chrono::system_clock::time_point InitTime;
 
   // Flags.
-  void SetFlag(int64_t mask, bool on) {
-    if (on)
-      P |= mask & 0xFF;
-    else
-      P &= 255 - mask;
-  }
+  // Flags follow data, so they are set without branches.
+  void SetFlag(int64_t mask, bool on) { P = (P & ~mask) | (mask & 0xFF & -static_cast<int64_t>(on)); }
   int64_t Flag(int64_t mask) const { return (P & mask) != 0 ? 1 : 0; }
   int64_t NotFlag(int64_t mask) const { return (P & mask) == 0 ? 1 : 0; }
   bool Test(int64_t mask) const { return (P & mask) != 0; }
   bool TestFlag(int64_t mask) const { return (P & mask) != 0; }
-  void Set_nz(int64_t v) {
-    P &= ~(F_N | F_Z);
-    if (v & 0x80) P |= F_N;
-    if (v == 0) P |= F_Z;
-  }
+  void Set_nz(int64_t v) { P = (P & ~(F_N | F_Z)) | (v & F_N) | (v == 0 ? F_Z : 0); }
   static int64_t INT8(int64_t v) { return v & 0xFF; }
   static int64_t UINT8(int64_t v) { return v & 0xFF; }
   static bool Page_changing(int64_t addr, int64_t offset) { return (addr + offset) / 256 != addr / 256; }
@@ -149,16 +144,19 @@ class Core6502 {
 
   // Memory.
   int64_t FetchByteAddr(int64_t addr) {
-    if (ReadBreakpoint.Any() && ReadBreakpoint.Contains(addr)) [[unlikely]]
-      MemoryTrip = true;
-    return static_cast<int64_t>(RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(addr)) & 0xFF);
+    if (static_cast<uint64_t>(addr) <= 0xFFFF) [[likely]]
+      if (const memory::WordCell* page = fastRead_[addr >> 8].load(std::memory_order_relaxed)) [[likely]]
+        return static_cast<int64_t>(memory::Load(page[addr & 0xFF]) & 0xFF);
+    return FetchByteAddrSlow(addr);
   }
   int64_t FetchBytePC() {
-    const uint64_t w = RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(PC));
-    if (HEATMAP.load(std::memory_order_relaxed)) [[unlikely]]
-      RecordHeat(PC, w);
-    PC = (PC + 1) & 0xFFFF;
-    return static_cast<int64_t>(w & 0xFF);
+    if (static_cast<uint64_t>(PC) <= 0xFFFF) [[likely]]
+      if (const memory::WordCell* page = fastRead_[PC >> 8].load(std::memory_order_relaxed)) [[likely]] {
+        const uint64_t w = memory::Load(page[PC & 0xFF]);
+        PC = (PC + 1) & 0xFFFF;
+        return static_cast<int64_t>(w & 0xFF);
+      }
+    return FetchBytePCSlow();
   }
   int64_t FetchWordPC() {
     const int64_t lo = FetchBytePC();
@@ -252,7 +250,7 @@ class Core6502 {
     int length;
   };
   Disassembly Disassemble(int64_t addr);
-  void ServeRequests(int64_t& base);
+  void ServeRequests(const machine::SlotView& v, int64_t& base);
   // Writes the trace line of PC to f when one is open; returns the line.
   std::string WriteTraceLine(std::FILE* f);
   // Whether more than chunktime cycles per tick have run over the ticks of
@@ -261,6 +259,12 @@ class Core6502 {
     return ticks > 0 && cycles >= (chunktime + 1) * ticks;
   }
 
+  int64_t FetchByteAddrSlow(int64_t addr);
+  int64_t FetchBytePCSlow();
+  FEResponse Step(const machine::SlotView& v);
+  int64_t ExecuteRow();
+
+  [[gnu::cold]] bool WarpChanged();
   [[gnu::cold]] void BlankEdge();
   [[gnu::cold]] FEResponse Stopped(FEResponse why);
   [[gnu::cold]] bool OperandTrips(const Op6502& row);
@@ -272,6 +276,12 @@ class Core6502 {
   uint64_t blankSpan_ = 0;
   bool blankState_ = false;
   bool cmos_ = false;
+  // While an instruction runs with neither a read breakpoint nor the heat
+  // map, the slot unit's table of directly readable pages; otherwise a table
+  // without any, which sends every read down the general path. Kept for one
+  // instruction only: the unit can be replaced between instructions.
+  static const std::array<std::atomic<memory::WordCell*>, 256> kNoDirectPages;
+  const std::atomic<memory::WordCell*>* fastRead_ = kNoDirectPages.data();
   // The interpreter's cycle receivers (none without an interpreter).
   const std::vector<std::shared_ptr<Countable>>* counters_;
   const std::atomic<int64_t>* ticks_;

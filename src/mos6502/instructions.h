@@ -125,9 +125,7 @@ int64_t EOR(Core6502& c, const Op6502& o) {
 
 inline void Compare(Core6502& c, int64_t reg, int64_t v) {
   const int64_t d = reg - v;
-  c.SetFlag(F_C, d >= 0);
-  c.SetFlag(F_N, (d & 0x80) != 0);
-  c.SetFlag(F_Z, d == 0);
+  c.P = (c.P & ~(F_C | F_N | F_Z)) | static_cast<int64_t>(d >= 0) | (d & F_N) | (static_cast<int64_t>(d == 0) << 1);
 }
 template <int64_t Core6502::*R, MODE F>
 int64_t CompareOp(Core6502& c, const Op6502& o) {
@@ -309,22 +307,26 @@ int64_t BRK(Core6502& c, const Op6502& o) {
 
 // --- Arithmetic ---
 
+// The binary sum r + m + carry: sets C and V and returns the 9-bit sum.
+// V is set when both operands have one sign and the sum's low byte the other.
+inline int64_t BinaryAdd(Core6502& c, int64_t r, int64_t m, int64_t carry) {
+  const int64_t s = r + m + carry;
+  const int64_t v = ~(r ^ m) & (r ^ s) & 0x80;
+  c.P = (c.P & ~(F_C | F_V)) | (s >> 8) | (v >> 1);
+  return s;
+}
+
 inline void DoADC(Core6502& c, int64_t M) {
+  if (!c.Test(F_D)) [[likely]] {
+    c.A = BinaryAdd(c, c.A, M, c.Flag(F_C)) & 0xFF;
+    c.Set_nz(c.A);
+    return;
+  }
   const int64_t A = c.A;
   bool v = ((A ^ M) & 0x80) == 0;
   const int64_t carry = c.Flag(F_C);
   int64_t result;
-  if (!c.Test(F_D)) {
-    const int64_t s = A + M + carry;
-    if (s < 0x100) {
-      c.SetFlag(F_C, false);
-      if (s < 0x80) v = false;
-    } else {
-      c.SetFlag(F_C, true);
-      if (s >= 0x180) v = false;
-    }
-    result = s;
-  } else {
+  {
     int64_t lo = (A & 0x0F) + (M & 0x0F) + carry;
     if (lo >= 10) lo = ((lo + 6) & 0x0F) | 0x10;
     const int64_t t = (A & 0xF0) + (M & 0xF0) + lo;
@@ -344,21 +346,16 @@ inline void DoADC(Core6502& c, int64_t M) {
 }
 
 inline void DoSBC(Core6502& c, int64_t M) {
+  if (!c.Test(F_D)) [[likely]] {
+    c.A = BinaryAdd(c, c.A, 0xFF - M, c.Flag(F_C)) & 0xFF;
+    c.Set_nz(c.A);
+    return;
+  }
   const int64_t A = c.A;
   bool v = ((A ^ M) & 0x80) != 0;
   const int64_t carry = c.Flag(F_C);
   int64_t result;
-  if (!c.Test(F_D)) {
-    const int64_t s = A + 0xFF - M + carry;
-    if (s < 0x100) {
-      c.SetFlag(F_C, false);
-      if (s < 0x80) v = false;
-    } else {
-      c.SetFlag(F_C, true);
-      if (s >= 0x180) v = false;
-    }
-    result = s;
-  } else {
+  {
     const int64_t a = (A & 0x0F) + 0x0F - (M & 0x0F) + carry;
     int64_t lo, h;
     if (a >= 0x10) {
@@ -502,17 +499,7 @@ int64_t ANC(Core6502& c, const Op6502& o) {
 template <MODE F>
 int64_t SBX(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
-  const int64_t M = Read(c, m);
-  bool v = ((c.X ^ M) & 0x80) != 0;
-  const int64_t s = c.X + 0xFF - M;
-  if (s < 0x100) {
-    c.SetFlag(F_C, false);
-    if (s < 0x80) v = false;
-  } else {
-    c.SetFlag(F_C, true);
-    if (s >= 0x180) v = false;
-  }
-  c.SetFlag(F_V, v);
+  const int64_t s = BinaryAdd(c, c.X, 0xFF - Read(c, m), 0);
   c.X = s & 0xFF;
   c.Set_nz(c.X);
   return Done(o, m);

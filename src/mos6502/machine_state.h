@@ -13,25 +13,31 @@ namespace kestrodyn::mos6502::machine {
 
 inline bool PBState(int slot) { return settings::PBState[slot % memory::kSlots].load(std::memory_order_relaxed); }
 
-// The slot's fixed cells are flat words of its area; the processor reads the
-// two it tests before every instruction directly.
-// The slot is the core's own, already 0-9.
+// What a run loop keeps of its slot for all its instructions: the map, the
+// slot (the core's own, already 0-9) and the flat words of the slot's area,
+// where the fixed cells it tests before every instruction live.
+struct SlotView {
+  explicit SlotView(memory::MemoryMap& mm, int slot)
+      : mm(mm), slot(slot), cells(mm.Data.get() + memory::MemoryMap::MEMBASE(slot)) {}
+  memory::MemoryMap& mm;
+  int slot;
+  const memory::WordCell* cells;
+};
+
 inline uint64_t CellWord(const memory::MemoryMap& mm, int slot, int offset) {
   return memory::Load(mm.Data[(int64_t{slot} << 20) + offset]);
 }
-inline bool GetCPUBreak(const memory::MemoryMap& mm, int slot) {
-  return CellWord(mm, slot, memory::cell::CPUBreak) != 0;
-}
+inline bool GetCPUBreak(const SlotView& v) { return memory::Load(v.cells[memory::cell::CPUBreak]) != 0; }
 inline void ClearCPUBreak(memory::MemoryMap& mm, int slot) { mm.IntSetCPUBreak(slot, false); }
 inline bool LayerStateOn(memory::MemoryMap& mm, int slot) { return mm.IntGetLayerState(slot) != 0; }
 // Tested before every instruction: the common case, no key waiting in the
 // buffer the slot's input reaches, is answered from the count word alone.
-inline bool HasSpecialBreak(memory::MemoryMap& mm, int slot) {
-  int target = mm.GetKeyIndex(slot);
-  if (target < 0) target = slot;
-  if (static_cast<unsigned>(target) >= memory::kSlots || CellWord(mm, target, memory::cell::KeyCount) == 0)
+inline bool HasSpecialBreak(const SlotView& v) {
+  int target = v.mm.GetKeyIndex(v.slot);
+  if (target < 0) target = v.slot;
+  if (static_cast<unsigned>(target) >= memory::kSlots || CellWord(v.mm, target, memory::cell::KeyCount) == 0)
     return false;
-  return mm.KeyBufferHasSpecialBreak(slot);
+  return v.mm.KeyBufferHasSpecialBreak(v.slot);
 }
 
 }  // namespace kestrodyn::mos6502::machine

@@ -90,48 +90,66 @@ bool Core6502::OperandTrips(const Op6502& row) {
 
 void Core6502::NoCycleCounters() { kfmt::RPrintln("warning: no cycle count receivers"); }
 
-FEResponse Core6502::FetchExecute() {
+// Fetches the opcode and runs its row: the instruction's cycles, or, for an
+// instruction that ends the step early, -1 - its result code.
+[[gnu::always_inline]] inline int64_t Core6502::ExecuteRow() {
+  const Op6502* row = Opref[FetchBytePC()].get();
+  if (row == nullptr) [[unlikely]]
+    return -1 - (IgnoreILL ? FE_OK : Stopped(FE_ILLEGALOPCODE));
+  if (ReadBreakpoint.Any() && OperandTrips(*row)) [[unlikely]]
+    return -1 - Stopped(FE_MEMORYPROTECT);
+  return row->Execute(*this, *row);
+}
+
+// One instruction. Inlined into every run loop, so the per-instruction duties
+// pay no call of their own.
+[[gnu::always_inline]] inline FEResponse Core6502::Step(const machine::SlotView& v) {
   if (static_cast<uint64_t>(GlobalCycles - blankFrom_) >= blankSpan_ || LastBlankState != blankState_) [[unlikely]]
     BlankEdge();
+  memory::MemoryMap& ram = v.mm;
+  const int slot = v.slot;
   MemoryTrip = false;
   MemoryTripAddress = PC;
   if (ExecBreakpoint.Any() && ExecBreakpoint.Contains(PC)) [[unlikely]] {
     MemoryTrip = true;
     return Stopped(FE_BREAKPOINT);
   }
-  const Op6502* row = Opref[FetchBytePC()].get();
-  if (row == nullptr) [[unlikely]] {
-    if (IgnoreILL) return FE_OK;
-    return Stopped(FE_ILLEGALOPCODE);
-  }
-  if (ReadBreakpoint.Any() && OperandTrips(*row)) [[unlikely]]
-    return Stopped(FE_MEMORYPROTECT);
-  const int64_t cycles = row->Execute(*this, *row);
-  if (RAM->SlotMemoryViolation[MemIndex].load(std::memory_order_relaxed)) [[unlikely]] {
+  if (!ReadBreakpoint.Any() && !HEATMAP.load(std::memory_order_relaxed)) [[likely]]
+    fastRead_ = ram.BlockMapper(slot).DirectReadPages();
+  const int64_t cycles = ExecuteRow();
+  fastRead_ = kNoDirectPages.data();
+  if (cycles < 0) [[unlikely]]
+    return static_cast<FEResponse>(-1 - cycles);
+  if (ram.SlotMemoryViolation[slot].load(std::memory_order_relaxed)) [[unlikely]] {
     MemoryTrip = true;
-    RAM->SlotMemoryViolation[MemIndex].store(false, std::memory_order_relaxed);
+    ram.SlotMemoryViolation[slot].store(false, std::memory_order_relaxed);
   }
   if (MemoryTrip) [[unlikely]]
     return Stopped(FE_MEMORYPROTECT);
   SampleCycles += cycles;
-  if (counters_->empty()) [[unlikely]]
+  const auto& counters = *counters_;
+  if (counters.empty()) [[unlikely]]
     NoCycleCounters();
-  for (const auto& counter : *counters_) counter->Increment(cycles);
+  for (const auto& counter : counters) counter->Increment(cycles);
   SyncCycleCounter += cycles;
   GlobalCycles += cycles;
   CycleInterval += cycles;
-  if (!Halted && machine::HasSpecialBreak(*RAM, MemIndex)) [[unlikely]]
+  if (Halted) return FE_HALTED;
+  if (machine::HasSpecialBreak(v)) [[unlikely]]
     return FE_USERINTERRUPT;
-  return Halted ? FE_HALTED : FE_OK;
+  return FE_OK;
 }
+
+FEResponse Core6502::FetchExecute() { return Step(machine::SlotView(*RAM, MemIndex)); }
 
 void Core6502::TriggerVideo() {
   if (settings::IsRemInt.load(std::memory_order_relaxed) || !machine::LayerStateOn(*RAM, MemIndex)) return;
   if (DisplayBus* bus = GetDisplayBus()) bus->Sync();
 }
 
-bool Core6502::CheckWarp() {
-  if (Warp == PrevWarp) return false;
+bool Core6502::CheckWarp() { return Warp != PrevWarp && WarpChanged(); }
+
+bool Core6502::WarpChanged() {
   if (UserWarpMode && !settings::UserCanChangeSpeed()) return false;
   PrevWarp = Warp;
   CalcTiming();
@@ -153,9 +171,9 @@ std::string Core6502::WriteTraceLine(std::FILE* f) {
 // Before each instruction of a run: the processor-break request and the
 // slot's pending requests; ticks spent paused do not count for the window
 // that opened at base.
-inline void Core6502::ServeRequests(int64_t& base) {
-  if (machine::GetCPUBreak(*RAM, MemIndex)) [[unlikely]] {
-    machine::ClearCPUBreak(*RAM, MemIndex);
+inline void Core6502::ServeRequests(const machine::SlotView& v, int64_t& base) {
+  if (machine::GetCPUBreak(v)) [[unlikely]] {
+    machine::ClearCPUBreak(v.mm, v.slot);
     Break();
   }
   const int64_t oc = Ticks();
@@ -164,13 +182,12 @@ inline void Core6502::ServeRequests(int64_t& base) {
 }
 
 FEResponse Core6502::ExecuteSliced() {
-  FEResponse result = FE_OK;
-  for (;;) {
-    if (Halted || result != FE_OK) return result;
-    ServeRequests(basecount);
+  const machine::SlotView v(*RAM, MemIndex);
+  while (!Halted) {
+    ServeRequests(v, basecount);
     if (TRACE.load(std::memory_order_relaxed)) [[unlikely]]
       kfmt::Println(WriteTraceLine(ff_));
-    result = FetchExecute();
+    const FEResponse result = Step(v);
     // An event is reported before any pacing, so a slice that sleeps never
     // swallows it.
     if (result != FE_OK) return result;
@@ -181,6 +198,7 @@ FEResponse Core6502::ExecuteSliced() {
       return FE_SLEEP;
     }
   }
+  return FE_OK;
 }
 
 FEResponse Core6502::ExecTillHalted() {
@@ -217,12 +235,13 @@ FEResponse Core6502::ExecTillHalted() {
 
   int64_t base = Ticks();
   int64_t start = GlobalCycles;
+  const machine::SlotView v(*RAM, MemIndex);
   FEResponse result = FE_OK;
   while (!Halted && result == FE_OK) {
-    ServeRequests(base);
+    ServeRequests(v, base);
     if (TRACE.load(std::memory_order_relaxed)) [[unlikely]]
       WriteTraceLine(SharedTraceFile());
-    result = FetchExecute();
+    result = Step(v);
     if (!BasicMode) {
       if (AheadOfTime(GlobalCycles - start, Ticks() - base)) clock_->Sleep(kPaceSleep);
       if (CheckWarp()) {
@@ -253,9 +272,10 @@ FEResponse Core6502::ExecNCycles(int64_t n) {
   if (Int->IsPaused()) return FE_OK;
   const int64_t end = GlobalCycles + n;
   constexpr std::chrono::nanoseconds kSlack(1050000);
+  const machine::SlotView v(*RAM, MemIndex);
   while (!Halted && GlobalCycles < end) {
     const int64_t before = GlobalCycles;
-    const FEResponse result = FetchExecute();
+    const FEResponse result = Step(v);
     WaitCounter += std::chrono::nanoseconds((GlobalCycles - before) * nsPerCycle);
     if (WaitCounter > kSlack) {
       clock_->Sleep(kPaceSleep);

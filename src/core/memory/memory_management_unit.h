@@ -91,6 +91,8 @@ class MemoryManagementUnit {
   // None when the page needs the general path.
   const WordCell* DirectRead(int page) const { return directRead_[page].load(std::memory_order_relaxed); }
   WordCell* DirectWrite(int page) const { return directWrite_[page].load(std::memory_order_relaxed); }
+  // The same for all 256 pages at once, for a caller that keeps the table.
+  const std::atomic<WordCell*>* DirectReadPages() const { return directRead_.data(); }
 
   // Whether a listener covers the address for this kind of access.
   bool HasListenerFor(int addr, MemoryAction action) const {
