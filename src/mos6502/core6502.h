@@ -177,6 +177,8 @@ class Core6502 {
     const int64_t lo = FetchByteAddr(zp & 0xFF);
     return lo + 256 * FetchByteAddr((zp + 1) & 0xFF);
   }
+  // Sends the rest of the instruction's reads down the general path.
+  void EndFastReads() { fastRead_ = kNoDirectPages.data(); }
   void StoreByteAddr(int64_t addr, int64_t value);
   void Write(int64_t addr, int64_t value);
   void Inject(int64_t addr, const std::vector<uint64_t>& words);

@@ -243,6 +243,8 @@ template <MODE F>
 int64_t JSR(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
   const int64_t ea = m.value;
+  // Native code may rebuild the slot's machine: its reads take the map's path.
+  if (!c.shim.empty() || c.ROM) c.EndFastReads();
   if (!c.shim.empty()) {
     const auto [found, cycles] = c.IsCallShimmable(ea);
     if (found) return cycles + Done(o, m);

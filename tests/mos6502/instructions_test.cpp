@@ -195,6 +195,29 @@ TEST_F(CallTest, Shims) {
   EXPECT_EQ(hooked, 1 + 2) << "the hook is asked for every unshimmed call";
 }
 
+// A shim that rebuilds the slot's machine reads the new machine's memory, even
+// after the unit the instruction began with has been freed.
+TEST_F(CallTest, ShimReadsTheRebuiltMachine) {
+  auto cpu = NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1FF);
+  m.Poke(0x3000, {0x11});
+  int64_t seen = -1;
+  cpu->RegisterCallShim(0xBD00, [&](Core6502& c) {
+    for (int base : {0x20000, 0x30000}) {
+      auto unit = std::make_shared<memory::MemoryManagementUnit>();
+      auto ram = memory::NewMemoryBlockRAM(m.mm.get(), base, 0, 0x10000, true, "rebuilt", 0);
+      unit->Register(ram);
+      unit->SetBankREAD(0, 256, ram);
+      unit->SetBankWRITE(0, 256, ram);
+      m.mm->InstallBlockMapper(0, unit);
+      m.mm->WriteInterpreterMemory(0, 0x3000, static_cast<uint64_t>(base >> 12));
+    }
+    seen = c.FetchByteAddr(0x3000);
+    return int64_t{0};
+  });
+  Step(*cpu, m, {0x20, 0x00, 0xBD}, 0x6000);
+  EXPECT_EQ(seen, 0x30);
+}
+
 TEST_F(CallTest, Txs) {
   auto cpu = NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1F0);
   cpu->X = 0xE0;
