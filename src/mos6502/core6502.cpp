@@ -34,11 +34,10 @@ int64_t Core6502::FetchByteAddrSlow(int64_t addr) {
   return static_cast<int64_t>(RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(addr)) & 0xFF);
 }
 
-int64_t Core6502::FetchBytePCSlow() {
-  const uint64_t w = RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(PC));
+int64_t Core6502::CodeByteSlow(int64_t addr) {
+  const uint64_t w = RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(addr));
   if (HEATMAP.load(std::memory_order_relaxed)) [[unlikely]]
-    RecordHeat(PC, w);
-  PC = (PC + 1) & 0xFFFF;
+    RecordHeat(addr, w);
   return static_cast<int64_t>(w & 0xFF);
 }
 

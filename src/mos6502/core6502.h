@@ -149,18 +149,21 @@ class Core6502 {
         return static_cast<int64_t>(memory::Load(page[addr & 0xFF]) & 0xFF);
     return FetchByteAddrSlow(addr);
   }
+  // PC moves once per fetch, after its bytes are read, so it stays in a
+  // register across them.
   int64_t FetchBytePC() {
-    if (static_cast<uint64_t>(PC) <= 0xFFFF) [[likely]]
-      if (const memory::WordCell* page = fastRead_[PC >> 8].load(std::memory_order_relaxed)) [[likely]] {
-        const uint64_t w = memory::Load(page[PC & 0xFF]);
-        PC = (PC + 1) & 0xFFFF;
-        return static_cast<int64_t>(w & 0xFF);
-      }
-    return FetchBytePCSlow();
+    const int64_t pc = PC;
+    const int64_t b = CodeByte(fastRead_, pc);
+    PC = (pc + 1) & 0xFFFF;
+    return b;
   }
   int64_t FetchWordPC() {
-    const int64_t lo = FetchBytePC();
-    return lo + 256 * FetchBytePC();
+    const int64_t pc = PC;
+    const auto* pages = fastRead_;
+    const int64_t lo = CodeByte(pages, pc);
+    const int64_t hi = CodeByte(pages, (pc + 1) & 0xFFFF);
+    PC = (pc + 2) & 0xFFFF;
+    return lo + 256 * hi;
   }
   // The high byte of a word at $FFFF comes from $0000.
   int64_t FetchWordAddr(int64_t addr) {
@@ -261,10 +264,17 @@ class Core6502 {
     return ticks > 0 && cycles >= (chunktime + 1) * ticks;
   }
 
+  // An instruction byte at addr, through the page table when it holds the page.
+  int64_t CodeByte(const std::atomic<memory::WordCell*>* pages, int64_t addr) {
+    if (static_cast<uint64_t>(addr) <= 0xFFFF) [[likely]]
+      if (const memory::WordCell* page = pages[addr >> 8].load(std::memory_order_relaxed)) [[likely]]
+        return static_cast<int64_t>(memory::Load(page[addr & 0xFF]) & 0xFF);
+    return CodeByteSlow(addr);
+  }
   int64_t FetchByteAddrSlow(int64_t addr);
-  int64_t FetchBytePCSlow();
+  int64_t CodeByteSlow(int64_t addr);
   FEResponse Step(const machine::SlotView& v);
-  int64_t ExecuteRow();
+  int64_t ExecuteRow(const std::atomic<memory::WordCell*>* pages, int64_t pc);
 
   [[gnu::cold]] bool WarpChanged();
   [[gnu::cold]] void BlankEdge();

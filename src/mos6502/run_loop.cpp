@@ -92,8 +92,11 @@ void Core6502::NoCycleCounters() { kfmt::RPrintln("warning: no cycle count recei
 
 // Fetches the opcode and runs its row: the instruction's cycles, or, for an
 // instruction that ends the step early, -1 - its result code.
-[[gnu::always_inline]] inline int64_t Core6502::ExecuteRow() {
-  const Op6502* row = Opref[FetchBytePC()].get();
+[[gnu::always_inline]] inline int64_t Core6502::ExecuteRow(const std::atomic<memory::WordCell*>* pages,
+                                                           int64_t pc) {
+  const int64_t opcode = CodeByte(pages, pc);
+  PC = (pc + 1) & 0xFFFF;
+  const Op6502* row = Opref[opcode].get();
   if (row == nullptr) [[unlikely]]
     return -1 - (IgnoreILL ? FE_OK : Stopped(FE_ILLEGALOPCODE));
   if (ReadBreakpoint.Any() && OperandTrips(*row)) [[unlikely]]
@@ -108,15 +111,18 @@ void Core6502::NoCycleCounters() { kfmt::RPrintln("warning: no cycle count recei
     BlankEdge();
   memory::MemoryMap& ram = v.mm;
   const int slot = v.slot;
+  const int64_t pc = PC;
   MemoryTrip = false;
-  MemoryTripAddress = PC;
-  if (ExecBreakpoint.Any() && ExecBreakpoint.Contains(PC)) [[unlikely]] {
+  MemoryTripAddress = pc;
+  if (ExecBreakpoint.Any() && ExecBreakpoint.Contains(pc)) [[unlikely]] {
     MemoryTrip = true;
     return Stopped(FE_BREAKPOINT);
   }
+  const std::atomic<memory::WordCell*>* pages = kNoDirectPages.data();
   if (!ReadBreakpoint.Any() && !HEATMAP.load(std::memory_order_relaxed)) [[likely]]
-    fastRead_ = ram.BlockMapper(slot).DirectReadPages();
-  const int64_t cycles = ExecuteRow();
+    pages = ram.BlockMapper(slot).DirectReadPages();
+  fastRead_ = pages;
+  const int64_t cycles = ExecuteRow(pages, pc);
   fastRead_ = kNoDirectPages.data();
   if (cycles < 0) [[unlikely]]
     return static_cast<FEResponse>(-1 - cycles);
