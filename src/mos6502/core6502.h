@@ -274,7 +274,7 @@ class Core6502 {
   int64_t FetchByteAddrSlow(int64_t addr);
   int64_t CodeByteSlow(int64_t addr);
   FEResponse Step(const machine::SlotView& v);
-  int64_t ExecuteRow(const std::atomic<memory::WordCell*>* pages, int64_t pc);
+  bool ExecuteRow(const std::atomic<memory::WordCell*>* pages, int64_t pc, int64_t& cycles, FEResponse& stop);
 
   [[gnu::cold]] bool WarpChanged();
   [[gnu::cold]] void BlankEdge();

@@ -90,18 +90,23 @@ bool Core6502::OperandTrips(const Op6502& row) {
 
 void Core6502::NoCycleCounters() { kfmt::RPrintln("warning: no cycle count receivers"); }
 
-// Fetches the opcode and runs its row: the instruction's cycles, or, for an
-// instruction that ends the step early, -1 - its result code.
-[[gnu::always_inline]] inline int64_t Core6502::ExecuteRow(const std::atomic<memory::WordCell*>* pages,
-                                                           int64_t pc) {
+// Fetches the opcode and runs its row, which gives the instruction's cycles;
+// false when the step ends before that, with its result in stop.
+[[gnu::always_inline]] inline bool Core6502::ExecuteRow(const std::atomic<memory::WordCell*>* pages, int64_t pc,
+                                                        int64_t& cycles, FEResponse& stop) {
   const int64_t opcode = CodeByte(pages, pc);
   PC = (pc + 1) & 0xFFFF;
   const Op6502* row = Opref[opcode].get();
-  if (row == nullptr) [[unlikely]]
-    return -1 - (IgnoreILL ? FE_OK : Stopped(FE_ILLEGALOPCODE));
-  if (ReadBreakpoint.Any() && OperandTrips(*row)) [[unlikely]]
-    return -1 - Stopped(FE_MEMORYPROTECT);
-  return row->Execute(*this, *row);
+  if (row == nullptr) [[unlikely]] {
+    stop = IgnoreILL ? FE_OK : Stopped(FE_ILLEGALOPCODE);
+    return false;
+  }
+  if (ReadBreakpoint.Any() && OperandTrips(*row)) [[unlikely]] {
+    stop = Stopped(FE_MEMORYPROTECT);
+    return false;
+  }
+  cycles = row->Execute(*this, *row);
+  return true;
 }
 
 // One instruction. Inlined into every run loop, so the per-instruction duties
@@ -122,10 +127,12 @@ void Core6502::NoCycleCounters() { kfmt::RPrintln("warning: no cycle count recei
   if (!ReadBreakpoint.Any() && !HEATMAP.load(std::memory_order_relaxed)) [[likely]]
     pages = ram.BlockMapper(slot).DirectReadPages();
   fastRead_ = pages;
-  const int64_t cycles = ExecuteRow(pages, pc);
+  int64_t cycles = 0;
+  FEResponse stop = FE_OK;
+  const bool ran = ExecuteRow(pages, pc, cycles, stop);
   fastRead_ = kNoDirectPages.data();
-  if (cycles < 0) [[unlikely]]
-    return static_cast<FEResponse>(-1 - cycles);
+  if (!ran) [[unlikely]]
+    return stop;
   if (ram.SlotMemoryViolation[slot].load(std::memory_order_relaxed)) [[unlikely]] {
     MemoryTrip = true;
     ram.SlotMemoryViolation[slot].store(false, std::memory_order_relaxed);

@@ -173,6 +173,10 @@ TEST_F(CallTest, Shims) {
   EXPECT_EQ(Step(*cpu, m, {0x20, 0x00, 0xBD}, 0x6000), 106);
   EXPECT_EQ(cpu->PC, 0x6003);
   EXPECT_EQ(cpu->SP, 0x1FF);
+  // Whatever a shim gives is counted, even a negative number.
+  cpu->RegisterCallShim(0xBD00, [](Core6502&) { return int64_t{-10}; });
+  EXPECT_EQ(Step(*cpu, m, {0x20, 0x00, 0xBD}, 0x6000), -4);
+  EXPECT_FALSE(cpu->Halted);
 
   int hooked = 0;
   cpu->ROM = [&](int64_t addr, SlotInterpreter* interp, bool flag) {
