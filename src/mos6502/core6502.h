@@ -143,12 +143,7 @@ class Core6502 {
   void Inc_SP() { SP = ((SP + 1) & 0xFF) | 0x100; }
 
   // Memory.
-  int64_t FetchByteAddr(int64_t addr) {
-    if (static_cast<uint64_t>(addr) <= 0xFFFF) [[likely]]
-      if (const memory::WordCell* page = fastRead_[addr >> 8].load(std::memory_order_relaxed)) [[likely]]
-        return static_cast<int64_t>(memory::Load(page[addr & 0xFF]) & 0xFF);
-    return FetchByteAddrSlow(addr);
-  }
+  int64_t FetchByteAddr(int64_t addr) { return ByteVia<&Core6502::FetchByteAddrSlow>(fastRead_, addr); }
   // PC moves once per fetch, after its bytes are read, so it stays in a
   // register across them.
   int64_t FetchBytePC() {
@@ -264,12 +259,18 @@ class Core6502 {
     return ticks > 0 && cycles >= (chunktime + 1) * ticks;
   }
 
-  // An instruction byte at addr, through the page table when it holds the page.
-  int64_t CodeByte(const std::atomic<memory::WordCell*>* pages, int64_t addr) {
+  // The byte at addr through the page table when it holds the page, else
+  // through the general path Slow.
+  template <int64_t (Core6502::*Slow)(int64_t)>
+  [[gnu::always_inline]] int64_t ByteVia(const std::atomic<memory::WordCell*>* pages, int64_t addr) {
     if (static_cast<uint64_t>(addr) <= 0xFFFF) [[likely]]
       if (const memory::WordCell* page = pages[addr >> 8].load(std::memory_order_relaxed)) [[likely]]
         return static_cast<int64_t>(memory::Load(page[addr & 0xFF]) & 0xFF);
-    return CodeByteSlow(addr);
+    return (this->*Slow)(addr);
+  }
+  // An instruction byte: the general path also records its heat.
+  int64_t CodeByte(const std::atomic<memory::WordCell*>* pages, int64_t addr) {
+    return ByteVia<&Core6502::CodeByteSlow>(pages, addr);
   }
   int64_t FetchByteAddrSlow(int64_t addr);
   int64_t CodeByteSlow(int64_t addr);

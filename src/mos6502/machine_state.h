@@ -17,7 +17,7 @@ inline bool PBState(int slot) { return settings::PBState[slot % memory::kSlots].
 // slot (the core's own, already 0-9) and the flat words of the slot's area,
 // where the fixed cells it tests before every instruction live.
 struct SlotView {
-  explicit SlotView(memory::MemoryMap& mm, int slot)
+  SlotView(memory::MemoryMap& mm, int slot)
       : mm(mm), slot(slot), cells(mm.Data.get() + memory::MemoryMap::MEMBASE(slot)) {}
   memory::MemoryMap& mm;
   int slot;
