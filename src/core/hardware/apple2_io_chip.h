@@ -9,7 +9,7 @@
 
 #include "base/error.h"
 #include "core/hardware/io_chip_action.h"
-#include "core/hardware/machine_spec.h"
+#include "core/hardware/machine_profile.h"
 #include "core/hardware/memory_flag.h"
 #include "core/hardware/slot_card.h"
 #include "core/hardware/soft_switch_config.h"

@@ -5,7 +5,7 @@
 #include "core/hardware/machine_helpers.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
-#include "core/types/layer_spec_mapped.h"
+#include "core/types/layer_record_mapped.h"
 #include "core/types/text_buffer.h"
 
 namespace kestrodyn::hardware {

@@ -6,7 +6,7 @@
 #include "core/hardware/hardware_host.h"
 #include "core/hardware/machine_helpers.h"
 #include "core/memory/memory_map.h"
-#include "core/types/layer_spec_mapped.h"
+#include "core/types/layer_record_mapped.h"
 #include "core/types/text_buffer.h"
 #include "core/types/vector_buffer.h"
 #include "fmt/kfmt.h"

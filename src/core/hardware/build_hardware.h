@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "core/hardware/machine_spec.h"
+#include "core/hardware/machine_profile.h"
 
 namespace kestrodyn::memory {
 class Mappable;

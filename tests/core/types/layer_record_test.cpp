@@ -1,4 +1,4 @@
-#include "core/types/layer_spec.h"
+#include "core/types/layer_record.h"
 
 #include <gtest/gtest.h>
 

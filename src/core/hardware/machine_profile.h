@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "core/types/layer_spec.h"
+#include "core/types/layer_record.h"
 
 namespace kestrodyn::hardware {
 

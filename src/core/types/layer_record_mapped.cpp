@@ -1,8 +1,8 @@
-#include "core/types/layer_spec_mapped.h"
+#include "core/types/layer_record_mapped.h"
 
 #include "base/str_printf.h"
 #include "core/memory/memory_map.h"
-#include "core/types/layer_spec.h"
+#include "core/types/layer_record.h"
 #include "utils/utf8.h"
 
 namespace kestrodyn::types {

@@ -1,4 +1,4 @@
-#include "core/hardware/machine_spec.h"
+#include "core/hardware/machine_profile.h"
 
 #include <yaml-cpp/yaml.h>
 

@@ -1,10 +1,10 @@
-#include "core/types/layer_spec_mapped.h"
+#include "core/types/layer_record_mapped.h"
 
 #include <gtest/gtest.h>
 
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
-#include "core/types/layer_spec.h"
+#include "core/types/layer_record.h"
 
 namespace kestrodyn::types {
 namespace {
