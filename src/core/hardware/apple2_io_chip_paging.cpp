@@ -23,10 +23,11 @@ void Apple2IOChip::SetMemModeForce(MemoryFlag mode) {
 void Apple2IOChip::AddressSetPaging(int addr, uint64_t value) {
   const MemoryFlag last = memmode;
   if (addr >= 0x80 && addr <= 0x8F) {
-    SetMemMode(memmode & ~(MF_WRITERAM | MF_HIGHRAM | MF_BANK2));
-    if (addr & 1) SetMemMode(memmode | MF_WRITERAM);
-    if (!(addr & 8)) SetMemMode(memmode | MF_BANK2);
-    if ((addr & 1) == ((addr >> 1) & 1)) SetMemMode(memmode | MF_HIGHRAM);
+    MemoryFlag mode = memmode & ~(MF_WRITERAM | MF_HIGHRAM | MF_BANK2);
+    if (addr & 1) mode |= MF_WRITERAM;
+    if (!(addr & 8)) mode |= MF_BANK2;
+    if ((addr & 1) == ((addr >> 1) & 1)) mode |= MF_HIGHRAM;
+    SetMemMode(mode);
   } else {
     auto change = [&](MemoryFlag bit, bool on) { SetMemMode(on ? memmode | bit : memmode & ~bit); };
     switch (addr) {
