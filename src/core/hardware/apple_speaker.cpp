@@ -1,5 +1,6 @@
 #include "core/hardware/apple_speaker.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/hardware/speaker_output.h"
@@ -42,6 +43,28 @@ void AppleSpeaker::AdjustClock(int64_t speed) {
   CalcTicksPerSample(speed);
   HQLevel = 0;
   sbs->Flush();
+}
+
+// Runs of cycles within one sample period count in one step: only the end of
+// a period does any work.
+void AppleSpeaker::Increment(int64_t n) {
+  while (n > 0) {
+    const int64_t period = AdjustTicksPerSample;
+    const int64_t run = std::clamp<int64_t>(period - AccumulatedCycles, 1, n);
+    idleCycles += run;
+    AccumulatedCycles += run;
+    if (SpeakerState) HQLevel += static_cast<int>(run);
+    n -= run;
+    if (AccumulatedCycles < period) return;
+    if (period <= 0) [[unlikely]] {
+      // No clock yet: no sample period to complete.
+      AccumulatedCycles = 0;
+      continue;
+    }
+    EndSample();
+    AccumulatedCycles -= period;
+    HQLevel = 0;
+  }
 }
 
 void AppleSpeaker::LeapTick() {

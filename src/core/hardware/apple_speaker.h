@@ -29,9 +29,7 @@ class AppleSpeaker final : public interfaces::Countable {
   void AdjustClock(int64_t speed) override;
   void Decrement(int64_t n) override { AccumulatedCycles -= n; }
   std::string ImA() override { return "SPEAKER"; }
-  void Increment(int64_t n) override {
-    for (int64_t i = 0; i < n; i++) Tick();
-  }
+  void Increment(int64_t n) override;
 
   // One access of $C030-$C03F.
   void ToggleSpeaker(bool isWrite) {
@@ -73,21 +71,6 @@ class AppleSpeaker final : public interfaces::Countable {
   int idleSamples = 0;
 
  private:
-  void Tick() {
-    idleCycles++;
-    AccumulatedCycles++;
-    const int64_t n = AdjustTicksPerSample;
-    if (SpeakerState) HQLevel++;
-    if (AccumulatedCycles < n) return;
-    if (n <= 0) [[unlikely]] {
-      // No clock yet: no sample period to complete.
-      AccumulatedCycles = 0;
-      return;
-    }
-    EndSample();
-    AccumulatedCycles -= n;
-    HQLevel = 0;
-  }
   void EndSample();
   void LeapTick();
   void WriteSampleHQ();
