@@ -92,12 +92,10 @@ void IOCardDiskII::HandleIO(int reg, uint64_t& value, IOType eventType) {
       if (eventType != IOTypeRead) drive.SetLatchValue(static_cast<uint8_t>(value));
       value = drive.ReadLatch();
       break;
-    case 0xE: {
+    case 0xE:
       drive.SetReadMode();
-      const std::shared_ptr<disk::DSKWrapper> image = drive.GetDisk();
-      value = image && image->WriteProtected.load(std::memory_order_relaxed) ? 0x80 : 0;
+      value = drive.IsWriteProtected() ? 0x80 : 0;
       break;
-    }
     case 0xF:
       drive.SetWrite();
       break;

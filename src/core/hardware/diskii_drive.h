@@ -97,6 +97,11 @@ class DiskIIDrive : public disk::Nibbler, public std::enable_shared_from_this<Di
   std::shared_ptr<disk::DSKWrapper> GetDisk() const;
   bool HasDisk() const;
   void SetWriteProtect(bool b);
+  // Lock-free, for the card's register reads.
+  bool IsWriteProtected() const {
+    const disk::DSKWrapper* image = image_.load(std::memory_order_acquire);
+    return image != nullptr && image->WriteProtected.load(std::memory_order_relaxed);
+  }
   std::string VolumeName() const { return volumeName_.Get(); }
   void SetVolumeName(std::string name) { volumeName_.Set(std::move(name)); }
   int64_t LastWriteTime() const { return lastWriteTime_.load(std::memory_order_relaxed); }
