@@ -4,11 +4,11 @@
 #include <chrono>
 
 #include "base/console.h"
-#include "files/file_store.h"
-#include "utils/files.h"
 #include "core/memory/memory_map.h"
+#include "files/file_store.h"
 #include "fmt/kfmt.h"
 #include "log/klog.h"
+#include "utils/files.h"
 
 namespace kestrodyn::hardware {
 

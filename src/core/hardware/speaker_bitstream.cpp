@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/str_printf.h"
-#include "core/memory/memory_map.h"
 #include "core/hardware/speaker_output.h"
+#include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 
 namespace kestrodyn::hardware {
