@@ -148,6 +148,30 @@ TEST(AppleSpeaker, SamplePeriodsAndLeapTicks) {
   EXPECT_EQ(std::count(periods.begin() + 1, periods.end(), 46), 19);
 }
 
+// Counting an instruction's cycles at once gives the samples that counting
+// them one by one gives, across leap ticks and level changes.
+TEST(AppleSpeaker, RunsOfCyclesCountAsSingleCycles) {
+  Sink bulk, single;
+  auto a = *NewAppleSpeakerHQ(&bulk, 22050, 1023000, 1, 10);
+  auto b = *NewAppleSpeakerHQ(&single, 22050, 1023000, 1, 10);
+  for (int i = 0; i < 400; i++) {
+    const int cycles = 2 + i % 6;
+    a->Increment(cycles);
+    for (int c = 0; c < cycles; c++) b->Increment(1);
+    if (i % 7 == 0) {
+      a->ToggleSpeaker(i % 2 == 0);
+      b->ToggleSpeaker(i % 2 == 0);
+    }
+  }
+  a->Flush();
+  b->Flush();
+  EXPECT_FALSE(single.raw.empty());
+  EXPECT_EQ(bulk.raw, single.raw);
+  EXPECT_EQ(bulk.blocking, single.blocking);
+  EXPECT_EQ(a->SampleCounter, b->SampleCounter);
+  EXPECT_EQ(a->AccumulatedCycles, b->AccumulatedCycles);
+}
+
 TEST(AppleSpeaker, AdjustClockFlushesAndClearsTheLevel) {
   Sink sink;
   auto sp = *NewAppleSpeaker(&sink, 22050, 1023000, 384);
