@@ -168,7 +168,7 @@ Error VarManagerMSBIN::CreateIndexed(const std::string& name, VariableType kind,
   hdr.OffsetNext = static_cast<uint16_t>(size);
   if (Error err = extendArrayMemory(size)) return err;
   hdr.WriteMemory(mm, index, static_cast<int>(s.end));
-  hdr.ReadMemory(mm, index, static_cast<int>(s.end));
+  hdr.DataStart = s.end + MSBINArrayRecord::HeaderSize(hdr.DimCount);
   const int64_t count = hdr.DataCount(), step = hdr.ItemSize();
   for (int64_t i = 0; i < count; i++) WriteValueOfKind(mm, index, hdr.DataStart + i * step, kind, value);
   return {};
