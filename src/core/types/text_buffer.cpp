@@ -61,37 +61,37 @@ void TextBuffer::Sync() {
   UseAlt = (flags & kAltChars) != 0;
 }
 
-void TextBuffer::SetFlags(uint64_t keep, uint64_t set) {
+void TextBuffer::SetFlag(uint64_t bit, bool on) {
   const uint64_t v = Data.Read(kFlags);
-  const uint64_t n = (v & keep) | set;
+  const uint64_t n = (v & kFlagBits & ~bit) | (on ? bit : 0);
   // The cursor-hidden bit in particular must cost no write when unchanged.
   if (n != v) Data.Write(kFlags, n);
 }
 
-void TextBuffer::HideCursor() { SetFlags(kFlagBits & ~kCursorHidden, kCursorHidden); }
-void TextBuffer::ShowCursor() { SetFlags(kFlagBits & ~kCursorHidden, 0); }
-void TextBuffer::FullRefresh() { SetFlags(kFlagBits & ~kRefresh, kRefresh); }
+void TextBuffer::HideCursor() { SetFlag(kCursorHidden, true); }
+void TextBuffer::ShowCursor() { SetFlag(kCursorHidden, false); }
+void TextBuffer::FullRefresh() { SetFlag(kRefresh, true); }
 
 void TextBuffer::NormalChars() {
-  SetFlags(kFlagBits & ~kAltChars, 0);
+  SetFlag(kAltChars, false);
   UseAlt = false;
 }
 
 void TextBuffer::AltChars() {
-  SetFlags(kFlagBits & ~kAltChars, kAltChars);
+  SetFlag(kAltChars, true);
   UseAlt = true;
 }
 
-void TextBuffer::CopyOn() { SetFlags(kFlagBits & ~kCopyAllowed, kCopyAllowed); }
-void TextBuffer::CopyOff() { SetFlags(kFlagBits & ~kCopyAllowed, 0); }
+void TextBuffer::CopyOn() { SetFlag(kCopyAllowed, true); }
+void TextBuffer::CopyOff() { SetFlag(kCopyAllowed, false); }
 
 void TextBuffer::SwitchedInterleave() {
-  SetFlags(kFlagBits & ~kInterleaveSwap, kInterleaveSwap);
+  SetFlag(kInterleaveSwap, true);
   SwitchInterleave = true;
 }
 
 void TextBuffer::NormalInterleave() {
-  SetFlags(kFlagBits & ~kInterleaveSwap, 0);
+  SetFlag(kInterleaveSwap, false);
   SwitchInterleave = false;
 }
 

@@ -185,8 +185,8 @@ class TextBuffer {
     return (2 * (y % 2) + p) * 1024 + (r % 8) * 128 + (r / 8) * 40 + c;
   }
   uint64_t Blank() const;
-  // Rewrites the flags word as (v AND keep) OR set.
-  void SetFlags(uint64_t keep, uint64_t set);
+  // Sets or clears one bit of the flags word; the bits above kRefresh are dropped.
+  void SetFlag(uint64_t bit, bool on);
   void FillCells(bool empty, int sx, int sy, int ex, int ey, uint64_t word, bool keepCode);
 };
 

@@ -61,13 +61,13 @@ void VarManagerMSBIN::ClearCaches() {
 
 VarManagerMSBIN::Search VarManagerMSBIN::getAddressOfVar(std::string_view name) {
   Search s{.name = getShortVarName(name)};
-  const int64_t start = GetVector(VARTAB), end = GetVector(ARRTAB);
+  const int64_t end = GetVector(ARRTAB);
   if (const auto it = Cache.find(s.name.Packed()); it != Cache.end()) {
     s.addr = it->second;
     s.end = end;
     return s;
   }
-  int64_t r = start;
+  int64_t r = GetVector(VARTAB);
   for (; r < end; r += MSBINRecord::kSize) {
     if (PeekWord(mm, index, r) == s.name.Key[0] && PeekWord(mm, index, r + 1) == s.name.Key[1]) {
       if (UseCache) Cache[s.name.Packed()] = r;
@@ -168,7 +168,7 @@ Error VarManagerMSBIN::CreateIndexed(const std::string& name, VariableType kind,
   hdr.OffsetNext = static_cast<uint16_t>(size);
   if (Error err = extendArrayMemory(size)) return err;
   hdr.WriteMemory(mm, index, static_cast<int>(s.end));
-  hdr.ReadMemory(mm, index, static_cast<int>(s.end));
+  hdr.DataStart = s.end + MSBINArrayRecord::HeaderSize(hdr.DimCount);
   const int64_t count = hdr.DataCount(), step = hdr.ItemSize();
   for (int64_t i = 0; i < count; i++) WriteValueOfKind(mm, index, hdr.DataStart + i * step, kind, value);
   return {};

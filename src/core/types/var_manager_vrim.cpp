@@ -39,14 +39,15 @@ void VarManagerVRIM::SetVector(int base, int64_t value) {
 
 VarManagerVRIM::Search VarManagerVRIM::GetVariableAddress(const std::string& name) {
   const VRIMName n = GetVRIMVariableName(name);
-  Search s{.kind = n.Kind, .vartop = GetVector(VARTOP)};
+  Search s{.kind = n.Kind};
   const std::string key(n.Key());
   if (const auto it = Cache.find(key); it != Cache.end()) {
     s.addr = it->second;
     return s;
   }
   VRIMVarRecord rec;
-  for (int64_t at = GetVector(VARBOT); at < s.vartop;) {
+  const int64_t vartop = GetVector(VARTOP);
+  for (int64_t at = GetVector(VARBOT); at < vartop;) {
     rec.ReadHeader(mm, index, static_cast<int>(at));
     const std::string found = rec.GetName();
     if (static_cast<int>(found.size()) == n.Length &&

@@ -65,7 +65,6 @@ class VarManagerVRIM : public VarManager {
   struct Search {
     int64_t addr = -1;  // -1 when not found
     VariableType kind{};
-    int64_t vartop = 0;
   };
   Search GetVariableAddress(const std::string& name);
 
