@@ -11,17 +11,6 @@ std::atomic<std::shared_ptr<FileStore>>& Installed() {
   return store;
 }
 
-std::vector<std::string> Split(const std::string& path) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    const size_t slash = path.find('/', start);
-    parts.push_back(path.substr(start, slash - start));
-    if (slash == std::string::npos) return parts;
-    start = slash + 1;
-  }
-}
-
 }  // namespace
 
 void SetFileStore(std::shared_ptr<FileStore> store) { Installed().store(std::move(store)); }
@@ -38,8 +27,19 @@ Error WriteBytesViaProvider(const std::string& path, const std::string& file, st
   return Error("no file store");
 }
 
+std::vector<std::string> SplitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash - start));
+    if (slash == std::string::npos) return parts;
+    start = slash + 1;
+  }
+}
+
 std::string GetPath(const std::string& path) {
-  std::vector<std::string> parts = Split(path);
+  std::vector<std::string> parts = SplitPath(path);
   if (parts.size() > 1 && parts.front().empty()) parts.erase(parts.begin());
   std::string out;
   for (size_t i = 0; i + 1 < parts.size(); i++) {

@@ -27,6 +27,8 @@ std::shared_ptr<FileStore> GetFileStore();
 Result<std::vector<uint8_t>> ReadBytesViaProvider(const std::string& path, const std::string& file);
 Error WriteBytesViaProvider(const std::string& path, const std::string& file, std::span<const uint8_t> bytes);
 
+// The "/"-separated parts, empty ones kept: "/a/" gives "", "a" and "".
+std::vector<std::string> SplitPath(const std::string& path);
 // GetPath: the folder part ("/a/b/c" gives "a/b"); GetFilename: the last
 // "/"-separated part; GetExt: the text after the last "." of the whole name,
 // empty without one.

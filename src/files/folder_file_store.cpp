@@ -18,14 +18,9 @@ FolderFileStore::FolderFileStore(fs::path folder) {
 Result<fs::path> FolderFileStore::Inside(const std::string& path, const std::string& file) const {
   fs::path out = folder_;
   for (const std::string& part : {path, file}) {
-    size_t start = 0;
-    while (start <= part.size()) {
-      size_t slash = part.find('/', start);
-      if (slash == std::string::npos) slash = part.size();
-      const std::string name = part.substr(start, slash - start);
+    for (const std::string& name : SplitPath(part)) {
       if (name == "..") return Error("invalid path: " + path + "/" + file);
       if (!name.empty() && name != ".") out /= name;
-      start = slash + 1;
     }
   }
   return out;

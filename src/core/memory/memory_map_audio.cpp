@@ -13,19 +13,20 @@ void MemoryMap::SetWaveCallback(int slot, WaveCallback callback) {
 void MemoryMap::HandleAudio(int slot) {
   slot = ReduceSlot(slot);
   const int64_t base = MEMBASE(slot);
-  const int64_t count = static_cast<int64_t>(ReadGlobal(base + cell::AudioSampleCount));
+  const uint64_t count = ReadGlobal(base + cell::AudioSampleCount);
   const uint64_t format = ReadGlobal(base + cell::AudioFormat);
   const int rate = static_cast<int>(format & 0xFFFF);
   const bool packed = (format >> 16) & 1;
   const bool suppressed = (format >> 17) & 1;
   if (count == 0) return;
-  if (base + cell::AudioSamples + count > kMapWords) throw Panic("audio sample count runs past the memory map");
+  if (count > static_cast<uint64_t>(kMapWords - (base + cell::AudioSamples)))
+    throw Panic("audio sample count runs past the memory map");
   auto callback = AudioCallback[slot].Get();
   if (callback && !suppressed) {
     // The task gets a copy: the writer may refill the buffer as soon as the
     // trigger reads 0.
     std::vector<uint64_t> samples(static_cast<size_t>(count));
-    for (int64_t i = 0; i < count; i++) samples[i] = Load(Data[base + cell::AudioSamples + i]);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = Load(Data[base + cell::AudioSamples + i]);
     audioTasks_.Start([callback, slot, samples = std::move(samples), rate, packed] {
       (*callback)(slot, samples, rate, packed);
     });

@@ -1,7 +1,5 @@
 #include "core/settings/settings.h"
 
-#include <mutex>
-
 #include "base/console.h"
 
 namespace kestrodyn::settings {
@@ -9,7 +7,6 @@ namespace kestrodyn::settings {
 namespace {
 
 bool autoLiveRecording = false;
-std::mutex speedMutex;
 std::atomic<bool> userCanChangeSpeed{true};
 
 template <size_t N>
@@ -40,10 +37,7 @@ bool AutoLiveRecording() {
   return autoLiveRecording;
 }
 
-void SetUserCanChangeSpeed(bool flag) {
-  std::lock_guard lock(speedMutex);
-  userCanChangeSpeed.store(flag, std::memory_order_relaxed);
-}
+void SetUserCanChangeSpeed(bool flag) { userCanChangeSpeed.store(flag, std::memory_order_relaxed); }
 
 bool UserCanChangeSpeed() { return userCanChangeSpeed.load(std::memory_order_relaxed); }
 

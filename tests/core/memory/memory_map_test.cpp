@@ -298,6 +298,15 @@ TEST_F(MemoryMapTest, AudioHandOverWithNoSamplesLeavesTheTrigger) {
   EXPECT_EQ(mm->R(base + cell::AudioTrigger), 0u);
 }
 
+TEST_F(MemoryMapTest, AudioCountPastTheMapIsAProgrammingError) {
+  mm->SetWaveCallback(9, [](int, const std::vector<uint64_t>&, int, bool) {});
+  const int64_t base = MemoryMap::MEMBASE(9);
+  for (uint64_t count : {uint64_t{0x100000}, uint64_t{1} << 63}) {
+    mm->WriteGlobal(base + cell::AudioSampleCount, count);
+    EXPECT_THROW(mm->WriteGlobal(base + cell::AudioTrigger, 128), Panic) << count;
+  }
+}
+
 TEST_F(MemoryMapTest, DirectSendAudioCallsAtOnce) {
   std::vector<bool> packedFlags;
   mm->SetWaveCallback(0, [&](int, const std::vector<uint64_t>&, int, bool packed) { packedFlags.push_back(packed); });
