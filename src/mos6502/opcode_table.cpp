@@ -5,6 +5,7 @@
 #include "mos6502/core6502.h"
 #include "mos6502/instructions.h"
 #include "mos6502/tick_task.h"
+#include "utils/text.h"
 
 namespace kestrodyn::mos6502 {
 
@@ -149,10 +150,8 @@ struct Cell {
   unsigned bit = 0;
 };
 
-constexpr char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
 constexpr R RoutineOf(std::string_view mn) {
-  char up[3] = {Upper(mn[0]), Upper(mn[1]), Upper(mn[2])};
+  char up[3] = {utils::UpperASCII(mn[0]), utils::UpperASCII(mn[1]), utils::UpperASCII(mn[2])};
   const std::string_view name(up, 3);
   if (name == "DOP" || name == "HLT") return R::NOP;
   for (size_t i = 1; i < kRoutineNames.size(); ++i)
