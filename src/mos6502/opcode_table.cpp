@@ -269,7 +269,7 @@ template <R r, int f, unsigned bit>
   else if constexpr (r == R::STZ) return STZ<F>(c, o);
   else if constexpr (r == R::TRB) return TRB<F>(c, o);
   else if constexpr (r == R::TSB) return TSB<F>(c, o);
-  else if constexpr (r == R::BRA) return BRA<F>(c, o);
+  else if constexpr (r == R::BRA) return JMP<F>(c, o);
   else if constexpr (r == R::BBR) return BBRn(c, o, bit);
   else if constexpr (r == R::BBS) return BBSn(c, o, bit);
   else if constexpr (r == R::RMB) return RMBn<F>(c, o, bit);
