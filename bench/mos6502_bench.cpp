@@ -25,13 +25,6 @@ bool HaveImage(benchmark::State& state, const std::vector<uint8_t>& image) {
   return false;
 }
 
-void Load(TestMachine& m, Core6502& cpu, const std::vector<uint8_t>& image) {
-  for (size_t i = 0; i < image.size(); ++i) m.mm->WriteInterpreterMemory(0, static_cast<int>(i), image[i]);
-  cpu.PC = 0x400;
-  cpu.SP = 0x1FF;
-  cpu.Halted = false;
-}
-
 // The slot executor's path: slices until the test's success loop, with a warp
 // so high that pacing never holds the run back.
 void BM_FunctionalTestSliced(benchmark::State& state, bool cmos) {
@@ -44,7 +37,7 @@ void BM_FunctionalTestSliced(benchmark::State& state, bool cmos) {
   cpu->SetWarp(100000.0);
   int64_t cycles = 0;
   for (auto _ : state) {
-    Load(m, *cpu, image);
+    StartImage(*cpu, m, image);
     cpu->ResetSliced();
     const int64_t before = cpu->GlobalCycles;
     FEResponse r;
@@ -68,7 +61,7 @@ void BM_FunctionalTestFetchExecute(benchmark::State& state) {
   auto cpu = NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1FF);
   int64_t cycles = 0;
   for (auto _ : state) {
-    Load(m, *cpu, image);
+    StartImage(*cpu, m, image);
     const int64_t before = cpu->GlobalCycles;
     while (cpu->PC != kSuccess) cpu->FetchExecute();
     cycles += cpu->GlobalCycles - before;
@@ -94,7 +87,7 @@ void BM_PacedOneX(benchmark::State& state) {
   TestMachine m;
   auto cpu = NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1FF);
   for (auto _ : state) {
-    Load(m, *cpu, image);
+    StartImage(*cpu, m, image);
     cpu->SetWarp(1.0);
     cpu->CheckWarp();
     cpu->ResetSliced();

@@ -208,12 +208,7 @@ int64_t Branch(Core6502& c, const Op6502& o) {
   }
   return Done(o, m);
 }
-template <MODE F>
-int64_t BRA(Core6502& c, const Op6502& o) {
-  const Operand m = F(c);
-  c.PC = m.value;
-  return Done(o, m);
-}
+// Also the 65C02's unconditional branch: the fetcher gives the target.
 template <MODE F>
 int64_t JMP(Core6502& c, const Op6502& o) {
   const Operand m = F(c);

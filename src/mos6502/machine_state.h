@@ -25,7 +25,7 @@ struct SlotView {
 };
 
 inline uint64_t CellWord(const memory::MemoryMap& mm, int slot, int offset) {
-  return memory::Load(mm.Data[(int64_t{slot} << 20) + offset]);
+  return memory::Load(mm.Data[int64_t{slot} * memory::kSlotWords + offset]);
 }
 inline bool GetCPUBreak(const SlotView& v) { return memory::Load(v.cells[memory::cell::CPUBreak]) != 0; }
 inline void ClearCPUBreak(memory::MemoryMap& mm, int slot) { mm.IntSetCPUBreak(slot, false); }

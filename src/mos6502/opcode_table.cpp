@@ -5,6 +5,7 @@
 #include "mos6502/core6502.h"
 #include "mos6502/instructions.h"
 #include "mos6502/tick_task.h"
+#include "utils/text.h"
 
 namespace kestrodyn::mos6502 {
 
@@ -149,10 +150,8 @@ struct Cell {
   unsigned bit = 0;
 };
 
-constexpr char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
 constexpr R RoutineOf(std::string_view mn) {
-  char up[3] = {Upper(mn[0]), Upper(mn[1]), Upper(mn[2])};
+  char up[3] = {utils::UpperASCII(mn[0]), utils::UpperASCII(mn[1]), utils::UpperASCII(mn[2])};
   const std::string_view name(up, 3);
   if (name == "DOP" || name == "HLT") return R::NOP;
   for (size_t i = 1; i < kRoutineNames.size(); ++i)
@@ -270,7 +269,7 @@ template <R r, int f, unsigned bit>
   else if constexpr (r == R::STZ) return STZ<F>(c, o);
   else if constexpr (r == R::TRB) return TRB<F>(c, o);
   else if constexpr (r == R::TSB) return TSB<F>(c, o);
-  else if constexpr (r == R::BRA) return BRA<F>(c, o);
+  else if constexpr (r == R::BRA) return JMP<F>(c, o);
   else if constexpr (r == R::BBR) return BBRn(c, o, bit);
   else if constexpr (r == R::BBS) return BBSn(c, o, bit);
   else if constexpr (r == R::RMB) return RMBn<F>(c, o, bit);

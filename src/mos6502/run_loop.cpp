@@ -170,7 +170,7 @@ bool Core6502::WarpChanged() {
 }
 
 void Core6502::CalcTiming() {
-  RealSpeed = static_cast<int64_t>(static_cast<double>(BaseSpeed) * Warp);
+  RealSpeed = ActualSpeed();
   chunktime = RealSpeed / msdiv;
   for (const auto& counter : *counters_) counter->AdjustClock(RealSpeed);
 }
@@ -206,8 +206,7 @@ FEResponse Core6502::ExecuteSliced() {
     if (result != FE_OK) return result;
     if (AheadOfTime(GlobalCycles - startcycles, Ticks() - basecount)) return FE_SLEEP;
     if (CheckWarp()) {
-      basecount = Ticks();
-      startcycles = GlobalCycles;
+      ResetSliced();
       return FE_SLEEP;
     }
   }
@@ -280,8 +279,7 @@ void Core6502::SetWait(int64_t cycles) {
 
 FEResponse Core6502::ExecNCycles(int64_t n) {
   CheckWarp();
-  const int64_t speed = static_cast<int64_t>(static_cast<double>(BaseSpeed) * Warp);
-  const int64_t nsPerCycle = 1000000000 / speed;
+  const int64_t nsPerCycle = 1000000000 / ActualSpeed();
   if (Int->IsPaused()) return FE_OK;
   const int64_t end = GlobalCycles + n;
   constexpr std::chrono::nanoseconds kSlack(1050000);

@@ -29,9 +29,7 @@ struct ImageRun {
 };
 
 ImageRun RunImage(Core6502& cpu, TestMachine& m, const std::vector<uint8_t>& image, bool skipTraps, int testCase = 0x200) {
-  for (size_t i = 0; i < image.size(); ++i) m.mm->WriteInterpreterMemory(0, static_cast<int>(i), image[i]);
-  cpu.PC = 0x400;
-  cpu.Halted = false;
+  StartImage(cpu, m, image);
   ImageRun run;
   for (int64_t steps = 0; steps < 300'000'000; ++steps) {
     const int64_t pc = cpu.PC;

@@ -18,12 +18,10 @@ namespace {
 // Enough for chains of size changes; a source that needs more oscillates.
 constexpr int kMaxPasses = 10;
 
-char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool SameMnemonic(std::string_view description, std::string_view mnemonic) {
   if (description.size() < 3 || mnemonic.size() != 3) return false;
   for (size_t i = 0; i < 3; ++i)
-    if (LowerChar(description[i]) != LowerChar(mnemonic[i])) return false;
+    if (utils::LowerASCII(description[i]) != utils::LowerASCII(mnemonic[i])) return false;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "utils/text.h"
 #include "utils/utf8.h"
 
 namespace kestrodyn::kasm {
@@ -40,17 +41,14 @@ std::string_view ValueAfterBlanks(std::string_view rest) {
   return b < rest.size() ? rest.substr(b) : rest.substr(rest.size() - 1);
 }
 
+// The index letter of the tail matches in either case.
 bool EndsWithIndex(std::string_view text, std::string_view tail) {
   if (text.size() < tail.size()) return false;
   const std::string_view end = text.substr(text.size() - tail.size());
   for (size_t i = 0; i < tail.size(); ++i) {
     const char want = tail[i];
-    const char have = end[i];
-    if (want == 'x' || want == 'y') {
-      if (have != want && have != want - 'a' + 'A') return false;
-    } else if (have != want) {
-      return false;
-    }
+    const char have = want == 'x' || want == 'y' ? utils::LowerASCII(end[i]) : end[i];
+    if (have != want) return false;
   }
   return true;
 }

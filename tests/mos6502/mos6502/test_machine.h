@@ -101,4 +101,13 @@ inline std::vector<uint8_t> LoadTestImage(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Puts a test program's image into the machine's 64 K and starts the
+// processor at its entry, $0400, with an empty stack.
+inline void StartImage(Core6502& cpu, TestMachine& m, const std::vector<uint8_t>& image) {
+  for (size_t i = 0; i < image.size(); ++i) m.mm->WriteInterpreterMemory(m.slot_, static_cast<int>(i), image[i]);
+  cpu.PC = 0x400;
+  cpu.SP = 0x1FF;
+  cpu.Halted = false;
+}
+
 }  // namespace kestrodyn::mos6502
