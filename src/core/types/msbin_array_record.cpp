@@ -6,7 +6,6 @@ namespace kestrodyn::types {
 
 namespace {
 
-const Error kBadSubscript("BAD SUBSCRIPT");
 // Beyond any 64 K memory, small enough that products and sizes cannot overflow.
 constexpr int64_t kCountCap = int64_t{1} << 40;
 

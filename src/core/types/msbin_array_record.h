@@ -13,6 +13,11 @@ class MemoryMap;
 
 namespace kestrodyn::types {
 
+// The Applesoft store's error texts, shared by its arrays, variables and
+// string space.
+inline const Error kOutOfMemory("OUT OF MEMORY");
+inline const Error kBadSubscript("BAD SUBSCRIPT");
+
 // An Applesoft array header: the name, the total size low byte first, the
 // number of dimensions and each upper bound high byte first; the elements
 // follow, last index fastest.

@@ -9,9 +9,7 @@ namespace kestrodyn::types {
 
 namespace {
 
-const Error kOutOfMemory("OUT OF MEMORY");
 const Error kSyntaxError("SYNTAX ERROR");
-const Error kBadSubscript("BAD SUBSCRIPT");
 
 VariableValue ZeroValue(VariableType kind) {
   switch (kind) {

@@ -10,12 +10,6 @@
 
 namespace kestrodyn::types {
 
-namespace {
-
-const Error kOutOfMemory("OUT OF MEMORY");
-
-}  // namespace
-
 std::vector<VarManagerMSBIN::Descriptor> VarManagerMSBIN::walkDescriptors() {
   std::vector<Descriptor> out;
   const int64_t arrtab = GetVector(ARRTAB);
