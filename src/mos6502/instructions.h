@@ -323,19 +323,17 @@ inline void DoADC(Core6502& c, int64_t M) {
   bool v = ((A ^ M) & 0x80) == 0;
   const int64_t carry = c.Flag(F_C);
   int64_t result;
-  {
-    int64_t lo = (A & 0x0F) + (M & 0x0F) + carry;
-    if (lo >= 10) lo = ((lo + 6) & 0x0F) | 0x10;
-    const int64_t t = (A & 0xF0) + (M & 0xF0) + lo;
-    if (t < 0xA0) {
-      c.SetFlag(F_C, false);
-      if (t < 0x80) v = false;
-      result = t;
-    } else {
-      c.SetFlag(F_C, true);
-      if (t >= 0x180) v = false;
-      result = t + 0x60;
-    }
+  int64_t lo = (A & 0x0F) + (M & 0x0F) + carry;
+  if (lo >= 10) lo = ((lo + 6) & 0x0F) | 0x10;
+  const int64_t t = (A & 0xF0) + (M & 0xF0) + lo;
+  if (t < 0xA0) {
+    c.SetFlag(F_C, false);
+    if (t < 0x80) v = false;
+    result = t;
+  } else {
+    c.SetFlag(F_C, true);
+    if (t >= 0x180) v = false;
+    result = t + 0x60;
   }
   c.SetFlag(F_V, v);
   c.A = result & 0xFF;
@@ -352,26 +350,24 @@ inline void DoSBC(Core6502& c, int64_t M) {
   bool v = ((A ^ M) & 0x80) != 0;
   const int64_t carry = c.Flag(F_C);
   int64_t result;
-  {
-    const int64_t a = (A & 0x0F) + 0x0F - (M & 0x0F) + carry;
-    int64_t lo, h;
-    if (a >= 0x10) {
-      lo = a - 0x10;
-      h = 0x10;
-    } else {
-      lo = a - 6;
-      h = 0;
-    }
-    const int64_t t = (A & 0xF0) + 0xF0 - (M & 0xF0) + h;
-    if (t >= 0x100) {
-      c.SetFlag(F_C, true);
-      if (t >= 0x180) v = false;
-      result = lo + t;
-    } else {
-      c.SetFlag(F_C, false);
-      if (t < 0x80) v = false;
-      result = lo + t - 0x60;
-    }
+  const int64_t a = (A & 0x0F) + 0x0F - (M & 0x0F) + carry;
+  int64_t lo, h;
+  if (a >= 0x10) {
+    lo = a - 0x10;
+    h = 0x10;
+  } else {
+    lo = a - 6;
+    h = 0;
+  }
+  const int64_t t = (A & 0xF0) + 0xF0 - (M & 0xF0) + h;
+  if (t >= 0x100) {
+    c.SetFlag(F_C, true);
+    if (t >= 0x180) v = false;
+    result = lo + t;
+  } else {
+    c.SetFlag(F_C, false);
+    if (t < 0x80) v = false;
+    result = lo + t - 0x60;
   }
   c.SetFlag(F_V, v);
   c.A = result & 0xFF;

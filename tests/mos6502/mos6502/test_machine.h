@@ -3,15 +3,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/memory/memory_map.h"
 #include "mos6502/clock.h"
 #include "mos6502/core6502.h"
+#include "utils/files.h"
 
 namespace kestrodyn::mos6502 {
 
@@ -97,8 +97,8 @@ inline int64_t Step(Core6502& cpu, TestMachine& m, const std::vector<uint64_t>& 
 
 // A processor test program of the outside test data; empty when absent.
 inline std::vector<uint8_t> LoadTestImage(const std::string& name) {
-  std::ifstream in(std::string(KESTRODYN_TESTDATA_DIR) + "/cpu/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto bytes = utils::ReadBinaryFile(std::string(KESTRODYN_TESTDATA_DIR) + "/cpu/" + name);
+  return bytes.Ok() ? std::move(bytes).Value() : std::vector<uint8_t>{};
 }
 
 // Puts a test program's image into the machine's 64 K and starts the
