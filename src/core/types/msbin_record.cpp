@@ -16,9 +16,8 @@ MSBINName getShortVarName(std::string_view name) {
     name.remove_suffix(1);
     n.Kind = VariableType::Integer;
   }
-  const std::string key = utils::UpperASCII(name.substr(0, 2));
-  n.Key[0] = key.empty() ? 0 : static_cast<uint8_t>(key[0]);
-  n.Key[1] = key.size() < 2 ? 0 : static_cast<uint8_t>(key[1]);
+  n.Key[0] = name.empty() ? 0 : static_cast<uint8_t>(utils::UpperASCII(name[0]));
+  n.Key[1] = name.size() < 2 ? 0 : static_cast<uint8_t>(utils::UpperASCII(name[1]));
   SetKindBits(n.Key, n.Kind);
   return n;
 }

@@ -17,10 +17,9 @@ constexpr uint8_t kEndMark = 0x1E;
 
 VRIMName GetVRIMVariableName(std::string_view name) {
   VRIMName n;
-  const std::string upper = utils::UpperASCII(name.substr(0, VRIMName::kBytes));
-  n.Length = static_cast<int>(upper.size());
+  n.Length = static_cast<int>(std::min<std::size_t>(name.size(), VRIMName::kBytes));
   for (int p = 0; p < n.Length; p++) {
-    const char c = upper[p];
+    const char c = utils::UpperASCII(name[p]);
     if (c == '$') {
       n.Bytes[p] = 0x40;
       n.Kind = VariableType::String;
