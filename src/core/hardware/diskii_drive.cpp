@@ -201,14 +201,12 @@ Error DiskIIDrive::Wrap(std::vector<uint8_t> data, const std::string& filename, 
 Error DiskIIDrive::InsertDisk(const std::string& filename, bool wp) {
   static constexpr std::string_view kLocal = "local:";
   std::string name = filename;
-  Result<std::vector<uint8_t>> bytes = std::vector<uint8_t>{};
-  if (name.starts_with(kLocal)) {
-    // A host file the user chose (a dropped file, a boot option), read where it lies.
+  // A host file the user chose (a dropped file, a boot option), read where it lies.
+  const bool host = name.starts_with(kLocal);
+  if (host)
     for (size_t at; (at = name.find(kLocal)) != std::string::npos;) name.erase(at, kLocal.size());
-    bytes = utils::ReadBinaryFile(name);
-  } else {
-    bytes = files::ReadBytesViaProvider(files::GetPath(name), files::GetFilename(name));
-  }
+  Result<std::vector<uint8_t>> bytes =
+      host ? utils::ReadBinaryFile(name) : files::ReadBytesViaProvider(files::GetPath(name), files::GetFilename(name));
   if (!bytes.Ok()) {
     klog::Printf("Disk insert FAILED: %s", bytes.Err().Text());
     return bytes.Err();

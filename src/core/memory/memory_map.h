@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -253,9 +254,9 @@ class MemoryMap {
   uint64_t ReadThroughUnit(int slot, int off);
   void WriteThroughUnit(int slot, int off, uint64_t v);
   void LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue);
-  // Hands a change of a tracked slot to its capture mode: words are the
-  // newCount new values followed by the old ones, which only record mode keeps.
-  void Capture(int slot, int64_t g, std::vector<uint64_t> words, size_t newCount, int64_t now);
+  // Hands a change of a tracked slot to its capture mode; only record mode
+  // keeps the old values.
+  void Capture(int slot, int64_t g, std::span<const uint64_t> values, std::span<const uint64_t> old, int64_t now);
   void SetTrack(int slot, bool on);
   void UpdateWatched();
   void LogDirectWrite(int64_t g, uint64_t newValue, uint64_t oldValue);

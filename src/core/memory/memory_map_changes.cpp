@@ -55,7 +55,8 @@ void MemoryMap::LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue)
   // The audio logger takes the sound of a recording; its cells stay out of it.
   const bool audioRecorded = (MemCapMode[slot].load(std::memory_order_relaxed) & kModeRecord) && IsAudioCell(off) &&
                              CustomAudioLogger[slot].IsSet();
-  if (Track[slot].load(std::memory_order_relaxed) && !audioRecorded) Capture(slot, g, {newValue, oldValue}, 1, now);
+  if (Track[slot].load(std::memory_order_relaxed) && !audioRecorded)
+    Capture(slot, g, std::span(&newValue, 1), std::span(&oldValue, 1), now);
   if (auto hook = CallBack[slot].Get()) (*hook)(slot, g, newValue);
   LastLog.store(now, std::memory_order_relaxed);
 }
@@ -64,23 +65,19 @@ void MemoryMap::LogMCBWriteBlock(int64_t g, const std::vector<uint64_t>& values,
   const int slot = static_cast<int>(CheckIndex(g) >> 20);
   if (!watched_[slot].load(std::memory_order_relaxed)) return;
   const int64_t now = Now();
-  if (Track[slot].load(std::memory_order_relaxed)) {
-    std::vector<uint64_t> words(values);
-    words.insert(words.end(), old.begin(), old.end());
-    Capture(slot, g, std::move(words), values.size(), now);
-  }
+  if (Track[slot].load(std::memory_order_relaxed)) Capture(slot, g, values, old, now);
   LastLog.store(now, std::memory_order_relaxed);
 }
 
-void MemoryMap::Capture(int slot, int64_t g, std::vector<uint64_t> words, size_t newCount, int64_t now) {
+void MemoryMap::Capture(int slot, int64_t g, std::span<const uint64_t> values, std::span<const uint64_t> old,
+                        int64_t now) {
   const std::chrono::nanoseconds delta(now - LastLog.load(std::memory_order_relaxed));
   const int mode = MemCapMode[slot].load(std::memory_order_relaxed);
+  std::vector<uint64_t> words(values.begin(), values.end());
   if (mode & kModeRecord) {
+    words.insert(words.end(), old.begin(), old.end());
     DoRecordLog(MemoryChange{0, slot, g, std::move(words), delta, {}});
-    return;
-  }
-  words.resize(newCount);
-  if (mode & kModeRemote) {
+  } else if (mode & kModeRemote) {
     DoRemoteLog(MemoryChange{0, slot, g, std::move(words), delta, {}});
   } else if (mode & kModeCustom) {
     DoCustomLog(MemoryChange{0, slot, g, std::move(words), delta,

@@ -16,6 +16,8 @@ std::string Name(int value, const char* const (&names)[N]) {
 
 }  // namespace
 
+void PanicSlot(int slot) { throw Panic("invalid slot " + std::to_string(slot)); }
+
 std::string String(VideoMode mode) {
   static const char* const names[] = {"Color Dot Mode", "Color Voxels", "Color Raster",
                                       "Mono Dot Mode",  "Mono Voxels",  "Mono Raster"};

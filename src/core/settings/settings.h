@@ -26,9 +26,12 @@ std::string String(VoxelDepth depth);
 
 constexpr int kSlots = 10;
 
-// A slot outside 0-9 is a programming error.
+// A slot outside 0-9 is a programming error. The panic is built out of line:
+// slot settings are read on every zero-page access.
+[[noreturn]] void PanicSlot(int slot);
 inline int CheckSlot(int slot) {
-  if (slot < 0 || slot >= kSlots) throw Panic("invalid slot " + std::to_string(slot));
+  if (static_cast<unsigned>(slot) >= kSlots) [[unlikely]]
+    PanicSlot(slot);
   return slot;
 }
 
