@@ -1,20 +1,11 @@
+// The processor's pacing reads time through the program's one injectable clock.
 #pragma once
 
-#include <chrono>
-#include <cstdint>
+#include "base/clock.h"
 
 namespace kestrodyn::mos6502 {
 
-// Wall-clock time and sleeping, as the processor's pacing sees them.
-class Clock {
- public:
-  virtual ~Clock() = default;
-  // Nanoseconds since the Unix epoch.
-  virtual int64_t NowNanos() = 0;
-  virtual void Sleep(std::chrono::nanoseconds d) = 0;
-};
-
-// The real clock.
-Clock& SystemClock();
+using kestrodyn::Clock;
+using kestrodyn::SystemClock;
 
 }  // namespace kestrodyn::mos6502

@@ -4,7 +4,7 @@
 
 #include "core/memory/memory_map.h"
 #include "core/types/pack_name.h"
-#include "mos6502/clock.h"
+#include "base/clock.h"
 
 namespace kestrodyn::hardware {
 
@@ -14,8 +14,8 @@ constexpr uint64_t kBusy = 128;
 
 }  // namespace
 
-SlotSoundOutput::SlotSoundOutput(memory::MemoryMap* mm, int slot, mos6502::Clock* clock)
-    : mm_(mm), slot_(slot), clock_(clock != nullptr ? clock : &mos6502::SystemClock()) {}
+SlotSoundOutput::SlotSoundOutput(memory::MemoryMap* mm, int slot, Clock* clock)
+    : mm_(mm), slot_(slot), clock_(clock != nullptr ? clock : &SystemClock()) {}
 
 bool SlotSoundOutput::WaitIdle() {
   const int64_t deadline = clock_->NowNanos() + std::chrono::nanoseconds(kHandOverWait).count();

@@ -10,7 +10,7 @@
 namespace kestrodyn::memory {
 class MemoryMap;
 }
-namespace kestrodyn::mos6502 {
+namespace kestrodyn {
 class Clock;
 }
 
@@ -27,7 +27,7 @@ class SlotSoundOutput final : public SpeakerOutput {
   static constexpr std::chrono::microseconds kPoll{5};
 
   // A clock of none is the real clock.
-  SlotSoundOutput(memory::MemoryMap* mm, int slot, mos6502::Clock* clock = nullptr);
+  SlotSoundOutput(memory::MemoryMap* mm, int slot, Clock* clock = nullptr);
 
   void PassWaveBuffer(std::span<const float> samples, int rate) override;
   void PassWaveBufferNB(std::span<const float> samples, int rate) override;
@@ -42,7 +42,7 @@ class SlotSoundOutput final : public SpeakerOutput {
 
   memory::MemoryMap* mm_;
   int slot_;
-  mos6502::Clock* clock_;
+  Clock* clock_;
   std::atomic<int64_t> dropped_{0};
 };
 

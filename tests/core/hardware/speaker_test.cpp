@@ -9,7 +9,7 @@
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "hardware/test_host.h"
-#include "mos6502/clock.h"
+#include "base/clock.h"
 
 namespace kestrodyn::hardware {
 namespace {
@@ -226,7 +226,7 @@ TEST(AppleSpeaker, HighQualitySamplesAndFlush) {
 }
 
 // A clock whose sleeps advance it.
-class FakeClock final : public mos6502::Clock {
+class FakeClock final : public Clock {
  public:
   int64_t NowNanos() override { return now; }
   void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }

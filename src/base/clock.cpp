@@ -1,8 +1,9 @@
-#include "mos6502/clock.h"
+// The real clock: the system clock and the thread's own sleep.
+#include "base/clock.h"
 
 #include <thread>
 
-namespace kestrodyn::mos6502 {
+namespace kestrodyn {
 
 namespace {
 
@@ -23,4 +24,4 @@ Clock& SystemClock() {
   return clock;
 }
 
-}  // namespace kestrodyn::mos6502
+}  // namespace kestrodyn
