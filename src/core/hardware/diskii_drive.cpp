@@ -5,6 +5,7 @@
 
 #include "base/console.h"
 #include "core/memory/memory_map.h"
+#include "files/file_provider.h"
 #include "files/file_store.h"
 #include "fmt/kfmt.h"
 #include "log/klog.h"
@@ -205,8 +206,15 @@ Error DiskIIDrive::InsertDisk(const std::string& filename, bool wp) {
   const bool host = name.starts_with(kLocal);
   if (host)
     for (size_t at; (at = name.find(kLocal)) != std::string::npos;) name.erase(at, kLocal.size());
-  Result<std::vector<uint8_t>> bytes =
-      host ? utils::ReadBinaryFile(name) : files::ReadBytesViaProvider(files::GetPath(name), files::GetFilename(name));
+  Result<std::vector<uint8_t>> bytes = Error(files::kNotFound);
+  if (host) {
+    bytes = utils::ReadBinaryFile(name);
+  } else if (Result<filerecord::FileRecord> rec =
+                 files::ReadBytesViaProvider(files::GetPath(name), files::GetFilename(name))) {
+    bytes = std::move(rec->Content);
+  } else {
+    bytes = rec.Err();
+  }
   if (!bytes.Ok()) {
     klog::Printf("Disk insert FAILED: %s", bytes.Err().Text());
     return bytes.Err();

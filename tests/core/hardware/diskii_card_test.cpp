@@ -201,7 +201,7 @@ TEST_F(Card, SecondDriveWritesBackUnderItsOwnBootName) {
 
 class RefusingStore : public files::FileStore {
  public:
-  Result<std::vector<uint8_t>> ReadBytesViaProvider(const std::string&, const std::string&) override {
+  Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string&, const std::string&) override {
     return Error("no");
   }
   Error WriteBytesViaProvider(const std::string&, const std::string&, std::span<const uint8_t>) override {
@@ -220,7 +220,7 @@ TEST_F(Card, AFailedWriteBackKeepsTheChangesAndSaysSo) {
   EXPECT_EQ(console.Log().find(">>> Flushed"), std::string::npos);
 
   // The next motor off tries again.
-  files::SetFileStore(std::make_shared<files::FolderFileStore>(store.folder.Path()));
+  store.Install();
   Access(0x9);
   Access(0x8);
   EXPECT_FALSE(card->GetDisk(0)->IsChanged());

@@ -11,7 +11,7 @@
 
 #include "core/memory/memory_map.h"
 #include "disk/test_support.h"
-#include "files/folder_file_store.h"
+#include "files/file_layer.h"
 
 namespace kestrodyn::hardware::testing {
 
@@ -43,11 +43,24 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// Installs a folder store over a temporary folder for the test's lifetime.
+// Installs a file layer for the test's lifetime: its volume "local" is the
+// temporary folder's "local", and paths no volume owns are read from the
+// folder itself.
 struct InstalledStore {
   TempFolder folder;
-  InstalledStore() { files::SetFileStore(std::make_shared<files::FolderFileStore>(folder.Path())); }
+  InstalledStore() {
+    std::filesystem::create_directories(folder.Path() / "home");
+    std::filesystem::create_directories(folder.Path() / "local");
+    std::filesystem::create_symlink(folder.Path() / "local", folder.Path() / "home/Kestrodyn");
+    layer = std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = (folder.Path() / "home").string()});
+    std::vector<std::shared_ptr<files::FileProvider>> set = layer->ActiveProviders();
+    set.push_back(std::make_shared<files::LocalFileProvider>(folder.Path()));
+    layer->SetProviders(files::FileLayer::SetKind::User, set);
+    Install();
+  }
   ~InstalledStore() { files::SetFileStore(nullptr); }
+  void Install() { files::SetFileStore(layer); }
+  std::shared_ptr<files::FileLayer> layer;
 };
 
 using disk::testing::RandomBytes;

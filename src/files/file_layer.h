@@ -1,0 +1,192 @@
+// The file layer: volumes and providers behind one set of operations, the
+// overlays of mounted archives, the two disk volumes, the DOS open-file
+// buffers and the folder-listing cache.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/clock.h"
+#include "files/dsk_file_provider.h"
+#include "files/file_def.h"
+#include "files/file_provider.h"
+#include "files/file_store.h"
+#include "files/local_file_provider.h"
+
+// Usage: the process has one layer, made on first use over $HOME/Kestrodyn:
+//   std::shared_ptr<files::FileLayer> fl = files::Layer();
+//   fl->WriteBytesViaProvider("/local/games", "hello.apl", bytes);   // <home>/Kestrodyn/games/hello.apl
+//   Result<filerecord::FileRecord> r = fl->ReadBytesViaProvider("local/games", "hello.apl");
+//   fl->DOSOPEN("local", "data.t", 0); fl->DOSWRITE("local", "data.t", 0);
+//   fl->DOSPRINT("local", "data.t", "HELLO\r"); fl->DOSCLOSE("local", "data.t");
+// Every operation taking a folder and a name lower-cases both and trims "/"
+// from the folder, then works through the overlay (mounted archive) that
+// covers the folder, else through the providers of the active set. A path
+// that leaves its root ("..", an absolute name, a NUL, a link leading out) is
+// refused with "Invalid path". Tests make their own layer over a temporary
+// home and a fake clock.
+namespace kestrodyn::files {
+
+// Folders and files of a completion, full paths, each sorted.
+struct Completions {
+  std::vector<std::string> Dirs;
+  std::vector<std::string> Files;
+};
+
+// What DOSINPUT read: the bytes of one value, and "EOF" or "FILE NOT OPEN".
+struct DOSInputResult {
+  std::string Data;
+  Error Err;
+};
+
+// The drive-light callbacks of one slot's interpreter.
+using BlinkenCallback = std::function<void(bool)>;
+// Log lines for the service ("UFR" read, "UFW" written, with folder/file);
+// the network client installs one.
+using LogHook = std::function<void(std::string_view code, std::string_view text)>;
+
+class FileLayer : public FileStore {
+ public:
+  static constexpr int kSlots = 10;
+  // DOS files from programs never grow past this.
+  static constexpr int64_t kMaxDOSFileBytes = 16 << 20;
+  // Folder listings are kept this long for completions.
+  static constexpr int64_t kCompletionCacheNanos = 60'000'000'000;
+
+  struct Options {
+    std::string home;        // "" takes $HOME
+    Clock* clock = nullptr;  // nullptr takes the system clock
+  };
+  explicit FileLayer(Options options);
+  ~FileLayer() override;
+
+  // Provider sets. Each holds the volume root ("local", "disk0", "disk1",
+  // the built-in folders); the service adds its own providers later.
+  enum class SetKind { User, System, Project, EBOOT };
+  void SetProviders(SetKind kind, std::vector<std::shared_ptr<FileProvider>> providers);
+  // EBOOT wins, then Project, then System; else the user set.
+  std::vector<std::shared_ptr<FileProvider>> ActiveProviders() const;
+  std::atomic<bool> System{false};
+  std::atomic<bool> Project{false};
+  std::atomic<bool> EBOOT{false};
+  // An empty name goes back to the user's files; a named project needs the
+  // network service, which this layer does not reach.
+  Error SetProject(const std::string& name);
+
+  // Overlays: a folder at or under the key is served by the provider.
+  void Mount(const std::string& path, std::shared_ptr<FileProvider> provider);
+  void Unmount(const std::string& path);
+  std::shared_ptr<FileProvider> Overlay(const std::string& path) const;
+
+  Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file) override;
+  Error WriteBytesViaProvider(const std::string& path, const std::string& file,
+                              std::span<const uint8_t> bytes) override;
+  // Mounts a zip or vsk archive named by the folder first when none covers it.
+  bool ExistsViaProvider(const std::string& path, const std::string& file);
+  Error MkdirViaProvider(const std::string& path);
+  Error DeleteViaProvider(const std::string& path);
+  // Merged listing, first provider winning; folders then files, each in byte
+  // order, with ".." after the folders below the root. Never fails.
+  DirListing ReadDirViaProvider(const std::string& path, const std::string& pattern);
+  Error MetaUpdateViaProvider(const std::string& path, const std::string& file,
+                              const std::map<std::string, std::string>& meta);
+  Error LockViaProvider(const std::string& path, const std::string& file);
+  Error UnlockViaProvider(const std::string& path, const std::string& file);
+  Error CopyFileViaProviders(const std::string& source, const std::string& destination);
+  Completions GetCompletions(const std::string& path);
+
+  // Disk volumes: drive 0 is "/disk0/", drive 1 "/disk1/".
+  Result<std::string> MountDSKImage(const std::string& path, const std::string& file, int drive);
+  const std::shared_ptr<DSKFileProvider> dskp0;
+  const std::shared_ptr<DSKFileProvider> dskp1;
+
+  // Hooks.
+  void SetLogHook(LogHook hook);
+  void SetBlinkenCallbacks(int slot, BlinkenCallback led0, BlinkenCallback led1);
+  // Calls every registered first-drive callback.
+  void SetLED0(bool on);
+
+  // DOS open-file buffers, keyed by folder + "/" + name, compared in lower
+  // case; one table for the process, shared by every slot and language.
+  Error DOSOPEN(const std::string& path, const std::string& file, int64_t recordSize);
+  Error DOSREAD(const std::string& path, const std::string& file, int64_t record);
+  Error DOSWRITE(const std::string& path, const std::string& file, int64_t record);
+  Error DOSPRINT(const std::string& path, const std::string& file, std::string_view bytes);
+  DOSInputResult DOSINPUT(const std::string& path, const std::string& file);
+  Error DOSCLOSE(const std::string& path, const std::string& file);
+  // Writes back every written buffer, drops them all, and returns the first
+  // write-back error.
+  Error DOSCLOSEALL();
+  // The name part of every open key, as first given.
+  std::vector<std::string> DOSBUFFERS();
+  Error DOSDRIBBLE(const std::string& path, const std::string& file);
+  Error DOSDRIBBLEDATA(std::string_view bytes);
+  Error DOSNODRIBBLE();
+  // Runs fn on the open buffer of the key (nullptr when none is open), with
+  // the table held: fn must not call back into the layer.
+  void WithBuffer(const std::string& key, const std::function<void(filerecord::FileRecord*)>& fn);
+  bool IsOpen(const std::string& key);
+  // The transcript name and the Logo reader and writer names.
+  std::string Dribble() const;
+  std::string Reader() const;
+  std::string Writer() const;
+  void SetReader(std::string key);
+  void SetWriter(std::string key);
+
+  const std::shared_ptr<LocalFileProvider>& Local() const { return local_; }
+
+ private:
+  struct Target {
+    std::shared_ptr<FileProvider> overlay;  // set when an overlay covers the folder
+    std::string path;                       // within the overlay, or the whole folder
+  };
+  Target Cover(const std::string& dir) const;
+  void Log(std::string_view code, const std::string& text);
+  void Automount(const std::string& dir);
+  // The listing of the folder, and whether any provider could read it.
+  std::pair<DirListing, bool> List(const std::string& dir, const std::string& pattern);
+
+  struct Buffer {
+    std::string key;  // as first given
+    filerecord::FileRecord rec;
+  };
+  static std::string BufferKey(const std::string& path, const std::string& file);
+  Error Print(Buffer& b, std::string_view bytes);
+  Error Open(const std::string& path, const std::string& file, Buffer& out);
+
+  Clock* clock_;
+  std::shared_ptr<LocalFileProvider> local_;
+
+  mutable std::mutex mu_;  // sets_, overlays_, logHook_, blinken_
+  std::map<SetKind, std::vector<std::shared_ptr<FileProvider>>> sets_;
+  std::map<std::string, std::shared_ptr<FileProvider>> overlays_;
+  LogHook logHook_;
+  std::array<BlinkenCallback, kSlots> blinken0_;
+  std::array<BlinkenCallback, kSlots> blinken1_;
+
+  mutable std::mutex dosMu_;  // buffers_ and the names
+  std::map<std::string, Buffer> buffers_;  // by lower-cased key
+  std::string dribble_, reader_, writer_;
+
+  std::mutex cacheMu_;
+  struct Cached {
+    int64_t at;
+    DirListing listing;
+    bool ok;
+  };
+  std::map<std::string, Cached> completionCache_;
+};
+
+// The process's layer, made on first use; tests may install their own.
+std::shared_ptr<FileLayer> Layer();
+void SetLayer(std::shared_ptr<FileLayer> layer);
+
+}  // namespace kestrodyn::files

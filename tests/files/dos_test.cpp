@@ -1,0 +1,138 @@
+// DOS open-file buffers: sequential and random-access files, input values,
+// transcripts and write-back.
+#include <gtest/gtest.h>
+
+#include "base/console.h"
+#include "files/files_fixture.h"
+
+namespace kestrodyn::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DOS : public testing::Home {
+ protected:
+  // The values INPUT gives until EOF, the last one marked "EOF:".
+  std::vector<std::string> Inputs(const std::string& dir, const std::string& file) {
+    std::vector<std::string> out;
+    for (int i = 0; i < 100; i++) {
+      DOSInputResult r = layer->DOSINPUT(dir, file);
+      if (r.Err) {
+        out.push_back(r.Err.Text() + ":" + r.Data);
+        break;
+      }
+      out.push_back(r.Data);
+    }
+    return out;
+  }
+  ConsoleCapture console;
+};
+
+TEST_F(DOS, ASequentialFileIsWrittenAndReadBack) {
+  ASSERT_FALSE(layer->DOSOPEN("local", "Data.T", 0));
+  EXPECT_EQ(layer->DOSPRINT("local", "data.t", "X").Text(), "FILE NOT IN WRITE MODE");
+  ASSERT_FALSE(layer->DOSWRITE("local", "data.t", 0));
+  for (const char* part : {"HELLO\r", "1,2", "\r", "\n\nLAST"}) ASSERT_FALSE(layer->DOSPRINT("local", "data.t", part));
+  EXPECT_EQ(layer->DOSBUFFERS(), (std::vector<std::string>{"Data.T"}));
+  ASSERT_FALSE(layer->DOSCLOSE("LOCAL", "DATA.T"));
+  EXPECT_EQ(Get(user / "data.t"), "HELLO\r1,2\r\n\nLAST");
+  EXPECT_TRUE(layer->DOSBUFFERS().empty());
+
+  ASSERT_FALSE(layer->DOSOPEN("local", "data.t", 0));
+  EXPECT_EQ(layer->DOSOPEN("local", "DATA.T", 0).Text(), "FILE ALREADY OPEN");
+  ASSERT_FALSE(layer->DOSREAD("local", "data.t", 0));
+  EXPECT_EQ(layer->DOSPRINT("local", "data.t", "X").Text(), "FILE NOT IN WRITE MODE");
+  EXPECT_EQ(Inputs("local", "data.t"), (std::vector<std::string>{"HELLO", "1", "2", "EOF:LAST"}));
+  EXPECT_EQ(Inputs("local", "data.t"), (std::vector<std::string>{"EOF:"}));
+
+  // Writing again from the start cuts the old content.
+  ASSERT_FALSE(layer->DOSWRITE("local", "data.t", 0));
+  ASSERT_FALSE(layer->DOSPRINT("local", "data.t", "NEW\r"));
+  ASSERT_FALSE(layer->DOSCLOSE("local", "data.t"));
+  EXPECT_EQ(Get(user / "data.t"), "NEW\r");
+  // Closing what is not open is no error; a read-only close writes nothing.
+  EXPECT_FALSE(layer->DOSCLOSE("local", "data.t"));
+  ASSERT_FALSE(layer->DOSOPEN("local", "data.t", 0));
+  fs::remove(user / "data.t");
+  ASSERT_FALSE(layer->DOSCLOSE("local", "data.t"));
+  EXPECT_FALSE(fs::exists(user / "data.t"));
+}
+
+TEST_F(DOS, ARandomAccessFileKeepsItsRecords) {
+  ASSERT_FALSE(layer->DOSOPEN("local", "rand.t", 10));
+  ASSERT_FALSE(layer->DOSWRITE("local", "rand.t", 2));
+  ASSERT_FALSE(layer->DOSPRINT("local", "rand.t", "THIRD\r"));
+  ASSERT_FALSE(layer->DOSWRITE("local", "rand.t", 0));
+  ASSERT_FALSE(layer->DOSPRINT("local", "rand.t", "FIRST,1\r"));
+  ASSERT_FALSE(layer->DOSPRINT("local", "rand.t", "xyz"));  // runs on into the next record
+  ASSERT_FALSE(layer->DOSWRITE("local", "rand.t", 2));
+  EXPECT_EQ(layer->DOSPRINT("local", "rand.t", "0123456789AB").Text(), "RECORD TOO LONG");
+  ASSERT_FALSE(layer->DOSCLOSE("local", "rand.t"));
+  EXPECT_EQ(Get(user / "rand.t"), std::string("FIRST,1\rxyz") + std::string(9, '\0') + "0123456789");
+
+  ASSERT_FALSE(layer->DOSOPEN("local", "rand.t", 10));
+  ASSERT_FALSE(layer->DOSREAD("local", "rand.t", 0));
+  EXPECT_EQ(layer->DOSINPUT("local", "rand.t").Data, "FIRST");
+  EXPECT_EQ(layer->DOSINPUT("local", "rand.t").Data, "1");
+  ASSERT_FALSE(layer->DOSREAD("local", "rand.t", 5));
+  EXPECT_EQ(layer->DOSINPUT("local", "rand.t").Err.Text(), "EOF");
+}
+
+TEST_F(DOS, RecordNumbersFromProgramsAreBounded) {
+  ASSERT_FALSE(layer->DOSOPEN("local", "r.t", 100));
+  for (int64_t record : {int64_t{-1}, int64_t{1} << 20, INT64_MAX / 2, INT64_MAX}) {
+    SCOPED_TRACE(record);
+    EXPECT_EQ(layer->DOSWRITE("local", "r.t", record).Text(), "RANGE ERROR");
+    EXPECT_EQ(layer->DOSREAD("local", "r.t", record).Text(), "FILE NOT FOUND");
+    ASSERT_FALSE(layer->DOSOPEN("local", "r.t", 100));
+  }
+  size_t size = 0;
+  layer->WithBuffer("local/r.t", [&](filerecord::FileRecord* r) { size = r ? r->Content.size() : 99; });
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(layer->DOSOPEN("local", "neg.t", -1).Text(), "RANGE ERROR");
+}
+
+TEST_F(DOS, MissingFilesAndClosedBuffers) {
+  EXPECT_EQ(layer->DOSREAD("local", "none.t", 0).Text(), "FILE NOT OPEN");
+  EXPECT_EQ(layer->DOSWRITE("local", "none.t", 0).Text(), "FILE NOT OPEN");
+  EXPECT_EQ(layer->DOSPRINT("local", "none.t", "x").Text(), "FILE NOT OPEN");
+  EXPECT_EQ(layer->DOSINPUT("local", "none.t").Err.Text(), "FILE NOT OPEN");
+  ASSERT_FALSE(layer->DOSOPEN("local", "none.t", 0));
+  EXPECT_EQ(layer->DOSREAD("local", "none.t", 0).Text(), "FILE NOT FOUND");
+  EXPECT_FALSE(layer->IsOpen("local/none.t"));
+}
+
+TEST_F(DOS, CloseAllWritesBackAndReportsTheFirstFailure) {
+  ASSERT_FALSE(layer->DOSOPEN("local", "a.t", 0));
+  ASSERT_FALSE(layer->DOSWRITE("local", "a.t", 0));
+  ASSERT_FALSE(layer->DOSPRINT("local", "a.t", "A"));
+  ASSERT_FALSE(layer->DOSOPEN("profile", "b.t", 0));
+  ASSERT_FALSE(layer->DOSWRITE("profile", "b.t", 0));
+  ASSERT_FALSE(layer->DOSPRINT("profile", "b.t", "B"));
+  EXPECT_EQ(layer->DOSCLOSEALL().Text(), "Access is denied");
+  EXPECT_EQ(Get(user / "a.t"), "A");
+  EXPECT_TRUE(layer->DOSBUFFERS().empty());
+  EXPECT_FALSE(layer->DOSCLOSEALL());
+}
+
+TEST_F(DOS, ATranscriptTakesEverythingUntilItEnds) {
+  EXPECT_FALSE(layer->DOSDRIBBLEDATA("ignored"));
+  ASSERT_FALSE(layer->DOSDRIBBLE("local", "log.t"));
+  EXPECT_EQ(layer->DOSDRIBBLE("local", "LOG.T").Text(), "FILE ALREADY OPEN");
+  EXPECT_EQ(layer->Dribble(), "local/log.t");
+  ASSERT_FALSE(layer->DOSDRIBBLEDATA("HI "));
+  ASSERT_FALSE(layer->DOSDRIBBLEDATA("THERE\r"));
+  ASSERT_FALSE(layer->DOSNODRIBBLE());
+  EXPECT_EQ(Get(user / "log.t"), "HI THERE\r");
+  EXPECT_EQ(layer->Dribble(), "local/log.t");
+  EXPECT_EQ(layer->DOSDRIBBLEDATA("x").Text(), "FILE NOT OPEN");
+  EXPECT_FALSE(layer->DOSNODRIBBLE());
+
+  layer->SetReader("local/log.t");
+  layer->SetWriter("local/w.t");
+  EXPECT_EQ(layer->Reader(), "local/log.t");
+  EXPECT_EQ(layer->Writer(), "local/w.t");
+}
+
+}  // namespace
+}  // namespace kestrodyn::files
