@@ -206,9 +206,13 @@ TEST_F(Layer, MountsADiskImageInADrive) {
   EXPECT_EQ(layer->dskp1->pack(), nullptr);
 }
 
-TEST(LayerProcess, TheDefaultStoreIsTheProcessLayer) {
+TEST_F(Layer, TheDefaultStoreIsTheProcessLayerOverHome) {
+  SetLayer(nullptr);
   SetFileStore(nullptr);
   EXPECT_EQ(GetFileStore(), files::Layer());
+  ASSERT_FALSE(WriteBytesViaProvider("local", "p.t", Bytes("p")));
+  EXPECT_EQ(Get(user / "p.t"), "p");
+  SetLayer(nullptr);
 }
 
 }  // namespace
