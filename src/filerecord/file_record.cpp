@@ -62,13 +62,13 @@ std::vector<uint8_t> FileRecord::MarshalBSON() const {
 
 Result<FileRecord> FileRecord::UnmarshalBSON(std::span<const uint8_t> data) {
   // bson_init_static checks the length word and the terminator against the
-  // span; bson_validate then walks every element within it.
+  // span; the iterator checks each element's length as it steps, and a
+  // corrupt element ends the walk with err_off set. Only "metadata" is
+  // entered, so nesting in unknown fields costs nothing.
   bson_t b;
   if (data.size() < 5 || data.size() > std::numeric_limits<int32_t>::max() ||
       !bson_init_static(&b, data.data(), data.size()))
     return kBadRecord;
-  size_t offset = 0;
-  if (!bson_validate(&b, BSON_VALIDATE_UTF8_ALLOW_NULL, &offset)) return kBadRecord;
 
   FileRecord r;
   bson_iter_t it;
@@ -126,9 +126,11 @@ Result<FileRecord> FileRecord::UnmarshalBSON(std::span<const uint8_t> data) {
         const char* s = bson_iter_utf8(&child, &len);
         r.MetaData[bson_iter_key(&child)] = std::string(s, len);
       }
+      if (child.err_off != 0) return kBadRecord;
     }
     if (!ok) return kBadRecord;
   }
+  if (it.err_off != 0) return kBadRecord;
   return r;
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace kestrodyn::filerecord {
 namespace {
 
@@ -64,6 +66,20 @@ TEST(FileRecord, BSONRefusesTruncatedOrForgedData) {
   std::vector<uint8_t> typed = good;
   typed[raw.find(std::string("filename") + '\0') - 1] = 0x08;  // bool
   EXPECT_FALSE(FileRecord::UnmarshalBSON(typed).Ok());
+}
+
+TEST(FileRecord, BSONSurvivesCorruptedBytes) {
+  const std::vector<uint8_t> good =
+      FileRecord{.FileName = "x", .Content = {1, 2, 3}, .MetaData = {{"k", "v"}}}.MarshalBSON();
+  std::mt19937 rng(7);
+  for (int i = 0; i < 5000; i++) {
+    std::vector<uint8_t> bad = good;
+    for (int n = 0; n < 3; n++) bad[rng() % bad.size()] = static_cast<uint8_t>(rng());
+    Result<FileRecord> r = FileRecord::UnmarshalBSON(bad);
+    if (r.Ok()) {
+      EXPECT_LE(r->Content.size(), bad.size());
+    }
+  }
 }
 
 }  // namespace

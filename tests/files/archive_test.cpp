@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <random>
+
 #include "base/console.h"
 #include "files/files_fixture.h"
 #include "files/package.h"
@@ -91,6 +93,22 @@ TEST_F(Archives, ArchivesFromOutsideAreBounded) {
   ASSERT_TRUE(z.Ok());
   EXPECT_EQ((*z)->GetFileContent("", "big.bin").Err().Text(), "Archive member too large");
   EXPECT_EQ(Text((*z)->GetFileContent("", "ok.t")->Content), "ok");
+
+  // Corrupted archives fail cleanly, whatever their headers claim.
+  const std::vector<uint8_t> two = MakeZip({{"a.t", std::string(3000, 'a')}, {"dir/b.t", "bbbb"}});
+  std::mt19937 rng(3);
+  for (int i = 0; i < 500; i++) {
+    std::vector<uint8_t> bad = two;
+    for (int n = 0; n < 4; n++) bad[rng() % bad.size()] = static_cast<uint8_t>(rng());
+    Result<std::shared_ptr<ZipFileProvider>> opened = ZipFileProvider::Open(bad, "");
+    if (!opened.Ok()) continue;
+    for (const std::string& m : (*opened)->Members()) {
+      Result<filerecord::FileRecord> r = (*opened)->GetFileContent("", m);
+      if (r.Ok()) {
+        EXPECT_LE(r->Content.size(), kMaxMemberBytes);
+      }
+    }
+  }
 
   std::vector<std::pair<std::string, std::string>> many;
   for (int i = 0; i <= kMaxArchiveMembers; i++) many.emplace_back("f" + std::to_string(i), "");
