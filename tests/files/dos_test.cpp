@@ -2,6 +2,8 @@
 // transcripts and write-back.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "base/console.h"
 #include "files/files_fixture.h"
 
@@ -132,6 +134,25 @@ TEST_F(DOS, ATranscriptTakesEverythingUntilItEnds) {
   layer->SetWriter("local/w.t");
   EXPECT_EQ(layer->Reader(), "local/log.t");
   EXPECT_EQ(layer->Writer(), "local/w.t");
+}
+
+// Every slot's executor uses the one table; each keeps to its own file here.
+TEST_F(DOS, SlotsPrintToTheirOwnFilesAtOnce) {
+  std::vector<std::jthread> slots;
+  for (int slot = 0; slot < 4; slot++) {
+    slots.emplace_back([this, slot] {
+      const std::string name = "slot" + std::to_string(slot) + ".t";
+      layer->DOSOPEN("local", name, 0);
+      layer->DOSWRITE("local", name, 0);
+      for (int i = 0; i < 2000; i++) layer->DOSPRINT("local", name, std::string(1, static_cast<char>('a' + slot)));
+      layer->GetCompletions("/local/s");
+      layer->DOSBUFFERS();
+      layer->DOSCLOSE("local", name);
+    });
+  }
+  slots.clear();
+  for (int slot = 0; slot < 4; slot++)
+    EXPECT_EQ(Get(user / ("slot" + std::to_string(slot) + ".t")), std::string(2000, static_cast<char>('a' + slot)));
 }
 
 }  // namespace

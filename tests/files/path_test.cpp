@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "files/file_def.h"
 #include "files/file_meta.h"
 #include "files/path.h"
 
@@ -50,6 +51,13 @@ TEST(PathHelpers, Patterns) {
                         Case{"block*.s", "block000001.s", true}, Case{"block*.s", "video.s", false}}) {
     EXPECT_EQ(MatchPattern(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
   }
+}
+
+TEST(PathHelpers, ByNameIgnoresCase) {
+  std::vector<FileDef> l = {{.Name = "b"}, {.Name = "A"}, {.Name = "c"}};
+  ByName(l);
+  EXPECT_EQ(l[0].Name, "A");
+  EXPECT_EQ(l[2].Name, "c");
 }
 
 std::vector<std::string> Exts(const std::vector<FileMeta>& rows) {
