@@ -39,6 +39,7 @@ bool BuiltinFileProvider::Exists(const std::string& path, const std::string& nam
 Result<filerecord::FileRecord> BuiltinFileProvider::GetFileContent(const std::string& path, const std::string& name) {
   const std::string full = Join(path, name);
   if (full.empty() || !names_.count(full)) return Error(kNotFound);
+  if (auto bytes = assets::Find(full)) return NewFileRecord(path, name, std::vector<uint8_t>(bytes->begin(), bytes->end()));
   // Embedded names keep their case; the set of lower-cased ones finds them.
   for (const std::string& n : assets::Names()) {
     if (utils::LowerASCII(n) != full) continue;
