@@ -21,6 +21,22 @@ mos6502::Core6502& GetCPU(interfaces::Interpretable& ent);
 // A fresh processor for the slot.
 void TrashCPU(interfaces::Interpretable& ent);
 
+// Runs machine code from pc until the processor stops; blocks the caller.
+mos6502::FEResponse Exec6502Code(interfaces::Interpretable& ent, int64_t a, int64_t x, int64_t y, int64_t pc,
+                                 int64_t sr, int64_t sp, bool mlmode);
+// Readies the processor to run from pc in the executor's slices.
+void Exec6502CodeNB(interfaces::Interpretable& ent, int64_t a, int64_t x, int64_t y, int64_t pc, int64_t sr,
+                    int64_t sp, bool mlmode);
+// A call of addr (CALL, BRUN, USR, a JSR): true when a native firmware
+// routine served it; otherwise, with passtocpu, the code runs on the processor.
+bool DoCall(int64_t addr, interfaces::Interpretable& caller, bool passtocpu);
+
+// How the machine-language monitor is opened on a caller.
+enum class MonitorEntry { Break, BreakMemory, BreakInterrupt, IllegalOpcode, MemoryProtect, Manual };
+using MonitorHook = std::function<void(interfaces::Interpretable& caller, MonitorEntry entry)>;
+// Filled by the monitor; until then the openings do nothing.
+void SetMonitorHook(MonitorHook hook);
+
 namespace detail {
 // A new interpreter or memory map in the slot gets a new processor.
 mos6502::Core6502& GetCPU(SlotAccess& s, mos6502::SlotInterpreter* owner);
