@@ -22,6 +22,8 @@ LayerPtr GFX(SlotAccess& s, const std::string& name);
 // The selected text layer and its buffer.
 LayerPtr SelectedLayer(SlotAccess& s);
 types::TextBuffer& Text(SlotAccess& s);
+// Names the slot's selected text layer, touching no layer.
+void SetTextSelect(int slot, const std::string& id);
 
 void Reconfigure(SlotAccess& s, const hardware::SoftSwitchConfig& nf);
 void XGREnable(SlotAccess& s, const std::string& page, bool b, bool split, int width, int height);

@@ -73,6 +73,10 @@ types::TextBuffer& Text(SlotAccess& s) {
   return *layer->Control;
 }
 
+void SetTextSelect(int slot, const std::string& id) {
+  Selection()[static_cast<size_t>(SlotIndex(slot))].store(PackID(id), std::memory_order_relaxed);
+}
+
 }  // namespace detail
 
 std::string TextSelect(int slot) {
@@ -109,7 +113,7 @@ void SelectHUD(Ent& ent, const std::string& name) {
   const int slot = detail::SlotIndex(ent.GetMemIndex());
   detail::HUD(s, TextSelect(slot))->SetActive(false);
   next->SetActive(true);
-  Selection()[static_cast<size_t>(slot)].store(PackID(name), std::memory_order_relaxed);
+  detail::SetTextSelect(slot, name);
 }
 
 }  // namespace kestrodyn::apple2helpers
