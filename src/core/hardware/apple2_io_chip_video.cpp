@@ -175,6 +175,8 @@ void Apple2IOChip::ConfigureVideo() {
     }
     if (t.page != nullptr) e->SetCurrentPage(t.page);
   }
+  // The machine helpers keep the video-state word and have the last say on the layers.
+  e->Helpers().ReconfigureSoftSwitches(*e, ss, next, false);
   ss = next;
 }
 

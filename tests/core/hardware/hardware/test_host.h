@@ -102,6 +102,18 @@ class FakeDiskKind {
 class FakeSurface final : public types::HGRControllable {
  public:
   FakeSurface(std::string kind, memory::MemoryControlBlock block) : kind(std::move(kind)), block(std::move(block)) {}
+  void Clear(uint64_t) override {}
+  int ColorAt(int, int) override { return 0; }
+  std::vector<int> ColorsForScanLine(std::span<const uint64_t>) override { return {}; }
+  void Fill(int) override {}
+  uint64_t GetCollisionCount() override { return 0; }
+  std::pair<int, int> GetLastXY() override { return {0, 0}; }
+  void HgrSpritePlot(int, int, int) override {}
+  int OffsetToScanline(int) override { return 0; }
+  void Plot(int, int, int) override {}
+  void SetCollisionCount(uint64_t) override {}
+  void Shape(const types::ShapeEntry&, int, int, int, double, int, bool) override {}
+  int XYToOffset(int, int) override { return 0; }
   std::string kind;
   memory::MemoryControlBlock block;
 };

@@ -1,0 +1,107 @@
+// Graphics text: the pixel font's dots plotted on the slot's graphics mode.
+#include "core/hardware/apple2helpers/graphics_text.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+
+#include "base/panic.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/internal.h"
+#include "core/interfaces/interpretable.h"
+#include "core/types/layer_record_mapped.h"
+#include "utils/utf8.h"
+#include "video/font/decal_font.h"
+
+namespace kestrodyn::apple2helpers {
+
+namespace {
+
+std::mutex penMu;
+std::array<PixelTextPen, detail::kSlots> pens;
+
+struct Mode {
+  int width, height, colours;
+};
+
+}  // namespace
+
+std::shared_ptr<font::DecalFont> LoadNormalFontGlyphs() {
+  static const std::shared_ptr<font::DecalFont> f = [] {
+    auto r = font::NewDecalFont({{0x20, 0x120, "fonts/Zu21Normal_0.png"}, {0x420, 0x600, "fonts/Zu21Alt_0.png"}}, 1,
+                                1, 7, 8, 1, 0);
+    if (!r) throw Panic(r.Err().Text());
+    return *r;
+  }();
+  return f;
+}
+
+PixelTextPen GetPixelTextPen(int slot) {
+  std::lock_guard lock(penMu);
+  return pens[static_cast<size_t>(detail::SlotIndex(slot))];
+}
+
+void SetPixelTextPen(int slot, const PixelTextPen& pen) {
+  std::lock_guard lock(penMu);
+  pens[static_cast<size_t>(detail::SlotIndex(slot))] = pen;
+}
+
+void DrawGraphicsText(interfaces::Interpretable& ent, const std::string& text) {
+  const std::string mode = GetVideoMode(ent);
+  if (mode == "TEXT") return;
+  LayerPtr layer = GETGFX(ent, mode);
+  Mode m;
+  if (mode == "LOGR") {
+    m = {40, 48, 16};
+  } else if (mode == "DLGR") {
+    m = {80, 48, 16};
+  } else if (mode == "HGR1" || mode == "HGR2") {
+    m = {280, 192, 8};
+  } else if (mode == "DHR1" || mode == "DHR2") {
+    m = {560, 192, 16};
+  } else {
+    return;
+  }
+  types::HGRControllable* screen = nullptr;
+  if (m.width >= 280) {
+    screen = layer->HControl.get();
+    if (!screen) throw Panic("missing control interface");
+  }
+  const std::shared_ptr<font::DecalFont> f = LoadNormalFontGlyphs();
+  const int slot = detail::SlotIndex(ent.GetMemIndex());
+  PixelTextPen pen = GetPixelTextPen(slot);
+  // A dot larger than the screen draws the same picture as one the size of the screen.
+  const int dw = std::clamp(pen.Width, 0, m.width), dh = std::clamp(pen.Height, 0, m.height);
+  const int colour = ((pen.Color % m.colours) + m.colours) % m.colours;
+  auto plot = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= m.width || y >= m.height) return;
+    if (screen) {
+      screen->Plot(x, y, colour);
+    } else if (m.width == 40) {
+      LOGRPlot40(ent, static_cast<uint64_t>(x), static_cast<uint64_t>(y), static_cast<uint64_t>(colour));
+    } else {
+      LOGRPlot80(ent, static_cast<uint64_t>(x), static_cast<uint64_t>(y), static_cast<uint64_t>(colour));
+    }
+  };
+  const auto& glyphs = pen.Inverse ? f->GlyphsI : f->GlyphsN;
+  int64_t x = pen.X, y = pen.Y;
+  for (char32_t ch : utils::DecodeUTF8(text)) {
+    auto it = glyphs.find(static_cast<int32_t>(ch));
+    if (it != glyphs.end()) {
+      for (const font::DecalPoint& p : it->second)
+        for (int row = 0; row < dh; row++)
+          for (int col = 0; col < dw; col++)
+            plot(static_cast<int>(std::clamp<int64_t>(x + int64_t{p.X} * dw + col, -1, m.width)),
+                 static_cast<int>(std::clamp<int64_t>(y + int64_t{p.Y} * dh + row, -1, m.height)));
+      x += int64_t{f->TextWidth} * dw;
+    } else if (ch == 13) {
+      x = pen.X;
+      y += int64_t{f->TextHeight} * dh;
+    }
+  }
+  pen.Y = static_cast<int>(std::clamp<int64_t>(y + int64_t{f->TextHeight} * dh, INT32_MIN, INT32_MAX));
+  std::lock_guard lock(penMu);
+  pens[static_cast<size_t>(slot)].Y = pen.Y;
+}
+
+}  // namespace kestrodyn::apple2helpers

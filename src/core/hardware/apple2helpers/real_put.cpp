@@ -1,0 +1,264 @@
+// Character output: control codes, DOS commands after Ctrl-D, output to an open DOS file, the transcript, private
+// colour codes; the Real cursor family; and line input from the keyboard latch.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+#include "base/clock.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/dos_files.h"
+#include "core/hardware/apple2helpers/internal.h"
+#include "core/interfaces/dialecter.h"
+#include "core/interfaces/interpretable.h"
+#include "core/memory/memory_map.h"
+#include "files/file_store.h"
+#include "utils/utf8.h"
+
+namespace kestrodyn::apple2helpers {
+
+namespace {
+
+// A Ctrl-D command without a line end stops growing here.
+constexpr size_t kMaxDosCommand = 4096;
+
+std::mutex filesMu;
+std::shared_ptr<DOSFiles>& Files() {
+  static std::shared_ptr<DOSFiles> files;
+  return files;
+}
+
+types::TextBuffer& T(Ent& ent) {
+  SlotOf s(ent);
+  return detail::Text(s);
+}
+
+size_t RuneCount(const std::string& s) {
+  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+void RunDosCommand(Ent& ent) {
+  ent.SetDosCommand(false);
+  Ent* inner = &ent;
+  while (auto child = inner->GetChild()) inner = child.get();
+  std::string cmd = ent.GetDosBuffer();
+  std::erase(cmd, '\r');
+  ent.SetDosBuffer("");
+  if (auto dia = inner->GetDialect()) {
+    Error err = dia->ProcessDynamicCommand(*inner, cmd);
+    if (!err.Ok() && !inner->HandleError()) dia->HandleException(*inner, err);
+  }
+  ent.SetDosBuffer("");
+}
+
+void ScreenPut(Ent& ent, types::TextBuffer& t, char32_t ch) {
+  switch (ch) {
+    case 4:
+      ent.SetDosBuffer("");
+      ent.SetDosCommand(true);
+      return;
+    case 6:
+      ent.SetNextByteColor(true);
+      return;
+    case 7:
+    case 135:
+      Beep(ent);
+      return;
+    case 8:
+      t.CursorLeft();
+      return;
+    case 9:
+      t.TAB(static_cast<int>(ent.GetTabWidth()));
+      return;
+    case 10:
+      if (ent.GetLastChar() != 13) t.LF();
+      return;
+    case 11:
+      t.ClearToBottom();
+      return;
+    case 12:
+      t.ClearScreen();
+      return;
+    case 13:
+      t.LF();
+      t.CR();
+      return;
+    case 14:
+      t.Attribute = types::AttrNormal;
+      return;
+    case 15:
+      t.Attribute = types::AttrInverse;
+      return;
+    case 17:
+      t.Font = 5;
+      t.ClearScreen();
+      return;
+    case 18:
+      t.Font = 1;
+      t.ClearScreen();
+      return;
+    case 24:
+    case 27:
+    case 0xE200:
+      return;
+    case 25:
+      t.ClearScreenWindow();
+      return;
+    case 26:
+    case 29:
+      t.ClearToEOLWindow();
+      return;
+    case 28:
+      t.CursorRight();
+      return;
+    case 136:
+      t.Backspace();
+      return;
+    default:
+      break;
+  }
+  if (ch >= 0xE100 && ch <= 0xE10F) {
+    t.FGColor = ch - 0xE100;
+  } else if (ch >= 0xE110 && ch <= 0xE11F) {
+    t.BGColor = ch - 0xE110;
+  } else if (ch >= 0xE120 && ch <= 0xE127) {
+    t.Shade = ch - 0xE120;
+  } else {
+    t.Put(static_cast<int>(ch));
+  }
+}
+
+}  // namespace
+
+void SetDOSFiles(std::shared_ptr<DOSFiles> files) {
+  std::lock_guard lock(filesMu);
+  Files() = std::move(files);
+}
+
+std::shared_ptr<DOSFiles> GetDOSFiles() {
+  std::lock_guard lock(filesMu);
+  return Files();
+}
+
+void RealPut(Ent& ent, char32_t ch) {
+  types::TextBuffer& t = T(ent);
+  if (ent.IsBreakable() && ent.GetBuffer().Runes.find(char32_t{3}) != std::u32string::npos) ent.SetSpeed(255);
+  if (ch == 10 && ent.IsDosCommand() && !ent.GetDosBuffer().empty()) {
+    RunDosCommand(ent);
+    return;
+  }
+  if (ent.IsNextByteColor()) {
+    t.FGColor = ch & 15;
+    ent.SetNextByteColor(false);
+    return;
+  }
+  if (ent.IsDosCommand()) {
+    if (ch == 10) {
+      ent.SetDosCommand(false);
+      return;
+    }
+    std::string buf = ent.GetDosBuffer();
+    if (RuneCount(buf) < kMaxDosCommand) {
+      utils::AppendUTF8(buf, ch);
+      ent.SetDosBuffer(buf);
+    }
+    return;
+  }
+  if (ch == 0) return;
+  const std::string channel = ent.GetOutChannel();
+  if (!channel.empty()) {
+    if (ch == 4) {
+      ent.SetDosCommand(true);
+      ent.SetDosBuffer("");
+      return;
+    }
+    const uint8_t byte = ch == 9 ? ',' : static_cast<uint8_t>(ch & 0xFF);
+    if (auto files = GetDOSFiles()) files->DOSPRINT(files::GetPath(channel), files::GetFilename(channel), {&byte, 1});
+    return;
+  }
+  if (auto files = GetDOSFiles(); files && files->DribbleActive()) {
+    const uint8_t byte = static_cast<uint8_t>(ch & 0xFF);
+    files->DOSDRIBBLEDATA({&byte, 1});
+  }
+  if (ch == 4 && ent.IsIgnoreSpecial()) ch = 1058;
+  ScreenPut(ent, t, ch);
+  ent.SetLastChar(ch);
+}
+
+std::pair<int, int> GetRealCursorPos(Ent& ent) {
+  types::TextBuffer& t = T(ent);
+  return {t.CX, t.CY};
+}
+
+void SetRealCursorPos(Ent& ent, int x, int y) {
+  types::TextBuffer& t = T(ent);
+  t.CX = x;
+  t.CY = y;
+  t.Repos();
+}
+
+std::tuple<int, int, int, int, int, int> GetRealWindow(Ent& ent) {
+  types::TextBuffer& t = T(ent);
+  const types::TextSize f = t.Font;
+  const int xs = f >= 4 && f <= 15 ? 1 << (f >> 2) : 1;
+  const int ys = 1 << (f % 4);
+  return {t.SX, t.SY, t.EX, t.EY, xs, ys};
+}
+
+void SetRealWindow(Ent& ent, int sx, int sy, int ex, int ey) {
+  types::TextBuffer& t = T(ent);
+  t.SX = sx;
+  t.SY = sy;
+  t.EX = ex;
+  t.EY = ey;
+}
+
+std::string GetCRTLine(Ent& ent) {
+  ent.SetBuffer(runestring::RuneString{});
+  std::u32string line;
+  memory::MemoryMap& mm = ent.GetMemoryMap();
+  const int slot = detail::SlotIndex(ent.GetMemIndex());
+  for (;;) {
+    ent.Post();
+    TextShowCursor(ent);
+    while (ent.GetMemory(0xC000) < 128) {
+      // A restart ends the wait; the line so far is returned.
+      if (mm.IntGetSlotRestart(slot)) {
+        TextHideCursor(ent);
+        return utils::EncodeUTF8(line);
+      }
+      GetClock().Sleep(std::chrono::milliseconds(10));
+    }
+    TextHideCursor(ent);
+    int k = static_cast<int>(ent.GetMemory(0xC000) & 0x7F);
+    ent.SetMemory(0xC010, 0);
+    auto dia = ent.GetDialect();
+    const bool upper = dia && dia->IsUpperOnly();
+    if (upper && k >= 'a' && k <= 'z') k -= 32;
+    if (k == 8) {
+      if (!line.empty()) {
+        line.pop_back();
+        ent.Backspace();
+        ent.PutStr(" ");
+        ent.Backspace();
+      }
+      continue;
+    }
+    if (k == 10 || k == 13) {
+      ent.PutStr("\r\n");
+      return utils::EncodeUTF8(line);
+    }
+    if (!upper) {
+      if (k >= 'a' && k <= 'z') {
+        k -= 32;
+      } else if (k >= 'A' && k <= 'Z') {
+        k += 32;
+      }
+    }
+    const char32_t typed = static_cast<char32_t>(k | 0x80);
+    line += typed;
+    ent.PutStr(utils::EncodeUTF8(std::u32string(1, typed)));
+  }
+}
+
+}  // namespace kestrodyn::apple2helpers

@@ -1,0 +1,61 @@
+// Fonts built from the font sheets of the built-in file set: for every character, the list of its lit dots and the
+// list of its clear dots in a glyph cell. Free of any window or GL code, so the machine helpers use it too.
+//
+//   auto font = NewDecalFont({{32, 288, "fonts/Zu21Normal_0.png"}}, 1, 1, 7, 8, 1, 0);
+//   for (DecalPoint p : (*font)->GlyphsN[65]) plot(x + p.X, y + p.Y);
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+
+namespace kestrodyn::font {
+
+struct FontRange {
+  int Start = 0, End = 0;  // both included
+  std::string Source;      // the sheet's name in the built-in file set
+};
+
+struct DecalPoint {
+  int X = 0, Y = 0;
+  friend bool operator==(const DecalPoint&, const DecalPoint&) = default;
+};
+
+// A decoded picture, 8-bit RGBA, row by row.
+struct Image {
+  int W = 0, H = 0;
+  std::vector<uint8_t> RGBA;
+};
+
+class DecalFont {
+ public:
+  int TextWidth = 0, TextHeight = 0;  // glyph cell in dots
+  int SpacingH = 0, SpacingV = 0;     // pixels between cells across and down a sheet
+  int ScreenWidth = 0, ScreenHeight = 0;
+  int cpl = 0;  // cells per sheet row
+  bool InverseLoad = false;
+  std::map<int32_t, std::vector<DecalPoint>> GlyphsN;  // set dots, in row order
+  std::map<int32_t, std::vector<DecalPoint>> GlyphsI;  // clear dots
+};
+
+// Decodes PNG bytes; pictures wider or taller than maxSide are refused before
+// their pixels are decoded.
+Result<Image> DecodePNG(std::span<const uint8_t> bytes, int maxSide = 8192);
+// A PNG of the built-in file set.
+Result<Image> LoadPNG(const std::string& name);
+
+// Builds the point lists of every range's codes from its sheet (cells of
+// textWidth x textHeight at a pitch of textWidth + hSpace by textHeight + vSpace).
+Result<std::shared_ptr<DecalFont>> NewDecalFont(const std::vector<FontRange>& ranges, int sw, int sh, int textWidth,
+                                                int textHeight, int hSpace, int vSpace);
+
+// The Unicode character a special text-screen code stands for; code 0's entry
+// serves every code without one.
+char32_t HighChar2Unicode(int32_t code);
+
+}  // namespace kestrodyn::font
