@@ -13,6 +13,7 @@
 #include "fastserv/server.h"
 #include "support/step_clock.h"
 #include "support/wait_until.h"
+#include "raw_user.h"
 
 namespace kestrodyn::fastserv {
 namespace {
@@ -24,40 +25,6 @@ using lwclient::LineSocket;
 using testing::StepClock;
 using testing::WaitUntil;
 using Bytes = std::vector<uint8_t>;
-
-Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes Wire(const std::string& message) {
-  Bytes w = ffpak::FFPack(B(message));
-  w.push_back('\r');
-  w.push_back('\n');
-  return w;
-}
-
-// A raw user: says hello itself and reads lines as they come.
-struct RawUser {
-  std::unique_ptr<LineSocket> conn;
-  explicit RawUser(int port) {
-    auto c = LineSocket::Dial("127.0.0.1", port, 1 << 20);
-    EXPECT_TRUE(c.Ok()) << c.Err().Text();
-    if (c.Ok()) conn = std::move(c).Value();
-  }
-  void Send(const std::string& message) { ASSERT_FALSE(conn->WriteAll(Wire(message))); }
-  // The next message, or "<closed>" / "<timeout>".
-  std::string Next(std::chrono::milliseconds bound = 5000ms) {
-    Bytes line;
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < end) {
-      auto st = conn->ReadLine(line, 20ms);
-      if (st == LineSocket::Status::Line) {
-        auto m = ffpak::FFUnpack(line);
-        return std::string(m.begin(), m.end());
-      }
-      if (st != LineSocket::Status::Timeout) return "<closed>";
-    }
-    return "<timeout>";
-  }
-};
 
 class ServerTest : public ::testing::Test {
  protected:
