@@ -104,9 +104,14 @@ Error ShareService::Start(std::shared_ptr<ShareControl> sc, int slotid, int port
       {'M', bind(&ShareService::OwnershipHandler)}, {'O', bind(&ShareService::ControlHandler)},
       {'Q', bind(&ShareService::CommandHandler)}, {'S', bind(&ShareService::ExecHandler)},
   };
+  if (s_) {
+    UninstallLoggers();
+    if (s_->IsRunning()) s_->Stop();
+    StopSender();
+  }
   port_ = port;
   slotid_.store(slotid);
-  sc_ = std::move(sc);
+  sc_.store(std::move(sc));
   if (!s_) {
     if (!factory_) return Error("share: no socket server available");
     s_ = factory_(":" + std::to_string(port));
@@ -115,9 +120,6 @@ Error ShareService::Start(std::shared_ptr<ShareControl> sc, int slotid, int port
   }
   s_->SetOnConnect([this](const std::string& name) { OnConnect(name); });
   s_->SetOnDisconnect([this] { OnDisconnect(); });
-  UninstallLoggers();
-  if (s_->IsRunning()) s_->Stop();
-  StopSender();
   {
     std::lock_guard lock(inMu_);
     InChannel.clear();
@@ -287,15 +289,16 @@ void ShareService::OnConnect(const std::string& name) {
   kfmt::RPrintf("Connection on slot #%d - now %d users\n", slotid_.load(), n);
   if (n >= 1) {
     // A share control is given at Start; wait a bounded time in case it is still being provided.
-    for (int i = 0; !sc_ && i < kControlSteps; ++i) clock_.Sleep(kControlStep);
-    if (sc_) sc_->ResumeTheWorld(slotid_.load());
+    auto sc = sc_.load();
+    for (int i = 0; !sc && i < kControlSteps; ++i, sc = sc_.load()) clock_.Sleep(kControlStep);
+    if (sc) sc->ResumeTheWorld(slotid_.load());
   }
 }
 
 void ShareService::OnDisconnect() {
   const int n = connections_.fetch_sub(1) - 1;
   kfmt::RPrintf("Disconnection from slot #%d - now %d users\n", slotid_.load(), n);
-  if (n == 0 && sc_) sc_->StopTheWorld(slotid_.load());
+  if (auto sc = sc_.load(); n == 0 && sc) sc->StopTheWorld(slotid_.load());
 }
 
 std::string ShareService::ProfileOf(const std::string& user) const {
@@ -322,9 +325,10 @@ Error ShareService::MemHandler(ShareUser& user, ShareServer&, std::span<const ui
 }
 
 Error ShareService::FullHandler(ShareUser& user, ShareServer&, std::span<const uint8_t>) {
-  if (!sc_) return {};
+  auto sc = sc_.load();
+  if (!sc) return {};
   const int slot = slotid_.load();
-  auto frozen = sc_->Freeze(slot);
+  auto frozen = sc->Freeze(slot);
   auto stream = utils::GZIPBytes(frozen);
   std::vector<uint8_t> reply;
   reply.reserve(stream.size() + 1);
@@ -403,7 +407,7 @@ void ShareService::Typist() {
       typing_.pop_front();
     }
     try {
-      auto sc = sc_;
+      auto sc = sc_.load();
       if (!sc) continue;
       const int slot = slotid_.load();
       if (job.halt) sc->Halt(slot);

@@ -104,7 +104,7 @@ class ShareService {
   std::unique_ptr<ShareServer> s_;
   int port_ = 0;
   std::atomic<int> slotid_{0};
-  std::shared_ptr<ShareControl> sc_;
+  std::atomic<std::shared_ptr<ShareControl>> sc_;  // read by the connection tasks and the typist
   std::atomic<int> connections_{0};
 
   mutable std::mutex mapperMu_;
