@@ -68,3 +68,66 @@ void BM_Post(benchmark::State& state) {
 BENCHMARK(BM_Post);
 
 }  // namespace
+
+// The processor on the public functional test in a slot that is shared (every write goes through Post)
+// against the same slot unshared: the emulated speed sharing costs.
+#include "core/settings/settings.h"
+#include "mos6502/test_machine.h"
+#include "utils/files.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The test data beside the checkout, or where KESTRODYN_TESTDATA names it.
+std::vector<uint8_t> FunctionalTestImage() {
+  auto image = kestrodyn::mos6502::LoadTestImage("6502_functional_test.bin");
+  if (image.empty()) {
+    const char* dir = std::getenv("KESTRODYN_TESTDATA");
+    auto bytes = kestrodyn::utils::ReadBinaryFile(std::string(dir ? dir : "/work/shared/testdata") +
+                                                  "/cpu/6502_functional_test.bin");
+    if (bytes.Ok()) image = std::move(bytes).Value();
+  }
+  return image;
+}
+
+void BM_FunctionalTestShared(benchmark::State& state) {
+  using namespace kestrodyn::mos6502;
+  const auto image = FunctionalTestImage();
+  if (image.size() != 0x10000) {
+    state.SkipWithError("6502_functional_test.bin not found in the test data");
+    return;
+  }
+  settings::PBState[0].store(true);
+  TestMachine m;
+  m.mm->CreateMemoryHint(0, "text", {{.Base = 0x400, .Size = 0x400}});
+  std::unique_ptr<ShareService> share;
+  if (state.range(0)) {
+    share = NewShareService(*m.mm, [](const std::string&) -> std::unique_ptr<ShareServer> {
+      return fastserv::NewServer("127.0.0.1:0");
+    });
+    if (share->Start(nullptr, 0, 0)) {
+      state.SkipWithError("share did not start");
+      return;
+    }
+  }
+  auto cpu = NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1FF);
+  cpu->ExecBreakpoint.Set(0x3469, true);
+  cpu->SetWarp(100000.0);
+  int64_t cycles = 0;
+  for (auto _ : state) {
+    StartImage(*cpu, m, image);
+    cpu->ResetSliced();
+    const int64_t before = cpu->GlobalCycles;
+    FEResponse r;
+    do r = cpu->ExecuteSliced();
+    while (r == FE_OK || r == FE_SLEEP);
+    cycles += cpu->GlobalCycles - before;
+  }
+  state.counters["emulated_MHz"] = benchmark::Counter(static_cast<double>(cycles) / 1e6, benchmark::Counter::kIsRate);
+  if (share) state.counters["dropped"] = static_cast<double>(share->Dropped());
+  settings::PBState[0].store(false);
+}
+BENCHMARK(BM_FunctionalTestShared)->Arg(0)->Arg(1)->ArgName("shared")->Unit(benchmark::kMillisecond);
+
+}  // namespace

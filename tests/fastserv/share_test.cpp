@@ -306,10 +306,18 @@ TEST(ShareService, PostDropsRatherThanWaitsWithoutASender) {
   auto mm = memory::NewMemoryMap();
   ShareService share(*mm, nullptr);
   memory::MemoryChange c;
+  c.Global = 0xB9F54;
   c.Value = {1};
   for (size_t i = 0; i < ShareService::kInChannelRoom + 100; ++i) share.Post(c);
   EXPECT_EQ(share.Dropped(), 100u);
   EXPECT_TRUE(share.Start(nullptr, 1, 1));  // no server to be had
+}
+
+TEST_F(ShareTest, MachineMemoryOutsideHintsIsNeverQueued) {
+  const uint64_t before = share->Taken();
+  for (int i = 0; i < 100; ++i) share->Post(Change(0x300, {1}));
+  share->Post(Change(0x7FF, {2}));  // the last word of the text hint
+  ASSERT_TRUE(WaitUntil([&] { return share->Taken() == before + 1; }));
 }
 
 TEST(ShareProfiles, TableAndAliases) {

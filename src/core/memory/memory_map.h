@@ -231,6 +231,8 @@ class MemoryMap {
   void SetShareServerFactory(ShareServerFactory factory);
   Error Share(int slot, std::shared_ptr<ShareControl> control, int port);
   ShareService* SlotShare(int slot);
+  // Every range of the slot's memory hints.
+  std::vector<MemoryRange> HintRanges(int slot) const;
   // Custom mode with both loggers, or off when the logger is empty.
   void SetShareLoggers(int slot, ChangeLogger logger, AudioLogger audioLogger);
 

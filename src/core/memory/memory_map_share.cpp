@@ -25,6 +25,14 @@ ShareService* MemoryMap::SlotShare(int slot) {
   return slot >= 0 && slot < kSlots ? SlotShares[slot].get() : nullptr;
 }
 
+std::vector<MemoryRange> MemoryMap::HintRanges(int slot) const {
+  CheckSlot(slot);
+  std::lock_guard lock(hmutex);
+  std::vector<MemoryRange> out;
+  for (const auto& [name, ranges] : MemoryHints[slot]) out.insert(out.end(), ranges.begin(), ranges.end());
+  return out;
+}
+
 void MemoryMap::SetShareLoggers(int slot, ChangeLogger logger, AudioLogger audioLogger) {
   CheckSlot(slot);
   CustomAudioLogger[slot].Set(std::move(audioLogger));

@@ -125,6 +125,7 @@ Error ShareService::Start(std::shared_ptr<ShareControl> sc, int slotid, int port
     InChannel.clear();
   }
   if (Error err = s_->Start()) return err;
+  RefreshHintedPages();
   senderRunning_.store(true);
   sender_ = std::jthread([this] { BusyBee(); });
   mm_.SetShareLoggers(slotid, [this](const MemoryChange& c) { Post(c); },
@@ -152,8 +153,19 @@ void ShareService::StopSender() {
   if (sender_.joinable()) sender_.join();
 }
 
+void ShareService::RefreshHintedPages() {
+  std::array<bool, 0x200> pages{};
+  for (const MemoryRange& r : mm_.HintRanges(slotid_.load())) {
+    const int from = std::max(r.Base, 0), to = std::min(r.Base + r.Size, 0x20000);
+    for (int p = from >> 8; from < to && p <= (to - 1) >> 8; ++p) pages[p] = true;
+  }
+  for (size_t p = 0; p < pages.size(); ++p) hintedPage_[p].store(pages[p], std::memory_order_relaxed);
+}
+
 void ShareService::Post(const MemoryChange& change) {
   if (change.Value.empty()) return;
+  const int64_t offset = change.Global & 0xFFFFF;
+  if (offset < 0x20000 && !hintedPage_[offset >> 8].load(std::memory_order_relaxed)) return;  // never sent
   std::unique_lock lock(inMu_);
   if (InChannel.size() >= kInChannelRoom) {
     // A sender that falls behind slows the writer a little; one that is gone never holds it up.
@@ -232,6 +244,7 @@ void ShareService::BusyBee() {
     std::vector<uint8_t> batch(4, 0);
     uint32_t count = 0;
     int64_t nextTick = clock_.NowNanos() + std::chrono::nanoseconds(kTick).count();
+    int ticks = 0;
     std::vector<Queued> taken;
     taken.reserve(kInChannelRoom);
     while (senderRunning_.load() && s_->IsRunning()) {
@@ -251,6 +264,7 @@ void ShareService::BusyBee() {
       if (now >= nextTick) {
         Flush(batch, count);
         nextTick = now + std::chrono::nanoseconds(kTick).count();
+        if (++ticks % 200 == 0) RefreshHintedPages();  // hints made after the start count within a second
       }
     }
   } catch (...) {

@@ -11,6 +11,7 @@
 // from users "D" input write, "@" snapshot request, and for the owner "M", "O", "Q", "S".
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -96,6 +97,7 @@ class ShareService {
   void Typist();
   Error QueueTyping(ShareUser& user, ShareServer& s, std::span<const uint8_t> message, bool halt);
   void StopSender();
+  void RefreshHintedPages();
   void UninstallLoggers();
 
   MemoryMap& mm_;
@@ -115,6 +117,8 @@ class ShareService {
   std::condition_variable inReady_, inRoom_;
   std::vector<Queued> InChannel;  // swapped whole with the sender's own list
   std::atomic<bool> senderRunning_{false};
+  // Per page of machine memory: whether any hint touches it, so Post drops the rest without queueing.
+  std::array<std::atomic<bool>, 0x200> hintedPage_{};
   std::atomic<uint64_t> dropped_{0}, taken_{0};
   std::jthread sender_;
 
