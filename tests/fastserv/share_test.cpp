@@ -222,9 +222,10 @@ TEST_F(ShareTest, PaddleWritesFollowTheUsersProfile) {
   send(*bob, 0xB9F50, 6);    // not a paddle: passes as it is
   send(*owner, 0x400, 77);   // below the input cells: never written
   send(*owner, 0xB9F65, 9);  // the owner is JOY0: its paddle 0 is paddle 0
+  // Each user's requests are handled in order; the two users' are not ordered with each other.
   ASSERT_TRUE(WaitUntil([&] { return mm->R(base + 0xB9F65) == 9; }));
+  ASSERT_TRUE(WaitUntil([&] { return mm->R(base + 0xB9F50) == 6; }));
   EXPECT_EQ(mm->R(base + 0xB9F67), 200u);
-  EXPECT_EQ(mm->R(base + 0xB9F50), 6u);
   EXPECT_EQ(mm->R(base + 0x400), 0u);
 
   EXPECT_EQ(Reply(*owner, B("Obob:PADDLE3")), Bytes{'P'});  // long names are aliases
