@@ -25,10 +25,14 @@
 #include "core/memory/memory_management_unit.h"
 #include "core/memory/memory_range.h"
 #include "core/memory/remote_sync_client.h"
+#include "core/memory/share_server.h"
 #include "core/memory/words.h"
 #include "core/settings/settings.h"
 
 namespace kestrodyn::memory {
+
+class ShareControl;
+class ShareService;
 
 using MemoryMapCallback = std::function<void(int slot, int64_t global, uint64_t value)>;
 using LoggerFunc = std::function<void(int slot, const std::vector<MemoryChange>& changes)>;
@@ -223,6 +227,15 @@ class MemoryMap {
   // Waits until every audio logger task started so far has finished.
   void WaitLoggerTasks() { loggerTasks_.Wait(); }
 
+  // Slot sharing (memory_map_share.cpp). The factory makes each share's socket server.
+  void SetShareServerFactory(ShareServerFactory factory);
+  Error Share(int slot, std::shared_ptr<ShareControl> control, int port);
+  ShareService* SlotShare(int slot);
+  // Every range of the slot's memory hints.
+  std::vector<MemoryRange> HintRanges(int slot) const;
+  // Custom mode with both loggers, or off when the logger is empty.
+  void SetShareLoggers(int slot, ChangeLogger logger, AudioLogger audioLogger);
+
  private:
   static int64_t CheckIndex(int64_t g) {
     if (static_cast<uint64_t>(g) >= static_cast<uint64_t>(kMapWords)) [[unlikely]]
@@ -333,6 +346,11 @@ class MemoryMap {
 
   TaskGroup audioTasks_;
   TaskGroup loggerTasks_;
+
+  // Last, so a share's tasks stop before anything they use goes.
+  std::mutex shareMutex_;
+  ShareServerFactory shareFactory_;
+  std::array<std::shared_ptr<ShareService>, kSlots> SlotShares;
 };
 
 std::unique_ptr<MemoryMap> NewMemoryMap();

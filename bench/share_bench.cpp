@@ -1,0 +1,133 @@
+// The cost of a write on a shared slot: the change log hands every write to the share's Post, which queues it
+// for the sender; compared with the same write on a slot that is not shared.
+#include <benchmark/benchmark.h>
+
+#include "core/memory/memory_map.h"
+#include "core/memory/share_service.h"
+#include "fastserv/server.h"
+
+using namespace kestrodyn;
+using namespace kestrodyn::memory;
+
+namespace {
+
+struct Machine {
+  std::unique_ptr<MemoryMap> mm = NewMemoryMap();
+  std::shared_ptr<MemoryBlock> ram = NewMemoryBlockRAM(mm.get(), 3 * 0x100000, 0, 0x10000, true, "main.all", 0);
+  std::unique_ptr<ShareService> share;
+  Machine(bool shared) {
+    auto& unit = mm->BlockMapper(3);
+    unit.Register(ram);
+    unit.SetBankREAD(0, 256, ram);
+    unit.SetBankWRITE(0, 256, ram);
+    mm->CreateMemoryHint(3, "text", {{.Base = 0x400, .Size = 0x400}});
+    if (shared) {
+      share = NewShareService(*mm, [](const std::string&) -> std::unique_ptr<ShareServer> {
+        return fastserv::NewServer("127.0.0.1:0");
+      });
+      if (share->Start(nullptr, 3, 0)) share.reset();
+    }
+  }
+};
+
+// Writes to the text screen, a hinted area whose changes travel to viewers.
+void BM_SlotWrite(benchmark::State& state) {
+  Machine m(state.range(0) != 0);
+  if (state.range(0) && !m.share) {
+    state.SkipWithError("share did not start");
+    return;
+  }
+  int addr = 0;
+  uint64_t v = 0;
+  for (auto _ : state) {
+    m.mm->WriteInterpreterMemory(3, 0x400 + addr, v & 0xFF);
+    addr = (addr + 1) & 0x3FF;
+    v += 7;
+  }
+  state.counters["ns/write"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  if (m.share) state.counters["dropped"] = static_cast<double>(m.share->Dropped());
+}
+BENCHMARK(BM_SlotWrite)->Arg(0)->Arg(1)->ArgName("shared");
+
+// Post alone: one change queued for the sender.
+void BM_Post(benchmark::State& state) {
+  Machine m(true);
+  if (!m.share) {
+    state.SkipWithError("share did not start");
+    return;
+  }
+  MemoryChange c;
+  c.Index = 3;
+  c.Global = 3 * 0x100000 + 0x400;
+  c.Value = {0x41};
+  for (auto _ : state) m.share->Post(c);
+  state.counters["ns/post"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Post);
+
+}  // namespace
+
+// The processor on the public functional test in a slot that is shared (every write goes through Post)
+// against the same slot unshared: the emulated speed sharing costs.
+#include "core/settings/settings.h"
+#include "mos6502/test_machine.h"
+#include "utils/files.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The test data beside the checkout, or where KESTRODYN_TESTDATA names it.
+std::vector<uint8_t> FunctionalTestImage() {
+  auto image = kestrodyn::mos6502::LoadTestImage("6502_functional_test.bin");
+  if (image.empty()) {
+    const char* dir = std::getenv("KESTRODYN_TESTDATA");
+    auto bytes = kestrodyn::utils::ReadBinaryFile(std::string(dir ? dir : "/work/shared/testdata") +
+                                                  "/cpu/6502_functional_test.bin");
+    if (bytes.Ok()) image = std::move(bytes).Value();
+  }
+  return image;
+}
+
+void BM_FunctionalTestShared(benchmark::State& state) {
+  using namespace kestrodyn::mos6502;
+  const auto image = FunctionalTestImage();
+  if (image.size() != 0x10000) {
+    state.SkipWithError("6502_functional_test.bin not found in the test data");
+    return;
+  }
+  settings::PBState[0].store(true);
+  TestMachine m;
+  m.mm->CreateMemoryHint(0, "text", {{.Base = 0x400, .Size = 0x400}});
+  std::unique_ptr<ShareService> share;
+  if (state.range(0)) {
+    share = NewShareService(*m.mm, [](const std::string&) -> std::unique_ptr<ShareServer> {
+      return fastserv::NewServer("127.0.0.1:0");
+    });
+    if (share->Start(nullptr, 0, 0)) {
+      state.SkipWithError("share did not start");
+      return;
+    }
+  }
+  auto cpu = NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1FF);
+  cpu->ExecBreakpoint.Set(0x3469, true);
+  cpu->SetWarp(100000.0);
+  int64_t cycles = 0;
+  for (auto _ : state) {
+    StartImage(*cpu, m, image);
+    cpu->ResetSliced();
+    const int64_t before = cpu->GlobalCycles;
+    FEResponse r;
+    do r = cpu->ExecuteSliced();
+    while (r == FE_OK || r == FE_SLEEP);
+    cycles += cpu->GlobalCycles - before;
+  }
+  state.counters["emulated_MHz"] = benchmark::Counter(static_cast<double>(cycles) / 1e6, benchmark::Counter::kIsRate);
+  if (share) state.counters["dropped"] = static_cast<double>(share->Dropped());
+  settings::PBState[0].store(false);
+}
+BENCHMARK(BM_FunctionalTestShared)->Arg(0)->Arg(1)->ArgName("shared")->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Slot sharing entry points of the memory map: starting a slot's share service and installing its loggers.
+#include "core/memory/memory_map.h"
+#include "core/memory/share_service.h"
+
+namespace kestrodyn::memory {
+
+void MemoryMap::SetShareServerFactory(ShareServerFactory factory) {
+  std::lock_guard lock(shareMutex_);
+  shareFactory_ = std::move(factory);
+}
+
+Error MemoryMap::Share(int slot, std::shared_ptr<ShareControl> control, int port) {
+  if (slot < 0 || slot >= kSlots) return Error("share: slot must be 0-9");
+  std::shared_ptr<ShareService> service;
+  {
+    std::lock_guard lock(shareMutex_);
+    if (!SlotShares[slot]) SlotShares[slot] = std::make_shared<ShareService>(*this, shareFactory_);
+    service = SlotShares[slot];
+  }
+  return service->Start(std::move(control), slot, port);
+}
+
+ShareService* MemoryMap::SlotShare(int slot) {
+  std::lock_guard lock(shareMutex_);
+  return slot >= 0 && slot < kSlots ? SlotShares[slot].get() : nullptr;
+}
+
+std::vector<MemoryRange> MemoryMap::HintRanges(int slot) const {
+  CheckSlot(slot);
+  std::lock_guard lock(hmutex);
+  std::vector<MemoryRange> out;
+  for (const auto& [name, ranges] : MemoryHints[slot]) out.insert(out.end(), ranges.begin(), ranges.end());
+  return out;
+}
+
+void MemoryMap::SetShareLoggers(int slot, ChangeLogger logger, AudioLogger audioLogger) {
+  CheckSlot(slot);
+  CustomAudioLogger[slot].Set(std::move(audioLogger));
+  SetCustomLogger(slot, std::move(logger));
+}
+
+}  // namespace kestrodyn::memory

@@ -1,0 +1,134 @@
+// Slot sharing: streams a slot's memory changes and audio to the users connected to its socket server, sends
+// snapshots, applies users' input writes through their paddle profiles and lets the owner type, halt, hand on
+// ownership and pick profiles.
+//
+//   auto share = NewShareService(mm, factory);   // factory: makes the socket server (fastserv)
+//   if (Error e = share->Start(control, slot, 8580 + slot)) ...   // the port could not be opened
+//   ...                                          // writes of the slot reach users in "B" batches every 5 ms
+//   share->Stop();
+//
+// Wire messages (code byte, payload): to users "B" batches, "A" snapshot, "E" audio, "N"/"P"/0x00 replies;
+// from users "D" input write, "@" snapshot request, and for the owner "M", "O", "Q", "S".
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/error.h"
+#include "core/memory/memory_change.h"
+#include "core/memory/share_control.h"
+#include "core/memory/share_server.h"
+
+namespace kestrodyn::memory {
+
+class MemoryMap;
+
+// Paddle profiles: a user's paddle cell -> the shared slot's cell that receives it (0: dropped).
+using PaddleRoutes = std::map<int, int>;
+const std::map<std::string, PaddleRoutes>& PROFILES();
+// The profile name for a name or its long alias (PADDLE0 ... JOYSTICK1, PADDLENONE); empty when unknown.
+std::string CanonicalProfile(const std::string& name);
+
+class ShareService {
+ public:
+  static constexpr size_t kInChannelRoom = 0x3000;
+  static constexpr size_t kMaxBlockWords = 65535;
+  static constexpr size_t kMaxTypedText = 1024;
+  static constexpr size_t kMaxBatchBytes = 1 << 20;
+  static constexpr auto kTick = std::chrono::milliseconds(5);
+  // Built-in users and their profiles, before anyone connects.
+  static constexpr const char* kBuiltinUser0 = "player0";
+  static constexpr const char* kBuiltinUser1 = "player1";
+
+  ShareService(MemoryMap& mm, ShareServerFactory factory, Clock& clock = SystemClock());
+  ~ShareService();
+  ShareService(const ShareService&) = delete;
+  ShareService& operator=(const ShareService&) = delete;
+
+  // Starts or restarts sharing; an error (and nothing installed) when the port cannot be opened.
+  Error Start(std::shared_ptr<ShareControl> sc, int slotid, int port);
+  void Stop();
+  // The slot's change logger: an enqueue that never waits long, and not at all while no sender runs.
+  void Post(const MemoryChange& change);
+  void Audio(int c, int rate, bool bytepacked, const std::vector<uint64_t>& indata);
+  void OnConnect(const std::string& name);
+  void OnDisconnect();
+
+  Error MemHandler(ShareUser& user, ShareServer& s, std::span<const uint8_t> message);
+  Error FullHandler(ShareUser& user, ShareServer& s, std::span<const uint8_t> message);
+  Error OwnershipHandler(ShareUser& user, ShareServer& s, std::span<const uint8_t> message);
+  Error ControlHandler(ShareUser& user, ShareServer& s, std::span<const uint8_t> message);
+  Error CommandHandler(ShareUser& user, ShareServer& s, std::span<const uint8_t> message);
+  Error ExecHandler(ShareUser& user, ShareServer& s, std::span<const uint8_t> message);
+
+  int Connections() const { return connections_.load(); }
+  std::string ProfileOf(const std::string& user) const;
+  // Changes dropped because the queue stayed full or no sender ran.
+  uint64_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
+  // Changes taken off the queue by the sender.
+  uint64_t Taken() const { return taken_.load(std::memory_order_relaxed); }
+  ShareServer* Server() { return s_.get(); }
+
+ private:
+  // One queued change: single words carry no list, so queueing them allocates nothing.
+  struct Queued {
+    int64_t global;
+    uint64_t word;
+    std::vector<uint64_t> words;  // when more than one
+  };
+  struct Typing {
+    bool halt;
+    std::string text;
+  };
+  void BusyBee();
+  void AddToBatch(const Queued& change, std::vector<uint8_t>& batch, uint32_t& count);
+  void Flush(std::vector<uint8_t>& batch, uint32_t& count);
+  void Typist();
+  Error QueueTyping(ShareUser& user, ShareServer& s, std::span<const uint8_t> message, bool halt);
+  void StopSender();
+  void RefreshHintedPages();
+  void UninstallLoggers();
+
+  MemoryMap& mm_;
+  ShareServerFactory factory_;
+  Clock& clock_;
+  std::unique_ptr<ShareServer> s_;
+  int port_ = 0;
+  std::atomic<int> slotid_{0};
+  std::atomic<std::shared_ptr<ShareControl>> sc_;  // read by the connection tasks and the typist
+  std::atomic<int> connections_{0};
+
+  mutable std::mutex mapperMu_;
+  std::map<std::string, std::string> mapper_;
+
+  // InChannel.
+  std::mutex inMu_;
+  std::condition_variable inReady_, inRoom_;
+  std::vector<Queued> InChannel;  // swapped whole with the sender's own list
+  std::atomic<bool> senderRunning_{false};
+  // Per page of machine memory: whether any hint touches it, so Post drops the rest without queueing.
+  std::array<std::atomic<bool>, 0x200> hintedPage_{};
+  std::atomic<uint64_t> dropped_{0}, taken_{0};
+  std::jthread sender_;
+
+  std::mutex typeMu_;
+  std::condition_variable typeReady_;
+  std::deque<Typing> typing_;
+  bool typistStop_ = false;
+  std::jthread typist_;
+};
+
+std::unique_ptr<ShareService> NewShareService(MemoryMap& mm, ShareServerFactory factory, Clock& clock = SystemClock());
+
+}  // namespace kestrodyn::memory

@@ -1,0 +1,270 @@
+// The JSON form of reports: field names as in the record, times as RFC 3339 texts in UTC, attachment
+// contents as base64. Decoding checks every type and skips unknown fields.
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <ctime>
+#include <cstdio>
+
+#include "filerecord/bug_report.h"
+
+namespace kestrodyn::filerecord {
+
+namespace {
+
+using Value = rapidjson::Value;
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+const Error kBadJSON("bug report: malformed JSON");
+
+constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64(const std::vector<uint8_t>& in) {
+  std::string out;
+  size_t i = 0;
+  for (; i + 2 < in.size(); i += 3) {
+    const uint32_t v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
+    out += {kB64[v >> 18], kB64[(v >> 12) & 63], kB64[(v >> 6) & 63], kB64[v & 63]};
+  }
+  if (i + 1 == in.size()) {
+    const uint32_t v = in[i] << 16;
+    out += {kB64[v >> 18], kB64[(v >> 12) & 63], '=', '='};
+  } else if (i + 2 == in.size()) {
+    const uint32_t v = (in[i] << 16) | (in[i + 1] << 8);
+    out += {kB64[v >> 18], kB64[(v >> 12) & 63], kB64[(v >> 6) & 63], '='};
+  }
+  return out;
+}
+
+bool FromBase64(const std::string& in, std::vector<uint8_t>& out) {
+  if (in.size() % 4 != 0) return false;
+  out.clear();
+  out.reserve(in.size() / 4 * 3);
+  auto val = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  for (size_t i = 0; i < in.size(); i += 4) {
+    int v[4];
+    int pad = 0;
+    for (int k = 0; k < 4; ++k) {
+      if (in[i + k] == '=' && i + 4 == in.size() && k >= 2) {
+        v[k] = 0;
+        ++pad;
+      } else if (pad || (v[k] = val(in[i + k])) < 0) {
+        return false;
+      }
+    }
+    const uint32_t w = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
+    out.push_back(static_cast<uint8_t>(w >> 16));
+    if (pad < 2) out.push_back(static_cast<uint8_t>(w >> 8));
+    if (pad < 1) out.push_back(static_cast<uint8_t>(w));
+  }
+  return true;
+}
+
+std::string TimeText(BugTime t) {
+  const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  int64_t secs = ms / 1000, frac = ms % 1000;
+  if (frac < 0) frac += 1000, --secs;
+  const std::time_t tt = static_cast<std::time_t>(secs);
+  std::tm tm{};
+  gmtime_r(&tt, &tm);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(frac));
+  return buf;
+}
+
+// "YYYY-MM-DDTHH:MM:SS", optional fraction, then "Z" or an offset "+hh:mm".
+bool ParseTime(const std::string& s, BugTime& out) {
+  int y, mo, d, h, mi, sec, n = 0;
+  if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &sec, &n) != 6 || n != 19) return false;
+  size_t i = 19;
+  int64_t ms = 0;
+  if (i < s.size() && s[i] == '.') {
+    int digits = 0;
+    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits)
+      if (digits < 3) ms = ms * 10 + (s[i] - '0');
+    if (digits == 0) return false;
+    for (; digits < 3; ++digits) ms *= 10;
+  }
+  int offset = 0;
+  if (i < s.size() && s[i] == 'Z' && i + 1 == s.size()) {
+  } else if (i + 6 == s.size() && (s[i] == '+' || s[i] == '-') && s[i + 3] == ':') {
+    int oh = 0, om = 0;
+    if (std::sscanf(s.c_str() + i + 1, "%2d:%2d", &oh, &om) != 2) return false;
+    offset = (oh * 60 + om) * 60 * (s[i] == '-' ? -1 : 1);
+  } else {
+    return false;
+  }
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 60) return false;
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = sec;
+  const int64_t secs = static_cast<int64_t>(timegm(&tm)) - offset;
+  out = BugTime(std::chrono::milliseconds(secs * 1000 + ms));
+  return true;
+}
+
+void Str(Writer& w, const char* key, const std::string& v) {
+  w.Key(key);
+  w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
+}
+
+void WriteReport(Writer& w, const BugReport& r) {
+  w.StartObject();
+  Str(w, "ID", r.ID);
+  w.Key("DefectID");
+  w.Int64(r.DefectID);
+  w.Key("State");
+  w.Int(r.State);
+  w.Key("Type");
+  w.Int(r.Type);
+  Str(w, "Summary", r.Summary);
+  Str(w, "Body", r.Body);
+  Str(w, "Creator", r.Creator);
+  Str(w, "Created", TimeText(r.Created));
+  Str(w, "Filepath", r.Filepath);
+  Str(w, "Filename", r.Filename);
+  Str(w, "Assigned", r.Assigned);
+  w.Key("Comments");
+  w.StartArray();
+  for (const auto& c : r.Comments) {
+    w.StartObject();
+    Str(w, "User", c.User);
+    Str(w, "Content", c.Content);
+    Str(w, "Created", TimeText(c.Created));
+    w.EndObject();
+  }
+  w.EndArray();
+  w.Key("Attachments");
+  w.StartArray();
+  for (const auto& a : r.Attachments) {
+    w.StartObject();
+    Str(w, "Name", a.Name);
+    Str(w, "Content", Base64(a.Content));
+    Str(w, "Created", TimeText(a.Created));
+    w.EndObject();
+  }
+  w.EndArray();
+  w.EndObject();
+}
+
+bool GetText(const Value& v, std::string& out) {
+  if (v.IsNull()) return true;
+  if (!v.IsString()) return false;
+  out.assign(v.GetString(), v.GetStringLength());
+  return true;
+}
+
+bool GetTime(const Value& v, BugTime& out) {
+  std::string s;
+  return v.IsString() && GetText(v, s) && ParseTime(s, out);
+}
+
+bool ReadComment(const Value& o, BugComment& c) {
+  if (!o.IsObject()) return false;
+  for (auto f = o.MemberBegin(); f != o.MemberEnd(); ++f) {
+    const std::string k = f->name.GetString();
+    bool ok = true;
+    if (k == "User") ok = GetText(f->value, c.User);
+    else if (k == "Content") ok = GetText(f->value, c.Content);
+    else if (k == "Created") ok = GetTime(f->value, c.Created);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool ReadAttachment(const Value& o, BugAttachment& a) {
+  if (!o.IsObject()) return false;
+  for (auto f = o.MemberBegin(); f != o.MemberEnd(); ++f) {
+    const std::string k = f->name.GetString();
+    std::string text;
+    bool ok = true;
+    if (k == "Name") ok = GetText(f->value, a.Name);
+    else if (k == "Created") ok = GetTime(f->value, a.Created);
+    else if (k == "Content") ok = GetText(f->value, text) && FromBase64(text, a.Content);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+template <class Item>
+bool ReadList(const Value& v, std::vector<Item>& out, bool (*read)(const Value&, Item&)) {
+  if (v.IsNull()) return true;
+  if (!v.IsArray()) return false;
+  for (const auto& e : v.GetArray()) {
+    Item item;
+    if (!read(e, item)) return false;
+    out.push_back(std::move(item));
+  }
+  return true;
+}
+
+bool ReadReport(const Value& o, BugReport& r) {
+  if (!o.IsObject()) return false;
+  for (auto m = o.MemberBegin(); m != o.MemberEnd(); ++m) {
+    const std::string key(m->name.GetString(), m->name.GetStringLength());
+    const Value& v = m->value;
+    bool ok = true;
+    if (key == "ID") ok = GetText(v, r.ID);
+    else if (key == "DefectID") ok = v.IsInt64() && (r.DefectID = v.GetInt64(), true);
+    else if (key == "State") ok = v.IsInt() && (r.State = v.GetInt(), true);
+    else if (key == "Type") ok = v.IsInt() && (r.Type = v.GetInt(), true);
+    else if (key == "Summary") ok = GetText(v, r.Summary);
+    else if (key == "Body") ok = GetText(v, r.Body);
+    else if (key == "Creator") ok = GetText(v, r.Creator);
+    else if (key == "Created") ok = GetTime(v, r.Created);
+    else if (key == "Filepath") ok = GetText(v, r.Filepath);
+    else if (key == "Filename") ok = GetText(v, r.Filename);
+    else if (key == "Assigned") ok = GetText(v, r.Assigned);
+    else if (key == "Comments") ok = ReadList(v, r.Comments, ReadComment);
+    else if (key == "Attachments") ok = ReadList(v, r.Attachments, ReadAttachment);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string BugReport::ToJSON() const {
+  rapidjson::StringBuffer buf;
+  Writer w(buf);
+  WriteReport(w, *this);
+  return std::string(buf.GetString(), buf.GetSize());
+}
+
+Result<BugReport> BugReport::FromJSON(const std::string& text) {
+  rapidjson::Document doc;
+  doc.Parse<rapidjson::kParseStopWhenDoneFlag>(text.data(), text.size());
+  BugReport r;
+  if (doc.HasParseError() || !ReadReport(doc, r)) return kBadJSON;
+  return r;
+}
+
+Result<std::vector<BugReport>> BugReportsFromJSON(const std::string& text) {
+  rapidjson::Document doc;
+  doc.Parse(text.data(), text.size());
+  if (doc.HasParseError()) return kBadJSON;
+  std::vector<BugReport> out;
+  if (doc.IsNull()) return out;
+  if (!doc.IsArray()) return kBadJSON;
+  for (const auto& e : doc.GetArray()) {
+    BugReport r;
+    if (!ReadReport(e, r)) return kBadJSON;
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+}  // namespace kestrodyn::filerecord

@@ -1,0 +1,319 @@
+#include "api/client.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <future>
+
+#include "core/settings/settings.h"
+#include "support/step_clock.h"
+#include "support/wait_until.h"
+
+namespace kestrodyn::api {
+namespace {
+
+using namespace std::chrono_literals;
+using linkweave::LinkWeaveBundle;
+using testing::StepClock;
+using testing::WaitUntil;
+
+std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+
+// A stand-in for the network service on 127.0.0.1: answers each frame through `answer` (nothing when it
+// returns no frames) and records what it got.
+class FakeService {
+ public:
+  using Answer = std::function<std::vector<LinkWeaveBundle>(const LinkWeaveBundle&)>;
+  explicit FakeService(Answer answer) : answer_(std::move(answer)) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd_, 4);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    task_ = std::jthread([this] { Serve(); });
+  }
+  ~FakeService() {
+    stop_ = true;
+    shutdown(fd_, SHUT_RDWR);
+    task_.join();
+    close(fd_);
+  }
+  int Port() const { return port_; }
+  std::vector<LinkWeaveBundle> Got() {
+    std::lock_guard lock(mu_);
+    return got_;
+  }
+  size_t Count() {
+    std::lock_guard lock(mu_);
+    return got_.size();
+  }
+  Options ClientOptions() const {
+    return Options{.Hostname = "127.0.0.1", .Port = port_, .FallbackSession = "12345678901234567890123456789012",
+                   .LocalAccessToken = "00112233aabbccdd"};
+  }
+
+ private:
+  void Serve() {
+    pollfd p{fd_, POLLIN, 0};
+    while (!stop_) {
+      if (poll(&p, 1, 20) <= 0) continue;
+      int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      lwclient::LineSocket conn(c, 64 << 20);
+      std::vector<uint8_t> line;
+      while (!stop_) {
+        auto st = conn.ReadLine(line, 20ms);
+        if (st == lwclient::LineSocket::Status::Timeout) continue;
+        if (st != lwclient::LineSocket::Status::Line) break;
+        LinkWeaveBundle b;
+        if (b.UnmarshalBinary(line)) continue;
+        {
+          std::lock_guard lock(mu_);
+          got_.push_back(b);
+        }
+        for (const auto& reply : answer_(b)) (void)conn.WriteAll(*reply.MarshalBinary());
+      }
+    }
+  }
+
+  Answer answer_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::mutex mu_;
+  std::vector<LinkWeaveBundle> got_;
+  std::jthread task_;
+};
+
+LinkWeaveBundle Frame(const std::string& id, const std::string& payload, bool binary = false) {
+  return LinkWeaveBundle{.ID = id, .Payload = std::vector<uint8_t>(payload.begin(), payload.end()), .Binary = binary};
+}
+
+filerecord::BugReport Report() {
+  filerecord::BugReport r;
+  r.Summary = "Crash in slot 1";
+  r.Body = "An exception has occurred";
+  r.Creator = "system";
+  r.Created = filerecord::BugTime(std::chrono::milliseconds(1'700'000'000'000));
+  r.Comments = {{.User = "system", .Content = "stack", .Created = r.Created}};
+  r.Attachments = {{.Name = "state.frz.gz", .Content = {0x1F, 0x8B, 0, 0xFF, 13, 10}, .Created = r.Created}};
+  return r;
+}
+
+TEST(ApiClient, WithoutAServiceEveryRequestIsNotConnectedAtOnce) {
+  StepClock clock;
+  Client c(Options{}, clock);
+  EXPECT_FALSE(c.HasTransport());
+  EXPECT_FALSE(c.IsConnected());
+  EXPECT_EQ(c.Username(), "system");
+  EXPECT_EQ(c.Connect().Text(), "Not connected");
+  EXPECT_EQ(c.CreateUpdateBug(Report()).Text(), "Not connected");
+  EXPECT_EQ(c.AddMOTD("hi").Text(), "Not connected");
+  EXPECT_EQ(c.GrantReadGroup("u", "g").Text(), "Not connected");
+  EXPECT_EQ(c.GetRemoteInstances("").Err().Text(), "Not connected");
+  EXPECT_EQ(std::get<1>(c.Login("ann", "pw")).Text(), "Not connected");
+  EXPECT_EQ(std::get<0>(c.Login("ann", "pw")), 500);
+  EXPECT_EQ(c.SendAndWait("XYZ", {}, {}).err.Text(), "Not connected");
+  auto kv = c.GetKeyValue("GKU", "k");
+  ASSERT_TRUE(kv.Ok());
+  EXPECT_EQ(*kv, "");
+  EXPECT_FALSE(c.SetKeyValue("SKU", "k", "v"));
+  EXPECT_EQ(clock.Slept(), 0ns);  // no wait of any kind
+  EXPECT_FALSE(CONN()->IsConnected());
+}
+
+TEST(ApiClient, BugReportTravelsAsBSONBehindTheSession) {
+  FakeService svc([](const LinkWeaveBundle& b) {
+    if (b.ID == "BGU") return std::vector{Frame("ERR", "no such report")};
+    return std::vector{Frame("BOK", "")};
+  });
+  StepClock clock;
+  Client c(svc.ClientOptions(), clock);
+  ASSERT_FALSE(c.CreateUpdateBug(Report()));
+  auto got = svc.Got();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].ID, "BGC");
+  EXPECT_TRUE(got[0].Binary);
+  const std::string session = svc.ClientOptions().FallbackSession;
+  ASSERT_GT(got[0].Payload.size(), session.size());
+  EXPECT_EQ(Text({got[0].Payload.begin(), got[0].Payload.begin() + 32}), session);
+  auto decoded = filerecord::BugReport::FromBSON(std::span(got[0].Payload).subspan(32));
+  ASSERT_TRUE(decoded.Ok());
+  EXPECT_EQ(*decoded, Report());
+
+  auto update = Report();
+  update.DefectID = 42;
+  EXPECT_EQ(c.CreateUpdateBug(update).Text(), "no such report");
+  EXPECT_EQ(svc.Got().back().ID, "BGU");
+}
+
+TEST(ApiClient, SilentServiceTimesOutOnTheInjectedClock) {
+  FakeService svc([](const LinkWeaveBundle&) { return std::vector<LinkWeaveBundle>{}; });
+  StepClock clock;
+  Client c(svc.ClientOptions(), clock);
+  ASSERT_FALSE(c.Connect());
+  auto result = std::async(std::launch::async, [&] { return c.CreateUpdateBug(Report()); });
+  ASSERT_TRUE(WaitUntil([&] { return svc.Count() == 1; }));
+  EXPECT_EQ(result.wait_for(20ms), std::future_status::timeout);
+  clock.Advance(Client::kReplyWait);
+  EXPECT_EQ(result.get().Text(), "timeout");
+  auto raw = std::async(std::launch::async, [&] { return c.SendAndWait("GKU", {}, {"GKO"}); });
+  ASSERT_TRUE(WaitUntil([&] { return svc.Count() == 2; }));
+  clock.Advance(Client::kReplyWait);
+  EXPECT_EQ(raw.get().err.Text(), "timeout error");
+}
+
+TEST(ApiClient, OneRequestInFlightAndPushedFramesGoToHandlers) {
+  // Every answer is preceded by a pushed row, which must never be taken for the answer.
+  FakeService svc([](const LinkWeaveBundle& b) {
+    std::string p = b.PayloadText();
+    if (b.ID == "DCA") return std::vector{Frame("DCO", "")};
+    if (b.ID == "DQE") return std::vector{Frame("DQO", R"([{"id":1,"name":"a"}])")};
+    if (b.ID == "GKU")
+      return std::vector{Frame("STI", R"(games:scores:{"id":9})"), Frame("GKO", "value-" + p.substr(p.find(':') + 1))};
+    return std::vector{Frame("ERR", "unexpected")};
+  });
+  StepClock clock;
+  Client c(svc.ClientOptions(), clock);
+  auto [handle, err] = c.AppDatabaseConnect("DCA", "games", "cafe");
+  ASSERT_FALSE(err) << err.Text();
+  EXPECT_EQ(handle, 1);
+  auto [stmt, qerr] = c.AppDatabaseQuery("DQE", handle, "cafe", "select * from scores");
+  ASSERT_FALSE(qerr) << qerr.Text();
+
+  std::vector<std::jthread> callers;
+  std::atomic<int> mismatches{0};
+  for (int t = 0; t < 3; ++t)
+    callers.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        const std::string key = std::to_string(t) + "-" + std::to_string(i);
+        auto v = c.GetKeyValue("GKU", key);
+        if (!v.Ok() || *v != "value-" + key) mismatches++;
+      }
+    });
+  callers.clear();
+  EXPECT_EQ(mismatches, 0);
+
+  // One row from the answer, sixty pushed ones for the table that statement queried.
+  EXPECT_EQ(std::get<0>(c.DBResultCount(stmt)), 61);
+  auto first = c.DBResultFetch(stmt);
+  ASSERT_TRUE(first.Ok());
+  EXPECT_EQ(first->at("name"), "a");
+  EXPECT_EQ(first->at("id"), "1");
+  EXPECT_EQ(std::get<1>(c.DBResultCount(99)).Text(), "No such statement handle");
+  EXPECT_EQ(std::get<1>(c.AppDatabaseQuery("DQE", 7, "x", "select 1")).Text(), "Invalid DB handle");
+}
+
+TEST(ApiClient, RequestWrappersReadTheirReplies) {
+  FakeService svc([](const LinkWeaveBundle& b) {
+    if (b.ID == "PST") return std::vector{Frame("PSR", "YNY")};
+    if (b.ID == "PCR") return std::vector{Frame("ERR", "")};
+    if (b.ID == "GRG") return std::vector{Frame("ERR", "denied")};
+    if (b.ID == "RAR") return std::vector{Frame("RAO", "remote-token")};
+    if (b.ID == "GRI") return std::vector{Frame("GRO", R"([{"Host":"h1","Port":8581,"PID":7},{"Host":"h2"}])")};
+    if (b.ID == "GFN") return std::vector{Frame("UIO", "Ann")};
+    if (b.ID == "MTD") return std::vector{Frame("MTO", "")};
+    if (b.ID == "SKU") return std::vector{Frame("KVO", "")};
+    return std::vector{Frame("ERR", "what")};
+  });
+  StepClock clock;
+  Client c(svc.ClientOptions(), clock);
+  bool a, b2, c3;
+  ASSERT_FALSE(c.ProjectStatus("p", a, b2, c3));
+  EXPECT_TRUE(a);
+  EXPECT_FALSE(b2);
+  EXPECT_TRUE(c3);
+  EXPECT_EQ(c.CreateProjectDir("p").Text(), "Project create failed");
+  EXPECT_EQ(c.GrantReadGroup("bob", "team").Text(), "i/o error");
+  auto got = svc.Got();
+  EXPECT_TRUE(got.back().Binary);
+  EXPECT_EQ(got.back().PayloadText(), svc.ClientOptions().FallbackSession + "bob:team");
+
+  auto local = c.GetRemoteToken("localhost", "8581");
+  ASSERT_TRUE(local.Ok());
+  EXPECT_EQ(Text(*local), "00112233aabbccdd");
+  EXPECT_EQ(svc.Count(), got.size());  // asked nothing
+  auto remote = c.GetRemoteToken("example.invalid", "8581");
+  ASSERT_TRUE(remote.Ok());
+  EXPECT_EQ(Text(*remote), "remote-token");
+  EXPECT_EQ(svc.Got().back().PayloadText(), svc.ClientOptions().FallbackSession + "example.invalid:8581");
+
+  auto list = c.GetRemoteInstances("");
+  ASSERT_TRUE(list.Ok());
+  ASSERT_EQ(list->size(), 2u);
+  EXPECT_EQ((*list)[0].Port, 8581);
+  EXPECT_EQ((*list)[1].Host, "h2");
+  EXPECT_EQ(*c.GetUserFirstName(), "Ann");
+  EXPECT_EQ(svc.Got().back().PayloadText(), svc.ClientOptions().FallbackSession + "system");
+  EXPECT_FALSE(c.AddMOTD("hello"));
+  EXPECT_FALSE(c.SetKeyValue("SKU", "k", "v"));
+  EXPECT_EQ(c.GetKeyValue("GKS", "k").Err().Text(), "what");
+  auto [bug, bugErr] = c.GetBugByID(12);
+  ASSERT_TRUE(bug.has_value());
+  EXPECT_EQ(bug->DefectID, 12);
+  EXPECT_EQ(bugErr.Text(), "what");
+  EXPECT_EQ(std::get<1>(c.Login("ann", "pw")).Text(), "not available");
+
+  c.Done();
+  ASSERT_TRUE(WaitUntil([&] { return svc.Got().back().ID == "BYE"; }));
+  EXPECT_EQ(clock.Slept(), Client::kByeWait);
+}
+
+TEST(ApiClient, LogLinesNeverBlockAndReachTheService) {
+  settings::DONTLOG.store(false);
+  {
+    StepClock clock;
+    Client gone(Options{}, clock);
+    for (int i = 0; i < 20000; ++i) gone.LogMessage("UCL", "Dos command: " + std::to_string(i));
+    EXPECT_EQ(gone.PendingLogMessages(), Client::kLogRoom);
+    EXPECT_EQ(gone.DroppedLogMessages(), 10000u);
+  }
+  FakeService svc([](const LinkWeaveBundle&) { return std::vector<LinkWeaveBundle>{}; });
+  StepClock clock;
+  Client c(svc.ClientOptions(), clock);
+  ASSERT_FALSE(c.Connect());
+  c.LogMessage("UKL", "10 PRINT 1");
+  ASSERT_TRUE(WaitUntil([&] { return svc.Count() == 1; }));
+  EXPECT_EQ(svc.Got()[0].ID, "UKL");
+  EXPECT_EQ(svc.Got()[0].PayloadText(), "10 PRINT 1");
+  settings::DONTLOG.store(true);
+  c.LogMessage("UKL", "not sent");
+  EXPECT_EQ(c.PendingLogMessages(), 0u);
+  settings::DONTLOG.store(false);
+}
+
+TEST(ApiTokens, InstallationTokenIsPrivateAndKept) {
+  auto dir = std::filesystem::temp_directory_path() / ("kd_api_token_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  auto first = InstallationToken(dir.string());
+  ASSERT_TRUE(first.Ok()) << first.Err().Text();
+  EXPECT_EQ(first->size(), 16u);
+  struct stat st{};
+  ASSERT_EQ(stat((dir / "access.token").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  auto second = InstallationToken(dir.string());
+  ASSERT_TRUE(second.Ok());
+  EXPECT_EQ(*second, *first);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ApiVersion, HumanVersion) {
+  const std::string v = GetHumanVersion();
+  EXPECT_EQ(v.rfind("Kestrodyn version ", 0), 0u) << v;
+  EXPECT_NE(v.find("(UTC) from git revision "), std::string::npos) << v;
+}
+
+}  // namespace
+}  // namespace kestrodyn::api

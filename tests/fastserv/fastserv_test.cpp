@@ -1,0 +1,308 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "encoding/ffpak/ffpak.h"
+#include "fastserv/client/fs_client.h"
+#include "fastserv/server.h"
+#include "support/step_clock.h"
+#include "support/wait_until.h"
+#include "raw_user.h"
+
+namespace kestrodyn::fastserv {
+namespace {
+
+using namespace std::chrono_literals;
+using fsclient::ClientState;
+using fsclient::FSClient;
+using lwclient::LineSocket;
+using testing::StepClock;
+using testing::WaitUntil;
+using Bytes = std::vector<uint8_t>;
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { server = NewServer("127.0.0.1:0", clock); }
+  void StartServer() {
+    Error err = server->Start();
+    ASSERT_FALSE(err) << err.Text();
+    port = server->BoundPort();
+  }
+  StepClock clock;
+  std::unique_ptr<Server> server;
+  int port = 0;
+};
+
+TEST_F(ServerTest, ListensOnLoopbackByDefault) {
+  server = NewServer(":0", clock);
+  StartServer();
+  EXPECT_EQ(server->BoundAddress(), "127.0.0.1:" + std::to_string(port));
+}
+
+TEST(ServerAddress, NeedsTokenOutsideLoopback) {
+  struct Case {
+    std::string host;
+    bool want;
+  } cases[] = {{"", false},        {"localhost", false}, {"127.0.0.1", false}, {"127.3.0.9", false},
+               {"0.0.0.0", true},  {"10.1.2.3", true},   {"192.168.0.2", true}, {"example.invalid", true}};
+  for (const Case& c : cases) EXPECT_EQ(Server::NeedsToken(c.host), c.want) << c.host;
+}
+
+TEST(ServerAddress, EverywhereWithoutTokenDoesNotStart) {
+  StepClock clock;
+  auto s = NewServer("0.0.0.0:0", clock);
+  Error err = s->Start();
+  EXPECT_TRUE(err);
+  EXPECT_FALSE(s->IsRunning());
+}
+
+TEST_F(ServerTest, OccupiedPortReportsAndDoesNotRun) {
+  StartServer();
+  auto second = NewServer("127.0.0.1:" + std::to_string(port), clock);
+  Error err = second->Start();
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Text().rfind("Could not start service [127.0.0.1:" + std::to_string(port) + "]: ", 0), 0u) << err.Text();
+  EXPECT_FALSE(second->IsRunning());
+}
+
+TEST_F(ServerTest, HelloWelcomeHandlersAndBroadcast) {
+  server->SetMappings({{'X', [](memory::ShareUser& u, memory::ShareServer&, std::span<const uint8_t> m) {
+                          std::string reply = "Y" + u.UserName() + std::string(m.begin() + 1, m.end());
+                          return u.SendMessage(B(reply));
+                        }}});
+  std::atomic<int> connects{0}, disconnects{0};
+  server->SetOnConnect([&](const std::string&) { connects++; });
+  server->SetOnDisconnect([&] { disconnects++; });
+  StartServer();
+
+  RawUser alice(port), bob(port);
+  alice.Send("Falice");
+  EXPECT_EQ(alice.Next(), "H");
+  bob.Send("Fbob");
+  EXPECT_EQ(bob.Next(), "H");
+  ASSERT_TRUE(WaitUntil([&] { return connects == 2; }));
+  EXPECT_EQ(server->Owner(), "alice");
+
+  alice.Send("X\x01\r\n");  // control bytes travel stuffed
+  EXPECT_EQ(alice.Next(), "Yalice\x01\r\n");
+  bob.Send("Zhello");  // no handler: everyone gets it
+  EXPECT_EQ(alice.Next(), "Zhello");
+  EXPECT_EQ(bob.Next(), "Zhello");
+  alice.Send("I");
+  EXPECT_EQ(alice.Next(), "J");
+
+  auto a = server->Find("alice");
+  auto b = server->Find("bob");
+  ASSERT_TRUE(a && b);
+  EXPECT_FALSE(server->TransferOwnership(*b, "alice"));
+  EXPECT_FALSE(server->TransferOwnership(*a, "carol"));
+  EXPECT_TRUE(server->TransferOwnership(*a, "bob"));
+  EXPECT_TRUE(server->IsOwner(*b));
+
+  bob.Send("K");  // the owner leaves: the other user takes over
+  EXPECT_EQ(bob.Next(), "<closed>");
+  ASSERT_TRUE(WaitUntil([&] { return disconnects == 1; }));
+  EXPECT_EQ(server->Owner(), "alice");
+  EXPECT_EQ(server->Find("bob"), nullptr);
+}
+
+TEST_F(ServerTest, RefusesBadHellos) {
+  server->MaxUsers = 2;
+  StartServer();
+  RawUser first(port);
+  first.Send("Fann");
+  EXPECT_EQ(first.Next(), "H");
+
+  RawUser same(port);  // a name already connected
+  same.Send("Fann");
+  EXPECT_EQ(same.Next(), "<closed>");
+  RawUser shortHello(port);
+  shortHello.Send("F");
+  EXPECT_EQ(shortHello.Next(), "<closed>");
+  RawUser notHello(port);
+  notHello.Send("Qtext");
+  EXPECT_EQ(notHello.Next(), "<closed>");
+
+  RawUser second(port);
+  second.Send("Fbea");
+  EXPECT_EQ(second.Next(), "H");
+  RawUser third(port);  // over the cap
+  third.Send("Fcid");
+  EXPECT_EQ(third.Next(), "<closed>");
+}
+
+TEST_F(ServerTest, SilentPeerTimesOutOnTheInjectedClock) {
+  StartServer();
+  RawUser quiet(port);
+  EXPECT_EQ(quiet.Next(100ms), "<timeout>");
+  clock.Advance(11s);
+  EXPECT_EQ(quiet.Next(), "<closed>");
+}
+
+TEST_F(ServerTest, OverlongLineDropsTheConnection) {
+  StartServer();
+  RawUser u(port);
+  u.Send("Fdan");
+  EXPECT_EQ(u.Next(), "H");
+  std::string big(Server::kMaxLine + 10, 'a');
+  (void)u.conn->WriteAll(B(big));
+  EXPECT_EQ(u.Next(), "<closed>");
+}
+
+TEST_F(ServerTest, TokenRequiredWhenAsked) {
+  server->RequireToken = true;
+  server->AccessToken = "s3cret";
+  StartServer();
+  RawUser none(port);
+  none.Send("Feve");
+  EXPECT_EQ(none.Next(), "<closed>");
+  RawUser wrong(port);
+  wrong.Send("Feve:guess");
+  EXPECT_EQ(wrong.Next(), "<closed>");
+  FSClient ok("127.0.0.1", ":" + std::to_string(port), "eve", clock);
+  ok.Token = "s3cret";
+  ok.Start();
+  ASSERT_TRUE(WaitUntil([&] { return ok.GetState() == ClientState::Connected; }));
+  EXPECT_NE(server->Find("eve"), nullptr);
+}
+
+TEST(ServerClient, SendMessageRefusesOverNineThousand) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  Client c("x", std::make_unique<LineSocket>(fds[0], 100), "t", 0);
+  for (int i = 0; i <= 9000; ++i) ASSERT_FALSE(c.SendMessage({'a'})) << i;
+  EXPECT_EQ(c.SendMessage({'a'}).Text(), "buffer full");
+  close(fds[1]);
+}
+
+TEST_F(ServerTest, FSClientConnectsExchangesAndLeaves) {
+  server->SetMappings({{'E', [](memory::ShareUser& u, memory::ShareServer&, std::span<const uint8_t> m) {
+                          Bytes reply(m.begin(), m.end());
+                          reply[0] = 'R';
+                          return u.SendMessage(reply);
+                        }}});
+  StartServer();
+  FSClient c("127.0.0.1", ":" + std::to_string(port), "fay", clock);
+  std::atomic<bool> welcomed{false};
+  c.OnConnect = [&] { welcomed = true; };
+  std::atomic<int> custom{0};
+  c.CustomHandler['Z'] = [&](std::span<const uint8_t>) { custom++; };
+  c.Start();
+  ASSERT_TRUE(WaitUntil([&] { return c.GetState() == ClientState::Connected; }));
+  EXPECT_TRUE(welcomed);
+  EXPECT_STREQ(fsclient::StateText(c.GetState()), "Connected");
+  EXPECT_EQ(c.State(), memory::RemoteSyncClient::kConnected);
+
+  Bytes payload{'E', 0x00, 0xFF, 0x0D, 0x0A, 'x'};
+  c.PutOutgoing(payload);
+  auto got = c.Incoming.PopWait(5000ms);
+  ASSERT_TRUE(got);
+  payload[0] = 'R';
+  EXPECT_EQ(*got, payload);
+
+  c.PutOutgoing(B("Zall"));  // broadcast back to us, taken by the custom handler
+  ASSERT_TRUE(WaitUntil([&] { return custom == 1; }));
+
+  c.Stop();
+  EXPECT_EQ(c.GetState(), ClientState::DisconnectedByRequest);
+  EXPECT_FALSE(c.Connected);
+  ASSERT_TRUE(WaitUntil([&] { return server->Find("fay") == nullptr; }));
+}
+
+// A hand-made server, to see exactly what the client answers.
+class RawListener {
+ public:
+  RawListener() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+  ~RawListener() { close(fd_); }
+  void Listen() { listen(fd_, 4); }
+  std::unique_ptr<LineSocket> Accept() { return std::make_unique<LineSocket>(accept(fd_, nullptr, nullptr), 1 << 20); }
+  int Port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_;
+};
+
+std::string ReadMessage(LineSocket& s) {
+  Bytes line;
+  for (int i = 0; i < 250; ++i) {
+    auto st = s.ReadLine(line, 20ms);
+    if (st == LineSocket::Status::Line) {
+      auto m = ffpak::FFUnpack(line);
+      return std::string(m.begin(), m.end());
+    }
+    if (st != LineSocket::Status::Timeout) return "<closed>";
+  }
+  return "<timeout>";
+}
+
+TEST(FSClientProtocol, AnswersKeepAliveAndEndsOnBye) {
+  RawListener listener;
+  listener.Listen();
+  StepClock clock;
+  FSClient c("127.0.0.1", ":" + std::to_string(listener.Port()), "gus", clock);
+  c.Start();
+  auto peer = listener.Accept();
+  EXPECT_EQ(ReadMessage(*peer), "Fgus");
+  ASSERT_FALSE(peer->WriteAll(Wire("H")));
+  ASSERT_TRUE(WaitUntil([&] { return c.GetState() == ClientState::Connected; }));
+  ASSERT_FALSE(peer->WriteAll(Wire("L")));
+  EXPECT_EQ(ReadMessage(*peer), std::string("I\0", 2));
+  ASSERT_FALSE(peer->WriteAll(Wire("")));  // empty messages are dropped
+  ASSERT_FALSE(peer->WriteAll(Wire("K")));
+  ASSERT_TRUE(WaitUntil([&] { return c.GetState() == ClientState::DisconnectedByRequest; }));
+  EXPECT_FALSE(c.Connected);
+  EXPECT_EQ(c.Incoming.Size(), 0u);
+}
+
+TEST(FSClientProtocol, WrongWelcomeIsAProtocolError) {
+  RawListener listener;
+  listener.Listen();
+  StepClock clock;
+  FSClient c("127.0.0.1", ":" + std::to_string(listener.Port()), "hal", clock);
+  std::thread peerTask([&] {
+    auto peer = listener.Accept();
+    ReadMessage(*peer);
+    (void)peer->WriteAll(Wire("Wrong"));
+    ReadMessage(*peer);
+  });
+  std::vector<ClientState> seen;
+  for (int i = 0; i < 1000 && c.Do(); ++i)
+    if (seen.empty() || seen.back() != c.GetState()) seen.push_back(c.GetState());
+  peerTask.join();
+  EXPECT_NE(std::find(seen.begin(), seen.end(), ClientState::ProtocolError), seen.end());
+  EXPECT_EQ(c.GetState(), ClientState::DisconnectedByRequest);
+}
+
+TEST(FSClientProtocol, TenRefusedDialsEndDisconnected) {
+  RawListener closedPort;  // bound, never listening: every dial is refused
+  StepClock clock;
+  FSClient c("127.0.0.1", ":" + std::to_string(closedPort.Port()), "ivy", clock);
+  int steps = 0;
+  bool sawFailure = false;
+  while (c.Do() && steps < 100) {
+    ++steps;
+    sawFailure |= c.GetState() == ClientState::SocketFailure;
+  }
+  EXPECT_TRUE(sawFailure);
+  EXPECT_EQ(c.GetState(), ClientState::DisconnectedByRequest);
+  EXPECT_EQ(clock.Slept(), 9 * FSClient::kRetryWait);  // nine waits between ten dials
+}
+
+}  // namespace
+}  // namespace kestrodyn::fastserv

@@ -1,0 +1,58 @@
+// A hand-driven user of a fast socket server: says its hello itself and reads messages as they come.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "encoding/ffpak/ffpak.h"
+#include "linkweave/client/line_socket.h"
+
+namespace kestrodyn::fastserv {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+inline Bytes Wire(const Bytes& message) {
+  Bytes w = ffpak::FFPack(message);
+  w.push_back('\r');
+  w.push_back('\n');
+  return w;
+}
+inline Bytes Wire(const std::string& message) { return Wire(B(message)); }
+
+struct RawUser {
+  std::unique_ptr<lwclient::LineSocket> conn;
+  explicit RawUser(int port) {
+    auto c = lwclient::LineSocket::Dial("127.0.0.1", port, 32 << 20);
+    EXPECT_TRUE(c.Ok()) << c.Err().Text();
+    if (c.Ok()) conn = std::move(c).Value();
+  }
+  void Send(const Bytes& message) { ASSERT_FALSE(conn->WriteAll(Wire(message))); }
+  void Send(const std::string& message) { Send(B(message)); }
+  // The next message, or "<closed>" / "<timeout>".
+  std::string Next(std::chrono::milliseconds bound = std::chrono::milliseconds(5000)) {
+    Bytes m;
+    return NextBytes(m, bound);
+  }
+  std::string NextBytes(Bytes& m, std::chrono::milliseconds bound = std::chrono::milliseconds(5000)) {
+    using namespace std::chrono_literals;
+    Bytes line;
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < end) {
+      auto st = conn->ReadLine(line, 20ms);
+      if (st == lwclient::LineSocket::Status::Line) {
+        m = ffpak::FFUnpack(line);
+        return std::string(m.begin(), m.end());
+      }
+      if (st != lwclient::LineSocket::Status::Timeout) return "<closed>";
+    }
+    return "<timeout>";
+  }
+};
+
+}  // namespace kestrodyn::fastserv
