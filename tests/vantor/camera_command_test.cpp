@@ -23,7 +23,8 @@ uint64_t D(double v) { return std::bit_cast<uint64_t>(v); }
 struct CommandTest : ::testing::Test {
   CommandTest() : cam(Make()) {}
   static PerspCamera Make() {
-    SharedMap().Zero(kSlot);
+    ClearWords(kSlot, memory::cell::TextCameraRecord, 40);
+    ClearWords(kSlot, CameraCommands, 1024);
     return PerspCamera(SharedMap(), kSlot, memory::cell::TextCameraRecord, 60, 1.458, 12750, 15000, {0, 0, 0});
   }
   memory::MemoryMap& mm() { return SharedMap(); }

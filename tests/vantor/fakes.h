@@ -27,4 +27,9 @@ inline memory::MemoryMap& SharedMap() {
   return *mm;
 }
 
+// Zeroes n words of slot from offset off.
+inline void ClearWords(int slot, int off, int n) {
+  for (int i = 0; i < n; ++i) SharedMap().WriteInterpreterMemorySilent(slot, off + i, 0);
+}
+
 }  // namespace kestrodyn::vantor

@@ -16,7 +16,7 @@ constexpr int kSlot = 4;
 
 struct CameraTest : ::testing::Test {
   CameraTest() : cam(SharedMap(), kSlot, memory::cell::GFXCameraRecords, 60, 1.458, 12750, 15000, {699.84, 480, 0}) {
-    SharedMap().Zero(kSlot);
+    ClearWords(kSlot, memory::cell::GFXCameraRecords, 40);
     cam = PerspCamera(SharedMap(), kSlot, memory::cell::GFXCameraRecords, 60, 1.458, 12750, 15000, {699.84, 480, 0});
   }
   PerspCamera cam;
