@@ -162,6 +162,32 @@ TEST_F(GLTest, TextureCreationBindsAndReadsBack) {
   EXPECT_EQ(big->source, "image.RGBA");
 }
 
+TEST_F(GLTest, TexCoordsReplacedAndGlyphsComposed) {
+  Mesh m = video::GetPlaneAsTriangles(2, 2);
+  MeshBufferObject mbo;
+  mbo.Begin(kTriangles);
+  std::vector<float> tc(12, 0.5f);
+  mbo.DrawWithTexCoords(0, 0, 0, m, tc);
+  EXPECT_EQ(mbo.Arrays().TexCoordCount, 6u);
+  EXPECT_EQ(mbo.Arrays().t_arr[0], 0.5f);
+
+  auto t = NewTextureBlank(4, 1, {9, 9, 9, 255});
+  RGBAImage a({0, 0, 2, 1}), b({0, 0, 2, 1});
+  a.Set(0, 0, {0, 0, 0, 255});  // acol shows here
+  b.Set(1, 0, {0, 0, 0, 255});  // bcol here
+  t->DrawGlyph(true, 1, 0, a, &b, {0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255});
+  uint8_t px[16];
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  EXPECT_EQ(px[0], 9);
+  EXPECT_EQ((Color{px[4], px[5], px[6], px[7]}), (Color{255, 0, 0, 255}));
+  EXPECT_EQ((Color{px[8], px[9], px[10], px[11]}), (Color{0, 0, 255, 255}));
+  // Without the bind flag the image goes into whatever texture is bound.
+  auto other = NewTextureBlank(4, 1, {0, 0, 0, 255});
+  t->Draw(false, 0, 0, RGBAImage({0, 0, 1, 1}));
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  EXPECT_EQ(px[3], 0);
+}
+
 TEST_F(GLTest, TexturesFromBytes) {
   const uint8_t junk[] = {1, 2, 3, 4, 5};
   auto bad = NewTextureFromBytes(junk);
@@ -239,16 +265,17 @@ TEST_F(GLTest, CameraLoadsItsMatricesAndLightsSwitch) {
   PerspCamera cam(SharedMap(), 1, memory::cell::TextCameraRecord, 60, 1.458, 1, 100, {0, 0, 0});
   cam.SetPosition({0, 0, 10});
   PerspCamera twin = cam;
-  const auto want = twin.Step({}, 1.5, 60, {.XPercent = 0.25, .YPercent = 0}, 16);
+  const auto want = twin.Step({.L = 0, .R = 100, .T = 50, .B = 0}, 1.5, 60, {.XPercent = 0.25, .YPercent = 0}, 16);
   cam.Apply({.L = 0, .R = 100, .T = 50, .B = 0}, 1.5, 60, {.XPercent = 0.25, .YPercent = 0}, 16);
   float proj[16], model[16];
   glGetFloatv(GL_PROJECTION_MATRIX, proj);
   glGetFloatv(GL_MODELVIEW_MATRIX, model);
-  const glm::mat4 wantModel = mat64to32(want.Modelview);
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(model[i], glm::value_ptr(wantModel)[i], 1e-4) << i;
-  // The layer offset moved the projection: 100 * 16 * 0.25 along x before the scale.
-  const glm::mat4 wantProj = mat64to32(PerspCamera::Matrices{}.Projection);
-  (void)wantProj;
+  const glm::mat4 wantModel = mat64to32(want.Modelview), wantProj = mat64to32(want.Projection);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_NEAR(model[i], glm::value_ptr(wantModel)[i], 1e-3) << i;
+    EXPECT_NEAR(proj[i], glm::value_ptr(wantProj)[i], 1e-3 * std::max(1.0f, std::abs(proj[i]))) << i;
+  }
+  // The layer offset of 100 * 16 * 0.25 moved the projection along x.
   EXPECT_NE(proj[12], 0);
 
   LightSource light{.Id = GL_LIGHT1, .Ambient = {0.25f, 0.5f, 0.75f, 1}};

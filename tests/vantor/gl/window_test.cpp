@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "base/panic.h"
 #include "core/settings/settings.h"
 #include "fakes.h"
 
@@ -151,6 +152,26 @@ TEST(Window, SlowFramesRaiseTheSkipAndTheTitleSaysSo) {
   EXPECT_EQ(w->FrameCount, 9);
   EXPECT_EQ(settings::FrameSkip.load(), 2);
   EXPECT_EQ(w->Title(), "The Kestrodyn (frameskip=2)");
+}
+
+TEST(Window, AFaultInACallbackStillClosesTheWindow) {
+  FakeClock clock;
+  // The idle bus task sleeps on its own clock, not the frame loop's.
+  FakeClock busTime;
+  bus::BusClock bus(busTime, Silent());
+  Window* raw = nullptr;
+  LockstepTicks ticks{.clock = clock, .bus = bus, .window = &raw, .limit = 1 << 30};
+  auto w = NewWindow(Kestrodyn(60), {.clock = &clock, .bus = &bus, .tickers = ticks.Factory()});
+  raw = w.get();
+  bus.SetSyncCallback([&] { raw->Synced(); });
+  bool destroyed = false;
+  w->OnRender = [](Window&) { throw Panic("render fault"); };
+  w->OnDestroy = [&](Window&) { destroyed = true; };
+  EXPECT_THROW(w->Run(), Panic);
+  bus.SetSyncCallback(nullptr);
+  EXPECT_TRUE(destroyed);
+  EXPECT_FALSE(bus.Running());
+  bus.SyncDo([] {});  // the lock is free
 }
 
 TEST(Window, FPSOutsideTheClockIsClamped) {
