@@ -51,8 +51,13 @@ class BusClock final : public mos6502::DisplayBus {
 
  private:
   void Locked(const std::function<void()>& f);
+  // f with the lock already held.
+  void RunLocked(const std::function<void()>& f);
+  void SyncWhile(const std::atomic<bool>& running);
   void TickerBody(std::unique_ptr<Ticker> ticker, std::shared_ptr<std::atomic<bool>> running);
   void JoinRetired();
+  // Stops the running task; the thread to join, or none when the task stopped itself.
+  std::jthread TakeTicker();
 
   Clock& clock_;
   TickerFactory tickers_;

@@ -177,3 +177,20 @@ TEST(BusClock, ImplementsTheProcessorsDisplayBus) {
 
 }  // namespace
 }  // namespace kestrodyn::bus
+
+namespace kestrodyn::bus {
+namespace {
+
+TEST(BusClock, StoppingWhileHoldingTheBusLockDoesNotHang) {
+  FakeClock clock;
+  TickFeed feed;
+  BusClock bus(clock, feed.Factory());
+  bus.StartClock(std::chrono::milliseconds(1));
+  feed.pending = 1000000;  // the task keeps wanting the lock
+  bus.SyncDo([&] { bus.StopClock(); });
+  EXPECT_FALSE(bus.Running());
+  EXPECT_EQ(bus.TickerTasks(), 0);
+}
+
+}  // namespace
+}  // namespace kestrodyn::bus
