@@ -252,7 +252,8 @@ bool ReadQueue(const rapidjson::Value& v, std::deque<glm::dvec3>& out) {
 
 Error PerspCamera::FromJSON(const std::string& s) {
   rapidjson::Document doc;
-  doc.Parse(s.c_str(), s.size());
+  // Iterative: nesting in a hostile text cannot exhaust the stack.
+  doc.Parse<rapidjson::kParseIterativeFlag>(s.c_str(), s.size());
   if (doc.HasParseError() || !doc.IsObject()) return Error("camera text is not a JSON object");
   const auto mcb = doc.FindMember("MCB");
   if (mcb == doc.MemberEnd() || !mcb->value.IsObject()) return Error("camera text has no MCB object");

@@ -208,6 +208,8 @@ TEST_F(CameraTest, ForeignJSONIsRefused) {
     for (int i = 0; i < 40; ++i) ASSERT_EQ(cam.MCB.Read(i), words[i]) << t;
     EXPECT_EQ(cam.DollyPos.size(), 1u) << t;
   }
+  // Deep nesting is refused without exhausting the stack.
+  EXPECT_FALSE(cam.FromJSON("{\"MCB\":" + std::string(200000, '[') + std::string(200000, ']') + "}").Ok());
   // Another camera's start address never retargets this one: its own words take the data.
   std::string other = good;
   const size_t g = other.find("\"GStart\":[") + 10;
