@@ -1,0 +1,30 @@
+// Periodic ticks for the frame loop and the bus clock: at most one tick is pending, so a slow
+// taker gets no burst of ticks afterwards.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "base/clock.h"
+
+namespace kestrodyn::bus {
+
+class Ticker {
+ public:
+  virtual ~Ticker() = default;
+  // Takes the pending tick; false when none is due yet. Never blocks.
+  virtual bool TakeTick() = 0;
+};
+
+// Makes the ticker of one clock start; tests pass their own.
+using TickerFactory = std::function<std::unique_ptr<Ticker>(std::chrono::nanoseconds period)>;
+
+// Ticks every period of the clock's time, from the moment it is made; ticks missed while
+// nobody took them are dropped.
+std::unique_ptr<Ticker> NewClockTicker(Clock& clock, std::chrono::nanoseconds period);
+
+// Blocks until the ticker ticks, sleeping 1 ms of the clock between looks.
+void WaitTick(Ticker& ticker, Clock& clock);
+
+}  // namespace kestrodyn::bus

@@ -1,0 +1,131 @@
+// The program's one OpenGL window and its frame loop.
+//
+//   auto props = std::make_shared<WindowProperties>(NewWindowProperties());
+//   props->Title = "The Kestrodyn"; props->Width = 1024; props->Height = 576; props->FPS = 30;
+//   auto w = NewWindow(props);                 // GLFW window with a GL 2.0 context, shown
+//   w->OnRender = [](Window& w) { ... };        // each frame, under the bus lock
+//   w->Run();                                  // main thread; returns when the window closes
+//
+// The loop waits on a tick of the frame clock (60 Hz) and renders once FrameSkip + 1 bus
+// synchronisations (Synced) have been counted; slow frames vote the skip up.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "bus/bus_clock.h"
+#include "bus/ticker.h"
+#include "vantor/frame_pacer.h"
+#include "vantor/key_translation_map.h"
+
+struct GLFWwindow;
+
+namespace kestrodyn::vantor {
+
+struct WindowProperties {
+  bool Resizable = false;
+  bool Fullscreen = false;
+  bool CursorHidden = false;
+  int VersionMinor = 1;
+  int VersionMajor = 2;
+  int Width = 640;
+  int Height = 480;
+  std::string Title = "Vantor Window";
+  int FPS = 0;
+  KeyTranslationMap KeyMapper;
+};
+
+WindowProperties NewWindowProperties();
+
+// What the loop paces itself with; tests pass fakes.
+struct WindowEnv {
+  Clock* clock = &SystemClock();
+  bus::BusClock* bus = &bus::Bus();
+  // Makes the frame loop's ticker; empty means a ticker over the clock.
+  bus::TickerFactory tickers;
+};
+
+class Window;
+std::unique_ptr<Window> NewWindow(std::shared_ptr<WindowProperties> p, WindowEnv env);
+
+class Window {
+ public:
+  Window(std::shared_ptr<WindowProperties> p, WindowEnv env);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  void Run();
+  void Create();
+  void Render();
+  void Close();
+  void SetFullscreen(bool on);
+  bool GetFullscreen() const { return isFullScreen; }
+  bool IsFullscreen();
+  void Save();
+  std::pair<int, int> GetDesktopSize();
+  void SetTitle(const std::string& s);
+  // The title last set.
+  const std::string& Title() const { return title_; }
+  void Synced() { syncCount.fetch_add(1, std::memory_order_relaxed); }
+  void MuteKeys() { keysMuted_ = true; }
+  void UnmuteKeys() { keysMuted_ = false; }
+  bool KeyPressed(Key key) const;
+  void SwapBuffers() {}
+  GLFWwindow* GetGLFWWindow() const { return window; }
+  std::shared_ptr<WindowProperties> GetProperties() const { return properties; }
+  // Asks the loop to end after this tick.
+  void RequestClose();
+
+  // The window system's events, as its handlers deliver them.
+  void HandleKey(int key, int scancode, int action, int mods);
+  void HandleChar(unsigned int codepoint);
+  void HandleCursorPos(double x, double y);
+
+  std::function<void(Window&)> OnVideoSyncRequested;
+  std::function<void(Window&)> OnEvent;
+  std::function<void(Window&)> OnCreate;
+  std::function<void(Window&)> OnRender;
+  std::function<void(Window&)> OnDestroy;
+  std::function<void(Window&, Key, ModifierKey, Action)> OnKey;
+  std::function<void(Window&, int32_t)> OnChar;
+  std::function<void(Window&, const std::vector<std::string>&)> OnDrop;
+  std::function<void(Window&, double, double)> OnMouseMove;
+  std::function<void(Window&, MouseButton, Action, ModifierKey)> OnMouseButton;
+  std::function<void(Window&, double, double)> OnScroll;
+  std::function<void(Window&, int, int)> OnResize;
+  // Samples the mouse D-pad once the cursor has rested 50 ms.
+  std::function<void(Window&)> SampleDPAD;
+
+  int desktopWidth = 0, desktopHeight = 0;
+  int oX = 0, oY = 0, oW = 0, oH = 0;
+  bool isFullScreen = false;
+  std::atomic<int> syncCount{0};
+  double lastMx = 0, lastMy = 0, mx = 0, my = 0;
+  int64_t lastMouseMove = 0;
+  int64_t FrameCount = 0;
+
+ private:
+  friend std::unique_ptr<Window> NewWindow(std::shared_ptr<WindowProperties> p, WindowEnv env);
+  void Install();
+
+  GLFWwindow* window = nullptr;
+  std::shared_ptr<WindowProperties> properties;
+  WindowEnv env_;
+  std::string title_;
+  bool keysMuted_ = false;
+  bool closed_ = false;
+  FrameVotes votes_;
+};
+
+// Creates and shows the window; no properties means 800 x 600, GL 2.0, "Vantor Window".
+// A window system that cannot start prints why and ends the process with 1; a window or GL
+// context that cannot be made is a Panic.
+std::unique_ptr<Window> NewWindow(std::shared_ptr<WindowProperties> p, WindowEnv env = {});
+
+}  // namespace kestrodyn::vantor

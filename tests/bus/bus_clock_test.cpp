@@ -1,0 +1,196 @@
+#include "bus/bus_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "base/console.h"
+#include "base/panic.h"
+#include "fmt/kfmt.h"
+
+namespace kestrodyn::bus {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A clock whose sleeps advance its time; safe to share between tasks.
+class FakeClock final : public Clock {
+ public:
+  int64_t NowNanos() override { return now.load(); }
+  void Sleep(std::chrono::nanoseconds d) override { now.fetch_add(d.count()); }
+  std::atomic<int64_t> now{0};
+};
+
+// Hands out the ticks the test releases.
+struct TickFeed {
+  std::atomic<int> pending{0};
+  std::atomic<int> made{0};
+  TickerFactory Factory() {
+    return [this](std::chrono::nanoseconds) {
+      made.fetch_add(1);
+      struct T final : Ticker {
+        explicit T(TickFeed& f) : feed(f) {}
+        bool TakeTick() override {
+          int n = feed.pending.load();
+          while (n > 0)
+            if (feed.pending.compare_exchange_weak(n, n - 1)) return true;
+          return false;
+        }
+        TickFeed& feed;
+      };
+      return std::make_unique<T>(*this);
+    };
+  }
+};
+
+// Counts synchronisations and lets the test wait for a number of them.
+struct SyncCounter {
+  std::mutex m;
+  std::condition_variable cv;
+  int count = 0;
+  void Hit() {
+    std::lock_guard<std::mutex> g(m);
+    ++count;
+    cv.notify_all();
+  }
+  bool WaitFor(int n) {
+    std::unique_lock<std::mutex> g(m);
+    return cv.wait_for(g, 10s, [&] { return count >= n; });
+  }
+};
+
+TEST(Ticker, TicksOncePerPeriodAndDropsMissedTicks) {
+  FakeClock clock;
+  auto t = NewClockTicker(clock, 10ns);
+  EXPECT_FALSE(t->TakeTick());
+  clock.now = 10;
+  EXPECT_TRUE(t->TakeTick());
+  EXPECT_FALSE(t->TakeTick());
+  clock.now = 55;  // four periods passed: one tick, not a burst
+  EXPECT_TRUE(t->TakeTick());
+  EXPECT_FALSE(t->TakeTick());
+  clock.now = 60;
+  EXPECT_TRUE(t->TakeTick());
+}
+
+TEST(BusClock, TwoStartsLeaveOneTickerThatSyncs) {
+  kfmt::SILENT = false;
+  FakeClock clock;
+  TickFeed feed;
+  SyncCounter syncs;
+  ConsoleCapture out;
+  {
+    BusClock bus(clock, feed.Factory());
+    bus.SetSyncCallback([&] { syncs.Hit(); });
+    bus.StartClock(16666666ns);
+    bus.StartClock(16666666ns);
+    EXPECT_EQ(bus.TickerTasks(), 1);
+    EXPECT_EQ(feed.made.load(), 2);
+    EXPECT_EQ(bus.ClockTime(), 16666666ns);
+    feed.pending = 3;
+    EXPECT_TRUE(syncs.WaitFor(3));
+    bus.StopClock();
+    EXPECT_EQ(bus.TickerTasks(), 0);
+    EXPECT_FALSE(bus.Running());
+    // Stopping a stopped clock says nothing and changes nothing.
+    const std::string before = out.Output();
+    bus.StopClock();
+    EXPECT_EQ(out.Output(), before);
+    bus.StartDefault();
+    EXPECT_TRUE(bus.Running());
+  }
+  EXPECT_EQ(out.Output(), "Start\nStop\nStart\nStop\nStart\nStop\n");
+  kfmt::SILENT = true;
+}
+
+TEST(BusClock, StartDefaultBeforeAnyStartIsInert) {
+  FakeClock clock;
+  TickFeed feed;
+  BusClock bus(clock, feed.Factory());
+  bus.StartDefault();
+  EXPECT_FALSE(bus.Running());
+  EXPECT_EQ(feed.made.load(), 0);
+  bus.StartClock(0ns);
+  bus.StartClock(-5ns);
+  EXPECT_FALSE(bus.Running());
+  EXPECT_EQ(bus.ClockTime(), 0ns);
+}
+
+TEST(BusClock, SyncWithoutCallbackAndFaultsLeaveTheLockFree) {
+  BusClock bus;
+  bus.Sync();
+  EXPECT_THROW(bus.SyncDo([] { throw Panic("boom"); }), Panic);
+  bool ran = false;
+  bus.SyncDo([&] { ran = true; });
+  EXPECT_TRUE(ran);
+  bus.SyncDo(nullptr);
+  bus.SetSyncCallback([] { throw Panic("sync fault"); });
+  EXPECT_THROW(bus.Sync(), Panic);
+  bus.SetSyncCallback(nullptr);
+  bus.Sync();
+}
+
+TEST(BusClock, ReentryOnTheSameTaskPanics) {
+  BusClock bus;
+  std::string text;
+  try {
+    bus.SyncDo([&] { bus.SyncDo([] {}); });
+  } catch (const Panic& p) {
+    text = p.what();
+  }
+  EXPECT_EQ(text, "bus lock taken again by the task that holds it");
+  bus.SetSyncCallback([&] { bus.Sync(); });
+  EXPECT_THROW(bus.Sync(), Panic);
+  // The lock is free again for this task.
+  bus.SetSyncCallback(nullptr);
+  bus.SyncDo([] {});
+}
+
+TEST(BusClock, StopFromInsideTheTickerTaskDoesNotHang) {
+  FakeClock clock;
+  TickFeed feed;
+  SyncCounter syncs;
+  BusClock bus(clock, feed.Factory());
+  bus.SetSyncCallback([&] {
+    bus.StopClock();
+    syncs.Hit();
+  });
+  bus.StartClock(1ms);
+  feed.pending = 1;
+  EXPECT_TRUE(syncs.WaitFor(1));
+  EXPECT_FALSE(bus.Running());
+  bus.StartClock(1ms);  // joins the task that stopped itself
+  bus.SetSyncCallback(nullptr);
+  bus.StopClock();
+}
+
+TEST(BusClock, ImplementsTheProcessorsDisplayBus) {
+  mos6502::DisplayBus* d = &Bus();
+  SyncCounter syncs;
+  Bus().SetSyncCallback([&] { syncs.Hit(); });
+  d->Sync();
+  d->StopClock();
+  EXPECT_EQ(syncs.count, 1);
+  Bus().SetSyncCallback(nullptr);
+}
+
+}  // namespace
+}  // namespace kestrodyn::bus
+
+namespace kestrodyn::bus {
+namespace {
+
+TEST(BusClock, StoppingWhileHoldingTheBusLockDoesNotHang) {
+  FakeClock clock;
+  TickFeed feed;
+  BusClock bus(clock, feed.Factory());
+  bus.StartClock(std::chrono::milliseconds(1));
+  feed.pending = 1000000;  // the task keeps wanting the lock
+  bus.SyncDo([&] { bus.StopClock(); });
+  EXPECT_FALSE(bus.Running());
+  EXPECT_EQ(bus.TickerTasks(), 0);
+}
+
+}  // namespace
+}  // namespace kestrodyn::bus
