@@ -55,6 +55,27 @@ TEST_F(CallTest, PureBootLeavesTheCallToTheROM) {
   EXPECT_FALSE(DoCall(0x300, ent(), false)) << "not native and not passed on";
 }
 
+TEST_F(CallTest, PureBootRunsTheROMsOwnHome) {
+  if (!hardware::testing::TestRoms::HaveRealRom()) GTEST_SKIP() << "no built-in machine ROM";
+  roms.UseReal(true);
+  auto mm2 = memory::NewMemoryMap();
+  testing::SlotHost real(mm2.get(), 0);
+  real.Load();
+  settings::PBState[0] = true;
+  real.Poke(0x20, {0, 40, 0, 24});
+  real.Poke(0x400, {0x41, 0x42});
+  // A pure boot runs on like the machine: stop it once the screen is clear.
+  int steps = 0;
+  real.onInstruction = [&] {
+    if (real.Peek(0x400) == 0xA0 || ++steps > 1'000'000) GetCPU(real).Halted = true;
+  };
+  EXPECT_FALSE(DoCall(0xFC58, real, true));
+  EXPECT_EQ(real.Peek(0x400), 0xA0u) << "the ROM's own code cleared the screen";
+  EXPECT_GT(GetCPU(real).GlobalCycles, 0);
+  settings::PBState[0] = false;
+  TrashCPU(ent());
+}
+
 TEST_F(CallTest, CallRunsUntilRTS) {
   // PHP PLA STA $06; STX $07; STY $08; TSX; STX $09; LDA #$42; STA $0A; RTS
   ent().Poke(0x300, {0x08, 0x68, 0x85, 0x06, 0x86, 0x07, 0x84, 0x08, 0xBA, 0x86, 0x09, 0xA9, 0x42, 0x85, 0x0A, 0x60});
