@@ -35,6 +35,18 @@ TEST_F(CallTest, NewProcessorPlantsVectors) {
   EXPECT_EQ(cpu().P & 0x34, 0x34);
 }
 
+TEST_F(CallTest, NonBlockingStartReadiesTheProcessor) {
+  EXPECT_EQ(&apple2helpers::Helpers().GetCPU(ent()), &cpu()) << "the hardware and the helpers share one processor";
+  Exec6502CodeNB(ent(), 1, 2, 3, 0x800, 0x00, 0x1F0, true);
+  EXPECT_FALSE(cpu().Halted);
+  EXPECT_EQ(cpu().PC, 0x800);
+  EXPECT_EQ(cpu().A, 1);
+  EXPECT_EQ(cpu().InitialSP, 0x1F0);
+  EXPECT_FALSE(cpu().BasicMode);
+  EXPECT_EQ(cpu().P & 0x34, 0x34);
+  EXPECT_EQ(cpu().GlobalCycles, 0);
+}
+
 TEST_F(CallTest, HomeIsServedNatively) {
   TEXT40(ent());
   Gotoxy(ent(), 6, 8);
