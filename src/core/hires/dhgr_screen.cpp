@@ -68,14 +68,9 @@ void DHGRScreen::DecodeScanLine(std::span<const uint64_t> bytes, std::span<int, 
       const unsigned bit = (b >> k) & 1;
       const int x = static_cast<int>(i) * 7 + k;
       d = ((d << 1) & 15) | bit;
-      if (mono) {
-        out[x] = bit ? 15 : 0;
-      } else if (x % 4 == 3 || d == 15) {
-        out[x] = DHGRPaletteToLores[d];
-        last = d;
-      } else {
-        out[x] = DHGRPaletteToLores[last];
-      }
+      // A group's colour is fixed at its last dot, or at once by four lit dots.
+      last = (x % 4 == 3 || d == 15) ? d : last;
+      out[x] = mono ? (bit ? 15 : 0) : DHGRPaletteToLores[last];
     }
   }
 }

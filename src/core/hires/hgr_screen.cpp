@@ -2,6 +2,7 @@
 #include "core/hires/hgr_screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/panic.h"
 #include "base/str_printf.h"
@@ -49,31 +50,39 @@ void HGRScreen::Clear(uint64_t v) {
   for (int64_t o = 0; o < Data.Size; o++) Data.Write(o, v);
 }
 
+namespace {
+
+// The colours the seven dots of a byte show before their neighbours count, by
+// byte value and column parity: one look-up per byte instead of one per dot.
+struct RawTable {
+  RawTable() {
+    for (int parity = 0; parity < 2; parity++)
+      for (int b = 0; b < 256; b++)
+        for (int k = 0; k < 7; k++)
+          dots[parity][b][k] = (b & (1 << k)) ? HGRColorHint[parity * 4 + (k % 2) + ((b & 0x80) ? 2 : 0)] : 0;
+  }
+  uint8_t dots[2][256][7];
+};
+const RawTable kRaw;
+
+}  // namespace
+
 void HGRScreen::DecodeScanLine(std::span<const uint64_t> words, std::span<int, kHGRWidth> out) {
   std::array<uint8_t, kHGRWidth + 2> raw{};  // one guard dot each side
-  const bool mono = settings::DHGRMono.load(std::memory_order_relaxed);
   const size_t n = std::min<size_t>(words.size(), kLineBytes);
-  std::fill(out.begin(), out.end(), 0);
-  for (size_t i = 0; i < n; i++) {
-    const uint64_t b = words[i];
-    const int base = (static_cast<int>(i) % 2) * 4 + ((b & 0x80) ? 2 : 0);
-    for (int k = 0; k < 7; k++) {
-      if (!(b & (1u << k))) continue;
-      const int x = static_cast<int>(i) * 7 + k;
-      raw[x + 1] = HGRColorHint[base + (k % 2)];
-      out[x] = 15;
-    }
+  for (size_t i = 0; i < n; i++) std::memcpy(&raw[1 + i * 7], kRaw.dots[i % 2][words[i] & 0xFF], 7);
+  if (settings::DHGRMono.load(std::memory_order_relaxed)) {
+    for (int x = 0; x < kHGRWidth; x++) out[x] = raw[x + 1] ? 15 : 0;
+    return;
   }
-  if (mono) return;
+  // Selects, not branches: the dots of a picture do not follow a pattern.
   for (int x = 0; x < kHGRWidth; x++) {
     const int left = raw[x], here = raw[x + 1], right = raw[x + 2];
-    if (here) {
-      out[x] = (left || right) ? 7 : here;
-    } else {
-      // A dark dot between two dots of one colour takes that colour; the guard
-      // dots never match a lit neighbour.
-      out[x] = (x > 0 && x < kHGRWidth - 1 && left == right) ? left : 0;
-    }
+    const int lit = (left | right) ? 7 : here;
+    // A dark dot between two dots of one colour takes that colour; a guard dot
+    // is dark, so the end dots take none.
+    const int dark = left == right ? left : 0;
+    out[x] = here ? lit : dark;
   }
 }
 

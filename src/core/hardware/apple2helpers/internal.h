@@ -34,4 +34,11 @@ void Mode80Preserve(SlotAccess& s);
 void AltChars(SlotAccess& s, bool on);
 types::HGRControllable& CurrentHGR(SlotAccess& s);
 
+// Runs one of the operations above for an interpreter or a host.
+template <void (*F)(SlotAccess&), class T>
+void OnSlot(T& t) {
+  SlotOf s(t);
+  F(s);
+}
+
 }  // namespace kestrodyn::apple2helpers::detail

@@ -34,22 +34,10 @@ void MachineHelpersImpl::UseAltChars(HardwareHost& host, bool on) {
   SlotOf s(host);
   detail::AltChars(s, on);
 }
-void MachineHelpersImpl::MODE40(HardwareHost& host) {
-  SlotOf s(host);
-  detail::Mode40(s);
-}
-void MachineHelpersImpl::MODE40Preserve(HardwareHost& host) {
-  SlotOf s(host);
-  detail::Mode40Preserve(s);
-}
-void MachineHelpersImpl::MODE80(HardwareHost& host) {
-  SlotOf s(host);
-  detail::Mode80(s);
-}
-void MachineHelpersImpl::MODE80Preserve(HardwareHost& host) {
-  SlotOf s(host);
-  detail::Mode80Preserve(s);
-}
+void MachineHelpersImpl::MODE40(HardwareHost& host) { detail::OnSlot<detail::Mode40>(host); }
+void MachineHelpersImpl::MODE40Preserve(HardwareHost& host) { detail::OnSlot<detail::Mode40Preserve>(host); }
+void MachineHelpersImpl::MODE80(HardwareHost& host) { detail::OnSlot<detail::Mode80>(host); }
+void MachineHelpersImpl::MODE80Preserve(HardwareHost& host) { detail::OnSlot<detail::Mode80Preserve>(host); }
 
 mos6502::Core6502& MachineHelpersImpl::GetCPU(HardwareHost& host) {
   SlotOf s(host);

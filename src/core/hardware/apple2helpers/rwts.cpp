@@ -111,6 +111,13 @@ int64_t RWTSInvoker(mos6502::Core6502& p) {
   std::shared_ptr<disk::DSKWrapper> img = DriveImage(block.GetDriveNo());
   if (!img) return fail(RWTSDriveError, 100);
   const int buffer = block.GetBufferAddress();
+  auto done = [&] {
+    block.SetReturnCode(RWTSOk);
+    block.SetPreviousDrive(block.GetDriveNo());
+    block.SetPreviousSlot(block.GetSlot());
+    block.SetTrueVolume(254);
+    return int64_t{100};
+  };
   switch (block.GetCommandCode()) {
     case RWTSRead: {
       if (!img->Seek(block.GetTrackNumber(), block.GetSectorNumber()).Ok()) return fail(RWTSReadError, 1000);
@@ -118,11 +125,7 @@ int64_t RWTSInvoker(mos6502::Core6502& p) {
       if (at < 0) return fail(RWTSReadError, 1000);
       for (int i = 0; i < disk::DSKWrapper::kSectorSize; i++)
         mm.WriteInterpreterMemory(slot, (buffer + i) & 0xFFFF, img->Data[static_cast<size_t>(at + i)]);
-      block.SetReturnCode(RWTSOk);
-      block.SetPreviousDrive(block.GetDriveNo());
-      block.SetPreviousSlot(block.GetSlot());
-      block.SetTrueVolume(254);
-      return 100;
+      return done();
     }
     case RWTSWrite: {
       // A write that cannot reach the image is refused, never reported done.
@@ -138,11 +141,7 @@ int64_t RWTSInvoker(mos6502::Core6502& p) {
         img->SetNibbles(img->Nibblize());
         img->UpdateTrack(block.GetTrackNumber());
       }
-      block.SetReturnCode(RWTSOk);
-      block.SetPreviousDrive(block.GetDriveNo());
-      block.SetPreviousSlot(block.GetSlot());
-      block.SetTrueVolume(254);
-      return 100;
+      return done();
     }
     case RWTSFormat:
       return fail(RWTSInitError, 100);

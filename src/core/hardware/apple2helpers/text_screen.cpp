@@ -246,22 +246,10 @@ void TEXT80(Ent& ent) {
 
 void TEXTMAX(Ent& ent) { TextSize(ent, 0, true); }
 
-void MODE40(Ent& ent) {
-  SlotOf s(ent);
-  detail::Mode40(s);
-}
-void MODE80(Ent& ent) {
-  SlotOf s(ent);
-  detail::Mode80(s);
-}
-void MODE40Preserve(Ent& ent) {
-  SlotOf s(ent);
-  detail::Mode40Preserve(s);
-}
-void MODE80Preserve(Ent& ent) {
-  SlotOf s(ent);
-  detail::Mode80Preserve(s);
-}
+void MODE40(Ent& ent) { detail::OnSlot<detail::Mode40>(ent); }
+void MODE80(Ent& ent) { detail::OnSlot<detail::Mode80>(ent); }
+void MODE40Preserve(Ent& ent) { detail::OnSlot<detail::Mode40Preserve>(ent); }
+void MODE80Preserve(Ent& ent) { detail::OnSlot<detail::Mode80Preserve>(ent); }
 
 void TextMode(Ent& ent) {
   int row = T(ent).CY;

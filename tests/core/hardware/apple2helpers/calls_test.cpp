@@ -35,6 +35,18 @@ TEST_F(CallTest, NewProcessorPlantsVectors) {
   EXPECT_EQ(cpu().P & 0x34, 0x34);
 }
 
+TEST_F(CallTest, NonBlockingStartReadiesTheProcessor) {
+  EXPECT_EQ(&apple2helpers::Helpers().GetCPU(ent()), &cpu()) << "the hardware and the helpers share one processor";
+  Exec6502CodeNB(ent(), 1, 2, 3, 0x800, 0x00, 0x1F0, true);
+  EXPECT_FALSE(cpu().Halted);
+  EXPECT_EQ(cpu().PC, 0x800);
+  EXPECT_EQ(cpu().A, 1);
+  EXPECT_EQ(cpu().InitialSP, 0x1F0);
+  EXPECT_FALSE(cpu().BasicMode);
+  EXPECT_EQ(cpu().P & 0x34, 0x34);
+  EXPECT_EQ(cpu().GlobalCycles, 0);
+}
+
 TEST_F(CallTest, HomeIsServedNatively) {
   TEXT40(ent());
   Gotoxy(ent(), 6, 8);
@@ -53,6 +65,27 @@ TEST_F(CallTest, PureBootLeavesTheCallToTheROM) {
   settings::PBState[0] = false;
   EXPECT_TRUE(DoCall(0xFC58, ent(), false));
   EXPECT_FALSE(DoCall(0x300, ent(), false)) << "not native and not passed on";
+}
+
+TEST_F(CallTest, PureBootRunsTheROMsOwnHome) {
+  if (!hardware::testing::TestRoms::HaveRealRom()) GTEST_SKIP() << "no built-in machine ROM";
+  roms.UseReal(true);
+  auto mm2 = memory::NewMemoryMap();
+  testing::SlotHost real(mm2.get(), 0);
+  real.Load();
+  settings::PBState[0] = true;
+  real.Poke(0x20, {0, 40, 0, 24});
+  real.Poke(0x400, {0x41, 0x42});
+  // A pure boot runs on like the machine: stop it once the screen is clear.
+  int steps = 0;
+  real.onInstruction = [&] {
+    if (real.Peek(0x400) == 0xA0 || ++steps > 1'000'000) GetCPU(real).Halted = true;
+  };
+  EXPECT_FALSE(DoCall(0xFC58, real, true));
+  EXPECT_EQ(real.Peek(0x400), 0xA0u) << "the ROM's own code cleared the screen";
+  EXPECT_GT(GetCPU(real).GlobalCycles, 0);
+  settings::PBState[0] = false;
+  TrashCPU(ent());
 }
 
 TEST_F(CallTest, CallRunsUntilRTS) {

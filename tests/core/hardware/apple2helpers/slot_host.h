@@ -89,7 +89,11 @@ class SlotHost final : public interfaces::testing::InterpretableStub,
     counters.push_back(std::move(c));
   }
   const std::vector<std::shared_ptr<interfaces::Countable>>& GetCycleCounter() override { return counters; }
-  bool WaitForWorld() override { return false; }
+  // Called before every instruction the processor runs.
+  bool WaitForWorld() override {
+    if (onInstruction) onInstruction();
+    return false;
+  }
   bool IsPaused() override { return false; }
   void WaitAdd(std::chrono::nanoseconds) override {}
   void SetStatusText(const std::string& t) override { status = t; }
@@ -152,6 +156,7 @@ class SlotHost final : public interfaces::testing::InterpretableStub,
   interfaces::InterpretablePtr child;
   std::shared_ptr<RecordingDialect> dialect = std::make_shared<RecordingDialect>();
   int posts = 0;
+  std::function<void()> onInstruction;
 
  private:
   static LayerLookup Find(const hardware::LayerList& list, const std::string& id) {
