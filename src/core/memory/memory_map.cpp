@@ -38,7 +38,33 @@ MemoryMap::MemoryMap() : Data(AllocateStore()) {
   }
 }
 
-MemoryMap::~MemoryMap() = default;
+MemoryMap::~MemoryMap() {
+  // Devices, and the units whose listeners hold them, go first while all of
+  // the map is still here: a device's workers (the disk drives' update tasks)
+  // use the map until they are joined.
+  std::array<MapList, kSlots> mappings;
+  std::vector<std::shared_ptr<Mappable>> replaced;
+  {
+    std::lock_guard lock(mappingMutex_);
+    mappings.swap(InterpreterMappings);
+    replaced.swap(replacedMappings_);
+    for (auto& slot : IMCache)
+      for (auto& entry : slot) entry.store(nullptr, std::memory_order_release);
+  }
+  mappings = {};
+  replaced.clear();
+  // A device going down may still ask for its slot's unit: it gets an empty one.
+  auto spare = std::make_shared<MemoryManagementUnit>();
+  std::array<std::shared_ptr<MemoryManagementUnit>, kSlots> owners, retired;
+  {
+    std::lock_guard lock(unitMutex_);
+    owners.swap(unitOwners_);
+    retired.swap(unitRetired_);
+    for (auto& unit : units_) unit.store(spare.get(), std::memory_order_release);
+  }
+  owners = {};
+  retired = {};
+}
 
 std::unique_ptr<MemoryMap> NewMemoryMap() { return std::make_unique<MemoryMap>(); }
 
