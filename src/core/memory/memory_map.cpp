@@ -86,22 +86,29 @@ std::shared_ptr<MemoryManagementUnit> MemoryMap::InstallBlockMapper(int slot,
   return unit;
 }
 
+// An offset outside the slot's area names no word of the slot: it reads as 0
+// and a write to it is dropped, never reaching a neighbour or wrapping.
+static bool InSlotArea(int off) { return static_cast<unsigned>(off) < static_cast<unsigned>(kSlotWords); }
+
 uint64_t MemoryMap::ReadInterpreterMemorySilent(int slot, int off) const {
+  if (!InSlotArea(off)) return 0;
   return R(MEMBASE(ReduceSlot(slot)) + off);
 }
 
 void MemoryMap::WriteInterpreterMemorySilent(int slot, int off, uint64_t v) {
-  W(MEMBASE(ReduceSlot(slot)) + off % kSlotWords, v);
+  if (!InSlotArea(off)) return;
+  W(MEMBASE(ReduceSlot(slot)) + off, v);
 }
 
 uint64_t MemoryMap::ReadThroughUnit(int slot, int off) {
+  if (!InSlotArea(off)) return 0;
   uint64_t v = 0;
   if (BlockMapper(slot).Do(off, MemoryAction::READ, v)) return v;
   return Load(Data[CheckIndex(MEMBASE(slot) + off)]);
 }
 
 void MemoryMap::WriteThroughUnit(int slot, int off, uint64_t v) {
-  off %= kSlotWords;
+  if (!InSlotArea(off)) return;
   if (off > cell::MirrorAbove) Mirror(slot, off, v);
   MemoryManagementUnit& unit = BlockMapper(slot);
   AbsoluteIndex backing = unit.Absolute(off, MemoryAction::WRITE);
