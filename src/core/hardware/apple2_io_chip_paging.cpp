@@ -66,6 +66,9 @@ void Apple2IOChip::FindBlocks() {
   blocks_.monitor = get("rom.monitor");
   blocks_.intcxrom = get("rom.intcxrom");
   blocks_.iochip = get("apple2iochip");
+  // The I/O page's words are the chip's own; the slot words at its offsets
+  // are language-card bank 2, which a record of an I/O write would name.
+  if (blocks_.iochip) blocks_.iochip->SetReportsWrites(false);
   blocks_.zeropage = get("apple2iozeropage");
   blocks_.mockingboard = get("apple2mockingboard");
   for (int n = 0; n < 8; n++) {

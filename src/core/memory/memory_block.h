@@ -50,6 +50,11 @@ class MemoryBlock {
   void SetReadOk(bool ok);
   void SetWriteOk(bool ok);
   void SetActive(bool active) { active_.store(active, std::memory_order_relaxed); }
+  // False for a block whose writes name no word of the store: one that drops
+  // them, or a device that keeps its words itself. A change record of such a
+  // write would name another bank's word, so none is made.
+  bool ReportsWrites() const { return reportsWrites_.load(std::memory_order_relaxed); }
+  void SetReportsWrites(bool on) { reportsWrites_.store(on, std::memory_order_relaxed); }
 
   bool Claimed(int addr, MemoryAction action) const {
     const int64_t o = int64_t{addr} - Base;
@@ -86,6 +91,7 @@ class MemoryBlock {
   std::atomic<bool> readOk_;
   std::atomic<bool> writeOk_;
   std::atomic<bool> active_;
+  std::atomic<bool> reportsWrites_{true};
   // The single view of a RAM or ROM block, cached for the access path.
   WordCell* words_ = nullptr;
   int64_t viewSize_ = 0;

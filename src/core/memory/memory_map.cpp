@@ -113,6 +113,13 @@ void MemoryMap::WriteThroughUnit(int slot, int off, uint64_t v) {
   MemoryManagementUnit& unit = BlockMapper(slot);
   AbsoluteIndex backing = unit.Absolute(off, MemoryAction::WRITE);
   if (backing.found) {
+    // The flag is read before the write, which may switch the tables.
+    const MemoryBlock* block = unit.PageWRITE(off >> 8);
+    if (block != nullptr && !block->ReportsWrites()) {
+      uint64_t value = v;
+      unit.Do(off, MemoryAction::WRITE, value);
+      return;
+    }
     const uint64_t old = R(backing.index);
     uint64_t value = v;
     unit.Do(off, MemoryAction::WRITE, value);
