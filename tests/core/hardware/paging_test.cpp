@@ -217,6 +217,19 @@ TEST_F(Paging, SlotROMsAndTheInternalFirmware) {
   EXPECT_EQ(host.Peek(0xC600), TestRomByte(0xC600));
 }
 
+// Bank 2's words lie behind $C100-$CFFF in the slot area; a firmware page
+// with no entry must not show them.
+TEST_F(Paging, FirmwarePagesWithoutAnEntryReadZero) {
+  for (int a : {0xC300, 0xC6FF, 0xC800, 0xCFFE}) host.SetWord(a, 0x77);
+  host.Peek(0xC300);  // an internal $C3 page, then $C800, selects the internal $C800 ROM
+  host.Peek(0xC800);
+  ASSERT_EQ(chip().GetRegC8ROMType(), 1u);
+  host.Unit().PageSetREAD(0xC3, nullptr);
+  host.Unit().PageSetREAD(0xC6, nullptr);
+  host.Unit().SetBankREAD(0xC8, 0xD0, nullptr);
+  for (int a : {0xC300, 0xC6FF, 0xC800, 0xCFFE}) EXPECT_EQ(host.Peek(a), 0u) << std::hex << a;
+}
+
 TEST_F(Paging, C8ROMStateMachine) {
   host.Poke(0xC007, 0);
   EXPECT_EQ(chip().GetRegC8ROMType(), 0u);
