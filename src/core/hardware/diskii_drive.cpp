@@ -206,15 +206,17 @@ Error DiskIIDrive::InsertDisk(const std::string& filename, bool wp) {
   const bool host = name.starts_with(kLocal);
   if (host)
     for (size_t at; (at = name.find(kLocal)) != std::string::npos;) name.erase(at, kLocal.size());
+  // The size of a host file is checked before a byte is read: a huge file costs nothing.
   Result<std::vector<uint8_t>> bytes = Error(files::kNotFound);
   if (host) {
-    bytes = utils::ReadBinaryFile(name);
+    bytes = utils::ReadBinaryFile(name, disk::kMaxImageBytes);
   } else if (Result<filerecord::FileRecord> rec =
                  files::ReadBytesViaProvider(files::GetPath(name), files::GetFilename(name))) {
     bytes = std::move(rec->Content);
   } else {
     bytes = rec.Err();
   }
+  if (!bytes.Ok() && bytes.Err().Text() == utils::kFileTooLarge) bytes = Error("Incorrect disk bytes");
   if (!bytes.Ok()) {
     klog::Printf("Disk insert FAILED: %s", bytes.Err().Text());
     return bytes.Err();

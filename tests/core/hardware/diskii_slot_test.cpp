@@ -201,6 +201,33 @@ TEST_F(DiskIIBoot, ASectorWrittenByTheProcessorIsWrittenBackExactly) {
   EXPECT_FALSE(m.card->Drive(0).IsOn());
 }
 
+// Nothing of a machine holds itself alive: with the map gone, the I/O chip,
+// its cards and their drives are gone too, and each drive's update worker is
+// joined before the map it writes through.
+TEST(MachineLifetime, TheMapTakesTheChipAndTheDrivesWithIt) {
+  testing::TestRoms roms;
+  auto mm = memory::NewMemoryMap();
+  std::weak_ptr<Apple2IOChip> chip;
+  std::weak_ptr<DiskIIDrive> drive;
+  {
+    testing::TestHost host(mm.get(), kSlot);
+    host.Load("apple2.yaml");
+    auto [device, found] = mm->InterpreterMappableByLabel(kSlot, "Apple2IOChip");
+    ASSERT_TRUE(found);
+    auto* io = dynamic_cast<Apple2IOChip*>(device);
+    chip = io->weak_from_this();
+    auto* card = dynamic_cast<IOCardDiskII*>(io->GetCard(6).get());
+    ASSERT_NE(card, nullptr);
+    drive = card->Drive(0).weak_from_this();
+    // Rebuilding keeps the old machine until the map goes.
+    host.Load("apple2.yaml");
+  }
+  EXPECT_FALSE(chip.expired());
+  mm.reset();
+  EXPECT_TRUE(chip.expired());
+  EXPECT_TRUE(drive.expired());
+}
+
 class SlotDisks : public DiskIIBoot {
  protected:
   void Put(const std::string& name, std::vector<uint8_t> bytes) { store.folder.Put(name.substr(1), bytes); }
@@ -224,6 +251,25 @@ TEST_F(SlotDisks, InsertTellsWhetherTheDriveHoldsAReadableDisk) {
   EXPECT_TRUE(DiskInsertBin(m.host, 1, testing::DOSImage(2), "b.dsk", false));
   EXPECT_FALSE(DiskInsertBin(m.host, 1, {}, "b.dsk", false));
   EXPECT_EQ(GetDisk(m.host, 1), nullptr);
+}
+
+TEST_F(SlotDisks, AFailedWriteBackKeepsTheDiskAndRefusesTheInsert) {
+  Put("/local/a.dsk", testing::DOSImage(1));
+  ASSERT_TRUE(DiskInsert(m.host, 0, "/local/a.dsk", false));
+  settings::PureBootVolume[kSlot].Set("/local/a.dsk");
+  std::shared_ptr<disk::DSKWrapper> image = GetDisk(m.host, 0);
+  m.card->Drive(0).SetNibble(0, 0xAA);
+  image->UpdateTrack(0);
+  files::SetFileStore(std::make_shared<testing::WriteRefusingStore>(store.layer));
+
+  Error err;
+  EXPECT_FALSE(DiskInsert(m.host, 0, "", false, &err));
+  EXPECT_EQ(err, Error("disk full"));
+  err = Error();
+  EXPECT_FALSE(DiskInsertBin(m.host, 0, testing::DOSImage(2), "b.dsk", false, &err));
+  EXPECT_EQ(err, Error("disk full"));
+  EXPECT_EQ(GetDisk(m.host, 0), image);
+  EXPECT_TRUE(image->IsChanged());
 }
 
 TEST_F(SlotDisks, ProtectionAndSwapReachEveryCard) {

@@ -63,6 +63,21 @@ struct InstalledStore {
   std::shared_ptr<files::FileLayer> layer;
 };
 
+// Reads from a folder and refuses every write, as a full disk would.
+class WriteRefusingStore : public files::FileStore {
+ public:
+  explicit WriteRefusingStore(std::shared_ptr<files::FileStore> reads) : reads_(std::move(reads)) {}
+  Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file) override {
+    return reads_->ReadBytesViaProvider(path, file);
+  }
+  Error WriteBytesViaProvider(const std::string&, const std::string&, std::span<const uint8_t>) override {
+    return Error("disk full");
+  }
+
+ private:
+  std::shared_ptr<files::FileStore> reads_;
+};
+
 using disk::testing::RandomBytes;
 
 // A 140 KB DOS 3.3 image: random sectors and a volume table that makes it
