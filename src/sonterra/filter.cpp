@@ -18,11 +18,13 @@ float Clamp1(float v) {
 
 bool LowPassFilter::Remember(float in) {
   if (count_ < kWindow) {
-    memory_[static_cast<size_t>(count_++)] = in;
-    return count_ == kWindow;
+    memory_[static_cast<size_t>(count_)] = in;
+    memory_[static_cast<size_t>(count_ + kWindow)] = in;
+    return ++count_ == kWindow;
   }
   memory_[static_cast<size_t>(start_)] = in;
-  start_ = (start_ + 1) % kWindow;
+  memory_[static_cast<size_t>(start_ + kWindow)] = in;
+  start_ = start_ + 1 == kWindow ? 0 : start_ + 1;
   return true;
 }
 
@@ -31,8 +33,9 @@ float LowPassFilter::Apply(float in) {
   const float rc = 1.0f / (CutOff * 2.0f * kPi);
   const float dt = 1.0f / SampleRate;
   const float alpha = dt / (rc + dt);
-  float y = At(0);
-  for (int i = 1; i < kWindow; i++) y = y + alpha * (At(i) - y);
+  const float* x = Window();
+  float y = x[0];
+  for (int i = 1; i < kWindow; i++) y = y + alpha * (x[i] - y);
   return Clamp1(y);
 }
 
@@ -42,8 +45,9 @@ float HighPassFilter::Apply(float in) {
   const float dt = 1.0f / SampleRate;
   // A cut-off of 0 makes rc infinite: the stage then passes differences whole.
   const float alpha = std::isinf(rc) ? 1.0f : rc / (rc + dt);
-  float y = At(0);
-  for (int i = 1; i < kWindow; i++) y = alpha * y + alpha * (At(i) - At(i - 1));
+  const float* x = Window();
+  float y = x[0];
+  for (int i = 1; i < kWindow; i++) y = alpha * y + alpha * (x[i] - x[i - 1]);
   return Clamp1(y);
 }
 

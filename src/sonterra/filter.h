@@ -30,10 +30,12 @@ class LowPassFilter : public Filter {
   // Appends the input; false while fewer than ten are held.
   bool Remember(float in);
   // The held inputs, oldest first.
-  float At(int i) const { return memory_[static_cast<size_t>((start_ + i) % kWindow)]; }
+  const float* Window() const { return memory_.data() + start_; }
 
  private:
-  std::array<float, kWindow> memory_{};
+  // Every input is written twice, kWindow apart, so the window is always
+  // one contiguous run.
+  std::array<float, 2 * kWindow> memory_{};
   int count_ = 0;
   int start_ = 0;
 };

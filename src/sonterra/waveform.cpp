@@ -1,5 +1,6 @@
 #include "sonterra/waveform.h"
 
+#include <array>
 #include <cmath>
 
 #include "sonterra/oscillator.h"
@@ -12,11 +13,51 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoOverPi = 0.6366197723675814;
 
-double Saw(double z) { return -kTwoOverPi * std::atan(1.0 / std::tan(z * kPi / (2 * kPi))); }
+// -(2/pi) atan(1 / tan(z/2)), a ramp from -1 at 0 to +1 at 2 pi, repeating:
+// the same values without two transcendental calls per sample.
+double Saw(double z) {
+  if (!(z >= 0 && z <= 2 * kPi)) {
+    if (!std::isfinite(z)) return std::nan("");
+    z = std::fmod(z, 2 * kPi);
+    if (z < 0) z += 2 * kPi;
+  }
+  return z / kPi - 1;
+}
+
+// The whole-degree sine of utils::Sin and the triangle made from it, as
+// tables over the same degree index, so a sample costs no libm call.
+constexpr double kRadiansPerDegree = 0.0174533;
+constexpr double kDegreesPerRadian = 57.2958;
+
+struct DegreeTables {
+  std::array<double, 360> sine, triangle;
+  DegreeTables() {
+    for (int d = 0; d < 360; d++) {
+      sine[static_cast<size_t>(d)] = utils::Sin(d * kRadiansPerDegree);
+      triangle[static_cast<size_t>(d)] = kTwoOverPi * std::asin(sine[static_cast<size_t>(d)]);
+    }
+  }
+};
+const DegreeTables tables;
+
+// The index utils::Sin rounds an angle to; -1 for an angle that is no number.
+int DegreeIndex(double radians) {
+  double d = std::floor(radians * kDegreesPerRadian + 0.5);
+  if (d >= 0 && d < 360) return static_cast<int>(d);
+  if (!std::isfinite(d)) return -1;
+  d = std::fmod(d, 360.0);
+  if (d < 0) d += 360;
+  return static_cast<int>(d) % 360;
+}
+
+double TableSin(double z) {
+  const int i = DegreeIndex(z);
+  return i < 0 ? std::nan("") : tables.sine[static_cast<size_t>(i)];
+}
 
 }  // namespace
 
-double WaveformSINE::ValueForInputSignal(double z) { return utils::Sin(z); }
+double WaveformSINE::ValueForInputSignal(double z) { return TableSin(z); }
 
 double WaveformSAWTOOTH::ValueForInputSignal(double z) { return Saw(z); }
 
@@ -26,7 +67,10 @@ double WaveformSQUARE::GetPulseWidth() const { return osc_->GetPulseWidthRadians
 double WaveformPULSE::ValueForInputSignal(double z) { return z < osc_->GetPulseWidthRadians() ? 1.0 : -1.0; }
 double WaveformPULSE::GetPulseWidth() const { return osc_->GetPulseWidthRadians(); }
 
-double WaveformTRIANGLE::ValueForInputSignal(double z) { return kTwoOverPi * std::asin(utils::Sin(z)); }
+double WaveformTRIANGLE::ValueForInputSignal(double z) {
+  const int i = DegreeIndex(z);
+  return i < 0 ? std::nan("") : tables.triangle[static_cast<size_t>(i)];
+}
 
 double WaveformTRISAW::ValueForInputSignal(double z) { return (Saw(z) + kTwoOverPi * std::asin(std::sin(z))) / 2; }
 
@@ -54,8 +98,8 @@ void WaveformAdditive::SetHarmonics(std::vector<AdditiveOperator> ops) {
 
 double WaveformAdditive::ValueForInputSignal(double z) {
   pending_.Adopt(harmonics_);
-  double v = utils::Sin(z);
-  for (const AdditiveOperator& op : *harmonics_) v += op.Amplitude * utils::Sin(op.Harmonic * z);
+  double v = TableSin(z);
+  for (const AdditiveOperator& op : *harmonics_) v += op.Amplitude * TableSin(op.Harmonic * z);
   return v;
 }
 

@@ -146,3 +146,20 @@ TEST_F(Custom, RatesFromMemoryAreChecked) {
 
 }  // namespace
 }  // namespace kestrodyn::sonterra
+
+namespace kestrodyn::sonterra {
+namespace {
+
+TEST(Waveforms, TablesMatchTheirFormulas) {
+  Oscillator o(SINE, 440, 48000, true);
+  for (double z = -20; z < 40; z += 0.0137) {
+    ASSERT_EQ(o.GetWf(SINE).ValueForInputSignal(z), utils::Sin(z)) << z;
+    ASSERT_EQ(o.GetWf(TRIANGLE).ValueForInputSignal(z), 0.6366197723675814 * std::asin(utils::Sin(z))) << z;
+    ASSERT_NEAR(o.GetWf(SAWTOOTH).ValueForInputSignal(z),
+                -0.6366197723675814 * std::atan(1.0 / std::tan(z * kPi / (2 * kPi))), 1e-9)
+        << z;
+  }
+}
+
+}  // namespace
+}  // namespace kestrodyn::sonterra
