@@ -103,15 +103,15 @@ void SoundPod::StopAudio() {
   if (mixer_) mixer_->Close();
 }
 
-void SoundPod::ReplaceVoice(std::atomic<std::shared_ptr<Voice>>& slot,
-                            std::atomic<std::shared_ptr<const sonterra::Instrument>>& inst, int waveform) {
-  if (auto old = slot.load(); old && mixer_) mixer_->RemoveVoice(old);
+void SoundPod::ReplaceVoice(SharedValue<std::shared_ptr<Voice>>& slot,
+                            SharedValue<std::shared_ptr<const sonterra::Instrument>>& inst, int waveform) {
+  if (auto old = slot.Get(); old && mixer_) mixer_->RemoveVoice(old);
   auto in = std::make_shared<const sonterra::Instrument>(kToneInstrument);
-  inst.store(in);
+  inst.Set(in);
   auto v = NewPodVoice(waveform);
   in->Apply(*v);
   v->SetVolume(0);
-  slot.store(v);
+  slot.Set(v);
   if (mixer_) mixer_->AddVoice(v);
 }
 
@@ -119,7 +119,7 @@ void SoundPod::ToneInit() { ReplaceVoice(tone_, instTone_, sonterra::PULSE); }
 void SoundPod::BeepInit() { ReplaceVoice(beep_, instBeep_, sonterra::SINE); }
 
 void SoundPod::MakeTone(int64_t freq, int64_t duration) {
-  auto beep = beep_.load();
+  auto beep = beep_.Get();
   if (!beep) return;
   duration = std::clamp<int64_t>(duration, 0, kMaxDurationMs);
   sonterra::NewInstrument("WAVE=SQUARE:VOLUME=1.0:ADSR=0,0," + std::to_string(duration) + ",1").Apply(*beep);
@@ -130,7 +130,7 @@ void SoundPod::MakeTone(int64_t freq, int64_t duration) {
 }
 
 void SoundPod::MakeCustomTone(int64_t freq, int64_t) {
-  auto beep = beep_.load();
+  auto beep = beep_.Get();
   if (!beep) return;
   {
     // An earlier timed tone must not silence this one.
@@ -147,51 +147,51 @@ void SoundPod::TimerTick() {
     std::lock_guard lock(timerMutex_);
     if (beepDeadline_ == 0 || clock_->NowNanos() < beepDeadline_) return;
     beepDeadline_ = 0;
-    beep = beep_.load();
+    beep = beep_.Get();
   }
   if (beep) beep->SetVolume(0);
 }
 
 void SoundPod::PlaySound(double freq) {
-  if (auto tone = tone_.load()) {
+  if (auto tone = tone_.Get()) {
     tone->SetFrequency(freq);
     tone->SetVolume(0.5);
   }
 }
 
 void SoundPod::PlayNotes(std::string_view s) {
-  if (auto song = song_.load()) song->SetPlaying(false);
-  if (auto tone = tone_.load()) {
+  if (auto song = song_.Get()) song->SetPlaying(false);
+  if (auto tone = tone_.Get()) {
     tone->AddNoteStream(s);
     tone->SetVolume(0.5);
   }
 }
 
 void SoundPod::RedefineInst(std::string_view s) {
-  if (auto tone = tone_.load()) tone->AddInstrumentChange(s);
+  if (auto tone = tone_.Get()) tone->AddInstrumentChange(s);
 }
 
 void SoundPod::RedefineInstImmediate(std::string_view s) {
   auto in = std::make_shared<const sonterra::Instrument>(s);
-  instTone_.store(in);
-  if (auto tone = tone_.load()) in->Apply(*tone);
+  instTone_.Set(in);
+  if (auto tone = tone_.Get()) in->Apply(*tone);
 }
 
 Error SoundPod::LoadSong(std::string_view data) {
   auto song = sonterra::NewSong("", settings::SampleRate.load(std::memory_order_relaxed));
   if (!song.Ok()) return song.Err();
   if (Error err = (*song)->LoadString(data)) return err;
-  song_.store(*song);
+  song_.Set(*song);
   if (mixer_) mixer_->SetSong(*song);
   return Error();
 }
 
 void SoundPod::StartSong() {
-  if (auto song = song_.load()) song->Start();
+  if (auto song = song_.Get()) song->Start();
 }
 
 void SoundPod::StopSong() {
-  if (auto song = song_.load()) song->SetPlaying(false);
+  if (auto song = song_.Get()) song->SetPlaying(false);
 }
 
 void SoundPod::PassWaveBuffer(int index, std::span<const float> data, bool loop, int rate) {
@@ -237,11 +237,11 @@ void SoundPod::Click(bool) {
 
 void SoundPod::ClickFreq(double usefreq) {
   const int64_t now = clock_->NowNanos();
-  auto tone = tone_.load();
+  auto tone = tone_.Get();
   if (!tone) return;
-  if (!instTone_.load()) {
+  if (!instTone_.Get()) {
     auto in = std::make_shared<const sonterra::Instrument>("WAVE=PULSE:VOLUME=1.0:ADSR=0,0,100,0");
-    instTone_.store(in);
+    instTone_.Set(in);
     in->Apply(*tone);
     tone->GetOSC(0).Trigger();
   }
@@ -257,7 +257,7 @@ void SoundPod::ClickFreq(double usefreq) {
 }
 
 void SoundPod::CheckToneLevel() {
-  auto tone = tone_.load();
+  auto tone = tone_.Get();
   if (!tone) return;
   int64_t d = clock_->NowNanos() - lastSoundTick_.load(std::memory_order_relaxed);
   if (d < 0) d = -d;
@@ -272,7 +272,7 @@ void SoundPod::CheckToneLevel() {
 void SoundPod::SelectChannel(int i) {
   if (!started_.load(std::memory_order_acquire)) return;
   for (int k = 0; k < kSlots; k++) buzzer_[static_cast<size_t>(k)]->Active = k == i;
-  if (auto tone = tone_.load()) tone->Active = true;
+  if (auto tone = tone_.Get()) tone->Active = true;
 }
 
 int64_t SoundPod::GetAudioLag(int index) {
@@ -322,7 +322,8 @@ void SoundPod::Command(memory::WordView data) {
         if (Error err = LoadSong(bytes())) kfmt::RPrintf("sound request 3 refused: %s\n", err);
         break;
       case 4:
-        if (auto song = song_.exchange(nullptr)) {
+        if (auto song = song_.Get()) {
+          song_.Set(nullptr);
           song->Stop();
           if (mixer_) mixer_->SetSong(nullptr);
         }
@@ -331,7 +332,7 @@ void SoundPod::Command(memory::WordView data) {
         StopSong();
         break;
       case 6:
-        if (auto song = song_.load()) song->SetPlaying(true);
+        if (auto song = song_.Get()) song->SetPlaying(true);
         break;
       case 7:
         if (n >= 2)

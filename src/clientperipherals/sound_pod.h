@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/shared_value.h"
 #include "core/memory/words.h"
 
 namespace kestrodyn {
@@ -90,18 +91,18 @@ class SoundPod {
   // Silences a timed beep whose time is up, unless a later tone replaced it.
   void TimerTick();
 
-  std::shared_ptr<sonterra::Voice> Tone() const { return tone_.load(); }
-  std::shared_ptr<sonterra::Voice> Beep() const { return beep_.load(); }
+  std::shared_ptr<sonterra::Voice> Tone() const { return tone_.Get(); }
+  std::shared_ptr<sonterra::Voice> Beep() const { return beep_.Get(); }
   std::shared_ptr<sonterra::Voice> Buzzer(int i) const;
-  std::shared_ptr<sonterra::Song> GetSong() const { return song_.load(); }
+  std::shared_ptr<sonterra::Song> GetSong() const { return song_.Get(); }
   sonterra::Mixer* GetMixer() const { return mixer_.get(); }
   driver::Output* GetOutput() const { return output_.get(); }
   int BufferSize() const { return buffersize_.load(std::memory_order_relaxed); }
 
  private:
   std::shared_ptr<sonterra::Voice> NewPodVoice(int waveform);
-  void ReplaceVoice(std::atomic<std::shared_ptr<sonterra::Voice>>& slot,
-                    std::atomic<std::shared_ptr<const sonterra::Instrument>>& inst, int waveform);
+  void ReplaceVoice(SharedValue<std::shared_ptr<sonterra::Voice>>& slot,
+                    SharedValue<std::shared_ptr<const sonterra::Instrument>>& inst, int waveform);
 
   Clock* clock_;
   std::atomic<bool> started_{false};
@@ -109,9 +110,9 @@ class SoundPod {
   bool portAudio_ = false;
   std::unique_ptr<sonterra::Mixer> mixer_;
   std::vector<std::shared_ptr<sonterra::Voice>> buzzer_;  // fixed once started
-  std::atomic<std::shared_ptr<sonterra::Voice>> tone_, beep_;
-  std::atomic<std::shared_ptr<const sonterra::Instrument>> instTone_, instBeep_;
-  std::atomic<std::shared_ptr<sonterra::Song>> song_;
+  SharedValue<std::shared_ptr<sonterra::Voice>> tone_, beep_;
+  SharedValue<std::shared_ptr<const sonterra::Instrument>> instTone_, instBeep_;
+  SharedValue<std::shared_ptr<sonterra::Song>> song_;
   std::atomic<float> sam_{0.0f};
   std::atomic<int64_t> lastSoundTick_{0};
   std::atomic<int> buffersize_{0};

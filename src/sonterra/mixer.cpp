@@ -23,20 +23,21 @@ bool Sounding(Voice& v) {
 
 Mixer::Mixer() : voices_(std::make_shared<const VoiceList>()) {}
 
+
 Mixer::~Mixer() { Close(); }
 
 void Mixer::AddVoice(std::shared_ptr<Voice> v) {
   std::lock_guard lock(editMutex_);
-  auto next = std::make_shared<VoiceList>(*voices_.load(std::memory_order_acquire));
+  auto next = std::make_shared<VoiceList>(*voices_.Get());
   next->push_back(std::move(v));
-  voices_.store(std::move(next), std::memory_order_release);
+  voices_.Set(std::move(next));
 }
 
 void Mixer::RemoveVoice(const std::shared_ptr<Voice>& v) {
   std::lock_guard lock(editMutex_);
-  auto next = std::make_shared<VoiceList>(*voices_.load(std::memory_order_acquire));
+  auto next = std::make_shared<VoiceList>(*voices_.Get());
   std::erase(*next, v);
-  voices_.store(std::move(next), std::memory_order_release);
+  voices_.Set(std::move(next));
 }
 
 void Mixer::VolumeUp() { Volume = std::min(Volume.Get() + 0.1f, 1.0f); }
@@ -45,7 +46,7 @@ void Mixer::VolumeDown() { Volume = std::max(Volume.Get() - 0.1f, 0.0f); }
 void Mixer::FillFrames(std::span<float> b, int channels) {
   const size_t c = static_cast<size_t>(std::max(channels, 1));
   std::fill(b.begin(), b.end(), 0.0f);
-  const std::shared_ptr<const VoiceList> list = voices_.load(std::memory_order_acquire);
+  const std::shared_ptr<const VoiceList> list = voices_.Get();
   for (const std::shared_ptr<Voice>& v : *list) {
     if (!Sounding(*v)) continue;
     for (size_t f = 0; f < b.size(); f += c) {
@@ -54,7 +55,7 @@ void Mixer::FillFrames(std::span<float> b, int channels) {
       for (size_t i = f; i < end; i++) b[i] += a;
     }
   }
-  if (const std::shared_ptr<Song> song = song_.load(std::memory_order_acquire); song && song->IsPlaying()) {
+  if (const std::shared_ptr<Song> song = song_.Get(); song && song->IsPlaying()) {
     for (size_t f = 0; f < b.size(); f += c) {
       if (c == 1) {
         b[f] += song->PullSampleMono();
@@ -67,31 +68,36 @@ void Mixer::FillFrames(std::span<float> b, int channels) {
   }
   const float vol = Volume;
   for (float& x : b) x *= vol;
-  if (const std::shared_ptr<PcmRecorder> rec = output_.load(std::memory_order_acquire)) rec->Push(b);
+  if (const std::shared_ptr<PcmRecorder> rec = output_.Get()) rec->Push(b);
 }
 
 void Mixer::Fill(std::span<float> b) {
   std::fill(b.begin(), b.end(), 0.0f);
-  const std::shared_ptr<const VoiceList> list = voices_.load(std::memory_order_acquire);
+  const std::shared_ptr<const VoiceList> list = voices_.Get();
   for (const std::shared_ptr<Voice>& v : *list) {
     if (!v->Active) continue;
     for (float& x : b) x += v->GetAmplitude() * kVoiceGain;
   }
   const float vol = Volume;
   for (float& x : b) x *= vol;
-  if (const std::shared_ptr<PcmRecorder> rec = output_.load(std::memory_order_acquire)) rec->Push(b);
+  if (const std::shared_ptr<PcmRecorder> rec = output_.Get()) rec->Push(b);
 }
 
 Error Mixer::Record(const std::string& path, Clock* clock) {
   auto rec = PcmRecorder::Open(path, clock);
   if (!rec.Ok()) return rec.Err();
-  std::shared_ptr<PcmRecorder> shared(std::move(*rec));
-  if (auto old = output_.exchange(std::move(shared), std::memory_order_acq_rel)) old->Close();
+  std::lock_guard lock(editMutex_);
+  std::shared_ptr<PcmRecorder> old = output_.Get();
+  output_.Set(std::shared_ptr<PcmRecorder>(std::move(*rec)));
+  if (old) old->Close();
   return Error();
 }
 
 void Mixer::Close() {
-  if (auto old = output_.exchange(nullptr, std::memory_order_acq_rel)) old->Close();
+  std::lock_guard lock(editMutex_);
+  std::shared_ptr<PcmRecorder> old = output_.Get();
+  output_.Set(nullptr);
+  if (old) old->Close();
 }
 
 std::unique_ptr<Mixer> NewMixer(Clock* clock) {

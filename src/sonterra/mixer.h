@@ -3,8 +3,9 @@
 // Usage: the sound pod makes one with NewMixer, adds voices and sets it as the
 // output's pull source; the output calls FillFrames (or FillStereo) on its
 // callback thread. AddVoice and RemoveVoice build a new immutable voice list
-// and swap it in atomically: a block walks the list it loaded, whose voices
-// stay alive until it drops the list, and no lock is held across a block.
+// and swap it in whole: a block walks the list it took, whose voices stay
+// alive until it drops the list; the only lock is the one held while the
+// list's pointer is copied, never across a block.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/shared_value.h"
 #include "sonterra/relaxed.h"
 
 namespace kestrodyn {
@@ -42,7 +44,7 @@ class Mixer {
   void AddVoice(std::shared_ptr<Voice> v);
   // Every entry of v goes; the others keep their order.
   void RemoveVoice(const std::shared_ptr<Voice>& v);
-  std::shared_ptr<const VoiceList> Voices() const { return voices_.load(std::memory_order_acquire); }
+  std::shared_ptr<const VoiceList> Voices() const { return voices_.Get(); }
 
   void VolumeUp();
   void VolumeDown();
@@ -50,7 +52,7 @@ class Mixer {
   void SetVolume(float v) { Volume = v; }
 
   // The song mixed into the output while it plays; none for no song.
-  void SetSong(std::shared_ptr<Song> s) { song_.store(std::move(s), std::memory_order_release); }
+  void SetSong(std::shared_ptr<Song> s) { song_.Set(std::move(s)); }
 
   // One amplitude per frame of channels values, the same in every channel
   // (stereo: interleaved pairs; a trailing half frame gets a new value).
@@ -66,10 +68,11 @@ class Mixer {
 
  private:
   std::mutex editMutex_;  // serialises the editors of the list, never the audio thread
-  std::atomic<std::shared_ptr<const VoiceList>> voices_;
+  // Pointer cells whose lock is held only while a pointer is copied.
+  SharedValue<std::shared_ptr<const VoiceList>> voices_;
   Relaxed<float> Volume{0.5f};
-  std::atomic<std::shared_ptr<Song>> song_;
-  std::atomic<std::shared_ptr<PcmRecorder>> output_;
+  SharedValue<std::shared_ptr<Song>> song_;
+  SharedValue<std::shared_ptr<PcmRecorder>> output_;
 };
 
 // With the setting RecordMix naming a file, the mixer records into it; a file
