@@ -101,6 +101,26 @@ TEST(Wav, EncodingsAndHeaders) {
   EXPECT_EQ(NewAudio(noData).Err().Text(), "File is corrupt");
 }
 
+TEST(Wav, HostileHeadersNeverReadOutside) {
+  // Integer samples only, so every value read stays in -1..1.
+  Wav w{.channels = 2, .rate = 8000, .bits = 16, .extraChunk = true};
+  w.data.assign(64, 0x11);
+  const std::vector<uint8_t> good = w.Bytes();
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245 + 12345; };
+  for (int round = 0; round < 3000; round++) {
+    std::vector<uint8_t> b = good;
+    for (int k = 0; k < 4; k++) b[4 + next() % (b.size() - 4)] = static_cast<uint8_t>(next() >> 16);
+    b.resize(4 + next() % (b.size() - 3));
+    auto clip = NewAudio(b);
+    if (!clip.Ok()) continue;
+    Error err;
+    const std::vector<float> s = (*clip)->Samples(err);
+    ASSERT_LE(s.size(), b.size()) << "no value from beyond the bytes";
+    for (float x : s) ASSERT_TRUE(x >= -1 && x <= 1) << "integer samples stay in range";
+  }
+}
+
 TEST(Wav, OneSecondOfStereo) {
   Wav w{.channels = 2, .rate = 22050, .bits = 16};
   w.data.assign(44100 * 2, 0);
