@@ -9,8 +9,8 @@ namespace kestrodyn::sonterra {
 
 namespace {
 
-// About five seconds at 48 kHz: a block longer than this after conversion is cut.
-constexpr size_t kMaxSamples = size_t{1} << 18;
+// About 87 seconds at 48 kHz: a block longer than this after conversion is cut.
+constexpr size_t kMaxSamples = size_t{1} << 22;
 
 }  // namespace
 

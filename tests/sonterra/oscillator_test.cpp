@@ -93,7 +93,7 @@ TEST(Resample, SampleAndHold) {
   EXPECT_EQ(resampleIfNeeded(in, 48000, 48000), in);
   EXPECT_EQ(resampleIfNeeded(in, 0, 48000), in);
   const std::vector<float> big(220500, 0.5f);
-  EXPECT_LE(resampleIfNeeded(big, 1000, 48000).size(), size_t{1} << 18) << "a block's length is capped";
+  EXPECT_EQ(resampleIfNeeded(big, 1000, 48000).size(), size_t{1} << 22) << "a block's length is capped";
 }
 
 class Custom : public ::testing::Test {
