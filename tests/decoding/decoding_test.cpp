@@ -1,0 +1,222 @@
+// Audio clips: the kind by magic, our WAV reader over its encodings, and an Ogg Vorbis clip encoded here.
+#include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "decoding/audio_decoder.h"
+#include "decoding/ogg/vorbis.h"
+
+namespace kestrodyn::decoding {
+namespace {
+
+void Put(std::vector<uint8_t>& b, uint64_t v, int n) {
+  for (int i = 0; i < n; i++) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Put(std::vector<uint8_t>& b, const char* s) {
+  for (int i = 0; i < 4; i++) b.push_back(static_cast<uint8_t>(s[i]));
+}
+
+struct Wav {
+  int tag = 1, channels = 2, rate = 22050, bits = 16;
+  std::vector<uint8_t> data = {};
+  int64_t claimed = -1;  // the data chunk's length word; -1: the real one
+  bool extraChunk = false;
+  std::vector<uint8_t> Bytes() const {
+    std::vector<uint8_t> b;
+    b.reserve(64 + data.size());
+    Put(b, "RIFF");
+    Put(b, 0, 4);
+    Put(b, "WAVE");
+    if (extraChunk) {
+      Put(b, "LIST");
+      Put(b, 3, 4);
+      b.insert(b.end(), {1, 2, 3, 0});
+    }
+    Put(b, "fmt ");
+    Put(b, 16, 4);
+    Put(b, static_cast<uint64_t>(tag), 2);
+    Put(b, static_cast<uint64_t>(channels), 2);
+    Put(b, static_cast<uint64_t>(rate), 4);
+    Put(b, static_cast<uint64_t>(rate * channels * bits / 8), 4);
+    Put(b, static_cast<uint64_t>(channels * bits / 8), 2);
+    Put(b, static_cast<uint64_t>(bits), 2);
+    Put(b, "data");
+    Put(b, static_cast<uint64_t>(claimed >= 0 ? claimed : static_cast<int64_t>(data.size())), 4);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+  }
+};
+
+TEST(NewAudio, KindsAndRefusals) {
+  EXPECT_EQ(NewAudio(std::vector<uint8_t>{'R', 'I', 'F'}).Err().Text(), "File is corrupt");
+  EXPECT_EQ(NewAudio(std::vector<uint8_t>{'I', 'D', '3', 4, 0, 0, 0}).Err().Text(),
+            "Unsupported audio type (unrecognized magic ID3\x04)");
+  EXPECT_EQ(NewAudio(std::vector<uint8_t>(kMaxInput + 1, 'R')).Err().Text(), "File is too large");
+  EXPECT_EQ(NewAudio(std::vector<uint8_t>{'O', 'g', 'g', 'S', 1, 2, 3}).Ok(), false);
+}
+
+TEST(Wav, EncodingsAndHeaders) {
+  struct Case {
+    const char* name;
+    Wav wav;
+    std::vector<float> want = {};
+    const char* err = nullptr;
+  };
+  auto f32 = [](float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    return std::vector<uint8_t>{static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+                                static_cast<uint8_t>(u >> 24)};
+  };
+  const Case cases[] = {
+      {.name = "8-bit", .wav = {.channels = 1, .bits = 8, .data = {0, 128, 255}}, .want = {-1, 0, 127.0f / 128}},
+      {.name = "16-bit", .wav = {.data = {0x00, 0x80, 0xFF, 0x7F}}, .want = {-1, 32767.0f / 32768}},
+      {.name = "24-bit", .wav = {.channels = 1, .bits = 24, .data = {0, 0, 0x80, 0, 0, 0x40}}, .want = {-1, 0.5f}},
+      {.name = "32-bit", .wav = {.channels = 1, .bits = 32, .data = {0, 0, 0, 0xC0}}, .want = {-0.5f}},
+      {.name = "float", .wav = {.tag = 3, .channels = 1, .bits = 32, .data = f32(0.25f)}, .want = {0.25f}},
+      {.name = "other chunks first", .wav = {.channels = 1, .bits = 8, .data = {192}, .extraChunk = true},
+       .want = {0.5f}},
+      {.name = "data cut to whole frames", .wav = {.data = {0, 0x40, 0, 0x40, 1}, .claimed = 1000},
+       .want = {0.5f, 0.5f}},
+      {.name = "0 channels", .wav = {.channels = 0, .data = {0, 0}}, .err = "File is corrupt"},
+      {.name = "rate 0", .wav = {.rate = 0, .data = {0, 0, 0, 0}}, .err = "File is corrupt"},
+      {.name = "12-bit", .wav = {.bits = 12, .data = {0, 0}}, .err = "Unsupported WAV encoding"},
+  };
+  for (const Case& c : cases) {
+    auto clip = NewAudio(c.wav.Bytes());
+    if (c.err) {
+      EXPECT_EQ(clip.Err().Text(), c.err) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(clip.Ok()) << c.name << ": " << clip.Err().Text();
+    Error err;
+    EXPECT_EQ((*clip)->Samples(err), c.want) << c.name;
+    EXPECT_FALSE(err) << c.name;
+  }
+  std::vector<uint8_t> noData = Wav{}.Bytes();
+  noData.resize(36);
+  EXPECT_EQ(NewAudio(noData).Err().Text(), "File is corrupt");
+}
+
+TEST(Wav, HostileHeadersNeverReadOutside) {
+  // Integer samples only, so every value read stays in -1..1.
+  Wav w{.channels = 2, .rate = 8000, .bits = 16, .extraChunk = true};
+  w.data.assign(64, 0x11);
+  const std::vector<uint8_t> good = w.Bytes();
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245 + 12345; };
+  for (int round = 0; round < 3000; round++) {
+    std::vector<uint8_t> b = good;
+    for (int k = 0; k < 4; k++) b[4 + next() % (b.size() - 4)] = static_cast<uint8_t>(next() >> 16);
+    b.resize(4 + next() % (b.size() - 3));
+    auto clip = NewAudio(b);
+    if (!clip.Ok()) continue;
+    Error err;
+    const std::vector<float> s = (*clip)->Samples(err);
+    ASSERT_LE(s.size(), b.size()) << "no value from beyond the bytes";
+    for (float x : s) ASSERT_TRUE(x >= -1 && x <= 1) << "integer samples stay in range";
+  }
+}
+
+TEST(Wav, OneSecondOfStereo) {
+  Wav w{.channels = 2, .rate = 22050, .bits = 16};
+  w.data.assign(44100 * 2, 0);
+  auto clip = NewAudio(w.Bytes());
+  ASSERT_TRUE(clip.Ok());
+  EXPECT_EQ((*clip)->Channels(), 2);
+  EXPECT_EQ((*clip)->SampleRate(), 22050);
+  EXPECT_EQ((*clip)->Length(), std::chrono::seconds(1));
+  Error err;
+  EXPECT_EQ((*clip)->Samples(err).size(), 44100u);
+}
+
+// Encodes frames of a 440 Hz sine in every channel with libvorbis.
+std::vector<uint8_t> EncodeOgg(int channels, int rate, int frames) {
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  EXPECT_EQ(vorbis_encode_init_vbr(&vi, channels, rate, 0.4f), 0);
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  vorbis_dsp_state vd;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block vb;
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, 7);
+  std::vector<uint8_t> out;
+  auto page = [&](ogg_page& og) {
+    out.insert(out.end(), og.header, og.header + og.header_len);
+    out.insert(out.end(), og.body, og.body + og.body_len);
+  };
+  ogg_packet h, hc, hcode;
+  vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
+  ogg_stream_packetin(&os, &h);
+  ogg_stream_packetin(&os, &hc);
+  ogg_stream_packetin(&os, &hcode);
+  ogg_page og;
+  while (ogg_stream_flush(&os, &og) != 0) page(og);
+  for (int done = 0; done <= frames;) {
+    const int n = std::min(1024, frames - done);
+    if (n > 0) {
+      float** buf = vorbis_analysis_buffer(&vd, n);
+      for (int i = 0; i < n; i++)
+        for (int c = 0; c < channels; c++)
+          buf[c][i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * (done + i) / rate));
+    }
+    vorbis_analysis_wrote(&vd, n);
+    done += n > 0 ? n : 1;
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      ogg_packet op;
+      while (vorbis_bitrate_flushpacket(&vd, &op) != 0) {
+        ogg_stream_packetin(&os, &op);
+        while (ogg_stream_pageout(&os, &og) != 0) page(og);
+      }
+    }
+  }
+  while (ogg_stream_flush(&os, &og) != 0) page(og);
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  return out;
+}
+
+TEST(Ogg, ClipWithItsTail) {
+  const int rate = 44100, frames = 119070;  // 2.7 s
+  auto clip = NewAudio(EncodeOgg(2, rate, frames));
+  ASSERT_TRUE(clip.Ok()) << clip.Err().Text();
+  EXPECT_EQ((*clip)->Channels(), 2);
+  EXPECT_EQ((*clip)->SampleRate(), rate);
+  EXPECT_EQ((*clip)->Length(), std::chrono::milliseconds(2700)) << "the exact length, not whole seconds";
+  Error err;
+  const std::vector<float> s = (*clip)->Samples(err);
+  EXPECT_FALSE(err) << err.Text();
+  const int64_t got = static_cast<int64_t>(s.size() / 2);
+  EXPECT_NEAR(static_cast<double>(got), frames, 2048) << "the final frames are decoded";
+  double tail = 0;
+  for (int64_t i = frames - 4410; i < std::min<int64_t>(got, frames - 441); i++) tail += std::fabs(s[static_cast<size_t>(i * 2)]);
+  EXPECT_GT(tail / 3969, 0.2) << "the last 0.1 s carries the sine";
+  EXPECT_EQ(ogg::DurationText(std::chrono::milliseconds(2700)), "2.7s");
+  EXPECT_EQ(ogg::DurationText(std::chrono::seconds(90)), "1m30s");
+}
+
+TEST(Ogg, CorruptStreamsAreErrors) {
+  std::vector<uint8_t> bytes = EncodeOgg(1, 22050, 22050);
+  std::vector<uint8_t> head(bytes.begin(), bytes.begin() + 64);
+  EXPECT_FALSE(NewAudio(head).Ok());
+  for (size_t i = bytes.size() / 2; i < bytes.size(); i += 7) bytes[i] ^= 0x5A;
+  auto clip = NewAudio(bytes);
+  if (clip.Ok()) {
+    Error err;
+    (*clip)->Samples(err);  // ends, with or without an error, and does not crash
+  }
+}
+
+}  // namespace
+}  // namespace kestrodyn::decoding
