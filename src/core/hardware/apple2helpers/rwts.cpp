@@ -7,6 +7,7 @@
 #include "base/str_printf.h"
 #include "disk/dsk_wrapper.h"
 #include "core/memory/memory_map.h"
+#include "files/file_layer.h"
 
 namespace kestrodyn::apple2helpers {
 
@@ -35,6 +36,27 @@ int64_t SectorStart(const disk::DSKWrapper& img) {
 }
 
 }  // namespace
+
+namespace {
+
+class LayerDisks final : public RWTSDisks {
+ public:
+  explicit LayerDisks(std::shared_ptr<files::FileLayer> layer) : layer_(std::move(layer)) {}
+  std::shared_ptr<disk::DSKWrapper> Drive(int drive) override {
+    if (drive == 1) return layer_->dskp0->pack();
+    if (drive == 2) return layer_->dskp1->pack();
+    return nullptr;
+  }
+
+ private:
+  std::shared_ptr<files::FileLayer> layer_;
+};
+
+}  // namespace
+
+std::shared_ptr<RWTSDisks> NewLayerDisks(std::shared_ptr<files::FileLayer> layer) {
+  return std::make_shared<LayerDisks>(std::move(layer));
+}
 
 void SetRWTSDisks(std::shared_ptr<RWTSDisks> d) {
   std::lock_guard lock(disksMu);

@@ -11,6 +11,9 @@
 namespace kestrodyn::disk {
 class DSKWrapper;
 }
+namespace kestrodyn::files {
+class FileLayer;
+}
 namespace kestrodyn::memory {
 class MemoryMap;
 }
@@ -25,8 +28,10 @@ class RWTSDisks {
   virtual std::shared_ptr<disk::DSKWrapper> Drive(int drive) = 0;
 };
 
-// Set by the file layer; until then every drive is empty.
+// Set at start-up (normally to NewLayerDisks(files::Layer())); until then every drive is empty.
 void SetRWTSDisks(std::shared_ptr<RWTSDisks> disks);
+// Drives 1 and 2 are the images mounted in the layer's first and second disk providers.
+std::shared_ptr<RWTSDisks> NewLayerDisks(std::shared_ptr<files::FileLayer> layer);
 
 enum RWTSCommand : uint8_t { RWTSNone = 0, RWTSRead = 1, RWTSWrite = 2, RWTSFormat = 4 };
 enum RWTSReturnCode : uint8_t {

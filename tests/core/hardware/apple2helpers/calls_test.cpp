@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/hardware/apple2helpers/rwts.h"
 #include "core/settings/settings.h"
 #include "disk/dsk_wrapper.h"
+#include "files/file_layer.h"
+#include "test_support.h"
 #include "slot_host.h"
 
 namespace kestrodyn::apple2helpers {
@@ -253,6 +256,20 @@ TEST_F(RWTSTest, BufferWrapsAtFFFF) {
   ASSERT_EQ(sector.size(), 256u);
   EXPECT_EQ(ent().Peek(0x0000), sector[0x80]);
   EXPECT_EQ(ent().Peek(0x0010), sector[0x90]);
+}
+
+// The program's wiring: the sector hook reads what the file layer's first drive holds.
+TEST_F(RWTSTest, DriveOneIsTheLayersFirstDiskProvider) {
+  hardware::testing::TempFolder home;
+  auto layer = std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.Path().string()});
+  ASSERT_FALSE(layer->WriteBytesViaProvider("local/disks", "test.dsk", disks->one->Data));
+  ASSERT_TRUE(layer->MountDSKImage("/local/disks", "test.dsk", 0).Ok());
+  SetRWTSDisks(NewLayerDisks(layer));
+  Call(1, 17, 0, RWTSRead);
+  EXPECT_FALSE(Carry());
+  for (int i = 0; i < 256; i++) ASSERT_EQ(ent().Peek(0x4000 + i), ImageByte(17 * 4096 + i)) << i;
+  Call(2, 17, 0, RWTSRead);
+  EXPECT_EQ(ReturnCode(), 0x40u) << "nothing is mounted in the second drive";
 }
 
 TEST(RWTSNames, Texts) {
