@@ -317,7 +317,7 @@ class Core6502 {
   // tasks or devices change. Leaves to the reference loop after an
   // instruction; FE_OK when the slice goes on.
   FEResponse RunWindow(const machine::SlotView& v);
-  template <bool kBreakpoints>
+  template <bool kBreakpoints, bool kHandEach>
   FEResponse RunWindowWith(const machine::SlotView& v);
   bool OpenWindow(const machine::SlotView& v);
   static constexpr int64_t kExpired = INT64_MIN;

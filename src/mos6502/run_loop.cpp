@@ -320,10 +320,11 @@ FEResponse Core6502::LeaveWindow(FEResponse why) {
 
 FEResponse Core6502::RunWindow(const machine::SlotView& v) {
   if (!OpenWindow(v)) return FE_OK;
-  return ExecBreakpoint.Any() ? RunWindowWith<true>(v) : RunWindowWith<false>(v);
+  if (ExecBreakpoint.Any()) return handEach_ ? RunWindowWith<true, true>(v) : RunWindowWith<true, false>(v);
+  return handEach_ ? RunWindowWith<false, true>(v) : RunWindowWith<false, false>(v);
 }
 
-template <bool kBreakpoints>
+template <bool kBreakpoints, bool kHandEach>
 FEResponse Core6502::RunWindowWith(const machine::SlotView& v) {
   const std::atomic<uint32_t>& attention = *v.attention;
   const std::atomic<memory::MemoryManagementUnit*>& unit = *v.unit;
@@ -333,14 +334,18 @@ FEResponse Core6502::RunWindowWith(const machine::SlotView& v) {
   bool ran = false;
   while (attention.load(std::memory_order_relaxed) == 0) [[likely]] {
     const int64_t pc = PC;
+    // Only native code and devices can put PC outside 16 bits.
+    if (static_cast<uint64_t>(pc) > 0xFFFF) [[unlikely]]
+      break;
     MemoryTripAddress = pc;
-    if (kBreakpoints && ExecBreakpoint.Contains(pc)) [[unlikely]] {
+    if (kBreakpoints && ExecBreakpoint.ContainsWord(pc)) [[unlikely]] {
       MemoryTrip = true;
       return LeaveWindow(FE_BREAKPOINT);
     }
     const std::atomic<memory::WordCell*>* pages = unit.load(std::memory_order_acquire)->DirectReadPages();
     fastRead_ = pages;
-    const int64_t opcode = CodeByte(pages, pc);
+    const memory::WordCell* page = pages[pc >> 8].load(std::memory_order_relaxed);
+    const int64_t opcode = page != nullptr ? static_cast<int64_t>(memory::Load(page[pc & 0xFF]) & 0xFF) : CodeByteSlow(pc);
     PC = (pc + 1) & 0xFFFF;
     const Op6502* row = Opref[opcode].get();
     if (row == nullptr) [[unlikely]] {
@@ -363,7 +368,7 @@ FEResponse Core6502::RunWindowWith(const machine::SlotView& v) {
     ran = true;
     if (cycles <= 0) [[unlikely]]
       CountExactly(cycles);
-    else if (handEach_)
+    else if (kHandEach)
       HandOverNow();
     if ((Halted || GlobalCycles >= eventEnd_) && !RecheckWindow()) [[unlikely]]
       break;
