@@ -182,7 +182,7 @@ class Core6502 {
   // The word at addr of the machine path. Anything but a plain page first
   // hands the cycles held back to the cycle receivers.
   uint64_t LoadWord(int64_t addr) {
-    if (static_cast<uint64_t>(addr) <= 0xFFFF) [[likely]]
+    if (static_cast<uint64_t>(addr) <= 0xFFFF && static_cast<unsigned>(MemIndex) < memory::kSlots) [[likely]]
       if (const memory::WordCell* page = RAM->BlockMapper(MemIndex).DirectRead(static_cast<int>(addr >> 8))) [[likely]]
         return memory::Load(page[addr & 0xFF]);
     return LoadWordSlow(addr);

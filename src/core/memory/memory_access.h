@@ -107,7 +107,9 @@ inline void MemoryMap::NoteCells(int slot, int64_t off, int64_t n) {
 }
 
 [[gnu::always_inline]] inline bool MemoryMap::WritePlain(int slot, int off, uint64_t v) {
-  if (static_cast<unsigned>(off) > 0xFFFF || watched_[slot].load(std::memory_order_relaxed)) return false;
+  if (static_cast<unsigned>(slot) >= kSlots || static_cast<unsigned>(off) > 0xFFFF ||
+      watched_[slot].load(std::memory_order_relaxed))
+    return false;
   WordCell* page = units_[slot].load(std::memory_order_acquire)->DirectWrite(off >> 8);
   if (page == nullptr) return false;
   WordCell& word = page[off & 0xFF];
