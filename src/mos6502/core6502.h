@@ -306,7 +306,7 @@ class Core6502 {
   FEResponse Step(const machine::SlotView& v);
   bool ExecuteRow(const std::atomic<memory::WordCell*>* pages, int64_t pc, bool readBreaks, int64_t& cycles,
                   FEResponse& stop);
-  // Steps 6 and 7 of a slice, after each instruction.
+  // A slice's pacing and speed checks after each instruction.
   FEResponse AfterSlicedStep();
 
   // The fast path of a slice. It runs instructions while nothing that the
@@ -361,7 +361,7 @@ class Core6502 {
   Clock* clock_;
   // The event window: the cycle count it ends at; while batched_, the cycle
   // count up to which the receivers have been handed their cycles, and
-  // whether they take them after every instruction.
+  // whether they take them after every instruction (a horizon of 0).
   int64_t eventEnd_ = kExpired;
   // The part of the window's end that does not depend on the receivers.
   int64_t fixedEnd_ = kExpired;

@@ -93,6 +93,7 @@ class Probe final : public memory::MemoryEventProcessor {
     if (events % 61 == 0) machine->mm->KeyBufferAdd(machine->slot_, kSpecialBreak);
     if (events % 113 == 0) machine->mm->IntSetCPUBreak(machine->slot_, true);
     if (events % 89 == 0) cpu->Warp = cpu->Warp == warp ? warp * 2 : warp;
+    if (events % 127 == 0) machine->mm->SlotMemoryViolation[machine->slot_].store(true);
     return {};
   }
 
@@ -105,15 +106,22 @@ class Probe final : public memory::MemoryEventProcessor {
   std::atomic<int64_t>* ticks = nullptr;
 };
 
+// What a case adds: an execution breakpoint after the inner loop, set again
+// now and then; a call shim in place of the subroutine, which records what
+// the receivers have counted; a ROM hook that serves no call.
+enum Extra { kBreakpoint = 1, kShim = 2, kRomHook = 4 };
+
 struct Case {
   double warp;
   bool cmos;
   // The tally's horizon: 0 hands every instruction's cycles to all receivers.
   int64_t tallyHorizon;
+  int extras = 0;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
-  *os << "warp " << c.warp << (c.cmos ? ", 65C02" : ", 6502") << ", tally horizon " << c.tallyHorizon;
+  *os << "warp " << c.warp << (c.cmos ? ", 65C02" : ", 6502") << ", tally horizon " << c.tallyHorizon << ", extras "
+      << c.extras;
 }
 
 Digest RunCase(const Case& c, bool exact) {
@@ -147,6 +155,15 @@ Digest RunCase(const Case& c, bool exact) {
   probe->ticks = &ticks;
 
   cpu->ExactOnly = exact;
+  constexpr int64_t kBreakAt = 0x81C;
+  if (c.extras & kBreakpoint) cpu->ExecBreakpoint.Set(kBreakAt, true);
+  if (c.extras & kShim)
+    cpu->RegisterCallShim(0x830, [&](Core6502& core) {
+      digest.insert(digest.end(), {5, m.tally->total, buffered->total, core.SampleCycles});
+      core.A = (core.A + 3) & 0xFF;
+      return int64_t{9};
+    });
+  if (c.extras & kRomHook) cpu->ROM = [](int64_t, SlotInterpreter*, bool) { return false; };
   cpu->SetTickSource(&ticks);
   cpu->SetWarp(c.warp);
   cpu->CheckWarp();
@@ -159,7 +176,11 @@ Digest RunCase(const Case& c, bool exact) {
                                  buffered->total});
     if (r == FE_SLEEP) ticks.fetch_add(1);
     if (r == FE_USERINTERRUPT) m.mm->KeyBufferEmpty(m.slot_);
-    if (r != FE_OK && r != FE_SLEEP && r != FE_USERINTERRUPT) break;
+    // The monitor's way on after a stop it has shown.
+    if (r == FE_BREAKPOINT) cpu->ExecBreakpoint.Set(kBreakAt, false);
+    if (r == FE_BREAKPOINT || r == FE_MEMORYPROTECT) cpu->Halted = false;
+    if (r != FE_OK && r != FE_SLEEP && r != FE_USERINTERRUPT && r != FE_BREAKPOINT && r != FE_MEMORYPROTECT) break;
+    if ((c.extras & kBreakpoint) && slice % 97 == 0) cpu->ExecBreakpoint.Set(kBreakAt, true);
     if (slice % 37 == 0) m.mm->KeyBufferAdd(m.slot_, kSpecialBreak);
     if (slice % 53 == 0) m.mm->KeyBufferAdd(m.slot_, 0xC1);
     if (slice % 71 == 0) m.mm->IntSetCPUBreak(m.slot_, true);
@@ -183,17 +204,30 @@ TEST_P(FastLoopTest, SameEventsAsTheReferenceLoop) {
   EXPECT_EQ(first, reference.size()) << "the digests part at word " << first;
   // The run went through every kind of event.
   for (int64_t kind : {1, 2, 3}) EXPECT_NE(std::find(reference.begin(), reference.end(), kind), reference.end());
-  EXPECT_NE(std::find(reference.begin(), reference.end(), FE_USERINTERRUPT), reference.end());
+  auto stopped = [&](FEResponse r) {
+    for (size_t i = 0; i + 1 < reference.size(); i++)
+      if (reference[i] == 4 && reference[i + 1] == r) return true;
+    return false;
+  };
+  EXPECT_TRUE(stopped(FE_USERINTERRUPT));
+  EXPECT_TRUE(stopped(FE_MEMORYPROTECT));
+  if (GetParam().extras & kBreakpoint) {
+    EXPECT_TRUE(stopped(FE_BREAKPOINT));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Warps, FastLoopTest,
                          ::testing::Values(Case{1.0, false, 1 << 30}, Case{0.3, false, 1 << 30},
                                            Case{3.7, true, 1 << 30}, Case{100.0, false, 1 << 30},
-                                           Case{1.0, true, 0}, Case{100.0, true, 0}),
+                                           Case{1.0, true, 0}, Case{100.0, true, 0},
+                                           Case{1.0, false, 1 << 30, kBreakpoint},
+                                           Case{3.7, true, 1 << 30, kShim | kBreakpoint},
+                                           Case{0.3, true, 0, kRomHook}),
                          [](const auto& info) {
                            const Case& c = info.param;
                            std::string name = "warp" + std::to_string(static_cast<int>(c.warp * 10));
-                           return name + (c.cmos ? "_cmos" : "_nmos") + (c.tallyHorizon == 0 ? "_each" : "_batched");
+                           return name + (c.cmos ? "_cmos" : "_nmos") + (c.tallyHorizon == 0 ? "_each" : "_batched") +
+                                  (c.extras != 0 ? "_extras" + std::to_string(c.extras) : "");
                          });
 
 }  // namespace
