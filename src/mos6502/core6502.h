@@ -319,7 +319,7 @@ class Core6502 {
   FEResponse RunWindow(const machine::SlotView& v);
   template <bool kBreakpoints, bool kHandEach>
   FEResponse RunWindowWith(const machine::SlotView& v);
-  bool OpenWindow(const machine::SlotView& v);
+  bool OpenWindow();
   static constexpr int64_t kExpired = INT64_MIN;
   void ExpireWindow() { eventEnd_ = fixedEnd_ = kExpired; }
   // The cycles held back since the last hand-over go to the receivers and
@@ -371,6 +371,7 @@ class Core6502 {
   // Set by a hand-over inside the window: the receivers' horizons are asked
   // again after the instruction.
   bool recheck_ = false;
+  // The slot's attention word (a word of its own without an interpreter).
   std::atomic<uint32_t>* attention_;
   std::FILE* ff_ = nullptr;
 };

@@ -14,28 +14,26 @@ namespace kestrodyn::mos6502::machine {
 inline bool PBState(int slot) { return settings::PBState[slot % memory::kSlots].load(std::memory_order_relaxed); }
 
 // What a run loop keeps of its slot for all its instructions: the map, the
-// slot (the core's own, already 0-9), the flat words of the slot's area,
-// where the fixed cells it tests before every instruction live, the cell of
-// its bank-switching unit and its attention word.
+// slot (the core's own, already 0-9), the cell of its bank-switching unit
+// (which checks the slot) and the flat words of the slot's area, where the
+// fixed cells it tests before every instruction live.
 struct SlotView {
   SlotView(memory::MemoryMap& mm, int slot)
       : mm(mm),
         slot(slot),
-        cells(mm.Data.get() + memory::MemoryMap::MEMBASE(slot)),
         unit(&mm.UnitCell(slot)),
-        attention(&mm.Attention(slot)) {}
+        cells(mm.Data.get() + int64_t{slot} * memory::kSlotWords) {}
   memory::MemoryMap& mm;
   int slot;
-  const memory::WordCell* cells;
   const std::atomic<memory::MemoryManagementUnit*>* unit;
-  std::atomic<uint32_t>* attention;
+  const memory::WordCell* cells;
 };
 
 // Clears the attention word before the cells it stands for are read, so a
 // raise that comes after the clear is never lost.
-inline void TakeAttention(const SlotView& v) {
-  if (v.attention->load(std::memory_order_relaxed) != 0) [[unlikely]]
-    v.attention->exchange(0, std::memory_order_acq_rel);
+inline void TakeAttention(std::atomic<uint32_t>& attention) {
+  if (attention.load(std::memory_order_relaxed) != 0) [[unlikely]]
+    attention.exchange(0, std::memory_order_acq_rel);
 }
 
 inline uint64_t CellWord(const memory::MemoryMap& mm, int slot, int offset) {

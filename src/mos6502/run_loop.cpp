@@ -190,7 +190,7 @@ std::string Core6502::WriteTraceLine(std::FILE* f) {
 // slot's pending requests; ticks spent paused do not count for the window
 // that opened at base.
 inline void Core6502::ServeRequests(const machine::SlotView& v, int64_t& base) {
-  machine::TakeAttention(v);
+  machine::TakeAttention(*attention_);
   if (machine::GetCPUBreak(v)) [[unlikely]] {
     machine::ClearCPUBreak(v.mm, v.slot);
     Break();
@@ -210,9 +210,12 @@ inline FEResponse Core6502::AfterSlicedStep() {
 }
 
 // The reference loop; after each of its instructions the fast path takes
-// over for as long as its event window lasts.
+// over for as long as its event window lasts. An interpreter that has work
+// between instructions without attention keeps every slice on the
+// reference loop.
 FEResponse Core6502::ExecuteSliced() {
   const machine::SlotView v(*RAM, MemIndex);
+  const bool windows = !ExactOnly && Int != nullptr && Int->QuietWithoutAttention();
   while (!Halted) {
     ServeRequests(v, basecount);
     if (TRACE.load(std::memory_order_relaxed)) [[unlikely]]
@@ -223,7 +226,7 @@ FEResponse Core6502::ExecuteSliced() {
     if (result != FE_OK) return result;
     result = AfterSlicedStep();
     if (result != FE_OK) return result;
-    if (!ExactOnly) {
+    if (windows) {
       result = RunWindow(v);
       if (result != FE_OK) return result;
     }
@@ -248,11 +251,11 @@ int64_t SaturatedSum(int64_t a, int64_t b) {
 // Whether the window can open after the reference loop's instruction, and
 // where it ends. Everything tested here either cannot change within the
 // window or raises attention when it does.
-bool Core6502::OpenWindow(const machine::SlotView& v) {
-  if (v.attention->load(std::memory_order_relaxed) != 0 || Int == nullptr || counters_->empty() || MemoryTrip ||
+bool Core6502::OpenWindow() {
+  if (attention_->load(std::memory_order_relaxed) != 0 || counters_->empty() || MemoryTrip ||
       Warp != PrevWarp || ReadBreakpoint.Any() || TRACE.load(std::memory_order_relaxed) ||
       HEATMAP.load(std::memory_order_relaxed) || LastBlankState != blankState_ ||
-      static_cast<uint64_t>(GlobalCycles - blankFrom_) >= blankSpan_ || !Int->QuietWithoutAttention())
+      static_cast<uint64_t>(GlobalCycles - blankFrom_) >= blankSpan_)
     return false;
   // The blank state holds up to the end of its stretch.
   int64_t end = blankFrom_ + static_cast<int64_t>(blankSpan_);
@@ -319,14 +322,14 @@ FEResponse Core6502::LeaveWindow(FEResponse why) {
 }
 
 FEResponse Core6502::RunWindow(const machine::SlotView& v) {
-  if (!OpenWindow(v)) return FE_OK;
+  if (!OpenWindow()) return FE_OK;
   if (ExecBreakpoint.Any()) return handEach_ ? RunWindowWith<true, true>(v) : RunWindowWith<true, false>(v);
   return handEach_ ? RunWindowWith<false, true>(v) : RunWindowWith<false, false>(v);
 }
 
 template <bool kBreakpoints, bool kHandEach>
 FEResponse Core6502::RunWindowWith(const machine::SlotView& v) {
-  const std::atomic<uint32_t>& attention = *v.attention;
+  const std::atomic<uint32_t>& attention = *attention_;
   const std::atomic<memory::MemoryManagementUnit*>& unit = *v.unit;
   std::atomic<bool>& violation = v.mm.SlotMemoryViolation[v.slot];
   batched_ = true;
