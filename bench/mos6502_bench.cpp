@@ -25,6 +25,13 @@ bool HaveImage(benchmark::State& state, const std::vector<uint8_t>& image) {
   return false;
 }
 
+// As a slot's real interpreter and speaker are: nothing to do between
+// instructions without attention, and a receiver that takes its cycles late.
+void QuietMachine(TestMachine& m) {
+  m.quiet = true;
+  m.tally->horizon = int64_t{1} << 40;
+}
+
 // The slot executor's path: slices until the test's success loop, with a warp
 // so high that pacing never holds the run back.
 void BM_FunctionalTestSliced(benchmark::State& state, bool cmos) {
@@ -32,6 +39,7 @@ void BM_FunctionalTestSliced(benchmark::State& state, bool cmos) {
   if (!HaveImage(state, image)) return;
   settings::PBState[0].store(true);
   TestMachine m;
+  QuietMachine(m);
   auto cpu = cmos ? NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1FF) : NewCore6502(&m, 0, 0, 0, 0, 0, 0x1FF);
   cpu->ExecBreakpoint.Set(kSuccess, true);
   cpu->SetWarp(100000.0);
@@ -85,6 +93,7 @@ void BM_PacedOneX(benchmark::State& state) {
   settings::PBState[0].store(true);
   StartTickTask();
   TestMachine m;
+  QuietMachine(m);
   auto cpu = NewCore65C02(&m, 0, 0, 0, 0, 0, 0x1FF);
   for (auto _ : state) {
     StartImage(*cpu, m, image);

@@ -26,6 +26,8 @@ class AddressSet {
   bool Contains(int64_t addr) const {
     return addr >= 0 && addr < kLimit && (bits_[addr >> 6] >> (addr & 63) & 1) != 0;
   }
+  // The same for an address already known to lie within 0 to $FFFF.
+  bool ContainsWord(int64_t addr) const { return (bits_[addr >> 6] >> (addr & 63) & 1) != 0; }
   bool Any() const { return size_ != 0; }
   int Size() const { return size_; }
   void Clear() {

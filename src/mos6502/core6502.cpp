@@ -13,12 +13,18 @@ Core6502::Core6502(SlotInterpreter* interp, int64_t a, int64_t x, int64_t y, int
     : PC(pc), A(a), X(x), Y(y), P(p), SP(sp), InitialSP(sp), Int(interp), ticks_(&count),
       clock_(&SystemClock()) {
   static const std::vector<std::shared_ptr<Countable>> none;
+  static std::atomic<uint32_t> noAttention{0};
   counters_ = &none;
+  attention_ = &noAttention;
   if (interp != nullptr) {
     counters_ = &interp->GetCycleCounter();
     MemIndex = static_cast<int>(interp->GetMemIndex() % memory::kSlots);
     RAM = &interp->GetMemoryMap();
+    attention_ = &RAM->Attention(MemIndex);
   }
+  Warp.RaiseOn(attention_);
+  UserWarp.RaiseOn(attention_);
+  UserWarpMode.RaiseOn(attention_);
   InitTime = std::chrono::system_clock::now();
 }
 
@@ -29,12 +35,14 @@ Core6502::~Core6502() {
 const std::array<std::atomic<memory::WordCell*>, 256> Core6502::kNoDirectPages{};
 
 int64_t Core6502::FetchByteAddrSlow(int64_t addr) {
+  HandOverCycles();
   if (ReadBreakpoint.Any() && ReadBreakpoint.Contains(addr)) [[unlikely]]
     MemoryTrip = true;
   return static_cast<int64_t>(RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(addr)) & 0xFF);
 }
 
 int64_t Core6502::CodeByteSlow(int64_t addr) {
+  HandOverCycles();
   const uint64_t w = RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(addr));
   if (HEATMAP.load(std::memory_order_relaxed)) [[unlikely]]
     RecordHeat(addr, w);
@@ -51,9 +59,19 @@ void Core6502::StoreByteAddr(int64_t addr, int64_t value) {
   uint64_t word = static_cast<uint64_t>(value);
   if (addr >= 0x400 && addr <= 0x7FF) {
     // Text screen words keep their attribute bits above the character.
-    const uint64_t old = RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(addr));
+    const uint64_t old = LoadWord(addr);
     word = (old & 0xFFFFFF00) | (word & 0xFF);
   }
+  StoreWord(addr, word);
+}
+
+uint64_t Core6502::LoadWordSlow(int64_t addr) {
+  HandOverCycles();
+  return RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(addr));
+}
+
+void Core6502::StoreWordSlow(int64_t addr, uint64_t word) {
+  HandOverCycles();
   RAM->WriteInterpreterMemory(MemIndex, static_cast<int>(addr), word);
 }
 
@@ -104,7 +122,10 @@ void Core6502::Reset() {
   PC = FetchWordAddr(0xFFFC);
   SP = 0x1FF;
   P = (P | 0x34) & 0x36;
+  HandOverCycles();
   GlobalCycles = 0;
+  handedAt_ = 0;
+  ExpireWindow();
 }
 
 // The chip's NMI: the return address and the status (B clear) are pushed and
@@ -130,6 +151,7 @@ void Core6502::Break() {
 std::pair<bool, int64_t> Core6502::IsCallShimmable(int64_t addr) {
   const auto it = shim.find(addr);
   if (it == shim.end()) return {false, 0};
+  BeforeNativeCall();
   return {true, it->second(*this)};
 }
 

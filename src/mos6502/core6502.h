@@ -19,6 +19,7 @@
 #include "mos6502/clock.h"
 #include "mos6502/diagnostics.h"
 #include "mos6502/op6502.h"
+#include "mos6502/shared_field.h"
 #include "mos6502/slot_interpreter.h"
 
 namespace kestrodyn::mos6502 {
@@ -68,10 +69,11 @@ class Core6502 {
   int64_t EmuStartTime = 0;
   int64_t BaseSpeed = 1020484;
   int64_t RealSpeed = 0;
-  double Warp = 1.0;
-  double PrevWarp = 0;
-  double UserWarp = 0;
-  bool UserWarpMode = false;
+  // Set by other tasks too: a store raises the slot's attention.
+  SharedField<double> Warp{1.0};
+  SharedField<double> PrevWarp{0.0};
+  SharedField<double> UserWarp{0.0};
+  SharedField<bool> UserWarpMode{false};
   int64_t CycleCount = 0;
   int64_t CycleInterval = 0;
   int64_t GlobalCycles = 0;
@@ -132,12 +134,12 @@ class Core6502 {
 
   // Stack.
   void Push(uint64_t value) {
-    RAM->WriteInterpreterMemory(MemIndex, static_cast<int>(SP), value);
+    StoreWord(SP, value);
     Dec_SP();
   }
   uint64_t Pop() {
     Inc_SP();
-    return RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(SP));
+    return LoadWord(SP);
   }
   void Dec_SP() { SP = ((SP - 1) & 0xFF) | 0x100; }
   void Inc_SP() { SP = ((SP + 1) & 0xFF) | 0x100; }
@@ -177,6 +179,27 @@ class Core6502 {
   }
   // Sends the rest of the instruction's reads down the general path.
   void EndFastReads() { fastRead_ = kNoDirectPages.data(); }
+  // The word at addr of the machine path. Anything but a plain page first
+  // hands the cycles held back to the cycle receivers.
+  uint64_t LoadWord(int64_t addr) {
+    if (static_cast<uint64_t>(addr) <= 0xFFFF && static_cast<unsigned>(MemIndex) < memory::kSlots) [[likely]]
+      if (const memory::WordCell* page = RAM->BlockMapper(MemIndex).DirectRead(static_cast<int>(addr >> 8))) [[likely]]
+        return memory::Load(page[addr & 0xFF]);
+    return LoadWordSlow(addr);
+  }
+  void StoreWord(int64_t addr, uint64_t word) {
+    if (!RAM->WritePlain(MemIndex, static_cast<int>(addr), word)) [[unlikely]]
+      StoreWordSlow(addr, word);
+  }
+  // Before native code runs (a call shim, the ROM hook). Native code may
+  // rebuild the slot's machine, so the instruction's reads take the map's
+  // path from here; the receivers get every cycle so far, and the run leaves
+  // its event window, which native code may have changed.
+  void BeforeNativeCall() {
+    EndFastReads();
+    HandOverCycles();
+    ExpireWindow();
+  }
   void StoreByteAddr(int64_t addr, int64_t value);
   void Write(int64_t addr, int64_t value);
   void Inject(int64_t addr, const std::vector<uint64_t>& words);
@@ -214,7 +237,11 @@ class Core6502 {
   void ResetSliced() {
     basecount = Ticks();
     startcycles = GlobalCycles;
+    ExpireWindow();
   }
+  // Runs every slice through the reference loop, which tests each of its
+  // conditions before and after every instruction (tests compare the two).
+  bool ExactOnly = false;
   bool IsVBlank() const { return GlobalCycles % (VerticalRetrace + VBlankLength) > VerticalRetrace; }
   void TriggerVideo();
   void SetWait(int64_t cycles);
@@ -274,8 +301,41 @@ class Core6502 {
   }
   int64_t FetchByteAddrSlow(int64_t addr);
   int64_t CodeByteSlow(int64_t addr);
+  uint64_t LoadWordSlow(int64_t addr);
+  void StoreWordSlow(int64_t addr, uint64_t word);
   FEResponse Step(const machine::SlotView& v);
-  bool ExecuteRow(const std::atomic<memory::WordCell*>* pages, int64_t pc, int64_t& cycles, FEResponse& stop);
+  bool ExecuteRow(const std::atomic<memory::WordCell*>* pages, int64_t pc, bool readBreaks, int64_t& cycles,
+                  FEResponse& stop);
+  // A slice's pacing and speed checks after each instruction.
+  FEResponse AfterSlicedStep();
+
+  // The fast path of a slice. It runs instructions while nothing that the
+  // reference loop tests before or after one can come true: the event
+  // window ends at the first cycle count where the blank state changes, the
+  // pacing could stop the slice, or a cycle receiver must be handed its
+  // cycles; the slot's attention word stands for everything that other
+  // tasks or devices change. Leaves to the reference loop after an
+  // instruction; FE_OK when the slice goes on.
+  FEResponse RunWindow(const machine::SlotView& v);
+  template <bool kBreakpoints, bool kHandEach>
+  FEResponse RunWindowWith(const machine::SlotView& v);
+  bool OpenWindow();
+  static constexpr int64_t kExpired = INT64_MIN;
+  void ExpireWindow() { eventEnd_ = fixedEnd_ = kExpired; }
+  // The cycles held back since the last hand-over go to the receivers and
+  // the cycle counters other than GlobalCycles.
+  void HandOverCycles() {
+    if (batched_) [[unlikely]]
+      HandOverNow();
+  }
+  [[gnu::cold]] void HandOverNow();
+  [[gnu::cold]] bool RecheckWindow();
+  // The smallest horizon of the receivers.
+  int64_t ReceiversHorizon() const;
+  // An instruction whose cycles are 0 or less is counted as the reference
+  // loop counts it.
+  [[gnu::cold]] void CountExactly(int64_t cycles);
+  [[gnu::cold]] FEResponse LeaveWindow(FEResponse why);
 
   [[gnu::cold]] bool WarpChanged();
   [[gnu::cold]] void BlankEdge();
@@ -299,6 +359,20 @@ class Core6502 {
   const std::vector<std::shared_ptr<Countable>>* counters_;
   const std::atomic<int64_t>* ticks_;
   Clock* clock_;
+  // The event window: the cycle count it ends at; while batched_, the cycle
+  // count up to which the receivers have been handed their cycles, and
+  // whether they take them after every instruction (a horizon of 0).
+  int64_t eventEnd_ = kExpired;
+  // The part of the window's end that does not depend on the receivers.
+  int64_t fixedEnd_ = kExpired;
+  int64_t handedAt_ = 0;
+  bool batched_ = false;
+  bool handEach_ = false;
+  // Set by a hand-over inside the window: the receivers' horizons are asked
+  // again after the instruction.
+  bool recheck_ = false;
+  // The slot's attention word (a word of its own without an interpreter).
+  std::atomic<uint32_t>* attention_;
   std::FILE* ff_ = nullptr;
 };
 

@@ -238,13 +238,15 @@ template <MODE F>
 int64_t JSR(Core6502& c, const Op6502& o) {
   const Operand m = F(c);
   const int64_t ea = m.value;
-  // Native code may rebuild the slot's machine: its reads take the map's path.
-  if (!c.shim.empty() || c.ROM) c.EndFastReads();
+  // A shim found for the address runs after BeforeNativeCall.
   if (!c.shim.empty()) {
     const auto [found, cycles] = c.IsCallShimmable(ea);
     if (found) return cycles + Done(o, m);
   }
-  if (c.ROM && c.ROM(ea, c.Int, false)) return Done(o, m);
+  if (c.ROM) {
+    c.BeforeNativeCall();
+    if (c.ROM(ea, c.Int, false)) return Done(o, m);
+  }
   if (ea == 0xBF00 && c.UseProDOS) {
     c.PC = (c.PC + 3) & 0xFFFF;
     return Done(o, m);

@@ -14,15 +14,27 @@ namespace kestrodyn::mos6502::machine {
 inline bool PBState(int slot) { return settings::PBState[slot % memory::kSlots].load(std::memory_order_relaxed); }
 
 // What a run loop keeps of its slot for all its instructions: the map, the
-// slot (the core's own, already 0-9) and the flat words of the slot's area,
-// where the fixed cells it tests before every instruction live.
+// slot (the core's own, already 0-9), the cell of its bank-switching unit
+// (which checks the slot) and the flat words of the slot's area, where the
+// fixed cells it tests before every instruction live.
 struct SlotView {
   SlotView(memory::MemoryMap& mm, int slot)
-      : mm(mm), slot(slot), cells(mm.Data.get() + memory::MemoryMap::MEMBASE(slot)) {}
+      : mm(mm),
+        slot(slot),
+        unit(&mm.UnitCell(slot)),
+        cells(mm.Data.get() + int64_t{slot} * memory::kSlotWords) {}
   memory::MemoryMap& mm;
   int slot;
+  const std::atomic<memory::MemoryManagementUnit*>* unit;
   const memory::WordCell* cells;
 };
+
+// Clears the attention word before the cells it stands for are read, so a
+// raise that comes after the clear is never lost.
+inline void TakeAttention(std::atomic<uint32_t>& attention) {
+  if (attention.load(std::memory_order_relaxed) != 0) [[unlikely]]
+    attention.exchange(0, std::memory_order_acq_rel);
+}
 
 inline uint64_t CellWord(const memory::MemoryMap& mm, int slot, int offset) {
   return memory::Load(mm.Data[int64_t{slot} * memory::kSlotWords + offset]);

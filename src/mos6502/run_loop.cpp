@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 #include "base/str_printf.h"
@@ -93,7 +95,7 @@ void Core6502::NoCycleCounters() { kfmt::RPrintln("warning: no cycle count recei
 // Fetches the opcode and runs its row, which gives the instruction's cycles;
 // false when the step ends before that, with its result in stop.
 [[gnu::always_inline]] inline bool Core6502::ExecuteRow(const std::atomic<memory::WordCell*>* pages, int64_t pc,
-                                                        int64_t& cycles, FEResponse& stop) {
+                                                        bool readBreaks, int64_t& cycles, FEResponse& stop) {
   const int64_t opcode = CodeByte(pages, pc);
   PC = (pc + 1) & 0xFFFF;
   const Op6502* row = Opref[opcode].get();
@@ -101,7 +103,7 @@ void Core6502::NoCycleCounters() { kfmt::RPrintln("warning: no cycle count recei
     stop = IgnoreILL ? FE_OK : Stopped(FE_ILLEGALOPCODE);
     return false;
   }
-  if (ReadBreakpoint.Any() && OperandTrips(*row)) [[unlikely]] {
+  if (readBreaks && OperandTrips(*row)) [[unlikely]] {
     stop = Stopped(FE_MEMORYPROTECT);
     return false;
   }
@@ -123,13 +125,14 @@ void Core6502::NoCycleCounters() { kfmt::RPrintln("warning: no cycle count recei
     MemoryTrip = true;
     return Stopped(FE_BREAKPOINT);
   }
+  const bool readBreaks = ReadBreakpoint.Any();
   const std::atomic<memory::WordCell*>* pages = kNoDirectPages.data();
-  if (!ReadBreakpoint.Any() && !HEATMAP.load(std::memory_order_relaxed)) [[likely]]
-    pages = ram.BlockMapper(slot).DirectReadPages();
+  if (!readBreaks && !HEATMAP.load(std::memory_order_relaxed)) [[likely]]
+    pages = v.unit->load(std::memory_order_acquire)->DirectReadPages();
   fastRead_ = pages;
   int64_t cycles = 0;
   FEResponse stop = FE_OK;
-  const bool ran = ExecuteRow(pages, pc, cycles, stop);
+  const bool ran = ExecuteRow(pages, pc, readBreaks, cycles, stop);
   fastRead_ = kNoDirectPages.data();
   if (!ran) [[unlikely]]
     return stop;
@@ -170,6 +173,8 @@ bool Core6502::WarpChanged() {
 }
 
 void Core6502::CalcTiming() {
+  HandOverCycles();
+  ExpireWindow();
   RealSpeed = ActualSpeed();
   chunktime = RealSpeed / msdiv;
   for (const auto& counter : *counters_) counter->AdjustClock(RealSpeed);
@@ -185,6 +190,7 @@ std::string Core6502::WriteTraceLine(std::FILE* f) {
 // slot's pending requests; ticks spent paused do not count for the window
 // that opened at base.
 inline void Core6502::ServeRequests(const machine::SlotView& v, int64_t& base) {
+  machine::TakeAttention(*attention_);
   if (machine::GetCPUBreak(v)) [[unlikely]] {
     machine::ClearCPUBreak(v.mm, v.slot);
     Break();
@@ -194,23 +200,191 @@ inline void Core6502::ServeRequests(const machine::SlotView& v, int64_t& base) {
     base += Ticks() - oc;
 }
 
+inline FEResponse Core6502::AfterSlicedStep() {
+  if (AheadOfTime(GlobalCycles - startcycles, Ticks() - basecount)) return FE_SLEEP;
+  if (CheckWarp()) {
+    ResetSliced();
+    return FE_SLEEP;
+  }
+  return FE_OK;
+}
+
+// The reference loop; after each of its instructions the fast path takes
+// over for as long as its event window lasts. An interpreter that has work
+// between instructions without attention keeps every slice on the
+// reference loop.
 FEResponse Core6502::ExecuteSliced() {
   const machine::SlotView v(*RAM, MemIndex);
+  const bool windows = !ExactOnly && Int != nullptr && Int->QuietWithoutAttention();
   while (!Halted) {
     ServeRequests(v, basecount);
     if (TRACE.load(std::memory_order_relaxed)) [[unlikely]]
       kfmt::Println(WriteTraceLine(ff_));
-    const FEResponse result = Step(v);
+    FEResponse result = Step(v);
     // An event is reported before any pacing, so a slice that sleeps never
     // swallows it.
     if (result != FE_OK) return result;
-    if (AheadOfTime(GlobalCycles - startcycles, Ticks() - basecount)) return FE_SLEEP;
-    if (CheckWarp()) {
-      ResetSliced();
-      return FE_SLEEP;
+    result = AfterSlicedStep();
+    if (result != FE_OK) return result;
+    if (windows) {
+      result = RunWindow(v);
+      if (result != FE_OK) return result;
     }
   }
   return FE_OK;
+}
+
+int64_t Core6502::ReceiversHorizon() const {
+  int64_t h = INT64_MAX;
+  for (const auto& counter : *counters_) h = std::min(h, counter->Horizon());
+  return h;
+}
+
+namespace {
+// a + b, or INT64_MAX where that does not fit.
+int64_t SaturatedSum(int64_t a, int64_t b) {
+  int64_t r;
+  return __builtin_add_overflow(a, b, &r) ? INT64_MAX : r;
+}
+}  // namespace
+
+// Whether the window can open after the reference loop's instruction, and
+// where it ends. Everything tested here either cannot change within the
+// window or raises attention when it does.
+bool Core6502::OpenWindow() {
+  if (attention_->load(std::memory_order_relaxed) != 0 || counters_->empty() || MemoryTrip ||
+      Warp != PrevWarp || ReadBreakpoint.Any() || TRACE.load(std::memory_order_relaxed) ||
+      HEATMAP.load(std::memory_order_relaxed) || LastBlankState != blankState_ ||
+      static_cast<uint64_t>(GlobalCycles - blankFrom_) >= blankSpan_)
+    return false;
+  // The blank state holds up to the end of its stretch.
+  int64_t end = blankFrom_ + static_cast<int64_t>(blankSpan_);
+  // Pacing cannot stop the slice below this count: the ticks only grow
+  // until the next reference step, and with none yet the first counts.
+  const int64_t perTick = chunktime + 1;
+  if (perTick <= 0) return false;
+  int64_t limit;
+  if (__builtin_mul_overflow(perTick, std::max<int64_t>(Ticks() - basecount, 1), &limit)) limit = INT64_MAX;
+  end = std::min(end, SaturatedSum(startcycles, limit));
+  fixedEnd_ = end;
+  const int64_t horizon = ReceiversHorizon();
+  handEach_ = horizon <= 0;
+  if (!handEach_) end = std::min(end, SaturatedSum(GlobalCycles, horizon));
+  eventEnd_ = end;
+  recheck_ = false;
+  return GlobalCycles < end;
+}
+
+// Before a device, a listener or native code sees the machine. What it does
+// may change the receivers' horizons, so they are asked again after the
+// instruction.
+void Core6502::HandOverNow() {
+  const int64_t cycles = GlobalCycles - handedAt_;
+  if (cycles != 0) {
+    handedAt_ = GlobalCycles;
+    SampleCycles += cycles;
+    for (const auto& counter : *counters_) counter->Increment(cycles);
+    SyncCycleCounter += cycles;
+    CycleInterval += cycles;
+  }
+  if (!handEach_) {
+    eventEnd_ = kExpired;
+    recheck_ = true;
+  }
+}
+
+// Whether the window goes on after an instruction that reached its end.
+bool Core6502::RecheckWindow() {
+  if (Halted || !recheck_) return false;
+  recheck_ = false;
+  eventEnd_ = std::min(fixedEnd_, SaturatedSum(handedAt_, ReceiversHorizon()));
+  return GlobalCycles < eventEnd_;
+}
+
+void Core6502::CountExactly(int64_t cycles) {
+  GlobalCycles -= cycles;
+  HandOverCycles();
+  SampleCycles += cycles;
+  for (const auto& counter : *counters_) counter->Increment(cycles);
+  SyncCycleCounter += cycles;
+  GlobalCycles += cycles;
+  CycleInterval += cycles;
+  handedAt_ = GlobalCycles;
+  ExpireWindow();
+}
+
+// A stop inside the window: the instruction's cycles are not counted.
+FEResponse Core6502::LeaveWindow(FEResponse why) {
+  fastRead_ = kNoDirectPages.data();
+  HandOverCycles();
+  batched_ = false;
+  return Stopped(why);
+}
+
+FEResponse Core6502::RunWindow(const machine::SlotView& v) {
+  if (!OpenWindow()) return FE_OK;
+  if (ExecBreakpoint.Any()) return handEach_ ? RunWindowWith<true, true>(v) : RunWindowWith<true, false>(v);
+  return handEach_ ? RunWindowWith<false, true>(v) : RunWindowWith<false, false>(v);
+}
+
+template <bool kBreakpoints, bool kHandEach>
+FEResponse Core6502::RunWindowWith(const machine::SlotView& v) {
+  const std::atomic<uint32_t>& attention = *attention_;
+  const std::atomic<memory::MemoryManagementUnit*>& unit = *v.unit;
+  std::atomic<bool>& violation = v.mm.SlotMemoryViolation[v.slot];
+  batched_ = true;
+  handedAt_ = GlobalCycles;
+  bool ran = false;
+  while (attention.load(std::memory_order_relaxed) == 0) [[likely]] {
+    const int64_t pc = PC;
+    // Only native code and devices can put PC outside 16 bits.
+    if (static_cast<uint64_t>(pc) > 0xFFFF) [[unlikely]]
+      break;
+    MemoryTripAddress = pc;
+    if (kBreakpoints && ExecBreakpoint.ContainsWord(pc)) [[unlikely]] {
+      MemoryTrip = true;
+      return LeaveWindow(FE_BREAKPOINT);
+    }
+    const std::atomic<memory::WordCell*>* pages = unit.load(std::memory_order_acquire)->DirectReadPages();
+    fastRead_ = pages;
+    const memory::WordCell* page = pages[pc >> 8].load(std::memory_order_relaxed);
+    const int64_t opcode = page != nullptr ? static_cast<int64_t>(memory::Load(page[pc & 0xFF]) & 0xFF) : CodeByteSlow(pc);
+    PC = (pc + 1) & 0xFFFF;
+    const Op6502* row = Opref[opcode].get();
+    if (row == nullptr) [[unlikely]] {
+      if (!IgnoreILL) return LeaveWindow(FE_ILLEGALOPCODE);
+      // A skipped byte ends the reference loop's step without the rest of it.
+      fastRead_ = kNoDirectPages.data();
+      HandOverCycles();
+      batched_ = false;
+      return AfterSlicedStep();
+    }
+    const int64_t cycles = row->Execute(*this, *row);
+    if (violation.load(std::memory_order_relaxed) || MemoryTrip) [[unlikely]] {
+      if (violation.load(std::memory_order_relaxed)) {
+        MemoryTrip = true;
+        violation.store(false, std::memory_order_relaxed);
+      }
+      return LeaveWindow(FE_MEMORYPROTECT);
+    }
+    GlobalCycles += cycles;
+    ran = true;
+    if (cycles <= 0) [[unlikely]]
+      CountExactly(cycles);
+    else if (kHandEach)
+      HandOverNow();
+    if ((Halted || GlobalCycles >= eventEnd_) && !RecheckWindow()) [[unlikely]]
+      break;
+  }
+  fastRead_ = kNoDirectPages.data();
+  HandOverCycles();
+  batched_ = false;
+  if (!ran) return FE_OK;
+  // The rest of the last instruction's reference step.
+  if (Halted) return FE_HALTED;
+  if (machine::HasSpecialBreak(v)) [[unlikely]]
+    return FE_USERINTERRUPT;
+  return AfterSlicedStep();
 }
 
 FEResponse Core6502::ExecTillHalted() {

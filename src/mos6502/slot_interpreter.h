@@ -27,6 +27,9 @@ class SlotInterpreter {
   virtual const std::vector<std::shared_ptr<Countable>>& GetCycleCounter() = 0;
   // Handles the slot's pending requests; true when it had to wait while paused.
   virtual bool WaitForWorld() = 0;
+  // True when WaitForWorld has nothing to do while the slot's attention word
+  // stays down (its pause and paste state raise it), so a run may skip it.
+  virtual bool QuietWithoutAttention() { return false; }
   virtual bool IsPaused() = 0;
   virtual void WaitAdd(std::chrono::nanoseconds d) = 0;
 };

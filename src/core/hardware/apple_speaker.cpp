@@ -1,6 +1,7 @@
 #include "core/hardware/apple_speaker.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/hardware/speaker_output.h"
@@ -65,6 +66,26 @@ void AppleSpeaker::Increment(int64_t n) {
     AccumulatedCycles -= period;
     HQLevel = 0;
   }
+}
+
+int64_t AppleSpeaker::Horizon() {
+  const int64_t period = AdjustTicksPerSample;
+  if (period <= 0) return int64_t{1} << 40;  // no clock: no sample ends
+  // The current sample ends after `first` more cycles, every later one
+  // after at least one less than the nominal period (a leap tick).
+  const int64_t first = std::max<int64_t>(period - AccumulatedCycles, 1);
+  const int64_t later = std::max<int64_t>(TicksPerSample - 1, 1);
+  int64_t samples;
+  if (HQ) {
+    samples = std::max(BufferSize - SampleCount - 1, 0);
+  } else {
+    // Without a speaker access the level of a sample is at most its on-cycles.
+    const int64_t level = std::max<int64_t>(HQLevel + first, TicksPerSample + 1);
+    const int div = sbs->div->load(std::memory_order_relaxed);
+    const int64_t bound = div >= 1 ? level / div + 1 : INT_MAX;
+    samples = sbs->SamplesBeforeHandOver(static_cast<int>(std::min<int64_t>(bound, INT_MAX)));
+  }
+  return first + std::min<int64_t>(samples, int64_t{1} << 30) * later;
 }
 
 void AppleSpeaker::LeapTick() {

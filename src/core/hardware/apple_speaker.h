@@ -30,6 +30,8 @@ class AppleSpeaker final : public interfaces::Countable {
   void Decrement(int64_t n) override { AccumulatedCycles -= n; }
   std::string ImA() override { return "SPEAKER"; }
   void Increment(int64_t n) override;
+  // The cycles left before the next sample that may hand a buffer over.
+  int64_t Horizon() override;
 
   // One access of $C030-$C03F.
   void ToggleSpeaker(bool isWrite) {

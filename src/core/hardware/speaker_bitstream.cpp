@@ -1,6 +1,7 @@
 #include "core/hardware/speaker_bitstream.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "base/str_printf.h"
 #include "core/hardware/speaker_output.h"
@@ -51,6 +52,13 @@ void SpeakerBitstream::WriteSamplePacked(int v) {
     }
     bitcount++;
   }
+}
+
+int SpeakerBitstream::SamplesBeforeHandOver(int maxLevel) const {
+  int n = INT_MAX;
+  if (sendraw) n = std::max(rawsize_ - rawcount - 1, 0);
+  if (sendpacked) n = std::min(n, std::max(maxbits - bitcount, 0) / (std::min(std::max(maxLevel, 0), maxbits - 1) + 1));
+  return n;
 }
 
 void SpeakerBitstream::Flush() {

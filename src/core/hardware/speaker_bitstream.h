@@ -35,6 +35,9 @@ class SpeakerBitstream {
   void FlushPacked();
 
   void SetDivFactor(double f) { divfactor = f; }
+  // How many more samples of levels up to maxLevel surely go in before one
+  // hands a buffer over (the one after them may).
+  int SamplesBeforeHandOver(int maxLevel) const;
   bool Empty() const { return bitcount == 0; }
   void DrainPacked();
   void DrainRaw();

@@ -18,6 +18,12 @@ class Countable {
   virtual std::string ImA() = 0;
   // The cycles of every executed instruction.
   virtual void Increment(int64_t cycles) = 0;
+  // How many cycles the receiver may be handed late: the processor may hold
+  // back the cycles of instructions and hand them over in one Increment as
+  // long as fewer than this many are held when an instruction begins. 0
+  // asks for every instruction's cycles as it ends. Asked again after each
+  // hand-over.
+  virtual int64_t Horizon() { return 0; }
 };
 
 }  // namespace kestrodyn::interfaces

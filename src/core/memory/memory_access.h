@@ -95,6 +95,25 @@ inline bool MemoryMap::W(int64_t g, uint64_t v) {
     ApplyIncoming(slot);
   if ((g & 0xFFFFF) >= kGlobalAreaStart && Load(Data[g]) == v) return false;
   Store(Data[g], v);
+  NoteCells(slot, g & 0xFFFFF, 1);
+  return true;
+}
+
+inline void MemoryMap::NoteCells(int slot, int64_t off, int64_t n) {
+  if (off <= cell::CPUBreak && off + n > cell::HelpInterrupt) [[unlikely]]
+    attention_[slot].store(1, std::memory_order_release);
+  if (off < cell::KeyEntries + cell::KeyBufferLength && off + n > cell::KeyCount) [[unlikely]]
+    for (auto& a : attention_) a.store(1, std::memory_order_release);
+}
+
+[[gnu::always_inline]] inline bool MemoryMap::WritePlain(int slot, int off, uint64_t v) {
+  if (static_cast<unsigned>(slot) >= kSlots || static_cast<unsigned>(off) > 0xFFFF ||
+      watched_[slot].load(std::memory_order_relaxed))
+    return false;
+  WordCell* page = units_[slot].load(std::memory_order_acquire)->DirectWrite(off >> 8);
+  if (page == nullptr) return false;
+  WordCell& word = page[off & 0xFF];
+  if (Load(word) != v) Store(word, v);
   return true;
 }
 

@@ -185,6 +185,7 @@ void MemoryMap::BlockWrite(int64_t g, const std::vector<uint64_t>& values) {
       old[i] = Load(Data[g + i]);
       Store(Data[g + i], values[i]);
     }
+    NoteCells(slot, off, n);
   }
   LogMCBWriteBlock(g, values, old);
 }
@@ -201,6 +202,7 @@ void MemoryMap::BlockWritePr(int64_t g, const std::vector<uint64_t>& values) {
     old[i] = Load(Data[g + i]);
     Store(Data[g + i], (old[i] & 0xFFFFFF00ull) | (values[i] & 0xFF));
   }
+  NoteCells(static_cast<int>(g >> 20), g & 0xFFFFF, n);
   LogMCBWriteBlock(g, values, old);
 }
 

@@ -209,6 +209,20 @@ class MemoryMap {
   int GetKeyIndex(int slot) const { return KeyIndex[CheckSlot(slot)].load(std::memory_order_relaxed); }
   void SetKeyMap(int slot, std::map<uint64_t, uint64_t> remap);
 
+  // The slot's attention word. Raised by every stored change of the help,
+  // interrupt, restart, halt and processor-break cells, of a key buffer the
+  // slot's input reaches, by the input toggle and by the slot's processor
+  // (speed changes); a run loop clears it before it reads those, so it may
+  // skip reading them while the word stays down.
+  std::atomic<uint32_t>& Attention(int slot) { return attention_[CheckSlot(slot)]; }
+  void RaiseAttention(int slot) { attention_[CheckSlot(slot)].store(1, std::memory_order_release); }
+  // The slot's unit as an atomic cell, for a caller whose slot is already
+  // checked and that reads it once per instruction.
+  const std::atomic<MemoryManagementUnit*>& UnitCell(int slot) const { return units_[CheckSlot(slot)]; }
+  // Writes v when off is a plain RAM page of an unwatched slot (no listener,
+  // device or change log to tell); false, with nothing written, otherwise.
+  inline bool WritePlain(int slot, int off, uint64_t v);
+
   // Change logs.
   inline void LogMCBWrite(int64_t g, uint64_t newValue, uint64_t oldValue);
   void LogMCBWriteBlock(int64_t g, const std::vector<uint64_t>& values, const std::vector<uint64_t>& old);
@@ -265,6 +279,9 @@ class MemoryMap {
   bool ChangePaddle(int slot, int n, uint64_t mask, uint64_t bits);
 
   void ApplyIncoming(int slot);
+  // Raises attention when [off, off + n) of the slot's area holds a cell
+  // that attention stands for; a key buffer may be any slot's input.
+  inline void NoteCells(int slot, int64_t off, int64_t n);
   void Mirror(int slot, int off, uint64_t v);
   uint64_t ReadThroughUnit(int slot, int off);
   void WriteThroughUnit(int slot, int off, uint64_t v);
@@ -344,6 +361,7 @@ class MemoryMap {
   std::array<std::vector<MemoryChange>, kSlots> IncomingLog;
   std::array<std::atomic<size_t>, kSlots> incomingCount_{};
   std::atomic<int64_t> LastLog{0};  // steady-clock nanoseconds
+  std::array<std::atomic<uint32_t>, kSlots> attention_{};
   std::atomic<uint64_t> sno{0};
 
   TaskGroup audioTasks_;

@@ -174,7 +174,10 @@ std::vector<MemoryChange> MemoryMap::GetIncoming(int slot) {
 
 void MemoryMap::ApplyIncoming(int slot) {
   for (const MemoryChange& c : GetIncoming(slot))
-    if (!c.Value.empty()) Store(Data[CheckIndex(MEMBASE(slot) + c.Global)], c.Value[0]);
+    if (!c.Value.empty()) {
+      Store(Data[CheckIndex(MEMBASE(slot) + c.Global)], c.Value[0]);
+      NoteCells(slot, c.Global, 1);
+    }
 }
 
 void MemoryMap::RecordSendAudioPacked(int slot, int count, const std::vector<uint64_t>& words, int rate, bool packed) {

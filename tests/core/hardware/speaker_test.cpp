@@ -172,6 +172,50 @@ TEST(AppleSpeaker, RunsOfCyclesCountAsSingleCycles) {
   EXPECT_EQ(a->AccumulatedCycles, b->AccumulatedCycles);
 }
 
+// A speaker handed its cycles late, up to its horizon, hands its buffers
+// over after the same instructions as one handed every instruction's cycles.
+TEST(AppleSpeaker, HorizonKeepsHandOversInPlace) {
+  struct Variant {
+    bool hq;
+    int size;
+  };
+  for (const Variant variant : {Variant{true, 1}, Variant{false, 8}, Variant{false, 64}}) {
+    Sink eachSink, lateSink;
+    auto make = [&](Sink& sink) {
+      return variant.hq ? *NewAppleSpeakerHQ(&sink, 22050, 1023000, variant.size, 10)
+                        : *NewAppleSpeaker(&sink, 22050, 1023000, variant.size);
+    };
+    auto each = make(eachSink);
+    auto late = make(lateSink);
+    int64_t held = 0;
+    int64_t horizon = late->Horizon();
+    for (int i = 0; i < 20000; i++) {
+      const int cycles = 2 + i % 5;
+      // Accesses come in bursts, so some samples are loud.
+      const bool access = (i / 300) % 2 == 0 ? i % 3 == 0 : i % 41 == 0;
+      if (access) {
+        if (held > 0) late->Increment(held);
+        held = 0;
+        late->ToggleSpeaker(i % 2 == 0);
+        each->ToggleSpeaker(i % 2 == 0);
+      }
+      each->Increment(cycles);
+      held += cycles;
+      if (access) horizon = late->Horizon();
+      if (held >= horizon) {
+        late->Increment(held);
+        held = 0;
+        horizon = late->Horizon();
+      }
+      ASSERT_EQ(lateSink.raw.size(), eachSink.raw.size()) << "instruction " << i;
+      ASSERT_EQ(lateSink.packets.size(), eachSink.packets.size()) << "instruction " << i;
+    }
+    EXPECT_GT(eachSink.raw.size() + eachSink.packets.size(), 2u);
+    EXPECT_EQ(lateSink.raw, eachSink.raw);
+    EXPECT_EQ(lateSink.packets, eachSink.packets);
+  }
+}
+
 TEST(AppleSpeaker, AdjustClockFlushesAndClearsTheLevel) {
   Sink sink;
   auto sp = *NewAppleSpeaker(&sink, 22050, 1023000, 384);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "core/memory/memory_map.h"
 #include "test_support.h"
 
@@ -24,6 +28,57 @@ TEST_F(CellsTest, AccessorsReduceTheSlotAndUseTheirOffsets) {
   EXPECT_EQ(mm->IntGetHGRRender(1), VideoMode::MonoVoxels);
   mm->W(0x100000 + cell::SlotRestart, 5);  // any nonzero word reads true
   EXPECT_TRUE(mm->IntGetSlotRestart(1));
+}
+
+// Every way a request cell or a key buffer can change raises the slot's
+// attention word (a key buffer every slot's, as any slot's input may reach
+// it); writes that change nothing watched leave it down.
+TEST_F(CellsTest, AttentionRisesOnEveryChangeOfTheCellsItStandsFor) {
+  auto down = [&] {
+    for (int s = 0; s < kSlots; s++) mm->Attention(s).store(0);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> raising = {
+      {"help", [&] { mm->IntSetHelpInterrupt(3, true); }},
+      {"interrupt", [&] { mm->IntSetSlotInterrupt(3, true); }},
+      {"restart", [&] { mm->IntSetSlotRestart(3, true); }},
+      {"halt", [&] { mm->IntSetCPUHalt(3, true); }},
+      {"processor break", [&] { mm->IntSetCPUBreak(3, true); }},
+      {"machine path", [&] { mm->WriteInterpreterMemory(3, cell::CPUBreak, 7); }},
+      {"silent write", [&] { mm->WriteInterpreterMemorySilent(3, cell::SlotRestart, 9); }},
+      {"block write", [&] { mm->BlockWrite(MemoryMap::MEMBASE(3) + cell::HelpInterrupt - 2, {1, 2, 3}); }},
+      {"printable block write", [&] { mm->BlockWritePr(MemoryMap::MEMBASE(3) + cell::CPUHalt, {0x41}); }},
+      {"incoming change", [&] {
+         mm->AddIncoming(3, cell::SlotInterrupt, 5);
+         mm->W(MemoryMap::MEMBASE(3) + cell::LED0, 1);  // the next store applies it
+       }},
+  };
+  for (const auto& [what, act] : raising) {
+    down();
+    act();
+    EXPECT_EQ(mm->Attention(3).load(), 1u) << what;
+    EXPECT_EQ(mm->Attention(4).load(), 0u) << what << " raises its own slot only";
+  }
+  const std::vector<std::pair<const char*, std::function<void()>>> everyone = {
+      {"key added", [&] { mm->KeyBufferAdd(3, 0xC1); }},
+      {"key taken", [&] { mm->KeyBufferGet(3); }},
+      {"buffer emptied", [&] {
+         mm->KeyBufferAdd(3, 0xC1);
+         down();
+         mm->KeyBufferEmpty(3);
+       }},
+      {"input toggle", [&] { mm->InputToggle(-1); }},
+  };
+  for (const auto& [what, act] : everyone) {
+    down();
+    act();
+    for (int s = 0; s < kSlots; s++) EXPECT_EQ(mm->Attention(s).load(), 1u) << what << ", slot " << s;
+  }
+  down();
+  mm->IntSetLED0(3, 9);
+  mm->WriteInterpreterMemory(3, cell::CPUBreak, 7);  // unchanged
+  mm->WriteInterpreterMemory(3, 0x300, 1);
+  mm->KeyBufferEmpty(3);  // already empty
+  for (int s = 0; s < kSlots; s++) EXPECT_EQ(mm->Attention(s).load(), 0u) << "slot " << s;
 }
 
 TEST_F(CellsTest, LayerStateIsWrittenSilently) {

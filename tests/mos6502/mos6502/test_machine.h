@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,9 +23,11 @@ class CycleTally final : public Countable {
   void Decrement(int64_t) override {}
   std::string ImA() override { return "tally"; }
   void Increment(int64_t cycles) override { total += cycles; }
+  int64_t Horizon() override { return horizon; }
 
   int64_t total = 0;
   int64_t clock = 0;
+  int64_t horizon = 0;
 };
 
 // A slot's interpreter as the processor sees it, over a slot whose 64 K is
@@ -44,6 +47,7 @@ class TestMachine final : public SlotInterpreter {
   memory::MemoryMap& GetMemoryMap() override { return *mm; }
   const std::vector<std::shared_ptr<Countable>>& GetCycleCounter() override { return counters_; }
   bool WaitForWorld() override { return false; }
+  bool QuietWithoutAttention() override { return quiet; }
   bool IsPaused() override { return paused; }
   void WaitAdd(std::chrono::nanoseconds d) override { waited += d; }
 
@@ -58,6 +62,7 @@ class TestMachine final : public SlotInterpreter {
   std::shared_ptr<memory::MemoryBlock> ram;
   std::shared_ptr<CycleTally> tally = std::make_shared<CycleTally>();
   bool paused = false;
+  bool quiet = false;
   std::chrono::nanoseconds waited{0};
 
  private:
@@ -95,9 +100,12 @@ inline int64_t Step(Core6502& cpu, TestMachine& m, const std::vector<uint64_t>& 
   return m.tally->total - before;
 }
 
-// A processor test program of the outside test data; empty when absent.
+// A processor test program of the outside test data, beside the source tree
+// or where KESTRODYN_TESTDATA names; empty when absent.
 inline std::vector<uint8_t> LoadTestImage(const std::string& name) {
   auto bytes = utils::ReadBinaryFile(std::string(KESTRODYN_TESTDATA_DIR) + "/cpu/" + name);
+  if (!bytes.Ok())
+    if (const char* dir = std::getenv("KESTRODYN_TESTDATA")) bytes = utils::ReadBinaryFile(std::string(dir) + "/cpu/" + name);
   return bytes.Ok() ? std::move(bytes).Value() : std::vector<uint8_t>{};
 }
 
