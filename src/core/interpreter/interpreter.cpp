@@ -10,6 +10,7 @@
 #include "core/interfaces/dialecter.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
+#include "core/syncmanager/variable_syncher.h"
 #include "core/types/layer_record_mapped.h"
 #include "core/types/text_buffer.h"
 #include "files/file_layer.h"
@@ -302,7 +303,7 @@ void Interpreter::SetMultiArgFunc(const std::string& name, const interfaces::Mul
   multiArgFunc_.Put(name, maf);
 }
 
-std::shared_ptr<syncmanager::VariableSyncher> Interpreter::GetVSync() { NotBuilt("GetVSync"); }
+std::shared_ptr<syncmanager::VariableSyncher> Interpreter::GetVSync() { return syncmanager::Sync(); }
 
 // Operations that later work fills: each says so rather than pretend.
 

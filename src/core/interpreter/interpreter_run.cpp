@@ -9,7 +9,10 @@
 #include "core/interfaces/dialecter.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/interpreter/interpreter.h"
+#include "api/client.h"
 #include "core/memory/memory_map.h"
+#include "core/settings/settings.h"
+#include "core/syncmanager/variable_syncher.h"
 #include "files/file_layer.h"
 #include "fmt/kfmt.h"
 
@@ -24,6 +27,8 @@ void Interpreter::Run(bool keepvars) {
   for (auto& [name, cmd] : dialect_->GetCommands().Content)
     if (cmd) cmd->BeforeRun(*this);
   if (pc_->Line >= 0) SetOwnState(EntityState::RUNNING);
+  if (auto conn = api::CONN(); conn && !conn->Session().empty())
+    (void)syncmanager::Sync()->SetSyncKey(settings::SharedVariableKey.Get());
   for (int n = 0; n < 4; n++) memory_.IntSetPaddleValue(memIndex_, n, 127);
   PreOptimizer();
   runStart_ = clock_.NowNanos();
@@ -326,6 +331,7 @@ void Interpreter::Clear() {
   code_->Changed = true;
   codeOptimizations_ = types::Algorithm();
   codeOptimizations_.Changed = true;
+  (void)syncmanager::Sync()->SetSyncKey(code_->Checksum());
 }
 
 void Interpreter::Reset() {

@@ -7,6 +7,7 @@
 #include "core/interfaces/countable.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/settings/settings.h"
+#include "core/syncmanager/variable_syncher.h"
 #include "core/types/layer_record_mapped.h"
 #include "core/types/loop_stack.h"
 #include "interpreter/fixture.h"
@@ -397,6 +398,17 @@ TEST_F(InterpreterTest, ResetAndDialectSwitching) {
   EXPECT_EQ(other->initVDUs, 1);
   EXPECT_EQ(i->GetCode().Size(), 0);
   EXPECT_EQ(i->GetState(), EntityState::EMPTY);
+}
+
+TEST_F(InterpreterTest, ClearKeysSharedValuesToTheEmptyProgram) {
+  auto i = Make();
+  i->Parse("10 NOP");
+  i->Clear();
+  EXPECT_EQ(i->GetCode().Size(), 0);
+  const std::string key = i->GetVSync()->SyncKey();
+  EXPECT_EQ(key, types::Algorithm().Checksum());
+  EXPECT_EQ(key.size(), 32u);
+  EXPECT_EQ(i->GetVSync(), syncmanager::Sync());
 }
 
 TEST_F(InterpreterTest, LabelsAndCycleCounters) {
