@@ -11,7 +11,9 @@
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "core/syncmanager/variable_syncher.h"
+#include "core/interfaces/producable.h"
 #include "core/types/layer_record_mapped.h"
+#include "core/types/pack_name.h"
 #include "core/types/text_buffer.h"
 #include "files/file_layer.h"
 #include "fmt/kfmt.h"
@@ -217,11 +219,18 @@ hardware::HardwareHost* Interpreter::GetChildHost() { return dynamic_cast<hardwa
 
 Error Interpreter::LoadSpec(const std::string& specfile) {
   auto lists = hardware::LoadSpecToInterpreter(*this, specfile);
-  if (!lists) return lists.Err();
-  hudLayers_ = lists->HUD;
-  gfxLayers_ = lists->GFX;
+  if (lists) {
+    hudLayers_ = lists->HUD;
+    gfxLayers_ = lists->GFX;
+  } else {
+    hudLayers_ = {};
+    gfxLayers_ = {};
+  }
   specFile_ = specfile;
-  return {};
+  const auto words = types::PackName(specfile, 32);
+  for (size_t n = 0; n < words.size(); n++) SetMemorySilent(0x1FFF8 + static_cast<int64_t>(n), words[n]);
+  memory_.IntSetProfileState(memIndex_, specfile == settings::DefaultProfile.Get() ? 1 : 0);
+  return lists.Err();
 }
 
 namespace {
@@ -247,14 +256,47 @@ std::pair<Interpreter::LayerPtr, bool> Interpreter::GetGFXLayerByID(const std::s
 std::vector<Interpreter::LayerPtr> Interpreter::GetHUDLayerSet() { return Present(hudLayers_); }
 std::vector<Interpreter::LayerPtr> Interpreter::GetGFXLayerSet() { return Present(gfxLayers_); }
 
-// Screen services that go through the machine helpers.
+// Screen services: the dialect owns the text-output rules.
 
-void Interpreter::Backspace() { apple2helpers::Backspace(*this); }
-void Interpreter::PutStr(const std::string& text) { apple2helpers::PutStr(*this, text); }
-void Interpreter::RealPut(char32_t ch) { apple2helpers::RealPut(*this, ch); }
-int64_t Interpreter::GetColumns() { return apple2helpers::GetColumns(*this); }
-int64_t Interpreter::GetCursorX() { return apple2helpers::GetCursorX(*this); }
-int64_t Interpreter::GetCursorY() { return apple2helpers::GetCursorY(*this); }
+void Interpreter::Backspace() { dialect_->Backspace(*this); }
+void Interpreter::PutStr(const std::string& text) { dialect_->PutStr(*this, text); }
+void Interpreter::RealPut(char32_t ch) { dialect_->RealPut(*this, ch); }
+int64_t Interpreter::GetColumns() { return dialect_->GetColumns(*this); }
+int64_t Interpreter::GetCursorX() { return dialect_->GetCursorX(*this); }
+int64_t Interpreter::GetCursorY() { return dialect_->GetCursorY(*this); }
+void Interpreter::ScreenReset() { apple2helpers::TEXT40(*this); }
+
+void Interpreter::MarkLayersDirty(const std::vector<std::string>& list) {
+  for (const auto& id : list)
+    if (auto [l, ok] = GetGFXLayerByID(id); ok) l->SetDirty(true);
+}
+
+bool Interpreter::HUDLayerSetPos(const std::string& name, int16_t x, int16_t y, int16_t z) {
+  auto [l, ok] = GetHUDLayerByID(name);
+  if (ok) l->SetPos(x, y, z);
+  return ok;
+}
+
+bool Interpreter::GFXLayerSetPos(const std::string& name, int16_t x, int16_t y, int16_t z) {
+  auto [l, ok] = GetGFXLayerByID(name);
+  if (ok) l->SetPos(x, y, z);
+  return ok;
+}
+
+void Interpreter::PositionAllLayers(int16_t x, int16_t y, int16_t z) {
+  for (auto& l : hudLayers_)
+    if (l) l->SetPos(x, y, z);
+  for (auto& l : gfxLayers_)
+    if (l) l->SetPos(x, y, z);
+}
+
+void Interpreter::Post() {
+  if (auto p = producer_.lock()) p->Post(memIndex_);
+}
+
+void Interpreter::Send(const std::string& channel, const std::string& content) {
+  if (auto p = producer_.lock()) p->Broadcast(interfaces::InfernalMessage{.Kind = channel, .Content = content, .Sender = name_});
+}
 
 void Interpreter::SaveCPOS() {
   const auto [x, y] = dialect_->GetRealCursorPos(*this);
@@ -333,7 +375,6 @@ void Interpreter::StopRecording() { NotBuilt("StopRecording"); }
 void Interpreter::StopRecordingHard() { NotBuilt("StopRecordingHard"); }
 void Interpreter::WriteBlocks(const interfaces::ByteBlocks&) { NotBuilt("WriteBlocks"); }
 void Interpreter::ConnectRemote(const std::string&, const std::string&, int64_t) { NotBuilt("ConnectRemote"); }
-void Interpreter::EndRemote() { NotBuilt("EndRemote"); }
 int64_t Interpreter::SendRemoteCommand(const std::string&) { NotBuilt("SendRemoteCommand"); }
 int64_t Interpreter::SendRemoteText(const std::string&) { NotBuilt("SendRemoteText"); }
 int64_t Interpreter::TransferRemoteControl(const std::string&) { NotBuilt("TransferRemoteControl"); }
@@ -341,8 +382,6 @@ void Interpreter::Interactive() { NotBuilt("Interactive"); }
 void Interpreter::AddToHistory(const runestring::RuneString&) { NotBuilt("AddToHistory"); }
 runestring::RuneString Interpreter::BackHistory(const runestring::RuneString&) { NotBuilt("BackHistory"); }
 runestring::RuneString Interpreter::ForwardHistory(const runestring::RuneString&) { NotBuilt("ForwardHistory"); }
-void Interpreter::Deliver(const interfaces::InfernalMessage&) { NotBuilt("Deliver"); }
-void Interpreter::Send(const std::string&, const std::string&) { NotBuilt("Send"); }
 void Interpreter::DeregisterWithParent() { NotBuilt("DeregisterWithParent"); }
 void Interpreter::RegisterWithParent() { NotBuilt("RegisterWithParent"); }
 InterpretablePtr Interpreter::NewChild(const std::string&) { NotBuilt("NewChild"); }
@@ -354,15 +393,8 @@ void Interpreter::AddTrigger(int64_t, types::TokenListPtr, int64_t) { NotBuilt("
 void Interpreter::BootCheck() { NotBuilt("BootCheck"); }
 int64_t Interpreter::SetControlProfile(const std::string&, const std::string&) { NotBuilt("SetControlProfile"); }
 void Interpreter::PeripheralReset() { NotBuilt("PeripheralReset"); }
-bool Interpreter::GFXLayerSetPos(const std::string&, int16_t, int16_t, int16_t) { NotBuilt("GFXLayerSetPos"); }
-bool Interpreter::HUDLayerSetPos(const std::string&, int16_t, int16_t, int16_t) { NotBuilt("HUDLayerSetPos"); }
 std::vector<bool> Interpreter::GetGFXLayerState() { NotBuilt("GetGFXLayerState"); }
 void Interpreter::SetGFXLayerState(const std::vector<bool>&) { NotBuilt("SetGFXLayerState"); }
-void Interpreter::MarkLayersDirty(const std::vector<std::string>&) { NotBuilt("MarkLayersDirty"); }
-void Interpreter::PositionAllLayers(int16_t, int16_t, int16_t) { NotBuilt("PositionAllLayers"); }
-void Interpreter::ReadLayersFromMemory() { NotBuilt("ReadLayersFromMemory"); }
-void Interpreter::WriteLayersToMemory() { NotBuilt("WriteLayersToMemory"); }
-void Interpreter::ScreenReset() { NotBuilt("ScreenReset"); }
 void Interpreter::PassWaveBuffer(const std::vector<float>& data, bool, int64_t rate) {
   sound_.PassWaveBuffer(data, static_cast<int>(rate));
 }

@@ -161,7 +161,7 @@ class Interpreter final : public interfaces::Interpretable,
   bool IsSilent() override { return false; }
   bool IsStopped() override { return OwnState() == EntityState::STOPPED; }
   bool IsWaiting() override;
-  void Post() override {}
+  void Post() override;
   void SetBreakable(bool on) override { breakable_ = on; }
   void SetCommandState(std::shared_ptr<interfaces::CommandState> cs) override;
   void SetDebug(bool on) override { debugMe_ = on; }
@@ -293,7 +293,7 @@ class Interpreter final : public interfaces::Interpretable,
   void MarkLayersDirty(const std::vector<std::string>& list) override;
   void PositionAllLayers(int16_t x, int16_t y, int16_t z) override;
   void PutStr(const std::string& text) override;
-  void ReadLayersFromMemory() override;
+  void ReadLayersFromMemory() override {}
   void RealPut(char32_t ch) override;
   void SaveCPOS() override;
   void ScreenReset() override;
@@ -312,12 +312,12 @@ class Interpreter final : public interfaces::Interpretable,
   void TBChange(types::TextBuffer&) override {}
   void TBCheck(types::TextBuffer&) override {}
   void WaitForLayers() override {}
-  void WriteLayersToMemory() override;
+  void WriteLayersToMemory() override {}
 
   // InterpretableInput
   void AddToHistory(const runestring::RuneString& cmd) override;
   runestring::RuneString BackHistory(const runestring::RuneString& current) override;
-  void Deliver(const interfaces::InfernalMessage& msg) override;
+  void Deliver(const interfaces::InfernalMessage&) override {}
   runestring::RuneString ForwardHistory(const runestring::RuneString& current) override;
   runestring::RuneString GetBuffer() override { return commandBuffer_; }
   std::string GetCharacterCapture() override { return characterCapture_; }
@@ -392,7 +392,8 @@ class Interpreter final : public interfaces::Interpretable,
   void StopRecordingHard() override;
   void WriteBlocks(const interfaces::ByteBlocks& blocks) override;
   void ConnectRemote(const std::string& ip, const std::string& port, int64_t slotid) override;
-  void EndRemote() override;
+  // No remote session can be open yet, so there is none to end.
+  void EndRemote() override {}
   bool IsRemote() override { return false; }
   int64_t SendRemoteCommand(const std::string& command) override;
   int64_t SendRemoteText(const std::string& command) override;

@@ -10,6 +10,7 @@
 #include "core/syncmanager/variable_syncher.h"
 #include "core/types/layer_record_mapped.h"
 #include "core/types/loop_stack.h"
+#include "core/types/pack_name.h"
 #include "interpreter/fixture.h"
 
 namespace kestrodyn::interpreter::testing {
@@ -436,6 +437,25 @@ TEST_F(InterpreterTest, LabelsAndCycleCounters) {
   i->SetLabel("Start", 100);
   EXPECT_EQ(i->GetLabel("START"), 100);
   EXPECT_EQ(i->GetLabel("missing"), 0);
+}
+
+TEST_F(InterpreterTest, ProfileNameAndLayers) {
+  auto i = Make(2);
+  EXPECT_EQ(types::UnpackName(std::vector<uint64_t>{i->GetMemory(int64_t{0x1FFF8}), i->GetMemory(int64_t{0x1FFF9}),
+                                                    i->GetMemory(int64_t{0x1FFFA})}),
+            "apple2.yaml");
+  EXPECT_EQ(i->GetMemory(int64_t{0x1FFFF}), 0u);
+  EXPECT_EQ(mm->IntGetProfileState(2), 1u);
+  EXPECT_FALSE(i->GetHUDLayerByID("text").second);
+  EXPECT_FALSE(i->HUDLayerSetPos("NONE", 1, 2, 3));
+  EXPECT_TRUE(i->HUDLayerSetPos("TEXT", 1, 2, 3));
+  EXPECT_FALSE(i->GetGFXLayerSet().empty());
+}
+
+TEST_F(InterpreterTest, SoundHandOverIsBoundedWithoutAConsumer) {
+  auto i = Make(1);
+  i->PassWaveBuffer(std::vector<float>(300'000, 0.5f), false, 44100);
+  EXPECT_LE(clock.now - 1'700'000'000'000'000'000, int64_t{1'000'000'000});
 }
 
 TEST_F(InterpreterTest, LaterWorkPanicsClearly) {
