@@ -14,6 +14,9 @@
 #include "core/interfaces/producable.h"
 #include "core/types/layer_record_mapped.h"
 #include "core/types/pack_name.h"
+#include "core/types/persp_camera_data.h"
+#include "mos6502/display_bus.h"
+#include "update/updater.h"
 #include "core/types/text_buffer.h"
 #include "files/file_layer.h"
 #include "fmt/kfmt.h"
@@ -347,6 +350,25 @@ void Interpreter::SetMultiArgFunc(const std::string& name, const interfaces::Mul
 
 std::shared_ptr<syncmanager::VariableSyncher> Interpreter::GetVSync() { return syncmanager::Sync(); }
 
+void Interpreter::PeripheralReset() {
+  const int n = memory_.GetCameraConfigure(memIndex_);
+  if (n < 0 || n > 7) return;
+  const int64_t g = int64_t{memIndex_} * memory::kSlotWords + memory::cell::GFXCameraRecords +
+                    int64_t{types::PerspCameraData::kWords} * n;
+  memory::MemoryControlBlock mcb(&memory_);
+  mcb.Add(memory_.BlockRead(g, types::PerspCameraData::kWords), g);
+  types::PerspCameraData(std::move(mcb)).ResetALL();
+}
+
+void Interpreter::BootCheck() {
+  (void)apple2helpers::TEXT(*this);
+  apple2helpers::TEXT40(*this);
+  apple2helpers::Clearscreen(*this);
+  if (auto* bus = mos6502::GetDisplayBus()) bus->Sync();
+  (void)update::CheckAndDownload(update::ConfigFromEnvironment(),
+                                 [this](const std::string& line) { apple2helpers::PutStr(*this, line); });
+}
+
 // Operations that later work fills: each says so rather than pretend.
 
 Error Interpreter::Freeze(const std::string&) { NotBuilt("Freeze"); }
@@ -390,9 +412,7 @@ InterpretablePtr Interpreter::NewChildWithParamsAndTask(const std::string&, cons
   NotBuilt("NewChildWithParamsAndTask");
 }
 void Interpreter::AddTrigger(int64_t, types::TokenListPtr, int64_t) { NotBuilt("AddTrigger"); }
-void Interpreter::BootCheck() { NotBuilt("BootCheck"); }
 int64_t Interpreter::SetControlProfile(const std::string&, const std::string&) { NotBuilt("SetControlProfile"); }
-void Interpreter::PeripheralReset() { NotBuilt("PeripheralReset"); }
 std::vector<bool> Interpreter::GetGFXLayerState() { NotBuilt("GetGFXLayerState"); }
 void Interpreter::SetGFXLayerState(const std::vector<bool>&) { NotBuilt("SetGFXLayerState"); }
 void Interpreter::PassWaveBuffer(const std::vector<float>& data, bool, int64_t rate) {

@@ -458,6 +458,18 @@ TEST_F(InterpreterTest, SoundHandOverIsBoundedWithoutAConsumer) {
   EXPECT_LE(clock.now - 1'700'000'000'000'000'000, int64_t{1'000'000'000});
 }
 
+TEST_F(InterpreterTest, PeripheralResetResetsOnlyTheConfiguredCamera) {
+  auto i = Make(1);
+  for (int a = 0xFA0F9; a < 0xFA0F9 + 8 * 40; a++) i->SetMemorySilent(a, 0xDEAD);
+  mm->SetCameraConfigure(1, 3);
+  i->PeripheralReset();
+  EXPECT_EQ(i->GetMemory(int64_t{0xFA170}), 0xDEADu);
+  EXPECT_EQ(i->GetMemory(int64_t{0xFA199}), 0xDEADu);
+  int changed = 0;
+  for (int a = 0xFA171; a <= 0xFA198; a++) changed += i->GetMemory(int64_t{a}) != 0xDEAD;
+  EXPECT_GT(changed, 0);
+}
+
 TEST_F(InterpreterTest, LaterWorkPanicsClearly) {
   auto i = Make();
   try {
