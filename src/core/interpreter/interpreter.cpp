@@ -293,6 +293,18 @@ void Interpreter::PositionAllLayers(int16_t x, int16_t y, int16_t z) {
     if (l) l->SetPos(x, y, z);
 }
 
+std::vector<bool> Interpreter::GetGFXLayerState() {
+  std::vector<bool> out;
+  for (const auto& l : gfxLayers_) out.push_back(l && l->GetActive());
+  return out;
+}
+
+void Interpreter::SetGFXLayerState(const std::vector<bool>& state) {
+  // Flags beyond the layer list are ignored.
+  for (size_t n = 0; n < state.size() && n < gfxLayers_.size(); n++)
+    if (gfxLayers_[n]) gfxLayers_[n]->SetActive(state[n]);
+}
+
 void Interpreter::Post() {
   if (auto p = producer_.lock()) p->Post(memIndex_);
 }
@@ -413,8 +425,6 @@ InterpretablePtr Interpreter::NewChildWithParamsAndTask(const std::string&, cons
 }
 void Interpreter::AddTrigger(int64_t, types::TokenListPtr, int64_t) { NotBuilt("AddTrigger"); }
 int64_t Interpreter::SetControlProfile(const std::string&, const std::string&) { NotBuilt("SetControlProfile"); }
-std::vector<bool> Interpreter::GetGFXLayerState() { NotBuilt("GetGFXLayerState"); }
-void Interpreter::SetGFXLayerState(const std::vector<bool>&) { NotBuilt("SetGFXLayerState"); }
 void Interpreter::PassWaveBuffer(const std::vector<float>& data, bool, int64_t rate) {
   sound_.PassWaveBuffer(data, static_cast<int>(rate));
 }

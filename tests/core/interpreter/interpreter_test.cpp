@@ -450,6 +450,11 @@ TEST_F(InterpreterTest, ProfileNameAndLayers) {
   EXPECT_FALSE(i->HUDLayerSetPos("NONE", 1, 2, 3));
   EXPECT_TRUE(i->HUDLayerSetPos("TEXT", 1, 2, 3));
   EXPECT_FALSE(i->GetGFXLayerSet().empty());
+
+  const auto saved = i->GetGFXLayerState();
+  i->SetGFXLayerState(std::vector<bool>(saved.size() + 3, true));
+  i->SetGFXLayerState(saved);
+  EXPECT_EQ(i->GetGFXLayerState(), saved);
 }
 
 TEST_F(InterpreterTest, SoundHandOverIsBoundedWithoutAConsumer) {

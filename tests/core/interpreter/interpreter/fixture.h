@@ -12,6 +12,7 @@
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interpreter/interpreter.h"
 #include "core/memory/memory_map.h"
+#include "files/file_layer.h"
 #include "hardware/test_host.h"
 #include "interpreter/test_dialect.h"
 
@@ -33,8 +34,15 @@ class FakeClock final : public Clock {
 
 class InterpreterFixture : public ::testing::Test {
  protected:
-  InterpreterFixture() : mm(memory::NewMemoryMap()) { apple2helpers::SetClock(clock); }
-  ~InterpreterFixture() override { apple2helpers::SetClock(SystemClock()); }
+  InterpreterFixture() : mm(memory::NewMemoryMap()) {
+    apple2helpers::SetClock(clock);
+    // The file layer keeps to a folder of the test's own.
+    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = ::testing::TempDir()}));
+  }
+  ~InterpreterFixture() override {
+    files::SetLayer(nullptr);
+    apple2helpers::SetClock(SystemClock());
+  }
 
   std::shared_ptr<Interpreter> Make(int slot = 0, std::shared_ptr<TestDialect> d = nullptr) {
     auto r = NewInterpreter("main", d ? d : dialect, nullptr, *mm, slot, "apple2.yaml", &clock);
