@@ -68,40 +68,45 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
 }
 
 namespace {
-// Restores what a frame saved, apart from the position and the program.
 void TrimLoops(types::LoopStack& loops, int64_t keep) {
   while (loops.Size() > keep && loops.Size() > 0) loops.Remove(loops.Size() - 1);
 }
 }  // namespace
+
+void Interpreter::RestoreFrame(const interfaces::StackEntry& e, bool trimloops, bool position) {
+  if (trimloops) TrimLoops(*loopStack_, e.LoopStackSize);
+  // What the callee left on the token stack survives the return.
+  const auto kept = tokenStack_ ? tokenStack_->Content : std::vector<types::TokenPtr>{};
+  if (position) {
+    if (OwnState() == EntityState::RUNNING) {
+      if (e.PC) *pc_ = *e.PC;
+      if (e.Code) code_ = e.Code;
+    } else {
+      if (e.PC) *lpc_ = *e.PC;
+      if (e.Code) directAlgorithm_ = e.Code;
+    }
+  }
+  SetOwnState(e.State);
+  local_ = e.Locals;
+  dataMap_ = e.DataMap ? e.DataMap : std::make_shared<types::TokenMap>();
+  isolateVars_ = e.IsolateVars;
+  varPrefix_ = e.VarPrefix;
+  if (e.CurrentDialect) dialect_ = e.CurrentDialect;
+  registers_ = e.Registers;
+  createdTokens_ = e.CreatedTokens ? e.CreatedTokens : std::make_shared<types::TokenList>();
+  loopVariable_ = e.LoopVariable;
+  loopStep_ = e.LoopStep;
+  tokenStack_ = std::make_shared<types::TokenList>();
+  tokenStack_->Content = kept;
+  tokenStack_->Open = true;
+}
 
 Error Interpreter::Return(bool trimloops) {
   // Iterates instead of recursing: a chain of direct frames unwinds in one call.
   for (;;) {
     auto popped = stack_->Pop();
     if (!popped) return Error("Attempt to return when not in subroutine/function");
-    const auto e = *popped;
-    if (trimloops) TrimLoops(*loopStack_, e->LoopStackSize);
-    const auto kept = tokenStack_ ? tokenStack_->Content : std::vector<types::TokenPtr>{};
-    if (OwnState() == EntityState::RUNNING) {
-      if (e->PC) *pc_ = *e->PC;
-      if (e->Code) code_ = e->Code;
-    } else {
-      if (e->PC) *lpc_ = *e->PC;
-      if (e->Code) directAlgorithm_ = e->Code;
-    }
-    SetOwnState(e->State);
-    local_ = e->Locals;
-    dataMap_ = e->DataMap ? e->DataMap : std::make_shared<types::TokenMap>();
-    isolateVars_ = e->IsolateVars;
-    varPrefix_ = e->VarPrefix;
-    if (e->CurrentDialect) dialect_ = e->CurrentDialect;
-    registers_ = e->Registers;
-    createdTokens_ = e->CreatedTokens ? e->CreatedTokens : std::make_shared<types::TokenList>();
-    loopVariable_ = e->LoopVariable;
-    loopStep_ = e->LoopStep;
-    tokenStack_ = std::make_shared<types::TokenList>();
-    tokenStack_->Content = kept;
-    tokenStack_->Open = true;
+    RestoreFrame(**popped, trimloops, true);
     lpc_->SubIndex = stack_->Size();
     if (createdTokens_->Size() == 0 && lpc_->Line == -1 && stack_->Size() > 0) continue;
     return {};
@@ -117,22 +122,7 @@ Error Interpreter::ReturnFromProc(types::TokenPtr value) {
 Error Interpreter::Pop(bool trimloops) {
   auto popped = stack_->Pop();
   if (!popped) return Error("RETURN WITHOUT GOSUB ERROR");
-  const auto e = *popped;
-  if (trimloops) TrimLoops(*loopStack_, e->LoopStackSize);
-  const auto kept = tokenStack_ ? tokenStack_->Content : std::vector<types::TokenPtr>{};
-  SetOwnState(e->State);
-  local_ = e->Locals;
-  dataMap_ = e->DataMap ? e->DataMap : std::make_shared<types::TokenMap>();
-  isolateVars_ = e->IsolateVars;
-  varPrefix_ = e->VarPrefix;
-  if (e->CurrentDialect) dialect_ = e->CurrentDialect;
-  registers_ = e->Registers;
-  createdTokens_ = e->CreatedTokens ? e->CreatedTokens : std::make_shared<types::TokenList>();
-  loopVariable_ = e->LoopVariable;
-  loopStep_ = e->LoopStep;
-  tokenStack_ = std::make_shared<types::TokenList>();
-  tokenStack_->Content = kept;
-  tokenStack_->Open = true;
+  RestoreFrame(**popped, trimloops, false);
   return {};
 }
 

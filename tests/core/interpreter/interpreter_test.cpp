@@ -271,6 +271,47 @@ TEST_F(InterpreterTest, Start6502FromDirectModeAndBack) {
   EXPECT_EQ(i->GetState(), EntityState::RUNNING_INTERACTIVE);
 }
 
+TEST_F(InterpreterTest, StateBasedCommandRunsItsPhasesOverTurns) {
+  auto i = Make();
+  dialect->commands.Put("phased", dialect->phased);
+  dialect->phased->doneError = Error("NOT SHOWN");
+  i->Parse("10 NOP : PHASED");
+  i->Run(false);
+  EXPECT_EQ(dialect->phased->beforeRuns, 1);
+  Turn(*i);
+  Turn(*i);  // starts the command
+  EXPECT_EQ(*i->GetPC(), (CodeRef{.Line = 10, .Statement = 1}));
+  ASSERT_TRUE(i->GetCommandState());
+  for (int n = 0; n < 8 && i->GetCommandState(); n++) Turn(*i);
+  EXPECT_EQ(dialect->phased->log, "ieed");  // init, exec, (sleeps), exec, done
+  EXPECT_FALSE(i->GetCommandState());
+  EXPECT_EQ(i->GetState(), EntityState::STOPPED);
+  EXPECT_TRUE(dialect->errors.empty());  // the last statement's done error is not reported
+}
+
+TEST_F(InterpreterTest, StateBasedCommandErrorsAreReportedMidProgram) {
+  auto i = Make();
+  dialect->phased->doneError = Error("SHOWN");
+  i->Parse("10 PHASED");
+  i->Parse("20 NOP");
+  i->Run(false);
+  for (int n = 0; n < 10 && i->GetPC()->Line == 10; n++) Turn(*i);
+  EXPECT_EQ(i->GetPC()->Line, 20);
+  EXPECT_EQ(dialect->errors, std::vector<std::string>{"SHOWN"});
+}
+
+TEST_F(InterpreterTest, MachineCodeFromTheLastStatementStopsTheProgramWhenItEnds) {
+  auto i = Make();
+  i->Parse("10 CALL 768");
+  i->Run(false);
+  Turn(*i);
+  EXPECT_EQ(i->GetState(), EntityState::EXEC6502);
+  EXPECT_EQ(i->GetPreCPUState(), static_cast<int64_t>(EntityState::STOPPED));
+  apple2helpers::GetCPU(*i).Halted = true;
+  EXPECT_FALSE(i->Is6502Executing());
+  EXPECT_EQ(i->GetState(), EntityState::STOPPED);
+}
+
 TEST_F(InterpreterTest, DirectBufferRunsOneStatementPerTurn) {
   auto i = Make();
   i->Parse("NOP 1 NOP 2");

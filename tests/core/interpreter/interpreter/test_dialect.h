@@ -10,12 +10,57 @@
 #include <vector>
 
 #include "core/interfaces/command_list.h"
+#include "core/interfaces/command_state.h"
+#include "core/interfaces/commander.h"
 #include "core/interfaces/dialecter_stub.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/memory_map.h"
 #include "core/types/algorithm.h"
 
 namespace kestrodyn::interpreter::testing {
+
+// A command that runs over turns: init, then exec until it has slept twice, then done; each phase is logged.
+class PhasedCommand final : public interfaces::Commander {
+ public:
+  using R = std::pair<int64_t, Error>;
+  void AfterRun(interfaces::Interpretable&) override {}
+  void BeforeRun(interfaces::Interpretable&) override { beforeRuns++; }
+  R Execute(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable&, const types::TokenList&,
+            std::shared_ptr<types::Algorithm>, types::CodeRef) override {
+    return {0, {}};
+  }
+  int64_t GetCost() override { return 0; }
+  bool HasNoTokens() override { return false; }
+  bool ImmediateModeOnly() override { return false; }
+  bool IsStateBased() override { return true; }
+  R StateInit(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable&, const types::TokenList&,
+              std::shared_ptr<types::Algorithm>, types::CodeRef) override {
+    log += "i";
+    return {0, {}};
+  }
+  R StateExec(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable& ent, const types::TokenList&,
+              std::shared_ptr<types::Algorithm>, types::CodeRef) override {
+    log += "e";
+    auto cs = ent.GetCommandState();
+    if (++execs < 2) {
+      cs->SleepCounter = 1;
+      cs->PostSleepState = types::EntitySubState::EXEC;
+      ent.SetSubState(types::EntitySubState::SLEEPING);
+    } else {
+      ent.SetSubState(types::EntitySubState::DONE);
+    }
+    return {0, {}};
+  }
+  R StateDone(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable&, const types::TokenList&,
+              std::shared_ptr<types::Algorithm>, types::CodeRef) override {
+    log += "d";
+    return {0, doneError};
+  }
+  std::string Syntax() override { return "PHASED"; }
+  std::string log;
+  int execs = 0, beforeRuns = 0;
+  Error doneError;
+};
 
 class TestDialect final : public interfaces::testing::DialecterStub {
  public:
@@ -46,7 +91,8 @@ class TestDialect final : public interfaces::testing::DialecterStub {
       types::TokenType t = types::TokenType::VARIABLE;
       if (std::isdigit(static_cast<unsigned char>(w[0])))
         t = types::TokenType::NUMBER;
-      else if (w == "GOSUB" || w == "RETURN" || w == "POP" || w == "GOTO" || w == "END" || w == "CALL" || w == "NOP")
+      else if (w == "GOSUB" || w == "RETURN" || w == "POP" || w == "GOTO" || w == "END" || w == "CALL" || w == "NOP" ||
+               w == "PHASED")
         t = types::TokenType::KEYWORD;
       tl->Push(types::NewToken(t, w));
     }
@@ -97,6 +143,13 @@ class TestDialect final : public interfaces::testing::DialecterStub {
       ent.EndProgram();
     } else if (w == "CALL" && arg) {
       ent.Start6502(std::stoll(arg->Content), 0, 0, 0, 0, 0x1FF);
+    } else if (w == "PHASED") {
+      auto cs = std::make_shared<interfaces::CommandState>();
+      cs->CurrentCommand = phased;
+      cs->Params = tl;
+      cs->Scope = scope;
+      ent.SetCommandState(cs);
+      ent.SetSubState(types::EntitySubState::INIT);
     } else if (w != "NOP") {
       assigned.push_back(w);
     }
@@ -104,6 +157,7 @@ class TestDialect final : public interfaces::testing::DialecterStub {
   }
 
   std::string shortName = "test";
+  std::shared_ptr<PhasedCommand> phased = std::make_shared<PhasedCommand>();
   interfaces::CommandList commands;
   std::vector<std::string> errors, assigned;
   int64_t cost = 1'250'000;
