@@ -516,6 +516,23 @@ TEST_F(InterpreterTest, PeripheralResetResetsOnlyTheConfiguredCamera) {
   EXPECT_GT(changed, 0);
 }
 
+TEST_F(InterpreterTest, VariableChangeEvents) {
+  auto i = Make();
+  i->HandleEvent({.Desc = "", .Name = "VARCHANGE", .Target = "SPEED", .IntParam = 300});
+  EXPECT_EQ(i->GetSpeed(), 44);
+  i->HandleEvent({.Desc = "", .Name = "VARCHANGE", .Target = "HCOLOR", .IntParam = 5});
+  EXPECT_EQ(apple2helpers::GetHCOLOR(*i), 5);
+  i->HandleEvent({.Desc = "", .Name = "OTHER", .Target = "SPEED", .IntParam = 1});
+  EXPECT_EQ(i->GetSpeed(), 44);
+}
+
+TEST_F(InterpreterTest, SystemMessageIsCentredOnRow23) {
+  auto i = Make();
+  i->SystemMessage("0123456789");
+  EXPECT_EQ(apple2helpers::GetCursorY(*i), 23);
+  EXPECT_EQ(apple2helpers::GetCursorX(*i), 45);
+}
+
 TEST_F(InterpreterTest, LaterWorkPanicsClearly) {
   auto i = Make();
   try {
