@@ -76,6 +76,8 @@ inline std::atomic<bool> TRACENET{false};
 inline std::atomic<bool> EBOOT{false};
 inline std::atomic<bool> IsRemInt{false};
 inline SharedValue<std::string> DefaultProfile{"apple2.yaml"};
+// The group on the service that programs share values in: a meeting name, not a credential; never printed.
+inline SharedValue<std::string> SharedVariableKey{"7d1e60b3f4c92a587d1e60b3f4c92a58"};
 
 // Boot volumes and slot start.
 inline SharedValue<std::string> SplashDisk;

@@ -1,0 +1,533 @@
+// The interpreter of one slot: its programs, run states, stacks, variables, waits and machine access.
+//
+//   auto i = interpreter::NewInterpreter("main", dialect, nullptr, mm, 3, "apple2.yaml");  // State 5, empty
+//   (*i)->Parse("10 PRINT 1"); (*i)->Run(false);     // State 2
+//   while ((*i)->IsRunning()) (*i)->RunStatement();  // one statement per call; the executor paces by WaitUntil
+//
+// One task drives an interpreter at a time (its slot's executor, or the caller of ParseImm). Other tasks only set
+// the atomic flags (Paused, Disabled, State) and read predicates.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "core/hardware/build_hardware.h"
+#include "core/hardware/hardware_host.h"
+#include "core/hardware/slot_sound_output.h"
+#include "core/interfaces/call_stack.h"
+#include "core/interfaces/command_state.h"
+#include "core/interfaces/interpretable.h"
+#include "core/interfaces/maf_map.h"
+#include "core/interpreter/input_matrix.h"
+#include "core/types/bregisters.h"
+#include "core/types/loop_stack.h"
+#include "core/types/loop_state_map.h"
+#include "core/types/memory_publisher.h"
+#include "core/types/token_map.h"
+#include "filerecord/file_record.h"
+#include "mos6502/slot_interpreter.h"
+
+namespace kestrodyn {
+class Clock;
+}
+
+namespace kestrodyn::interpreter {
+
+using interfaces::CodeRefPtr;
+using interfaces::Duration;
+using interfaces::InterpretablePtr;
+using interfaces::TimePoint;
+using types::CodeRef;
+using types::EntityState;
+using types::EntitySubState;
+
+// The sub-state that halts a direct-mode command.
+inline constexpr auto kSubStateHalt = static_cast<EntitySubState>(4);
+
+class Interpreter;
+
+// A slot's interpreter; slot must be 0 to 9. A clock of none is the real clock.
+Result<std::shared_ptr<Interpreter>> NewInterpreter(const std::string& name,
+                                                    std::shared_ptr<interfaces::Dialecter> dialect,
+                                                    InterpretablePtr parent, memory::MemoryMap& mm, int64_t slot,
+                                                    const std::string& spec, Clock* clock = nullptr);
+
+class Interpreter final : public interfaces::Interpretable,
+                          public hardware::HardwareHost,
+                          public mos6502::SlotInterpreter,
+                          public types::MemoryPublisher,
+                          public std::enable_shared_from_this<Interpreter> {
+ public:
+  using LayerPtr = std::shared_ptr<types::LayerSpecMapped>;
+
+  Interpreter(const std::string& name, std::shared_ptr<interfaces::Dialecter> dialect, InterpretablePtr parent,
+              memory::MemoryMap& mm, int slot, Clock& clock);
+  // Construction steps that need the finished object (the profile, cells, Zero, text-layer hooks).
+  void Init(const std::string& spec);
+
+  // InterpretableProgram
+  void BootCheck() override;
+  Error Bootstrap(const std::string& dialectShortName, bool silent) override;
+  void BufferCommands(types::TokenListPtr commands, int64_t times) override;
+  void BufferEmpty() override;
+  void Clear() override;
+  void Continue() override;
+  void EndProgram() override;
+  types::Algorithm GetCode() override { return *code_; }
+  std::shared_ptr<interfaces::Dialecter> GetDialect() override { return dialect_; }
+  types::Algorithm GetDirectAlgorithm() override { return *directAlgorithm_; }
+  std::string GetDosBuffer() override { return dosBuffer_; }
+  std::string GetFeedBuffer() override { return feedBuffer_; }
+  types::TokenListPtr GetParams() override { return params_; }
+  void Interactive() override;
+  bool IsDosCommand() override { return dosCommand_; }
+  void Jump(types::CodeRef target) override { *pc_ = target; }
+  void Parse(const std::string& text) override;
+  void ParseImm(const std::string& text) override;
+  void PreOptimizer() override;
+  void Reset() override;
+  void Run(bool keepvars) override;
+  void RunStatement() override;
+  void RunStatementDirect() override;
+  void RunStatementFunction() override {}
+  void SetCode(const types::Algorithm& code) override;
+  void SetDialect(std::shared_ptr<interfaces::Dialecter> dialect, bool preserve, bool silent) override;
+  void SetDirectAlgorithm(const types::Algorithm& code) override;
+  void SetDosBuffer(const std::string& text) override { dosBuffer_ = text; }
+  void SetDosCommand(bool on) override { dosCommand_ = on; }
+  void SetFeedBuffer(const std::string& text) override { feedBuffer_ = text; }
+  void SetParams(types::TokenListPtr params) override { params_ = std::move(params); }
+  void SetPragma(const std::string&) override {}
+  void StackDump() override {}
+  void Zero(bool coldstart) override;
+
+  // InterpretablePositions
+  CodeRefPtr GetBreakpoint() override { return breakpoint_; }
+  CodeRefPtr GetDataRef() override { return data_; }
+  CodeRefPtr GetLPC() override { return lpc_; }
+  types::CodeRef GetNextStatement(types::CodeRef current) override;
+  types::TokenPtr GetNextToken(types::CodeRef& current) override;
+  CodeRefPtr GetPC() override { return pc_; }
+  types::CodeRef GetPrevStatement(types::CodeRef current) override;
+  types::TokenPtr GetPrevToken(types::CodeRef& current) override;
+  types::TokenPtr GetTokenAtCodeRef(types::CodeRef current) override;
+  types::TokenListPtr GetTokenStack() override { return tokenStack_; }
+  std::pair<std::vector<int64_t>, Error> IndicesFromTokens(const types::TokenList& tl, const std::string& ob,
+                                                           const std::string& cb) override;
+  bool IsCodeRefValid(types::CodeRef current) override;
+  bool NextTokenInstance(types::CodeRef& current, types::TokenType ttype, const std::string& tcontent) override;
+  types::TokenPtr ParseTokensForResult(const types::TokenList& tokens) override;
+  types::CodeRef SeekBackwards(types::CodeRef current, types::TokenType eType, const std::string& eValue,
+                               types::TokenType pairType, const std::string& pairValue) override;
+  types::CodeRef SeekForwards(types::CodeRef current, types::TokenType eType, const std::string& eValue,
+                              types::TokenType pairType, const std::string& pairValue) override;
+  void SetLPC(CodeRefPtr pc) override { *lpc_ = *pc; }
+  void SetPC(CodeRefPtr pc) override { *pc_ = *pc; }
+  types::TokenListArray SplitOnToken(const types::TokenList& tokens, const types::Token& tok) override;
+  types::TokenListArray SplitOnTokenStartsWith(const types::TokenList& tokens,
+                                               const std::vector<types::TokenType>& tok) override;
+  types::TokenListArray SplitOnTokenType(const types::TokenList& tokens, types::TokenType tok) override;
+  types::TokenListArray SplitOnTokenTypeList(const types::TokenList& tokens,
+                                             const std::vector<types::TokenType>& tok) override;
+  types::TokenListArray SplitOnTokenWithBrackets(const types::TokenList& tokens, const types::Token& tok) override;
+  std::string TokenListAsString(const types::TokenList& tokens) override;
+  types::VariableType VariableTypeFromString(const std::string& text) override;
+
+  // InterpretableRunState
+  std::shared_ptr<interfaces::CommandState> GetCommandState() override;
+  TimePoint GetStartTime() override { return startTime_; }
+  types::EntityState GetState() override;
+  std::string GetStatusText() override { return statusText_; }
+  types::EntitySubState GetSubState() override;
+  Error Halt() override;
+  bool HandleError() override;
+  bool InFunction() override { return false; }
+  bool IsBlocked() override;
+  bool IsBreak() override { return OwnState() == EntityState::BREAK; }
+  bool IsBreakable() override { return breakable_; }
+  bool IsDebug() override { return debugMe_; }
+  bool IsDisabled() override;
+  bool IsEmpty() override { return OwnState() == EntityState::EMPTY; }
+  bool IsNeedingInit() override { return static_cast<int>(OwnState()) == 1; }
+  bool IsPaused() override { return OwnState() == EntityState::PAUSED; }
+  bool IsRunning() override;
+  bool IsRunningDirect() override;
+  bool IsSilent() override { return false; }
+  bool IsStopped() override { return OwnState() == EntityState::STOPPED; }
+  bool IsWaiting() override;
+  void Post() override;
+  void SetBreakable(bool on) override { breakable_ = on; }
+  void SetCommandState(std::shared_ptr<interfaces::CommandState> cs) override;
+  void SetDebug(bool on) override { debugMe_ = on; }
+  void SetDisabled(bool on) override;
+  void SetSilent(bool on) override { silent_ = on; }
+  void SetState(types::EntityState state) override;
+  void SetStatusText(const std::string& text) override { statusText_ = text; }
+  void SetSubState(types::EntitySubState state) override;
+
+  // InterpretableTiming
+  void ClearCycleCounter(std::shared_ptr<interfaces::Countable> c) override;
+  void DeleteCycleCounters() override { cycleCounter_.clear(); }
+  int64_t DoCycles6502() override;
+  const std::vector<std::shared_ptr<interfaces::Countable>>& GetCycleCounter() override { return cycleCounter_; }
+  int64_t GetSpeed() override;
+  TimePoint GetWaitUntil() override;
+  void SetCycleCounter(std::shared_ptr<interfaces::Countable> c) override;
+  void SetSpeed(int64_t speed) override;
+  void SetWaitUntil(TimePoint t) override { waitUntil_ = t; }
+  void Wait(int64_t ns) override;
+  void WaitAdd(Duration d) override;
+  void WaitDeduct(int64_t ns) override;
+  void WaitFrom(TimePoint now, int64_t ns) override;
+
+  // InterpretableCalls
+  void AddTrigger(int64_t slot, types::TokenListPtr condition, int64_t line) override;
+  void Call(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState state, bool iso,
+            const std::string& prefix, const types::TokenList& stackstate,
+            std::shared_ptr<interfaces::Dialecter> dia) override;
+  // A call that returns to the current position itself (triggers fire between statements).
+  void CallTrigger(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState state, bool iso,
+                   const std::string& prefix, const types::TokenList& stackstate,
+                   std::shared_ptr<interfaces::Dialecter> dia);
+  Error CallUserFunction(const std::string& funcname, const types::TokenList& inputs) override;
+  void ClearLabels() override { labels_.clear(); }
+  types::TokenPtr GetCallReturnToken() override { return callReturnToken_; }
+  CodeRefPtr GetErrorTrap() override { return errorTrap_; }
+  int64_t GetLabel(const std::string& name) override;
+  int64_t GetLoopBase() override { return LoopBase(); }
+  std::shared_ptr<types::LoopStack> GetLoopStack() override { return loopStack_; }
+  types::LoopStateMap& GetLoopStates() override { return loopStates_; }
+  double GetLoopStep() override { return loopStep_; }
+  std::string GetLoopVariable() override { return loopVariable_; }
+  interfaces::MafMap& GetMultiArgFunc() override { return multiArgFunc_; }
+  std::shared_ptr<interfaces::CallStack> GetStack() override { return stack_; }
+  int64_t IndexOfLoop(const std::string& forvarname) override;
+  int64_t IndexOfLoopFromBase(const std::string& forvarname) override;
+  int64_t LoopBase() override;
+  Error Pop(bool trimloops) override;
+  Error Return(bool trimloops) override;
+  Error ReturnFromProc(types::TokenPtr value) override;
+  void SetCallReturnToken(types::TokenPtr t) override { callReturnToken_ = std::move(t); }
+  void SetLabel(const std::string& name, int64_t line) override;
+  void SetLoopStep(double step) override { loopStep_ = step; }
+  void SetLoopVariable(const std::string& name) override { loopVariable_ = name; }
+  void SetMultiArgFunc(const std::string& name, const interfaces::MultiArgumentFunction& maf) override;
+  void SetStack(std::shared_ptr<interfaces::CallStack> stack) override;
+
+  // InterpretableVariables
+  void CreateVar(const std::string& name, const types::Variable& v) override;
+  void CreateVarLower(const std::string& name, const types::Variable& v) override;
+  bool ExistsData(const std::string& name) override;
+  bool ExistsVar(const std::string& name) override;
+  bool ExistsVarLower(const std::string& name) override;
+  types::TokenPtr GetData(const std::string& name) override;
+  std::vector<std::string> GetDataKeys() override;
+  std::vector<std::string> GetDataNames() override;
+  std::shared_ptr<types::VarManager> GetLocal() override { return local_; }
+  std::vector<std::string> GetPublicDataNames() override;
+  std::shared_ptr<types::VarManager> GetVM() override { return local_; }
+  std::shared_ptr<syncmanager::VariableSyncher> GetVSync() override;
+  std::shared_ptr<types::Variable> GetVar(const std::string& name) override;
+  std::shared_ptr<types::Variable> GetVarLower(const std::string& name) override;
+  std::string GetVarPrefix() override { return varPrefix_; }
+  void PurgeOwnedVariables() override;
+  void SetClientSync(bool on) override { clientSync_ = on; }
+  void SetData(const std::string& name, types::TokenPtr t) override;
+  void SetLocal(std::shared_ptr<types::VarManager> vm) override { local_ = std::move(vm); }
+  void SetOuterVars(bool on) override { outerVars_ = on; }
+  void SetVM(std::shared_ptr<types::VarManager> vm) override { local_ = std::move(vm); }
+  void SetVarPrefix(const std::string& prefix) override { varPrefix_ = prefix; }
+
+  // InterpretableMachine
+  void CheckProfile(bool) override {}
+  int64_t GetMemIndex() override { return memIndex_; }
+  uint64_t GetMemory(int64_t address) override;
+  memory::MemoryMap& GetMemoryMap() override { return memory_; }
+  std::string GetSpec() override { return specFile_; }
+  void Halt6502(int64_t code) override;
+  bool IgnoreMyAudio() override { return ignoreMyAudio_; }
+  bool Is6502Executing() override;
+  bool IsWaitingForWorld() override { return paused_.load(std::memory_order_relaxed); }
+  Error LoadSpec(const std::string& specfile) override;
+  void PassWaveBuffer(const std::vector<float>& data, bool loop, int64_t rate) override;
+  void PassWaveBufferCompressed(const std::vector<uint64_t>& data, bool loop, int64_t rate,
+                                bool directParallel) override;
+  void PassWaveBufferNB(const std::vector<float>& data, bool loop, int64_t rate) override;
+  void PeripheralReset() override;
+  void ResumeTheWorld() override;
+  int64_t SetControlProfile(const std::string& target, const std::string& profile) override;
+  void SetIgnoreMyAudio(bool on) override { ignoreMyAudio_ = on; }
+  void SetMemMode(int64_t mode) override;
+  void SetMemory(int64_t addr, uint64_t value) override;
+  void SetMemorySilent(int64_t addr, uint64_t value) override;
+  void SetSpec(const std::string& spec) override { specFile_ = spec; }
+  void Start6502(int64_t addr, int64_t x, int64_t y, int64_t a, int64_t p, int64_t sp) override;
+  void StopTheWorld() override;
+  bool WaitForWorld() override;
+
+  // InterpretableScreen
+  void Backspace() override;
+  bool GFXLayerSetPos(const std::string& name, int16_t x, int16_t y, int16_t z) override;
+  int64_t GetColumns() override;
+  std::string GetCurrentPage() override { return currentPage_; }
+  int64_t GetCursorX() override;
+  int64_t GetCursorY() override;
+  std::string GetDisplayPage() override { return displayPage_; }
+  std::string GetFirstString() override { return firstString_; }
+  std::pair<LayerPtr, bool> GetGFXLayerByID(const std::string& name) override;
+  std::vector<LayerPtr> GetGFXLayerSet() override;
+  std::vector<bool> GetGFXLayerState() override;
+  std::pair<LayerPtr, bool> GetHUDLayerByID(const std::string& name) override;
+  std::vector<LayerPtr> GetHUDLayerSet() override;
+  int64_t GetTabWidth() override { return tabWidth_; }
+  std::string GetVideoStatusText() override { return videoStatusText_; }
+  bool HUDLayerSetPos(const std::string& name, int16_t x, int16_t y, int16_t z) override;
+  bool IsNextByteColor() override { return nextBytecolor_; }
+  bool IsSuppressFormat() override { return suppressFormat_; }
+  void MarkLayersDirty(const std::vector<std::string>& list) override;
+  void PositionAllLayers(int16_t x, int16_t y, int16_t z) override;
+  void PutStr(const std::string& text) override;
+  void ReadLayersFromMemory() override {}
+  void RealPut(char32_t ch) override;
+  void SaveCPOS() override;
+  void ScreenReset() override;
+  void SetCurrentPage(const std::string& page) override { currentPage_ = page; }
+  void SetDisplayPage(const std::string& page) override { displayPage_ = page; }
+  void SetFirstString(const std::string& text) override { firstString_ = text; }
+  void SetGFXLayerState(const std::vector<bool>& state) override;
+  void SetNextByteColor(bool on) override { nextBytecolor_ = on; }
+  void SetSaveAndRestoreText(bool on) override;
+  void SetSuppressFormat(bool on) override { suppressFormat_ = on; }
+  void SetTabWidth(int64_t width) override { tabWidth_ = width; }
+  void SetVidMode(int64_t mode) override;
+  void SetVideoStatusText(const std::string& text) override { videoStatusText_ = text; }
+  bool ShouldSaveAndRestoreText() override;
+  void SystemMessage(const std::string& text) override;
+  void TBChange(types::TextBuffer&) override {}
+  void TBCheck(types::TextBuffer&) override {}
+  void WaitForLayers() override {}
+  void WriteLayersToMemory() override {}
+
+  // InterpretableInput
+  void AddToHistory(const runestring::RuneString& cmd) override;
+  runestring::RuneString BackHistory(const runestring::RuneString& current) override;
+  void Deliver(const interfaces::InfernalMessage&) override {}
+  runestring::RuneString ForwardHistory(const runestring::RuneString& current) override;
+  runestring::RuneString GetBuffer() override { return commandBuffer_; }
+  std::string GetCharacterCapture() override { return characterCapture_; }
+  std::string GetInChannel() override { return inChannel_; }
+  char32_t GetLastChar() override { return lastChar_; }
+  std::string GetOutChannel() override { return outChannel_; }
+  std::string GetPrompt() override { return prompt_; }
+  void HandleEvent(const interfaces::Event& e) override;
+  bool IsIgnoreSpecial() override { return ignoreSpecial_; }
+  void Log(const std::string& component, const std::string& message) override;
+  void Send(const std::string& channel, const std::string& content) override;
+  void SetBuffer(const runestring::RuneString& buffer) override { commandBuffer_ = buffer; }
+  void SetCharacterCapture(const std::string& capture) override { characterCapture_ = capture; }
+  void SetIgnoreSpecial(bool on) override { ignoreSpecial_ = on; }
+  void SetInChannel(const std::string& channel) override { inChannel_ = channel; }
+  void SetLastChar(char32_t ch) override { lastChar_ = ch; }
+  void SetNeedsPrompt(bool needs) override { needsPrompt_ = needs; }
+  void SetOutChannel(const std::string& channel) override { outChannel_ = channel; }
+  void SetPasteBuffer(const runestring::RuneString& text) override;
+  void SetPrompt(const std::string& prompt) override { prompt_ = prompt; }
+
+  // InterpretableIdentity
+  void DeregisterWithParent() override;
+  void DoCatalog() override;
+  InterpretablePtr GetChild() override { return children_; }
+  std::string GetDiskImage() override { return diskImage_; }
+  const filerecord::FileRecord& GetFileRecord() override { return metaData_; }
+  std::string GetName() override { return name_; }
+  InterpretablePtr GetParent() override { return parent_.lock(); }
+  std::shared_ptr<interfaces::Producable> GetProducer() override { return producer_.lock(); }
+  std::string GetProgramDir() override { return programDir_; }
+  int64_t GetRemIntIndex() override { return remIntIndex_; }
+  std::shared_ptr<api::Client> GetServer() override { return nullptr; }
+  std::string GetWorkDir() override { return workDir_; }
+  InterpretablePtr NewChild(const std::string& name) override;
+  InterpretablePtr NewChildWithParamsAndTask(const std::string& name, const std::string& dialectname,
+                                             types::TokenListPtr params, const std::string& task) override;
+  void RegisterWithParent() override;
+  void SetChild(InterpretablePtr child) override { children_ = std::move(child); }
+  void SetDiskImage(const std::string& path) override { diskImage_ = path; }
+  void SetFileRecord(const filerecord::FileRecord& record) override { metaData_ = record; }
+  void SetName(const std::string& name) override { name_ = name; }
+  void SetParent(InterpretablePtr parent) override { parent_ = parent; }
+  void SetProducer(std::shared_ptr<interfaces::Producable> producer) override { producer_ = producer; }
+  void SetProgramDir(const std::string& dir) override { programDir_ = dir; }
+  void SetRemIntIndex(int64_t index) override { remIntIndex_ = index; }
+  void SetWorkDir(const std::string& dir) override { workDir_ = dir; }
+
+  // InterpretableSaveStates, InterpretableRecording, InterpretableRemote: later work.
+  Error Freeze(const std::string& filename) override;
+  Result<std::vector<uint8_t>> FreezeBytes() override;
+  void FreezeStreamLayers(std::ostream& out) override;
+  Error Thaw(const std::string& filename) override;
+  Error ThawBytes(const std::vector<uint8_t>& data) override;
+  Error ThawBytesNoPost(const std::vector<uint8_t>& data) override;
+  Error ThawStreamLayers(std::istream& in) override;
+  bool BackVideo() override;
+  void BreakIntoVideo() override;
+  bool ForwardVideo() override;
+  interfaces::ByteBlocks GetLiveBlocks() override;
+  std::shared_ptr<interfaces::Playable> GetPlayer() override { return nullptr; }
+  bool IsPlayingVideo() override { return false; }
+  bool IsRecordingVideo() override { return false; }
+  void PlayBlocks(const interfaces::ByteBlocks& blocks, bool backwards) override;
+  void PlayRecording(const std::string& fn) override;
+  void RecordToggle() override;
+  void ResumeRecording(const std::string& fn, const interfaces::ByteBlocks& blocks) override;
+  Error SliceRecording(const std::string& fn, const std::string& newfn, int64_t start, int64_t end) override;
+  void StartRecording(const std::string& fn) override;
+  void StartRecordingWithBlocks(const interfaces::ByteBlocks& blocks) override;
+  void StopRecording() override;
+  void StopRecordingHard() override;
+  void WriteBlocks(const interfaces::ByteBlocks& blocks) override;
+  void ConnectRemote(const std::string& ip, const std::string& port, int64_t slotid) override;
+  // No remote session can be open yet, so there is none to end.
+  void EndRemote() override {}
+  bool IsRemote() override { return false; }
+  int64_t SendRemoteCommand(const std::string& command) override;
+  int64_t SendRemoteText(const std::string& command) override;
+  int64_t TransferRemoteControl(const std::string& target) override;
+
+  // HardwareHost
+  HardwareHost* GetChildHost() override;
+  types::MemoryPublisher* Publisher() override { return this; }
+  hardware::SpeakerOutput& SoundOutput() override { return sound_; }
+  hardware::MachineHelpers& Helpers() override;
+
+  // MemoryPublisher: the text buffers' view of the same words.
+  uint64_t GetMemory(int address) override { return GetMemory(int64_t{address}); }
+  void SetMemory(int address, uint64_t value) override { SetMemory(int64_t{address}, value); }
+
+  // Drive activity lights of the slot.
+  void LED0(bool on);
+  void LED1(bool on);
+  InputMatrix& GetInputMapper() { return inputMapper_; }
+  Clock& GetClock() { return clock_; }
+  bool NeedsPrompt() const { return needsPrompt_; }
+  int64_t GetPreCPUState() const { return static_cast<int64_t>(preCPUState_); }
+  bool IsDisabledFlag() const { return disabled_.load(std::memory_order_relaxed); }
+  void SetExitOnEnd(bool on) { exitOnEnd_ = on; }
+
+ private:
+  EntityState OwnState() const { return state_.load(std::memory_order_relaxed); }
+  void SetOwnState(EntityState s) { state_.store(s, std::memory_order_relaxed); }
+  TimePoint Now() const;
+  [[noreturn]] static void NotBuilt(const char* op);
+  // One turn of the state-based command in progress; pc is PC or LPC.
+  void RunCommandState(types::CodeRef& pc, bool direct);
+  // Steps 9 to 13 of a statement turn, on the given program and counter.
+  void RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algorithm>& code, bool direct);
+  bool BreakRequested();
+  const types::Line* LineOf(const types::Algorithm& prog, int64_t line) const;
+  types::Algorithm& Walked();
+  void ReturnAll(bool trimloops);
+  // Takes back what a frame saved; with position, also the program and its counter.
+  void RestoreFrame(const interfaces::StackEntry& e, bool trimloops, bool position);
+  void PushFrame(types::CodeRef back, types::CodeRef target, std::shared_ptr<types::Algorithm> code,
+                 types::EntityState state, bool iso, const std::string& prefix, const types::TokenList& stackstate,
+                 std::shared_ptr<interfaces::Dialecter> dia);
+  void CloseDosFiles();
+  void ResyncPacing();
+  bool WaitForWorldSlow();
+  void ClearTriggers();
+
+  // Cycle receivers, read by the processor per instruction.
+  std::vector<std::shared_ptr<interfaces::Countable>> cycleCounter_;
+  std::atomic<bool> disabled_{false};
+  bool clientSync_ = true;
+  int64_t insertPos_ = 0;
+  int64_t px_ = 0, py_ = 0;
+  CodeRefPtr pc_ = std::make_shared<CodeRef>();
+  types::ReferenceList refList_;
+  bool isolateVars_ = false;
+  interfaces::MafMap multiArgFunc_;
+  std::string name_;
+  std::weak_ptr<interfaces::Producable> producer_;
+  types::TokenListPtr createdTokens_ = std::make_shared<types::TokenList>();
+  std::shared_ptr<types::Algorithm> code_;
+  types::Algorithm codeOptimizations_;
+  TimePoint waitUntil_{};
+  std::string varPrefix_;
+  std::shared_ptr<types::LoopStack> loopStack_ = std::make_shared<types::LoopStack>();
+  std::string workDir_, programDir_;
+  std::shared_ptr<types::Algorithm> directAlgorithm_;
+  std::shared_ptr<interfaces::Dialecter> dialect_;
+  std::shared_ptr<interfaces::CallStack> stack_ = std::make_shared<interfaces::CallStack>();
+  types::BRegisters registers_;
+  double loopStep_ = 1.0;
+  std::string loopVariable_;
+  bool ignoreMyAudio_ = false;
+  std::atomic<EntityState> state_{EntityState::EMPTY};
+  EntitySubState subState_{};
+  CodeRefPtr lpc_ = std::make_shared<CodeRef>();
+  CodeRefPtr breakpoint_ = std::make_shared<CodeRef>();
+  CodeRefPtr errorTrap_ = std::make_shared<CodeRef>(CodeRef{.Line = -1});
+  bool outerVars_ = false;
+  std::shared_ptr<types::TokenMap> dataMap_ = std::make_shared<types::TokenMap>();
+  CodeRefPtr data_ = std::make_shared<CodeRef>();
+  types::LoopStateMap loopStates_;
+  types::TokenListPtr tokenStack_ = std::make_shared<types::TokenList>();
+  int64_t lastExecuted_ = 0;
+  std::string outChannel_, inChannel_;
+  std::string firstString_;
+  memory::MemoryMap& memory_;
+  std::weak_ptr<interfaces::Interpretable> parent_;
+  InterpretablePtr children_;
+  std::vector<runestring::RuneString> history_;
+  int64_t histIndex_ = 0;
+  TimePoint startTime_{};
+  int64_t memIndex_;
+  types::TokenListPtr params_ = std::make_shared<types::TokenList>();
+  bool exitOnEnd_ = false;
+  bool debugMe_ = false;
+  bool silent_ = false;
+  int64_t runStart_ = 0;
+  hardware::LayerList hudLayers_{}, gfxLayers_{};
+  std::string prompt_;
+  int64_t tabWidth_ = 0;
+  runestring::RuneString commandBuffer_;
+  bool needsPrompt_ = true;
+  std::string feedBuffer_;
+  std::string specFile_;
+  std::string displayPage_ = "HGR1", currentPage_ = "HGR1";
+  bool breakable_ = true;
+  std::string dosBuffer_;
+  bool dosCommand_ = false;
+  bool nextBytecolor_ = false;
+  std::string characterCapture_;
+  char32_t lastChar_ = 0;
+  bool suppressFormat_ = false;
+  runestring::RuneString pasteBuffer_;
+  // Set while pasteBuffer_ holds text, so the per-instruction check is one load.
+  bool pasting_ = false;
+  int64_t remoteIndex_ = 0, remIntIndex_ = 0;
+  InputMatrix inputMapper_;
+  filerecord::FileRecord metaData_;
+  bool ignoreSpecial_ = false;
+  std::shared_ptr<types::VarManager> local_;
+  types::TokenPtr callReturnToken_;
+  std::atomic<bool> paused_{false};
+  types::TokenListPtr clist_ = std::make_shared<types::TokenList>();
+  EntityState preCPUState_{};
+  std::shared_ptr<interfaces::CommandState> currentCommandState_;
+  std::string diskImage_;
+  std::string statusText_, videoStatusText_;
+  bool saveRestoreText_ = false;
+  std::map<std::string, int64_t> labels_;
+  TimePoint lastPasteTime_{};
+  Clock& clock_;
+  hardware::SlotSoundOutput sound_;
+};
+
+}  // namespace kestrodyn::interpreter

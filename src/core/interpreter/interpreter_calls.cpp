@@ -1,0 +1,156 @@
+// Calls and returns through the call stack, and loop lookups on the loop stack.
+#include "core/interfaces/stack_entry.h"
+#include "core/interpreter/interpreter.h"
+
+namespace kestrodyn::interpreter {
+
+void Interpreter::Call(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState state,
+                       bool iso, const std::string& prefix, const types::TokenList& stackstate,
+                       std::shared_ptr<interfaces::Dialecter> dia) {
+  const EntityState s = OwnState();
+  if (s != EntityState::RUNNING && s != EntityState::RUNNING_INTERACTIVE) return;
+  const CodeRef back = GetNextStatement(s == EntityState::RUNNING ? *pc_ : *lpc_);
+  PushFrame(back, target, std::move(code), state, iso, prefix, stackstate, std::move(dia));
+}
+
+void Interpreter::CallTrigger(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState state,
+                              bool iso, const std::string& prefix, const types::TokenList& stackstate,
+                              std::shared_ptr<interfaces::Dialecter> dia) {
+  const EntityState s = OwnState();
+  if (s != EntityState::RUNNING && s != EntityState::RUNNING_INTERACTIVE) return;
+  PushFrame(s == EntityState::RUNNING ? *pc_ : *lpc_, target, std::move(code), state, iso, prefix, stackstate,
+              std::move(dia));
+}
+
+void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::shared_ptr<types::Algorithm> code,
+                              types::EntityState state, bool iso, const std::string& prefix,
+                              const types::TokenList& stackstate, std::shared_ptr<interfaces::Dialecter> dia) {
+  const bool running = OwnState() == EntityState::RUNNING;
+  auto e = std::make_shared<interfaces::StackEntry>();
+  e->PC = std::make_shared<CodeRef>(back);
+  e->Code = running ? code_ : directAlgorithm_;
+  e->State = OwnState();
+  e->Locals = local_;
+  e->IsolateVars = isolateVars_;
+  e->VarPrefix = varPrefix_;
+  e->TokenStack = tokenStack_;
+  e->CurrentDialect = dialect_;
+  e->DataMap = dataMap_;
+  e->CreatedTokens = createdTokens_;
+  e->LoopVariable = loopVariable_;
+  e->LoopStep = static_cast<float>(loopStep_);
+  e->LoopStackSize = loopStack_->Size();
+  e->Registers = registers_;
+  stack_->Push(std::move(e));
+
+  const CodeRef at{.Line = target.Line, .Statement = target.Statement, .Token = target.Token, .SubIndex = -66};
+  if (running) {
+    *pc_ = at;
+    if (code) code_ = std::move(code);
+  } else {
+    *lpc_ = at;
+    if (code) directAlgorithm_ = std::move(code);
+  }
+  SetOwnState(state);
+  isolateVars_ = false;
+  varPrefix_ = prefix;
+  tokenStack_ = std::make_shared<types::TokenList>(stackstate);
+  if (!iso) {
+    registers_ = types::BRegisters{};
+    registers_.Buffer = std::make_shared<types::TokenList>();
+    registers_.Buffer->Open = true;
+  }
+  dataMap_ = std::make_shared<types::TokenMap>();
+  createdTokens_ = std::make_shared<types::TokenList>();
+  createdTokens_->Open = true;
+  if (dia) dialect_ = std::move(dia);
+  loopStep_ = 0;
+}
+
+namespace {
+void TrimLoops(types::LoopStack& loops, int64_t keep) {
+  while (loops.Size() > keep && loops.Size() > 0) loops.Remove(loops.Size() - 1);
+}
+}  // namespace
+
+void Interpreter::RestoreFrame(const interfaces::StackEntry& e, bool trimloops, bool position) {
+  if (trimloops) TrimLoops(*loopStack_, e.LoopStackSize);
+  // What the callee left on the token stack survives the return.
+  const auto kept = tokenStack_ ? tokenStack_->Content : std::vector<types::TokenPtr>{};
+  if (position) {
+    if (OwnState() == EntityState::RUNNING) {
+      if (e.PC) *pc_ = *e.PC;
+      if (e.Code) code_ = e.Code;
+    } else {
+      if (e.PC) *lpc_ = *e.PC;
+      if (e.Code) directAlgorithm_ = e.Code;
+    }
+  }
+  SetOwnState(e.State);
+  local_ = e.Locals;
+  dataMap_ = e.DataMap ? e.DataMap : std::make_shared<types::TokenMap>();
+  isolateVars_ = e.IsolateVars;
+  varPrefix_ = e.VarPrefix;
+  if (e.CurrentDialect) dialect_ = e.CurrentDialect;
+  registers_ = e.Registers;
+  createdTokens_ = e.CreatedTokens ? e.CreatedTokens : std::make_shared<types::TokenList>();
+  loopVariable_ = e.LoopVariable;
+  loopStep_ = e.LoopStep;
+  tokenStack_ = std::make_shared<types::TokenList>();
+  tokenStack_->Content = kept;
+  tokenStack_->Open = true;
+}
+
+Error Interpreter::Return(bool trimloops) {
+  // Iterates instead of recursing: a chain of direct frames unwinds in one call.
+  for (;;) {
+    auto popped = stack_->Pop();
+    if (!popped) return Error("Attempt to return when not in subroutine/function");
+    RestoreFrame(**popped, trimloops, true);
+    lpc_->SubIndex = stack_->Size();
+    if (createdTokens_->Size() == 0 && lpc_->Line == -1 && stack_->Size() > 0) continue;
+    return {};
+  }
+}
+
+Error Interpreter::ReturnFromProc(types::TokenPtr value) {
+  Error err = Return(true);
+  callReturnToken_ = std::move(value);
+  return err;
+}
+
+Error Interpreter::Pop(bool trimloops) {
+  auto popped = stack_->Pop();
+  if (!popped) return Error("RETURN WITHOUT GOSUB ERROR");
+  RestoreFrame(**popped, trimloops, false);
+  return {};
+}
+
+Error Interpreter::CallUserFunction(const std::string&, const types::TokenList&) {
+  if (OwnState() == EntityState::RUNNING_FUNCTION) return Error("Function in Function Error");
+  return {};
+}
+
+int64_t Interpreter::IndexOfLoop(const std::string& forvarname) {
+  for (int i = loopStack_->Size() - 1; i >= 0; i--)
+    if (loopStack_->Get(i)->VarName == forvarname) return i;
+  return -1;
+}
+
+int64_t Interpreter::LoopBase() {
+  if (stack_->Size() == 0) return -1;
+  return stack_->Get(stack_->Size() - 1)->LoopStackSize - 1;
+}
+
+int64_t Interpreter::IndexOfLoopFromBase(const std::string& forvarname) {
+  const int64_t base = LoopBase();
+  for (int i = loopStack_->Size() - 1; i >= 0 && i > base; i--)
+    if (loopStack_->Get(i)->VarName == forvarname) return i;
+  return -1;
+}
+
+void Interpreter::ReturnAll(bool trimloops) {
+  while (stack_->Size() > 0) (void)Return(trimloops);
+}
+
+}  // namespace kestrodyn::interpreter

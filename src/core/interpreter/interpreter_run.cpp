@@ -1,0 +1,374 @@
+// Running statements: Run, one turn of the stored and the direct program, state-based commands, entering lines,
+// the direct token buffer, error traps and events; resets and dialect switching.
+#include "base/clock.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/cpu.h"
+#include "core/hardware/apple2_io_chip.h"
+#include "core/interfaces/command_list.h"
+#include "core/interfaces/commander.h"
+#include "core/interfaces/dialecter.h"
+#include "core/interpreter/dialect_registry.h"
+#include "core/interpreter/interpreter.h"
+#include "api/client.h"
+#include "core/memory/memory_map.h"
+#include "core/settings/settings.h"
+#include "core/syncmanager/variable_syncher.h"
+#include "files/file_layer.h"
+#include "fmt/kfmt.h"
+
+namespace kestrodyn::interpreter {
+
+void Interpreter::Run(bool keepvars) {
+  if (!keepvars) {
+    Zero(false);
+    PurgeOwnedVariables();
+  }
+  Reset();
+  for (auto& [name, cmd] : dialect_->GetCommands().Content)
+    if (cmd) cmd->BeforeRun(*this);
+  if (pc_->Line >= 0) SetOwnState(EntityState::RUNNING);
+  if (auto conn = api::CONN(); conn && !conn->Session().empty())
+    (void)syncmanager::Sync()->SetSyncKey(settings::SharedVariableKey.Get());
+  for (int n = 0; n < 4; n++) memory_.IntSetPaddleValue(memIndex_, n, 127);
+  PreOptimizer();
+  runStart_ = clock_.NowNanos();
+  auto [dev, ok] = memory_.InterpreterMappableByLabel(memIndex_, "Apple2IOChip");
+  if (!ok || !dev) return;
+  if (auto* chip = dynamic_cast<hardware::Apple2IOChip*>(dev)) {
+    auto& cpu = apple2helpers::GetCPU(*this);
+    cpu.DoneFunc = [chip](mos6502::Core6502& c) { chip->AfterTask(c); };
+    cpu.InitFunc = [chip](mos6502::Core6502& c) { chip->BeforeTask(c); };
+  }
+}
+
+bool Interpreter::BreakRequested() {
+  if (!dialect_->HasCBreak(*this) || !breakable_) return false;
+  needsPrompt_ = true;
+  commandBuffer_ = {};
+  if (Error err = Halt()) dialect_->HandleException(*this, err);
+  return true;
+}
+
+const types::Line* Interpreter::LineOf(const types::Algorithm& prog, int64_t line) const {
+  if (auto it = codeOptimizations_.C->find(line); it != codeOptimizations_.C->end()) return &it->second;
+  if (auto it = prog.C->find(line); it != prog.C->end()) return &it->second;
+  return nullptr;
+}
+
+void Interpreter::CloseDosFiles() {
+  if (auto fl = files::Layer()) (void)fl->DOSCLOSEALL();
+}
+
+void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algorithm>& code, bool direct) {
+  const int64_t line = pc.Line, statement = pc.Statement;
+  const std::string title = dialect_->GetTitle();
+  const types::Line* l = LineOf(*code, line);
+  if (!l || statement < 0 || statement >= static_cast<int64_t>(l->size())) {
+    SetOwnState(EntityState::STOPPED);
+    return;
+  }
+  types::TokenList tl = (*l)[static_cast<size_t>(statement)];
+  tl.Open = true;
+  pc.SubIndex = 0;
+  const CodeRefPtr counter = direct ? lpc_ : pc_;
+  if (Error err = dialect_->ExecuteDirectCommand(tl, *this, code, counter)) {
+    dialect_->HandleException(*this, err);
+    if (direct) SetOwnState(EntityState::STOPPED);
+  }
+  if (currentCommandState_) return;
+  const EntityState now = OwnState();
+  const EntityState cpuState = direct ? EntityState::EXEC6502_INTERACTIVE : EntityState::EXEC6502;
+  const EntityState runState = direct ? EntityState::RUNNING_INTERACTIVE : EntityState::RUNNING;
+  if (now == cpuState) {
+    const CodeRef next = GetNextStatement(pc);
+    pc = CodeRef{.Line = next.Line, .Statement = next.Statement, .Token = next.Token};
+    if (next.Line < 0 && !direct) preCPUState_ = EntityState::STOPPED;
+  } else if (now == runState) {
+    if (dialect_->GetTitle() == title && pc.Line == line && pc.Statement == statement && pc.SubIndex == 0) {
+      const CodeRef next = GetNextStatement(pc);
+      if (next.Line < 0) {
+        if (!direct) {
+          SetOwnState(EntityState::STOPPED);
+          CloseDosFiles();
+          return;
+        }
+        if (createdTokens_->Size() == 0) {
+          SetOwnState(EntityState::STOPPED);
+          return;
+        }
+      }
+      pc = CodeRef{.Line = next.Line, .Statement = next.Statement};
+    } else {
+      pc.Token = 0;
+    }
+    SaveCPOS();
+  } else if (!direct) {
+    CloseDosFiles();
+  }
+}
+
+void Interpreter::RunCommandState(types::CodeRef& pc, bool direct) {
+  auto cs = currentCommandState_;
+  auto& cmd = *cs->CurrentCommand;
+  Error err;
+  switch (subState_) {
+    case EntitySubState::INIT:
+      err = cmd.StateInit(nullptr, *this, cs->Params, cs->Scope, cs->PC).second;
+      if (subState_ == EntitySubState::INIT) subState_ = EntitySubState::EXEC;
+      break;
+    case EntitySubState::SLEEPING:
+      if (cs->SleepCounter < 1) {
+        subState_ = cs->PostSleepState;
+      } else {
+        cs->SleepCounter--;
+        Wait(1'000'000);
+      }
+      return;
+    case EntitySubState::EXEC:
+      err = cmd.StateExec(nullptr, *this, cs->Params, cs->Scope, cs->PC).second;
+      break;
+    case EntitySubState::DONE: {
+      err = cmd.StateDone(nullptr, *this, cs->Params, cs->Scope, cs->PC).second;
+      currentCommandState_.reset();
+      const CodeRef next = GetNextStatement(pc);
+      if (next.Line >= 0 || createdTokens_->Size() > 0) {
+        pc = CodeRef{.Line = next.Line, .Statement = next.Statement};
+      } else {
+        SetOwnState(EntityState::STOPPED);
+        return;
+      }
+      break;
+    }
+    default:
+      if (subState_ == kSubStateHalt && direct)
+        if (Error h = Halt()) dialect_->HandleException(*this, h);
+      return;
+  }
+  if (err) dialect_->HandleException(*this, err);
+}
+
+void Interpreter::RunStatement() {
+  (void)WaitForWorld();
+  if (children_) {
+    if (children_->IsRunningDirect())
+      children_->RunStatementDirect();
+    else if (children_->IsRunning())
+      children_->RunStatement();
+    return;
+  }
+  if (BreakRequested()) return;
+  if (OwnState() != EntityState::RUNNING) return;
+  if (IsWaiting()) return;
+  if (currentCommandState_) {
+    RunCommandState(*pc_, false);
+    return;
+  }
+  if (!IsCodeRefValid(*pc_)) {
+    SetOwnState(EntityState::STOPPED);
+    (void)Halt();
+    return;
+  }
+  RunOne(*pc_, code_, false);
+}
+
+void Interpreter::RunStatementDirect() {
+  (void)WaitForWorld();
+  if (children_) {
+    if (children_->IsRunningDirect())
+      children_->RunStatementDirect();
+    else if (children_->IsRunning())
+      children_->RunStatement();
+    return;
+  }
+  if (BreakRequested()) return;
+  if (OwnState() != EntityState::RUNNING_INTERACTIVE) return;
+  if (IsWaiting()) return;
+  if (currentCommandState_) {
+    RunCommandState(*lpc_, true);
+    return;
+  }
+  if (createdTokens_->Size() > 0) {
+    auto& content = createdTokens_->Content;
+    // Up to the next keyword after the first token, or the whole buffer.
+    size_t end = content.size();
+    for (size_t i = 1; i < content.size(); i++) {
+      const auto t = content[i] ? content[i]->Type : types::TokenType::UNKNOWN;
+      if (t == types::TokenType::KEYWORD || t == types::TokenType::DYNAMICKEYWORD) {
+        end = i;
+        break;
+      }
+    }
+    types::TokenList tl;
+    tl.Open = true;
+    tl.Content.assign(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(end));
+    content.erase(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(end));
+    if (Error err = dialect_->ExecuteDirectCommand(tl, *this, directAlgorithm_, lpc_)) {
+      dialect_->HandleException(*this, err);
+      SetOwnState(EntityState::STOPPED);
+      createdTokens_->Clear();
+    }
+    return;
+  }
+  if (!IsCodeRefValid(*lpc_)) {
+    SetOwnState(EntityState::STOPPED);
+    return;
+  }
+  RunOne(*lpc_, directAlgorithm_, true);
+}
+
+void Interpreter::PreOptimizer() {
+  codeOptimizations_ = types::Algorithm();
+  codeOptimizations_.Changed = true;
+  std::shared_ptr<types::Algorithm> prog;
+  if (IsRunning())
+    prog = code_;
+  else if (IsRunningDirect())
+    prog = directAlgorithm_;
+  else
+    return;
+  for (const auto& [number, line] : *prog->C) dialect_->CheckOptimize(number, line.String(), codeOptimizations_);
+}
+
+void Interpreter::Parse(const std::string& text) {
+  if (children_) {
+    children_->Parse(text);
+    return;
+  }
+  createdTokens_ = std::make_shared<types::TokenList>();
+  createdTokens_->Open = true;
+  (void)dialect_->Parse(*this, text);
+  if (GetHUDLayerByID("TEXT").second) apple2helpers::TextHideCursor(*this);
+}
+
+void Interpreter::ParseImm(const std::string& text) {
+  SetDisabled(false);
+  Parse(text);
+  while (IsRunningDirect()) {
+    // Sleep out a pending wait rather than spin through it.
+    const TimePoint until = GetWaitUntil();
+    const TimePoint now = Now();
+    if (now < until) clock_.Sleep(std::chrono::duration_cast<std::chrono::nanoseconds>(until - now));
+    RunStatementDirect();
+  }
+}
+
+types::TokenPtr Interpreter::ParseTokensForResult(const types::TokenList& tokens) {
+  if (children_) return children_->ParseTokensForResult(tokens);
+  auto [t, err] = dialect_->ParseTokensForResult(*this, tokens);
+  if (!t) return nullptr;
+  return std::make_shared<types::Token>(*t);
+}
+
+void Interpreter::BufferCommands(types::TokenListPtr commands, int64_t times) {
+  if (!commands) return;
+  std::vector<types::TokenPtr> front;
+  for (int64_t n = 0; n < times; n++)
+    front.insert(front.end(), commands->Content.begin(), commands->Content.end());
+  auto& c = createdTokens_->Content;
+  c.insert(c.begin(), front.begin(), front.end());
+}
+
+void Interpreter::BufferEmpty() {
+  createdTokens_->Clear();
+  kfmt::RPrintln("CLEAR");
+}
+
+bool Interpreter::HandleError() {
+  if (OwnState() != EntityState::RUNNING) return false;
+  if (errorTrap_->Line == -1 || !code_->ContainsKey(errorTrap_->Line)) return false;
+  *breakpoint_ = CodeRef{.Line = pc_->Line, .Statement = pc_->Statement};
+  *pc_ = *errorTrap_;
+  return true;
+}
+
+void Interpreter::HandleEvent(const interfaces::Event& e) {
+  if (e.Name != "VARCHANGE") return;
+  if (e.Target == "SPEED")
+    SetSpeed(e.IntParam % 256);
+  else if (e.Target == "HCOLOR")
+    apple2helpers::SetHCOLOR(*this, static_cast<int>(e.IntParam));
+}
+
+// Resets and dialect switching.
+
+void Interpreter::Zero(bool) {
+  refList_.clear();
+  dialect_->InitVarmap(*this, local_);
+  isolateVars_ = false;
+  outerVars_ = false;
+  labels_.clear();
+  registers_ = types::BRegisters{};
+  registers_.Buffer = std::make_shared<types::TokenList>();
+  registers_.Buffer->Open = true;
+  SetOwnState(EntityState::EMPTY);
+  stack_->Clear();
+  tokenStack_ = std::make_shared<types::TokenList>();
+  tokenStack_->Open = true;
+  dataMap_ = std::make_shared<types::TokenMap>();
+  *pc_ = CodeRef{};
+  *data_ = CodeRef{};
+  *errorTrap_ = CodeRef{};
+  *breakpoint_ = CodeRef{};
+  varPrefix_.clear();
+  loopStates_ = types::LoopStateMap{};
+  multiArgFunc_ = interfaces::MafMap{};
+  lastExecuted_ = 0;
+  createdTokens_ = std::make_shared<types::TokenList>();
+  createdTokens_->Open = true;
+  SetMemory(int64_t{0x20}, 0);
+  SetMemory(int64_t{0x21}, 40);
+  SetMemory(int64_t{0x22}, 0);
+  SetMemory(int64_t{0x23}, 24);
+  loopStep_ = 1.0;
+  loopVariable_.clear();
+  loopStack_->Clear();
+  firstString_.clear();
+}
+
+void Interpreter::Clear() {
+  SetOwnState(EntityState::EMPTY);
+  code_ = std::make_shared<types::Algorithm>();
+  code_->Changed = true;
+  codeOptimizations_ = types::Algorithm();
+  codeOptimizations_.Changed = true;
+  (void)syncmanager::Sync()->SetSyncKey(code_->Checksum());
+}
+
+void Interpreter::Reset() {
+  const int64_t low = code_->GetLowIndex();
+  pc_->Line = low;
+  pc_->Statement = 0;
+  pc_->Token = 0;
+  errorTrap_->Line = -1;
+  kfmt::Printf("After reset, first line is %d\n", low);
+}
+
+Error Interpreter::Bootstrap(const std::string& dialectShortName, bool silent) {
+  std::string name = dialectShortName;
+  bool keep = false;
+  const std::string title = dialect_->GetTitle();
+  if (name == "classic") {
+    if (title == "INTEGER+") name = "int", keep = true;
+    if (title == "Applesoft+") name = "fp", keep = true;
+  } else if (name == "plus") {
+    if (title == "INTEGER") name = "int +", keep = true;
+    if (title == "Applesoft") name = "fp +", keep = true;
+  }
+  auto dia = MakeDialect(name);
+  if (!dia) return Error("INVALID DIALECT [" + name + "]");
+  SetDialect(std::move(dia), keep, silent);
+  SaveCPOS();
+  return {};
+}
+
+void Interpreter::SetDialect(std::shared_ptr<interfaces::Dialecter> dialect, bool preserve, bool silent) {
+  dialect_ = std::move(dialect);
+  dialect_->InitVDU(*this, silent);
+  if (!preserve) {
+    Clear();
+    PurgeOwnedVariables();
+  }
+  (void)Halt();
+}
+
+}  // namespace kestrodyn::interpreter

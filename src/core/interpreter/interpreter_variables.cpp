@@ -1,0 +1,134 @@
+// Variables by name through the current scope and the callers' scopes, named data values, and index lists.
+#include "core/interfaces/dialecter.h"
+#include "core/interpreter/interpreter.h"
+#include "core/types/var_manager.h"
+#include "core/types/variable.h"
+#include "utils/text.h"
+
+namespace kestrodyn::interpreter {
+
+using utils::LowerASCII;
+
+std::shared_ptr<types::Variable> Interpreter::GetVar(const std::string& name) {
+  if (outerVars_) return GetVarLower(name);
+  const std::string n = LowerASCII(name);
+  if (local_ && local_->ContainsKey(n)) return local_->Get(n);
+  if (isolateVars_) return nullptr;
+  for (int i = stack_->Size() - 1; i >= 0; i--)
+    if (const auto& l = stack_->Get(i)->Locals; l && l->ContainsKey(n)) return l->Get(n);
+  return nullptr;
+}
+
+bool Interpreter::ExistsVar(const std::string& name) {
+  if (outerVars_) return ExistsVarLower(name);
+  const std::string n = LowerASCII(name);
+  if (local_ && local_->ContainsKey(n)) return true;
+  if (isolateVars_) return false;
+  for (int i = stack_->Size() - 1; i >= 0; i--)
+    if (const auto& l = stack_->Get(i)->Locals; l && l->ContainsKey(n)) return true;
+  return false;
+}
+
+std::shared_ptr<types::Variable> Interpreter::GetVarLower(const std::string& name) {
+  const std::string n = LowerASCII(name);
+  for (int i = stack_->Size() - 1; i >= 0; i--)
+    if (const auto& l = stack_->Get(i)->Locals; l && l->ContainsKey(n)) return l->Get(n);
+  if (local_ && local_->ContainsKey(n)) return local_->Get(n);
+  return nullptr;
+}
+
+bool Interpreter::ExistsVarLower(const std::string& name) { return GetVarLower(name) != nullptr; }
+
+void Interpreter::CreateVar(const std::string& name, const types::Variable& v) {
+  if (outerVars_) {
+    CreateVarLower(name, v);
+    return;
+  }
+  if (v.Kind == types::VariableType::String && firstString_.empty()) firstString_ = name;
+  if (local_) local_->Put(LowerASCII(name), v);
+}
+
+void Interpreter::CreateVarLower(const std::string& name, const types::Variable& v) {
+  if (v.Kind == types::VariableType::String && firstString_.empty()) firstString_ = name;
+  const auto& store = stack_->Size() == 0 ? local_ : stack_->Get(0)->Locals;
+  if (store) store->Put(LowerASCII(name), v);
+}
+
+void Interpreter::PurgeOwnedVariables() {
+  if (local_)
+    local_->Clear();
+  else
+    dialect_->InitVarmap(*this, nullptr);
+  firstString_.clear();
+}
+
+types::VariableType Interpreter::VariableTypeFromString(const std::string& text) {
+  const std::string w = LowerASCII(text);
+  if (w == "boolean") return types::VariableType::Boolean;
+  if (w == "integer") return types::VariableType::Integer;
+  if (w == "float") return types::VariableType::Float;
+  if (w == "expression") return types::VariableType::Expression;
+  return types::VariableType::String;
+}
+
+std::pair<std::vector<int64_t>, Error> Interpreter::IndicesFromTokens(const types::TokenList& tl,
+                                                                      const std::string& ob, const std::string& cb) {
+  std::vector<int64_t> out;
+  if (tl.Size() < 3) return {out, Error("INVALID INDEX EXPRESSION")};
+  const auto first = tl.Get(0), last = tl.Get(tl.Size() - 1);
+  if (!first || !last || first->Type != types::TokenType::OBRACKET || first->Content != ob ||
+      last->Type != types::TokenType::CBRACKET || last->Content != cb)
+    return {out, Error("SYNTAX ERROR")};
+  types::Token sep;
+  sep.Content = ",";
+  sep.Type = types::TokenType::SEPARATOR;
+  for (auto& part : SplitOnTokenWithBrackets(tl.SubList(1, tl.Size() - 1), sep)) {
+    if (part.Size() == 1 && part.Get(0) && part.Get(0)->Type == types::TokenType::VARIABLE) {
+      part.Push(types::NewToken(types::TokenType::OPERATOR, "+"));
+      part.Push(types::NewToken(types::TokenType::NUMBER, "0"));
+    }
+    const auto r = ParseTokensForResult(part);
+    if (!r || (r->Type != types::TokenType::INTEGER && r->Type != types::TokenType::NUMBER))
+      return {out, Error("INVALID INDEX EXPRESSION")};
+    out.push_back(r->AsInteger());
+  }
+  return {out, {}};
+}
+
+void Interpreter::SetData(const std::string& name, types::TokenPtr t) {
+  dataMap_->Put(LowerASCII(name), t ? std::make_shared<types::Token>(*t) : nullptr);
+}
+
+types::TokenPtr Interpreter::GetData(const std::string& name) {
+  const std::string n = LowerASCII(name);
+  if (auto t = dataMap_->Get(n)) return t;
+  for (int i = stack_->Size() - 1; i >= 0; i--)
+    if (const auto& m = stack_->Get(i)->DataMap; m)
+      if (auto t = m->Get(n)) return t;
+  return nullptr;
+}
+
+bool Interpreter::ExistsData(const std::string& name) {
+  const std::string n = LowerASCII(name);
+  if (dataMap_->Contains(n)) return true;
+  for (int i = stack_->Size() - 1; i >= 0; i--)
+    if (const auto& m = stack_->Get(i)->DataMap; m && m->Contains(n)) return true;
+  return false;
+}
+
+std::vector<std::string> Interpreter::GetDataNames() {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : dataMap_->Content) out.push_back(k);
+  return out;
+}
+
+std::vector<std::string> Interpreter::GetPublicDataNames() {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : dataMap_->Content)
+    if (!v || !v->Hidden) out.push_back(k);
+  return out;
+}
+
+std::vector<std::string> Interpreter::GetDataKeys() { return dataMap_->Keys(); }
+
+}  // namespace kestrodyn::interpreter

@@ -1,0 +1,65 @@
+// A slot's interpreter over a fresh memory map built from the default profile, driven by the test dialect on a
+// fake clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "base/clock.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/interpreter/interpreter.h"
+#include "core/memory/memory_map.h"
+#include "files/file_layer.h"
+#include "hardware/test_host.h"
+#include "interpreter/test_dialect.h"
+
+namespace kestrodyn::interpreter::testing {
+
+// Time moves only when something sleeps or the test moves it.
+class FakeClock final : public Clock {
+ public:
+  int64_t NowNanos() override { return now; }
+  void Sleep(std::chrono::nanoseconds d) override {
+    now += d.count();
+    sleeps++;
+    if (onSleep) onSleep();
+  }
+  int64_t now = 1'700'000'000'000'000'000;
+  int sleeps = 0;
+  std::function<void()> onSleep;
+};
+
+class InterpreterFixture : public ::testing::Test {
+ protected:
+  InterpreterFixture() : mm(memory::NewMemoryMap()) {
+    apple2helpers::SetClock(clock);
+    // The file layer keeps to a folder of the test's own.
+    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = ::testing::TempDir()}));
+  }
+  ~InterpreterFixture() override {
+    files::SetLayer(nullptr);
+    apple2helpers::SetClock(SystemClock());
+  }
+
+  std::shared_ptr<Interpreter> Make(int slot = 0, std::shared_ptr<TestDialect> d = nullptr) {
+    auto r = NewInterpreter("main", d ? d : dialect, nullptr, *mm, slot, "apple2.yaml", &clock);
+    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    return r.Ok() ? *r : nullptr;
+  }
+  // One executor turn: the statement's wait is let pass first.
+  void Turn(Interpreter& i) {
+    clock.now += 50'000'000;
+    i.RunStatement();
+  }
+
+  FakeClock clock;
+  hardware::testing::TestRoms roms;
+  hardware::testing::FakeDiskKind disk;
+  std::unique_ptr<memory::MemoryMap> mm;
+  std::shared_ptr<TestDialect> dialect = std::make_shared<TestDialect>();
+};
+
+}  // namespace kestrodyn::interpreter::testing
