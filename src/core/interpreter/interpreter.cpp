@@ -325,6 +325,7 @@ void Interpreter::LED1(bool on) { memory_.IntSetLED1(memIndex_, on); }
 void Interpreter::SetPasteBuffer(const runestring::RuneString& text) {
   pasteBuffer_ = text;
   pasting_ = pasteBuffer_.Length() > 0;
+  memory_.RaiseAttention(memIndex_);
 }
 
 // Labels and cycle counters.

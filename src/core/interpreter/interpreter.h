@@ -270,6 +270,8 @@ class Interpreter final : public interfaces::Interpretable,
   void Start6502(int64_t addr, int64_t x, int64_t y, int64_t a, int64_t p, int64_t sp) override;
   void StopTheWorld() override;
   bool WaitForWorld() override;
+  // Pause and paste raise the slot's attention, so runs may skip WaitForWorld while it is down.
+  bool QuietWithoutAttention() override { return true; }
 
   // InterpretableScreen
   void Backspace() override;

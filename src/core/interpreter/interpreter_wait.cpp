@@ -130,17 +130,21 @@ void Interpreter::WaitDeduct(int64_t ns) {
 }
 
 void Interpreter::StopTheWorld() {
-  if (children_)
+  if (children_) {
     children_->StopTheWorld();
-  else
-    paused_.store(true, std::memory_order_relaxed);
+    return;
+  }
+  paused_.store(true, std::memory_order_relaxed);
+  memory_.RaiseAttention(memIndex_);
 }
 
 void Interpreter::ResumeTheWorld() {
-  if (children_)
+  if (children_) {
     children_->ResumeTheWorld();
-  else
-    paused_.store(false, std::memory_order_relaxed);
+    return;
+  }
+  paused_.store(false, std::memory_order_relaxed);
+  memory_.RaiseAttention(memIndex_);
 }
 
 void Interpreter::ResyncPacing() {
@@ -187,6 +191,8 @@ bool Interpreter::WaitForWorldSlow() {
     if (ch == 0x201C || ch == 0x201D) ch = 34;
     if (ch != 0) memory_.KeyBufferAdd(slot, ch);
   }
+  // The paste waits on $C000, which no cell change announces: look again before the next instruction.
+  if (pasting_) memory_.RaiseAttention(slot);
   if (!paused_.load(std::memory_order_relaxed)) return false;
   // A restart requested while paused ends the pause, so it is served.
   while (paused_.load(std::memory_order_relaxed) && !memory_.IntGetSlotRestart(slot))

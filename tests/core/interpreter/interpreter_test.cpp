@@ -2,6 +2,8 @@
 // dialect.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/panic.h"
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/interfaces/countable.h"
@@ -409,6 +411,29 @@ TEST_F(InterpreterTest, PasteFeedsOneMappedCharacterPerCall) {
   (void)mm->KeyBufferGet(0);
   EXPECT_FALSE(i->WaitForWorld());
   EXPECT_EQ(mm->KeyBufferPeek(0) & 0xFF, 13u);
+  settings::PBState[0].store(false);
+}
+
+// Runs skip WaitForWorld while the slot's attention is down, so everything it serves must raise it.
+TEST_F(InterpreterTest, PauseAndPasteRaiseTheSlotsAttention) {
+  auto i = Make();
+  EXPECT_TRUE(i->QuietWithoutAttention());
+  std::atomic<uint32_t>& attention = mm->Attention(0);
+  const auto raisedBy = [&](const std::function<void()>& change) {
+    attention.store(0);
+    change();
+    return attention.load() != 0;
+  };
+  EXPECT_TRUE(raisedBy([&] { i->StopTheWorld(); }));
+  EXPECT_TRUE(raisedBy([&] { i->ResumeTheWorld(); }));
+  settings::PBState[0].store(true);
+  runestring::RuneString text;
+  text.Runes = U"ab";
+  EXPECT_TRUE(raisedBy([&] { i->SetPasteBuffer(text); }));
+  EXPECT_TRUE(raisedBy([&] { (void)i->WaitForWorld(); })) << "still pasting: the next instruction looks again";
+  (void)mm->KeyBufferGet(0);
+  (void)i->WaitForWorld();
+  EXPECT_FALSE(raisedBy([&] { (void)i->WaitForWorld(); })) << "the paste is done";
   settings::PBState[0].store(false);
 }
 
