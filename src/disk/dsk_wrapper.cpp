@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "disk/checksum.h"
 
@@ -14,14 +15,15 @@ constexpr std::array<int, 16> kProDOSSkew{0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7,
 // The DOS 3.3 logical sectors that make up each of a track's eight blocks.
 constexpr std::array<std::pair<int, int>, 8> kBlockSectors{{{0, 14}, {13, 12}, {11, 10}, {9, 8}, {7, 6}, {5, 4}, {3, 2}, {1, 15}}};
 
-constexpr std::array<size_t, 8> kAcceptedSizes{116480, 143360, 143424, 232960, 409600, 409664, 819200, 819264};
+constexpr std::array<size_t, 8> kAcceptedSizes{116480, 143360, 143424, 232960, 409600, 409664, 819200, kMaxImageBytes};
 
 }  // namespace
 
+bool IsAcceptedImageSize(size_t n) { return std::find(kAcceptedSizes.begin(), kAcceptedSizes.end(), n) != kAcceptedSizes.end(); }
+
 Result<std::shared_ptr<DSKWrapper>> NewDSKWrapperBin(std::shared_ptr<Nibbler> nibbler, DSKContainer data,
                                                      std::string filename) {
-  if (std::find(kAcceptedSizes.begin(), kAcceptedSizes.end(), data.size()) == kAcceptedSizes.end())
-    return Error("Incorrect disk bytes");
+  if (!IsAcceptedImageSize(data.size())) return Error("Incorrect disk bytes");
   auto dsk = std::make_shared<DSKWrapper>();
   dsk->Data = std::move(data);
   dsk->Filename = std::move(filename);
@@ -59,7 +61,9 @@ void DSKWrapper::SetSectorPointer() {
     // The DOS 3.3 skew is the DOS 3.3 sector order itself.
     s = Layout == SO_DOS33_SKEW ? DOS_33_SECTOR_ORDER[s] : kProDOSSkew[s];
   }
-  SectorPointer = (s + CurrentTrack * Format.SPT()) * kSectorSize;
+  // A position no int can hold lies outside every image.
+  const int64_t at = (int64_t{s} + int64_t{CurrentTrack} * Format.SPT()) * kSectorSize;
+  SectorPointer = at >= INT32_MIN && at <= INT32_MAX ? static_cast<int>(at) : -1;
 }
 
 std::span<const uint8_t> DSKWrapper::Read() const {

@@ -96,10 +96,16 @@ class DSKWrapper {
   // Set and read by the drive, the catalog and the drive's update worker.
   std::atomic<bool> WriteProtected{false};
   std::atomic<bool> NibblesChanged{false};
+  // The payload of a 2IMG file, which is never unwrapped again.
+  bool IsPayload = false;
 
  private:
   Result<std::vector<uint8_t>> ReadBlock(int track, int first, int second);
 };
+
+// The largest image accepted; whether an image of n bytes may be one.
+inline constexpr size_t kMaxImageBytes = 819264;
+bool IsAcceptedImageSize(size_t n);
 
 // Fails with "Incorrect disk bytes" unless data is one of the accepted image
 // sizes; otherwise identifies the image, which fills the nibble store. The

@@ -193,8 +193,10 @@ Is2MGResult DSKWrapper::Is2MG() {
   kfmt::RPrintln("Disk has 2MG Magic");
   kfmt::RPrintf("Block count %d\n", header.GetProDOSBlocks());
 
+  // The payload lies after the header and inside the file; it is never itself
+  // taken as a 2IMG file.
   const uint64_t offset = header.GetDiskDataStart();
-  if (offset > Data.size()) return refused;
+  if (IsPayload || offset < Header2MG::kSize || offset > Data.size()) return refused;
   const uint64_t length = std::max<uint64_t>(header.GetDiskDataLength(), Data.size() - offset);
   if (length != 143360 && length != 409600 && length != 819200) {
     kfmt::RPrintf("Bad size %d bytes @ start %d\n", length, offset);
@@ -205,15 +207,21 @@ Is2MGResult DSKWrapper::Is2MG() {
 
   const uint32_t imageFormat = header.GetImageFormat();
   if (imageFormat != 0 && imageFormat != 1) return refused;
-  DSKContainer payload(Data.begin() + static_cast<std::ptrdiff_t>(offset),
-                       Data.begin() + static_cast<std::ptrdiff_t>(offset + length));
-  Result<std::shared_ptr<DSKWrapper>> inner = NewDSKWrapperBin(Nibbles.lock(), std::move(payload), Filename);
-  if (!inner.Ok()) return refused;
-  if (imageFormat == 0) return {true, GetDiskFormat(DF_DOS_SECTORS_16), SO_DOS33, *inner};
-  const int blocks = static_cast<int>(header.GetProDOSBlocks());
-  if (blocks == 1600) return {true, GetDiskFormat(DF_PRODOS_800KB), SO_PRODOS, *inner};
-  if (blocks == 800) return {true, GetDiskFormat(DF_PRODOS_400KB), SO_PRODOS, *inner};
-  return {true, DiskFormat{DF_PRODOS_CUSTOM, blocks, blocks / 80, blocks / 80, 80}, SO_PRODOS, *inner};
+  // A block count the payload cannot hold would give a geometry past it.
+  const uint32_t blocks = header.GetProDOSBlocks();
+  if (imageFormat == 1 && uint64_t{blocks} * 512 > length) return refused;
+  auto inner = std::make_shared<DSKWrapper>();
+  inner->Data.assign(Data.begin() + static_cast<std::ptrdiff_t>(offset),
+                     Data.begin() + static_cast<std::ptrdiff_t>(offset + length));
+  inner->Filename = Filename;
+  inner->Nibbles = Nibbles;
+  inner->IsPayload = true;
+  inner->Identify();
+  if (imageFormat == 0) return {true, GetDiskFormat(DF_DOS_SECTORS_16), SO_DOS33, inner};
+  const int n = static_cast<int>(blocks);
+  if (n == 1600) return {true, GetDiskFormat(DF_PRODOS_800KB), SO_PRODOS, inner};
+  if (n == 800) return {true, GetDiskFormat(DF_PRODOS_400KB), SO_PRODOS, inner};
+  return {true, DiskFormat{DF_PRODOS_CUSTOM, n, n / 80, n / 80, 80}, SO_PRODOS, inner};
 }
 
 }  // namespace kestrodyn::disk

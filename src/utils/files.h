@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,10 +18,14 @@ struct TextFileLines {
 // Lines end at LF, a CR before the LF is dropped; a line must fit in 64 KiB.
 TextFileLines ReadTextFile(const std::string& path);
 
-// The whole content of a regular file.
-Result<std::vector<uint8_t>> ReadBinaryFile(const std::string& path);
+// The whole content of a regular file; a file of more than maxBytes is
+// refused with kFileTooLarge before anything is read.
+inline constexpr const char* kFileTooLarge = "file too large";
+Result<std::vector<uint8_t>> ReadBinaryFile(const std::string& path, std::size_t maxBytes = SIZE_MAX);
 
-// Creates or truncates the file and writes the bytes.
+// Creates or replaces the file with the bytes. A regular file is written to a
+// temporary file beside it, synced and renamed over it, so a failed write
+// leaves the old file whole; devices and pipes are written in place.
 Error WriteBinaryFile(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace kestrodyn::utils

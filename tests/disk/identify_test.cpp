@@ -162,5 +162,41 @@ TEST_F(Identify, TwoIMGFilesAreUnwrapped) {
   EXPECT_EQ(overlong->Data.size(), 143424u);
 }
 
+// A header with zero data start and format would make the whole file its own
+// payload, again and again until the stack ran out.
+TEST_F(Identify, ATwoIMGPayloadIsNeverUnwrappedAgain) {
+  for (size_t size : {size_t{143360}, size_t{409600}, size_t{819200}}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> file(size, 0);
+    std::memcpy(file.data(), "2IMG", 4);
+    auto dsk = Insert(file, "x.2mg");
+    EXPECT_EQ(dsk->Data.size(), size);
+  }
+  // A 2IMG file inside a 2IMG file is taken once: the inner one stays bytes.
+  std::vector<uint8_t> inner = TwoIMG(0, 280, 0, RandomBytes(143360 - 64, 3));
+  auto nested = Insert(TwoIMG(0, 280, 0, inner), "x.2mg");
+  EXPECT_EQ(nested->Format.ID, DF_DOS_SECTORS_16);
+  EXPECT_EQ(nested->Data, inner);
+}
+
+// A block count the payload cannot hold would give a track stride past any
+// image; such a header is not taken, and no position overflows.
+TEST_F(Identify, ATwoIMGBlockCountMustFitItsPayload) {
+  const std::vector<uint8_t> payload = RandomBytes(143360, 6);
+  for (uint32_t blocks : {281u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(blocks);
+    auto dsk = Insert(TwoIMG(1, blocks, 0, payload), "x.2mg");
+    EXPECT_EQ(dsk->Data.size(), 143424u);
+    EXPECT_NE(dsk->Format.ID, DF_PRODOS_CUSTOM);
+  }
+  DSKWrapper wide;
+  wide.Data = payload;
+  wide.Format = DiskFormat{DF_PRODOS_CUSTOM, 0x7FFFFFFF, 0x7FFFFFFF / 80, 0x7FFFFFFF / 80, 80};
+  wide.Layout = SO_PRODOS;
+  ASSERT_FALSE(wide.Seek(79, 5));
+  EXPECT_EQ(wide.SectorPointer, -1);
+  EXPECT_TRUE(wide.Read().empty());
+}
+
 }  // namespace
 }  // namespace kestrodyn::disk

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -58,6 +63,66 @@ TEST(WriteBinaryFile, WritesAndReportsFailures) {
   EXPECT_NE(full.Text().find("write"), std::string::npos) << full.Text();
 }
 
+std::string ReadRaw(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// Lowers the process's file-size limit for its lifetime; a write past it
+// then fails with EFBIG instead of raising a signal.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t oldHandler_;
+};
+
+TEST(WriteBinaryFile, AFailedWriteLeavesTheOldFileWhole) {
+  const std::filesystem::path folder = TempPath("kd_utils_replace");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "disk.nib").string();
+  const std::string good(232960, '\x96');
+  WriteRaw(path, good);
+  chmod(path.c_str(), 0640);
+  {
+    FileSizeLimit limit(100000);
+    const Error err = WriteBinaryFile(path, std::vector<uint8_t>(232960, 0xD5));
+    EXPECT_TRUE(err);
+    EXPECT_NE(err.Text().find("write"), std::string::npos) << err.Text();
+  }
+  EXPECT_EQ(ReadRaw(path), good);
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+
+  // A good write replaces the content and keeps the file's mode.
+  ASSERT_TRUE(WriteBinaryFile(path, std::vector<uint8_t>{1, 2, 3}).Ok());
+  EXPECT_EQ(ReadRaw(path), std::string("\1\2\3", 3));
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  // Through a link, the linked file is replaced and the link stays.
+  const std::string link = (folder / "link.nib").string();
+  std::filesystem::create_symlink(path, link);
+  ASSERT_TRUE(WriteBinaryFile(link, std::vector<uint8_t>{9}).Ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadRaw(path), "\x09");
+  std::filesystem::remove_all(folder);
+}
+
 TEST(ReadBinaryFile, ReadsWholeRegularFilesOnly) {
   const std::string path = TempPath("kd_utils_read");
   std::vector<uint8_t> bytes(200000);
@@ -69,6 +134,14 @@ TEST(ReadBinaryFile, ReadsWholeRegularFilesOnly) {
   std::remove(path.c_str());
   EXPECT_FALSE(ReadBinaryFile(path).Ok());
   EXPECT_FALSE(ReadBinaryFile(TempPath("")).Ok());  // a folder
+
+  // A size limit refuses the file before reading it; a file at the limit passes.
+  ASSERT_TRUE(WriteBinaryFile(path, bytes).Ok());
+  EXPECT_EQ(ReadBinaryFile(path, bytes.size() - 1).Err(), Error(kFileTooLarge));
+  EXPECT_TRUE(ReadBinaryFile(path, bytes.size()).Ok());
+  std::filesystem::resize_file(path, uintmax_t{1} << 40);
+  EXPECT_EQ(ReadBinaryFile(path, 1 << 20).Err(), Error(kFileTooLarge));
+  std::remove(path.c_str());
 }
 
 }  // namespace

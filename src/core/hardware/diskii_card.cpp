@@ -138,16 +138,23 @@ Error IOCardDiskII::WriteBack(int driveIndex) {
   return {};
 }
 
-bool IOCardDiskII::InsertHelper(int drive, const std::string& filename, bool wp) {
+bool IOCardDiskII::InsertHelper(int drive, const std::string& filename, bool wp, Error* writeBackError) {
   if (drive != 0 && drive != 1) return false;
-  (void)WriteBack(drive);
+  if (Error err = WriteBack(drive)) {
+    if (writeBackError) *writeBackError = std::move(err);
+    return false;
+  }
   Log("Insert volume [%s] into disk %d", filename, drive);
   return !Drive(drive).InsertDisk(filename, wp);
 }
 
-bool IOCardDiskII::InsertHelperBin(int drive, std::vector<uint8_t> data, const std::string& filename, bool wp) {
+bool IOCardDiskII::InsertHelperBin(int drive, std::vector<uint8_t> data, const std::string& filename, bool wp,
+                                   Error* writeBackError) {
   if (drive != 0 && drive != 1) return false;
-  (void)WriteBack(drive);
+  if (Error err = WriteBack(drive)) {
+    if (writeBackError) *writeBackError = std::move(err);
+    return false;
+  }
   Log("Insert volume into disk %d", drive);
   return !Drive(drive).InsertDiskBin(std::move(data), filename, wp);
 }
@@ -155,9 +162,10 @@ bool IOCardDiskII::InsertHelperBin(int drive, std::vector<uint8_t> data, const s
 Error IOCardDiskII::EjectHelper(int drive) {
   if (drive != 0 && drive != 1) return {};
   Log("Eject disk %d", drive);
-  Error err = WriteBack(drive);
+  // The changes exist nowhere else: the disk stays until they are written.
+  if (Error err = WriteBack(drive)) return err;
   Drive(drive).Eject();
-  return err;
+  return {};
 }
 
 void IOCardDiskII::SwapDisks() {

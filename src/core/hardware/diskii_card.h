@@ -31,11 +31,13 @@ class IOCardDiskII : public IOCard {
   void HandleIO(int reg, uint64_t& value, IOType eventType) override;
 
   // The inserts write a changed disk back first and tell whether the new disk
-  // went in.
-  bool InsertHelper(int drive, const std::string& filename, bool wp);
-  bool InsertHelperBin(int drive, std::vector<uint8_t> data, const std::string& filename, bool wp);
-  // Writes a changed disk back, then empties the drive; the error is the
-  // write-back's.
+  // went in. A failed write-back keeps the old disk in the drive, refuses the
+  // insert and is stored in `writeBackError` when given.
+  bool InsertHelper(int drive, const std::string& filename, bool wp, Error* writeBackError = nullptr);
+  bool InsertHelperBin(int drive, std::vector<uint8_t> data, const std::string& filename, bool wp,
+                       Error* writeBackError = nullptr);
+  // Writes a changed disk back, then empties the drive. A failed write-back
+  // keeps the disk in the drive and is the error returned.
   Error EjectHelper(int drive);
   void SwapDisks();
 

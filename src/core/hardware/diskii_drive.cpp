@@ -205,8 +205,10 @@ Error DiskIIDrive::InsertDisk(const std::string& filename, bool wp) {
   const bool host = name.starts_with(kLocal);
   if (host)
     for (size_t at; (at = name.find(kLocal)) != std::string::npos;) name.erase(at, kLocal.size());
-  Result<std::vector<uint8_t>> bytes =
-      host ? utils::ReadBinaryFile(name) : files::ReadBytesViaProvider(files::GetPath(name), files::GetFilename(name));
+  // The size is checked before a byte is read: a huge file costs nothing.
+  Result<std::vector<uint8_t>> bytes = host ? utils::ReadBinaryFile(name, disk::kMaxImageBytes)
+                                            : files::ReadBytesViaProvider(files::GetPath(name), files::GetFilename(name));
+  if (!bytes.Ok() && bytes.Err().Text() == utils::kFileTooLarge) bytes = Error("Incorrect disk bytes");
   if (!bytes.Ok()) {
     klog::Printf("Disk insert FAILED: %s", bytes.Err().Text());
     return bytes.Err();

@@ -31,19 +31,25 @@ IOCardDiskII* FirstDiskCard(HardwareHost& caller) {
 
 }  // namespace
 
-bool DiskInsert(HardwareHost& caller, int drive, const std::string& volume, bool wp) {
+bool DiskInsert(HardwareHost& caller, int drive, const std::string& volume, bool wp, Error* writeBackError) {
   IOCardDiskII* card = FirstDiskCard(caller);
   if (card == nullptr) return false;
-  (void)card->EjectHelper(drive);
+  if (Error err = card->EjectHelper(drive)) {
+    if (writeBackError) *writeBackError = std::move(err);
+    return false;
+  }
   if (!volume.empty()) card->InsertHelper(drive, volume, wp);
   return card->HasDisk(drive);
 }
 
 bool DiskInsertBin(HardwareHost& caller, int drive, std::vector<uint8_t> data, const std::string& filename,
-                   bool wp) {
+                   bool wp, Error* writeBackError) {
   IOCardDiskII* card = FirstDiskCard(caller);
   if (card == nullptr) return false;
-  (void)card->EjectHelper(drive);
+  if (Error err = card->EjectHelper(drive)) {
+    if (writeBackError) *writeBackError = std::move(err);
+    return false;
+  }
   card->InsertHelperBin(drive, std::move(data), filename, wp);
   return card->HasDisk(drive);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "disk/dsk_wrapper.h"
 
 namespace kestrodyn::hardware {
@@ -17,10 +18,13 @@ class HardwareHost;
 
 // Writes back and ejects the drive's disk, then inserts the named image when
 // the name is not empty. True when the drive now holds a 16-sector DOS or a
-// ProDOS disk.
-bool DiskInsert(HardwareHost& caller, int drive, const std::string& volume, bool wp);
+// ProDOS disk. When the old disk's write-back fails it stays in the drive,
+// nothing is inserted, the result is false and the error goes to
+// `writeBackError` when given.
+bool DiskInsert(HardwareHost& caller, int drive, const std::string& volume, bool wp,
+                Error* writeBackError = nullptr);
 bool DiskInsertBin(HardwareHost& caller, int drive, std::vector<uint8_t> data, const std::string& filename,
-                   bool wp);
+                   bool wp, Error* writeBackError = nullptr);
 std::shared_ptr<disk::DSKWrapper> GetDisk(HardwareHost& caller, int drive);
 void SetWriteProtect(HardwareHost& caller, int drive, bool b);
 void DiskSwap(HardwareHost& caller);

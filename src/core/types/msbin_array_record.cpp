@@ -94,12 +94,21 @@ int64_t MSBINArrayRecord::Size() const {
 
 Result<int64_t> MSBINArrayRecord::getFlatIndex(const std::vector<int64_t>& indices) const {
   if (indices.size() != DimData.size()) return kBadSubscript;
+  // Every bound may pass while their product does not fit: each step is
+  // checked, and so is the address, which its users keep in an int.
   int64_t flat = 0;
   for (std::size_t i = 0; i < indices.size(); i++) {
     if (indices[i] < 0 || indices[i] > DimData[i]) return kBadSubscript;
-    flat = flat * (DimData[i] + 1) + indices[i];
+    int64_t extent = 0;
+    if (__builtin_add_overflow(DimData[i], int64_t{1}, &extent) || __builtin_mul_overflow(flat, extent, &flat) ||
+        __builtin_add_overflow(flat, indices[i], &flat))
+      return kBadSubscript;
   }
-  return DataStart + flat * ItemSize();
+  int64_t at = 0;
+  if (__builtin_mul_overflow(flat, int64_t{ItemSize()}, &at) || __builtin_add_overflow(at, DataStart, &at) ||
+      at < INT32_MIN || at > INT32_MAX)
+    return kBadSubscript;
+  return at;
 }
 
 Result<VariableValue> MSBINArrayRecord::GetRecordAtIndex(memory::MemoryMap& mm, int slot,

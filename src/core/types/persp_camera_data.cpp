@@ -4,12 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "base/console.h"
 #include "core/types/axis_rotation.h"
@@ -74,19 +73,19 @@ std::string FormatNumber(double v) {
   return out;
 }
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
-
-void WriteNumber(JsonWriter& w, double v) {
-  const std::string text = FormatNumber(v);
-  w.RawValue(text.c_str(), text.size(), rapidjson::kNumberType);
+// The text form has fixed keys and plain numbers, so it is written directly:
+// the library's writer and its growing stacks are not needed for it.
+void WriteVector(std::string& out, const char* key, const glm::dvec3& v) {
+  out += '"';
+  out += key;
+  out += "\":[";
+  for (int i = 0; i < 3; i++) out += (i ? "," : "") + FormatNumber(v[i]);
+  out += "],";
 }
 
-void WriteVector(JsonWriter& w, const char* key, const glm::dvec3& v) {
-  w.Key(key);
-  w.StartArray();
-  for (int i = 0; i < 3; i++) WriteNumber(w, v[i]);
-  w.EndArray();
-}
+// Deeper nesting than this is no camera record; refusing it bounds the
+// parser's recursion.
+constexpr int kMaxDepth = 32;
 
 // The members of the text form, zero until decoded.
 struct CamText {
@@ -133,8 +132,7 @@ class CamTextReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Cam
   bool StartObject() {
     if (depth_ == 0) rootIsObject_ = true;
     else BeginValue();
-    depth_++;
-    return true;
+    return ++depth_ <= kMaxDepth;
   }
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     if (depth_ != 1) return true;
@@ -164,8 +162,7 @@ class CamTextReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Cam
     } else {
       BeginValue();
     }
-    depth_++;
-    return true;
+    return ++depth_ <= kMaxDepth;
   }
   bool EndArray(rapidjson::SizeType) {
     if (--depth_ == 1) vec_ = nullptr;
@@ -310,32 +307,34 @@ std::string PerspCameraData::String() const {
   const double z = GetZoom(), rx = GetRotatedX(), ry = GetRotatedY(), rz = GetRotatedZ();
   for (double x : {p.x, p.y, p.z, u.x, u.y, u.z, r.x, r.y, r.z, v.x, v.y, v.z, z, rx, ry, rz})
     if (!std::isfinite(x)) return "";
-  rapidjson::StringBuffer buffer;
-  JsonWriter w(buffer);
-  w.StartObject();
-  WriteVector(w, "P", p);
-  WriteVector(w, "U", u);
-  WriteVector(w, "R", r);
-  WriteVector(w, "V", v);
-  w.Key("L");
-  w.Bool(GetLockView());
+  std::string out = "{";
+  WriteVector(out, "P", p);
+  WriteVector(out, "U", u);
+  WriteVector(out, "R", r);
+  WriteVector(out, "V", v);
+  out += GetLockView() ? "\"L\":true" : "\"L\":false";
   for (auto [key, value] : {std::pair{"Z", z}, {"RX", rx}, {"RY", ry}, {"RZ", rz}}) {
-    w.Key(key);
-    WriteNumber(w, value);
+    out += ",\"";
+    out += key;
+    out += "\":" + FormatNumber(value);
   }
-  w.EndObject();
-  return buffer.GetString();
+  return out + "}";
 }
 
 void PerspCameraData::FromString(const std::string& text) {
   CamText t;
   CamText decoded;
   CamTextReader handler(decoded);
+  // Parsed in place, in a copy of its own: numbers and strings then never go
+  // through the reader's stack, whose first growth offsets a null pointer.
+  // The text ends at its first NUL, as a stream of it would.
+  std::vector<char> copy(text.begin(), text.end());
+  copy.push_back('\0');
+  rapidjson::InsituStringStream in(copy.data());
   rapidjson::Reader reader;
-  rapidjson::MemoryStream in(text.data(), text.size());
+  constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
   // A text that is not well-formed JSON, or not an object, decodes nothing.
-  if (!reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(in, handler).IsError() && handler.RootIsObject())
-    t = decoded;
+  if (!reader.Parse<kFlags>(in, handler).IsError() && handler.RootIsObject()) t = decoded;
   SetPosition(t.P);
   SetUpDir(t.U);
   SetRightDir(t.R);

@@ -199,20 +199,10 @@ TEST_F(Card, SecondDriveWritesBackUnderItsOwnBootName) {
   EXPECT_EQ(settings::PureBootVolume[kSlot].Get(), "");
 }
 
-class RefusingStore : public files::FileStore {
- public:
-  Result<std::vector<uint8_t>> ReadBytesViaProvider(const std::string&, const std::string&) override {
-    return Error("no");
-  }
-  Error WriteBytesViaProvider(const std::string&, const std::string&, std::span<const uint8_t>) override {
-    return Error("disk full");
-  }
-};
-
 TEST_F(Card, AFailedWriteBackKeepsTheChangesAndSaysSo) {
   InsertNamed(0, "/local/games/zork.dsk", 5);
   Scribble();
-  files::SetFileStore(std::make_shared<RefusingStore>());
+  files::SetFileStore(std::make_shared<testing::WriteRefusingStore>(store.folder.Path()));
   Access(0x8);
   EXPECT_TRUE(card->GetDisk(0)->IsChanged());
   EXPECT_EQ(settings::PureBootVolume[kSlot].Get(), "/local/games/zork.dsk");
@@ -224,6 +214,36 @@ TEST_F(Card, AFailedWriteBackKeepsTheChangesAndSaysSo) {
   Access(0x9);
   Access(0x8);
   EXPECT_FALSE(card->GetDisk(0)->IsChanged());
+  EXPECT_EQ(store.folder.Get("local/games/zork.nib")[0], 0xAA);
+}
+
+// A changed disk whose write-back fails exists nowhere else: eject and insert
+// both leave it in the drive and say why.
+TEST_F(Card, AFailedWriteBackKeepsTheDiskInTheDrive) {
+  InsertNamed(0, "/local/games/zork.dsk", 5);
+  std::shared_ptr<disk::DSKWrapper> image = card->GetDisk(0);
+  Scribble();
+  store.folder.Put("local/games/other.dsk", DOSImage(6));
+  files::SetFileStore(std::make_shared<testing::WriteRefusingStore>(store.folder.Path()));
+
+  EXPECT_EQ(card->EjectHelper(0), Error("disk full"));
+  EXPECT_EQ(card->GetDisk(0), image);
+  EXPECT_EQ(card->GetVolumes()[0], "zork.dsk");
+
+  Error err;
+  EXPECT_FALSE(card->InsertHelper(0, "/local/games/other.dsk", false, &err));
+  EXPECT_EQ(err, Error("disk full"));
+  err = Error();
+  EXPECT_FALSE(card->InsertHelperBin(0, DOSImage(7), "x.dsk", false, &err));
+  EXPECT_EQ(err, Error("disk full"));
+  EXPECT_EQ(card->GetDisk(0), image);
+  EXPECT_TRUE(image->IsChanged());
+  EXPECT_EQ(card->Drive(0).GetNibble(0), 0xAA);
+
+  // Once the store takes it, the eject goes through.
+  files::SetFileStore(std::make_shared<files::FolderFileStore>(store.folder.Path()));
+  EXPECT_FALSE(card->EjectHelper(0));
+  EXPECT_EQ(card->GetDisk(0), nullptr);
   EXPECT_EQ(store.folder.Get("local/games/zork.nib")[0], 0xAA);
 }
 

@@ -281,6 +281,16 @@ TEST_F(Drive, InsertingFromTheFileLayerAndTheHost) {
   EXPECT_EQ(drive->VolumeName(), "Empty");
 }
 
+// A huge host file is refused by its size, before it is read.
+TEST_F(Drive, AHugeHostFileIsRefusedBeforeItIsRead) {
+  InstalledStore store;
+  const std::filesystem::path huge = store.folder.Path() / "huge.dsk";
+  std::ofstream(huge).put('x');
+  std::filesystem::resize_file(huge, uintmax_t{1} << 40);
+  EXPECT_EQ(drive->InsertDisk("local:" + huge.string(), false).Text(), "Incorrect disk bytes");
+  EXPECT_FALSE(drive->HasDisk());
+}
+
 TEST_F(Drive, OnlySixteenSectorDisksCount) {
   ASSERT_FALSE(drive->InsertDiskBin(testing::ThirteenSectorImage(), "old.dsk", false));
   EXPECT_FALSE(drive->HasDisk());

@@ -226,6 +226,25 @@ TEST_F(SlotDisks, InsertTellsWhetherTheDriveHoldsAReadableDisk) {
   EXPECT_EQ(GetDisk(m.host, 1), nullptr);
 }
 
+TEST_F(SlotDisks, AFailedWriteBackKeepsTheDiskAndRefusesTheInsert) {
+  Put("/local/a.dsk", testing::DOSImage(1));
+  ASSERT_TRUE(DiskInsert(m.host, 0, "/local/a.dsk", false));
+  settings::PureBootVolume[kSlot].Set("/local/a.dsk");
+  std::shared_ptr<disk::DSKWrapper> image = GetDisk(m.host, 0);
+  m.card->Drive(0).SetNibble(0, 0xAA);
+  image->UpdateTrack(0);
+  files::SetFileStore(std::make_shared<testing::WriteRefusingStore>(store.folder.Path()));
+
+  Error err;
+  EXPECT_FALSE(DiskInsert(m.host, 0, "", false, &err));
+  EXPECT_EQ(err, Error("disk full"));
+  err = Error();
+  EXPECT_FALSE(DiskInsertBin(m.host, 0, testing::DOSImage(2), "b.dsk", false, &err));
+  EXPECT_EQ(err, Error("disk full"));
+  EXPECT_EQ(GetDisk(m.host, 0), image);
+  EXPECT_TRUE(image->IsChanged());
+}
+
 TEST_F(SlotDisks, ProtectionAndSwapReachEveryCard) {
   ASSERT_TRUE(DiskInsertBin(m.host, 0, testing::DOSImage(3), "a.dsk", false));
   ASSERT_TRUE(DiskInsertBin(m.host, 1, testing::DOSImage(4), "b.dsk", false));

@@ -50,6 +50,21 @@ struct InstalledStore {
   ~InstalledStore() { files::SetFileStore(nullptr); }
 };
 
+// Reads from a folder and refuses every write, as a full disk would.
+class WriteRefusingStore : public files::FileStore {
+ public:
+  explicit WriteRefusingStore(const std::filesystem::path& root) : folder_(root) {}
+  Result<std::vector<uint8_t>> ReadBytesViaProvider(const std::string& path, const std::string& file) override {
+    return folder_.ReadBytesViaProvider(path, file);
+  }
+  Error WriteBytesViaProvider(const std::string&, const std::string&, std::span<const uint8_t>) override {
+    return Error("disk full");
+  }
+
+ private:
+  files::FolderFileStore folder_;
+};
+
 using disk::testing::RandomBytes;
 
 // A 140 KB DOS 3.3 image: random sectors and a volume table that makes it

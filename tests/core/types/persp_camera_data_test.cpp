@@ -220,6 +220,14 @@ TEST_F(CameraTest, FromStringIsLenient) {
     EXPECT_FALSE(cam.GetLockView());
     EXPECT_EQ(cam.GetZoom(), 0);
   }
+  // Nesting as deep as a hostile text likes ends the parse instead of the
+  // process; a text cut at a NUL decodes what comes before it.
+  cam.SetPosition({9, 9, 9});
+  cam.FromString(R"({"Q":)" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}");
+  EXPECT_EQ(cam.GetPosition(), glm::dvec3(0, 0, 0));
+  cam.FromString(std::string(R"({"Z":3})") + '\0' + "junk");
+  EXPECT_EQ(cam.GetZoom(), 3);
+
   EXPECT_EQ(cam.GetLookAt(), glm::dvec3(1, 1, 1));
   EXPECT_EQ(cam.GetFOV(), 60);
   EXPECT_EQ(cam.GetNear(), 5);

@@ -137,6 +137,39 @@ TEST_F(MSBINStore, Errors) {
   EXPECT_THROW(vm->SetVector(VARTAB, -1), Panic);
 }
 
+// Bounds that each pass but whose product or address cannot be held give
+// "BAD SUBSCRIPT", never a wrapped position.
+TEST(MSBINArrayRecord, FlatIndexOverflowIsABadSubscript) {
+  struct Case {
+    const char* what;
+    std::vector<int64_t> bounds, indices;
+    int64_t dataStart = 0x900;
+    int64_t want = -1;  // -1: BAD SUBSCRIPT
+  };
+  constexpr int64_t kMax = INT64_MAX;
+  const Case cases[] = {
+      {.what = "row-major", .bounds = {2, 3}, .indices = {1, 2}, .want = 0x900 + (1 * 4 + 2) * 5},
+      {.what = "product overflows", .bounds = {kMax / 2, kMax / 2}, .indices = {3, 1}},
+      {.what = "bound plus one overflows", .bounds = {1, kMax}, .indices = {1, kMax}},
+      {.what = "element size overflows", .bounds = {kMax / 4}, .indices = {kMax / 4}},
+      {.what = "address past an int", .bounds = {1 << 30}, .indices = {1 << 30}},
+      {.what = "start plus offset overflows", .bounds = {10}, .indices = {10}, .dataStart = kMax - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MSBINArrayRecord a;
+    a.SetType(VariableType::Float);
+    a.DimData = c.bounds;
+    a.DimCount = static_cast<int>(c.bounds.size());
+    a.DataStart = c.dataStart;
+    const Result<int64_t> at = a.getFlatIndex(c.indices);
+    if (c.want < 0)
+      EXPECT_EQ(at.Err(), kBadSubscript);
+    else
+      EXPECT_EQ(at.Ok() ? *at : -1, c.want);
+  }
+}
+
 TEST_F(MSBINStore, OutOfMemoryChangesNothing) {
   ASSERT_TRUE(vm->CreateIndexed("D", VariableType::Integer, {2}, NewInteger2b(9)).Ok());
   vm->SetHiBound(Cell(STREND) + 6);
