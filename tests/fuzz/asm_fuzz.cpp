@@ -23,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lines.push_back(source.substr(from));
 
   ConsoleCapture quiet;
-  const auto a = (choice & 1) ? kasm::NewAsm65C02() : kasm::NewAsm6502();
+  static const auto nmos = kasm::NewAsm6502();
+  static const auto cmos = kasm::NewAsm65C02();
+  kasm::Asm6502* a = (choice & 1) ? cmos.get() : nmos.get();
+  a->Symbols.clear();
   const int64_t pc = (choice & 2) ? 0x0300 : 0x4000;
   (void)a->Assemble(lines, pc);
   const kasm::PassResult all = a->AssembleMultipass(lines, pc);

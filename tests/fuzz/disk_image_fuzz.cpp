@@ -22,19 +22,14 @@ namespace {
 
 using namespace kestrodyn;
 
+// A heap store of the exact size, so an offset outside it is caught.
 class NibbleStore : public disk::Nibbler {
  public:
-  uint8_t GetNibble(int offset) override {
-    KD_FUZZ_CHECK(offset >= 0 && offset < disk::kNibbleImageSize);
-    return nibbles_[offset];
-  }
-  void SetNibble(int offset, uint8_t value) override {
-    KD_FUZZ_CHECK(offset >= 0 && offset < disk::kNibbleImageSize);
-    nibbles_[offset] = value;
-  }
+  uint8_t GetNibble(int offset) override { return nibbles_[static_cast<size_t>(offset)]; }
+  void SetNibble(int offset, uint8_t value) override { nibbles_[static_cast<size_t>(offset)] = value; }
 
  private:
-  std::array<uint8_t, disk::kNibbleImageSize> nibbles_{};
+  std::unique_ptr<uint8_t[]> nibbles_ = std::make_unique<uint8_t[]>(disk::kNibbleImageSize);
 };
 
 constexpr std::array<size_t, 8> kSizes{116480, 143360, 143424, 232960, 409600, 409664, 819200, 819264};
@@ -79,11 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)header.GetHeaderSize();
 
   ConsoleCapture quiet;
-  auto nibbles = std::make_shared<NibbleStore>();
+  static const auto nibbles = std::make_shared<NibbleStore>();
   Result<std::shared_ptr<disk::DSKWrapper>> dsk =
       disk::NewDSKWrapperBin(nibbles, std::move(image), kNames[(choice >> 3) & 3]);
   KD_FUZZ_CHECK(dsk.Ok());
   ReadEverything(**dsk);
-  (void)(*dsk)->GetNibbles();
   return 0;
 }

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KD_FUZZ_CHECK(utils::Len(utils::Copy(text, start, count)) <= length);
   KD_FUZZ_CHECK(utils::Len(utils::Delete(text, start, count)) <= length);
   const int pos = utils::Pos(other, text);
-  KD_FUZZ_CHECK(pos >= 0 && static_cast<size_t>(pos) <= text.size());
+  KD_FUZZ_CHECK(pos == 0 || (pos > 0 && pos - 1 + other.size() <= text.size()));
   (void)utils::PosRune(runes.empty() ? U'a' : runes.back(), text);
   for (const std::string& line : utils::SplitLines(text))
     KD_FUZZ_CHECK(!line.empty() && line.find_first_of("\r\n") == std::string::npos);

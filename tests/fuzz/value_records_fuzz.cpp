@@ -6,6 +6,7 @@
 // Input: one byte of record choices, three subscripts of two bytes each,
 // then the memory bytes from $0800.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -38,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 3; i++) indices.push_back(in.Signed(2));
   indices.resize(choice % 4);
   const std::span<const uint8_t> bytes = in.Take(0x8000);
-  for (int a = 0; a < 0x400; a++)
-    mm->WriteInterpreterMemory(kSlot, kAt + a, a < static_cast<int>(bytes.size()) ? bytes[a] : 0);
-  for (size_t a = 0x400; a < bytes.size(); a++) mm->WriteInterpreterMemory(kSlot, kAt + int(a), bytes[a]);
+  // Memory past the input reads as zero: what the last input left is cleared.
+  static size_t used = 0;
+  for (size_t a = 0; a < std::max(used, bytes.size()); a++)
+    mm->WriteInterpreterMemory(kSlot, kAt + static_cast<int>(a), a < bytes.size() ? bytes[a] : 0);
+  used = bytes.size();
 
   types::Float5b f;
   f.ReadMemory(*mm, kSlot, kAt);
