@@ -146,7 +146,8 @@ Error WriteBinaryFile(const std::string& path, std::span<const uint8_t> bytes) {
   std::string temp;
   int fd = -1;
   for (int attempt = 0; fd < 0; attempt++) {
-    temp = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" +
+    // Cut so that a name near the longest allowed still has a temporary one.
+    temp = folder + "/." + base.substr(0, 200) + ".tmp" + std::to_string(::getpid()) + "-" +
            std::to_string(tempCounter.fetch_add(1, std::memory_order_relaxed));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt >= 100)) return SystemError("open", path, errno);

@@ -120,6 +120,11 @@ TEST(WriteBinaryFile, AFailedWriteLeavesTheOldFileWhole) {
   ASSERT_TRUE(WriteBinaryFile(link, std::vector<uint8_t>{9}).Ok());
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadRaw(path), "\x09");
+
+  // A name as long as a name may be still has room for its temporary file.
+  const std::string longest = (folder / std::string(255, 'n')).string();
+  ASSERT_TRUE(WriteBinaryFile(longest, std::vector<uint8_t>{4}).Ok());
+  EXPECT_EQ(ReadRaw(longest), "\x04");
   std::filesystem::remove_all(folder);
 }
 

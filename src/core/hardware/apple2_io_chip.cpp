@@ -72,6 +72,8 @@ Apple2IOChip::Apple2IOChip(memory::MemoryMap* mm, int globalbase, int base, Hard
       unit_(&mm->BlockMapper(slot_)) {
   discard_ = memory::NewMemoryBlockDevice(mm, globalbase, 0xC100, 0x3F00, "discard",
                                           std::make_shared<DiscardDevice>(0xC100, 0x3F00));
+  // A dropped write changes nothing, so there is nothing to report.
+  discard_->SetReportsWrites(false);
   cpu_ = &e->Helpers().GetCPU(*e);
 }
 

@@ -66,6 +66,9 @@ void Apple2IOChip::FindBlocks() {
   blocks_.monitor = get("rom.monitor");
   blocks_.intcxrom = get("rom.intcxrom");
   blocks_.iochip = get("apple2iochip");
+  // The I/O page's words are the chip's own; the slot words at its offsets
+  // are language-card bank 2, which a record of an I/O write would name.
+  if (blocks_.iochip) blocks_.iochip->SetReportsWrites(false);
   blocks_.zeropage = get("apple2iozeropage");
   blocks_.mockingboard = get("apple2mockingboard");
   for (int n = 0; n < 8; n++) {
@@ -222,9 +225,11 @@ uint64_t Apple2IOChip::AddressRead_Cxxx(int addr) {
   }
   if (low && cx && (c3 || ((addr >> 8) & 0xF) != 3) && !HasCard((addr >> 8) & 0xF)) return 0xA0;
   if (addr < 0xC800 || GetRegC8ROMType() != C8None) {
+    // A page without an entry reads as 0: the slot words behind $C100-$CFFF
+    // hold language-card bank 2.
     uint64_t v = 0;
-    if (unit_->Do(addr, memory::MemoryAction::READ, v)) return v;
-    return mm_->ReadInterpreterMemorySilent(slot_, addr);
+    unit_->Do(addr, memory::MemoryAction::READ, v);
+    return v;
   }
   return 0;
 }

@@ -74,7 +74,8 @@ Error BuildDevices(HardwareHost& i, const MachineSpec& ms) {
     std::shared_ptr<memory::Mappable> d = *device;
     mm->MapInterpreterRegion(slot, memory::MemoryRange{d->GetBase(), d->GetSize()}, d);
     const std::string label = utils::LowerASCII(d->GetLabel());
-    mm->BlockMapper(slot).Register(memory::NewMemoryBlockDevice(mm, globalbase, d->GetBase(), d->GetSize(), label, d));
+    // The map's device registry owns the device; its block only refers to it.
+    mm->BlockMapper(slot).Register(memory::NewMemoryBlockDevice(mm, globalbase, d->GetBase(), d->GetSize(), label, *d));
   }
   return Error();
 }

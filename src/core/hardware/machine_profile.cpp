@@ -153,6 +153,8 @@ void ReadLayer(const YAML::Node& n, types::LayerSpec& l) {
   Int(n, "active", l.Active);
   Int(n, "width", l.Width);
   Int(n, "height", l.Height);
+  Int(n, "virtualwidth", l.VirtualWidth);
+  Int(n, "virtualheight", l.VirtualHeight);
   List(n, "blocks", l.Blocks, [](const YAML::Node& b, memory::MemoryRange& r) {
     Int(b, "base", r.Base);
     Int(b, "size", r.Size);
@@ -162,6 +164,11 @@ void ReadLayer(const YAML::Node& n, types::LayerSpec& l) {
     Int(b, "y0", l.Bounds.Y0);
     Int(b, "x1", l.Bounds.X1);
     Int(b, "y1", l.Bounds.Y1);
+  }
+  if (const YAML::Node p = n["pos"]; p && p.IsMap()) {
+    Int(p, "x", l.Pos.X);
+    Int(p, "y", l.Pos.Y);
+    Int(p, "z", l.Pos.Z);
   }
   if (const YAML::Node p = n["palette"]; p && p.IsMap()) {
     Int(p, "colorspace", l.Palette.ColorSpace);

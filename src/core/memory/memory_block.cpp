@@ -81,8 +81,14 @@ void MemoryBlock::InitROM(const std::vector<uint64_t>& data) {
   InitView(WordView(rom_.get(), data.size()), int64_t{GlobalBase} + Base, data);
 }
 
-void MemoryBlock::AttachDevice(std::shared_ptr<Mappable> device) {
-  mr = std::move(device);
+void MemoryBlock::AttachDevice(Mappable& device) {
+  mr = &device;
+  FlagsChanged();
+}
+
+void MemoryBlock::AdoptDevice(std::shared_ptr<Mappable> device) {
+  adopted_ = std::move(device);
+  mr = adopted_.get();
   FlagsChanged();
 }
 
@@ -139,9 +145,16 @@ std::shared_ptr<MemoryBlock> NewMemoryBlockROM(MemoryMap* mm, int globalbase, in
 }
 
 std::shared_ptr<MemoryBlock> NewMemoryBlockDevice(MemoryMap* mm, int globalbase, int addr, int size,
+                                                  const std::string& label, Mappable& device) {
+  auto block = std::make_shared<MemoryBlock>(mm, globalbase, addr, size, true, label, 0, true, true);
+  block->AttachDevice(device);
+  return block;
+}
+
+std::shared_ptr<MemoryBlock> NewMemoryBlockDevice(MemoryMap* mm, int globalbase, int addr, int size,
                                                   const std::string& label, std::shared_ptr<Mappable> device) {
   auto block = std::make_shared<MemoryBlock>(mm, globalbase, addr, size, true, label, 0, true, true);
-  block->AttachDevice(std::move(device));
+  block->AdoptDevice(std::move(device));
   return block;
 }
 

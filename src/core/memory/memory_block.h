@@ -37,7 +37,12 @@ class MemoryBlock {
 
   void InitMemory(const std::vector<uint64_t>& data);
   void InitROM(const std::vector<uint64_t>& data);
-  void AttachDevice(std::shared_ptr<Mappable> device);
+  // A device the block only refers to: its owner (the memory map's device
+  // registry) keeps it as long as the block may be used. The device may hold
+  // the block in turn without a cycle.
+  void AttachDevice(Mappable& device);
+  // A device that nothing but the block holds.
+  void AdoptDevice(std::shared_ptr<Mappable> device);
 
   bool ReadOk() const { return readOk_.load(std::memory_order_relaxed); }
   bool WriteOk() const { return writeOk_.load(std::memory_order_relaxed); }
@@ -45,6 +50,11 @@ class MemoryBlock {
   void SetReadOk(bool ok);
   void SetWriteOk(bool ok);
   void SetActive(bool active) { active_.store(active, std::memory_order_relaxed); }
+  // False for a block whose writes name no word of the store: one that drops
+  // them, or a device that keeps its words itself. A change record of such a
+  // write would name another bank's word, so none is made.
+  bool ReportsWrites() const { return reportsWrites_.load(std::memory_order_relaxed); }
+  void SetReportsWrites(bool on) { reportsWrites_.store(on, std::memory_order_relaxed); }
 
   bool Claimed(int addr, MemoryAction action) const {
     const int64_t o = int64_t{addr} - Base;
@@ -67,7 +77,8 @@ class MemoryBlock {
   const int MuxBase;
   const int Size;
   const std::string Label;
-  std::shared_ptr<Mappable> mr;
+  // The device that answers every access, or none; not owned unless adopted.
+  Mappable* mr = nullptr;
 
  private:
   friend class MemoryManagementUnit;
@@ -80,11 +91,13 @@ class MemoryBlock {
   std::atomic<bool> readOk_;
   std::atomic<bool> writeOk_;
   std::atomic<bool> active_;
+  std::atomic<bool> reportsWrites_{true};
   // The single view of a RAM or ROM block, cached for the access path.
   WordCell* words_ = nullptr;
   int64_t viewSize_ = 0;
   int64_t viewStart_ = 0;
   std::unique_ptr<WordCell[]> rom_;
+  std::shared_ptr<Mappable> adopted_;
   // The units whose page tables hold this block; they keep their direct page
   // views in step with the block's flags.
   std::mutex unitsMutex_;
@@ -97,6 +110,10 @@ std::shared_ptr<MemoryBlock> NewMemoryBlockRAM(MemoryMap* mm, int globalbase, in
 std::shared_ptr<MemoryBlock> NewMemoryBlockROM(MemoryMap* mm, int globalbase, int addr, int size, bool active,
                                                const std::string& label, const std::vector<uint64_t>& romdata);
 // A block that hands every access to a device, with offset address - Base.
+// Given by reference the device is not owned (see AttachDevice); given by
+// shared pointer the block owns it.
+std::shared_ptr<MemoryBlock> NewMemoryBlockDevice(MemoryMap* mm, int globalbase, int addr, int size,
+                                                  const std::string& label, Mappable& device);
 std::shared_ptr<MemoryBlock> NewMemoryBlockDevice(MemoryMap* mm, int globalbase, int addr, int size,
                                                   const std::string& label, std::shared_ptr<Mappable> device);
 

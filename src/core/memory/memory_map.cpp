@@ -38,7 +38,33 @@ MemoryMap::MemoryMap() : Data(AllocateStore()) {
   }
 }
 
-MemoryMap::~MemoryMap() = default;
+MemoryMap::~MemoryMap() {
+  // Devices, and the units whose listeners hold them, go first while all of
+  // the map is still here: a device's workers (the disk drives' update tasks)
+  // use the map until they are joined.
+  std::array<MapList, kSlots> mappings;
+  std::vector<std::shared_ptr<Mappable>> replaced;
+  {
+    std::lock_guard lock(mappingMutex_);
+    mappings.swap(InterpreterMappings);
+    replaced.swap(replacedMappings_);
+    for (auto& slot : IMCache)
+      for (auto& entry : slot) entry.store(nullptr, std::memory_order_release);
+  }
+  mappings = {};
+  replaced.clear();
+  // A device going down may still ask for its slot's unit: it gets an empty one.
+  auto spare = std::make_shared<MemoryManagementUnit>();
+  std::array<std::shared_ptr<MemoryManagementUnit>, kSlots> owners, retired;
+  {
+    std::lock_guard lock(unitMutex_);
+    owners.swap(unitOwners_);
+    retired.swap(unitRetired_);
+    for (auto& unit : units_) unit.store(spare.get(), std::memory_order_release);
+  }
+  owners = {};
+  retired = {};
+}
 
 std::unique_ptr<MemoryMap> NewMemoryMap() { return std::make_unique<MemoryMap>(); }
 
@@ -60,26 +86,40 @@ std::shared_ptr<MemoryManagementUnit> MemoryMap::InstallBlockMapper(int slot,
   return unit;
 }
 
+// An offset outside the slot's area names no word of the slot: it reads as 0
+// and a write to it is dropped, never reaching a neighbour or wrapping.
+static bool InSlotArea(int off) { return static_cast<unsigned>(off) < static_cast<unsigned>(kSlotWords); }
+
 uint64_t MemoryMap::ReadInterpreterMemorySilent(int slot, int off) const {
+  if (!InSlotArea(off)) return 0;
   return R(MEMBASE(ReduceSlot(slot)) + off);
 }
 
 void MemoryMap::WriteInterpreterMemorySilent(int slot, int off, uint64_t v) {
-  W(MEMBASE(ReduceSlot(slot)) + off % kSlotWords, v);
+  if (!InSlotArea(off)) return;
+  W(MEMBASE(ReduceSlot(slot)) + off, v);
 }
 
 uint64_t MemoryMap::ReadThroughUnit(int slot, int off) {
+  if (!InSlotArea(off)) return 0;
   uint64_t v = 0;
   if (BlockMapper(slot).Do(off, MemoryAction::READ, v)) return v;
   return Load(Data[CheckIndex(MEMBASE(slot) + off)]);
 }
 
 void MemoryMap::WriteThroughUnit(int slot, int off, uint64_t v) {
-  off %= kSlotWords;
+  if (!InSlotArea(off)) return;
   if (off > cell::MirrorAbove) Mirror(slot, off, v);
   MemoryManagementUnit& unit = BlockMapper(slot);
   AbsoluteIndex backing = unit.Absolute(off, MemoryAction::WRITE);
   if (backing.found) {
+    // The flag is read before the write, which may switch the tables.
+    const MemoryBlock* block = unit.PageWRITE(off >> 8);
+    if (block != nullptr && !block->ReportsWrites()) {
+      uint64_t value = v;
+      unit.Do(off, MemoryAction::WRITE, value);
+      return;
+    }
     const uint64_t old = R(backing.index);
     uint64_t value = v;
     unit.Do(off, MemoryAction::WRITE, value);

@@ -166,6 +166,8 @@ class MemoryMap {
   int GetCameraView(int slot);
   void SetCameraConfigure(int slot, int v);
   int GetCameraConfigure(int slot);
+  // Records 0 to 7 only: another index reads as no words and writes nothing,
+  // as does a record of more than 40 words.
   std::vector<uint64_t> GetGFXCameraData(int slot, int i);
   void SetGFXCameraData(int slot, int i, const std::vector<uint64_t>& words);
 

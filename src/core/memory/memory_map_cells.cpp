@@ -16,14 +16,23 @@ void MemoryMap::SlotReset(int slot) {
   settings::LastVoxelDepth[slot] = VoxelDepth::X9;
 }
 
-void MemoryMap::SetCameraView(int slot, int v) { WriteInterpreterMemory(slot, cell::CameraView, static_cast<uint64_t>(int64_t{v % 8})); }
+namespace {
+
+// A selection names one of the eight records, also when it is negative.
+uint64_t CameraIndex(int v) { return static_cast<uint64_t>((v % 8 + 8) % 8); }
+bool IsCameraRecord(int i) { return i >= 0 && i < 8; }
+
+}  // namespace
+
+void MemoryMap::SetCameraView(int slot, int v) { WriteInterpreterMemory(slot, cell::CameraView, CameraIndex(v)); }
 int MemoryMap::GetCameraView(int slot) { return static_cast<int>(ReadInterpreterMemory(slot, cell::CameraView)); }
 void MemoryMap::SetCameraConfigure(int slot, int v) {
-  WriteInterpreterMemory(slot, cell::CameraConfigure, static_cast<uint64_t>(int64_t{v % 8}));
+  WriteInterpreterMemory(slot, cell::CameraConfigure, CameraIndex(v));
 }
 int MemoryMap::GetCameraConfigure(int slot) { return static_cast<int>(ReadInterpreterMemory(slot, cell::CameraConfigure)); }
 
 std::vector<uint64_t> MemoryMap::GetGFXCameraData(int slot, int i) {
+  if (!IsCameraRecord(i)) return {};
   const int64_t from = CellIndex(slot, cell::GFXCameraRecords + cell::CameraRecordWords * i);
   WordView view = BlockRead(from, cell::CameraRecordWords);
   std::vector<uint64_t> out(view.size());
@@ -32,6 +41,7 @@ std::vector<uint64_t> MemoryMap::GetGFXCameraData(int slot, int i) {
 }
 
 void MemoryMap::SetGFXCameraData(int slot, int i, const std::vector<uint64_t>& words) {
+  if (!IsCameraRecord(i) || words.size() > cell::CameraRecordWords) return;
   BlockWrite(CellIndex(slot, cell::GFXCameraRecords + cell::CameraRecordWords * i), words);
 }
 

@@ -161,6 +161,8 @@ Error Asm6502::Constant(std::string_view name, std::string_view value) {
 Error Asm6502::Origin(std::string_view value) {
   const Result<int64_t> v = Resolve(value);
   if (!v) return v.Err();
+  // Code outside the 64 K space would have no address to go to.
+  if (*v < 0 || *v > 0xFFFF) return Error("Origin out of range: " + std::string(Trim(value)));
   address_ = blockStart_ = *v;
   return {};
 }

@@ -201,6 +201,33 @@ TEST_F(DiskIIBoot, ASectorWrittenByTheProcessorIsWrittenBackExactly) {
   EXPECT_FALSE(m.card->Drive(0).IsOn());
 }
 
+// Nothing of a machine holds itself alive: with the map gone, the I/O chip,
+// its cards and their drives are gone too, and each drive's update worker is
+// joined before the map it writes through.
+TEST(MachineLifetime, TheMapTakesTheChipAndTheDrivesWithIt) {
+  testing::TestRoms roms;
+  auto mm = memory::NewMemoryMap();
+  std::weak_ptr<Apple2IOChip> chip;
+  std::weak_ptr<DiskIIDrive> drive;
+  {
+    testing::TestHost host(mm.get(), kSlot);
+    host.Load("apple2.yaml");
+    auto [device, found] = mm->InterpreterMappableByLabel(kSlot, "Apple2IOChip");
+    ASSERT_TRUE(found);
+    auto* io = dynamic_cast<Apple2IOChip*>(device);
+    chip = io->weak_from_this();
+    auto* card = dynamic_cast<IOCardDiskII*>(io->GetCard(6).get());
+    ASSERT_NE(card, nullptr);
+    drive = card->Drive(0).weak_from_this();
+    // Rebuilding keeps the old machine until the map goes.
+    host.Load("apple2.yaml");
+  }
+  EXPECT_FALSE(chip.expired());
+  mm.reset();
+  EXPECT_TRUE(chip.expired());
+  EXPECT_TRUE(drive.expired());
+}
+
 class SlotDisks : public DiskIIBoot {
  protected:
   void Put(const std::string& name, std::vector<uint8_t> bytes) { store.folder.Put(name.substr(1), bytes); }

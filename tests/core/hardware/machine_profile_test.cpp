@@ -134,6 +134,24 @@ ram:
   EXPECT_EQ(r.SrcLength, 10);
 }
 
+TEST(MachineSpec, LayersCarryTheirVirtualSizeAndPosition) {
+  auto ms = ParseSpec(R"(--- !machine
+layers:
+  - {id: TEXT, virtualwidth: 0x230, virtualheight: 384, pos: {x: -5, y: 7, z: 0x10}}
+  - {id: TXT2, virtualWidth: 9, pos: {X: 1}}
+)");
+  ASSERT_TRUE(ms.Ok()) << ms.Err().Text();
+  ASSERT_EQ(ms->Layers.size(), 2u);
+  const types::LayerSpec& l = ms->Layers[0];
+  EXPECT_EQ(l.VirtualWidth, 0x230);
+  EXPECT_EQ(l.VirtualHeight, 384);
+  EXPECT_EQ(l.Pos.X, -5);
+  EXPECT_EQ(l.Pos.Y, 7);
+  EXPECT_EQ(l.Pos.Z, 16);
+  EXPECT_EQ(ms->Layers[1].VirtualWidth, 0) << "keys are lower case only";
+  EXPECT_EQ(ms->Layers[1].Pos.X, 0);
+}
+
 TEST(MachineSpec, ReaderErrorsAreReturned) {
   EXPECT_EQ(LoadSpec("nosuch.yaml").Err().Text(), "Asset profile/nosuch.yaml not found");
   EXPECT_FALSE(ParseSpec("name: [unclosed").Ok());

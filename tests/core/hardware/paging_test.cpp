@@ -163,6 +163,31 @@ TEST_F(Paging, TheIOPageLeavesBankTwoAlone) {
   for (int i = 0; i < 256; i++) EXPECT_EQ(host.Word(0xC000 + i), 0x100u + i) << std::hex << i;
 }
 
+// A change record names a word of the slot's store. A write the machine drops
+// changes none, and the I/O page's words are the chip's own: recorded under
+// their slot offsets they would name language-card bank 2's words.
+TEST_F(Paging, DroppedAndIOPageWritesMakeNoChangeRecords) {
+  std::vector<std::tuple<int, int64_t, uint64_t>> calls;
+  mm->SetCallback([&](int s, int64_t g, uint64_t v) { calls.emplace_back(s, g, v); }, 0);
+  host.Peek(0xC082);  // ROM read, no RAM write
+  calls.clear();
+  host.Poke(0xD000, 0x55);
+  host.Poke(0xFFFF, 0x55);
+  host.Poke(0xC100, 0x56);
+  host.Poke(0xCFFF, 0x56);
+  host.Poke(0xC070, 0x57);
+  host.Poke(0xC0E0, 0x57);
+  // Only the chip's state cells, above machine memory, may change.
+  for (auto [s, g, v] : calls) EXPECT_GE(g, 0x20000) << std::hex << g;
+  // A write that lands is still recorded.
+  host.Peek(0xC083);
+  host.Peek(0xC083);
+  calls.clear();
+  host.Poke(0xD000, 0x55);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), std::make_tuple(0, int64_t{0xD000}, uint64_t{0x55}));
+}
+
 TEST_F(Paging, EightyStoreSelectsTheDisplayPages) {
   host.Poke(0xC001, 0);
   host.Poke(0xC055, 0);
@@ -190,6 +215,19 @@ TEST_F(Paging, SlotROMsAndTheInternalFirmware) {
   host.Poke(0xC007, 0);
   EXPECT_EQ(host.Peek(0xC100), TestRomByte(0xC100));
   EXPECT_EQ(host.Peek(0xC600), TestRomByte(0xC600));
+}
+
+// Bank 2's words lie behind $C100-$CFFF in the slot area; a firmware page
+// with no entry must not show them.
+TEST_F(Paging, FirmwarePagesWithoutAnEntryReadZero) {
+  for (int a : {0xC300, 0xC6FF, 0xC800, 0xCFFE}) host.SetWord(a, 0x77);
+  host.Peek(0xC300);  // an internal $C3 page, then $C800, selects the internal $C800 ROM
+  host.Peek(0xC800);
+  ASSERT_EQ(chip().GetRegC8ROMType(), 1u);
+  host.Unit().PageSetREAD(0xC3, nullptr);
+  host.Unit().PageSetREAD(0xC6, nullptr);
+  host.Unit().SetBankREAD(0xC8, 0xD0, nullptr);
+  for (int a : {0xC300, 0xC6FF, 0xC800, 0xCFFE}) EXPECT_EQ(host.Peek(a), 0u) << std::hex << a;
 }
 
 TEST_F(Paging, C8ROMStateMachine) {

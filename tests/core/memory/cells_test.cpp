@@ -49,16 +49,33 @@ TEST_F(CellsTest, SlotResetSetsCellsAndRemembersDifferentValues) {
   EXPECT_EQ(settings::LastVoxelDepth[4], VoxelDepth::X9);
 }
 
-TEST_F(CellsTest, CameraSelectionsKeepTheirSignModuloEight) {
-  mm->SetCameraConfigure(3, 13);
-  EXPECT_EQ(mm->GetCameraConfigure(3), 5);
-  mm->SetCameraView(3, -9);
-  EXPECT_EQ(mm->GetCameraView(3), -1);
+// A selection always names one of the eight records, so a negative one can
+// reach neither the text camera record nor the cells below the records.
+TEST_F(CellsTest, CameraSelectionsNameOneOfTheEightRecords) {
+  const std::pair<int, int> cases[] = {{13, 5}, {7, 7}, {8, 0}, {-1, 7}, {-9, 7}, {-8, 0}, {-7, 1}, {INT32_MIN, 0}};
+  for (auto [set, want] : cases) {
+    SCOPED_TRACE(set);
+    mm->SetCameraConfigure(3, set);
+    EXPECT_EQ(mm->GetCameraConfigure(3), want);
+    mm->SetCameraView(3, set);
+    EXPECT_EQ(mm->GetCameraView(3), want);
+  }
   std::vector<uint64_t> record(40);
   record[39] = 7;
   mm->SetGFXCameraData(3, 7, record);
   EXPECT_EQ(mm->GetGFXCameraData(3, 7), record);
   EXPECT_EQ(mm->R(0x300000 + 0xFA0F9 + 40 * 7 + 39), 7u);
+
+  // Other indices, and a record longer than one, are refused: nothing from
+  // two records below the first to the selection cells changes.
+  for (int i = 0x300000 + 0xFA0F9 - 80; i < 0x300000 + 0xFA0F9 + 8 * 40 + 2; i++) mm->W(i, 0);
+  for (int i : {-1, -2, -7, 8, 100, INT32_MIN}) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(mm->GetGFXCameraData(3, i).empty());
+    mm->SetGFXCameraData(3, i, std::vector<uint64_t>(40, 9));
+  }
+  mm->SetGFXCameraData(3, 7, std::vector<uint64_t>(41, 9));
+  for (int i = 0x300000 + 0xFA0F9 - 80; i < 0x300000 + 0xFA0F9 + 8 * 40 + 2; i++) EXPECT_EQ(mm->R(i), 0u) << i;
 }
 
 TEST_F(CellsTest, MouseCells) {

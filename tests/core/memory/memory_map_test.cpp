@@ -76,10 +76,35 @@ TEST_F(MemoryMapTest, SilentPathsTouchOnlyTheFlatWord) {
   HookRecorder hook;
   hook.Attach(*mm, 0);
   mm->WriteInterpreterMemorySilent(0, 0x300, 0x55);
-  mm->WriteInterpreterMemorySilent(10, 0x100301, 0x66);  // slot and offset both reduced
+  mm->WriteInterpreterMemorySilent(10, 0x301, 0x66);  // the slot is reduced
   EXPECT_EQ(mm->ReadInterpreterMemorySilent(0, 0x300), 0x55u);
   EXPECT_EQ(mm->R(0x301), 0x66u);
   EXPECT_TRUE(hook.calls.empty());
+}
+
+// An offset outside the slot's area reaches neither a neighbour slot nor,
+// wrapped, the slot's own cells: reads give 0 and writes are dropped.
+TEST_F(MemoryMapTest, OffsetsOutsideTheSlotAreaAreRefused) {
+  auto ram = MapFlatRAM(*mm, 4);
+  HookRecorder hook;
+  for (int s = 0; s < 10; s++) hook.Attach(*mm, s);
+  mm->W(0x3FFFFB, 0x11);                  // slot 3's last words
+  mm->W(0x400000 + cell::CameraView, 2);  // slot 4's own cell
+  mm->W(0x500000, 0x22);                  // slot 5's first word
+  for (int off : {-5, -1, 0x100000, 0x100000 + cell::CameraView, INT32_MIN, INT32_MAX}) {
+    SCOPED_TRACE(off);
+    mm->WriteInterpreterMemory(4, off, 0x99);
+    mm->WriteInterpreterMemorySilent(4, off, 0x99);
+    EXPECT_EQ(mm->ReadInterpreterMemory(4, off), 0u);
+    EXPECT_EQ(mm->ReadInterpreterMemorySilent(4, off), 0u);
+  }
+  EXPECT_EQ(mm->R(0x3FFFFB), 0x11u);
+  EXPECT_EQ(mm->R(0x400000 + cell::CameraView), 2u);
+  EXPECT_EQ(mm->R(0x500000), 0x22u);
+  EXPECT_TRUE(hook.calls.empty());
+  // The area's last word is still the slot's.
+  mm->WriteInterpreterMemory(4, 0xFFFFF, 7);
+  EXPECT_EQ(mm->R(0x4FFFFF), 7u);
 }
 
 TEST_F(MemoryMapTest, NegativeSlotIsAProgrammingError) {
