@@ -1,6 +1,6 @@
-// The file store's path check, on the folder paths and file names programs
+// The file layer's path check, on the folder paths and file names programs
 // give: SplitPath and its helpers on any text, and reads and writes through
-// the folder store that never reach outside the user's folder.
+// the local volume that never reach outside the user's folder.
 //
 // Input: the folder path (a length byte and its bytes), then the file name;
 // a file name ending in "!" is also written (without the "!").
@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "files/file_store.h"
-#include "files/folder_file_store.h"
+#include "files/local_file_provider.h"
 #include "fuzz_input.h"
 
 namespace {
@@ -59,7 +59,7 @@ struct Folders {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Folders folders;
-  static files::FolderFileStore store(folders.user);
+  static files::LocalFileProvider store(folders.user);
 
   fuzz::FuzzInput in(data, size);
   const std::string path = in.Text();
@@ -74,13 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KD_FUZZ_CHECK(files::GetPath(path).size() <= path.size());
   KD_FUZZ_CHECK(files::GetExt(path).size() <= path.size());
 
-  Result<std::vector<uint8_t>> read = store.ReadBytesViaProvider(path, file);
-  if (read.Ok()) KD_FUZZ_CHECK(std::string(read->begin(), read->end()) != kSecret);
+  Result<filerecord::FileRecord> read = store.GetFileContent(path, file);
+  if (read.Ok()) KD_FUZZ_CHECK(std::string(read->Content.begin(), read->Content.end()) != kSecret);
 
   if (file.ends_with("!")) {
     file.pop_back();
     const uint8_t mark[] = {'w'};
-    (void)store.WriteBytesViaProvider(path, file, mark);
+    (void)store.SetFileContent(path, file, mark);
     std::ifstream outside(folders.root / "outside.txt");
     std::string kept((std::istreambuf_iterator<char>(outside)), std::istreambuf_iterator<char>());
     KD_FUZZ_CHECK(kept == kSecret);
