@@ -63,6 +63,7 @@ inline void AddBasicCommands(Dialect& d) {
 inline std::string TypeName(types::TokenType t) {
   using types::TokenType;
   switch (t) {
+    case TokenType::UNKNOWN: return "UNKNOWN";
     case TokenType::OBRACKET: return "OBRACKET";
     case TokenType::CBRACKET: return "CBRACKET";
     case TokenType::RAWTEXT: return "RAWTEXT";
