@@ -57,7 +57,7 @@ inline void AddBasicCommands(Dialect& d) {
   for (const char* k : {"print", "go", "goto", "to", "end"}) d.AddCommand(k, std::make_shared<NopCommand>());
   d.AddCommand("rem", std::make_shared<NopCommand>(true));
   d.AddCommand("data", std::make_shared<NopCommand>(true));
-  d.VarSuffixes = "$";
+  d.VarSuffixes.assign(1, '$');  // assigning a literal trips a gcc 12 false warning
 }
 
 inline std::string TypeName(types::TokenType t) {
