@@ -112,6 +112,13 @@ class Dialect {
   std::pair<types::TokenPtr, Error> ParseTokensForResult(interfaces::Interpretable& ent,
                                                          const types::TokenList& tokens);
 
+  // Direct execution: one statement, one typed line, a failing statement.
+  Error ExecuteDirectCommand(const types::TokenList& tl, interfaces::Interpretable& ent,
+                             std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC);
+  Error Parse(interfaces::Interpretable& ent, const std::string& text);
+  void HandleException(interfaces::Interpretable& ent, const Error& err);
+  void InitVDU(interfaces::Interpretable&, bool) {}
+
   // Numeric token codes and the program image.
   void GenerateNumericTokens();
   std::vector<uint64_t> NTokenize(const types::TokenList& tokens) const;
@@ -136,5 +143,8 @@ std::string TokenListAsString(const types::TokenList& tokens);
 // The operator to apply next: the leftmost of the highest priority.
 int HPOpIndex(const types::TokenList& ops);
 int HPOpIndex(std::span<const types::TokenPtr> ops);
+// The wait in ns that a command of this cost charges at this throttle
+// (percent of normal speed), saturated: never negative, never beyond int64.
+int64_t CostWait(int64_t cost, float throttle);
 
 }  // namespace kestrodyn::dialect

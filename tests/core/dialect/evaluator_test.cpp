@@ -94,51 +94,6 @@ class TestFunction : public interfaces::Functioner {
   types::TokenListPtr stack_ = std::make_shared<TokenList>();
 };
 
-// Variables in a real Applesoft store; indices are the evaluated entries.
-class VarInterp : public interfaces::testing::InterpretableStub {
- public:
-  explicit VarInterp(Dialect& d) : d_(d) {
-    vm->SetLoBound(0x0900);
-    vm->SetHiBound(0x9600);
-  }
-  std::shared_ptr<types::VarManager> GetLocal() override { return nullptr; }
-  bool ExistsVar(const std::string& name) override { return vm->Contains(name); }
-  std::shared_ptr<types::Variable> GetVar(const std::string& name) override {
-    auto v = std::make_shared<types::Variable>(Handle(name));
-    v->Context = vm->ExistsIndexed(name) ? types::VarDriverContext::Array : types::VarDriverContext::Scalar;
-    v->AssumeLowIndex = assumeLow;
-    return v;
-  }
-  std::pair<std::vector<int64_t>, Error> IndicesFromTokens(const TokenList& tl, const std::string&,
-                                                           const std::string&) override {
-    std::vector<int64_t> out;
-    const auto inner = tl.SubList(1, tl.Size() - 1);
-    for (const auto& part : d_.SplitOnToken(inner, *NewToken(TokenType::SEPARATOR, ","))) {
-      auto [v, err] = d_.ParseTokensForResult(*this, part);
-      if (err) return {{}, err};
-      out.push_back(static_cast<int64_t>(v->AsNumeric()));
-    }
-    return {out, {}};
-  }
-  types::Variable Handle(const std::string& name) {
-    types::Variable v;
-    v.Name = name;
-    v.Map = vm.get();
-    v.Kind = name.ends_with('$')   ? types::VariableType::String
-             : name.ends_with('%') ? types::VariableType::Integer
-                                   : types::VariableType::Float;
-    return v;
-  }
-
-  std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
-  std::shared_ptr<types::VarManagerMSBIN> vm =
-      types::NewVarManagerMSBIN(*mm, 4, 0x69, 0x6B, 0x6F, 0x6D, 0x73, types::VarUndefinedResponse::Zero, true);
-  bool assumeLow = true;
-
- private:
-  Dialect& d_;
-};
-
 struct EvalCase {
   const char* expr;
   std::string want = "";  // "TYPE:text"; "none" for no value
@@ -174,7 +129,7 @@ class Evaluator : public ::testing::Test {
   }
 
   Dialect d;
-  VarInterp ent{d};
+  testing::VarInterp ent{d};
   std::shared_ptr<TestFunction> abs = std::make_shared<TestFunction>("abs(", false, 1);
 };
 
