@@ -1,0 +1,150 @@
+// The common base of every language: keyword, function and extension tables,
+// the generic tokenizer and evaluator, and the program image in memory.
+//
+//   Dialect d;                                  // the base's defaults
+//   d.AddCommand("print", printCommand);        // keys are folded to lower case
+//   d.GenerateNumericTokens();                  // once, after registration
+//   auto tokens = d.Tokenize(runestring::Cast("PRINT A$;B"));
+//   auto [value, err] = d.ParseTokensForResult(interpreter, expression);
+//   auto image = d.GetMemoryRepresentation(program);   // one word per char/code
+//
+// Nothing here keeps state between calls: a dialect may serve several
+// interpreters, each on its own thread, as long as no one registers meanwhile.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "core/interfaces/command_list.h"
+#include "core/interfaces/function_list.h"
+#include "core/interfaces/name_space_function_list.h"
+#include "core/types/algorithm.h"
+#include "core/types/name_list.h"
+#include "core/types/token.h"
+#include "core/types/token_list.h"
+#include "core/types/token_list_array.h"
+#include "runestring/rune_string.h"
+
+namespace kestrodyn::interfaces {
+class Commander;
+class DynaCoder;
+class Functioner;
+class Interpretable;
+}  // namespace kestrodyn::interfaces
+
+namespace kestrodyn::dialect {
+
+using DynaMap = std::unordered_map<std::string, std::shared_ptr<interfaces::DynaCoder>>;
+
+// First codes of the three ranges of numeric token codes, 1024 codes each.
+inline constexpr uint64_t kCommandCodeBase = 0x10000;
+inline constexpr uint64_t kFunctionCodeBase = 0x10400;
+inline constexpr uint64_t kLogicalCodeBase = 0x10800;
+inline constexpr uint64_t kCodeRangeSize = 1024;
+
+// Evaluation stops at this nesting of brackets, calls and expression
+// variables, and a text operation at this many bytes.
+inline constexpr int kMaxFormulaDepth = 64;
+inline constexpr size_t kMaxStringLength = 65535;
+
+class Dialect {
+ public:
+  Dialect() = default;
+  virtual ~Dialect() = default;
+
+  std::string CurrentNameSpace;
+  types::NameList WatchVars;
+  std::string VarPrefixes;
+  DynaMap DynaFunctions;
+  DynaMap DynaCommands;
+  int64_t ArrayDimDefault = 10;
+  int64_t MaxVariableLength = 0;
+  int64_t IPS = 0;
+  bool Trace = false;
+  DynaMap UserCommands;
+  int64_t ArrayDimMax = 0xFFFF;
+  std::shared_ptr<interfaces::Commander> ImpliedAssign;
+  interfaces::FunctionList Functions;
+  interfaces::NameSpaceFunctionList PlusFunctions;
+  interfaces::FunctionList ShadowPlusFunctions;
+  std::string Title;
+  std::string VarSuffixes;
+  bool ReverseCase = false;
+  bool UpperOnly = false;
+  float Throttle = 0;
+  interfaces::CommandList Commands;
+  int64_t DefaultCost = 0;
+  std::shared_ptr<interfaces::Commander> PlusHandler;
+  std::unordered_map<std::string, uint64_t> TokenMapping;
+  std::unordered_map<uint64_t, std::string> MappingToken;
+  std::unordered_map<std::string, int64_t> Logicals;
+  bool fSkipMemParse = false;
+  std::string ShortName;
+  std::string LongName;
+
+  // Registration; a second entry under the same key replaces the first.
+  void AddCommand(const std::string& keyword, std::shared_ptr<interfaces::Commander> command);
+  void AddFunction(const std::string& name, std::shared_ptr<interfaces::Functioner> function);
+  void AddPlusFunction(const std::string& family, const std::string& name,
+                       std::shared_ptr<interfaces::Functioner> function);
+
+  // Tokenizing (the cutter and the chunk classifier).
+  types::TokenListPtr Tokenize(const runestring::RuneString& line);
+  // False when the chunk was a keyword whose command takes no tokens.
+  bool Evaluate(std::string_view chunk, types::TokenList& tl);
+  types::TokenListArray SplitOnToken(const types::TokenList& tokens, const types::Token& tok);
+
+  // Word classifiers that need the tables (lower-cased look-ups).
+  bool IsKeyword(std::string_view word) const;
+  bool IsFunction(std::string_view word) const;
+  bool IsDynaCommand(std::string_view word) const;
+  bool IsDynaFunction(std::string_view word) const;
+  bool IsUserCommand(std::string_view word) const;
+
+  // The value of an expression; an empty UNKNOWN token beside every error,
+  // none when the expression has no value.
+  std::pair<types::TokenPtr, Error> ParseTokensForResult(interfaces::Interpretable& ent,
+                                                         const types::TokenList& tokens);
+
+  // Direct execution: one statement, one typed line, a failing statement.
+  Error ExecuteDirectCommand(const types::TokenList& tl, interfaces::Interpretable& ent,
+                             std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC);
+  Error Parse(interfaces::Interpretable& ent, const std::string& text);
+  void HandleException(interfaces::Interpretable& ent, const Error& err);
+  void InitVDU(interfaces::Interpretable&, bool) {}
+
+  // Numeric token codes and the program image.
+  void GenerateNumericTokens();
+  std::vector<uint64_t> NTokenize(const types::TokenList& tokens) const;
+  types::TokenListPtr UnNTokenize(std::span<const uint64_t> words);
+  std::vector<uint64_t> GetMemoryRepresentation(const types::Algorithm& code) const;
+  types::Algorithm ParseMemoryRepresentation(const std::vector<uint64_t>& data);
+  bool HasCBreak(interfaces::Interpretable& ent);
+
+ private:
+  std::pair<types::TokenPtr, Error> evaluate(interfaces::Interpretable& ent, std::span<const types::TokenPtr> tokens,
+                                             int depth);
+  Error callFunction(interfaces::Interpretable& ent, std::span<const types::TokenPtr> tokens, size_t& i, int depth,
+                     types::TokenPtr& value);
+  Error readVariable(interfaces::Interpretable& ent, std::span<const types::TokenPtr> tokens, size_t& i, int depth,
+                     types::TokenPtr& value);
+};
+
+// Shared operations on token lists.
+int NetBracketCount(const types::TokenList& tokens);
+int FindAssignmentSymbol(const types::TokenList& tokens);
+std::string TokenListAsString(const types::TokenList& tokens);
+// The operator to apply next: the leftmost of the highest priority.
+int HPOpIndex(const types::TokenList& ops);
+int HPOpIndex(std::span<const types::TokenPtr> ops);
+// The wait in ns that a command of this cost charges at this throttle
+// (percent of normal speed), saturated: never negative, never beyond int64.
+int64_t CostWait(int64_t cost, float throttle);
+
+}  // namespace kestrodyn::dialect

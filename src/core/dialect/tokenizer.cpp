@@ -1,0 +1,255 @@
+// The generic tokenizer: a line cut into chunks, each chunk classified into a
+// token, and the shared operations on token lists.
+#include <string>
+
+#include "core/dialect/dialect.h"
+#include "core/dialect/token_classes.h"
+#include "core/interfaces/commander.h"
+#include "utils/utf8.h"
+
+namespace kestrodyn::dialect {
+
+using types::NewToken;
+using types::Token;
+using types::TokenList;
+using types::TokenType;
+
+namespace {
+
+// Prefixes of longer keywords: they stay in the chunk when they are commands.
+bool keepsGrowing(std::string_view lower) {
+  return lower == "go" || lower == "to" || lower == "on" || lower == "hgr" || lower == "at";
+}
+
+bool startsWith(std::string_view s, char c) { return !s.empty() && s[0] == c; }
+
+}  // namespace
+
+bool Dialect::IsKeyword(std::string_view word) const { return Commands.Content.contains(Lower(word)); }
+bool Dialect::IsFunction(std::string_view word) const { return Functions.Content.contains(Lower(word)); }
+bool Dialect::IsDynaCommand(std::string_view word) const { return DynaCommands.contains(Lower(word)); }
+bool Dialect::IsDynaFunction(std::string_view word) const { return DynaFunctions.contains(Lower(word)); }
+bool Dialect::IsUserCommand(std::string_view word) const { return UserCommands.contains(Lower(word)); }
+
+types::TokenListPtr Dialect::Tokenize(const runestring::RuneString& line) {
+  auto tl = std::make_shared<TokenList>();
+  tl->Open = true;
+  tl->Content.reserve(16);
+  const std::u32string& runes = line.Runes;
+  std::string chunk;
+  std::string lower;  // chunk folded, kept beside it so keyword look-ups cost no copy
+  bool sq = false;
+  bool dq = false;
+  bool cont = true;
+  auto clear = [&] {
+    chunk.clear();
+    lower.clear();
+  };
+  auto append = [&](char32_t c) {
+    const size_t before = chunk.size();
+    utils::AppendUTF8(chunk, c);
+    for (size_t k = before; k < chunk.size(); ++k) {
+      const char b = chunk[k];
+      lower.push_back((b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : b);
+    }
+  };
+  auto flush = [&] {
+    const bool r = Evaluate(chunk, *tl);
+    clear();
+    return r;
+  };
+
+  for (size_t i = 0; i < runes.size(); ++i) {
+    const char32_t ch = runes[i];
+    if (IsWS(ch) && (sq || dq)) {
+      append(ch);
+    } else if (IsVarSuffix(ch, VarSuffixes) && !sq && !dq) {
+      append(ch);
+      cont = flush();
+    } else if (IsBreakingCharacter(ch) && !sq && !dq) {
+      if (!chunk.empty()) cont = flush();
+      if (!IsWS(ch)) {
+        append(ch);
+        cont = flush();
+      }
+    } else if (IsQ(ch) && !dq) {
+      if (!chunk.empty() && !sq) flush();
+      append(ch);
+      sq = !sq;
+    } else if (!IsQQ(ch) || sq) {
+      append(ch);
+      if (Commands.Content.contains(lower) && !keepsGrowing(lower)) cont = flush();
+    } else {
+      if (!chunk.empty() && !dq) {
+        flush();
+        append(ch);
+      } else if (!chunk.empty()) {
+        append(U'"');
+        flush();
+      } else {
+        append(ch);
+      }
+      dq = !dq;
+    }
+
+    if (!cont) {
+      const bool toEnd = tl->Size() > 0 && EqualFold(tl->Content.back()->Content, "rem");
+      std::string raw;
+      bool rawQuote = false;
+      size_t j = i + 1;
+      for (; j < runes.size(); ++j) {
+        if (runes[j] == U':' && !rawQuote && !toEnd) break;
+        if (runes[j] == U'"') rawQuote = !rawQuote;
+        utils::AppendUTF8(raw, runes[j]);
+      }
+      tl->Push(NewToken(TokenType::RAWTEXT, std::move(raw)));
+      clear();
+      i = j - 1;  // the colon, if any, is cut next and starts a new statement
+      cont = true;
+    }
+  }
+  if (!chunk.empty()) {
+    if (dq) append(U'"');
+    Evaluate(chunk, *tl);
+  }
+  return tl;
+}
+
+bool Dialect::Evaluate(std::string_view chunk, TokenList& tl) {
+  if (chunk.empty()) return true;
+  std::string lower;
+  LowerInto(chunk, lower);
+  Token* last = tl.Content.empty() ? nullptr : tl.Content.back().get();
+  auto add = [&](TokenType type, std::string content) { tl.Push(NewToken(type, std::move(content))); };
+
+  if (Functions.Content.contains(lower)) {
+    add(TokenType::FUNCTION, Upper(chunk));
+  } else if (DynaCommands.contains(lower)) {
+    add(TokenType::DYNAMICKEYWORD, Upper(chunk));
+  } else if (DynaFunctions.contains(lower)) {
+    add(TokenType::DYNAMICFUNCTION, Upper(chunk));
+  } else if (auto it = Commands.Content.find(lower); it != Commands.Content.end()) {
+    add(TokenType::KEYWORD, Upper(chunk));
+    return !(it->second && it->second->HasNoTokens());
+  } else if (IsLogic(chunk)) {
+    add(TokenType::LOGIC, std::string(chunk));
+  } else if (IsFloat(chunk) || IsInteger(chunk)) {
+    const TokenType type = IsFloat(chunk) ? TokenType::NUMBER : TokenType::INTEGER;
+    if (last && last->Type == TokenType::OPERATOR && last->Content == "-") {
+      last->Type = type;
+      last->Content = "-" + std::string(chunk);
+    } else {
+      add(type, std::string(chunk));
+    }
+  } else if (IsSeparator(chunk)) {
+    add(TokenType::SEPARATOR, std::string(chunk));
+  } else if (IsType(chunk)) {
+    add(TokenType::TYPENAME, std::string(chunk));
+  } else if (chunk == "(" || chunk == "[" || chunk == "{") {
+    add(TokenType::OBRACKET, std::string(chunk));
+  } else if (chunk == ")" || chunk == "]" || chunk == "}") {
+    add(TokenType::CBRACKET, std::string(chunk));
+  } else if (chunk == "+" || chunk == "-" || chunk == "/" || chunk == "*" || chunk == "^" || chunk == "&" ||
+             chunk == "|" || chunk == "%" || chunk == "@") {
+    add(TokenType::OPERATOR, std::string(chunk));
+  } else if (chunk == "<" || chunk == ">" || chunk == "#") {
+    if (last && last->Type == TokenType::ASSIGNMENT && last->Content == "=" && chunk != "#") {
+      last->Content += chunk;
+    } else if (last && last->Type == TokenType::COMPARITOR) {
+      last->Content += chunk;
+    } else {
+      add(TokenType::COMPARITOR, std::string(chunk));
+    }
+  } else if (startsWith(chunk, '=')) {
+    if (last && last->Type == TokenType::COMPARITOR && chunk == "=") {
+      last->Content += "=";
+    } else {
+      add(TokenType::ASSIGNMENT, std::string(chunk));
+    }
+  } else if (IsVariableName(chunk, VarSuffixes)) {
+    add(TokenType::VARIABLE, std::string(chunk));
+  } else if (IsString(chunk)) {
+    add(TokenType::STRING, chunk.size() >= 2 ? std::string(chunk.substr(1, chunk.size() - 2)) : std::string());
+  }
+  return true;
+}
+
+types::TokenListArray Dialect::SplitOnToken(const TokenList& tokens, const Token& tok) {
+  types::TokenListArray parts;
+  parts.emplace_back();
+  parts.back().Open = true;
+  for (const auto& t : tokens.Content) {
+    if (t && t->Type == tok.Type && EqualFold(t->Content, tok.Content)) {
+      parts.emplace_back();
+      parts.back().Open = true;
+    } else {
+      parts.back().Push(t);
+    }
+  }
+  return parts;
+}
+
+int NetBracketCount(const TokenList& tokens) {
+  int n = 0;
+  for (const auto& t : tokens.Content) {
+    if (!t) continue;
+    const char first = t->Content.empty() ? '\0' : t->Content[0];
+    switch (t->Type) {
+      case TokenType::OBRACKET:
+        n += first == '[' ? 2 : first == '{' ? 4 : 1;
+        break;
+      case TokenType::CBRACKET:
+        n -= first == ']' ? 2 : first == '}' ? 4 : 1;
+        break;
+      case TokenType::FUNCTION:
+        n += 1;
+        break;
+      case TokenType::PLUSFUNCTION:
+        n += 4;
+        break;
+      default:
+        break;
+    }
+  }
+  return n;
+}
+
+int FindAssignmentSymbol(const TokenList& tokens) {
+  int depth = 0;
+  for (int i = 0; i < tokens.Size(); ++i) {
+    const auto& t = tokens.Content[static_cast<size_t>(i)];
+    if (!t) continue;
+    if (t->Type == TokenType::OBRACKET) {
+      ++depth;
+    } else if (t->Type == TokenType::CBRACKET) {
+      --depth;
+    } else if (t->Type == TokenType::ASSIGNMENT && depth == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+std::string TokenListAsString(const TokenList& tokens) {
+  std::string out;
+  for (size_t i = 0; i < tokens.Content.size(); ++i) {
+    const auto& t = tokens.Content[i];
+    if (i > 0) out += ' ';
+    if (!t) continue;
+    switch (t->Type) {
+      case TokenType::STRING:
+        out += '"' + t->Content + '"';
+        break;
+      case TokenType::KEYWORD:
+      case TokenType::FUNCTION:
+      case TokenType::DYNAMICKEYWORD:
+        out += Upper(t->Content);
+        break;
+      default:
+        out += t->Content;
+    }
+  }
+  return out;
+}
+
+}  // namespace kestrodyn::dialect
