@@ -11,6 +11,7 @@
 #include "base/clock.h"
 #include "core/memory/memory_map.h"
 #include "core/types/layer_record_mapped.h"
+#include "mos6502/test_machine.h"
 #include "vantor/window.h"
 
 namespace kestrodyn::video::testing {
@@ -23,10 +24,12 @@ class FakeClock final : public Clock {
   int64_t now = 1000000000;
 };
 
-inline memory::MemoryMap& Map() {
-  static std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
-  return *mm;
+// Slot 0's 64 K is one RAM block over slot words 0-0xFFFF, so its processor writes the hi-res pages.
+inline mos6502::TestMachine& Machine() {
+  static mos6502::TestMachine m(0);
+  return m;
 }
+inline memory::MemoryMap& Map() { return *Machine().mm; }
 
 inline std::unique_ptr<vantor::Window> OrthoWindow(int w, int h) {
   auto p = std::make_shared<vantor::WindowProperties>(vantor::NewWindowProperties());
@@ -69,6 +72,7 @@ inline std::shared_ptr<types::LayerSpecMapped> Record(int base, const std::strin
   spec->SetFormat(f);
   spec->SetWidth(static_cast<uint16_t>(w));
   spec->SetHeight(static_cast<uint16_t>(h));
+  spec->SetPos(0, 0, 0);
   spec->SetBounds(0, 0, static_cast<uint16_t>(w - 1), static_cast<uint16_t>(h - 1));
   (void)spec->SetPaletteSize(static_cast<uint64_t>(paletteSize));
   for (int i = 0; i < paletteSize; i++) {
