@@ -95,7 +95,9 @@ class GraphicsLayer : public BaseLayer {
   std::map<types::VectorType, std::vector<types::Vector>> LastVectorMap;
   bool DoubleRes = false;
   bool UsePaletteOffsets = false;
-  std::array<vantor::MeshBufferObject, 8> MBO;
+  // Batches of the box, plane and dot renderers: at least eight, and as many more as keep one band's worst case
+  // inside one batch, so the batches kept between frames hold the whole picture.
+  std::vector<vantor::MeshBufferObject> MBO = std::vector<vantor::MeshBufferObject>(8);
   std::vector<Decal> d;
   int NumTextures = 0;
   std::vector<accelimage::RGBAImage> BitmapLayers;

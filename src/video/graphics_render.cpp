@@ -61,7 +61,13 @@ void GraphicsLayer::Render() {
 
 vantor::Mesh& GraphicsLayer::getMeshForWidth(int w) {
   w = std::clamp(w, 0, kMaxLayerWidth);
-  if (!meshcache[w]) meshcache[w] = GetCubeAsTriangles(BoxWidth * static_cast<float>(w), BoxHeight, BoxDepth);
+  if (!meshcache[w]) {
+    // Boxes are drawn untextured: their texture coordinates would only be copied.
+    vantor::Mesh m = GetCubeAsTriangles(BoxWidth * static_cast<float>(w), BoxHeight, BoxDepth);
+    m.texcoords.clear();
+    m.hasTexCoords = false;
+    meshcache[w] = std::move(m);
+  }
   return *meshcache[w];
 }
 
@@ -77,13 +83,24 @@ void GraphicsLayer::RenderCubes() {
   // Without colours nothing is drawn.
   const bool canDraw = recordPalette_.Size() > 0 && Palette.Size() > 0;
   if ((Changed || DepthChanged) && canDraw) {
+    // Bands of at least one row, small enough that a band of one box per pixel fits one batch; the last band
+    // takes what is left.
+    const int fitRows = std::max(1, (vantor::kBatchCapacity - 1) / (36 * std::max(Width, 1)));
+    const int band = std::max(1, std::min(Height / 8, fitRows));
+    const size_t bands = std::max<size_t>(8, static_cast<size_t>((Height + band - 1) / band));
+    if (MBO.size() < bands) MBO.resize(bands);
     for (auto& m : MBO) m.Begin(vantor::kTriangles);
     const float ox = BitmapPosX - UnitWidth * static_cast<float>(Width / 2);
-    // Eight bands of at least one row; the last takes what is left.
-    const int band = std::max(Height / 8, 1);
+    // The drawing colours and depth offsets of the palette, looked up once per rebuild.
+    const int nColours = Palette.Size(), nOffsets = recordPalette_.Size();
+    std::vector<RGBAf> colours(static_cast<size_t>(nColours));
+    for (int i = 0; i < nColours; i++) colours[static_cast<size_t>(i)] = ColourOf(Palette, i);
+    std::vector<float> offsets(static_cast<size_t>(nOffsets));
+    for (int i = 0; i < nOffsets; i++)
+      offsets[static_cast<size_t>(i)] = UsePaletteOffsets ? 2.0f * static_cast<float>(OffsetOf(recordPalette_, i)) : 0;
     const float baseX = MPos.X + X + ox, baseY = MPos.Y + Y, baseZ = MPos.Z + Z + UnitDepth * 0.5f;
     for (int y = 0; y < Height; y++) {
-      vantor::MeshBufferObject& out = MBO[static_cast<size_t>(std::min(y / band, 7))];
+      vantor::MeshBufferObject& out = MBO[std::min(static_cast<size_t>(y / band), bands - 1)];
       const int* row = &PixelData[static_cast<size_t>(y) * Width];
       const float py = baseY + static_cast<float>(Height - y - 1) * UnitHeight + UnitHeight * 0.5f;
       int runStart = -1, runColour = 0;
@@ -109,8 +126,8 @@ void GraphicsLayer::RenderCubes() {
         flush(x);
         runStart = x;
         runColour = c;
-        col = ColourOf(Palette, c);
-        oz = UsePaletteOffsets ? 2.0f * static_cast<float>(OffsetOf(recordPalette_, c)) : 0;
+        col = colours[static_cast<size_t>(((c % nColours) + nColours) % nColours)];
+        oz = offsets[static_cast<size_t>(((c % nOffsets) + nOffsets) % nOffsets)];
       }
       flush(Width);
     }
