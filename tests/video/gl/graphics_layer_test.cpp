@@ -232,6 +232,35 @@ TEST_F(GraphicsTest, SubFormatPlanesAndVoxelDepth) {
   EXPECT_EQ(g->Pixel.Height(), 2);
 }
 
+TEST_F(GraphicsTest, FullWidthRunsAndShortLayersHaveBoxes) {
+  // A full double hi-res row of one colour in the voxel sub-format is one box 560 pixels wide.
+  auto spec = Record(0xBB16B, "DHR1", types::LayerFormat(8), 560, 192);
+  spec->SetSubFormat(types::LayerSubFormat(15));
+  auto block = Block("DHR1", 0x4000, 0x4000);
+  auto g = Make(spec, block, 560, 192);
+  ASSERT_TRUE(g);
+  g->TransparentIndex = {0};
+  std::fill(g->PixelData.begin(), g->PixelData.begin() + 560, 5);
+  g->Changed = true;
+  g->Render();
+  ASSERT_TRUE(g->meshcache[560]);
+  int verts = 0;
+  for (auto& m : g->MBO) verts += m.VertexCount();
+  EXPECT_EQ(verts, 36);
+  spec->SetSubFormat(types::LayerSubFormat(0));
+  // A lo-res layer of 5 rows (no multiple of 8) puts each row in a band of its own.
+  auto lspec = Record(0xBAF6B, "LOGR", types::LayerFormat(2), 40, 5);
+  auto lblock = Block("LOGR", 0x400, 4096);
+  auto l = Make(lspec, lblock, 40, 5);
+  ASSERT_TRUE(l);
+  l->TransparentIndex = {0};
+  for (int y = 0; y < 5; y++) l->Plot(y, y, 3);
+  l->Render();
+  int filled = 0;
+  for (auto& m : l->MBO) filled += m.VertexCount() == 36;
+  EXPECT_EQ(filled, 5);
+}
+
 TEST_F(GraphicsTest, VectorSquareDrawsFourLinesAndHugeCountsNothing) {
   auto spec = Record(0xBB26B, "VCTR", types::LayerFormat(7), 280, 192);
   auto block = Block("VCTR", 0x90000, 0x10000);
