@@ -137,6 +137,19 @@ void MemoryManagementUnit::RegisterListener(MemoryListener listener) {
   RebuildListenerPages();
 }
 
+void MemoryManagementUnit::UnregisterListener(const std::string& label, const MemoryEventProcessor* target) {
+  std::lock_guard lock(mutex_);
+  auto next = std::make_unique<ListenerList>(*listeners_.load(std::memory_order_relaxed));
+  const size_t before = next->size();
+  std::erase_if(*next, [&](const MemoryListener& l) {
+    return l.Label == label && (target == nullptr || l.Target.get() == target);
+  });
+  if (next->size() == before) return;
+  listeners_.store(next.get(), std::memory_order_release);
+  listenerLists_.push_back(std::move(next));
+  RebuildListenerPages();
+}
+
 void MemoryManagementUnit::RebuildListenerPages() {
   std::array<uint8_t, kPages> pages{};
   bool high = false;

@@ -50,6 +50,9 @@ class MemoryManagementUnit {
   int IndexOf(const std::string& label) const;
   BlockPtr Get(const std::string& label) const;
   void RegisterListener(MemoryListener listener);
+  // Removes the listener of that label when its target is target (any target when null), so a listener that
+  // a newer one has replaced stays.
+  void UnregisterListener(const std::string& label, const MemoryEventProcessor* target);
 
   void PageSetREAD(int page, const BlockPtr& block);
   void PageSetWRITE(int page, const BlockPtr& block);

@@ -1,8 +1,10 @@
 // Building the point lists of a font from its sheets.
 #include "video/font/decal_font.h"
 
+#include "accelimage/accel.h"
 #include "assets/assets.h"
 #include "base/str_printf.h"
+#include "fmt/kfmt.h"
 
 namespace kestrodyn::font {
 
@@ -35,7 +37,45 @@ void LoadGlyphs(DecalFont& f, const Image& sheet, int start, int end) {
   }
 }
 
+constexpr int kSizes[] = {8, 4, 2, 1};
+
+// The four glyph images of one cell, sizes 8, 4, 2, 1: a copy of the size's dot image at every counting dot.
+void ReadBuffer(DecalFont& f, const Image& sheet, int ox, int oy, int32_t code, bool inverse) {
+  for (int s : kSizes) {
+    f.GlyphHeight = 8 * s;
+    f.GlyphWidth = 14 * s;
+    f.DotWidth = static_cast<float>(f.GlyphWidth) / f.TextWidth;
+    f.DotHeight = static_cast<float>(f.GlyphHeight) / f.TextHeight;
+    accelimage::RGBAImage g(accelimage::Rect{0, 0, f.GlyphWidth, f.GlyphHeight});
+    const accelimage::RGBAImage& dot = f.Tex[s];
+    const int dw = static_cast<int>(f.DotWidth), dh = static_cast<int>(f.DotHeight);
+    for (int r = 0; r < f.TextHeight; r++)
+      for (int c = 0; c < f.TextWidth; c++)
+        if (Counts(sheet, ox + c, oy + r, inverse)) accelimage::DrawImageRGBA(g, {c * dw, r * dh}, dot);
+    (inverse ? f.CharsI : f.CharsN)[s][code] = std::move(g);
+  }
+}
+
+void LoadCharacters(DecalFont& f, const Image& sheet, int start, int end) {
+  for (bool inverse : {false, true}) {
+    f.InverseLoad = inverse;
+    for (int i = start; i <= end; i++) {
+      const int ox = ((i - start) % f.cpl) * (f.TextWidth + f.SpacingH);
+      const int oy = ((i - start) / f.cpl) * (f.TextHeight + f.SpacingV);
+      ReadBuffer(f, sheet, ox, oy, i, inverse);
+    }
+  }
+}
+
 }  // namespace
+
+const accelimage::RGBAImage* DecalFont::Glyph(bool inverse, int size, int32_t code) const {
+  const auto& bySize = inverse ? CharsI : CharsN;
+  auto s = bySize.find(size);
+  if (s == bySize.end()) return nullptr;
+  auto g = s->second.find(code);
+  return g == s->second.end() ? nullptr : &g->second;
+}
 
 Result<Image> LoadPNG(const std::string& name) {
   auto bytes = assets::Get(name);
@@ -45,6 +85,12 @@ Result<Image> LoadPNG(const std::string& name) {
 
 Result<std::shared_ptr<DecalFont>> NewDecalFont(const std::vector<FontRange>& ranges, int sw, int sh, int textWidth,
                                                 int textHeight, int hSpace, int vSpace) {
+  return NewDecalFont(ranges, sw, sh, textWidth, textHeight, hSpace, vSpace, nullptr, nullptr);
+}
+
+Result<std::shared_ptr<DecalFont>> NewDecalFont(const std::vector<FontRange>& ranges, int sw, int sh, int textWidth,
+                                                int textHeight, int hSpace, int vSpace, const Image* pixel,
+                                                const Image* pixel80) {
   if (textWidth <= 0 || textHeight <= 0 || hSpace < 0 || vSpace < 0) return Error("font: bad cell size");
   auto f = std::make_shared<DecalFont>();
   f->ScreenWidth = sw;
@@ -53,14 +99,41 @@ Result<std::shared_ptr<DecalFont>> NewDecalFont(const std::vector<FontRange>& ra
   f->TextHeight = textHeight;
   f->SpacingH = hSpace;
   f->SpacingV = vSpace;
+  const bool images = pixel != nullptr;
+  if (images) {
+    for (int s : kSizes) {
+      f->CharsN[s];
+      f->CharsI[s];
+      f->GlyphHeight = 8 * s;
+      f->GlyphWidth = 14 * s;
+      f->DotWidth = static_cast<float>(f->GlyphWidth) / textWidth;
+      f->DotHeight = static_cast<float>(f->GlyphHeight) / textHeight;
+      const Image* dot = s == 1 && pixel80 != nullptr ? pixel80 : pixel;
+      f->Tex[s] = ToRGBA(ResizeLanczos3(*dot, static_cast<int>(f->DotWidth), static_cast<int>(f->DotHeight)));
+      kfmt::Printf(" Size %d: (%d x %d) glyph, (%f x %f) dots\n ", s, f->GlyphWidth, f->GlyphHeight, f->DotWidth,
+                   f->DotHeight);
+    }
+  }
   for (const FontRange& r : ranges) {
     auto sheet = LoadPNG(r.Source);
     if (!sheet) return Error(StrPrintf("Unable to load image buffer from %s: %s\n", r.Source.c_str(), sheet.Err().Text().c_str()));
     f->cpl = sheet->W / (textWidth + hSpace);
     if (f->cpl <= 0) return Error("font: sheet " + r.Source + " is narrower than one cell");
-    LoadGlyphs(*f, *sheet, r.Start, r.End);
+    if (images)
+      LoadCharacters(*f, *sheet, r.Start, r.End);
+    else
+      LoadGlyphs(*f, *sheet, r.Start, r.End);
   }
   return f;
+}
+
+Result<std::shared_ptr<DecalFont>> LoadNormalFont() {
+  auto pixel = LoadPNG("images/pixel-glow-crop-sl.png");
+  if (!pixel) return pixel.Err();
+  auto pixel80 = LoadPNG("images/pixel-brick.png");
+  if (!pixel80) return pixel80.Err();
+  return NewDecalFont({{32, 288, "fonts/Zu21Normal_0.png"}, {1056, 1536, "fonts/Zu21Alt_0.png"}}, 1120, 384, 7, 8, 1,
+                      0, &*pixel, &*pixel80);
 }
 
 char32_t HighChar2Unicode(int32_t code) {

@@ -1,8 +1,11 @@
 // Fonts built from the font sheets of the built-in file set: for every character, the list of its lit dots and the
-// list of its clear dots in a glyph cell. Free of any window or GL code, so the machine helpers use it too.
+// list of its clear dots in a glyph cell (point mode), or, given dot images, ready-made glyph images of four sizes
+// (image mode). Free of any window or GL code, so the machine helpers use it too.
 //
 //   auto font = NewDecalFont({{32, 288, "fonts/Zu21Normal_0.png"}}, 1, 1, 7, 8, 1, 0);
 //   for (DecalPoint p : (*font)->GlyphsN[65]) plot(x + p.X, y + p.Y);
+//   auto text = LoadNormalFont();                       // image mode: CharsN[s][code], 14s x 8s pixels
+//   const accelimage::RGBAImage* a = (*text)->Glyph(false, 2, 'A');
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "accelimage/rgba_image.h"
 #include "base/error.h"
 
 namespace kestrodyn::font {
@@ -41,6 +45,14 @@ class DecalFont {
   bool InverseLoad = false;
   std::map<int32_t, std::vector<DecalPoint>> GlyphsN;  // set dots, in row order
   std::map<int32_t, std::vector<DecalPoint>> GlyphsI;  // clear dots
+  // Image mode only: glyph images by size (1, 2, 4, 8) and code.
+  std::map<int, std::map<int32_t, accelimage::RGBAImage>> CharsN, CharsI;
+  std::map<int, accelimage::RGBAImage> Tex;  // the dot image of each size
+  int GlyphWidth = 49, GlyphHeight = 56;
+  float DotWidth = 0, DotHeight = 0;
+
+  // The normal or inverse glyph image of a size and code; null when there is none.
+  const accelimage::RGBAImage* Glyph(bool inverse, int size, int32_t code) const;
 };
 
 // Decodes PNG bytes; pictures wider or taller than maxSide are refused before
@@ -53,6 +65,19 @@ Result<Image> LoadPNG(const std::string& name);
 // textWidth x textHeight at a pitch of textWidth + hSpace by textHeight + vSpace).
 Result<std::shared_ptr<DecalFont>> NewDecalFont(const std::vector<FontRange>& ranges, int sw, int sh, int textWidth,
                                                 int textHeight, int hSpace, int vSpace);
+
+// Image mode: every code's glyph images for sizes 8, 4, 2 and 1, stamped from the dot images (pixel80 serves
+// size 1, pixel the others), each scaled to one dot with a Lanczos-3 filter.
+Result<std::shared_ptr<DecalFont>> NewDecalFont(const std::vector<FontRange>& ranges, int sw, int sh, int textWidth,
+                                                int textHeight, int hSpace, int vSpace, const Image* pixel,
+                                                const Image* pixel80);
+// The text layers' font: both sheets with the glow and brick dots.
+Result<std::shared_ptr<DecalFont>> LoadNormalFont();
+
+// Resamples an image with a Lanczos filter of a = 3 (separable, alpha premultiplied while filtering). Sizes
+// below 1 become 1.
+Image ResizeLanczos3(const Image& src, int w, int h);
+accelimage::RGBAImage ToRGBA(const Image& img);
 
 // The Unicode character a special text-screen code stands for; code 0's entry
 // serves every code without one.

@@ -79,6 +79,24 @@ TEST_F(UnitTest, TheLastCalledListenerDecidesWhetherTheAccessProceeds) {
   EXPECT_EQ(mm->R(0x2002), 7u);
 }
 
+TEST_F(UnitTest, UnregisterRemovesOnlyTheNamedTargetsListener) {
+  auto old = std::make_shared<ScriptedTarget>(ListenerAnswer{true, true});
+  auto fresh = std::make_shared<ScriptedTarget>(ListenerAnswer{true, true});
+  unit.RegisterListener({MemoryAction::WRITE, 0x2000, 0x3FFF, "HGR1", old});
+  unit.RegisterListener({MemoryAction::WRITE, 0x2000, 0x3FFF, "HGR1", fresh});
+  // The replaced target's unregister leaves its successor in place.
+  unit.UnregisterListener("HGR1", old.get());
+  mm->WriteInterpreterMemory(0, 0x2000, 1);
+  EXPECT_EQ(fresh->calls.size(), 1u);
+  EXPECT_TRUE(unit.HasListenerFor(0x2000, MemoryAction::WRITE));
+  unit.UnregisterListener("HGR1", fresh.get());
+  EXPECT_FALSE(unit.HasListenerFor(0x2000, MemoryAction::WRITE));
+  mm->WriteInterpreterMemory(0, 0x2001, 2);
+  EXPECT_EQ(fresh->calls.size(), 1u);
+  EXPECT_EQ(mm->R(0x2001), 2u);
+  EXPECT_TRUE(old->calls.empty());
+}
+
 TEST_F(UnitTest, AccessesFromInsideAListenerSkipTheListeners) {
   auto target = std::make_shared<ScriptedTarget>(ListenerAnswer{true, true});
   target->onEvent = [&] { mm->ReadInterpreterMemory(0, 0x400); };

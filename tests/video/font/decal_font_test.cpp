@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace kestrodyn::font {
 namespace {
 
@@ -70,6 +72,71 @@ TEST(DecodePNG, RefusesHugeOrBrokenPictures) {
   EXPECT_NE(r.Err().Text().find("larger"), std::string::npos) << r.Err().Text();
   EXPECT_FALSE(DecodePNG(std::vector<uint8_t>{1, 2, 3}).Ok());
   EXPECT_FALSE(DecodePNG({}).Ok());
+}
+
+TEST(DecalFont, ImageModeStampsTheDotAtEverySetDot) {
+  auto points = SystemFont();
+  auto f = LoadNormalFont();
+  ASSERT_TRUE(f.Ok()) << f.Err().Text();
+  const DecalFont& font = **f;
+  for (int s : {1, 2, 4, 8}) {
+    const auto* g = font.Glyph(false, s, 'A');
+    ASSERT_NE(g, nullptr) << s;
+    EXPECT_EQ(g->Width(), 14 * s);
+    EXPECT_EQ(g->Height(), 8 * s);
+  }
+  EXPECT_EQ(font.Tex.at(2).Width(), 4);
+  EXPECT_EQ(font.Tex.at(2).Height(), 2);
+  EXPECT_EQ(font.Tex.at(1).Width(), 2);
+  EXPECT_EQ(font.Tex.at(1).Height(), 1);
+  // Size 2: each set dot of the sheet is a 4 x 2 copy of the glow dot; the inverse image has the others.
+  const auto* n = font.Glyph(false, 2, 'A');
+  const auto* inv = font.Glyph(true, 2, 'A');
+  ASSERT_TRUE(n && inv);
+  std::set<std::pair<int, int>> set;
+  for (const DecalPoint& p : points->GlyphsN.at('A')) set.insert({p.X, p.Y});
+  for (int r = 0; r < 8; r++)
+    for (int c = 0; c < 7; c++) {
+      const bool dot = set.count({c, r}) > 0;
+      EXPECT_EQ(n->At(c * 4 + 1, r * 2 + 1).A >= 128, dot) << c << "," << r;
+      EXPECT_EQ(inv->At(c * 4 + 1, r * 2 + 1).A >= 128, !dot) << c << "," << r;
+    }
+  EXPECT_EQ(font.Glyph(false, 2, 289), nullptr);
+  EXPECT_EQ(font.Glyph(false, 3, 'A'), nullptr);
+  EXPECT_NE(font.Glyph(false, 2, 0x441), nullptr);
+}
+
+TEST(ResizeLanczos3, KeepsFlatPicturesFlatAndSizesAtLeastOne) {
+  Image flat{.W = 5, .H = 11, .RGBA = std::vector<uint8_t>(5 * 11 * 4, 200)};
+  for (auto [w, h] : {std::pair{4, 2}, std::pair{16, 8}, std::pair{20, 40}}) {
+    Image out = ResizeLanczos3(flat, w, h);
+    ASSERT_EQ(out.W, w);
+    ASSERT_EQ(out.H, h);
+    for (uint8_t v : out.RGBA) EXPECT_NEAR(v, 200, 1);
+  }
+  Image tiny = ResizeLanczos3(flat, 0, -3);
+  EXPECT_EQ(tiny.W, 1);
+  EXPECT_EQ(tiny.H, 1);
+  // A transparent half lends no colour: the opaque half stays pure red.
+  Image half{.W = 4, .H = 1, .RGBA = {255, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0}};
+  Image two = ResizeLanczos3(half, 2, 1);
+  EXPECT_EQ(two.RGBA[0], 255);
+  EXPECT_EQ(two.RGBA[1], 0);
+}
+
+TEST(BuiltInImages, SizesAndGlowRow) {
+  auto glow = LoadPNG("images/pixel-glow-crop-sl.png");
+  ASSERT_TRUE(glow.Ok());
+  EXPECT_EQ(glow->W, 5);
+  EXPECT_EQ(glow->H, 11);
+  EXPECT_EQ(glow->RGBA[3], 0x77);
+  EXPECT_EQ(glow->RGBA[4 * 4 + 3], 0x91);
+  EXPECT_EQ(glow->RGBA[5 * 4 + 3], 0xFF);
+  auto brick = LoadPNG("images/pixel-brick.png");
+  ASSERT_TRUE(brick.Ok());
+  EXPECT_EQ(brick->W, 11);
+  EXPECT_EQ(brick->H, 20);
+  for (const char* name : {"images/ledon.png", "images/vesksplash.png"}) EXPECT_TRUE(LoadPNG(name).Ok()) << name;
 }
 
 TEST(HighChar2Unicode, Table) {

@@ -1,0 +1,156 @@
+// Layer renderer figures under the software GL driver (run under xvfb-run): an idle text frame, the worst-case
+// hi-res voxel picture rebuilt and drawn, and building the text font's glyphs.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 build/bench/kd_layers_bench
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include "core/hires/hgr_screen.h"
+#include "core/memory/memory_map.h"
+#include "core/types/layer_record_mapped.h"
+#include "core/types/packed_char.h"
+#include "vantor/window.h"
+#include "video/font/decal_font.h"
+#include "video/graphics_layer.h"
+#include "video/text_layer.h"
+
+namespace kestrodyn::video {
+namespace {
+
+memory::MemoryMap& Map() {
+  static std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
+  return *mm;
+}
+
+vantor::Window& Win() {
+  static std::unique_ptr<vantor::Window> w = [] {
+    auto p = std::make_shared<vantor::WindowProperties>(vantor::NewWindowProperties());
+    p->Width = 1024;
+    p->Height = 576;
+    p->VersionMajor = 2;
+    p->VersionMinor = 0;
+    auto win = vantor::NewWindow(p);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1399.68, 0, 960, -2000, 2000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    return win;
+  }();
+  return *w;
+}
+
+std::shared_ptr<types::LayerSpecMapped> Spec(int base, const char* id, int format, int w, int h, int sf) {
+  auto spec = std::make_shared<types::LayerSpecMapped>(&Map(), 0, base);
+  spec->SetID(id);
+  spec->SetFormat(types::LayerFormat(format));
+  spec->SetWidth(static_cast<uint16_t>(w));
+  spec->SetHeight(static_cast<uint16_t>(h));
+  spec->SetPos(0, 0, 0);
+  spec->SetBounds(0, 0, static_cast<uint16_t>(w - 1), static_cast<uint16_t>(h - 1));
+  spec->SetSubFormat(types::LayerSubFormat(sf));
+  (void)spec->SetPaletteSize(16);
+  for (int i = 0; i < 16; i++)
+    spec->SetPaletteColor(i, {.Red = static_cast<uint8_t>(16 * i), .Green = 200, .Blue = 90, .Alpha = 255});
+  return spec;
+}
+
+memory::MemoryControlBlock Block(const char* name, int off, int n) {
+  Map().CreateMemoryHint(0, name, {{off, n}});
+  return Map().GetHintedMemorySlice(0, name);
+}
+
+void BM_IdleTextFrame(benchmark::State& state) {
+  Win();
+  auto spec = Spec(0xB9F6B, "TEXT", 1, 80, 48, 3);
+  auto block = Block("TEXT", 0x80000, kTextBlockWords);
+  for (int i = 0; i < 960; i++)
+    block.Write(i, types::encodePackedCharLegacy('A' + i % 26, types::AttrNormal, 15, 0, 0, 2, 2, false));
+  auto t = NewTextLayer(80, 48, 1399.68f, 960, block, spec);
+  if (!t) {
+    state.SkipWithError(t.Err().Text().c_str());
+    return;
+  }
+  (*t)->Format = types::LayerFormat(1);
+  (*t)->Fetch();
+  (*t)->NeedRefresh = true;
+  (*t)->Update();
+  for (auto _ : state) {
+    (*t)->Fetch();
+    (*t)->Changed = true;
+    (*t)->Update();
+    glEnable(GL_TEXTURE_2D);
+    (*t)->Render();
+    glFinish();
+  }
+}
+BENCHMARK(BM_IdleTextFrame)->Unit(benchmark::kMillisecond);
+
+void BM_VoxelHiresWorstCase(benchmark::State& state) {
+  Win();
+  auto spec = Spec(0xBAF6B, "HGR1", 5, 280, 192, 15);
+  auto block = Block("HGR1", 0x2000, 0x2000);
+  auto g = NewGraphicsLayer(280, 192, 1399.68f, 960, types::LayerFormat(5), block, spec);
+  if (!g) {
+    state.SkipWithError(g.Err().Text().c_str());
+    return;
+  }
+  (*g)->Fetch();
+  (*g)->Update();
+  // Neighbours of different colours everywhere: one box per pixel.
+  for (int y = 0; y < 192; y++)
+    for (int x = 0; x < 280; x++) (*g)->PixelData[static_cast<size_t>(y) * 280 + x] = 1 + (x + y) % 2;
+  int64_t vertices = 0;
+  for (auto _ : state) {
+    (*g)->Changed = true;  // rebuild the batches every frame
+    glDisable(GL_TEXTURE_2D);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    (*g)->Render();
+    glFinish();
+    vertices = 0;
+    for (auto& m : (*g)->MBO) vertices += m.VertexCount();
+  }
+  state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_VoxelHiresWorstCase)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_VoxelHiresWorstCaseUnchanged(benchmark::State& state) {
+  Win();
+  auto spec = Spec(0xBAF6B, "HGR1", 5, 280, 192, 15);
+  auto block = Block("HGR1", 0x2000, 0x2000);
+  auto g = NewGraphicsLayer(280, 192, 1399.68f, 960, types::LayerFormat(5), block, spec);
+  if (!g) {
+    state.SkipWithError(g.Err().Text().c_str());
+    return;
+  }
+  (*g)->Fetch();
+  (*g)->Update();
+  // Neighbours of different colours everywhere: one box per pixel.
+  for (int y = 0; y < 192; y++)
+    for (int x = 0; x < 280; x++) (*g)->PixelData[static_cast<size_t>(y) * 280 + x] = 1 + (x + y) % 2;
+  (*g)->Changed = true;
+  (*g)->Render();  // built once; later frames resend the kept batches
+  int64_t vertices = 0;
+  for (auto _ : state) {
+    glDisable(GL_TEXTURE_2D);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    (*g)->Render();
+    glFinish();
+    vertices = 0;
+    for (auto& m : (*g)->MBO) vertices += m.VertexCount();
+  }
+  state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_VoxelHiresWorstCaseUnchanged)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_BuildTextFont(benchmark::State& state) {
+  for (auto _ : state) {
+    auto f = font::LoadNormalFont();
+    benchmark::DoNotOptimize(f);
+  }
+}
+BENCHMARK(BM_BuildTextFont)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace kestrodyn::video

@@ -1,0 +1,177 @@
+#include "video/text_layer.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "core/types/packed_char.h"
+#include "layer_fixture.h"
+#include "video/font/decal_font.h"
+
+namespace kestrodyn::video {
+namespace {
+
+using testing::Block;
+using testing::FakeClock;
+using testing::Map;
+using testing::Record;
+
+constexpr int kTextBase = 0x80000;
+
+struct TextLayerTest : ::testing::Test {
+  std::unique_ptr<vantor::Window> win = testing::OrthoWindow(SW, SH);
+  FakeClock clock;
+  std::shared_ptr<types::LayerSpecMapped> spec = Record(0xB9F6B, "TEXT", types::LayerFormat(1), 80, 48);
+  memory::MemoryControlBlock block = Block("TEXT", kTextBase, kTextBlockWords);
+
+  std::unique_ptr<TextLayer> Make(int w = 80, int h = 48) {
+    auto t = NewTextLayer(w, h, SW, SH, block, spec, &clock);
+    EXPECT_TRUE(t.Ok()) << (t.Ok() ? "" : t.Err().Text());
+    if (!t.Ok()) return nullptr;
+    (*t)->Format = types::LayerFormat(1);
+    (*t)->clipboard = nullptr;
+    return std::move(*t);
+  }
+  void Frame(TextLayer& t) {
+    t.Fetch();
+    t.Changed = true;
+    t.Update();
+  }
+  void Put(int word, uint64_t v) { block.Write(word, v); }
+};
+
+uint64_t Char40(int c) { return types::encodePackedCharLegacy(c, types::AttrNormal, 15, 0, 0, 2, 2, false); }
+
+TEST_F(TextLayerTest, HelloMatchesGoldenAndFontDots) {
+  spec->SetSubFormat(types::LayerSubFormat(3));  // 40 x 24 from the first text page
+  const std::string hello = "HELLO";
+  for (size_t i = 0; i < hello.size(); i++) Put(static_cast<int>(i), Char40(hello[i]));
+  Put(kTextFlags, kFlagCursorHidden);
+  auto t = Make();
+  ASSERT_TRUE(t);
+  Frame(*t);
+  glClear(GL_COLOR_BUFFER_BIT);
+  t->Render();
+  const std::vector<uint8_t> px = testing::ReadWindow(SW, SH);
+  auto lit = [&](int x, int y) {
+    const uint8_t* p = &px[(static_cast<size_t>(y) * SW + x) * 3];
+    return p[0] > 128 && p[1] > 128 && p[2] > 128;
+  };
+  // Lit pixels only inside the five 28 x 16 cells.
+  int outside = 0;
+  for (int y = 0; y < SH; y++)
+    for (int x = 0; x < SW; x++)
+      if ((x >= 5 * 28 || y >= 16) && lit(x, y)) outside++;
+  EXPECT_EQ(outside, 0);
+  // Every dot of the sheet shows as a lit 4 x 2 area, every clear dot as dark.
+  auto font = font::NewDecalFont({{32, 288, "fonts/Zu21Normal_0.png"}}, 1, 1, 7, 8, 1, 0);
+  ASSERT_TRUE(font.Ok());
+  for (size_t k = 0; k < hello.size(); k++) {
+    for (const font::DecalPoint& d : (*font)->GlyphsN.at(hello[k]))
+      EXPECT_TRUE(lit(static_cast<int>(k) * 28 + d.X * 4 + 1, d.Y * 2 + 1)) << hello[k] << " " << d.X << "," << d.Y;
+    for (const font::DecalPoint& d : (*font)->GlyphsI.at(hello[k]))
+      EXPECT_FALSE(lit(static_cast<int>(k) * 28 + d.X * 4 + 1, d.Y * 2 + 1)) << hello[k] << " " << d.X << "," << d.Y;
+  }
+  // The golden picture of the cells, with a tolerance for the rasteriser.
+  const std::string golden = std::string(KESTRODYN_SOURCE_DIR) + "/tests/video/golden/hello40.png";
+  constexpr int gw = 5 * 28 + 4, gh = 16 + 4;
+  std::vector<uint8_t> crop(static_cast<size_t>(gw) * gh * 3);
+  for (int y = 0; y < gh; y++) std::copy_n(&px[static_cast<size_t>(y) * SW * 3], gw * 3, &crop[static_cast<size_t>(y) * gw * 3]);
+  if (std::getenv("KESTRODYN_WRITE_GOLDEN")) stbi_write_png(golden.c_str(), gw, gh, 3, crop.data(), gw * 3);
+  std::ifstream in(golden, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto want = font::DecodePNG(bytes);
+  ASSERT_TRUE(want.Ok()) << "missing " << golden;
+  ASSERT_EQ(want->W, gw);
+  ASSERT_EQ(want->H, gh);
+  int differ = 0;
+  for (size_t p = 0; p < crop.size() / 3; p++)
+    for (int c = 0; c < 3; c++)
+      if (std::abs(int{crop[p * 3 + c]} - int{want->RGBA[p * 4 + c]}) > 24) differ++;
+  EXPECT_LE(differ, static_cast<int>(crop.size() / 200)) << "pixels away from the golden picture";
+}
+
+TEST_F(TextLayerTest, UnchangedPassUploadsNothingAndRefreshBitClears) {
+  Put(0, Char40('A'));
+  auto t = Make();
+  ASSERT_TRUE(t);
+  Put(kTextFlags, kFlagCursorHidden);
+  Frame(*t);
+  const int64_t uploads = t->Uploads, drawn = t->UnitsDrawn;
+  Frame(*t);
+  EXPECT_EQ(t->Uploads, uploads);
+  EXPECT_EQ(t->UnitsDrawn, drawn);
+  // A changed word redraws its unit alone.
+  Put(baseOffsetVrim(2, 0), Char40('B'));
+  Frame(*t);
+  EXPECT_EQ(t->Uploads, uploads + 1);
+  EXPECT_EQ(t->UnitsDrawn, drawn + 1);
+  // The redraw bit redraws every unit once and reads back clear.
+  Put(kTextFlags, kFlagCursorHidden | kFlagRedraw);
+  Frame(*t);
+  EXPECT_EQ(t->UnitsDrawn, drawn + 1 + 80 * 48);
+  EXPECT_EQ(block.Read(kTextFlags), kFlagCursorHidden);
+}
+
+TEST_F(TextLayerTest, CursorBlinksWithTheClock) {
+  auto t = Make();
+  ASSERT_TRUE(t);
+  Put(kCursorX, 4);
+  Put(kCursorY, 2);
+  t->Fetch();
+  // Off for 251 ms and on for 249 of every 500.
+  struct Case {
+    int64_t ms;
+    bool on;
+  } cases[] = {{1000, false}, {1250, false}, {1251, true}, {1499, true}, {1500, false}, {1751, true}};
+  for (const Case& c : cases) {
+    clock.SetMillis(c.ms);
+    t->CursorChanged();
+    EXPECT_EQ(t->CursorOn, c.on) << c.ms;
+  }
+  // Only a phase change starts a pass.
+  clock.SetMillis(2000);
+  t->Update();
+  const int64_t drawn = t->UnitsDrawn;
+  clock.SetMillis(2100);
+  t->Update();
+  EXPECT_EQ(t->UnitsDrawn, drawn);
+  clock.SetMillis(2300);
+  t->Update();
+  EXPECT_GT(t->UnitsDrawn, drawn);
+  EXPECT_TRUE(t->CursorOn);
+}
+
+TEST_F(TextLayerTest, RefusesSmallBlocksAndLargeGrids) {
+  auto small = Block("TSML", kTextBase + 0x2000, 100);
+  EXPECT_FALSE(NewTextLayer(80, 48, SW, SH, small, spec, &clock).Ok());
+  EXPECT_FALSE(NewTextLayer(81, 48, SW, SH, block, spec, &clock).Ok());
+  EXPECT_FALSE(NewTextLayer(80, 49, SW, SH, block, spec, &clock).Ok());
+  EXPECT_FALSE(NewTextLayer(80, 48, SW, SH, memory::MemoryControlBlock{}, spec, &clock).Ok());
+}
+
+TEST_F(TextLayerTest, EmptyPaletteDrawsNothing) {
+  (void)spec->SetPaletteSize(0);
+  Put(0, Char40('A'));
+  auto t = Make();
+  ASSERT_TRUE(t);
+  Frame(*t);
+  EXPECT_EQ(t->UnitsDrawn, 0);
+}
+
+TEST(PokeToAscii, Table) {
+  struct Case {
+    uint64_t word;
+    bool alt;
+    int want;
+  } cases[] = {
+      {0x01, false, 0x41}, {0x21, false, 0x21}, {0x41, false, 0x41}, {0x41, true, 0x81}, {0x61, true, 0x61},
+      {0x61, false, 0x21}, {0xC1, false, 0x41}, {0xE1, false, 0x61}, {0x1A0, false, 0x1A0}, {0x441, false, 0x441},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PokeToAscii(c.word, c.alt), c.want) << std::hex << c.word;
+}
+
+}  // namespace
+}  // namespace kestrodyn::video
