@@ -1,8 +1,11 @@
 // The built-in volume over the embedded assets.
 #include "files/builtin_file_provider.h"
 
+#include <optional>
+
 #include "assets/assets.h"
 #include "files/path.h"
+#include "utils/files.h"
 #include "utils/text.h"
 
 namespace kestrodyn::files {
@@ -36,17 +39,19 @@ bool BuiltinFileProvider::Exists(const std::string& path, const std::string& nam
   return it != names_.end() && it->starts_with(full + "/");
 }
 
-Result<filerecord::FileRecord> BuiltinFileProvider::GetFileContent(const std::string& path, const std::string& name) {
+Result<filerecord::FileRecord> BuiltinFileProvider::GetFileContent(const std::string& path, const std::string& name,
+                                                                   size_t maxBytes) {
   const std::string full = Join(path, name);
   if (full.empty() || !names_.count(full)) return Error(kNotFound);
-  if (auto bytes = assets::Find(full)) return NewFileRecord(path, name, std::vector<uint8_t>(bytes->begin(), bytes->end()));
+  std::optional<std::span<const uint8_t>> bytes = assets::Find(full);
   // Embedded names keep their case; the set of lower-cased ones finds them.
   for (const std::string& n : assets::Names()) {
-    if (utils::LowerASCII(n) != full) continue;
-    std::span<const uint8_t> bytes = *assets::Find(n);
-    return NewFileRecord(path, name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    if (bytes) break;
+    if (utils::LowerASCII(n) == full) bytes = assets::Find(n);
   }
-  return Error(kNotFound);
+  if (!bytes) return Error(kNotFound);
+  if (bytes->size() > maxBytes) return Error(utils::kFileTooLarge);
+  return NewFileRecord(path, name, std::vector<uint8_t>(bytes->begin(), bytes->end()));
 }
 
 Result<DirListing> BuiltinFileProvider::DirFromBase(const std::string& path, const std::string& pattern) {

@@ -16,7 +16,8 @@ class BuiltinFileProvider : public FileProvider {
   bool IsReadOnly() const override { return true; }
   std::string Description() const override { return "System"; }
   bool Exists(const std::string& path, const std::string& name) override;
-  Result<filerecord::FileRecord> GetFileContent(const std::string& path, const std::string& name) override;
+  Result<filerecord::FileRecord> GetFileContent(const std::string& path, const std::string& name,
+                                                size_t maxBytes = kWholeFile) override;
   Error SetFileContent(const std::string&, const std::string&, std::span<const uint8_t>) override {
     return Error(kAccessDenied);
   }

@@ -50,10 +50,11 @@ bool DSKFileProvider::Exists(const std::string& path, const std::string& name) {
   return f && f->Exists(path, name);
 }
 
-Result<filerecord::FileRecord> DSKFileProvider::GetFileContent(const std::string& path, const std::string& name) {
+Result<filerecord::FileRecord> DSKFileProvider::GetFileContent(const std::string& path, const std::string& name,
+                                                               size_t maxBytes) {
   std::shared_ptr<FileProvider> f = Files();
   if (!f) return Error(kNotFound);
-  return f->GetFileContent(path, name);
+  return f->GetFileContent(path, name, maxBytes);
 }
 
 Result<DirListing> DSKFileProvider::DirFromBase(const std::string& path, const std::string& pattern) {

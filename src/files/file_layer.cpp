@@ -145,16 +145,17 @@ void FileLayer::SetLED0(bool on) {
     if (c) c(on);
 }
 
-Result<filerecord::FileRecord> FileLayer::ReadBytesViaProvider(const std::string& path, const std::string& file) {
+Result<filerecord::FileRecord> FileLayer::ReadBytesViaProvider(const std::string& path, const std::string& file,
+                                                               size_t maxBytes) {
   const std::string dir = NormalDir(path), name = utils::LowerASCII(file);
   if (Result<std::vector<std::string>> parts = CheckedParts(dir, name); !parts.Ok()) return parts.Err();
   Result<filerecord::FileRecord> out = Error(kNotFound);
   if (Target t = Cover(dir); t.overlay) {
-    out = t.overlay->GetFileContent(t.path, name);
+    out = t.overlay->GetFileContent(t.path, name, maxBytes);
   } else {
     Error first;
     for (const std::shared_ptr<FileProvider>& p : ActiveProviders()) {
-      out = p->GetFileContent(dir, name);
+      out = p->GetFileContent(dir, name, maxBytes);
       if (out.Ok()) break;
       if (!first && out.Err().Text() != kNotFound) first = out.Err();
     }

@@ -86,7 +86,8 @@ class FileLayer : public FileStore {
   void Unmount(const std::string& path);
   std::shared_ptr<FileProvider> Overlay(const std::string& path) const;
 
-  Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file) override;
+  Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file,
+                                                      size_t maxBytes = kWholeFile) override;
   Error WriteBytesViaProvider(const std::string& path, const std::string& file,
                               std::span<const uint8_t> bytes) override;
   // Mounts a zip or vsk archive named by the folder first when none covers it.

@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "filerecord/file_record.h"
 #include "files/file_def.h"
+#include "files/file_store.h"
 
 namespace kestrodyn::files {
 
@@ -33,7 +34,10 @@ class FileProvider {
   virtual std::string Description() const = 0;
   // A file or folder of that name in the folder; ("", "") is the root.
   virtual bool Exists(const std::string& path, const std::string& name) = 0;
-  virtual Result<filerecord::FileRecord> GetFileContent(const std::string& path, const std::string& name) = 0;
+  // A file longer than maxBytes is refused with utils::kFileTooLarge, from
+  // its known size where the provider has one, before its bytes are read.
+  virtual Result<filerecord::FileRecord> GetFileContent(const std::string& path, const std::string& name,
+                                                        size_t maxBytes = kWholeFile) = 0;
   // Creates or replaces the whole file.
   virtual Error SetFileContent(const std::string& path, const std::string& name,
                                std::span<const uint8_t> data) = 0;

@@ -23,8 +23,9 @@ std::shared_ptr<FileStore> GetFileStore() {
   return Layer();
 }
 
-Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file) {
-  return GetFileStore()->ReadBytesViaProvider(path, file);
+Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file,
+                                                    size_t maxBytes) {
+  return GetFileStore()->ReadBytesViaProvider(path, file, maxBytes);
 }
 
 Error WriteBytesViaProvider(const std::string& path, const std::string& file, std::span<const uint8_t> bytes) {

@@ -2,6 +2,7 @@
 // the file layer: whole files read and written by folder path and file name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -13,10 +14,16 @@
 
 namespace kestrodyn::files {
 
+// No bound on a read.
+inline constexpr size_t kWholeFile = SIZE_MAX;
+
 class FileStore {
  public:
   virtual ~FileStore() = default;
-  virtual Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file) = 0;
+  // A file longer than maxBytes is refused with utils::kFileTooLarge before
+  // it is read whole.
+  virtual Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file,
+                                                              size_t maxBytes = kWholeFile) = 0;
   virtual Error WriteBytesViaProvider(const std::string& path, const std::string& file,
                                       std::span<const uint8_t> bytes) = 0;
 };
@@ -25,7 +32,8 @@ class FileStore {
 // (Layer()). Installing nullptr goes back to the layer.
 void SetFileStore(std::shared_ptr<FileStore> store);
 std::shared_ptr<FileStore> GetFileStore();
-Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file);
+Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file,
+                                                    size_t maxBytes = kWholeFile);
 Error WriteBytesViaProvider(const std::string& path, const std::string& file, std::span<const uint8_t> bytes);
 
 }  // namespace kestrodyn::files

@@ -47,12 +47,13 @@ bool LocalFileProvider::Exists(const std::string& path, const std::string& name)
   return where.Ok() && fs::exists(*where, ec);
 }
 
-Result<filerecord::FileRecord> LocalFileProvider::GetFileContent(const std::string& path, const std::string& name) {
+Result<filerecord::FileRecord> LocalFileProvider::GetFileContent(const std::string& path, const std::string& name,
+                                                                 size_t maxBytes) {
   Result<fs::path> where = Resolve(path, name);
   if (!where.Ok()) return where.Err();
   std::error_code ec;
   if (!fs::is_regular_file(*where, ec)) return Error(kNotFound);
-  Result<std::vector<uint8_t>> bytes = utils::ReadBinaryFile(where->string());
+  Result<std::vector<uint8_t>> bytes = utils::ReadBinaryFile(where->string(), maxBytes);
   if (!bytes.Ok()) return bytes.Err();
   return NewFileRecord(path, name, std::move(*bytes));
 }

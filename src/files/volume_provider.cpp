@@ -42,10 +42,11 @@ bool VolumeProvider::Exists(const std::string& path, const std::string& name) {
   return Find(path, name, r) && r.provider->Exists(r.path, r.name);
 }
 
-Result<filerecord::FileRecord> VolumeProvider::GetFileContent(const std::string& path, const std::string& name) {
+Result<filerecord::FileRecord> VolumeProvider::GetFileContent(const std::string& path, const std::string& name,
+                                                              size_t maxBytes) {
   Route r;
   if (!Find(path, name, r) || r.name.empty()) return Error(kNotFound);
-  Result<filerecord::FileRecord> rec = r.provider->GetFileContent(r.path, r.name);
+  Result<filerecord::FileRecord> rec = r.provider->GetFileContent(r.path, r.name, maxBytes);
   if (rec.Ok()) rec->FilePath = path;
   return rec;
 }

@@ -24,7 +24,8 @@ class VolumeProvider : public FileProvider {
   bool IsReadOnly() const override { return false; }
   std::string Description() const override { return "Volumes"; }
   bool Exists(const std::string& path, const std::string& name) override;
-  Result<filerecord::FileRecord> GetFileContent(const std::string& path, const std::string& name) override;
+  Result<filerecord::FileRecord> GetFileContent(const std::string& path, const std::string& name,
+                                                size_t maxBytes = kWholeFile) override;
   Error SetFileContent(const std::string& path, const std::string& name, std::span<const uint8_t> data) override;
   Result<DirListing> DirFromBase(const std::string& path, const std::string& pattern) override;
   Error MkDir(const std::string& path, const std::string& name) override;

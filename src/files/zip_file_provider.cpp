@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "files/path.h"
+#include "utils/files.h"
 #include "utils/text.h"
 
 namespace kestrodyn::files {
@@ -121,7 +122,7 @@ Error ZipFileProvider::Load(std::vector<uint8_t> archive) {
   return {};
 }
 
-Result<std::vector<uint8_t>> ZipFileProvider::ReadMember(int64_t index) const {
+Result<std::vector<uint8_t>> ZipFileProvider::ReadMember(int64_t index, size_t maxBytes) const {
   zip_file_t* f = zip_fopen_index(zip_->zip, static_cast<zip_uint64_t>(index), 0);
   if (!f) return Error("Cannot read archive member");
   std::vector<uint8_t> out;
@@ -133,6 +134,11 @@ Result<std::vector<uint8_t>> ZipFileProvider::ReadMember(int64_t index) const {
       return Error("Cannot read archive member");
     }
     if (n == 0) break;
+    // Headers can lie about sizes: the bytes inflated are what count.
+    if (out.size() + static_cast<size_t>(n) > maxBytes && maxBytes < kMaxMemberBytes) {
+      zip_fclose(f);
+      return Error(utils::kFileTooLarge);
+    }
     if (out.size() + static_cast<size_t>(n) > kMaxMemberBytes) {
       zip_fclose(f);
       return Error("Archive member too large");
@@ -152,12 +158,17 @@ bool ZipFileProvider::Exists(const std::string& path, const std::string& name) {
   return it != members_.end() && it->first.starts_with(key + "/");
 }
 
-Result<filerecord::FileRecord> ZipFileProvider::GetFileContent(const std::string& path, const std::string& name) {
+Result<filerecord::FileRecord> ZipFileProvider::GetFileContent(const std::string& path, const std::string& name,
+                                                               size_t maxBytes) {
   const std::string key = LowerKey(path, name);
   std::lock_guard lock(mu_);
   auto it = members_.find(key);
   if (key.empty() || it == members_.end() || key.ends_with("/")) return Error(kNotFound);
-  Result<std::vector<uint8_t>> bytes = ReadMember(it->second.index);
+  zip_stat_t st;
+  if (zip_stat_index(zip_->zip, static_cast<zip_uint64_t>(it->second.index), 0, &st) == 0 &&
+      (st.valid & ZIP_STAT_SIZE) && st.size > maxBytes)
+    return Error(utils::kFileTooLarge);
+  Result<std::vector<uint8_t>> bytes = ReadMember(it->second.index, maxBytes);
   if (!bytes.Ok()) return bytes.Err();
   return NewFileRecord(path, name, std::move(*bytes));
 }

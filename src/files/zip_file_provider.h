@@ -30,7 +30,8 @@ class ZipFileProvider : public FileProvider {
   bool Exists(const std::string& path, const std::string& name) override;
   // A member is inflated when read, never past kMaxMemberBytes whatever its
   // header says.
-  Result<filerecord::FileRecord> GetFileContent(const std::string& path, const std::string& name) override;
+  Result<filerecord::FileRecord> GetFileContent(const std::string& path, const std::string& name,
+                                                size_t maxBytes = kWholeFile) override;
   // Adds or replaces the member, rebuilds the archive and hands it to the
   // saver (when one is set).
   Error SetFileContent(const std::string& path, const std::string& name, std::span<const uint8_t> data) override;
@@ -58,7 +59,8 @@ class ZipFileProvider : public FileProvider {
     int64_t index;
     std::string name;  // as stored
   };
-  Result<std::vector<uint8_t>> ReadMember(int64_t index) const;
+  // Beyond maxBytes the member is refused with utils::kFileTooLarge.
+  Result<std::vector<uint8_t>> ReadMember(int64_t index, size_t maxBytes = kWholeFile) const;
   // Rebuilds the archive from every member with one changed (data empty and
   // remove set drops it).
   Error Rebuild(const std::string& key, std::span<const uint8_t> data, bool remove);

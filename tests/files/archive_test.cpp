@@ -9,6 +9,7 @@
 #include "files/package.h"
 #include "files/vsk_container.h"
 #include "files/zip_file_provider.h"
+#include "utils/files.h"
 
 namespace kestrodyn::files {
 namespace {
@@ -42,6 +43,40 @@ class Archives : public testing::Home {
  protected:
   ConsoleCapture console;
 };
+
+// A bounded read refuses a longer file from its size: a sparse terabyte in
+// the user folder, an archive member, a built-in file; at the bound it reads.
+TEST_F(Archives, ABoundedReadRefusesLongerFilesFromTheirSize) {
+  Put(user / "huge.dsk", "x");
+  fs::resize_file(user / "huge.dsk", uintmax_t{1} << 40);
+  Put(user / "five.t", "12345");
+  Put(user / "pack.zip", Text(MakeZip({{"five.t", "12345"}})));
+  ASSERT_TRUE(layer->ExistsViaProvider("/local/pack.zip", "five.t"));  // mounts the archive
+  const size_t profileBytes = layer->ReadBytesViaProvider("/profile", "apple2.yaml")->Content.size();
+  struct Case {
+    std::string dir, name;
+    size_t bound;
+    bool ok;
+  };
+  for (const Case& c : std::vector<Case>{{"local", "huge.dsk", 1 << 20, false},
+                                         {"local", "five.t", 4, false},
+                                         {"local", "five.t", 5, true},
+                                         {"local/pack.zip", "five.t", 4, false},
+                                         {"local/pack.zip", "five.t", 5, true},
+                                         {"profile", "apple2.yaml", profileBytes - 1, false},
+                                         {"profile", "apple2.yaml", profileBytes, true}}) {
+    SCOPED_TRACE(c.dir + "/" + c.name + " at most " + std::to_string(c.bound));
+    Result<filerecord::FileRecord> r = layer->ReadBytesViaProvider(c.dir, c.name, c.bound);
+    if (c.ok) {
+      ASSERT_TRUE(r.Ok()) << r.Err().Text();
+      EXPECT_EQ(r->Content.size(), c.bound);
+    } else {
+      EXPECT_EQ(r.Err().Text(), utils::kFileTooLarge);
+    }
+  }
+  // Unbounded, as every other caller reads.
+  EXPECT_EQ(Text(layer->ReadBytesViaProvider("local/pack.zip", "five.t")->Content), "12345");
+}
 
 TEST_F(Archives, AZipInTheUserFolderIsAutomountedAndServesItsMembers) {
   const std::vector<uint8_t> zip = MakeZip({{"README.TXT", "read me"}, {"docs/A.apl", "10 END"}});

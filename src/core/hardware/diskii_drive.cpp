@@ -206,12 +206,12 @@ Error DiskIIDrive::InsertDisk(const std::string& filename, bool wp) {
   const bool host = name.starts_with(kLocal);
   if (host)
     for (size_t at; (at = name.find(kLocal)) != std::string::npos;) name.erase(at, kLocal.size());
-  // The size of a host file is checked before a byte is read: a huge file costs nothing.
+  // A file's size is checked before a byte is read: a huge file costs nothing.
   Result<std::vector<uint8_t>> bytes = Error(files::kNotFound);
   if (host) {
     bytes = utils::ReadBinaryFile(name, disk::kMaxImageBytes);
   } else if (Result<filerecord::FileRecord> rec =
-                 files::ReadBytesViaProvider(files::GetPath(name), files::GetFilename(name))) {
+                 files::ReadBytesViaProvider(files::GetPath(name), files::GetFilename(name), disk::kMaxImageBytes)) {
     bytes = std::move(rec->Content);
   } else {
     bytes = rec.Err();

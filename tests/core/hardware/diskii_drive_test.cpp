@@ -291,6 +291,15 @@ TEST_F(Drive, AHugeHostFileIsRefusedBeforeItIsRead) {
   EXPECT_FALSE(drive->HasDisk());
 }
 
+TEST_F(Drive, AHugeFileThroughTheStoreIsRefusedBeforeItIsRead) {
+  InstalledStore store;
+  const std::filesystem::path huge = store.folder.Path() / "local/huge.dsk";
+  std::ofstream(huge).put('x');
+  std::filesystem::resize_file(huge, uintmax_t{1} << 40);
+  EXPECT_EQ(drive->InsertDisk("/local/huge.dsk", false).Text(), "Incorrect disk bytes");
+  EXPECT_FALSE(drive->HasDisk());
+}
+
 TEST_F(Drive, OnlySixteenSectorDisksCount) {
   ASSERT_FALSE(drive->InsertDiskBin(testing::ThirteenSectorImage(), "old.dsk", false));
   EXPECT_FALSE(drive->HasDisk());

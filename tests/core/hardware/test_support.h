@@ -67,8 +67,9 @@ struct InstalledStore {
 class WriteRefusingStore : public files::FileStore {
  public:
   explicit WriteRefusingStore(std::shared_ptr<files::FileStore> reads) : reads_(std::move(reads)) {}
-  Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file) override {
-    return reads_->ReadBytesViaProvider(path, file);
+  Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file,
+                                                      size_t maxBytes = files::kWholeFile) override {
+    return reads_->ReadBytesViaProvider(path, file, maxBytes);
   }
   Error WriteBytesViaProvider(const std::string&, const std::string&, std::span<const uint8_t>) override {
     return Error("disk full");

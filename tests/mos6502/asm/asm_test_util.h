@@ -66,7 +66,7 @@ class MemoryFiles : public files::FileStore {
     std::string name;
     std::vector<uint8_t> bytes;
   };
-  Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string&, const std::string&) override {
+  Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string&, const std::string&, size_t) override {
     return Error("not kept");
   }
   Error WriteBytesViaProvider(const std::string& path, const std::string& name,
