@@ -15,7 +15,8 @@ using testing::Record;
 
 class MapStore : public files::FileStore {
  public:
-  Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file) override {
+  Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string& path, const std::string& file,
+                                                      size_t = files::kWholeFile) override {
     auto it = files.find(path + "/" + file);
     if (it == files.end()) return Error("not found");
     filerecord::FileRecord r;
