@@ -2,6 +2,7 @@
 // Decoding trusts nothing: every field is type-checked and unknown ones are skipped.
 #include <bson/bson.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "filerecord/bug_report.h"
@@ -13,7 +14,11 @@ namespace {
 int64_t Millis(BugTime t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
-BugTime FromMillis(int64_t ms) { return BugTime(std::chrono::milliseconds(ms)); }
+// Times from peers are held to what the clock can count, so a hostile one cannot overflow it.
+BugTime FromMillis(int64_t ms) {
+  constexpr int64_t kLimit = std::chrono::duration_cast<std::chrono::milliseconds>(BugTime::duration::max()).count();
+  return BugTime(std::chrono::milliseconds(std::clamp(ms, -kLimit, kLimit)));
+}
 
 // A document being built, destroyed on every path.
 struct Doc {

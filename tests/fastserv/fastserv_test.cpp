@@ -29,6 +29,8 @@ using Bytes = std::vector<uint8_t>;
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override { server = NewServer("127.0.0.1:0", clock); }
+  // Counted by the server's tasks, which run until the server goes: they outlive it.
+  std::atomic<int> connects{0}, disconnects{0};
   void StartServer() {
     Error err = server->Start();
     ASSERT_FALSE(err) << err.Text();
@@ -76,7 +78,6 @@ TEST_F(ServerTest, HelloWelcomeHandlersAndBroadcast) {
                           std::string reply = "Y" + u.UserName() + std::string(m.begin() + 1, m.end());
                           return u.SendMessage(B(reply));
                         }}});
-  std::atomic<int> connects{0}, disconnects{0};
   server->SetOnConnect([&](const std::string&) { connects++; });
   server->SetOnDisconnect([&] { disconnects++; });
   StartServer();
