@@ -84,8 +84,9 @@ Reply Client::SendAndWait(const std::string& code, const std::vector<uint8_t>& p
   if (!t || !t->IsConnected()) return {{}, Error("Not connected")};
   t->DropReplies();  // late answers to an earlier request that timed out
   linkweave::LinkWeaveBundle request{.ID = code, .Payload = payload, .Binary = binary || NeedsStuffing(payload)};
-  if (Error err = t->Send(request)) return {{}, err};
+  // The wait counts from before the send: a reply (or a clock step) may come before Send returns.
   const int64_t deadline = clock_.NowNanos() + std::chrono::nanoseconds(kReplyWait).count();
+  if (Error err = t->Send(request)) return {{}, err};
   for (;;) {
     if (auto reply = t->NextReply(5ms)) {
       const bool ok = accepted.empty() || std::find(accepted.begin(), accepted.end(), reply->ID) != accepted.end();

@@ -1,5 +1,7 @@
 #include "decoding/wav/wav_reader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace kestrodyn::wav {
@@ -72,7 +74,8 @@ float Reader::Value(const uint8_t* p) const {
       if (float_) {
         float f;
         std::memcpy(&f, &u, 4);
-        return f;
+        // A file can hold any float: NaN, infinities and loud values stay out of the mix.
+        return std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
       }
       return static_cast<float>(static_cast<double>(static_cast<int32_t>(u)) / 2147483648.0);
     }
