@@ -53,7 +53,7 @@ endif()
 
 # RapidJSON's internal stack adds to its null pointer before its first
 # allocation, on every parse and write: code that includes it is built without
-# that one check, so the sanitizers stop only at our own faults.
+# that one check, so the sanitizers stop only at our own faults (kd_api, kd_filerecord, kd_vantor).
 function(kestrodyn_uses_rapidjson target)
   if(KESTRODYN_SANITIZE MATCHES "undefined" OR KESTRODYN_FUZZ)
     target_compile_options(${target} PRIVATE -fno-sanitize=pointer-overflow)
