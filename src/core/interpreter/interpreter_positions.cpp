@@ -139,46 +139,38 @@ namespace {
 constexpr auto kNoPair = static_cast<types::TokenType>(21);
 }
 
-types::CodeRef Interpreter::SeekForwards(types::CodeRef current, types::TokenType eType, const std::string& eValue,
-                                         types::TokenType pairType, const std::string& pairValue) {
+namespace {
+// Walks token by token until the wanted token at nesting depth 0; each pair token opens one more level.
+template <class Step>
+types::CodeRef Seek(types::CodeRef p, Step step, types::TokenType eType, const std::string& eValue,
+                    types::TokenType pairType, const std::string& pairValue) {
   int depth = 0;
-  CodeRef p = current;
-  if (!IsCodeRefValid(p)) return CodeRef{.Line = -1};
   for (;;) {
-    const auto t = GetNextToken(p);
-    if (p.Line == -1) return CodeRef{.Line = -1};
+    const auto t = step(p);
+    if (p.Line == -1) return types::CodeRef{.Line = -1};
     if (pairType != kNoPair && t->Type == pairType && SameText(t->Content, pairValue)) {
       depth++;
     } else if (t->Type == eType && SameText(t->Content, eValue)) {
-      if (depth > 0) {
-        depth--;
-      } else {
+      if (depth == 0) {
         p.SubIndex = 0;
         return p;
       }
+      depth--;
     }
   }
+}
+}  // namespace
+
+types::CodeRef Interpreter::SeekForwards(types::CodeRef current, types::TokenType eType, const std::string& eValue,
+                                         types::TokenType pairType, const std::string& pairValue) {
+  if (!IsCodeRefValid(current)) return CodeRef{.Line = -1};
+  return Seek(current, [&](CodeRef& p) { return GetNextToken(p); }, eType, eValue, pairType, pairValue);
 }
 
 types::CodeRef Interpreter::SeekBackwards(types::CodeRef current, types::TokenType eType, const std::string& eValue,
                                           types::TokenType pairType, const std::string& pairValue) {
-  int depth = 0;
-  CodeRef p = current;
-  if (!IsCodeRefValid(p)) return CodeRef{.Line = -1};
-  for (;;) {
-    const auto t = GetPrevToken(p);
-    if (p.Line == -1) return CodeRef{.Line = -1};
-    if (pairType != kNoPair && t->Type == pairType && SameText(t->Content, pairValue)) {
-      depth++;
-    } else if (t->Type == eType && SameText(t->Content, eValue)) {
-      if (depth > 0) {
-        depth--;
-      } else {
-        p.SubIndex = 0;
-        return p;
-      }
-    }
-  }
+  if (!IsCodeRefValid(current)) return CodeRef{.Line = -1};
+  return Seek(current, [&](CodeRef& p) { return GetPrevToken(p); }, eType, eValue, pairType, pairValue);
 }
 
 namespace {
