@@ -3,30 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
+
+#include "fake_joysticks.h"
 
 namespace kestrodyn::vantor {
 namespace {
 
-// Joysticks whose readings the test sets.
-class FakeJoysticks final : public JoystickSource {
- public:
-  struct Pad {
-    std::string name = "";
-    std::vector<uint8_t> buttons = {};
-    std::vector<float> axes = {};
-  };
-  bool Present(Joystick id) override {
-    ++presentCalls[id];
-    return pads.count(id) != 0;
-  }
-  std::string Name(Joystick id) override { return pads.at(id).name; }
-  void Buttons(Joystick id, std::vector<uint8_t>& out) override { out = pads.at(id).buttons; }
-  void Axes(Joystick id, std::vector<float>& out) override { out = pads.at(id).axes; }
-
-  std::map<Joystick, Pad> pads;
-  std::map<Joystick, int> presentCalls;
-};
+using testing::FakeJoysticks;
 
 TEST(Controllers, EnumeratesIndicesZeroToFourteenInOrder) {
   FakeJoysticks src;
