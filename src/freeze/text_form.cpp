@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "core/interfaces/dialecter.h"
 #include "core/interfaces/stack_entry.h"
+#include "core/interpreter/dialect_registry.h"
 #include "core/types/token_map.h"
 
 namespace kestrodyn::freeze {
@@ -220,8 +222,8 @@ void EmitEntry(YAML::Emitter& out, const interfaces::StackEntry* e) {
     out << Null;
   }
   out << Key << "state" << Value << static_cast<int>(e->State);
-  // A frame's variables and dialect are live objects of their own; a
-  // restored frame starts without them.
+  // A frame's variables are a live store of their own: a restored frame
+  // starts without them. Its dialect is written by name and made anew.
   out << Key << "locals" << Value << Null;
   out << Key << "isolatevars" << Value << e->IsolateVars;
   out << Key << "varprefix" << Value << e->VarPrefix;
@@ -229,7 +231,12 @@ void EmitEntry(YAML::Emitter& out, const interfaces::StackEntry* e) {
   EmitList(out, e->TokenStack.get(), 0);
   out << Key << "errortrap" << Value;
   Emit(out, e->ErrorTrap.get());
-  out << Key << "currentdialect" << Value << Null;
+  out << Key << "currentdialect" << Value;
+  if (e->CurrentDialect) {
+    out << e->CurrentDialect->GetShortName();
+  } else {
+    out << Null;
+  }
   out << Key << "datamap" << Value;
   EmitTokenMap(out, e->DataMap.get());
   out << Key << "createdtokens" << Value;
@@ -265,6 +272,9 @@ Result<std::shared_ptr<interfaces::StackEntry>> ReadEntry(const YAML::Node& n) {
   auto trap = ReadCodeRef(n["errortrap"]);
   if (!trap) return trap.Err();
   e->ErrorTrap = *trap;
+  std::string dialect;
+  if (Error err = Scalar(n, "currentdialect", dialect)) return err;
+  if (!dialect.empty()) e->CurrentDialect = interpreter::MakeDialect(dialect);
   auto data = ReadTokenMap(n["datamap"]);
   if (!data) return data.Err();
   e->DataMap = *data;

@@ -205,6 +205,18 @@ TEST_F(ApplyTest, NothingChangesWhenTheStateIsBad) {
   }
 }
 
+TEST_F(ApplyTest, FrameDialectComesBackByName) {
+  FreezeState st = RichState();
+  st.OState.CallStack->Content[0]->CurrentDialect = dialect;
+  FreezeState back;
+  ASSERT_FALSE(back.LoadFromBytes(st.SaveToBytes()));
+  const auto& frame = back.OState.CallStack->Content.at(0);
+  ASSERT_TRUE(frame->CurrentDialect);
+  EXPECT_EQ(frame->CurrentDialect->GetShortName(), "test");
+  EXPECT_EQ(frame->LoopVariable, "I");
+  EXPECT_EQ(frame->Registers.IREG[3], 7);
+}
+
 TEST_F(ApplyTest, PeerSnapshotNeverNamesTheBootDisks) {
   auto st = NewFreezeState(*ent, true, &clock);
   ASSERT_TRUE(st.Ok());
