@@ -402,10 +402,6 @@ void Interpreter::StartRecordingWithBlocks(const interfaces::ByteBlocks&) { NotB
 void Interpreter::StopRecording() { NotBuilt("StopRecording"); }
 void Interpreter::StopRecordingHard() { NotBuilt("StopRecordingHard"); }
 void Interpreter::WriteBlocks(const interfaces::ByteBlocks&) { NotBuilt("WriteBlocks"); }
-void Interpreter::ConnectRemote(const std::string&, const std::string&, int64_t) { NotBuilt("ConnectRemote"); }
-int64_t Interpreter::SendRemoteCommand(const std::string&) { NotBuilt("SendRemoteCommand"); }
-int64_t Interpreter::SendRemoteText(const std::string&) { NotBuilt("SendRemoteText"); }
-int64_t Interpreter::TransferRemoteControl(const std::string&) { NotBuilt("TransferRemoteControl"); }
 void Interpreter::Interactive() { NotBuilt("Interactive"); }
 void Interpreter::AddToHistory(const runestring::RuneString&) { NotBuilt("AddToHistory"); }
 runestring::RuneString Interpreter::BackHistory(const runestring::RuneString&) { NotBuilt("BackHistory"); }
@@ -418,7 +414,6 @@ InterpretablePtr Interpreter::NewChildWithParamsAndTask(const std::string&, cons
   NotBuilt("NewChildWithParamsAndTask");
 }
 void Interpreter::AddTrigger(int64_t, types::TokenListPtr, int64_t) { NotBuilt("AddTrigger"); }
-int64_t Interpreter::SetControlProfile(const std::string&, const std::string&) { NotBuilt("SetControlProfile"); }
 void Interpreter::PassWaveBuffer(const std::vector<float>& data, bool, int64_t rate) {
   sound_.PassWaveBuffer(data, static_cast<int>(rate));
 }

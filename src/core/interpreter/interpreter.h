@@ -8,12 +8,17 @@
 // the atomic flags (Paused, Disabled, State) and read predicates.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <span>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,6 +39,9 @@
 #include "filerecord/file_record.h"
 #include "mos6502/slot_interpreter.h"
 
+namespace kestrodyn::fsclient {
+class FSClient;
+}
 namespace kestrodyn {
 class Clock;
 }
@@ -395,12 +403,23 @@ class Interpreter final : public interfaces::Interpretable,
   void StopRecordingHard() override;
   void WriteBlocks(const interfaces::ByteBlocks& blocks) override;
   void ConnectRemote(const std::string& ip, const std::string& port, int64_t slotid) override;
-  // No remote session can be open yet, so there is none to end.
-  void EndRemote() override {}
-  bool IsRemote() override { return false; }
+  // Asks the receiver to close the session and waits for it, bounded.
+  void EndRemote() override;
+  bool IsRemote() override;
   int64_t SendRemoteCommand(const std::string& command) override;
   int64_t SendRemoteText(const std::string& command) override;
   int64_t TransferRemoteControl(const std::string& target) override;
+
+  // Remote sessions beyond the interface.
+  struct ChatMessage {
+    std::string Sender, Message;
+  };
+  void OnRemoteConnect();
+  // The oldest min(n, waiting) messages, taken off the list.
+  std::pair<std::vector<std::string>, std::vector<std::string>> GetChatMessages(int n);
+  // One message from the shared slot ("A" snapshot, "B" changes, "E"
+  // audio), as the receiver applies it.
+  void ApplyRemoteMessage(std::span<const uint8_t> message);
 
   // HardwareHost
   HardwareHost* GetChildHost() override;
@@ -533,6 +552,22 @@ class Interpreter final : public interfaces::Interpretable,
   TimePoint lastPasteTime_{};
   Clock& clock_;
   hardware::SlotSoundOutput sound_;
+
+  // The remote session: the client is shared with the receiver task, which
+  // alone steps it once the session runs.
+  void remoteReceiver(std::stop_token stop);
+  void sendRemote(std::vector<uint8_t> message);
+  std::mutex remoteMutex_;
+  std::shared_ptr<fsclient::FSClient> remote_;
+  std::atomic<bool> needRemoteKill_{false};
+  std::atomic<bool> receiverRunning_{false};
+  std::mutex chatMutex_;
+  std::deque<ChatMessage> chatMessages_;
+  int64_t remoteMessages_ = 0, remoteBytes_ = 0;
+  TimePoint remoteStart_{};
+  std::array<int64_t, 256> remotePages_{};
+  // Last: stopped and joined before anything it uses goes.
+  std::jthread receiver_;
 };
 
 }  // namespace kestrodyn::interpreter

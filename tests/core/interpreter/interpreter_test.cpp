@@ -566,7 +566,6 @@ TEST_F(InterpreterTest, LaterWorkPanicsClearly) {
   } catch (const Panic& p) {
     EXPECT_STREQ(p.what(), "not built: StartRecording");
   }
-  EXPECT_THROW(i->ConnectRemote("127.0.0.1", "1", 0), Panic);
 }
 
 }  // namespace

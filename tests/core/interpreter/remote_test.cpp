@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/interpreter/dialect_registry.h"
+#include "core/memory/cells.h"
+#include "core/memory/share_control.h"
+#include "core/memory/share_service.h"
+#include "encoding/mempak/mempak.h"
+#include "fastserv/server.h"
+#include "freeze/freeze_state.h"
+#include "interpreter/fixture.h"
+#include "support/wait_until.h"
+#include "utils/gzip.h"
+
+namespace kestrodyn::interpreter::testing {
+namespace {
+
+using kestrodyn::testing::WaitUntil;
+
+std::vector<uint8_t> Batch(const std::vector<std::vector<uint8_t>>& records) {
+  std::vector<uint8_t> m = {'B', 0, 0, static_cast<uint8_t>(records.size())};
+  for (const auto& r : records) m.insert(m.end(), r.begin(), r.end());
+  return m;
+}
+
+std::vector<uint8_t> Change(int addr, uint64_t v) { return mempak::Encode(0, addr, v, false); }
+
+std::vector<uint8_t> Block(int addr, std::vector<uint64_t> words) {
+  const auto b = mempak::EncodeBlock(0, addr, words);
+  std::vector<uint8_t> r = {0x18, static_cast<uint8_t>(b.size() >> 16), static_cast<uint8_t>(b.size() >> 8),
+                            static_cast<uint8_t>(b.size())};
+  r.insert(r.end(), b.begin(), b.end());
+  return r;
+}
+
+// The session writes its progress to the slot's screen.
+class ScreenDialect final : public TestDialect {
+ public:
+  void PutStr(interfaces::Interpretable&, const std::string& text) override { screen += text; }
+  std::string screen;
+};
+
+class RemoteTest : public InterpreterFixture {
+ protected:
+  RemoteTest() { dialect = screenDialect; }
+  std::shared_ptr<ScreenDialect> screenDialect = std::make_shared<ScreenDialect>();
+  uint64_t Word(int slot, int off) { return mm->ReadInterpreterMemorySilent(slot, off); }
+};
+
+TEST_F(RemoteTest, BatchKeepsTheViewersCellsAndTheSlotsBounds) {
+  auto v = Make(2);
+  ASSERT_TRUE(v);
+  for (int a : {0xB9B47, 0xFA100, 0xFA23B, 0x2000, 0x5FFF, 0x6000, 0x1FFF}) mm->WriteInterpreterMemorySilent(2, a, 1);
+  v->ApplyRemoteMessage(Batch({Change(0xB9B47, 9), Change(0xFA100, 9), Change(0xFA23B, 9), Change(0x2000, 9),
+                               Change(0x5FFF, 9), Change(0x6000, 9), Change(0x1FFF, 9),
+                               // a 3-byte address with an 8-byte value: the longest record
+                               Change(0x12345, 0x0102030405060708), Block(0x300, {7, 8, 9}),
+                               // a run past the end of the slot's area is dropped, the walk goes on
+                               Block(0xFFFFE, {5, 5, 5}), Change(0x301, 6)}));
+  EXPECT_EQ(Word(2, 0xB9B47), 1u);
+  EXPECT_EQ(Word(2, 0xFA100), 1u);
+  for (int a : {0xFA23B, 0x2000, 0x5FFF, 0x6000, 0x1FFF}) EXPECT_EQ(Word(2, a), 9u) << std::hex << a;
+  EXPECT_EQ(Word(2, 0x12345), 0x0102030405060708u);
+  EXPECT_EQ(Word(2, 0x300), 7u);
+  EXPECT_EQ(Word(2, 0x302), 9u);
+  EXPECT_EQ(Word(2, 0x301), 6u);
+  EXPECT_EQ(Word(2, 0xFFFFE), 0u);
+  EXPECT_EQ(Word(3, 0), 0u);
+
+  // A record that does not decode ends the batch; what came before stays.
+  auto broken = Batch({Change(0x310, 4)});
+  broken.push_back(0xFE);
+  auto after = Change(0x311, 4);
+  broken.insert(broken.end(), after.begin(), after.end());
+  v->ApplyRemoteMessage(broken);
+  EXPECT_EQ(Word(2, 0x310), 4u);
+  EXPECT_EQ(Word(2, 0x311), 0u);
+}
+
+TEST_F(RemoteTest, SendingWithoutASessionDoesNothing) {
+  auto v = Make(2);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->SendRemoteCommand("RUN"), 0);
+  EXPECT_EQ(v->SendRemoteText("x"), 0);
+  EXPECT_FALSE(v->IsRemote());
+  v->EndRemote();  // no session, nothing to wait for
+  auto [senders, texts] = v->GetChatMessages(5);
+  EXPECT_TRUE(senders.empty() && texts.empty());
+}
+
+TEST_F(RemoteTest, RefusedConnectionClaimsNothing) {
+  auto v = Make(2);
+  ASSERT_TRUE(v);
+  const auto before = v->GetState();
+  // A port nobody listens on: ten refused dials on the injected clock.
+  v->ConnectRemote("127.0.0.1", ":1", 1);
+  EXPECT_FALSE(v->IsRemote());
+  EXPECT_EQ(screenDialect->screen, "Connection failed.\r\n");
+  EXPECT_EQ(v->GetState(), before);
+}
+
+class Snapshots final : public memory::ShareControl {
+ public:
+  std::vector<uint8_t> Freeze(int) override { return snapshot; }
+  void Halt(int) override {}
+  void InjectCommands(int, const std::string&) override {}
+  void ResumeTheWorld(int) override {}
+  void StopTheWorld(int) override {}
+  std::vector<uint8_t> snapshot;
+};
+
+TEST_F(RemoteTest, SessionOverLoopback) {
+  RegisterDialect("test", [this] { return dialect; });
+  auto shared = Make(1);
+  auto viewer = Make(2);
+  ASSERT_TRUE(shared && viewer);
+  auto control = std::make_shared<Snapshots>();
+  // The snapshot names a host file as its boot disk: a viewer never takes it.
+  auto st = freeze::NewFreezeState(*shared, true, &clock);
+  ASSERT_TRUE(st.Ok());
+  st->Disk0 = "local:/etc/passwd";
+  control->snapshot = utils::GZIPBytes(st->SaveToBytes());
+  mm->SetShareServerFactory([](const std::string&) -> std::unique_ptr<memory::ShareServer> {
+    return fastserv::NewServer("127.0.0.1:0", SystemClock());
+  });
+  ASSERT_FALSE(mm->Share(1, control, 8581));
+  const int port = static_cast<fastserv::Server*>(mm->SlotShare(1)->Server())->BoundPort();
+
+  viewer->ConnectRemote("127.0.0.1", ":" + std::to_string(port), 1);
+  ASSERT_TRUE(viewer->IsRemote());
+  EXPECT_EQ(viewer->GetState(), types::EntityState::REMOTE);
+  EXPECT_NE(screenDialect->screen.find("OK.\r\nConnected.\r\n"), std::string::npos);
+
+  mm->WriteInterpreterMemory(1, 0x400, 0xC1);
+  EXPECT_TRUE(WaitUntil([&] { return Word(2, 0x400) == 0xC1; }));
+  // The viewer's input cells travel the other way.
+  mm->WriteInterpreterMemory(2, memory::cell::Paddles, 200);
+  EXPECT_TRUE(WaitUntil([&] { return Word(1, memory::cell::Paddles) == 200; }));
+
+  viewer->EndRemote();
+  EXPECT_FALSE(viewer->IsRemote());
+  EXPECT_EQ(viewer->GetState(), types::EntityState::STOPPED);
+  EXPECT_NE(settings::PureBootVolume[2].Get(), "local:/etc/passwd");
+  mm->SlotShare(1)->Stop();
+  RegisterDialect("test", nullptr);
+}
+
+}  // namespace
+}  // namespace kestrodyn::interpreter::testing
