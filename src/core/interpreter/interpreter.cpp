@@ -384,13 +384,6 @@ void Interpreter::BootCheck() {
 
 // Operations that later work fills: each says so rather than pretend.
 
-Error Interpreter::Freeze(const std::string&) { NotBuilt("Freeze"); }
-Result<std::vector<uint8_t>> Interpreter::FreezeBytes() { NotBuilt("FreezeBytes"); }
-void Interpreter::FreezeStreamLayers(std::ostream&) { NotBuilt("FreezeStreamLayers"); }
-Error Interpreter::Thaw(const std::string&) { NotBuilt("Thaw"); }
-Error Interpreter::ThawBytes(const std::vector<uint8_t>&) { NotBuilt("ThawBytes"); }
-Error Interpreter::ThawBytesNoPost(const std::vector<uint8_t>&) { NotBuilt("ThawBytesNoPost"); }
-Error Interpreter::ThawStreamLayers(std::istream&) { NotBuilt("ThawStreamLayers"); }
 bool Interpreter::BackVideo() { NotBuilt("BackVideo"); }
 void Interpreter::BreakIntoVideo() {
   if (children_) children_->BreakIntoVideo();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -426,6 +427,8 @@ class Interpreter final : public interfaces::Interpretable,
   void SetOwnState(EntityState s) { state_.store(s, std::memory_order_relaxed); }
   TimePoint Now() const;
   [[noreturn]] static void NotBuilt(const char* op);
+  // Writes a raw slot image over the slot's area (the viewer's cells kept).
+  Error thawImage(std::span<const uint8_t> data);
   // One turn of the state-based command in progress; pc is PC or LPC.
   void RunCommandState(types::CodeRef& pc, bool direct);
   // Steps 9 to 13 of a statement turn, on the given program and counter.

@@ -561,12 +561,11 @@ TEST_F(InterpreterTest, SystemMessageIsCentredOnRow23) {
 TEST_F(InterpreterTest, LaterWorkPanicsClearly) {
   auto i = Make();
   try {
-    (void)i->Freeze("x.frz");
+    (void)i->StartRecording("v");
     FAIL();
   } catch (const Panic& p) {
-    EXPECT_STREQ(p.what(), "not built: Freeze");
+    EXPECT_STREQ(p.what(), "not built: StartRecording");
   }
-  EXPECT_THROW(i->StartRecording("v"), Panic);
   EXPECT_THROW(i->ConnectRemote("127.0.0.1", "1", 0), Panic);
 }
 
