@@ -159,4 +159,12 @@ Algorithm DecolonProgram(Dialect& base, const Algorithm& code, int64_t start, in
   return RenumberProgram(out, start, step);
 }
 
+types::Algorithm Dialect::Renumber(const types::Algorithm& code, int64_t start, int64_t increment) {
+  return RenumberProgram(code, start, increment);
+}
+
+types::Algorithm Dialect::Decolon(const types::Algorithm& code, int64_t start, int64_t increment, bool iftosub) {
+  return DecolonProgram(*this, code, start, increment, iftosub);
+}
+
 }  // namespace kestrodyn::dialect

@@ -78,6 +78,10 @@ TEST_F(Transform, RenumberRewritesJumpTargets) {
     EXPECT_EQ(RenumberProgram(code, c.start, c.step).String(), c.want) << c.name;
     EXPECT_EQ(code.String(), before) << c.name << ": the given program reads as before";
   }
+  interfaces::Dialecter& asInterface = d;
+  EXPECT_EQ(asInterface.Renumber(Program({"5 GOTO 7", "7 END"}), 1, 1).String(), "1  GOTO 2\r\n2  END\r\n");
+  EXPECT_EQ(asInterface.Decolon(Program({"5 GOTO 7 : END", "7 END"}), 1, 1, true).String(),
+            "1  GOTO 3\r\n2  END\r\n3  END\r\n");
 }
 
 TEST_F(Transform, DecolonEdgeCases) {
