@@ -1,6 +1,7 @@
 // The dialect's tables of user-defined code: registration, hiding and
 // removal by name, a user-defined function run to its result, and dialect
 // files.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,7 @@ namespace kestrodyn::dialect {
 
 using types::NewToken;
 using types::TokenType;
+using interfaces::TimePoint;
 
 Dialect::~Dialect() {
   if (baseView_ && baseView_->Target() == this) baseView_->Detach();
@@ -93,14 +95,21 @@ std::pair<types::TokenPtr, Error> Dialect::ExecuteDynamicFunction(interfaces::In
              values, item->GetDialect());
     auto stack = ent.GetStack();
     const int depth = stack ? stack->Size() : 0;
+    // The value is needed now: the function's statements are not paced one
+    // by one (a pending wait would make this loop spin), and the latest
+    // deadline they set holds afterwards. The break key still halts them.
+    TimePoint latest = ent.GetWaitUntil();
     while ((stack = ent.GetStack()) && stack->Size() >= depth) {
       if (!ent.IsRunning() && !ent.IsRunningDirect()) break;
+      latest = std::max(latest, ent.GetWaitUntil());
+      ent.SetWaitUntil(TimePoint{});
       if (ent.GetState() == types::EntityState::RUNNING) {
         ent.RunStatement();
       } else {
         ent.RunStatementDirect();
       }
     }
+    ent.SetWaitUntil(std::max(latest, ent.GetWaitUntil()));
   } catch (const Panic& p) {
     Dialect::HandleException(ent, Error(p.what()));
     return {nullptr, {}};

@@ -22,6 +22,7 @@ using ::testing::UnorderedElementsAre;
 using types::EntityState;
 using types::NewToken;
 using types::TokenType;
+using interfaces::TimePoint;
 
 // A language that answers differently from its base.
 class Lang : public Dialect {
@@ -103,7 +104,12 @@ class CallInterp : public testing::VarInterp {
   EntityState GetState() override { return state; }
   bool IsRunning() override { return state == EntityState::RUNNING; }
   bool IsRunningDirect() override { return state == EntityState::RUNNING_INTERACTIVE; }
-  void RunStatement() override { step("run"); }
+  void RunStatement() override {
+    if (waitUntil > TimePoint{}) steps.push_back("paced");
+    step("run");
+  }
+  TimePoint GetWaitUntil() override { return waitUntil; }
+  void SetWaitUntil(TimePoint t) override { waitUntil = t; }
   void RunStatementDirect() override { step("direct"); }
   types::TokenListPtr GetTokenStack() override { return tokens; }
   std::string GetVarPrefix() override { return "outer."; }
@@ -131,10 +137,12 @@ class CallInterp : public testing::VarInterp {
   std::string panic;
   int halts = 0;
   int statementsBeforeReturn = 2;
+  TimePoint waitUntil{};
 
  private:
   void step(const char* how) {
     steps.push_back(how);
+    waitUntil = TimePoint(std::chrono::seconds(steps.size()));  // each statement charges a wait
     if (--statementsBeforeReturn > 0) return;
     stack->Content.pop_back();
     tokens->Push(NewToken(TokenType::NUMBER, "42"));
@@ -185,7 +193,8 @@ TEST(UserCode, FunctionRunsToItsResult) {
   EXPECT_EQ(ent.calls[0].prefix,
             "Twice"
             "outer.");
-  EXPECT_THAT(ent.steps, ElementsAre("run", "run")) << "until the call returns";
+  EXPECT_THAT(ent.steps, ElementsAre("run", "run")) << "until the call returns, never held by a wait";
+  EXPECT_EQ(ent.waitUntil, TimePoint(std::chrono::seconds(2))) << "the last deadline holds";
 
   struct Case {
     const char* name;
