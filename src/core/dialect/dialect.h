@@ -182,6 +182,7 @@ class Dialect : public interfaces::Dialecter {
   std::vector<std::string> GetDynamicCommandDef(const std::string&) override { return {}; }
   std::vector<std::string> GetDynamicCommands() override;
   std::vector<std::string> GetPublicDynamicCommands() override;
+  Error ProcessDynamicCommand(interfaces::Interpretable&, const std::string&) override { return {}; }
 
   // User-defined code; names are folded to lower case. An item without a
   // dialect, and every user command, is bound to the bare base (BaseView).
@@ -195,13 +196,13 @@ class Dialect : public interfaces::Dialecter {
   // its parameters.
   std::pair<types::TokenPtr, Error> ExecuteDynamicFunction(interfaces::Interpretable& ent, const std::string& name,
                                                            const types::TokenList& args);
-  // A dialect file: its title, and keywords and functions from code files in
-  // the user folder, bound to dia.
+  // A dialect file (an INI file at the host path the caller gives): its
+  // title, and keywords and functions from code files in the user folder,
+  // bound to dia.
   void LoadFromFile(const std::string& path, std::shared_ptr<interfaces::Dialecter> dia);
   // This dialect's base operations as an interface value of their own, made
   // once and owned here (see base_dialecter.h).
   std::shared_ptr<interfaces::Dialecter> BaseView();
-  Error ProcessDynamicCommand(interfaces::Interpretable&, const std::string&) override { return {}; }
 
   // The screen: a standard 40 x 24 text screen that shows nothing; the real
   // cursor and window come from the machine helpers.
