@@ -84,6 +84,7 @@ std::unique_ptr<Window> NewWindow(std::shared_ptr<WindowProperties> p, WindowEnv
     glfwTerminate();
     throw Panic("Vantor GL init failed: no OpenGL version");
   }
+  w->Controllers = EnumerateControllers();
   if (p->CursorHidden) glfwSetInputMode(w->window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
   return w;
 }
@@ -201,7 +202,7 @@ void Window::Run() {
     DeletePendingTextures();
     const int64_t now = clock.NowNanos();
     if (now - lastMouseMove > kDPadRest) {
-      if (SampleDPAD) SampleDPAD(*this);
+      SampleDPAD();
       lastMouseMove = now;
     }
     const int syncs = syncCount.load(std::memory_order_relaxed);
@@ -218,6 +219,14 @@ void Window::Run() {
     glfwPollEvents();
   }
 }
+
+void Window::SampleDPAD() {
+  int w = 0, h = 0;
+  if (window != nullptr) glfwGetFramebufferSize(window, &w, &h);
+  dpad.Sample(mx, my, w, h);
+}
+
+void Window::CenterPAD() { dpad.Center(mx, my, env_.clock->NowNanos()); }
 
 void Window::SetTitle(const std::string& s) {
   title_ = s;

@@ -20,8 +20,10 @@
 #include "base/clock.h"
 #include "bus/bus_clock.h"
 #include "bus/ticker.h"
+#include "vantor/controller.h"
 #include "vantor/frame_pacer.h"
 #include "vantor/key_translation_map.h"
+#include "vantor/mouse_dpad.h"
 
 struct GLFWwindow;
 
@@ -82,6 +84,11 @@ class Window {
   // Asks the loop to end after this tick.
   void RequestClose();
 
+  // The mouse D-pad: sampled by the loop once the cursor has rested 50 ms.
+  void SampleDPAD();
+  void CenterPAD();
+  std::pair<int, int> GetPADValues() const { return dpad.Values(); }
+
   // The window system's events, as its handlers deliver them.
   void HandleKey(int key, int scancode, int action, int mods);
   void HandleChar(unsigned int codepoint);
@@ -99,14 +106,15 @@ class Window {
   std::function<void(Window&, MouseButton, Action, ModifierKey)> OnMouseButton;
   std::function<void(Window&, double, double)> OnScroll;
   std::function<void(Window&, int, int)> OnResize;
-  // Samples the mouse D-pad once the cursor has rested 50 ms.
-  std::function<void(Window&)> SampleDPAD;
 
   int desktopWidth = 0, desktopHeight = 0;
   int oX = 0, oY = 0, oW = 0, oH = 0;
   bool isFullScreen = false;
   std::atomic<int> syncCount{0};
-  double lastMx = 0, lastMy = 0, mx = 0, my = 0;
+  double mx = 0, my = 0;
+  MouseDPad dpad;
+  // The game controllers found when the window was made.
+  std::vector<Controller> Controllers;
   int64_t lastMouseMove = 0;
   int64_t FrameCount = 0;
 

@@ -241,6 +241,24 @@ TEST(Window, KeyAndCharacterHandlers) {
   EXPECT_EQ(seenX, 12.5);
 }
 
+TEST(Window, DPadSamplesAgainstTheFramebuffer) {
+  auto w = NewWindow(Kestrodyn(30));
+  EXPECT_TRUE(w->Controllers.empty());  // no joysticks on the test display
+  EXPECT_EQ(w->GetPADValues(), std::make_pair(0, 0));
+  w->HandleCursorPos(29, 300);
+  w->SampleDPAD();
+  EXPECT_EQ(w->GetPADValues(), std::make_pair(-1, 0));
+  w->HandleCursorPos(994, 300);
+  w->SampleDPAD();
+  EXPECT_EQ(w->GetPADValues(), std::make_pair(1, 0));
+  w->HandleCursorPos(500, 300);
+  w->CenterPAD();
+  EXPECT_EQ(w->GetPADValues(), std::make_pair(0, 0));
+  w->HandleCursorPos(500, 260);
+  w->SampleDPAD();
+  EXPECT_EQ(w->GetPADValues(), std::make_pair(0, -1));
+}
+
 TEST(Window, FullscreenTwiceAndBack) {
   auto w = NewWindow(Kestrodyn(30));
   w->SetTitle("The Kestrodyn (frameskip=3)");

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/hardware/apple2helpers/cpu.h"
+#include "core/interpreter/dialect_registry.h"
+#include "core/settings/settings.h"
+#include "freeze/freeze_state.h"
+#include "interpreter/fixture.h"
+#include "mos6502/core6502.h"
+#include "utils/gzip.h"
+
+namespace kestrodyn::freeze {
+namespace {
+
+using interpreter::testing::InterpreterFixture;
+
+std::string Text(const FreezeState& st) {
+  const auto b = st.SaveToBytes();
+  return {b.begin(), b.end()};
+}
+
+types::TokenPtr Tok(types::TokenType t, const std::string& s) { return types::NewToken(t, s); }
+
+FreezeState RichState() {
+  FreezeState st;
+  st.Created = 1'700'000'000'123'456'700;
+  st.OMode = true;
+  st.OState.PC = std::make_shared<types::CodeRef>(types::CodeRef{10, 1, 2, 3});
+  types::TokenList stmt;
+  stmt.Push(Tok(types::TokenType::KEYWORD, "PRINT"));
+  auto list = Tok(types::TokenType::LIST, "");
+  list->List = std::make_shared<types::TokenList>();
+  list->List->Push(Tok(types::TokenType::STRING, "a: \"quoted\" é"));
+  list->Hidden = true;
+  stmt.Push(list);
+  types::Line line;
+  line.Push(types::Statement(stmt));
+  st.OState.Alg.Put(10, line);
+  st.OState.Alg.Put(5, line);
+  st.OState.CallStack = std::make_shared<interfaces::CallStack>();
+  auto frame = std::make_shared<interfaces::StackEntry>();
+  frame->PC = std::make_shared<types::CodeRef>(types::CodeRef{20, 0, 0, 0});
+  frame->LoopVariable = "I";
+  frame->LoopStep = 0.5f;
+  frame->Registers.IREG[3] = 7;
+  st.OState.CallStack->Push(frame);
+  st.OState.State = 3;
+  st.OState.Dialect = "test";
+  st.Profile = "apple2.yaml";
+  st.CPU = {1, 2, 3, 0x1F0, 0x30, 0x300, 0};
+  st.ZMem = {0, 255, 7};
+  st.Disk0 = "/boot/disk.dsk";
+  st.Blobs["x"] = {1, 2};
+  return st;
+}
+
+TEST(TextForm, RoundTripsAndReadsLeniently) {
+  for (const FreezeState& st : {FreezeState{}, RichState()}) {
+    FreezeState back;
+    ASSERT_FALSE(back.LoadFromBytes(st.SaveToBytes()));
+    EXPECT_EQ(Text(back), Text(st));
+  }
+  const std::string text = Text(RichState());
+  EXPECT_NE(text.find("speed: 0"), std::string::npos);
+  EXPECT_NE(text.find("created: "), std::string::npos);
+
+  // Unknown keys are ignored; absent ones keep the empty state's values.
+  FreezeState partial;
+  const std::string yaml = "profile: p.yaml\nfuture: [1, 2]\ncpu: {a: 9}\n";
+  ASSERT_FALSE(partial.LoadFromBytes({yaml.begin(), yaml.end()}));
+  EXPECT_EQ(partial.Profile, "p.yaml");
+  EXPECT_EQ(partial.CPU.A, 9);
+  EXPECT_EQ(partial.CPU.PC, 0);
+
+  // Malformed documents fail and leave the record as it was.
+  for (const std::string bad : {"- just a list", "zmem: [1, 300]", "cpu: {a: x}", "created: yesterday",
+                                "ostate: {alg: {c: {10: 5}}}", "{unclosed"}) {
+    FreezeState st = RichState();
+    EXPECT_TRUE(st.LoadFromBytes({bad.begin(), bad.end()})) << bad;
+    EXPECT_EQ(Text(st), Text(RichState())) << bad;
+  }
+}
+
+TEST(TextForm, CreatedTimes) {
+  for (int64_t t : {int64_t{0}, int64_t{1'700'000'000'000'000'000}, int64_t{1'700'000'000'120'000'000},
+                    int64_t{1'700'000'000'000'000'001}}) {
+    const std::string s = FormatCreated(t);
+    auto back = ParseCreated(s);
+    ASSERT_TRUE(back.Ok()) << s;
+    EXPECT_EQ(*back, t) << s;
+  }
+  EXPECT_EQ(*ParseCreated("2023-11-14T22:13:20.5+01:00"), 1'699'996'400'500'000'000);
+  EXPECT_NE(FormatCreated(1'700'000'000'120'000'000).find(".12"), std::string::npos);
+  for (const char* bad : {"", "2023-11-14", "2023-11-14T22:13:20", "2023-13-14T22:13:20Z",
+                          "2023-11-14T22:13:20.1234567890Z", "2023-11-14T22:13:20Zjunk"})
+    EXPECT_FALSE(ParseCreated(bad).Ok()) << bad;
+}
+
+class ApplyTest : public InterpreterFixture {
+ protected:
+  void SetUp() override {
+    interpreter::RegisterDialect("test", [this] { return dialect; });
+    ent = Make(0);
+    ASSERT_TRUE(ent);
+  }
+  void TearDown() override {
+    interpreter::RegisterDialect("test", nullptr);
+    settings::PureBootVolume[0].Set("");
+  }
+  uint64_t Word(int off) { return mm->ReadInterpreterMemorySilent(0, off); }
+  void Put(int off, uint64_t v) { mm->WriteInterpreterMemorySilent(0, off, v); }
+
+  std::shared_ptr<interpreter::Interpreter> ent;
+};
+
+TEST_F(ApplyTest, SavedSlotComesBack) {
+  Put(0x2000, 0x42);
+  auto& cpu = apple2helpers::GetCPU(*ent);
+  cpu.A = 0x11;
+  cpu.PC = 0x1234;
+  cpu.Halted = true;
+  types::Algorithm code;
+  code.Put(10, types::Line{});
+  ent->SetCode(code);
+  settings::PureBootVolume[0].Set("/boot/a.dsk");
+
+  auto st = NewFreezeState(*ent, false, &clock);
+  ASSERT_TRUE(st.Ok()) << st.Err().Text();
+  EXPECT_TRUE(st->OMode);
+  EXPECT_EQ(st->OState.Dialect, "test");
+  EXPECT_EQ(st->Disk0, "/boot/a.dsk");
+  EXPECT_EQ(st->Created, clock.now);
+  EXPECT_FALSE(ent->IsWaitingForWorld());
+  auto raw = utils::UnGZIPBytes(st->ZMem);
+  ASSERT_TRUE(raw.Ok());
+  EXPECT_EQ(raw->size(), kImageBytes);
+
+  const std::string path = ::testing::TempDir() + "/kestrodyn1.frz";
+  ASSERT_FALSE(st->SaveToFile(path));
+  Put(0x2000, 0);
+  cpu.A = 0;
+  ent->SetCode(types::Algorithm{});
+  settings::PureBootVolume[0].Set("");
+
+  FreezeState back = NewEmptyState();
+  ASSERT_FALSE(back.LoadFromFile(path));
+  ent->StopTheWorld();  // paused before: stays paused
+  ASSERT_FALSE(back.Apply(*ent));
+  EXPECT_TRUE(ent->IsWaitingForWorld());
+  EXPECT_EQ(Word(0x2000), 0x42u);
+  EXPECT_EQ(apple2helpers::GetCPU(*ent).A, 0x11);
+  EXPECT_EQ(apple2helpers::GetCPU(*ent).PC, 0x1234);
+  EXPECT_TRUE(ent->GetCode().ContainsKey(10));
+  EXPECT_EQ(settings::PureBootVolume[0].Get(), "/boot/a.dsk");
+}
+
+TEST_F(ApplyTest, MachineCodeStateWithoutMemoryLeavesTheProgram) {
+  apple2helpers::GetCPU(*ent).Halted = false;
+  auto st = NewFreezeState(*ent, true, &clock);
+  ASSERT_TRUE(st.Ok());
+  EXPECT_TRUE(st->SkipRAM);
+  EXPECT_TRUE(st->ZMem.empty());
+  EXPECT_FALSE(st->OMode);
+  EXPECT_TRUE(st->OState.Dialect.empty());
+  Put(0x2000, 0x77);
+  types::Algorithm code;
+  code.Put(30, types::Line{});
+  ent->SetCode(code);
+  ASSERT_FALSE(st->Apply(*ent));
+  EXPECT_EQ(Word(0x2000), 0x77u);
+  EXPECT_TRUE(ent->GetCode().ContainsKey(30));
+  EXPECT_FALSE(apple2helpers::GetCPU(*ent).Halted);
+}
+
+TEST_F(ApplyTest, NothingChangesWhenTheStateIsBad) {
+  auto good = NewFreezeState(*ent, false, &clock);
+  ASSERT_TRUE(good.Ok());
+  std::vector<uint8_t> big(kImageBytes + 1, 0);
+  const std::vector<uint8_t> shortImage(16, 0);
+  struct Case {
+    const char* name;
+    std::function<void(FreezeState&)> spoil;
+    Origin origin = Origin::Local;
+  };
+  const std::vector<Case> cases = {
+      {"not gzip", [](FreezeState& s) { s.ZMem = {1, 2, 3}; }},
+      {"short image", [&](FreezeState& s) { s.ZMem = utils::GZIPBytes(shortImage); }},
+      {"image too large", [&](FreezeState& s) { s.ZMem = utils::GZIPBytes(big); }},
+      {"unknown profile", [](FreezeState& s) { s.Profile = "nosuch.yaml"; }},
+      {"unknown dialect", [](FreezeState& s) { s.OMode = true, s.OState.Dialect = "klingon"; }},
+      {"host disk", [](FreezeState& s) { s.Disk0 = "local:/etc/passwd"; }},
+      {"disk outside", [](FreezeState& s) { s.Disk1 = "/boot/../../x.dsk"; }},
+  };
+  for (const auto& c : cases) {
+    FreezeState st = *good;
+    c.spoil(st);
+    st.CPU.A = 0x99;
+    Put(0x2000, 0x55);
+    EXPECT_TRUE(st.Apply(*ent, c.origin)) << c.name;
+    EXPECT_EQ(Word(0x2000), 0x55u) << c.name;
+    EXPECT_NE(apple2helpers::GetCPU(*ent).A, 0x99) << c.name;
+    EXPECT_FALSE(ent->IsWaitingForWorld()) << c.name;
+  }
+}
+
+TEST_F(ApplyTest, FrameDialectComesBackByName) {
+  FreezeState st = RichState();
+  st.OState.CallStack->Content[0]->CurrentDialect = dialect;
+  FreezeState back;
+  ASSERT_FALSE(back.LoadFromBytes(st.SaveToBytes()));
+  const auto& frame = back.OState.CallStack->Content.at(0);
+  ASSERT_TRUE(frame->CurrentDialect);
+  EXPECT_EQ(frame->CurrentDialect->GetShortName(), "test");
+  EXPECT_EQ(frame->LoopVariable, "I");
+  EXPECT_EQ(frame->Registers.IREG[3], 7);
+}
+
+TEST_F(ApplyTest, PeerSnapshotNeverNamesTheBootDisks) {
+  auto st = NewFreezeState(*ent, true, &clock);
+  ASSERT_TRUE(st.Ok());
+  st->Disk0 = "local:/etc/passwd";
+  settings::PureBootVolume[0].Set("/mine.dsk");
+  ASSERT_FALSE(st->Apply(*ent, Origin::Remote));
+  EXPECT_EQ(settings::PureBootVolume[0].Get(), "/mine.dsk");
+}
+
+}  // namespace
+}  // namespace kestrodyn::freeze
