@@ -34,10 +34,6 @@ std::pair<int64_t, types::TokenListPtr> Dialect::GetCompletions(interfaces::Inte
   return {0, list};
 }
 
-// Until the program-text transformations exist, both hand the program back
-// as it is.
-types::Algorithm Dialect::Decolon(const types::Algorithm& code, int64_t, int64_t, bool) { return code; }
-types::Algorithm Dialect::Renumber(const types::Algorithm& code, int64_t, int64_t) { return code; }
 
 void Dialect::CleanDynaCommands() {
   DynaCommands = DynaMap();

@@ -45,6 +45,8 @@ class VarManager;
 
 namespace kestrodyn::dialect {
 
+class BaseDialecter;
+
 using DynaMap = std::unordered_map<std::string, std::shared_ptr<interfaces::DynaCoder>>;
 
 // First codes of the three ranges of numeric token codes, 1024 codes each.
@@ -61,7 +63,7 @@ inline constexpr size_t kMaxStringLength = 65535;
 class Dialect : public interfaces::Dialecter {
  public:
   Dialect() = default;
-  ~Dialect() override = default;
+  ~Dialect() override;
 
   // The language's own interface value; the base calls through it only in
   // ThawVideoConfig, and none of the languages sets it.
@@ -182,6 +184,26 @@ class Dialect : public interfaces::Dialecter {
   std::vector<std::string> GetPublicDynamicCommands() override;
   Error ProcessDynamicCommand(interfaces::Interpretable&, const std::string&) override { return {}; }
 
+  // User-defined code; names are folded to lower case. An item without a
+  // dialect, and every user command, is bound to the bare base (BaseView).
+  void AddDynaCommand(const std::string& name, std::shared_ptr<interfaces::DynaCoder> item);
+  void AddDynaFunction(const std::string& name, std::shared_ptr<interfaces::DynaCoder> item);
+  void AddUserCommand(const std::string& name, std::shared_ptr<interfaces::DynaCoder> item);
+  void CleanDynaCommandsByName(const std::vector<std::string>& names);
+  void HideDynaCommandsByName(const std::vector<std::string>& names);
+  void UnhideDynaCommandsByName(const std::vector<std::string>& names);
+  // Runs a user-defined function to its result, the last arguments bound to
+  // its parameters.
+  std::pair<types::TokenPtr, Error> ExecuteDynamicFunction(interfaces::Interpretable& ent, const std::string& name,
+                                                           const types::TokenList& args);
+  // A dialect file (an INI file at the host path the caller gives): its
+  // title, and keywords and functions from code files in the user folder,
+  // bound to dia.
+  void LoadFromFile(const std::string& path, std::shared_ptr<interfaces::Dialecter> dia);
+  // This dialect's base operations as an interface value of their own, made
+  // once and owned here (see base_dialecter.h).
+  std::shared_ptr<interfaces::Dialecter> BaseView();
+
   // The screen: a standard 40 x 24 text screen that shows nothing; the real
   // cursor and window come from the machine helpers.
   void Backspace(interfaces::Interpretable&) override {}
@@ -216,6 +238,9 @@ class Dialect : public interfaces::Dialecter {
                      types::TokenPtr& value);
   Error readVariable(interfaces::Interpretable& ent, std::span<const types::TokenPtr> tokens, size_t& i, int depth,
                      types::TokenPtr& value);
+
+  // A copied dialect shares its original's view until BaseView makes its own.
+  std::shared_ptr<BaseDialecter> baseView_;
 };
 
 // Shared operations on token lists.

@@ -7,52 +7,30 @@
 #include <vector>
 
 #include "../interfaces/interpretable_stub.h"
+#include "core/dialect/command.h"
 #include "core/dialect/dialect.h"
 #include "core/memory/memory_map.h"
 #include "core/types/var_manager_msbin.h"
 #include "core/types/variable.h"
-#include "core/interfaces/commander.h"
 #include "core/types/token_type.h"
 
 namespace kestrodyn::dialect::testing {
 
 // A command that does nothing, with or without the no-tokens property.
-class NopCommand : public interfaces::Commander {
+class NopCommand : public Command {
  public:
-  explicit NopCommand(bool noTokens = false, int64_t cost = 0) : noTokens_(noTokens), cost_(cost) {}
-  void AfterRun(interfaces::Interpretable&) override {}
-  void BeforeRun(interfaces::Interpretable&) override {}
+  explicit NopCommand(bool noTokens = false, int64_t cost = 0) {
+    NoTokens = noTokens;
+    Cost = cost;
+  }
   std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable&,
                                     const types::TokenList&, std::shared_ptr<types::Algorithm>,
                                     types::CodeRef) override {
     ++runs;
     return {0, {}};
   }
-  int64_t GetCost() override { return cost_; }
-  bool HasNoTokens() override { return noTokens_; }
-  bool ImmediateModeOnly() override { return false; }
-  bool IsStateBased() override { return false; }
-  std::pair<int64_t, Error> StateDone(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable&,
-                                      const types::TokenList&, std::shared_ptr<types::Algorithm>,
-                                      types::CodeRef) override {
-    return {0, {}};
-  }
-  std::pair<int64_t, Error> StateExec(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable&,
-                                      const types::TokenList&, std::shared_ptr<types::Algorithm>,
-                                      types::CodeRef) override {
-    return {0, {}};
-  }
-  std::pair<int64_t, Error> StateInit(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable&,
-                                      const types::TokenList&, std::shared_ptr<types::Algorithm>,
-                                      types::CodeRef) override {
-    return {0, {}};
-  }
   std::string Syntax() override { return ""; }
   int runs = 0;
-
- private:
-  bool noTokens_;
-  int64_t cost_;
 };
 
 // print, go, goto, to, rem and data (the last two taking no tokens), "$" as

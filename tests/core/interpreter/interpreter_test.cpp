@@ -168,23 +168,7 @@ TEST_F(InterpreterTest, ReturnKeepsTheTokenStackTrimsLoopsAndRestoresRegisters) 
   EXPECT_EQ(i->Pop(true), Error("RETURN WITHOUT GOSUB ERROR"));
 }
 
-TEST_F(InterpreterTest, WaitsFollowTheThrottle) {
-  struct Case {
-    float throttle;
-    int64_t wantNs;
-  };
-  for (const Case c : {Case{.throttle = 100, .wantNs = 1'250'000}, Case{.throttle = 200, .wantNs = 625'000},
-                       Case{.throttle = 3, .wantNs = 41'666'664}}) {
-    auto d = std::make_shared<TestDialect>();
-    d->throttle = c.throttle;
-    auto i = Make(0, d);
-    i->Parse("10 NOP");
-    i->Run(false);
-    i->RunStatement();
-    const auto waited = i->GetWaitUntil() - TimePoint(std::chrono::nanoseconds(clock.now));
-    EXPECT_EQ(std::chrono::duration_cast<std::chrono::nanoseconds>(waited).count(), c.wantNs) << c.throttle;
-    EXPECT_TRUE(i->IsWaiting());
-  }
+TEST_F(InterpreterTest, WaitsKeepTheLatestDeadline) {
   auto i = Make();
   i->Wait(20'000'000);
   i->Wait(5'000'000);
@@ -342,7 +326,7 @@ TEST_F(InterpreterTest, BufferCommandsPutsCopiesInFront) {
 
 TEST_F(InterpreterTest, ParseImmSleepsOutWaitsInsteadOfSpinning) {
   auto i = Make();
-  dialect->throttle = 1;  // 125 ms per statement
+  dialect->cost = 125'000'000;
   i->ParseImm("NOP 1 NOP 2 NOP 3");
   EXPECT_EQ(dialect->executed, 3);
   EXPECT_EQ(i->GetState(), EntityState::STOPPED);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dialect/command.h"
 #include "core/interfaces/command_list.h"
 #include "core/interfaces/command_state.h"
 #include "core/interfaces/commander.h"
@@ -20,19 +21,15 @@
 namespace kestrodyn::interpreter::testing {
 
 // A command that runs over turns: init, then exec until it has slept twice, then done; each phase is logged.
-class PhasedCommand final : public interfaces::Commander {
+class PhasedCommand final : public dialect::Command {
  public:
   using R = std::pair<int64_t, Error>;
-  void AfterRun(interfaces::Interpretable&) override {}
+  PhasedCommand() { UseStates = true; }
   void BeforeRun(interfaces::Interpretable&) override { beforeRuns++; }
   R Execute(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable&, const types::TokenList&,
             std::shared_ptr<types::Algorithm>, types::CodeRef) override {
     return {0, {}};
   }
-  int64_t GetCost() override { return 0; }
-  bool HasNoTokens() override { return false; }
-  bool ImmediateModeOnly() override { return false; }
-  bool IsStateBased() override { return true; }
   R StateInit(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable&, const types::TokenList&,
               std::shared_ptr<types::Algorithm>, types::CodeRef) override {
     log += "i";
@@ -64,11 +61,6 @@ class PhasedCommand final : public interfaces::Commander {
 
 class TestDialect : public interfaces::testing::DialecterStub {
  public:
-  // Charges a statement the way the languages do: cost x (100 / Throttle) in 32-bit floats.
-  static int64_t Charge(int64_t cost, float throttle) {
-    return static_cast<int64_t>(static_cast<float>(cost) * (100.0f / throttle));
-  }
-
   std::string GetTitle() override { return "TEST"; }
   std::string GetShortName() override { return shortName; }
   int64_t GetIPS() override { return 0; }
@@ -124,7 +116,8 @@ class TestDialect : public interfaces::testing::DialecterStub {
   Error ExecuteDirectCommand(const types::TokenList& tl, interfaces::Interpretable& ent,
                              std::shared_ptr<types::Algorithm> scope, std::shared_ptr<types::CodeRef>) override {
     executed++;
-    ent.Wait(Charge(cost, throttle));
+    // A flat charge: the throttle arithmetic is the base's, tested with the base.
+    ent.Wait(cost);
     const auto first = tl.Get(0);
     if (!first) return {};
     const std::string& w = first->Content;
@@ -161,7 +154,6 @@ class TestDialect : public interfaces::testing::DialecterStub {
   interfaces::CommandList commands;
   std::vector<std::string> errors, assigned;
   int64_t cost = 1'250'000;
-  float throttle = 100.0f;
   int64_t executed = 0;
   int initVDUs = 0;
 };
