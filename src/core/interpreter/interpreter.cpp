@@ -7,6 +7,7 @@
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/machine_helpers_impl.h"
 #include "core/hardware/build_hardware.h"
+#include "core/debug/debug_log.h"
 #include "core/interfaces/dialecter.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
@@ -210,8 +211,7 @@ void Interpreter::SetVidMode(int64_t) {}
 
 void Interpreter::Log(const std::string& component, const std::string& message) {
   if (!debugMe_) return;
-  kfmt::Printf("%d %d:%d %s %s\n", (clock_.NowNanos() - runStart_) / 1'000'000, pc_->Line, pc_->Statement, component,
-               message);
+  debug::Log((clock_.NowNanos() - runStart_) / 1'000'000, pc_->Line, pc_->Statement, component, message);
 }
 
 // Machine and hardware views.

@@ -443,6 +443,7 @@ class Interpreter final : public interfaces::Interpretable,
   void ResyncPacing();
   bool WaitForWorldSlow();
   void ClearTriggers();
+  void DebugOff();
 
   // Cycle receivers, read by the processor per instruction.
   std::vector<std::shared_ptr<interfaces::Countable>> cycleCounter_;
