@@ -49,7 +49,9 @@ class RecordingDialect final : public interfaces::testing::DialecterStub {
     return result;
   }
   void HandleException(interfaces::Interpretable&, const Error& err) override { reported.push_back(err.Text()); }
+  void InitVDU(interfaces::Interpretable&, bool) override { initVDUs++; }
   bool upperOnly = true;
+  int initVDUs = 0;
   Error result;
   std::vector<std::string> commands, reported;
 };
@@ -133,6 +135,16 @@ class SlotHost final : public interfaces::testing::InterpretableStub,
   void Post() override { posts++; }
   void Backspace() override { apple2helpers::Backspace(*this); }
   void PutStr(const std::string& s) override { apple2helpers::PutStr(*this, s); }
+  void RealPut(char32_t c) override {
+    if (onRealPut) onRealPut(c);
+    apple2helpers::RealPut(*this, c);
+  }
+  // What the monitor uses.
+  std::shared_ptr<interfaces::Producable> GetProducer() override { return nullptr; }
+  void Halt6502(int64_t code) override { halts.push_back(code); }
+  std::string GetStatusText() override { return status; }
+  std::string GetVideoStatusText() override { return "VIDEO"; }
+  void DoCatalog() override { catalogs++; }
 
   void Load() {
     auto lists = hardware::LoadSpecToInterpreter(*this, "apple2.yaml");
@@ -155,8 +167,10 @@ class SlotHost final : public interfaces::testing::InterpretableStub,
   char32_t lastChar = 0;
   interfaces::InterpretablePtr child;
   std::shared_ptr<RecordingDialect> dialect = std::make_shared<RecordingDialect>();
-  int posts = 0;
+  int posts = 0, catalogs = 0;
+  std::vector<int64_t> halts;
   std::function<void()> onInstruction;
+  std::function<void(char32_t)> onRealPut;
 
  private:
   static LayerLookup Find(const hardware::LayerList& list, const std::string& id) {
