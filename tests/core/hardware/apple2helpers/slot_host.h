@@ -97,7 +97,11 @@ class SlotHost final : public interfaces::testing::InterpretableStub,
     return false;
   }
   bool IsPaused() override { return false; }
-  void WaitAdd(std::chrono::nanoseconds) override {}
+  void WaitAdd(std::chrono::nanoseconds d) override { waited += d; }
+  void PassWaveBufferNB(const std::vector<float>& data, bool, int64_t rate) override {
+    played.push_back(data);
+    playedRate = rate;
+  }
   void SetStatusText(const std::string& t) override { status = t; }
   void SetVideoStatusText(const std::string&) override {}
   void SetMemMode(int64_t) override {}
@@ -169,6 +173,9 @@ class SlotHost final : public interfaces::testing::InterpretableStub,
   std::shared_ptr<RecordingDialect> dialect = std::make_shared<RecordingDialect>();
   int posts = 0, catalogs = 0;
   std::vector<int64_t> halts;
+  std::chrono::nanoseconds waited{0};
+  std::vector<std::vector<float>> played;
+  int64_t playedRate = 0;
   std::function<void()> onInstruction;
   std::function<void(char32_t)> onRealPut;
 
