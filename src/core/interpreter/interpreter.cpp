@@ -323,6 +323,10 @@ void Interpreter::LED0(bool on) { memory_.IntSetLED0(memIndex_, on); }
 void Interpreter::LED1(bool on) { memory_.IntSetLED1(memIndex_, on); }
 
 void Interpreter::SetPasteBuffer(const runestring::RuneString& text) {
+  if (children_) {
+    children_->SetPasteBuffer(text);
+    return;
+  }
   pasteBuffer_ = text;
   pasting_ = pasteBuffer_.Length() > 0;
   memory_.RaiseAttention(memIndex_);
@@ -413,10 +417,6 @@ void Interpreter::ConnectRemote(const std::string&, const std::string&, int64_t)
 int64_t Interpreter::SendRemoteCommand(const std::string&) { NotBuilt("SendRemoteCommand"); }
 int64_t Interpreter::SendRemoteText(const std::string&) { NotBuilt("SendRemoteText"); }
 int64_t Interpreter::TransferRemoteControl(const std::string&) { NotBuilt("TransferRemoteControl"); }
-void Interpreter::Interactive() { NotBuilt("Interactive"); }
-void Interpreter::AddToHistory(const runestring::RuneString&) { NotBuilt("AddToHistory"); }
-runestring::RuneString Interpreter::BackHistory(const runestring::RuneString&) { NotBuilt("BackHistory"); }
-runestring::RuneString Interpreter::ForwardHistory(const runestring::RuneString&) { NotBuilt("ForwardHistory"); }
 void Interpreter::DeregisterWithParent() { NotBuilt("DeregisterWithParent"); }
 void Interpreter::RegisterWithParent() { NotBuilt("RegisterWithParent"); }
 InterpretablePtr Interpreter::NewChild(const std::string&) { NotBuilt("NewChild"); }

@@ -417,6 +417,9 @@ class Interpreter final : public interfaces::Interpretable,
   InputMatrix& GetInputMapper() { return inputMapper_; }
   Clock& GetClock() { return clock_; }
   bool NeedsPrompt() const { return needsPrompt_; }
+  int64_t GetInsertPos() const { return insertPos_; }
+  // The current completion candidates (an empty list when there are none).
+  const types::TokenList& GetCompletionList() const { return *clist_; }
   int64_t GetPreCPUState() const { return static_cast<int64_t>(preCPUState_); }
   bool IsDisabledFlag() const { return disabled_.load(std::memory_order_relaxed); }
   void SetExitOnEnd(bool on) { exitOnEnd_ = on; }
@@ -444,6 +447,22 @@ class Interpreter final : public interfaces::Interpretable,
   bool WaitForWorldSlow();
   void ClearTriggers();
   void DebugOff();
+
+  // The line editor and its completions.
+  void RedoLine(bool pcursor, int64_t columns, int64_t rows, const runestring::RuneString& line, int64_t linepos,
+                int64_t hs, int64_t he);
+  void RedoLineWithHint(int64_t columns, int64_t rows);
+  void DoPrompt();
+  void EditKey(uint64_t code, int64_t columns, int64_t rows);
+  void InsertChar(char32_t ch, int64_t columns, int64_t rows);
+  void EndOfLine(bool setPrompt, int64_t columns, int64_t rows);
+  void PutRowBreaks(int64_t oldLength, int64_t newLength, int64_t columns);
+  void NewCompletionList();
+  runestring::RuneString Hint();
+  void UpdateCompletions();
+  void NextCompletion();
+  void PrevCompletion();
+  void DoCompletion();
 
   // Cycle receivers, read by the processor per instruction.
   std::vector<std::shared_ptr<interfaces::Countable>> cycleCounter_;
@@ -522,6 +541,8 @@ class Interpreter final : public interfaces::Interpretable,
   types::TokenPtr callReturnToken_;
   std::atomic<bool> paused_{false};
   types::TokenListPtr clist_ = std::make_shared<types::TokenList>();
+  int64_t cprefix_ = 0, cptr_ = 0;
+  bool compupper_ = false;
   EntityState preCPUState_{};
   std::shared_ptr<interfaces::CommandState> currentCommandState_;
   std::string diskImage_;

@@ -62,7 +62,7 @@ class PhasedCommand final : public interfaces::Commander {
   Error doneError;
 };
 
-class TestDialect final : public interfaces::testing::DialecterStub {
+class TestDialect : public interfaces::testing::DialecterStub {
  public:
   // Charges a statement the way the languages do: cost x (100 / Throttle) in 32-bit floats.
   static int64_t Charge(int64_t cost, float throttle) {
