@@ -424,7 +424,9 @@ InterpretablePtr Interpreter::NewChildWithParamsAndTask(const std::string&, cons
                                                         const std::string&) {
   NotBuilt("NewChildWithParamsAndTask");
 }
-void Interpreter::AddTrigger(int64_t, types::TokenListPtr, int64_t) { NotBuilt("AddTrigger"); }
+void Interpreter::AddTrigger(int64_t slot, types::TokenListPtr condition, int64_t line) {
+  triggers_.Add(slot, std::move(condition), line);
+}
 int64_t Interpreter::SetControlProfile(const std::string&, const std::string&) { NotBuilt("SetControlProfile"); }
 void Interpreter::PassWaveBuffer(const std::vector<float>& data, bool, int64_t rate) {
   sound_.PassWaveBuffer(data, static_cast<int>(rate));

@@ -25,6 +25,7 @@
 #include "core/interfaces/interpretable.h"
 #include "core/interfaces/maf_map.h"
 #include "core/interpreter/input_matrix.h"
+#include "core/interpreter/trigger_table.h"
 #include "core/types/bregisters.h"
 #include "core/types/loop_stack.h"
 #include "core/types/loop_state_map.h"
@@ -420,6 +421,7 @@ class Interpreter final : public interfaces::Interpretable,
   int64_t GetInsertPos() const { return insertPos_; }
   // The current completion candidates (an empty list when there are none).
   const types::TokenList& GetCompletionList() const { return *clist_; }
+  TriggerTable& GetTriggers() { return triggers_; }
   int64_t GetPreCPUState() const { return static_cast<int64_t>(preCPUState_); }
   bool IsDisabledFlag() const { return disabled_.load(std::memory_order_relaxed); }
   void SetExitOnEnd(bool on) { exitOnEnd_ = on; }
@@ -552,6 +554,7 @@ class Interpreter final : public interfaces::Interpretable,
   TimePoint lastPasteTime_{};
   Clock& clock_;
   hardware::SlotSoundOutput sound_;
+  TriggerTable triggers_{*this};
 };
 
 }  // namespace kestrodyn::interpreter

@@ -163,6 +163,7 @@ void Interpreter::RunStatement() {
     DebugOff();
     return;
   }
+  if (!triggers_.List.empty() && !triggers_.InTrigger && triggers_.Test()) return;
   if (IsWaiting()) return;
   if (currentCommandState_) {
     RunCommandState(*pc_, false);

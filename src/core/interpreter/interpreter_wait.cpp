@@ -42,7 +42,7 @@ void Interpreter::DoCatalog() {
   if (auto p = CatalogPresenter()) p(*this);
 }
 
-void Interpreter::ClearTriggers() {}
+void Interpreter::ClearTriggers() { triggers_.Empty(); }
 
 // Only a run that logs closes the process's log, so another slot's run keeps its file.
 void Interpreter::DebugOff() {
