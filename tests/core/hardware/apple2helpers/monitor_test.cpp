@@ -110,10 +110,16 @@ TEST_F(MonitorTest, MoveAndVerify) {
 }
 
 TEST_F(MonitorTest, GoRunsNativeEntriesAndLeavesForCode) {
-  Type(U"FC58G\r300G\r");
+  auto m = NewMonitor(ent());
+  m->Buffer = U"FC58G\r300G\r";
+  EXPECT_TRUE(m->Invoke(mos6502::FE_USERINTERRUPT)) << "the processor runs on";
   EXPECT_EQ(cpu().PC, 0x300);
   EXPECT_FALSE(cpu().Halted);
   EXPECT_EQ(TextSelect(0), "TEXT") << "the panel is off again";
+  EXPECT_EQ(Screen().find("User Interrupt"), std::string::npos) << "FC58 (home) ran natively and cleared it";
+  m->Buffer = U"300G\r";
+  EXPECT_TRUE(m->Invoke(mos6502::FE_SLEEP));
+  EXPECT_NE(Screen().find("Sleep triggered at $0300."), std::string::npos) << Screen();
 }
 
 TEST_F(MonitorTest, CtrlCLeavesLikeQ) {
