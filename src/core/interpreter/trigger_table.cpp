@@ -28,12 +28,14 @@ void TriggerTable::Add(int64_t target, types::TokenListPtr condition, int64_t li
 
 bool TriggerTable::Test() {
   if (InTrigger) return false;
-  std::array<std::shared_ptr<interfaces::Interpretable>, interfaces::Producable::kSlots> slots{};
+  std::array<std::shared_ptr<interfaces::Interpretable>, interfaces::Producable::kSlots> held{};
+  std::array<interfaces::Interpretable*, interfaces::Producable::kSlots> slots{};
   if (auto prod = Int.GetProducer()) {
-    slots = prod->GetInterpreters();
+    held = prod->GetInterpreters();
+    for (size_t s = 0; s < held.size(); s++) slots[s] = held[s].get();
   } else {
     // Without a producer only the owner's own slot can be asked.
-    slots[static_cast<size_t>(Int.GetMemIndex())] = Int.shared_from_this();
+    slots[static_cast<size_t>(Int.GetMemIndex())] = &Int;
   }
   for (size_t n = 0; n < List.size(); n++) {
     const std::shared_ptr<Trigger> t = List[n];
@@ -41,7 +43,7 @@ bool TriggerTable::Test() {
     if (t->Slot < -1 || t->Slot > 9) continue;
     const int64_t first = t->Slot == -1 ? 0 : t->Slot, last = t->Slot == -1 ? 7 : t->Slot;
     for (int64_t s = first; s <= last; s++) {
-      const auto& ent = slots[static_cast<size_t>(s)];
+      interfaces::Interpretable* ent = slots[static_cast<size_t>(s)];
       if (!ent || !t->IsTrue(*ent)) continue;
       TriggerLevel = Int.GetStack()->Size();
       InTrigger = true;
