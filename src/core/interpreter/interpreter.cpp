@@ -7,6 +7,7 @@
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/machine_helpers_impl.h"
 #include "core/hardware/build_hardware.h"
+#include "core/debug/debug_log.h"
 #include "core/interfaces/dialecter.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
@@ -210,8 +211,7 @@ void Interpreter::SetVidMode(int64_t) {}
 
 void Interpreter::Log(const std::string& component, const std::string& message) {
   if (!debugMe_) return;
-  kfmt::Printf("%d %d:%d %s %s\n", (clock_.NowNanos() - runStart_) / 1'000'000, pc_->Line, pc_->Statement, component,
-               message);
+  debug::Log((clock_.NowNanos() - runStart_) / 1'000'000, pc_->Line, pc_->Statement, component, message);
 }
 
 // Machine and hardware views.
@@ -323,6 +323,10 @@ void Interpreter::LED0(bool on) { memory_.IntSetLED0(memIndex_, on); }
 void Interpreter::LED1(bool on) { memory_.IntSetLED1(memIndex_, on); }
 
 void Interpreter::SetPasteBuffer(const runestring::RuneString& text) {
+  if (children_) {
+    children_->SetPasteBuffer(text);
+    return;
+  }
   pasteBuffer_ = text;
   pasting_ = pasteBuffer_.Length() > 0;
   memory_.RaiseAttention(memIndex_);
@@ -402,10 +406,6 @@ void Interpreter::StartRecordingWithBlocks(const interfaces::ByteBlocks&) { NotB
 void Interpreter::StopRecording() { NotBuilt("StopRecording"); }
 void Interpreter::StopRecordingHard() { NotBuilt("StopRecordingHard"); }
 void Interpreter::WriteBlocks(const interfaces::ByteBlocks&) { NotBuilt("WriteBlocks"); }
-void Interpreter::Interactive() { NotBuilt("Interactive"); }
-void Interpreter::AddToHistory(const runestring::RuneString&) { NotBuilt("AddToHistory"); }
-runestring::RuneString Interpreter::BackHistory(const runestring::RuneString&) { NotBuilt("BackHistory"); }
-runestring::RuneString Interpreter::ForwardHistory(const runestring::RuneString&) { NotBuilt("ForwardHistory"); }
 void Interpreter::DeregisterWithParent() { NotBuilt("DeregisterWithParent"); }
 void Interpreter::RegisterWithParent() { NotBuilt("RegisterWithParent"); }
 InterpretablePtr Interpreter::NewChild(const std::string&) { NotBuilt("NewChild"); }
@@ -413,7 +413,9 @@ InterpretablePtr Interpreter::NewChildWithParamsAndTask(const std::string&, cons
                                                         const std::string&) {
   NotBuilt("NewChildWithParamsAndTask");
 }
-void Interpreter::AddTrigger(int64_t, types::TokenListPtr, int64_t) { NotBuilt("AddTrigger"); }
+void Interpreter::AddTrigger(int64_t slot, types::TokenListPtr condition, int64_t line) {
+  triggers_.Add(slot, std::move(condition), line);
+}
 void Interpreter::PassWaveBuffer(const std::vector<float>& data, bool, int64_t rate) {
   sound_.PassWaveBuffer(data, static_cast<int>(rate));
 }

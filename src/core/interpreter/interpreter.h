@@ -31,6 +31,7 @@
 #include "core/interfaces/interpretable.h"
 #include "core/interfaces/maf_map.h"
 #include "core/interpreter/input_matrix.h"
+#include "core/interpreter/trigger_table.h"
 #include "core/types/bregisters.h"
 #include "core/types/loop_stack.h"
 #include "core/types/loop_state_map.h"
@@ -437,6 +438,10 @@ class Interpreter final : public interfaces::Interpretable,
   InputMatrix& GetInputMapper() { return inputMapper_; }
   Clock& GetClock() { return clock_; }
   bool NeedsPrompt() const { return needsPrompt_; }
+  int64_t GetInsertPos() const { return insertPos_; }
+  // The current completion candidates (an empty list when there are none).
+  const types::TokenList& GetCompletionList() const { return *clist_; }
+  TriggerTable& GetTriggers() { return triggers_; }
   int64_t GetPreCPUState() const { return static_cast<int64_t>(preCPUState_); }
   bool IsDisabledFlag() const { return disabled_.load(std::memory_order_relaxed); }
   void SetExitOnEnd(bool on) { exitOnEnd_ = on; }
@@ -465,6 +470,23 @@ class Interpreter final : public interfaces::Interpretable,
   void ResyncPacing();
   bool WaitForWorldSlow();
   void ClearTriggers();
+  void DebugOff();
+
+  // The line editor and its completions.
+  void RedoLine(bool pcursor, int64_t columns, int64_t rows, const runestring::RuneString& line, int64_t linepos,
+                int64_t hs, int64_t he);
+  void RedoLineWithHint(int64_t columns, int64_t rows);
+  void DoPrompt();
+  void EditKey(uint64_t code, int64_t columns, int64_t rows);
+  void InsertChar(char32_t ch, int64_t columns, int64_t rows);
+  void EndOfLine(bool setPrompt, int64_t columns, int64_t rows);
+  void PutRowBreaks(int64_t oldLength, int64_t newLength, int64_t columns);
+  void NewCompletionList();
+  runestring::RuneString Hint();
+  void UpdateCompletions();
+  void NextCompletion();
+  void PrevCompletion();
+  void DoCompletion();
 
   // Cycle receivers, read by the processor per instruction.
   std::vector<std::shared_ptr<interfaces::Countable>> cycleCounter_;
@@ -543,6 +565,8 @@ class Interpreter final : public interfaces::Interpretable,
   types::TokenPtr callReturnToken_;
   std::atomic<bool> paused_{false};
   types::TokenListPtr clist_ = std::make_shared<types::TokenList>();
+  int64_t cprefix_ = 0, cptr_ = 0;
+  bool compupper_ = false;
   EntityState preCPUState_{};
   std::shared_ptr<interfaces::CommandState> currentCommandState_;
   std::string diskImage_;
@@ -566,6 +590,7 @@ class Interpreter final : public interfaces::Interpretable,
   int64_t remoteMessages_ = 0, remoteBytes_ = 0;
   TimePoint remoteStart_{};
   std::array<int64_t, 256> remotePages_{};
+  TriggerTable triggers_{*this};
   // Last: stopped and joined before anything it uses goes.
   std::jthread receiver_;
 };

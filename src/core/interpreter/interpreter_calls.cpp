@@ -109,6 +109,7 @@ Error Interpreter::Return(bool trimloops) {
     RestoreFrame(**popped, trimloops, true);
     lpc_->SubIndex = stack_->Size();
     if (createdTokens_->Size() == 0 && lpc_->Line == -1 && stack_->Size() > 0) continue;
+    triggers_.Return();
     return {};
   }
 }
@@ -123,6 +124,7 @@ Error Interpreter::Pop(bool trimloops) {
   auto popped = stack_->Pop();
   if (!popped) return Error("RETURN WITHOUT GOSUB ERROR");
   RestoreFrame(**popped, trimloops, false);
+  triggers_.Pop();
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/hardware/apple2_io_chip.h"
+#include "core/debug/debug_log.h"
 #include "core/interfaces/command_list.h"
 #include "core/interfaces/commander.h"
 #include "core/interfaces/dialecter.h"
@@ -32,6 +33,7 @@ void Interpreter::Run(bool keepvars) {
   for (int n = 0; n < 4; n++) memory_.IntSetPaddleValue(memIndex_, n, 127);
   PreOptimizer();
   runStart_ = clock_.NowNanos();
+  if (debugMe_) debug::SetDebug(true);
   auto [dev, ok] = memory_.InterpreterMappableByLabel(memIndex_, "Apple2IOChip");
   if (!ok || !dev) return;
   if (auto* chip = dynamic_cast<hardware::Apple2IOChip*>(dev)) {
@@ -157,13 +159,18 @@ void Interpreter::RunStatement() {
     return;
   }
   if (BreakRequested()) return;
-  if (OwnState() != EntityState::RUNNING) return;
+  if (OwnState() != EntityState::RUNNING) {
+    DebugOff();
+    return;
+  }
+  if (!triggers_.List.empty() && !triggers_.InTrigger && triggers_.Test()) return;
   if (IsWaiting()) return;
   if (currentCommandState_) {
     RunCommandState(*pc_, false);
     return;
   }
   if (!IsCodeRefValid(*pc_)) {
+    DebugOff();
     SetOwnState(EntityState::STOPPED);
     (void)Halt();
     return;

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
+#include "core/debug/debug_log.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interpreter/interpreter.h"
 #include "core/interpreter/presenters.h"
@@ -41,7 +42,12 @@ void Interpreter::DoCatalog() {
   if (auto p = CatalogPresenter()) p(*this);
 }
 
-void Interpreter::ClearTriggers() {}
+void Interpreter::ClearTriggers() { triggers_.Empty(); }
+
+// Only a run that logs closes the process's log, so another slot's run keeps its file.
+void Interpreter::DebugOff() {
+  if (debugMe_ && debug::IsOn()) debug::SetDebug(false);
+}
 
 Error Interpreter::Halt() {
   ClearTriggers();
@@ -62,6 +68,7 @@ Error Interpreter::Halt() {
   if (s == EntityState::RUNNING && pc_->Line != 0) err = Error("BREAK AT LINE " + std::to_string(pc_->Line));
   ReturnAll(false);
   SetOwnState(EntityState::STOPPED);
+  DebugOff();
   if (exitOnEnd_) {
     if (auto parent = parent_.lock()) {
       parent->SaveCPOS();
@@ -83,6 +90,7 @@ void Interpreter::EndProgram() {
   if (s != EntityState::RUNNING && s != EntityState::RUNNING_INTERACTIVE) return;
   ReturnAll(true);
   SetOwnState(EntityState::STOPPED);
+  DebugOff();
   pc_->Line = -1;
   lpc_->Line = -1;
   if (exitOnEnd_) {

@@ -6,6 +6,7 @@
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/hardware/apple2helpers/internal.h"
+#include "core/hardware/apple2helpers/monitor.h"
 #include "core/hardware/apple2helpers/rwts.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/cells.h"
@@ -30,7 +31,19 @@ void OpenMonitor(Interpretable& caller, MonitorEntry entry) {
     std::lock_guard lock(monitorMu);
     hook = monitorHook;
   }
-  if (hook) hook(caller, entry);
+  if (hook) {
+    hook(caller, entry);
+    return;
+  }
+  auto m = NewMonitor(caller);
+  switch (entry) {
+    case MonitorEntry::Break: m->Break(); break;
+    case MonitorEntry::BreakMemory: m->BreakMemory(); break;
+    case MonitorEntry::BreakInterrupt: m->BreakInterrupt(); break;
+    case MonitorEntry::IllegalOpcode: m->IllegalOpcode(); break;
+    case MonitorEntry::MemoryProtect: m->MemoryProtect(); break;
+    case MonitorEntry::Manual: m->Manual(""); break;
+  }
 }
 
 int Slot(Interpretable& ent) { return detail::SlotIndex(ent.GetMemIndex()); }
@@ -194,6 +207,8 @@ void SetupRun(Interpretable& ent, mos6502::Core6502& p, int64_t a, int64_t x, in
 }
 
 }  // namespace
+
+void InstallROMCallout(mos6502::Core6502& cpu) { cpu.ROM = CallFromProcessor; }
 
 void SetMonitorHook(MonitorHook hook) {
   std::lock_guard lock(monitorMu);

@@ -34,8 +34,10 @@ bool DoCall(int64_t addr, interfaces::Interpretable& caller, bool passtocpu);
 // How the machine-language monitor is opened on a caller.
 enum class MonitorEntry { Break, BreakMemory, BreakInterrupt, IllegalOpcode, MemoryProtect, Manual };
 using MonitorHook = std::function<void(interfaces::Interpretable& caller, MonitorEntry entry)>;
-// Filled by the monitor; until then the openings do nothing.
+// Replaces the monitor for the openings; none (the default) opens the slot's Monitor.
 void SetMonitorHook(MonitorHook hook);
+// Lets code on the processor reach the native firmware entry points through DoCall.
+void InstallROMCallout(mos6502::Core6502& cpu);
 
 namespace detail {
 // A new interpreter or memory map in the slot gets a new processor.

@@ -49,7 +49,9 @@ class RecordingDialect final : public interfaces::testing::DialecterStub {
     return result;
   }
   void HandleException(interfaces::Interpretable&, const Error& err) override { reported.push_back(err.Text()); }
+  void InitVDU(interfaces::Interpretable&, bool) override { initVDUs++; }
   bool upperOnly = true;
+  int initVDUs = 0;
   Error result;
   std::vector<std::string> commands, reported;
 };
@@ -95,7 +97,11 @@ class SlotHost final : public interfaces::testing::InterpretableStub,
     return false;
   }
   bool IsPaused() override { return false; }
-  void WaitAdd(std::chrono::nanoseconds) override {}
+  void WaitAdd(std::chrono::nanoseconds d) override { waited += d; }
+  void PassWaveBufferNB(const std::vector<float>& data, bool, int64_t rate) override {
+    played.push_back(data);
+    playedRate = rate;
+  }
   void SetStatusText(const std::string& t) override { status = t; }
   void SetVideoStatusText(const std::string&) override {}
   void SetMemMode(int64_t) override {}
@@ -133,6 +139,16 @@ class SlotHost final : public interfaces::testing::InterpretableStub,
   void Post() override { posts++; }
   void Backspace() override { apple2helpers::Backspace(*this); }
   void PutStr(const std::string& s) override { apple2helpers::PutStr(*this, s); }
+  void RealPut(char32_t c) override {
+    if (onRealPut) onRealPut(c);
+    apple2helpers::RealPut(*this, c);
+  }
+  // What the monitor uses.
+  std::shared_ptr<interfaces::Producable> GetProducer() override { return nullptr; }
+  void Halt6502(int64_t code) override { halts.push_back(code); }
+  std::string GetStatusText() override { return status; }
+  std::string GetVideoStatusText() override { return "VIDEO"; }
+  void DoCatalog() override { catalogs++; }
 
   void Load() {
     auto lists = hardware::LoadSpecToInterpreter(*this, "apple2.yaml");
@@ -155,8 +171,13 @@ class SlotHost final : public interfaces::testing::InterpretableStub,
   char32_t lastChar = 0;
   interfaces::InterpretablePtr child;
   std::shared_ptr<RecordingDialect> dialect = std::make_shared<RecordingDialect>();
-  int posts = 0;
+  int posts = 0, catalogs = 0;
+  std::vector<int64_t> halts;
+  std::chrono::nanoseconds waited{0};
+  std::vector<std::vector<float>> played;
+  int64_t playedRate = 0;
   std::function<void()> onInstruction;
+  std::function<void(char32_t)> onRealPut;
 
  private:
   static LayerLookup Find(const hardware::LayerList& list, const std::string& id) {

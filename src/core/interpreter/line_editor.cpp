@@ -1,0 +1,400 @@
+// The line editor at the prompt: one key per call, the line redrawn in the text layer's own cells, with the
+// completion hint and the input history.
+#include "core/interpreter/line_editor.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "api/client.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/clipboard.h"
+#include "core/interfaces/dialecter.h"
+#include "core/interpreter/interpreter.h"
+#include "core/memory/memory_map.h"
+#include "core/settings/settings.h"
+#include "core/types/layer_record_mapped.h"
+#include "core/types/text_buffer.h"
+#include "utils/utf8.h"
+
+namespace kestrodyn::interpreter {
+
+namespace {
+
+// Key codes of the slot's key buffers.
+enum : uint64_t {
+  kLeft = 0xE000,
+  kRight = 0xE001,
+  kUp = 0xE002,
+  kDown = 0xE003,
+  kEnd = 0xE006,
+  kHome = 0xE007,
+  kShiftInsert = 0xE00A,
+  kShiftLeft = 0xE05B,
+  kShiftRight = 0xE05C,
+  kCtrlShiftA = 0xE071,
+  kCtrlShiftV = 0xE086,
+  kCtrlShiftZ = 0xE08A,
+  kAltF = 0xE300,
+  kAltT = 0xE301,
+};
+
+bool Ignored(uint64_t code) {
+  if (code == kAltF || code == kAltT) return true;
+  if (code >= kCtrlShiftA && code <= kCtrlShiftZ && code != kCtrlShiftV) return true;
+  return code < 32;
+}
+
+runestring::RuneString Runes(std::u32string r) { return runestring::RuneString{std::move(r)}; }
+
+}  // namespace
+
+std::vector<int> getStops(const runestring::RuneString& text) {
+  std::vector<int> stops;
+  for (int i = 1; i < text.Length(); i++)
+    if (text.Runes[static_cast<size_t>(i)] == U' ') stops.push_back(i);
+  return stops;
+}
+
+int wordToLeft(const runestring::RuneString& text, int pos) {
+  const std::vector<int> stops = getStops(text);
+  for (auto it = stops.rbegin(); it != stops.rend(); ++it)
+    if (*it < pos - 1) return *it + 1;
+  return 0;
+}
+
+int wordToRight(const runestring::RuneString& text, int pos) {
+  for (int s : getStops(text))
+    if (s > pos) return s + 1;
+  return text.Length();
+}
+
+std::string LoggableLine(const std::string& line) {
+  static constexpr const char* kSecret[] = {"auth.login", "auth.register", "user.changepassword"};
+  std::string lower = line;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string out = line;
+  // From the end, so earlier positions stay valid as the text shrinks.
+  for (size_t at = lower.size(); at-- > 0;) {
+    for (const char* name : kSecret) {
+      const size_t n = std::char_traits<char>::length(name);
+      if (lower.compare(at, n, name) != 0) continue;
+      size_t open = at + n;
+      while (open < lower.size() && lower[open] == ' ') open++;
+      if (open >= lower.size() || lower[open] != '{') continue;
+      const size_t close = lower.find('}', open);
+      out.replace(open, (close == std::string::npos ? lower.size() : close + 1) - open, "{***}");
+      lower.replace(open, (close == std::string::npos ? lower.size() : close + 1) - open, "{***}");
+    }
+  }
+  return out;
+}
+
+void Interpreter::Interactive() {
+  if (children_) {
+    children_->Interactive();
+    return;
+  }
+  if (IsRemote()) {
+    needsPrompt_ = false;
+    return;
+  }
+  (void)WaitForWorld();
+  auto [text, hasText] = GetHUDLayerByID("TEXT");
+  if (hasText && text && text->Control) apple2helpers::TextShowCursor(*this);
+  if (IsRunning() || IsRunningDirect() || settings::PBState[static_cast<size_t>(memIndex_)]) return;
+  const int64_t columns = std::max<int64_t>(1, dialect_->GetColumns(*this));
+  const int64_t rows = dialect_->GetRows(*this);
+  if (needsPrompt_) {
+    needsPrompt_ = false;
+    if (hasText && text && text->Control) {
+      text->Control->NLIN();
+      if (!prompt_.empty()) text->Control->Put(static_cast<unsigned char>(prompt_[0]));
+      SaveCPOS();
+      RedoLine(true, columns, rows, commandBuffer_, insertPos_, -1, -1);
+    }
+    NewCompletionList();
+  }
+  const int slot = static_cast<int>(memIndex_);
+  if (memory_.KeyBufferSize(slot) == 0 && pasteBuffer_.Length() == 0) {
+    Wait(5'000'000);
+    return;
+  }
+  uint64_t code;
+  if (pasteBuffer_.Length() > 0) {
+    code = pasteBuffer_.Runes.front();
+    pasteBuffer_.Runes.erase(0, 1);
+    pasting_ = pasteBuffer_.Length() > 0;
+  } else {
+    code = memory_.KeyBufferGet(slot);
+  }
+  EditKey(code, columns, rows);
+}
+
+void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
+  const int64_t len = commandBuffer_.Length();
+  const auto redraw = [&] { RedoLine(true, columns, rows, commandBuffer_, insertPos_, -1, -1); };
+  switch (code) {
+    case 8:
+      NewCompletionList();
+      if (len == 0 || insertPos_ == 0) return;
+      commandBuffer_.Runes.erase(static_cast<size_t>(std::min(insertPos_, len) - 1), 1);
+      insertPos_ = std::min(insertPos_, len) - 1;
+      redraw();
+      return;
+    case 9:
+      if (clist_->Size() == 0) return;
+      DoCompletion();
+      redraw();
+      return;
+    case 10:
+      EndOfLine(false, columns, rows);
+      return;
+    case 13:
+      EndOfLine(true, columns, rows);
+      return;
+    case 27:
+      NewCompletionList();
+      redraw();
+      return;
+    case kLeft:
+      if (insertPos_ >= 1) {
+        insertPos_--;
+        redraw();
+      }
+      return;
+    case kRight:
+      if (clist_->Size() > 0) {
+        DoCompletion();
+        redraw();
+      } else if (insertPos_ < len) {
+        insertPos_++;
+        redraw();
+      }
+      return;
+    case kUp:
+      if (clist_->Size() > 1) {
+        PrevCompletion();
+      } else if (insertPos_ >= columns) {
+        insertPos_ -= columns;
+      } else {
+        if (histIndex_ > 0) {
+          histIndex_--;
+          commandBuffer_ = history_[static_cast<size_t>(histIndex_)];
+        }
+        insertPos_ = commandBuffer_.Length();
+        PutRowBreaks(len, commandBuffer_.Length(), columns);
+      }
+      RedoLineWithHint(columns, rows);
+      return;
+    case kDown:
+      if (clist_->Size() > 1) {
+        NextCompletion();
+      } else if (insertPos_ < len - columns) {
+        insertPos_ += columns;
+      } else {
+        commandBuffer_ = ForwardHistory(commandBuffer_);
+        PutRowBreaks(len, commandBuffer_.Length(), columns);
+        insertPos_ = commandBuffer_.Length();
+      }
+      RedoLineWithHint(columns, rows);
+      return;
+    case kEnd:
+      insertPos_ = len;
+      redraw();
+      return;
+    case kHome:
+      insertPos_ = 0;
+      redraw();
+      return;
+    case kShiftInsert:
+    case kCtrlShiftV: {
+      auto clip = apple2helpers::ReadClipboard();
+      if (!clip.Ok()) return;
+      std::string t = clip->substr(0, kMaxPaste);
+      std::string folded;
+      folded.reserve(t.size());
+      for (size_t i = 0; i < t.size(); i++) {
+        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') i++;
+        folded += t[i];
+      }
+      SetPasteBuffer(Runes(utils::DecodeUTF8(folded)));
+      return;
+    }
+    case kShiftLeft:
+      insertPos_ = wordToLeft(commandBuffer_, static_cast<int>(insertPos_));
+      redraw();
+      return;
+    case kShiftRight:
+      insertPos_ = wordToRight(commandBuffer_, static_cast<int>(insertPos_));
+      redraw();
+      return;
+    default:
+      if (Ignored(code)) return;
+      InsertChar(static_cast<char32_t>(code), columns, rows);
+      return;
+  }
+}
+
+void Interpreter::InsertChar(char32_t ch, int64_t columns, int64_t rows) {
+  if (dialect_->IsUpperOnly() && ch >= U'a' && ch <= U'z') ch -= 32;
+  if (ch >= U'A' && ch <= U'Z') compupper_ = true;
+  if (ch >= U'a' && ch <= U'z') compupper_ = false;
+  const int64_t len = commandBuffer_.Length();
+  insertPos_ = std::clamp<int64_t>(insertPos_, 0, len);
+  if (insertPos_ < len) {
+    commandBuffer_.Runes.insert(static_cast<size_t>(insertPos_), 1, ch);
+    for (int64_t n = (len + 2) / columns - len / columns; n > 0; n--) PutStr("\r\n");
+  } else {
+    commandBuffer_.Runes.push_back(ch);
+  }
+  insertPos_++;
+  UpdateCompletions();
+  RedoLineWithHint(columns, rows);
+}
+
+void Interpreter::EndOfLine(bool setPrompt, int64_t columns, int64_t rows) {
+  RedoLine(false, columns, rows, commandBuffer_, insertPos_, -1, -1);
+  PutStr("\r\n");
+  if (commandBuffer_.Length() == 0) {
+    needsPrompt_ = true;
+    insertPos_ = 0;
+    return;
+  }
+  if (setPrompt) needsPrompt_ = true;
+  const runestring::RuneString line = commandBuffer_;
+  const std::string text = line.String();
+  if (!settings::DONTLOG.load(std::memory_order_relaxed))
+    if (auto conn = api::CONN()) conn->LogMessage("UKL", LoggableLine(text));
+  Parse(text);
+  needsPrompt_ = true;
+  AddToHistory(line);
+  commandBuffer_ = {};
+  needsPrompt_ = true;
+  insertPos_ = 0;
+}
+
+void Interpreter::PutRowBreaks(int64_t oldLength, int64_t newLength, int64_t columns) {
+  for (int64_t n = newLength / columns - oldLength / columns; n > 0; n--) PutStr("\r\n");
+}
+
+void Interpreter::DoPrompt() {
+  if (!prompt_.empty()) PutStr(prompt_.substr(0, 1));
+  SaveCPOS();
+}
+
+void Interpreter::RedoLine(bool pcursor, int64_t, int64_t, const runestring::RuneString& line, int64_t linepos,
+                          int64_t hs, int64_t he) {
+  auto [sx, sy, ex, ey, cw, ch] = dialect_->GetRealWindow(*this);
+  if (sx == ex + 1) {
+    apple2helpers::TEXT40(*this);
+    std::tie(sx, sy, ex, ey, cw, ch) = dialect_->GetRealWindow(*this);
+  }
+  const int64_t w = std::max<int64_t>(1, ex - sx + 1);
+  const int64_t length = line.Length();
+  if (py_ + ch * ((px_ + length * cw) / w) > ey) {
+    PutStr("\r");
+    py_ -= ch;
+  }
+  apple2helpers::TextHideCursor(*this);
+  dialect_->SetRealCursorPos(*this, sx, py_);
+  DoPrompt();
+  dialect_->ClearToBottom(*this);
+  for (int64_t i = 0; i < length; i++) {
+    apple2helpers::SetShade(*this, hs <= i && i <= he ? 3 : 0);
+    RealPut(line.Runes[static_cast<size_t>(i)]);
+  }
+  apple2helpers::SetShade(*this, 0);
+  if (pcursor) {
+    int64_t n = 0;
+    for (int64_t i = 0; i < std::min(linepos, length); i++) {
+      const char32_t c = line.Runes[static_cast<size_t>(i)];
+      if (c >= 32 && c <= 2047) n++;
+    }
+    const int64_t x = px_ + cw * n - sx;
+    dialect_->SetRealCursorPos(*this, sx + x % w, py_ + ch * (x / w));
+  }
+  apple2helpers::TextShowCursor(*this);
+}
+
+// Completions.
+
+void Interpreter::NewCompletionList() {
+  clist_ = std::make_shared<types::TokenList>();
+  clist_->Open = true;
+}
+
+runestring::RuneString Interpreter::Hint() {
+  const auto t = clist_->Get(static_cast<int>(cptr_));
+  if (!t) return {};
+  const std::string& content = t->Content;
+  // A prefix past the candidate's end leaves no hint.
+  std::string hint = content.substr(std::min(static_cast<size_t>(std::max<int64_t>(cprefix_, 0)), content.size()));
+  for (char& c : hint)
+    c = static_cast<char>(compupper_ ? std::toupper(static_cast<unsigned char>(c))
+                                     : std::tolower(static_cast<unsigned char>(c)));
+  return Runes(utils::DecodeUTF8(hint));
+}
+
+void Interpreter::RedoLineWithHint(int64_t columns, int64_t rows) {
+  if (clist_->Size() == 0) {
+    RedoLine(true, columns, rows, commandBuffer_, insertPos_, -1, -1);
+    return;
+  }
+  const runestring::RuneString hint = Hint();
+  const int64_t at = std::clamp<int64_t>(insertPos_, 0, commandBuffer_.Length());
+  runestring::RuneString line = commandBuffer_;
+  line.Runes.insert(static_cast<size_t>(at), hint.Runes);
+  RedoLine(true, columns, rows, line, insertPos_, insertPos_, insertPos_ + hint.Length());
+}
+
+void Interpreter::UpdateCompletions() {
+  if (commandBuffer_.Length() == 0 || insertPos_ < commandBuffer_.Length()) return;
+  auto [prefix, list] = dialect_->GetCompletions(*this, commandBuffer_, insertPos_);
+  cprefix_ = prefix;
+  if (list) {
+    clist_ = std::move(list);
+  } else {
+    NewCompletionList();
+  }
+  cptr_ = 0;
+}
+
+void Interpreter::NextCompletion() {
+  if (clist_->Size() == 0) return;
+  cptr_ = (cptr_ + 1) % clist_->Size();
+}
+
+void Interpreter::PrevCompletion() {
+  if (clist_->Size() == 0) return;
+  cptr_ = cptr_ <= 0 ? clist_->Size() - 1 : cptr_ - 1;
+}
+
+void Interpreter::DoCompletion() {
+  const runestring::RuneString hint = Hint();
+  const int64_t at = std::clamp<int64_t>(insertPos_, 0, commandBuffer_.Length());
+  commandBuffer_.Runes.insert(static_cast<size_t>(at), hint.Runes);
+  insertPos_ = at + hint.Length();
+  NewCompletionList();
+}
+
+// History.
+
+void Interpreter::AddToHistory(const runestring::RuneString& cmd) {
+  if (history_.empty() || !(history_.back() == cmd)) history_.push_back(cmd);
+  histIndex_ = static_cast<int64_t>(history_.size());
+}
+
+runestring::RuneString Interpreter::BackHistory(const runestring::RuneString& current) {
+  if (histIndex_ < 1) return current;
+  histIndex_--;
+  return history_[static_cast<size_t>(histIndex_)];
+}
+
+runestring::RuneString Interpreter::ForwardHistory(const runestring::RuneString& current) {
+  const auto n = static_cast<int64_t>(history_.size());
+  if (histIndex_ >= n) return current;
+  histIndex_++;
+  return histIndex_ < n ? history_[static_cast<size_t>(histIndex_)] : runestring::RuneString{};
+}
+
+}  // namespace kestrodyn::interpreter

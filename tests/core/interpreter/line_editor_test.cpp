@@ -1,0 +1,277 @@
+// The line editor at the prompt: echo and entry of lines, pastes, the key table, completion hints, the input
+// history, word stops and the service log line.
+#include "core/interpreter/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "api/client.h"
+#include "core/hardware/apple2helpers/clipboard.h"
+#include "core/settings/settings.h"
+#include "core/types/layer_record_mapped.h"
+#include "interpreter/fixture.h"
+#include "support/fake_service.h"
+#include "support/wait_until.h"
+
+namespace kestrodyn::interpreter::testing {
+namespace {
+
+using runestring::RuneString;
+
+// The test dialect with the screen of the machine helpers, completions set by the test, and entered lines kept.
+class EditorDialect final : public TestDialect {
+ public:
+  bool IsUpperOnly() override { return upperOnly; }
+  int64_t GetColumns(interfaces::Interpretable& e) override { return apple2helpers::GetColumns(e); }
+  int64_t GetRows(interfaces::Interpretable& e) override { return apple2helpers::GetRows(e); }
+  std::tuple<int64_t, int64_t, int64_t, int64_t, int64_t, int64_t> GetRealWindow(
+      interfaces::Interpretable& e) override {
+    return apple2helpers::GetRealWindow(e);
+  }
+  std::pair<int64_t, int64_t> GetRealCursorPos(interfaces::Interpretable& e) override {
+    return apple2helpers::GetRealCursorPos(e);
+  }
+  void SetRealCursorPos(interfaces::Interpretable& e, int64_t x, int64_t y) override {
+    apple2helpers::SetRealCursorPos(e, static_cast<int>(x), static_cast<int>(y));
+  }
+  void ClearToBottom(interfaces::Interpretable& e) override { apple2helpers::ClearToBottom(e); }
+  void PutStr(interfaces::Interpretable& e, const std::string& s) override { apple2helpers::PutStr(e, s); }
+  void RealPut(interfaces::Interpretable& e, char32_t c) override { apple2helpers::RealPut(e, c); }
+  std::pair<int64_t, types::TokenListPtr> GetCompletions(interfaces::Interpretable&, const RuneString& line,
+                                                         int64_t) override {
+    asked++;
+    auto list = std::make_shared<types::TokenList>();
+    for (const auto& c : candidates) list->Push(types::NewToken(types::TokenType::KEYWORD, c));
+    return {line.Length() >= 1 && !candidates.empty() ? prefix : 0, list};
+  }
+  Error Parse(interfaces::Interpretable&, const std::string& text) override {
+    parsed.push_back(text);
+    return {};
+  }
+  bool upperOnly = false;
+  std::vector<std::string> candidates, parsed;
+  int64_t prefix = 0;
+  int asked = 0;
+};
+
+class LineEditorTest : public InterpreterFixture {
+ protected:
+  LineEditorTest() {
+    i = Make(0, editor);
+    apple2helpers::TEXT40(*i);
+    i->SetPrompt("]");
+  }
+  ~LineEditorTest() override { apple2helpers::SetClipboardReader(nullptr); }
+  // Each key through the slot's one-key buffer, one editor call per key.
+  void Keys(const std::u32string& keys) {
+    for (char32_t k : keys) {
+      mm->KeyBufferAdd(0, k);
+      i->Interactive();
+    }
+  }
+  std::string Line() { return i->GetBuffer().String(); }
+  // Row y of the text screen, trailing blanks cut.
+  std::string Row(int y) {
+    types::TextBuffer& t = *i->GetHUDLayerByID("TEXT").first->Control;
+    std::string row;
+    for (int x = 0; x < 80; x += t.FontW()) {
+      auto r = t.RuneAt(x, y);
+      const int c = r.Ok() ? (*r & 0x7F) : 32;
+      row += c >= 32 && c < 127 ? static_cast<char>(c) : ' ';
+    }
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+  }
+  int CursorRow() { return apple2helpers::GetRealCursorPos(*i).second; }
+  std::string PromptRow() { return Row(CursorRow()); }
+
+  std::shared_ptr<EditorDialect> editor = std::make_shared<EditorDialect>();
+  std::shared_ptr<Interpreter> i;
+};
+
+TEST_F(LineEditorTest, TypedLineIsEchoedParsedAndRemembered) {
+  i->Interactive();  // the prompt; no key yet
+  EXPECT_EQ(PromptRow(), "]");
+  Keys(U"PRINT 1");
+  EXPECT_EQ(PromptRow(), "]PRINT 1");
+  Keys(U"\r");
+  EXPECT_EQ(editor->parsed, std::vector<std::string>{"PRINT 1"});
+  EXPECT_EQ(Line(), "");
+  EXPECT_TRUE(i->NeedsPrompt());
+  EXPECT_EQ(i->BackHistory(RuneString{}).String(), "PRINT 1");
+
+  // Return on an empty line: a new prompt, nothing parsed or remembered.
+  Keys(U"\r\r");
+  EXPECT_EQ(editor->parsed.size(), 1u);
+  EXPECT_EQ(i->BackHistory(runestring::Cast("X")).String(), "X") << "history holds one line only";
+}
+
+TEST_F(LineEditorTest, PasteEntersLinesAndKeysWaitForIt) {
+  apple2helpers::SetClipboardReader([] { return Result<std::string>("A\r\nB\nC\rD"); });
+  Keys(U"\U0000E00A");
+  mm->KeyBufferAdd(0, 'Z');  // typed during the paste
+  for (int n = 0; n < 7; n++) i->Interactive();
+  EXPECT_EQ(editor->parsed, (std::vector<std::string>{"A", "B", "C"})) << "CR LF is one end; a lone LF ends a line";
+  EXPECT_EQ(Line(), "D");
+  i->Interactive();
+  EXPECT_EQ(Line(), "DZ");
+
+  // A paste larger than the cap is cut (Ctrl-C is ignored, so each costs one call).
+  apple2helpers::SetClipboardReader([] { return Result<std::string>(std::string(kMaxPaste + 100, '\x03')); });
+  Keys(U"\U0000E00A");
+  mm->KeyBufferAdd(0, 'Y');
+  size_t calls = 0;
+  while (Line() != "DZY" && calls < kMaxPaste + 200) {
+    i->Interactive();
+    calls++;
+  }
+  EXPECT_EQ(calls, kMaxPaste + 1);
+}
+
+TEST_F(LineEditorTest, UpperOnlyDialectStoresCapitals) {
+  Keys(U"print");
+  EXPECT_EQ(Line(), "print");
+  Keys(U"\r");
+  editor->upperOnly = true;
+  Keys(U"print");
+  EXPECT_EQ(Line(), "PRINT");
+}
+
+TEST_F(LineEditorTest, KeyTable) {
+  Keys(U"AB");
+  Keys(U"\U0000E007");  // Home
+  EXPECT_EQ(i->GetInsertPos(), 0);
+  Keys(U"\b");
+  EXPECT_EQ(Line(), "AB") << "Backspace at position 0";
+  Keys(U"\x03\U0000E300\U0000E071\x1B");  // Ctrl-C, Alt+F, Ctrl+Shift+A, Escape
+  EXPECT_EQ(Line(), "AB");
+  Keys(U"\U0000E006\U0000E009");  // End, Delete
+  EXPECT_EQ(i->GetBuffer().Runes, (std::u32string{U'A', U'B', 0xE009}));
+  Keys(U"\b\U0000E000X");  // Backspace at the end, Left, insert
+  EXPECT_EQ(Line(), "AXB");
+  EXPECT_EQ(i->GetInsertPos(), 2);
+  Keys(U"\U0000E001\U0000E001\b");  // Right at the end stays, Backspace removes B
+  EXPECT_EQ(Line(), "AX");
+  Keys(U" CD EF\U0000E05B");
+  EXPECT_EQ(i->GetInsertPos(), 6);
+  Keys(U"\U0000E05B\U0000E05C");
+  EXPECT_EQ(i->GetInsertPos(), 6);
+}
+
+TEST_F(LineEditorTest, LongLineWrapsAndTheCursorFollows) {
+  i->Interactive();  // the prompt
+  const auto [px, py] = apple2helpers::GetRealCursorPos(*i);
+  const std::u32string line(45, U'Q');
+  Keys(line);
+  auto [sx, sy, ex, ey, cw, ch] = apple2helpers::GetRealWindow(*i);
+  const int w = ex - sx + 1;
+  const int x = px + 45 * cw - sx;
+  EXPECT_EQ(apple2helpers::GetRealCursorPos(*i), std::make_pair(sx + x % w, py + ch * (x / w)));
+  Keys(U"\U0000E002");  // Up inside a long line: one row up
+  EXPECT_EQ(i->GetInsertPos(), 45 - 40);
+}
+
+TEST_F(LineEditorTest, CompletionHintAndAcceptance) {
+  editor->candidates = {"PRINT"};
+  editor->prefix = 2;
+  Keys(U"pr");
+  EXPECT_EQ(PromptRow(), "]print") << "the hint in lower case after a lower-case letter";
+  EXPECT_EQ(Line(), "pr");
+  Keys(U"\t");
+  EXPECT_EQ(Line(), "print");
+  EXPECT_EQ(i->GetInsertPos(), 5);
+  EXPECT_EQ(i->GetCompletionList().Size(), 0);
+
+  // A prefix beyond the candidate leaves no hint rather than reading past it.
+  Keys(U"\r");
+  editor->prefix = 40;
+  Keys(U"P");
+  Keys(U"\t");
+  EXPECT_EQ(Line(), "P");
+}
+
+TEST_F(LineEditorTest, SeveralCandidatesCycle) {
+  editor->candidates = {"GOTO", "GOSUB"};
+  editor->prefix = 2;
+  Keys(U"GO");
+  EXPECT_EQ(PromptRow(), "]GOTO");
+  Keys(U"\U0000E003");
+  EXPECT_EQ(PromptRow(), "]GOSUB");
+  Keys(U"\U0000E003");
+  EXPECT_EQ(PromptRow(), "]GOTO");
+  Keys(U"\U0000E002");
+  EXPECT_EQ(PromptRow(), "]GOSUB") << "Up from the first is the last";
+
+  // Typing inside the line does not ask again; the hint stays in force.
+  const int asked = editor->asked;
+  Keys(U"\U0000E000X");
+  EXPECT_EQ(editor->asked, asked);
+  EXPECT_EQ(Line(), "GXO");
+}
+
+TEST_F(LineEditorTest, History) {
+  for (const char* l : {"RUN", "RUN", "LIST", "RUN"}) {
+    Keys(runestring::Cast(l).Runes);
+    Keys(U"\r");
+  }
+  Keys(U"\U0000E002");
+  EXPECT_EQ(Line(), "RUN");
+  Keys(U"\U0000E002");
+  EXPECT_EQ(Line(), "LIST");
+  Keys(U"\U0000E002\U0000E002");
+  EXPECT_EQ(Line(), "RUN") << "three entries; at the oldest the line stays";
+  Keys(U"\U0000E003\U0000E003");
+  EXPECT_EQ(Line(), "RUN");
+  Keys(U"\U0000E003");
+  EXPECT_EQ(Line(), "") << "past the newest: an empty line";
+  Keys(U"\U0000E003");
+  EXPECT_EQ(Line(), "");
+}
+
+TEST(LineEditorWords, Stops) {
+  const RuneString t = runestring::Cast("PRINT A B");
+  struct Case {
+    int from, left, right;
+  };
+  for (const Case& c : {Case{9, 8, 9}, Case{8, 6, 9}, Case{6, 0, 8}, Case{0, 0, 6}}) {
+    EXPECT_EQ(wordToLeft(t, c.from), c.left) << c.from;
+    EXPECT_EQ(wordToRight(t, c.from), c.right) << c.from;
+  }
+  EXPECT_TRUE(getStops(runestring::Cast(" A")).empty()) << "a leading blank is no stop";
+}
+
+TEST(LineEditorLog, PasswordsAreReplaced) {
+  struct Case {
+    const char* in;
+    const char* want;
+  };
+  for (const Case& c : {
+           Case{"@auth.login{\"bob\",\"secret\"}", "@auth.login{***}"},
+           Case{"AUTH.REGISTER {a,b,c}", "AUTH.REGISTER {***}"},
+           Case{"10 @user.changepassword{old,new} : PRINT 1", "10 @user.changepassword{***} : PRINT 1"},
+           Case{"auth.login{unclosed", "auth.login{***}"},
+           Case{"PRINT \"auth.login\"", "PRINT \"auth.login\""},
+       })
+    EXPECT_EQ(LoggableLine(c.in), c.want) << c.in;
+}
+
+TEST_F(LineEditorTest, EnteredLineReachesTheServiceLog) {
+  kestrodyn::testing::FakeService svc([](const linkweave::LinkWeaveBundle&) {
+    return std::vector<linkweave::LinkWeaveBundle>{};
+  });
+  const bool dontlog = settings::DONTLOG.load();
+  settings::DONTLOG.store(false);
+  ASSERT_FALSE(api::NetworkInit(svc.ClientOptions()));
+  Keys(U"@auth.login{bob,pw}\r");
+  EXPECT_TRUE(kestrodyn::testing::WaitUntil([&] { return svc.Count() >= 1; }));
+  bool seen = false;
+  for (const auto& f : svc.Got())
+    if (f.ID == "UKL") {
+      EXPECT_EQ(f.PayloadText(), "@auth.login{***}");
+      seen = true;
+    }
+  EXPECT_TRUE(seen);
+  (void)api::NetworkInit(api::Options{});
+  settings::DONTLOG.store(dontlog);
+}
+
+}  // namespace
+}  // namespace kestrodyn::interpreter::testing
