@@ -70,6 +70,31 @@ TEST(ApplesoftTokenCodes, TokensToWords) {
   for (const Row& r : rows) EXPECT_EQ(codes(*d, r.type, r.text), r.want) << r.text;
 }
 
+// Tokens that would run into one another when written side by side are kept apart by a blank.
+TEST(ApplesoftTokenCodes, NeighboursStayApart) {
+  auto d = NewTestDialect();
+  struct Row {
+    const char* line;
+    W want;
+  };
+  const Row rows[] = {
+      {"A B", {'A', 32, 'B'}},
+      {"A % 3", {'A', 32, '%', '3'}},
+      {"A$ B", {'A', '$', 'B'}},
+      {"1 TOTAL", {'1', 32, 'T', 'O', 'T', 'A', 'L'}},
+      {"A=1", {'A', '=', '1'}},
+      {"PRINT A", {186, 'A'}},
+  };
+  for (const Row& r : rows) {
+    auto tl = d->Tokenize(runestring::Cast(r.line));
+    const W words = d->NTokenize(*tl);
+    EXPECT_EQ(words, r.want) << r.line;
+    auto back = d->UnNTokenize(words);
+    ASSERT_EQ(back->Size(), tl->Size()) << r.line;
+    for (int i = 0; i < tl->Size(); ++i) EXPECT_EQ(back->Get(i)->Content, tl->Get(i)->Content) << r.line;
+  }
+}
+
 TEST(ApplesoftTokenCodes, WordsToTokens) {
   auto d = NewTestDialect();
   struct Row {
