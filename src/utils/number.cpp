@@ -112,8 +112,9 @@ float StrToFloat(std::string_view text) { return static_cast<float>(StrToFloat64
 
 std::string StrToFloatStr(std::string_view text) { return FloatToStr(StrToFloat64(text)); }
 
-std::string StrToFloatStrApple(std::string_view text) {
-  const double value = ReadDouble(text).value_or(0);
+std::string StrToFloatStrApple(std::string_view text) { return FloatToStrApple(ReadDouble(text).value_or(0)); }
+
+std::string FloatToStrApple(double value) {
   if (value == 0) return "0";
   if (!std::isfinite(value)) return NonFinite(value);
   // Nine significant digits, rounded once: "d.dddddddde[+-]x".

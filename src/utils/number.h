@@ -31,6 +31,7 @@ std::string StrToFloatStr(std::string_view text);
 // right after the point do not count), plain from .01 up to 999999999, else
 // "d.ddde+xx" with at least two exponent digits.
 std::string StrToFloatStrApple(std::string_view text);
+std::string FloatToStrApple(double value);
 std::string SignificantDigits(double value, int digits);
 
 bool IntSliceEq(std::span<const int> a, std::span<const int> b);

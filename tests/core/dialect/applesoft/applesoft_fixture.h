@@ -1,0 +1,205 @@
+// A slot's interpreter running Applesoft over a fresh memory map, on a fake clock, with helpers that type a line,
+// run it to its end and read the text screen back from the TEXT layer's words.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "core/dialect/applesoft/direct.h"
+#include "core/dialect/applesoft/expression.h"
+#include "core/dialect/applesoft/standard_command_boop.h"
+#include "core/dialect/applesoft/standard_command_dialect.h"
+#include "core/dialect/applesoft/standard_command_exit.h"
+#include "core/dialect/applesoft/standard_command_flush.h"
+#include "core/dialect/applesoft/standard_command_impliedassign.h"
+#include "core/dialect/applesoft/standard_command_nop.h"
+#include "core/dialect/applesoft/standard_command_notrace.h"
+#include "core/dialect/applesoft/standard_command_print.h"
+#include "core/dialect/applesoft/standard_command_qnop.h"
+#include "core/dialect/applesoft/standard_command_trace.h"
+#include "core/dialect/applesoft/standard_function_spc.h"
+#include "core/dialect/applesoft/standard_function_tab.h"
+#include "core/dialect/dialect.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/interpreter/dialect_registry.h"
+#include "core/interpreter/interpreter.h"
+#include "core/memory/memory_map.h"
+#include "core/types/var_manager_msbin.h"
+#include "files/file_layer.h"
+#include "hardware/test_host.h"
+
+namespace kestrodyn::applesoft::testing {
+
+// Time moves only when something sleeps or the test moves it.
+class FakeClock final : public Clock {
+ public:
+  int64_t NowNanos() override { return now; }
+  void Sleep(std::chrono::nanoseconds d) override {
+    now += d.count();
+    slept += d.count();
+    if (onSleep) onSleep();
+  }
+  int64_t now = 1'700'000'000'000'000'000;
+  int64_t slept = 0;
+  std::function<void()> onSleep;
+};
+
+// The Applesoft operations of this module over the base dialect, with the statements and functions they serve.
+class TestApplesoft : public dialect::Dialect {
+ public:
+  TestApplesoft() {
+    ShortName = "fp";
+    Title = "Applesoft";
+    MaxVariableLength = 2;
+    VarSuffixes = "%$&#";
+    ArrayDimDefault = 10;
+    DefaultCost = 1'250'000;
+    Throttle = 100;
+    IPS = -1;
+    for (const char* k : {"print", "?"}) AddCommand(k, std::make_shared<StandardCommandPRINT>());
+    AddCommand("let", std::make_shared<StandardCommandIMPLIEDASSIGN>());
+    ImpliedAssign = std::make_shared<StandardCommandIMPLIEDASSIGN>();
+    for (const char* k : {"else", "then", "store", "recall", "at", "to", "fn", "step"})
+      AddCommand(k, std::make_shared<StandardCommandNOP>());
+    AddCommand("in#", std::make_shared<StandardCommandQNOP>());
+    AddCommand("boop", std::make_shared<StandardCommandBOOP>());
+    AddCommand("flush", std::make_shared<StandardCommandFLUSH>());
+    AddCommand("trace", std::make_shared<StandardCommandTRACE>());
+    AddCommand("notrace", std::make_shared<StandardCommandNOTRACE>());
+    auto lang = std::make_shared<StandardCommandDIALECT>();
+    lang->ImmediateMode = true;
+    AddCommand("lang", lang);
+    auto exit = std::make_shared<StandardCommandEXIT>();
+    exit->ImmediateMode = true;
+    AddCommand("exit", exit);
+    auto tab = std::make_shared<StandardFunctionTAB>();
+    tab->Name = "TAB";
+    AddFunction("tab(", tab);
+    auto spc = std::make_shared<StandardFunctionSPC>();
+    spc->Name = "SPC";
+    AddFunction("spc(", spc);
+    for (const char* l : {"or", "and", "not"}) Logicals[l] = 1;
+  }
+
+  std::pair<types::TokenPtr, Error> ParseTokensForResult(interfaces::Interpretable& ent,
+                                                         const types::TokenList& tokens) override {
+    return EvaluateExpression(*this, ent, tokens);
+  }
+  Error ExecuteDirectCommand(const types::TokenList& tl, interfaces::Interpretable& ent,
+                             std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) override {
+    return ExecuteDirect(*this, tl, ent, std::move(Scope), std::move(LPC));
+  }
+  void HandleException(interfaces::Interpretable& ent, const Error& err) override { ReportError(ent, err); }
+  void PutStr(interfaces::Interpretable& ent, const std::string& text) override { apple2helpers::PutStr(ent, text); }
+  void RealPut(interfaces::Interpretable& ent, char32_t ch) override { apple2helpers::Put(ent, ch); }
+  int64_t GetColumns(interfaces::Interpretable& ent) override { return apple2helpers::GetColumns(ent); }
+  int64_t GetCursorX(interfaces::Interpretable& ent) override {
+    return apple2helpers::GetCursorX(ent) / (80 / apple2helpers::GetFullColumns(ent));
+  }
+  void InitVDU(interfaces::Interpretable& ent, bool) override {
+    ent.SetPrompt("]");
+    ent.SetTabWidth(16);
+    ent.SetMemory(int64_t{103}, 1);
+    ent.SetMemory(int64_t{104}, 8);
+  }
+  void InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager>) override {
+    auto vm = types::NewVarManagerMSBIN(ent.GetMemoryMap(), static_cast<int>(ent.GetMemIndex()), 105, 107, 111, 109,
+                                        115, types::VarUndefinedResponse::Zero, true);
+    vm->SetHiBound(0x9600);
+    vm->SetLoBound(0x0900);
+    ent.SetLocal(vm);
+  }
+};
+
+class ApplesoftFixture : public ::testing::Test {
+ protected:
+  ApplesoftFixture() : mm(memory::NewMemoryMap()) {
+    apple2helpers::SetClock(clock);
+    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = ::testing::TempDir()}));
+    interpreter::RegisterDialect("fp", [] { return std::make_shared<TestApplesoft>(); });
+    auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
+    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    ent = *r;
+    ent->Zero(true);
+    Home();
+  }
+  ~ApplesoftFixture() override {
+    ent.reset();
+    interpreter::RegisterDialect("fp", nullptr);
+    files::SetLayer(nullptr);
+    apple2helpers::SetClock(SystemClock());
+  }
+
+  void Home() {
+    apple2helpers::Clearscreen(*ent);
+    apple2helpers::Gotoxy(*ent, 0, 0);
+  }
+
+  // Types the line and runs what it starts until the slot is idle again, as the executor would: a statement's wait
+  // is let pass before the next one.
+  void Type(const std::string& line) {
+    ent->Parse(line);
+    Drive();
+  }
+  void Drive(int limit = 10000) {
+    for (int n = 0; n < limit; ++n) {
+      const auto s = ent->GetState();
+      if (s != types::EntityState::RUNNING && s != types::EntityState::RUNNING_INTERACTIVE) return;
+      if (const int64_t until = ent->GetWaitUntil().time_since_epoch().count(); clock.now < until) {
+        waited += until - clock.now;
+        clock.now = until;
+      }
+      if (s == types::EntityState::RUNNING)
+        ent->RunStatement();
+      else
+        ent->RunStatementDirect();
+    }
+  }
+
+  // The screen's rows as text, trailing blanks dropped, trailing empty rows dropped.
+  std::vector<std::string> Screen() {
+    auto& t = apple2helpers::TEXT(*ent);
+    const int step = 80 / apple2helpers::GetFullColumns(*ent);
+    std::vector<std::string> rows;
+    for (int y = 0; y < 48; y += 2) {
+      std::string row;
+      for (int x = 0; x < 80; x += step) {
+        auto r = t.RuneAt(x, y);
+        row += r.Ok() ? static_cast<char>(*r & 0x7F) : ' ';
+      }
+      const size_t end = row.find_last_not_of(' ');
+      rows.push_back(end == std::string::npos ? "" : row.substr(0, end + 1));
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+  }
+  // What the line prints on a cleared screen, rows joined by "|".
+  std::string Output(const std::string& line) {
+    Home();
+    Type(line);
+    std::string out;
+    for (const auto& r : Screen()) out += (out.empty() ? "" : "|") + r;
+    return out;
+  }
+
+  std::pair<types::TokenPtr, Error> Eval(const std::string& expression) {
+    auto tl = dialect->Tokenize(runestring::Cast(expression));
+    return dialect->ParseTokensForResult(*ent, *tl);
+  }
+
+  FakeClock clock;
+  hardware::testing::TestRoms roms;
+  hardware::testing::FakeDiskKind disk;
+  std::unique_ptr<memory::MemoryMap> mm;
+  std::shared_ptr<TestApplesoft> dialect = std::make_shared<TestApplesoft>();
+  std::shared_ptr<interpreter::Interpreter> ent;
+  int64_t waited = 0;
+};
+
+}  // namespace kestrodyn::applesoft::testing
