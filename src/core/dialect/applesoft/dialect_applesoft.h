@@ -1,0 +1,97 @@
+// The Applesoft BASIC dialect of a slot: its settings, keyword table, tokenizer, line store, token codes, program
+// image in memory and screen operations, over the common dialect base.
+//
+//   auto fp = applesoft::NewDialectApplesoft();        // tables filled, settings set
+//   fp->InitVDU(ent, false);                           // banner, "]" prompt, program start $0801
+//   fp->Parse(ent, "10 PRINT \"HI\"");                 // stored as line 10, image rewritten at $0801
+//   fp->Parse(ent, "PRINT 1");                         // a direct line: line 999 of the direct program
+//   auto words = fp->GetMemoryRepresentation(ent.GetCode());
+//
+// Every operation runs on the task of the interpreter that holds the dialect; the object keeps no reference to
+// that interpreter. The module's token code maps are built before main and only read afterwards.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "core/dialect/dialect.h"
+#include "core/types/algorithm.h"
+#include "core/types/token_list.h"
+#include "runestring/rune_string.h"
+
+namespace kestrodyn::interfaces {
+class Interpretable;
+}
+
+namespace kestrodyn::applesoft {
+
+// Token type of a label reference ("!LOOP").
+inline constexpr auto kLabelTokenType = static_cast<types::TokenType>(30);
+
+// Line numbers a program line may have.
+inline constexpr int64_t kMaxLineNumber = 63999;
+// The line number of a typed line without one.
+inline constexpr int64_t kDirectLine = 999;
+// The default program start ($0801) and the top of the program area (MEMSIZ, $9600).
+inline constexpr int64_t kDefaultProgramStart = 2049;
+inline constexpr int64_t kMemSiz = 38400;
+
+class DialectApplesoft : public dialect::Dialect {
+ public:
+  // The number of the program line stored last; continuation lines (":...") extend it.
+  int64_t lastLineNumber = 0;
+
+  // Settings and the registrations of the keyword table.
+  void Init() override;
+
+  // Tokenizing. A lexeme that fits no rule stays as an UNKNOWN token holding its text: a statement holding one
+  // cannot run and fails with "SYNTAX ERROR".
+  types::TokenListPtr Tokenize(const runestring::RuneString& line) override;
+  // Classifies one lexeme onto the list; false only after a keyword whose command takes no tokens.
+  bool Evaluate(std::string_view lexeme, types::TokenList& tl);
+  static bool IsVariableName(std::string_view text);
+
+  // The line store: numbered lines (0 to 63999) into the program, ":" lines onto the last one, other lines into
+  // the direct program. A refused line ("SYNTAX ERROR", "OUT OF MEMORY") is reported through HandleException
+  // here and its error returned as well; nothing is stored then.
+  Error Parse(interfaces::Interpretable& ent, const std::string& text) override;
+
+  // Token codes (128 to 234) of one statement, and the tokens of one line's code words.
+  std::vector<uint64_t> NTokenize(const types::TokenList& tl) const;
+  types::TokenListPtr UnNTokenize(std::span<const uint64_t> values);
+
+  // The program image: one record per line (number, link, code words, 0).
+  int64_t GetProgramStart(interfaces::Interpretable& ent);
+  std::vector<uint64_t> GetMemoryRepresentation(const types::Algorithm& a) override;
+  // Stops at the first record that cannot be walked and keeps the lines before it.
+  types::Algorithm ParseMemoryRepresentation(const std::vector<uint64_t>& data) override;
+
+  // Screen: the machine helpers' text screen, the cursor in characters of the current text size.
+  void InitVDU(interfaces::Interpretable& ent, bool promptonly) override;
+  void PutStr(interfaces::Interpretable& ent, const std::string& text) override;
+  void RealPut(interfaces::Interpretable& ent, char32_t ch) override;
+  void Backspace(interfaces::Interpretable& ent) override;
+  void ClearToBottom(interfaces::Interpretable& ent) override;
+  void HomeLeft(interfaces::Interpretable& ent) override;
+  void Repos(interfaces::Interpretable& ent) override;
+  int64_t GetColumns(interfaces::Interpretable& ent) override;
+  int64_t GetRows(interfaces::Interpretable& ent) override;
+  int64_t GetCursorX(interfaces::Interpretable& ent) override;
+  int64_t GetCursorY(interfaces::Interpretable& ent) override;
+  void SetCursorX(interfaces::Interpretable& ent, int64_t x) override;
+  void SetCursorY(interfaces::Interpretable& ent, int64_t y) override;
+
+  // ---- Evaluation, direct execution and error reports (declared with their implementation) ----
+  // ---- end of evaluation, direct execution and error reports ----
+};
+
+// A new dialect with its tables filled; cannot fail.
+std::shared_ptr<DialectApplesoft> NewDialectApplesoft();
+
+}  // namespace kestrodyn::applesoft

@@ -1,0 +1,113 @@
+// The Applesoft keyword table: the settings and registrations of Init, and the register steps the table and the
+// tests share.
+#include "core/dialect/applesoft/keyword_table.h"
+
+#include <string>
+#include <vector>
+
+#include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/token_classes.h"
+
+namespace kestrodyn::applesoft {
+
+void RegisterStatements(dialect::Dialect& d, std::span<const StatementRow> rows) {
+  for (const StatementRow& row : rows) {
+    auto command = row.make();
+    command->NoTokens = (row.flags & kNoTokens) != 0;
+    command->ImmediateMode = (row.flags & kImmediateMode) != 0;
+    command->UseStates = (row.flags & kUseStates) != 0;
+    d.AddCommand(std::string(row.key), std::move(command));
+  }
+}
+
+void RegisterFunctions(dialect::Dialect& d, std::span<const FunctionRow> rows) {
+  for (const FunctionRow& row : rows) {
+    auto function = row.make();
+    function->Name = std::string(row.name);
+    function->MinParams = row.minParams;
+    function->MaxParams = row.maxParams;
+    d.AddFunction(std::string(row.key), std::move(function));
+  }
+}
+
+void RegisterExtensions(dialect::Dialect& d, std::span<const ExtensionRow> rows) {
+  for (const ExtensionRow& row : rows) {
+    auto function = row.make();
+    if (!row.label.empty()) {
+      function->Name = std::string(row.label);
+      function->MinParams = row.minParams;
+      function->MaxParams = row.maxParams;
+      function->Raw = row.raw;
+      function->Hidden = row.hidden;
+      if (row.namedLists) {
+        function->NamedParams.clear();
+        function->NamedDefaults.clear();
+      }
+    }
+    d.AddPlusFunction(std::string(row.family), std::string(row.name), std::move(function));
+  }
+}
+
+// Rows join the tables at their place in these lists as their types are built. "trace" and "notrace" come twice:
+// the do-nothing statement first, their own statements later, and the later rows hold.
+std::span<const StatementRow> StatementTable() {
+  static const std::vector<StatementRow> rows = {
+      // 1 boop (states), 2 flush, 3 input, 4 pinput (masked input), 5 catalog (immediate), 6 cat (immediate)
+      // 7 exit (immediate), 8 xlist (immediate), 9 edit (no tokens, immediate), 10 feedback (immediate),
+      // 11 print, 12 ?
+      // 13 declare, 14 home, 15 list, 16 run, 17 new (immediate), 18 goto
+      // 19 gosub, 20 return, 21 rem (no tokens), 22 end, 23 stop, 24 cont
+      // 25 else, 26 then, 27 trace, 28 notrace, 29 store, 30 recall (all the do-nothing statement)
+      // 31 pr#, 32 in#, 33 call, 34 at, 35 to, 36 def
+      // 37 fn, 38 step, 39 wait, 40 if, 41 save, 42 load
+      // 43 for, 44 next, 45 data (no tokens), 46 read, 47 restore, 48 dim
+      // 49 pop, 50 text, 51 gr, 52 gr2, 53 gr3, 54 hgr
+      // 55 hgr2, 56 hgr3, 57 plot, 58 hplot, 59 hlin, 60 vlin
+      // 61 poke, 62 htab, 63 vtab, 64 clear, 65 del, 66 onerr
+      // 67 resume, 68 on, 69 xdraw, 70 draw, 71 himem:, 72 lomem:
+      // 73 &, 74 help, 75 lang (immediate), 76 let, 77 trace, 78 notrace
+      // 79 nodsp, 80 get, 81 renumber, 82 reorganize, 83 hgr4, 84 hgr5
+      // 85 inverse, 86 normal, 87 flash, 88 hcolor=, 89 color=, 90 speed=
+      // 91 scale=, 92 rot=
+  };
+  return rows;
+}
+
+std::span<const FunctionRow> FunctionTable() {
+  static const std::vector<FunctionRow> rows = {
+      // abs(, fix( (INT), rnd(, sqr(, log(, exp(, int(, sin(, cos(, tan(, atn( (ATAN), sgn(, asc(, chr$(,
+      // left$( 2-2, right$( 2-2, mid$( 2-3, len(, str$(, val(, tab(, spc(, pos(, peek(, scrn( 2-2, pdl(, fre(, usr(
+  };
+  return rows;
+}
+
+std::span<const ExtensionRow> ExtensionTable() {
+  static const std::vector<ExtensionRow> rows = {
+      // @system, @var, @mem, @trigger, @slot, @imagemap, @render, @disk, @user, @image, @audio, @color, @camera,
+      // @mode, @textdraw, @cpu, @share, @project, @paddle, @dos, @log, @layer, @window, @cursor, @gfx, @font,
+      // @bug, @feature, @video, @asm, @db, @auth, @string
+  };
+  return rows;
+}
+
+void DialectApplesoft::Init() {
+  ShortName = "fp";
+  LongName = "Floating Point BASIC";
+  MaxVariableLength = 2;
+
+  RegisterStatements(*this, StatementTable());
+  // ---- the implied assignment is set here, with its statement type ----
+  // ---- end of the implied assignment ----
+  RegisterFunctions(*this, FunctionTable());
+  RegisterExtensions(*this, ExtensionTable());
+
+  for (const char* word : {"or", "and", "not"}) Logicals[word] = 1;
+  VarSuffixes = "%$&#";
+  ReverseCase = true;
+  ArrayDimDefault = 10;
+  ArrayDimMax = 65535;
+  Title = "Applesoft";
+  IPS = -1;
+}
+
+}  // namespace kestrodyn::applesoft
