@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/panic.h"
+#include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/expression.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
@@ -150,6 +151,14 @@ Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interp
       return kSyntaxError;
   }
 }
+
+Error DialectApplesoft::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretable& ent,
+                                             std::shared_ptr<types::Algorithm> Scope,
+                                             std::shared_ptr<types::CodeRef> LPC) {
+  return ExecuteDirect(*this, tl, ent, std::move(Scope), std::move(LPC));
+}
+
+void DialectApplesoft::HandleException(interfaces::Interpretable& ent, const Error& err) { ReportError(ent, err); }
 
 void ReportError(interfaces::Interpretable& ent, const Error& err) {
   if (IsReported(err)) return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/expression_internal.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
@@ -300,7 +301,7 @@ bool IsValueMaker(const Token& t) {
     case TokenType::FUNCTION:
     case TokenType::PLUSFUNCTION:
     case TokenType::KEYWORD: return true;
-    default: return t.Type == kTokenLabel;
+    default: return t.Type == kLabelTokenType;
   }
 }
 
@@ -354,7 +355,7 @@ class Evaluation {
         TokenPtr v;
         bool made = true;
         Error err;
-        if (t.Type == kTokenLabel) {
+        if (t.Type == kLabelTokenType) {
           const int64_t line = ent_.GetLabel(t.Content.substr(1));
           made = line != 0;
           if (made) v = NewToken(TokenType::NUMBER, std::to_string(line));
@@ -536,6 +537,13 @@ std::pair<TokenPtr, Error> EvaluateExpression(dialect::Dialect& d, interfaces::I
                                               const TokenList& tokens) {
   return detail::Evaluate(d, ent, tokens.Content);
 }
+
+std::pair<TokenPtr, Error> DialectApplesoft::ParseTokensForResult(interfaces::Interpretable& ent,
+                                                                  const TokenList& tokens) {
+  return EvaluateExpression(*this, ent, tokens);
+}
+
+int DialectApplesoft::HPOpIndex(const TokenList& ops) { return applesoft::HPOpIndex(ops); }
 
 int HPOpIndex(const TokenList& ops) {
   int best = -1;

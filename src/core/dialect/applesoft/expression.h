@@ -14,7 +14,6 @@
 #include "base/error.h"
 #include "core/types/token.h"
 #include "core/types/token_list.h"
-#include "core/types/token_type.h"
 
 namespace kestrodyn::dialect {
 class Dialect;
@@ -29,9 +28,6 @@ inline constexpr int kMaxExpressionDepth = 64;
 inline constexpr size_t kMaxStringLength = 255;
 // The first magnitude the five-byte form cannot hold, as nine digits show it.
 inline constexpr double kOverflowMagnitude = 1.70141183e38;
-
-// A label reference ("!LOOP"); the shared token types have no name for it.
-inline constexpr auto kTokenLabel = static_cast<types::TokenType>(30);
 
 // The error of an operand that is text where a number is needed, and back.
 inline constexpr const char* kTypeMismatch = "TYPE MISMATCH ERROR";

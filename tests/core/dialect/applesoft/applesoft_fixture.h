@@ -11,20 +11,9 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/direct.h"
 #include "core/dialect/applesoft/expression.h"
-#include "core/dialect/applesoft/standard_command_boop.h"
-#include "core/dialect/applesoft/standard_command_dialect.h"
-#include "core/dialect/applesoft/standard_command_exit.h"
-#include "core/dialect/applesoft/standard_command_flush.h"
-#include "core/dialect/applesoft/standard_command_impliedassign.h"
-#include "core/dialect/applesoft/standard_command_nop.h"
-#include "core/dialect/applesoft/standard_command_notrace.h"
-#include "core/dialect/applesoft/standard_command_print.h"
-#include "core/dialect/applesoft/standard_command_qnop.h"
-#include "core/dialect/applesoft/standard_command_trace.h"
-#include "core/dialect/applesoft/standard_function_spc.h"
-#include "core/dialect/applesoft/standard_function_tab.h"
 #include "core/dialect/dialect.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interpreter/dialect_registry.h"
@@ -50,64 +39,9 @@ class FakeClock final : public Clock {
   std::function<void()> onSleep;
 };
 
-// The Applesoft operations of this module over the base dialect, with the statements and functions they serve.
-class TestApplesoft : public dialect::Dialect {
+// The Applesoft dialect with a variable store behind the Applesoft pointers, made afresh at every clearing.
+class TestApplesoft : public DialectApplesoft {
  public:
-  TestApplesoft() {
-    ShortName = "fp";
-    Title = "Applesoft";
-    MaxVariableLength = 2;
-    VarSuffixes = "%$&#";
-    ArrayDimDefault = 10;
-    DefaultCost = 1'250'000;
-    Throttle = 100;
-    IPS = -1;
-    for (const char* k : {"print", "?"}) AddCommand(k, std::make_shared<StandardCommandPRINT>());
-    AddCommand("let", std::make_shared<StandardCommandIMPLIEDASSIGN>());
-    ImpliedAssign = std::make_shared<StandardCommandIMPLIEDASSIGN>();
-    for (const char* k : {"else", "then", "store", "recall", "at", "to", "fn", "step"})
-      AddCommand(k, std::make_shared<StandardCommandNOP>());
-    AddCommand("in#", std::make_shared<StandardCommandQNOP>());
-    AddCommand("boop", std::make_shared<StandardCommandBOOP>());
-    AddCommand("flush", std::make_shared<StandardCommandFLUSH>());
-    AddCommand("trace", std::make_shared<StandardCommandTRACE>());
-    AddCommand("notrace", std::make_shared<StandardCommandNOTRACE>());
-    auto lang = std::make_shared<StandardCommandDIALECT>();
-    lang->ImmediateMode = true;
-    AddCommand("lang", lang);
-    auto exit = std::make_shared<StandardCommandEXIT>();
-    exit->ImmediateMode = true;
-    AddCommand("exit", exit);
-    auto tab = std::make_shared<StandardFunctionTAB>();
-    tab->Name = "TAB";
-    AddFunction("tab(", tab);
-    auto spc = std::make_shared<StandardFunctionSPC>();
-    spc->Name = "SPC";
-    AddFunction("spc(", spc);
-    for (const char* l : {"or", "and", "not"}) Logicals[l] = 1;
-  }
-
-  std::pair<types::TokenPtr, Error> ParseTokensForResult(interfaces::Interpretable& ent,
-                                                         const types::TokenList& tokens) override {
-    return EvaluateExpression(*this, ent, tokens);
-  }
-  Error ExecuteDirectCommand(const types::TokenList& tl, interfaces::Interpretable& ent,
-                             std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) override {
-    return ExecuteDirect(*this, tl, ent, std::move(Scope), std::move(LPC));
-  }
-  void HandleException(interfaces::Interpretable& ent, const Error& err) override { ReportError(ent, err); }
-  void PutStr(interfaces::Interpretable& ent, const std::string& text) override { apple2helpers::PutStr(ent, text); }
-  void RealPut(interfaces::Interpretable& ent, char32_t ch) override { apple2helpers::Put(ent, ch); }
-  int64_t GetColumns(interfaces::Interpretable& ent) override { return apple2helpers::GetColumns(ent); }
-  int64_t GetCursorX(interfaces::Interpretable& ent) override {
-    return apple2helpers::GetCursorX(ent) / (80 / apple2helpers::GetFullColumns(ent));
-  }
-  void InitVDU(interfaces::Interpretable& ent, bool) override {
-    ent.SetPrompt("]");
-    ent.SetTabWidth(16);
-    ent.SetMemory(int64_t{103}, 1);
-    ent.SetMemory(int64_t{104}, 8);
-  }
   void InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager>) override {
     auto vm = types::NewVarManagerMSBIN(ent.GetMemoryMap(), static_cast<int>(ent.GetMemIndex()), 105, 107, 111, 109,
                                         115, types::VarUndefinedResponse::Zero, true);
@@ -117,12 +51,21 @@ class TestApplesoft : public dialect::Dialect {
   }
 };
 
+inline std::shared_ptr<TestApplesoft> MakeTestApplesoft() {
+  auto d = std::make_shared<TestApplesoft>();
+  d->Init();
+  d->DefaultCost = 1'250'000;
+  d->Throttle = 100;
+  d->GenerateNumericTokens();
+  return d;
+}
+
 class ApplesoftFixture : public ::testing::Test {
  protected:
   ApplesoftFixture() : mm(memory::NewMemoryMap()) {
     apple2helpers::SetClock(clock);
     files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = ::testing::TempDir()}));
-    interpreter::RegisterDialect("fp", [] { return std::make_shared<TestApplesoft>(); });
+    interpreter::RegisterDialect("fp", [] { return MakeTestApplesoft(); });
     auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
     EXPECT_TRUE(r.Ok()) << r.Err().Text();
     ent = *r;
@@ -197,7 +140,7 @@ class ApplesoftFixture : public ::testing::Test {
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;
-  std::shared_ptr<TestApplesoft> dialect = std::make_shared<TestApplesoft>();
+  std::shared_ptr<TestApplesoft> dialect = MakeTestApplesoft();
   std::shared_ptr<interpreter::Interpreter> ent;
   int64_t waited = 0;
 };
