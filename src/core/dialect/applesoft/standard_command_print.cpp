@@ -26,6 +26,11 @@ bool IsPositioning(const types::Token& t) {
   return name == "tab(" || name == "spc(";
 }
 
+bool IsOperator(const types::Token& t) {
+  return t.Type == TokenType::OPERATOR || t.Type == TokenType::LOGIC || t.Type == TokenType::COMPARITOR ||
+         t.Type == TokenType::ASSIGNMENT;
+}
+
 bool Opens(const types::Token& t) {
   return t.Type == TokenType::FUNCTION || t.Type == TokenType::OBRACKET || t.Type == TokenType::PLUSFUNCTION;
 }
@@ -86,7 +91,8 @@ std::pair<int64_t, Error> StandardCommandPRINT::Execute(const std::shared_ptr<in
       pending.Clear();
       if (t.Content == ",") PutStr("\t", caller);
       newline = false;
-    } else if (pending.Size() > 0 && pending.Content.back()->Type == TokenType::STRING) {
+    } else if (pending.Size() > 0 && pending.Content.back()->Type == TokenType::STRING && !IsOperator(t)) {
+      // A text followed by another operand is printed on its own; an operator joins the two into one item.
       if (Error err = print()) return {0, err};
       pending.Clear();
       pending.Push(tp);

@@ -70,6 +70,7 @@ class ApplesoftFixture : public ::testing::Test {
     EXPECT_TRUE(r.Ok()) << r.Err().Text();
     ent = *r;
     ent->Zero(true);
+    ent->ScreenReset();
     Home();
   }
   ~ApplesoftFixture() override {
