@@ -1,6 +1,9 @@
 // BOOP.
 #include "core/dialect/applesoft/standard_command_boop.h"
 
+#include "core/dialect/applesoft/direct.h"
+#include "core/interfaces/dialecter.h"
+
 #include "core/interfaces/interpretable.h"
 #include "core/types/entity_state.h"
 
@@ -25,8 +28,10 @@ R StandardCommandBOOP::StateExec(const std::shared_ptr<interfaces::Producable>&,
 R StandardCommandBOOP::StateDone(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable& caller,
                                  const types::TokenList&, std::shared_ptr<types::Algorithm>, types::CodeRef) {
   caller.PutStr("done\r\n");
-  // An ordinary error: a typed BOOP must not take the slot down.
-  return {0, Error("TESTING EXCEPTIONS")};
+  // An ordinary error, not a fault: a typed BOOP must not take the slot down. It is shown here, since a last
+  // statement's own error would otherwise go unseen once the run has ended.
+  if (auto d = caller.GetDialect()) d->HandleException(caller, Error("TESTING EXCEPTIONS"));
+  return {0, Reported()};
 }
 
 }  // namespace kestrodyn::applesoft
