@@ -52,6 +52,8 @@ TEST_F(DirectTest, ErrorLines) {
       {"IN#3", ""},
       {"A& = 1", "?SYNTAX ERROR"},
       {"A = FN F(1)", "?UNKNOWN USER FUNCTION: F"},
+      {"PRINT SPC()", "?FUNCTION SPC EXPECTS AT LEAST 1 PARAMET|ER(S)."},
+      {"PRINT TAB(1, 2)", "?FUNCTION TAB EXPECTS AT MOST 1 PARAMETE|R(S)."},
   };
   for (const auto& c : cases) EXPECT_EQ(Output(c.line), c.want) << c.line;
 }
@@ -120,6 +122,28 @@ TEST_F(DirectTest, StatementsArePacedByTheirCost) {
   // An assignment costs 1 ns at any speed but 0.
   Type("A=1");
   EXPECT_EQ(ent->GetWaitUntil().time_since_epoch().count() - clock.now, 0);
+}
+
+TEST_F(DirectTest, StatementsOfTheWrongFormAreRefused) {
+  auto position = std::make_shared<types::CodeRef>(types::CodeRef{.Line = 999});
+  auto program = std::make_shared<types::Algorithm>();
+  const auto run = [&](std::initializer_list<types::TokenPtr> tokens) {
+    types::TokenList tl;
+    for (const auto& t : tokens) tl.Push(t);
+    return dialect->ExecuteDirectCommand(tl, *ent, program, position).Text();
+  };
+  using types::NewToken;
+  using types::TokenType;
+  EXPECT_EQ(run({NewToken(TokenType::NUMBER, "10")}), "SYNTAX ERROR");
+  EXPECT_EQ(run({NewToken(TokenType::STRING, "A")}), "SYNTAX ERROR");
+  EXPECT_EQ(run({NewToken(TokenType::KEYWORD, "print"), NewToken(TokenType::ASSIGNMENT, "=")}), "SYNTAX ERROR");
+  EXPECT_EQ(run({NewToken(TokenType::KEYWORD, "nosuch")}), "");
+  // A statement that fails while it runs is shown at once; the caller learns it failed and shows nothing more.
+  const Error shown(run({NewToken(TokenType::KEYWORD, "then")}));
+  EXPECT_TRUE(IsReported(shown));
+  Home();
+  dialect->HandleException(*ent, shown);
+  EXPECT_TRUE(Screen().empty());
 }
 
 TEST_F(DirectTest, RandomBytesBeforeEveryStatement) {
