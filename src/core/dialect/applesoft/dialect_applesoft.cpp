@@ -25,14 +25,14 @@ int64_t rowFactor(Interpretable& ent) { return std::max(1, 48 / std::max(1, appl
 
 }  // namespace
 
-std::shared_ptr<DialectApplesoft> NewDialectApplesoft() {
-  auto d = std::make_shared<DialectApplesoft>();
-  d->Init();
-  d->DefaultCost = kDefaultCost;
-  d->Throttle = kNormalThrottle;
-  d->GenerateNumericTokens();
-  return d;
+DialectApplesoft::DialectApplesoft() {
+  DialectApplesoft::Init();
+  DefaultCost = kDefaultCost;
+  Throttle = kNormalThrottle;
+  GenerateNumericTokens();
 }
+
+std::shared_ptr<DialectApplesoft> NewDialectApplesoft() { return std::make_shared<DialectApplesoft>(); }
 
 void DialectApplesoft::InitVDU(Interpretable& ent, bool promptonly) {
   ent.SetPrompt("]");

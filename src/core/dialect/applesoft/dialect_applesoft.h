@@ -44,6 +44,9 @@ inline constexpr int64_t kMemSiz = 38400;
 
 class DialectApplesoft : public dialect::Dialect {
  public:
+  // Fills the tables and sets the settings; cannot fail.
+  DialectApplesoft();
+
   // The number of the program line stored last; continuation lines (":...") extend it.
   int64_t lastLineNumber = 0;
 

@@ -26,15 +26,15 @@ enum StatementFlag : unsigned {
 };
 
 struct StatementRow {
-  std::string_view key;
+  std::string_view key{};
   std::shared_ptr<dialect::Command> (*make)() = nullptr;
   unsigned flags = 0;
 };
 
 struct FunctionRow {
-  std::string_view key;  // with its "("
+  std::string_view key{};  // with its "("
   std::shared_ptr<dialect::CoreFunction> (*make)() = nullptr;
-  std::string_view name;  // the label of the parameter-count messages
+  std::string_view name{};  // the label of the parameter-count messages
   int64_t minParams = -1;
   int64_t maxParams = -1;
 };
@@ -42,10 +42,10 @@ struct FunctionRow {
 // An extension command. A row with a label sets it and the limits and flags on the new object; a row without one
 // takes the object as its maker built it.
 struct ExtensionRow {
-  std::string_view family;  // "@system"
-  std::string_view name;    // "reboot{"
+  std::string_view family{};  // "@system"
+  std::string_view name{};    // "reboot{"
   std::shared_ptr<dialect::CoreFunction> (*make)() = nullptr;
-  std::string_view label;
+  std::string_view label{};
   int64_t minParams = -1;
   int64_t maxParams = -1;
   bool raw = false;

@@ -4,6 +4,7 @@
 //                                      letters, blank
 //               STRING                 34, its characters, 34 (39 around a text holding a double quote)
 //               anything else          its characters
+//   A name or number right after another gets a blank before it, so that the two read back as two.
 //   Characters above U+FFFF go as two UTF-16 surrogate words, so that every word fits a 16-bit memory cell.
 //   UnNTokenize reads words inside quotes and after REM and DATA as characters, outside them 128-234 as codes.
 #include "core/dialect/applesoft/tokenmap.h"
@@ -71,6 +72,13 @@ void appendCharacters(std::vector<uint64_t>& out, std::string_view text) {
   }
 }
 
+// A word that a lexeme in progress takes in: no breaking character, quote or (when given) suffix.
+bool continuesLexeme(uint64_t w, std::string_view suffixes) {
+  const auto c = static_cast<char32_t>(w);
+  return w <= 0x10FFFF && !dialect::IsBreakingCharacter(c) && !dialect::IsQ(c) && !dialect::IsQQ(c) &&
+         !dialect::IsVarSuffix(c, suffixes);
+}
+
 bool isLead(uint64_t w) { return w >= 0xD800 && w <= 0xDBFF; }
 bool isTrail(uint64_t w) { return w >= 0xDC00 && w <= 0xDFFF; }
 
@@ -106,6 +114,7 @@ std::string_view CodeToToken(uint64_t code) {
 std::vector<uint64_t> DialectApplesoft::NTokenize(const types::TokenList& tl) const {
   std::vector<uint64_t> out;
   std::string upper;
+  bool openEnd = false;  // the last word would run on into a name or number written next
   for (const auto& t : tl.Content) {
     if (!t) continue;
     switch (t->Type) {
@@ -115,13 +124,14 @@ std::vector<uint64_t> DialectApplesoft::NTokenize(const types::TokenList& tl) co
         out.push_back(quote);
         appendCharacters(out, t->Content);
         out.push_back(quote);
+        openEnd = quote == kSingleQuote;  // a closing single quote does not end the lexeme
         break;
       }
       case TokenType::KEYWORD:
       case TokenType::FUNCTION:
       case TokenType::LOGIC: {
         upper = dialect::Upper(t->Content);
-        uint64_t code = upper == "?" ? kCodePRINT : TokenToCode(upper);
+        const uint64_t code = upper == "?" ? kCodePRINT : TokenToCode(upper);
         if (code != 0) {
           out.push_back(code);
         } else {
@@ -129,10 +139,18 @@ std::vector<uint64_t> DialectApplesoft::NTokenize(const types::TokenList& tl) co
           appendCharacters(out, upper);
           out.push_back(kBlank);
         }
+        openEnd = false;
         break;
       }
-      default:
+      default: {
+        if (t->Content.empty()) break;
+        // Two names or numbers side by side (A B, 1 2) keep a blank between them, or they would read back as one.
+        if (openEnd && continuesLexeme(static_cast<unsigned char>(t->Content.front()), "")) {
+          out.push_back(kBlank);
+        }
         appendCharacters(out, t->Content);
+        openEnd = continuesLexeme(out.back(), VarSuffixes);
+      }
     }
   }
   return out;

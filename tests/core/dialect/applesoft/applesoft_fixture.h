@@ -1,149 +1,149 @@
-// A slot's interpreter running Applesoft over a fresh memory map, on a fake clock, with helpers that type a line,
-// run it to its end and read the text screen back from the TEXT layer's words.
+// A slot's interpreter over a fresh memory map, holding an Applesoft dialect whose keyword table carries a test
+// extension: do-nothing statements, functions and one extension command under the words the tests type.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/clock.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
-#include "core/dialect/applesoft/direct.h"
-#include "core/dialect/applesoft/expression.h"
-#include "core/dialect/dialect.h"
+#include "core/dialect/applesoft/keyword_table.h"
+#include "core/dialect/command.h"
+#include "core/dialect/core_function.h"
+#include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
-#include "core/interpreter/dialect_registry.h"
 #include "core/interpreter/interpreter.h"
 #include "core/memory/memory_map.h"
-#include "core/types/var_manager_msbin.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
 
 namespace kestrodyn::applesoft::testing {
 
-// Time moves only when something sleeps or the test moves it.
+// Time moves only when something sleeps.
 class FakeClock final : public Clock {
  public:
   int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now += d.count();
-    slept += d.count();
-    if (onSleep) onSleep();
-  }
+  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
   int64_t now = 1'700'000'000'000'000'000;
-  int64_t slept = 0;
-  std::function<void()> onSleep;
 };
 
-// The Applesoft dialect with a variable store behind the Applesoft pointers, made afresh at every clearing.
-class TestApplesoft : public DialectApplesoft {
+class TestStatement final : public dialect::Command {
  public:
-  void InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager>) override {
-    auto vm = types::NewVarManagerMSBIN(ent.GetMemoryMap(), static_cast<int>(ent.GetMemIndex()), 105, 107, 111, 109,
-                                        115, types::VarUndefinedResponse::Zero, true);
-    vm->SetHiBound(0x9600);
-    vm->SetLoBound(0x0900);
-    ent.SetLocal(vm);
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable&,
+                                    const types::TokenList&, std::shared_ptr<types::Algorithm>,
+                                    types::CodeRef) override {
+    return {0, {}};
   }
+  std::string Syntax() override { return "TEST"; }
 };
 
-inline std::shared_ptr<TestApplesoft> MakeTestApplesoft() {
-  auto d = std::make_shared<TestApplesoft>();
-  d->Init();
-  d->DefaultCost = 1'250'000;
-  d->Throttle = 100;
-  d->GenerateNumericTokens();
+class TestFunction final : public dialect::CoreFunction {};
+
+// The test extension of the keyword table.
+inline const StatementRow kTestStatements[] = {
+    {.key = "print", .make = MakeCommand<TestStatement>},    {.key = "?", .make = MakeCommand<TestStatement>},
+    {.key = "home", .make = MakeCommand<TestStatement>},     {.key = "end", .make = MakeCommand<TestStatement>},
+    {.key = "rem", .make = MakeCommand<TestStatement>, .flags = kNoTokens},
+    {.key = "data", .make = MakeCommand<TestStatement>, .flags = kNoTokens},
+    {.key = "edit", .make = MakeCommand<TestStatement>, .flags = kNoTokens | kImmediateMode},
+    {.key = "new", .make = MakeCommand<TestStatement>, .flags = kImmediateMode},
+    {.key = "catalog", .make = MakeCommand<TestStatement>, .flags = kImmediateMode},
+    {.key = "cat", .make = MakeCommand<TestStatement>, .flags = kImmediateMode},
+    {.key = "goto", .make = MakeCommand<TestStatement>},     {.key = "for", .make = MakeCommand<TestStatement>},
+    {.key = "to", .make = MakeCommand<TestStatement>},       {.key = "step", .make = MakeCommand<TestStatement>},
+    {.key = "next", .make = MakeCommand<TestStatement>},     {.key = "on", .make = MakeCommand<TestStatement>},
+    {.key = "onerr", .make = MakeCommand<TestStatement>},    {.key = "at", .make = MakeCommand<TestStatement>},
+    {.key = "gr", .make = MakeCommand<TestStatement>},       {.key = "gr2", .make = MakeCommand<TestStatement>},
+    {.key = "hgr", .make = MakeCommand<TestStatement>},      {.key = "hgr2", .make = MakeCommand<TestStatement>},
+    {.key = "hlin", .make = MakeCommand<TestStatement>},     {.key = "if", .make = MakeCommand<TestStatement>},
+    {.key = "then", .make = MakeCommand<TestStatement>},     {.key = "pr#", .make = MakeCommand<TestStatement>},
+    {.key = "&", .make = MakeCommand<TestStatement>},        {.key = "hcolor=", .make = MakeCommand<TestStatement>},
+    {.key = "himem:", .make = MakeCommand<TestStatement>},   {.key = "lang", .make = MakeCommand<TestStatement>},
+};
+inline const FunctionRow kTestFunctions[] = {
+    {.key = "atn(", .make = MakeFunction<TestFunction>, .name = "ATAN"},
+    {.key = "chr$(", .make = MakeFunction<TestFunction>, .name = "CHR$"},
+    {.key = "fix(", .make = MakeFunction<TestFunction>, .name = "INT"},
+    {.key = "tab(", .make = MakeFunction<TestFunction>, .name = "TAB"},
+    {.key = "left$(", .make = MakeFunction<TestFunction>, .name = "LEFT$", .minParams = 2, .maxParams = 2},
+};
+inline const ExtensionRow kTestExtensions[] = {
+    {.family = "@system", .name = "reboot{", .make = MakeFunction<TestFunction>, .label = "REBOOT"},
+    {.family = "@test", .name = "echo{", .make = MakeFunction<TestFunction>, .label = "ECHO", .maxParams = 3,
+     .raw = true, .hidden = true, .namedLists = true},
+};
+
+// Keeps the texts of the errors it reports.
+class RecordingApplesoft final : public DialectApplesoft {
+ public:
+  void HandleException(interfaces::Interpretable& ent, const Error& err) override {
+    reported.push_back(err.Text());
+    DialectApplesoft::HandleException(ent, err);
+  }
+  std::vector<std::string> reported;
+};
+
+inline std::shared_ptr<RecordingApplesoft> NewTestDialect() {
+  auto d = std::make_shared<RecordingApplesoft>();
+  RegisterStatements(*d, kTestStatements);
+  RegisterFunctions(*d, kTestFunctions);
+  RegisterExtensions(*d, kTestExtensions);
   return d;
 }
 
-class ApplesoftFixture : public ::testing::Test {
+class ApplesoftTest : public ::testing::Test {
  protected:
-  ApplesoftFixture() : mm(memory::NewMemoryMap()) {
+  ApplesoftTest() : mm(memory::NewMemoryMap()) {
     apple2helpers::SetClock(clock);
     files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = ::testing::TempDir()}));
-    interpreter::RegisterDialect("fp", [] { return MakeTestApplesoft(); });
-    auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
-    EXPECT_TRUE(r.Ok()) << r.Err().Text();
-    ent = *r;
-    ent->Zero(true);
-    ent->ScreenReset();
-    Home();
   }
-  ~ApplesoftFixture() override {
-    ent.reset();
-    interpreter::RegisterDialect("fp", nullptr);
+  ~ApplesoftTest() override {
     files::SetLayer(nullptr);
     apple2helpers::SetClock(SystemClock());
   }
 
-  void Home() {
-    apple2helpers::Clearscreen(*ent);
-    apple2helpers::Gotoxy(*ent, 0, 0);
-  }
-
-  // Types the line and runs what it starts until the slot is idle again, as the executor would: a statement's wait
-  // is let pass before the next one.
-  void Type(const std::string& line) {
-    ent->Parse(line);
-    Drive();
-  }
-  void Drive(int limit = 10000) {
-    for (int n = 0; n < limit; ++n) {
-      const auto s = ent->GetState();
-      if (s != types::EntityState::RUNNING && s != types::EntityState::RUNNING_INTERACTIVE) return;
-      if (const int64_t until = ent->GetWaitUntil().time_since_epoch().count(); clock.now < until) {
-        waited += until - clock.now;
-        clock.now = until;
-      }
-      if (s == types::EntityState::RUNNING)
-        ent->RunStatement();
-      else
-        ent->RunStatementDirect();
+  // A slot's interpreter holding the test dialect; its start-up has run InitVDU.
+  interpreter::Interpreter& ent() {
+    if (!interp) {
+      auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
+      EXPECT_TRUE(r.Ok()) << r.Err().Text();
+      interp = *r;
     }
+    return *interp;
   }
-
-  // The screen's rows as text, trailing blanks dropped, trailing empty rows dropped.
-  std::vector<std::string> Screen() {
-    auto& t = apple2helpers::TEXT(*ent);
-    const int step = 80 / apple2helpers::GetFullColumns(*ent);
-    std::vector<std::string> rows;
-    for (int y = 0; y < 48; y += 2) {
-      std::string row;
-      for (int x = 0; x < 80; x += step) {
-        auto r = t.RuneAt(x, y);
-        row += r.Ok() ? static_cast<char>(*r & 0x7F) : ' ';
-      }
-      const size_t end = row.find_last_not_of(' ');
-      rows.push_back(end == std::string::npos ? "" : row.substr(0, end + 1));
+  uint64_t Peek(int64_t a) { return ent().GetMemory(a); }
+  // The characters of character row y of the text layer, read back from its words.
+  std::string Row(int y) {
+    types::TextBuffer& t = apple2helpers::TEXT(ent());
+    std::string row;
+    for (int x = 0; x < 80; x += t.FontW()) {
+      auto r = t.RuneAt(x, y * t.FontH());
+      row += r.Ok() ? static_cast<char>(*r & 0x7F) : ' ';
     }
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    return rows;
+    return row.substr(0, row.find_last_not_of(' ') + 1);
   }
-  // What the line prints on a cleared screen, rows joined by "|".
-  std::string Output(const std::string& line) {
-    Home();
-    Type(line);
+  // A line of the stored program as it lists: keywords in capitals, statements joined by " : ".
+  std::string Listed(int64_t number) {
+    auto [line, ok] = ent().GetCode().Get(number);
+    if (!ok) return "(none)";
     std::string out;
-    for (const auto& r : Screen()) out += (out.empty() ? "" : "|") + r;
+    for (const auto& s : line) {
+      if (!out.empty()) out += " : ";
+      out += dialect::TokenListAsString(s);
+    }
     return out;
-  }
-
-  std::pair<types::TokenPtr, Error> Eval(const std::string& expression) {
-    auto tl = dialect->Tokenize(runestring::Cast(expression));
-    return dialect->ParseTokensForResult(*ent, *tl);
   }
 
   FakeClock clock;
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;
-  std::shared_ptr<TestApplesoft> dialect = MakeTestApplesoft();
-  std::shared_ptr<interpreter::Interpreter> ent;
-  int64_t waited = 0;
+  std::shared_ptr<RecordingApplesoft> dialect = NewTestDialect();
+  std::shared_ptr<interpreter::Interpreter> interp;
 };
 
 }  // namespace kestrodyn::applesoft::testing

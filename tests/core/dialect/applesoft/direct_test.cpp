@@ -5,14 +5,14 @@
 #include <string>
 #include <tuple>
 
-#include "applesoft_fixture.h"
+#include "statement_fixture.h"
 #include "core/dialect/core_function.h"
 #include "core/memory/cells.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
 
-struct DirectTest : ApplesoftFixture {};
+struct DirectTest : StatementFixture {};
 
 TEST_F(DirectTest, NumberFormThroughPrint) {
   const struct {

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "applesoft_fixture.h"
+#include "statement_fixture.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
 
 using types::TokenType;
 
-struct ExpressionTest : ApplesoftFixture {};
+struct ExpressionTest : StatementFixture {};
 
 TEST_F(ExpressionTest, ValuesAndErrors) {
   const struct {

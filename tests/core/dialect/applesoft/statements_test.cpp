@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "applesoft_fixture.h"
+#include "statement_fixture.h"
 #include "core/dialect/applesoft/standard_command_impliedassign.h"
 #include "core/dialect/applesoft/standard_command_print.h"
 #include "core/interfaces/multi_argument_function.h"
@@ -13,7 +13,7 @@
 namespace kestrodyn::applesoft::testing {
 namespace {
 
-struct StatementsTest : ApplesoftFixture {};
+struct StatementsTest : StatementFixture {};
 
 TEST_F(StatementsTest, PrintItems) {
   const struct {
