@@ -84,6 +84,23 @@ TEST_F(DirectTest, ErrorFlashesRedWhileTheBeepSounds) {
   EXPECT_EQ(apple2helpers::GetCursorX(*ent), 0);
 }
 
+TEST_F(DirectTest, OtherStatesFlashWithoutAMessage) {
+  mm->SetBGColor(9, 9, 9, 9);
+  bool red = false;
+  clock.onSleep = [&] { red = red || mm->GetBGColor() == std::make_tuple(255, 0, 0, 255); };
+  ent->SetState(types::EntityState::PAUSED);
+  dialect->HandleException(*ent, Error("next without for"));
+  clock.onSleep = nullptr;
+  EXPECT_TRUE(red);
+  EXPECT_EQ(ent->GetState(), types::EntityState::PAUSED);
+  EXPECT_TRUE(Screen().empty());
+  EXPECT_EQ(apple2helpers::GetCursorY(*ent), 2);  // only the line end
+  Home();
+  ent->SetState(types::EntityState::STOPPED);
+  dialect->HandleException(*ent, Error("next without for"));
+  EXPECT_EQ(Screen(), (std::vector<std::string>{"?NEXT WITHOUT FOR"}));
+}
+
 TEST_F(DirectTest, RunningProgramsNameTheLine) {
   Type("10 PRINT 1");
   Type("20 PRINT (1");
