@@ -36,6 +36,7 @@ void RegisterFunctions(dialect::Dialect& d, std::span<const FunctionRow> rows) {
   for (const FunctionRow& row : rows) {
     auto function = row.make();
     function->Name = std::string(row.name);
+    function->Stack->Open = true;
     function->MinParams = row.minParams;
     function->MaxParams = row.maxParams;
     d.AddFunction(std::string(row.key), std::move(function));
@@ -47,14 +48,11 @@ void RegisterExtensions(dialect::Dialect& d, std::span<const ExtensionRow> rows)
     auto function = row.make();
     if (!row.label.empty()) {
       function->Name = std::string(row.label);
+      function->Stack->Open = true;
       function->MinParams = row.minParams;
       function->MaxParams = row.maxParams;
       function->Raw = row.raw;
       function->Hidden = row.hidden;
-      if (row.namedLists) {
-        function->NamedParams.clear();
-        function->NamedDefaults.clear();
-      }
     }
     d.AddPlusFunction(std::string(row.family), std::string(row.name), std::move(function));
   }

@@ -50,7 +50,6 @@ struct ExtensionRow {
   int64_t maxParams = -1;
   bool raw = false;
   bool hidden = false;
-  bool namedLists = false;  // empty, present named-parameter and default lists
 };
 
 template <class T>

@@ -74,7 +74,7 @@ inline const FunctionRow kTestFunctions[] = {
 inline const ExtensionRow kTestExtensions[] = {
     {.family = "@system", .name = "reboot{", .make = MakeFunction<TestFunction>, .label = "REBOOT"},
     {.family = "@test", .name = "echo{", .make = MakeFunction<TestFunction>, .label = "ECHO", .maxParams = 3,
-     .raw = true, .hidden = true, .namedLists = true},
+     .raw = true, .hidden = true},
 };
 
 // Keeps the texts of the errors it reports.

@@ -45,8 +45,7 @@ const FunctionRow kFunctions[] = {
 const ExtensionRow kExtensions[] = {
     {.family = "@auth", .name = "login{", .make = MakeFunction<TestFunction>, .label = "Login", .minParams = 4,
      .maxParams = 4, .hidden = true},
-    {.family = "@user", .name = "dob{", .make = MakeFunction<TestFunction>, .label = "USER.FIRSTNAME", .raw = true,
-     .namedLists = true},
+    {.family = "@user", .name = "dob{", .make = MakeFunction<TestFunction>, .label = "USER.FIRSTNAME", .raw = true},
     {.family = "@system", .name = "echo{", .make = makeMade},
 };
 

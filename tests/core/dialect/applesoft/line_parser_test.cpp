@@ -143,6 +143,13 @@ TEST_F(LineParserTest, ALineThatWouldReachMemsizIsRefused) {
   ent().Parse("10 REM C");
   ent().Parse("20 REM " + std::string(20, 'B'));
   EXPECT_TRUE(ent().GetCode().ContainsKey(20));
+  ent().Parse("10");
+  EXPECT_FALSE(ent().GetCode().ContainsKey(10));
+
+  // A program start of $C000 leaves no room below MEMSIZ at all.
+  ent().SetMemory(int64_t{104}, 0xC0);
+  EXPECT_EQ(dialect->Parse(ent(), "30 END").Text(), "OUT OF MEMORY");
+  EXPECT_FALSE(ent().GetCode().ContainsKey(30));
 }
 
 TEST_F(LineParserTest, SkipFlagLeavesMemoryAlone) {

@@ -167,13 +167,14 @@ TEST_F(ProgramImageTest, RandomProgramsSurviveTheRoundTrip) {
       const int statements = 1 + pick(4);
       for (int s = 0; s < statements; ++s) {
         if (s > 0) line += ":";
-        switch (pick(7)) {
+        switch (pick(8)) {
           case 0: line += "PRINT \"" + text(true) + "\""; break;
           case 1: line += "?A$;\"" + text(true) + "\""; break;
           case 2: line += "DATA " + text(false) + ",\"" + text(true) + "\""; break;
           case 3: line += "GOTO " + std::to_string(pick(64000)); break;
           case 4: line += "FOR I=1 TO 10"; break;
           case 5: line += "A=-" + std::to_string(pick(100)) + ".5"; break;
+          case 6: line += "PRINT X Y 1 2 A % 3"; break;
           default: line += "HOME";
         }
       }
