@@ -1,5 +1,7 @@
-// The Applesoft tokenizer on a full 255-character line, over a keyword table holding every word that has a token
-// code (target: under 50 us a line).
+// Applesoft hot paths: the tokenizer on a full 255-character line over a keyword table holding every word that has
+// a token code (target: under 50 us a line), and unpaced statements per second, one statement dispatched, evaluated
+// and stored over and over through the dialect on a slot's interpreter with its variables in emulated memory (target:
+// 200,000 a second for A=A+1). A statement's wait only moves the interpreter's wake-up time, so nothing sleeps.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +12,10 @@
 #include "core/dialect/applesoft/keyword_table.h"
 #include "core/dialect/applesoft/tokenmap.h"
 #include "core/dialect/token_classes.h"
+#include "core/interpreter/interpreter.h"
+#include "core/types/var_manager_msbin.h"
+#include "hardware/test_host.h"
+#include "runestring/rune_string.h"
 
 namespace {
 
@@ -69,3 +75,60 @@ void BM_ApplesoftTokenize255(benchmark::State& state) {
 BENCHMARK(BM_ApplesoftTokenize255)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace kestrodyn::applesoft {
+namespace {
+
+// The dialect with its variable store behind the Applesoft pointers.
+class BenchApplesoft : public DialectApplesoft {
+ public:
+  void InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager>) override {
+    auto vm = types::NewVarManagerMSBIN(ent.GetMemoryMap(), static_cast<int>(ent.GetMemIndex()), 105, 107, 111, 109,
+                                        115, types::VarUndefinedResponse::Zero, true);
+    vm->SetHiBound(0x9600);
+    vm->SetLoBound(0x0900);
+    ent.SetLocal(vm);
+  }
+};
+
+void RunStatement(benchmark::State& state, const std::string& text) {
+  hardware::testing::TestRoms roms;
+  auto mm = memory::NewMemoryMap();
+  auto dialect = std::make_shared<BenchApplesoft>();
+  dialect->Init();
+  dialect->DefaultCost = 1'250'000;
+  dialect->Throttle = 100;
+  dialect->GenerateNumericTokens();
+  auto made = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml");
+  if (!made) {
+    state.SkipWithError(made.Err().Text().c_str());
+    return;
+  }
+  auto& ent = **made;
+  ent.Zero(true);
+  const auto tokens = dialect->Tokenize(runestring::Cast(text));
+  tokens->Open = true;
+  auto code = std::make_shared<types::Algorithm>();
+  auto pc = std::make_shared<types::CodeRef>(types::CodeRef{.Line = 10});
+  int64_t statements = 0;
+  for (auto _ : state) {
+    for (int n = 0; n < 1000; n++) {
+      if (Error err = dialect->ExecuteDirectCommand(*tokens, ent, code, pc)) {
+        state.SkipWithError(err.Text().c_str());
+        return;
+      }
+    }
+    statements += 1000;
+  }
+  // The statement must really have stored: the variable counts the runs.
+  auto [value, err] = dialect->ParseTokensForResult(ent, *dialect->Tokenize(runestring::Cast("A")));
+  if (err || value->AsNumeric() < 1) state.SkipWithError("the statement stored nothing");
+  state.counters["statements_per_s"] =
+      benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
+}
+
+void BM_Assignment(benchmark::State& state) { RunStatement(state, "A=A+1"); }
+BENCHMARK(BM_Assignment);
+
+}  // namespace
+}  // namespace kestrodyn::applesoft

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -111,21 +112,55 @@ float StrToFloat(std::string_view text) { return static_cast<float>(StrToFloat64
 
 std::string StrToFloatStr(std::string_view text) { return FloatToStr(StrToFloat64(text)); }
 
-std::string StrToFloatStrApple(std::string_view text) {
-  const double value = ReadDouble(text).value_or(0);
+std::string StrToFloatStrApple(std::string_view text) { return FloatToStrApple(ReadDouble(text).value_or(0)); }
+
+std::string FloatToStrApple(double value) {
   if (value == 0) return "0";
   if (!std::isfinite(value)) return NonFinite(value);
-  const double magnitude = std::fabs(value);
-  char buf[64];
-  if (magnitude > 1e8) {
-    const int n = std::snprintf(buf, sizeof buf, "%.9g", value);
-    return std::string(buf, n);
+  // Nine significant digits, rounded once: "d.dddddddde[+-]x".
+  char sci[64];
+  const int n = std::snprintf(sci, sizeof sci, "%.8e", value);
+  std::string_view s(sci, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof sci) - 1)));
+  std::string out;
+  if (s.front() == '-') {
+    out = "-";
+    s.remove_prefix(1);
   }
-  if (magnitude < 0.01) {
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    return std::string(buf, res.ptr);
+  const size_t e = s.find('e');
+  int exponent = 0;
+  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exponent);
+  std::string digits;
+  digits.reserve(9);
+  for (char c : s.substr(0, e))
+    if (c != '.') digits += c;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  if (exponent >= 9 || exponent < -2) {
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += '.';
+      out.append(digits, 1);
+    }
+    char ex[16];
+    const int m = std::snprintf(ex, sizeof ex, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    out.append(ex, static_cast<size_t>(std::clamp(m, 0, static_cast<int>(sizeof ex) - 1)));
+    return out;
   }
-  return SignificantDigits(value, 9);
+  if (exponent < 0) {
+    out += '.';
+    out.append(static_cast<size_t>(-exponent - 1), '0');
+    out += digits;
+    return out;
+  }
+  const auto whole = static_cast<size_t>(exponent) + 1;
+  if (digits.size() <= whole) {
+    out += digits;
+    out.append(whole - digits.size(), '0');
+  } else {
+    out.append(digits, 0, whole);
+    out += '.';
+    out.append(digits, whole);
+  }
+  return out;
 }
 
 std::string SignificantDigits(double value, int digits) {

@@ -27,8 +27,11 @@ double StrToFloat64(std::string_view text);
 float StrToFloat(std::string_view text);
 std::string StrToFloatStr(std::string_view text);
 
-// The number form every BASIC PRINT uses.
+// The number form every BASIC PRINT uses: nine significant digits (zeros
+// right after the point do not count), plain from .01 up to 999999999, else
+// "d.ddde+xx" with at least two exponent digits.
 std::string StrToFloatStrApple(std::string_view text);
+std::string FloatToStrApple(double value);
 std::string SignificantDigits(double value, int digits);
 
 bool IntSliceEq(std::span<const int> a, std::span<const int> b);

@@ -14,7 +14,7 @@ namespace {
 
 const Error kOverflow("OVERFLOW ERROR");
 const Error kIllegalQuantity("ILLEGAL QUANTITY ERROR");
-const Error kDivisionByZero("DIVISION BY ZERO ERROR");
+const Error kDivisionByZero("DIVIDE BY ZERO ERROR");
 
 }  // namespace
 

@@ -123,8 +123,8 @@ TEST(Float5b, Arithmetic) {
 
   EXPECT_EQ(two.Pow(Make(200)).Err().Text(), "OVERFLOW ERROR");
   EXPECT_EQ(Make(1e30).MulF(1e30).Err().Text(), "OVERFLOW ERROR");
-  EXPECT_EQ(two.Div(Make(0)).Err().Text(), "DIVISION BY ZERO ERROR");
-  EXPECT_EQ(two.DivF(0).Err().Text(), "DIVISION BY ZERO ERROR");
+  EXPECT_EQ(two.Div(Make(0)).Err().Text(), "DIVIDE BY ZERO ERROR");
+  EXPECT_EQ(two.DivF(0).Err().Text(), "DIVIDE BY ZERO ERROR");
   EXPECT_EQ(Make(-1).Sqrt().Err().Text(), "ILLEGAL QUANTITY ERROR");
 
   struct Case {

@@ -91,6 +91,16 @@ class DialectApplesoft : public dialect::Dialect {
   void SetCursorY(interfaces::Interpretable& ent, int64_t y) override;
 
   // ---- Evaluation, direct execution and error reports (declared with their implementation) ----
+  // The value of an expression (expression.cpp): an empty UNKNOWN token beside every error.
+  std::pair<types::TokenPtr, Error> ParseTokensForResult(interfaces::Interpretable& ent,
+                                                         const types::TokenList& tokens) override;
+  // The operator to apply next: the leftmost of the highest priority; -1 for none.
+  static int HPOpIndex(const types::TokenList& ops);
+  // One statement, dispatched on its first token and paced by its cost (direct.cpp).
+  Error ExecuteDirectCommand(const types::TokenList& tl, interfaces::Interpretable& ent,
+                             std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) override;
+  // "?" and the message in capitals on a line of its own, the line while a program runs, a red flash and a beep.
+  void HandleException(interfaces::Interpretable& ent, const Error& err) override;
   // ---- end of evaluation, direct execution and error reports ----
 };
 

@@ -6,6 +6,18 @@
 #include <vector>
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/applesoft/standard_command_boop.h"
+#include "core/dialect/applesoft/standard_command_dialect.h"
+#include "core/dialect/applesoft/standard_command_exit.h"
+#include "core/dialect/applesoft/standard_command_flush.h"
+#include "core/dialect/applesoft/standard_command_impliedassign.h"
+#include "core/dialect/applesoft/standard_command_nop.h"
+#include "core/dialect/applesoft/standard_command_notrace.h"
+#include "core/dialect/applesoft/standard_command_print.h"
+#include "core/dialect/applesoft/standard_command_qnop.h"
+#include "core/dialect/applesoft/standard_command_trace.h"
+#include "core/dialect/applesoft/standard_function_spc.h"
+#include "core/dialect/applesoft/standard_function_tab.h"
 #include "core/dialect/token_classes.h"
 
 namespace kestrodyn::applesoft {
@@ -51,19 +63,39 @@ void RegisterExtensions(dialect::Dialect& d, std::span<const ExtensionRow> rows)
 std::span<const StatementRow> StatementTable() {
   static const std::vector<StatementRow> rows = {
       // 1 boop (states), 2 flush, 3 input, 4 pinput (masked input), 5 catalog (immediate), 6 cat (immediate)
+      {.key = "boop", .make = MakeCommand<StandardCommandBOOP>, .flags = kUseStates},
+      {.key = "flush", .make = MakeCommand<StandardCommandFLUSH>},
       // 7 exit (immediate), 8 xlist (immediate), 9 edit (no tokens, immediate), 10 feedback (immediate),
       // 11 print, 12 ?
+      {.key = "exit", .make = MakeCommand<StandardCommandEXIT>, .flags = kImmediateMode},
+      {.key = "print", .make = MakeCommand<StandardCommandPRINT>},
+      {.key = "?", .make = MakeCommand<StandardCommandPRINT>},
       // 13 declare, 14 home, 15 list, 16 run, 17 new (immediate), 18 goto
       // 19 gosub, 20 return, 21 rem (no tokens), 22 end, 23 stop, 24 cont
       // 25 else, 26 then, 27 trace, 28 notrace, 29 store, 30 recall (all the do-nothing statement)
+      {.key = "else", .make = MakeCommand<StandardCommandNOP>},
+      {.key = "then", .make = MakeCommand<StandardCommandNOP>},
+      {.key = "trace", .make = MakeCommand<StandardCommandNOP>},
+      {.key = "notrace", .make = MakeCommand<StandardCommandNOP>},
+      {.key = "store", .make = MakeCommand<StandardCommandNOP>},
+      {.key = "recall", .make = MakeCommand<StandardCommandNOP>},
       // 31 pr#, 32 in#, 33 call, 34 at, 35 to, 36 def
+      {.key = "in#", .make = MakeCommand<StandardCommandQNOP>},
+      {.key = "at", .make = MakeCommand<StandardCommandNOP>},
+      {.key = "to", .make = MakeCommand<StandardCommandNOP>},
       // 37 fn, 38 step, 39 wait, 40 if, 41 save, 42 load
+      {.key = "fn", .make = MakeCommand<StandardCommandNOP>},
+      {.key = "step", .make = MakeCommand<StandardCommandNOP>},
       // 43 for, 44 next, 45 data (no tokens), 46 read, 47 restore, 48 dim
       // 49 pop, 50 text, 51 gr, 52 gr2, 53 gr3, 54 hgr
       // 55 hgr2, 56 hgr3, 57 plot, 58 hplot, 59 hlin, 60 vlin
       // 61 poke, 62 htab, 63 vtab, 64 clear, 65 del, 66 onerr
       // 67 resume, 68 on, 69 xdraw, 70 draw, 71 himem:, 72 lomem:
       // 73 &, 74 help, 75 lang (immediate), 76 let, 77 trace, 78 notrace
+      {.key = "lang", .make = MakeCommand<StandardCommandDIALECT>, .flags = kImmediateMode},
+      {.key = "let", .make = MakeCommand<StandardCommandIMPLIEDASSIGN>},
+      {.key = "trace", .make = MakeCommand<StandardCommandTRACE>},
+      {.key = "notrace", .make = MakeCommand<StandardCommandNOTRACE>},
       // 79 nodsp, 80 get, 81 renumber, 82 reorganize, 83 hgr4, 84 hgr5
       // 85 inverse, 86 normal, 87 flash, 88 hcolor=, 89 color=, 90 speed=
       // 91 scale=, 92 rot=
@@ -75,6 +107,8 @@ std::span<const FunctionRow> FunctionTable() {
   static const std::vector<FunctionRow> rows = {
       // abs(, fix( (INT), rnd(, sqr(, log(, exp(, int(, sin(, cos(, tan(, atn( (ATAN), sgn(, asc(, chr$(,
       // left$( 2-2, right$( 2-2, mid$( 2-3, len(, str$(, val(, tab(, spc(, pos(, peek(, scrn( 2-2, pdl(, fre(, usr(
+      {.key = "tab(", .make = MakeFunction<StandardFunctionTAB>, .name = "TAB"},
+      {.key = "spc(", .make = MakeFunction<StandardFunctionSPC>, .name = "SPC"},
   };
   return rows;
 }
@@ -95,6 +129,7 @@ void DialectApplesoft::Init() {
 
   RegisterStatements(*this, StatementTable());
   // ---- the implied assignment is set here, with its statement type ----
+  ImpliedAssign = std::make_shared<StandardCommandIMPLIEDASSIGN>();
   // ---- end of the implied assignment ----
   RegisterFunctions(*this, FunctionTable());
   RegisterExtensions(*this, ExtensionTable());

@@ -60,7 +60,10 @@ std::shared_ptr<DialectApplesoft> registered() {
 TEST(KeywordTable, StatementRows) {
   auto d = registered();
   auto& commands = d->GetCommands();
-  EXPECT_EQ(commands.Content.size(), 5u);
+  // The dialect's own rows, and one more key for each new word of the rows above.
+  auto keys = NewDialectApplesoft()->GetCommands().Content;
+  for (const auto& row : kRows) keys[dialect::Lower(row.key)];
+  EXPECT_EQ(commands.Content.size(), keys.size());
   ASSERT_TRUE(commands.ContainsKey("print"));
   EXPECT_FALSE(commands.ContainsKey("PRINT"));
   EXPECT_NE(commands.Get("print"), commands.Get("?"));

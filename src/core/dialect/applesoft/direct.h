@@ -1,0 +1,35 @@
+// Running one Applesoft statement and reporting an error the Applesoft way, over a dialect's tables.
+//
+//   Error err = applesoft::ExecuteDirect(dialect, tokens, interpreter, program, position);
+//   if (err) applesoft::ReportError(dialect, interpreter, err);   // "?SYNTAX ERROR AT LINE 20", red flash, beep
+//
+// An error a statement meets while it runs is shown at once; ExecuteDirect then returns Reported(), so a statement
+// that ran it nested stops too, and ReportError shows that marker no second time. Errors of the statement's form
+// are returned for the caller to report.
+#pragma once
+
+#include <memory>
+
+#include "base/error.h"
+#include "core/types/algorithm.h"
+#include "core/types/code_ref.h"
+#include "core/types/token_list.h"
+
+namespace kestrodyn::dialect {
+class Dialect;
+}
+namespace kestrodyn::interfaces {
+class Interpretable;
+}
+
+namespace kestrodyn::applesoft {
+
+const Error& Reported();
+bool IsReported(const Error& err);
+
+Error ExecuteDirect(dialect::Dialect& d, const types::TokenList& tl, interfaces::Interpretable& ent,
+                    std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC);
+
+void ReportError(interfaces::Interpretable& ent, const Error& err);
+
+}  // namespace kestrodyn::applesoft

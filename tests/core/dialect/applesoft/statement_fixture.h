@@ -1,0 +1,149 @@
+// A slot's interpreter running Applesoft over a fresh memory map, on a fake clock, with helpers that type a line,
+// run it to its end and read the text screen back from the TEXT layer's words.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/applesoft/direct.h"
+#include "core/dialect/applesoft/expression.h"
+#include "core/dialect/dialect.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/interpreter/dialect_registry.h"
+#include "core/interpreter/interpreter.h"
+#include "core/memory/memory_map.h"
+#include "core/types/var_manager_msbin.h"
+#include "files/file_layer.h"
+#include "hardware/test_host.h"
+
+namespace kestrodyn::applesoft::testing {
+
+// Time moves only when something sleeps or the test moves it.
+class SleepClock final : public Clock {
+ public:
+  int64_t NowNanos() override { return now; }
+  void Sleep(std::chrono::nanoseconds d) override {
+    now += d.count();
+    slept += d.count();
+    if (onSleep) onSleep();
+  }
+  int64_t now = 1'700'000'000'000'000'000;
+  int64_t slept = 0;
+  std::function<void()> onSleep;
+};
+
+// The Applesoft dialect with a variable store behind the Applesoft pointers, made afresh at every clearing.
+class TestApplesoft : public DialectApplesoft {
+ public:
+  void InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager>) override {
+    auto vm = types::NewVarManagerMSBIN(ent.GetMemoryMap(), static_cast<int>(ent.GetMemIndex()), 105, 107, 111, 109,
+                                        115, types::VarUndefinedResponse::Zero, true);
+    vm->SetHiBound(0x9600);
+    vm->SetLoBound(0x0900);
+    ent.SetLocal(vm);
+  }
+};
+
+inline std::shared_ptr<TestApplesoft> MakeTestApplesoft() {
+  auto d = std::make_shared<TestApplesoft>();
+  d->Init();
+  d->DefaultCost = 1'250'000;
+  d->Throttle = 100;
+  d->GenerateNumericTokens();
+  return d;
+}
+
+class StatementFixture : public ::testing::Test {
+ protected:
+  StatementFixture() : mm(memory::NewMemoryMap()) {
+    apple2helpers::SetClock(clock);
+    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = ::testing::TempDir()}));
+    interpreter::RegisterDialect("fp", [] { return MakeTestApplesoft(); });
+    auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
+    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    ent = *r;
+    ent->Zero(true);
+    ent->ScreenReset();
+    Home();
+  }
+  ~StatementFixture() override {
+    ent.reset();
+    interpreter::RegisterDialect("fp", nullptr);
+    files::SetLayer(nullptr);
+    apple2helpers::SetClock(SystemClock());
+  }
+
+  void Home() {
+    apple2helpers::Clearscreen(*ent);
+    apple2helpers::Gotoxy(*ent, 0, 0);
+  }
+
+  // Types the line and runs what it starts until the slot is idle again, as the executor would: a statement's wait
+  // is let pass before the next one.
+  void Type(const std::string& line) {
+    ent->Parse(line);
+    Drive();
+  }
+  void Drive(int limit = 10000) {
+    for (int n = 0; n < limit; ++n) {
+      const auto s = ent->GetState();
+      if (s != types::EntityState::RUNNING && s != types::EntityState::RUNNING_INTERACTIVE) return;
+      if (const int64_t until = ent->GetWaitUntil().time_since_epoch().count(); clock.now < until) {
+        waited += until - clock.now;
+        clock.now = until;
+      }
+      if (s == types::EntityState::RUNNING)
+        ent->RunStatement();
+      else
+        ent->RunStatementDirect();
+    }
+  }
+
+  // The screen's rows as text, trailing blanks dropped, trailing empty rows dropped.
+  std::vector<std::string> Screen() {
+    auto& t = apple2helpers::TEXT(*ent);
+    const int step = 80 / apple2helpers::GetFullColumns(*ent);
+    std::vector<std::string> rows;
+    for (int y = 0; y < 48; y += 2) {
+      std::string row;
+      for (int x = 0; x < 80; x += step) {
+        auto r = t.RuneAt(x, y);
+        row += r.Ok() ? static_cast<char>(*r & 0x7F) : ' ';
+      }
+      const size_t end = row.find_last_not_of(' ');
+      rows.push_back(end == std::string::npos ? "" : row.substr(0, end + 1));
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+  }
+  // What the line prints on a cleared screen, rows joined by "|".
+  std::string Output(const std::string& line) {
+    Home();
+    Type(line);
+    std::string out;
+    for (const auto& r : Screen()) out += (out.empty() ? "" : "|") + r;
+    return out;
+  }
+
+  std::pair<types::TokenPtr, Error> Eval(const std::string& expression) {
+    auto tl = dialect->Tokenize(runestring::Cast(expression));
+    return dialect->ParseTokensForResult(*ent, *tl);
+  }
+
+  SleepClock clock;
+  hardware::testing::TestRoms roms;
+  hardware::testing::FakeDiskKind disk;
+  std::unique_ptr<memory::MemoryMap> mm;
+  std::shared_ptr<TestApplesoft> dialect = MakeTestApplesoft();
+  std::shared_ptr<interpreter::Interpreter> ent;
+  int64_t waited = 0;
+};
+
+}  // namespace kestrodyn::applesoft::testing
