@@ -16,12 +16,14 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "base/error.h"
 #include "core/interfaces/command_list.h"
+#include "core/interfaces/dialecter.h"
 #include "core/interfaces/function_list.h"
 #include "core/interfaces/name_space_function_list.h"
 #include "core/types/algorithm.h"
@@ -37,6 +39,9 @@ class DynaCoder;
 class Functioner;
 class Interpretable;
 }  // namespace kestrodyn::interfaces
+namespace kestrodyn::types {
+class VarManager;
+}
 
 namespace kestrodyn::dialect {
 
@@ -53,11 +58,14 @@ inline constexpr uint64_t kCodeRangeSize = 1024;
 inline constexpr int kMaxFormulaDepth = 64;
 inline constexpr size_t kMaxStringLength = 65535;
 
-class Dialect {
+class Dialect : public interfaces::Dialecter {
  public:
   Dialect() = default;
-  virtual ~Dialect() = default;
+  ~Dialect() override = default;
 
+  // The language's own interface value; the base calls through it only in
+  // ThawVideoConfig, and none of the languages sets it.
+  std::shared_ptr<interfaces::Dialecter> Embedded;
   std::string CurrentNameSpace;
   types::NameList WatchVars;
   std::string VarPrefixes;
@@ -94,11 +102,30 @@ class Dialect {
   void AddPlusFunction(const std::string& family, const std::string& name,
                        std::shared_ptr<interfaces::Functioner> function);
 
+  // Settings.
+  int64_t GetArrayDimDefault() override { return ArrayDimDefault; }
+  int64_t GetArrayDimMax() override { return ArrayDimMax; }
+  int64_t GetDefaultCost() override { return DefaultCost; }
+  int64_t GetIPS() override { return IPS; }
+  std::string GetLongName() override { return LongName; }
+  int64_t GetMaxVariableLength() override { return MaxVariableLength; }
+  std::string GetShortName() override { return ShortName; }
+  std::string GetTitle() override { return Title; }
+  types::NameList& GetWatchVars() override { return WatchVars; }
+  void Init() override {}
+  bool IsUpperOnly() override { return UpperOnly; }
+  // 0 is ignored; any other value, a negative one included, is taken (the
+  // wait arithmetic saturates).
+  void SetThrottle(float throttle) override;
+  void SetTitle(const std::string& title) override { Title = title; }
+  void SetTrace(bool on) override { Trace = on; }
+  bool GetTrace() const { return Trace; }
+
   // Tokenizing (the cutter and the chunk classifier).
-  types::TokenListPtr Tokenize(const runestring::RuneString& line);
+  types::TokenListPtr Tokenize(const runestring::RuneString& line) override;
   // False when the chunk was a keyword whose command takes no tokens.
   bool Evaluate(std::string_view chunk, types::TokenList& tl);
-  types::TokenListArray SplitOnToken(const types::TokenList& tokens, const types::Token& tok);
+  types::TokenListArray SplitOnToken(const types::TokenList& tokens, const types::Token& tok) override;
 
   // Word classifiers that need the tables (lower-cased look-ups).
   bool IsKeyword(std::string_view word) const;
@@ -110,22 +137,77 @@ class Dialect {
   // The value of an expression; an empty UNKNOWN token beside every error,
   // none when the expression has no value.
   std::pair<types::TokenPtr, Error> ParseTokensForResult(interfaces::Interpretable& ent,
-                                                         const types::TokenList& tokens);
+                                                         const types::TokenList& tokens) override;
 
   // Direct execution: one statement, one typed line, a failing statement.
+  // Inside the base these call the base's own tokenizer, evaluator and error
+  // report, never a language's.
   Error ExecuteDirectCommand(const types::TokenList& tl, interfaces::Interpretable& ent,
-                             std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC);
-  Error Parse(interfaces::Interpretable& ent, const std::string& text);
-  void HandleException(interfaces::Interpretable& ent, const Error& err);
-  void InitVDU(interfaces::Interpretable&, bool) {}
+                             std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) override;
+  Error Parse(interfaces::Interpretable& ent, const std::string& text) override;
+  void HandleException(interfaces::Interpretable& ent, const Error& err) override;
+
+  // Program text.
+  void CheckOptimize(int64_t, const std::string&, types::Algorithm&) override {}
+  types::Algorithm Decolon(const types::Algorithm& code, int64_t start, int64_t increment, bool iftosub) override;
+  types::Algorithm Renumber(const types::Algorithm& code, int64_t start, int64_t increment) override;
+  // No completions: an empty, open list.
+  std::pair<int64_t, types::TokenListPtr> GetCompletions(interfaces::Interpretable& ent,
+                                                         const runestring::RuneString& line,
+                                                         int64_t index) override;
+  void SetSkipMemParse(bool skip) override { fSkipMemParse = skip; }
+  bool SkipMemParse() override { return fSkipMemParse; }
 
   // Numeric token codes and the program image.
   void GenerateNumericTokens();
   std::vector<uint64_t> NTokenize(const types::TokenList& tokens) const;
   types::TokenListPtr UnNTokenize(std::span<const uint64_t> words);
-  std::vector<uint64_t> GetMemoryRepresentation(const types::Algorithm& code) const;
-  types::Algorithm ParseMemoryRepresentation(const std::vector<uint64_t>& data);
-  bool HasCBreak(interfaces::Interpretable& ent);
+  std::vector<uint64_t> GetMemoryRepresentation(const types::Algorithm& code) override;
+  types::Algorithm ParseMemoryRepresentation(const std::vector<uint64_t>& data) override;
+  bool HasCBreak(interfaces::Interpretable& ent) override;
+
+  // Commands, functions and user-defined code.
+  void CleanDynaCommands() override;
+  void DefineProc(const std::string&, const std::vector<std::string>&, const std::string&) override {}
+  void StartProc(const std::string&, const std::vector<std::string>&, const std::string&) override {}
+  interfaces::CommandList& GetCommands() override { return Commands; }
+  interfaces::FunctionList& GetFunctions() override { return Functions; }
+  // The flat map, keyed "family.name{".
+  interfaces::FunctionList& GetPlusFunctions() override { return ShadowPlusFunctions; }
+  std::shared_ptr<interfaces::Commander> GetImpliedAssign() override { return ImpliedAssign; }
+  std::shared_ptr<interfaces::DynaCoder> GetDynaCommand(const std::string& name) override;
+  std::shared_ptr<interfaces::DynaCoder> GetDynaFunction(const std::string& name) override;
+  std::vector<std::string> GetDynamicCommandDef(const std::string&) override { return {}; }
+  std::vector<std::string> GetDynamicCommands() override;
+  std::vector<std::string> GetPublicDynamicCommands() override;
+  Error ProcessDynamicCommand(interfaces::Interpretable&, const std::string&) override { return {}; }
+
+  // The screen: a standard 40 x 24 text screen that shows nothing; the real
+  // cursor and window come from the machine helpers.
+  void Backspace(interfaces::Interpretable&) override {}
+  void ClearToBottom(interfaces::Interpretable&) override {}
+  int64_t GetColumns(interfaces::Interpretable&) override { return 40; }
+  int64_t GetRows(interfaces::Interpretable&) override { return 24; }
+  int64_t GetCursorX(interfaces::Interpretable&) override { return 0; }
+  int64_t GetCursorY(interfaces::Interpretable&) override { return 2; }
+  void SetCursorX(interfaces::Interpretable&, int64_t) override {}
+  void SetCursorY(interfaces::Interpretable&, int64_t) override {}
+  std::pair<int64_t, int64_t> GetRealCursorPos(interfaces::Interpretable& ent) override;
+  void SetRealCursorPos(interfaces::Interpretable& ent, int64_t x, int64_t y) override;
+  std::tuple<int64_t, int64_t, int64_t, int64_t, int64_t, int64_t> GetRealWindow(
+      interfaces::Interpretable& ent) override;
+  void HomeLeft(interfaces::Interpretable&) override {}
+  void InitVDU(interfaces::Interpretable&, bool) override {}
+  void PutStr(interfaces::Interpretable&, const std::string&) override {}
+  void RealPut(interfaces::Interpretable&, char32_t) override {}
+  void Repos(interfaces::Interpretable&) override {}
+  void ThawVideoConfig(interfaces::Interpretable& ent) override;
+
+  // Run time.
+  void InitVarmap(interfaces::Interpretable&, std::shared_ptr<types::VarManager>) override {}
+  void PostThaw(interfaces::Interpretable&) override {}
+  void PreFreeze(interfaces::Interpretable&) override {}
+  void UpdateRuntimeState(interfaces::Interpretable&) override {}
 
  private:
   std::pair<types::TokenPtr, Error> evaluate(interfaces::Interpretable& ent, std::span<const types::TokenPtr> tokens,

@@ -78,7 +78,7 @@ Error Dialect::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretab
 
   auto run = [&](const std::shared_ptr<interfaces::Commander>& cmd, const TokenList& tokens) {
     auto [n, err] = cmd->Execute(nullptr, ent, tokens, Scope, position);
-    if (err) HandleException(ent, err);
+    if (err) Dialect::HandleException(ent, err);
     const int64_t cost = cmd->GetCost() == 0 ? DefaultCost : cmd->GetCost();
     ent.Wait(CostWait(cost, Throttle));
     return Error();
@@ -117,19 +117,19 @@ Error Dialect::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretab
         ent.Call(types::CodeRef{.Line = code->GetLowIndex()}, code, ent.GetState(), false, name + ent.GetVarPrefix(),
                  args, it->second->GetDialect());
       } catch (const Panic& p) {
-        HandleException(ent, Error(p.what()));
+        Dialect::HandleException(ent, Error(p.what()));
       }
       return {};
     }
     case TokenType::PLUSFUNCTION: {
       auto found = PlusFunctions.GetFunctionByNameContext(CurrentNameSpace, Lower(first->Content));
       if (!found.Ok || !found.Function) {
-        HandleException(ent, found.Err);
+        Dialect::HandleException(ent, found.Err);
         return {};
       }
       CurrentNameSpace = found.NameSpace;
       if (rest.Size() == 0 || rest.Content.back()->Content != "}") {
-        HandleException(ent, kSyntaxError);
+        Dialect::HandleException(ent, kSyntaxError);
         return {};
       }
       TokenList inner = rest.SubList(0, rest.Size() - 1);
@@ -154,7 +154,7 @@ Error Dialect::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretab
 }
 
 Error Dialect::Parse(interfaces::Interpretable& ent, const std::string& text) {
-  auto tl = Tokenize(runestring::Cast(text));
+  auto tl = Dialect::Tokenize(runestring::Cast(text));
   if (tl->Size() == 0) return {};
   const auto colon = NewToken(TokenType::SEPARATOR, ":");
   if (tl->Content[0]->Type == TokenType::NUMBER || tl->Content[0]->Type == TokenType::INTEGER) {

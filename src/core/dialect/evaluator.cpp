@@ -297,7 +297,7 @@ Error Dialect::readVariable(interfaces::Interpretable& ent, std::span<const Toke
       value = NewToken(TokenType::NUMBER, std::move(content));
       break;
     case types::VariableType::Expression: {
-      auto tl = Tokenize(runestring::Cast(content));
+      auto tl = Dialect::Tokenize(runestring::Cast(content));
       auto [v, err] = evaluate(ent, tl->Content, depth + 1);
       if (err) return err;
       value = v;

@@ -99,7 +99,7 @@ std::vector<uint64_t> Dialect::NTokenize(const TokenList& tokens) const {
   return out;
 }
 
-std::vector<uint64_t> Dialect::GetMemoryRepresentation(const types::Algorithm& code) const {
+std::vector<uint64_t> Dialect::GetMemoryRepresentation(const types::Algorithm& code) {
   std::vector<uint64_t> image;
   for (const auto& [number, line] : *code.C) {
     const size_t start = image.size();
@@ -143,7 +143,7 @@ types::TokenListPtr Dialect::UnNTokenize(std::span<const uint64_t> words) {
     }
     previous = words[i];
   }
-  return Tokenize(runestring::Cast(text));
+  return Dialect::Tokenize(runestring::Cast(text));
 }
 
 types::Algorithm Dialect::ParseMemoryRepresentation(const std::vector<uint64_t>& data) {
@@ -160,7 +160,7 @@ types::Algorithm Dialect::ParseMemoryRepresentation(const std::vector<uint64_t>&
     const auto words = std::span<const uint64_t>(data).subspan(index + 2, static_cast<size_t>(next) - index - 3);
     auto tokens = UnNTokenize(words);
     types::Line line;
-    for (auto& part : SplitOnToken(*tokens, *colon)) {
+    for (auto& part : Dialect::SplitOnToken(*tokens, *colon)) {
       part.Open = false;
       if (part.Content.empty()) part.Push(types::NewToken(TokenType::KEYWORD, "REM"));
       line.Push(types::Statement(std::move(part)));
