@@ -10,6 +10,7 @@
 #include "core/interfaces/commander.h"
 #include "core/interfaces/functioner.h"
 #include "core/interfaces/interpretable.h"
+#include "core/interpreter/dialect_registry.h"
 
 namespace kestrodyn::shell {
 
@@ -24,6 +25,10 @@ std::shared_ptr<DialectShell> NewDialectShell(const ShellMakers& makers) {
   d->Throttle = 100.0f;
   d->GenerateNumericTokens();
   return d;
+}
+
+void RegisterShellDialect() {
+  interpreter::RegisterDialect("shell", [] { return std::shared_ptr<interfaces::Dialecter>(NewDialectShell()); });
 }
 
 void DialectShell::Init() {

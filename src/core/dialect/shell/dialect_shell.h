@@ -93,43 +93,43 @@ class DialectShell : public dialect::Dialect {
   explicit DialectShell(ShellMakers makers);
 
   // The tables and settings.
-  void Init();
-  void InitVDU(interfaces::Interpretable& ent, bool promptonly);
+  void Init() override;
+  void InitVDU(interfaces::Interpretable& ent, bool promptonly) override;
 
   // Screen operations, in the shell's character cells.
-  void PutStr(interfaces::Interpretable& ent, const std::string& text);
-  void RealPut(interfaces::Interpretable& ent, char32_t ch);
-  void Backspace(interfaces::Interpretable& ent);
-  void ClearToBottom(interfaces::Interpretable& ent);
-  int64_t GetColumns(interfaces::Interpretable& ent);
-  int64_t GetRows(interfaces::Interpretable& ent);
-  void SetCursorX(interfaces::Interpretable& ent, int64_t x);
-  void SetCursorY(interfaces::Interpretable& ent, int64_t y);
-  int64_t GetCursorX(interfaces::Interpretable& ent);
-  int64_t GetCursorY(interfaces::Interpretable& ent);
-  void Repos(interfaces::Interpretable& ent);
+  void PutStr(interfaces::Interpretable& ent, const std::string& text) override;
+  void RealPut(interfaces::Interpretable& ent, char32_t ch) override;
+  void Backspace(interfaces::Interpretable& ent) override;
+  void ClearToBottom(interfaces::Interpretable& ent) override;
+  int64_t GetColumns(interfaces::Interpretable& ent) override;
+  int64_t GetRows(interfaces::Interpretable& ent) override;
+  void SetCursorX(interfaces::Interpretable& ent, int64_t x) override;
+  void SetCursorY(interfaces::Interpretable& ent, int64_t y) override;
+  int64_t GetCursorX(interfaces::Interpretable& ent) override;
+  int64_t GetCursorY(interfaces::Interpretable& ent) override;
+  void Repos(interfaces::Interpretable& ent) override;
 
   // The lexer: a line into typed tokens.
-  types::TokenListPtr Tokenize(const runestring::RuneString& line);
+  types::TokenListPtr Tokenize(const runestring::RuneString& line) override;
   static bool IsBreakingCharacter(char32_t ch);
   // Classifies one lexeme into the list, merging into its last token where
   // the language joins them; false when the rest of the statement is raw.
   bool Evaluate(std::string_view lexeme, types::TokenList& tl);
 
   // A typed or loaded line: stored under its number, or the direct program.
-  Error Parse(interfaces::Interpretable& ent, const std::string& text);
+  Error Parse(interfaces::Interpretable& ent, const std::string& text) override;
 
   // One statement, and the error report.
   Error ExecuteDirectCommand(const types::TokenList& tl, interfaces::Interpretable& ent,
-                             std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC);
-  void HandleException(interfaces::Interpretable& ent, const Error& err);
+                             std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) override;
+  void HandleException(interfaces::Interpretable& ent, const Error& err) override;
 
   // A Ctrl-D command line printed by a program.
-  Error ProcessDynamicCommand(interfaces::Interpretable& ent, const std::string& cmd);
+  Error ProcessDynamicCommand(interfaces::Interpretable& ent, const std::string& cmd) override;
 
   // The value of an expression; an empty UNKNOWN token beside every error.
   std::pair<types::TokenPtr, Error> ParseTokensForResult(interfaces::Interpretable& ent,
-                                                         const types::TokenList& tokens);
+                                                         const types::TokenList& tokens) override;
 
   // The operator to apply next: the leftmost of the highest rank; -1 for none.
   static int HPOpIndex(std::span<const types::TokenPtr> ops);
