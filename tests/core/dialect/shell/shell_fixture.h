@@ -221,6 +221,7 @@ class ShellFixture : public ::testing::Test {
     auto r = interpreter::NewInterpreter("main", shell, nullptr, *mm, 0, "apple2.yaml", &clock);
     EXPECT_TRUE(r.Ok()) << r.Err().Text();
     real = *r;
+    apple2helpers::TEXT40(*real);
     ent = std::make_shared<ParentEnt>(real.get());
   }
   ~ShellFixture() override {
