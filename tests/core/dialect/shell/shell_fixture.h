@@ -237,8 +237,9 @@ class ShellFixture : public ::testing::Test {
     }
   }
 
-  // The statement as the lexer makes it, run directly.
+  // The statement as the lexer makes it, run directly as part of a typed line.
   Error Exec(const std::string& line) {
+    real->SetState(EntityState::RUNNING_INTERACTIVE);
     auto tl = shell->Tokenize(runestring::Cast(line));
     return shell->ExecuteDirectCommand(*tl, *ent, std::make_shared<types::Algorithm>(),
                                        std::make_shared<types::CodeRef>());
@@ -250,10 +251,17 @@ class ShellFixture : public ::testing::Test {
   // The text screen's rows, trailing blanks dropped, empty rows left out.
   std::vector<std::string> Screen() {
     std::vector<std::string> out;
-    for (std::string row : apple2helpers::TEXT(*real).GetStrings()) {
+    types::TextBuffer& t = apple2helpers::TEXT(*real);
+    for (int y = 0; y < types::TextBuffer::kRows; y += t.FontH()) {
+      std::string row;
+      for (int x = 0; x < types::TextBuffer::kColumns; x += t.FontW()) {
+        auto r = t.RuneAt(x, y);
+        row += r.Ok() && *r >= 32 && *r < 127 ? static_cast<char>(*r) : ' ';
+      }
       while (!row.empty() && row.back() == ' ') row.pop_back();
       if (!row.empty()) out.push_back(row);
     }
+    if (out.empty()) out.emplace_back();
     return out;
   }
   uint64_t ToneCell() { return mm->ReadGlobal(memory::MemoryMap::MEMBASE(0) + memory::cell::SpeakerTone); }
