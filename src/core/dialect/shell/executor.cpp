@@ -150,7 +150,8 @@ Error DialectShell::runFile(interfaces::Interpretable& ent, const types::Token& 
     if (!layer->ExistsViaProvider(dir, lower + "." + meta.Ext)) continue;
     auto params = std::make_shared<TokenList>(args);
     params->Open = true;
-    auto child = ent.NewChildWithParamsAndTask(lower, meta.Dialect, params, dir + "/" + lower);
+    const std::string program = (dir.ends_with('/') ? dir : dir + "/") + lower;
+    auto child = ent.NewChildWithParamsAndTask(lower, meta.Dialect, params, program);
     if (!child) return {};
     ent.SetChild(child);
     child->Run(false);

@@ -222,6 +222,7 @@ class ShellFixture : public ::testing::Test {
     EXPECT_TRUE(r.Ok()) << r.Err().Text();
     real = *r;
     apple2helpers::TEXT40(*real);
+    real->SetWorkDir("/local/");
     ent = std::make_shared<ParentEnt>(real.get());
   }
   ~ShellFixture() override {
