@@ -119,6 +119,7 @@ inline ShellMakers TestMakers(const std::shared_ptr<Log>& log) {
         };
       } else if (type == "PlusUpTime") {
         f->noParams = true;
+        f->MinParams = 0;
         f->compute = [](const TokenList&) { return Num(42); };
       }
       return f;
