@@ -39,17 +39,19 @@ struct DialectShell::Eval {
   Error callUser();
 };
 
+using TokenSpan = std::span<const types::TokenPtr>;
+
 // The tokens after start up to the closer that brings the depth from 1 to 0
 // (not collected); end is the closer's index, or the list's size when it
-// never comes.
+// never comes. The tokens are a view of the list, not a copy.
 struct Collected {
-  std::vector<types::TokenPtr> tokens;
+  TokenSpan tokens;
   size_t end = 0;
   bool closed = false;
 };
 enum class Form { Paren, Brace };
-Collected CollectArguments(std::span<const types::TokenPtr> tokens, size_t start, Form form);
+Collected CollectArguments(TokenSpan tokens, size_t start, Form form);
 // Pieces split at the commas outside nested parentheses; empty pieces dropped.
-std::vector<std::vector<types::TokenPtr>> SplitArguments(const std::vector<types::TokenPtr>& tokens);
+std::vector<TokenSpan> SplitArguments(TokenSpan tokens);
 
 }  // namespace kestrodyn::shell

@@ -1,6 +1,7 @@
 // The shell's expression evaluator: one pass turns operands into values and
 // collects the operators, then the operator of highest rank, leftmost
 // first, is applied until none is left. Two values in a row are added.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -181,10 +182,11 @@ std::pair<TokenPtr, Error> DialectShell::Eval::nested(std::span<const TokenPtr> 
   return dia.evaluate(ent, part, depth + 1);
 }
 
-Collected CollectArguments(std::span<const TokenPtr> tokens, size_t start, Form form) {
+Collected CollectArguments(TokenSpan tokens, size_t start, Form form) {
   Collected c;
   int level = 1;
   size_t j = start;
+  start = std::min(start, tokens.size());
   for (; j < tokens.size(); ++j) {
     const TokenPtr& t = tokens[j];
     if (!t) continue;
@@ -199,28 +201,28 @@ Collected CollectArguments(std::span<const TokenPtr> tokens, size_t start, Form 
       c.closed = true;
       break;
     }
-    c.tokens.push_back(t);
   }
   c.end = j;
+  c.tokens = tokens.subspan(start, std::min(j, tokens.size()) - start);
   return c;
 }
 
-std::vector<std::vector<TokenPtr>> SplitArguments(const std::vector<TokenPtr>& tokens) {
-  std::vector<std::vector<TokenPtr>> pieces;
-  std::vector<TokenPtr> piece;
+std::vector<TokenSpan> SplitArguments(TokenSpan tokens) {
+  std::vector<TokenSpan> pieces;
+  size_t from = 0;
   int level = 0;
-  for (const auto& t : tokens) {
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const TokenPtr& t = tokens[i];
     if (!t) continue;
     if (level == 0 && t->Type == TokenType::SEPARATOR && t->Content == ",") {
-      if (!piece.empty()) pieces.push_back(std::move(piece));
-      piece.clear();
+      if (i > from) pieces.push_back(tokens.subspan(from, i - from));
+      from = i + 1;
       continue;
     }
     if ((t->Type == TokenType::OBRACKET && t->Content == "(") || t->Type == TokenType::FUNCTION) ++level;
     if (t->Type == TokenType::CBRACKET && t->Content == ")") --level;
-    piece.push_back(t);
   }
-  if (!piece.empty()) pieces.push_back(std::move(piece));
+  if (tokens.size() > from) pieces.push_back(tokens.subspan(from));
   return pieces;
 }
 

@@ -82,7 +82,7 @@ Error DialectShell::Eval::callExtension() {
   if (!fn->FunctionParams().empty()) {
     const Collected c = CollectArguments(tokens, tidx + 1, Form::Brace);
     if (fn->GetRaw()) {
-      stack.Content = c.tokens;
+      stack.Content.assign(c.tokens.begin(), c.tokens.end());
     } else {
       for (const auto& piece : SplitArguments(c.tokens)) {
         auto [v, err] = nested(piece);

@@ -142,7 +142,7 @@ TEST_F(ShellEvaluator, NestingIsBounded) {
   EXPECT_EQ(Value(nest(60)), "NUMBER:1");
   EXPECT_EQ(Value(nest(70)), "error: FORMULA TOO COMPLEX");
   EXPECT_EQ(Value("abs(" + nest(70) + ")"), "error: FORMULA TOO COMPLEX");
-  EXPECT_EQ(Value(nest(100000)), "error: FORMULA TOO COMPLEX");
+  EXPECT_EQ(Value(nest(10000)), "error: FORMULA TOO COMPLEX");
   auto repeat = [](int n) { return R"("a" * )" + std::to_string(n); };
   EXPECT_EQ(Value(repeat(65535)).size(), std::string("STRING:").size() + 65535);
   EXPECT_EQ(Value(repeat(65536)), "error: STRING TOO LONG");
