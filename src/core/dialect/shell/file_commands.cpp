@@ -112,6 +112,13 @@ Error bload(interfaces::Interpretable& ent, const Params& p) {
 Error write(interfaces::Interpretable& ent, const Params& p, bool append) {
   auto path = dataFile(ent, p.name);
   if (!path) return path.Err();
+  auto sink = ChannelSink::Installed();
+  // What the earlier channel still holds goes to its file before this one
+  // (maybe the same file) starts.
+  if (const std::string old = ent.GetOutChannel(); !old.empty()) {
+    (void)sink->Close(old);
+    ent.SetOutChannel("");
+  }
   std::error_code ec;
   fs::create_directories(fs::path(*path).parent_path(), ec);
   size_t existing = 0;
@@ -122,8 +129,6 @@ Error write(interfaces::Interpretable& ent, const Params& p, bool append) {
   } else if (files::WriteString(*path, "", false)) {
     return kIOError;
   }
-  auto sink = ChannelSink::Installed();
-  if (const std::string old = ent.GetOutChannel(); !old.empty()) (void)sink->Close(old);
   sink->Open(*path, existing);
   ent.SetOutChannel(*path);
   return {};

@@ -92,6 +92,10 @@ TEST_F(ShellFiles, WriteAppendReadClose) {
   ASSERT_FALSE(Dos("OPEN DATA"));
   EXPECT_EQ(real->GetFeedBuffer(), "");
 
+  // A second WRITE of the file while it is open starts it anew.
+  Print("\x04" "WRITE DATA\r\nOLD\r\n\x04" "WRITE DATA\r\nNEW\r\n\x04" "CLOSE\r\n");
+  EXPECT_EQ(Host(Data("data")), "NEW\r\n");
+
   // WRITE starts the file anew; what is pending is read back too.
   ASSERT_FALSE(Dos("WRITE DATA"));
   EXPECT_EQ(Host(Data("data")), "");
