@@ -1,6 +1,7 @@
 // The shell's expression evaluator and its calls.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "core/interfaces/maf_map.h"
@@ -166,6 +167,70 @@ TEST_F(ShellEvaluator, ArgumentsOfCalls) {
   log->lines.clear();
   Value("raw(1 + 2, x)");
   EXPECT_EQ(log->lines, std::vector<std::string>{"raw: 1 + 2 , x"});
+}
+
+// A store of expression variables, each holding its expression's text.
+class Expressions : public types::VarManager {
+ public:
+  explicit Expressions(memory::MemoryMap& mm) : mm_(mm) {}
+  std::map<std::string, std::string> texts;
+  int64_t CleanStrings() override { return 0; }
+  void Clear() override {}
+  bool Contains(const std::string& n) override { return texts.contains(n); }
+  bool ContainsKey(const std::string& n) override { return texts.contains(n); }
+  Error Create(const std::string&, types::VariableType, const types::VariableValue&) override { return {}; }
+  Error CreateIndexed(const std::string&, types::VariableType, const std::vector<int64_t>&,
+                      const types::VariableValue&) override {
+    return {};
+  }
+  Error CreateString(const std::string&, const std::string&) override { return {}; }
+  Error CreateStringIndexed(const std::string&, const std::vector<int64_t>&, const std::string&) override {
+    return {};
+  }
+  std::vector<int64_t> Dimensions(const std::string&) override { return {}; }
+  bool Exists(const std::string& n) override { return texts.contains(n); }
+  bool ExistsIndexed(const std::string&) override { return false; }
+  std::shared_ptr<types::Variable> Get(const std::string& n) override {
+    auto v = std::make_shared<types::Variable>();
+    v->Name = n;
+    v->Map = this;
+    v->Kind = types::VariableType::Expression;
+    v->AssumeLowIndex = n != "arr";
+    return v;
+  }
+  types::VarDriver GetDriver() override { return types::VarDriver::Applesoft; }
+  int64_t GetFree() override { return 0; }
+  int GetIndex() override { return 0; }
+  memory::MemoryMap& GetMM() override { return mm_; }
+  Result<types::VariableValue> GetValue(const std::string& n) override { return types::VariableValue(texts[n]); }
+  Result<types::VariableValue> GetValueIndexed(const std::string& n, const std::vector<int64_t>&) override {
+    return types::VariableValue(texts[n]);
+  }
+  std::vector<std::string> GetVarNames() override { return {}; }
+  std::vector<std::string> GetVarNamesIndexed() override { return {}; }
+  void Put(const std::string&, const types::Variable&) override {}
+  void SetHiBound(int64_t) override {}
+  void SetLoBound(int64_t) override {}
+  Error SetValue(const std::string&, const types::VariableValue&) override { return {}; }
+  Error SetValueIndexed(const std::string&, const std::vector<int64_t>&, const types::VariableValue&) override {
+    return {};
+  }
+
+ private:
+  memory::MemoryMap& mm_;
+};
+
+TEST_F(ShellEvaluator, ExpressionVariablesAreEvaluatedAndBounded) {
+  auto store = std::make_shared<Expressions>(*mm);
+  store->texts["g"] = "2 * 3";
+  store->texts["me"] = "me + 1";
+  store->texts["bad"] = "1 / 0";
+  real->SetLocal(store);
+  EXPECT_EQ(Value("g + 1"), "NUMBER:7");
+  EXPECT_EQ(Value("me"), "error: FORMULA TOO COMPLEX");
+  EXPECT_EQ(Value("bad"), "error: DIVIDE BY ZERO ERROR");
+  store->texts["arr"] = "5";
+  EXPECT_EQ(Value("arr"), "error: arr requires index");
 }
 
 TEST_F(ShellEvaluator, UnlistedComparisonEndsQuietly) {
