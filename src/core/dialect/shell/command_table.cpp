@@ -1,0 +1,131 @@
+// The shell's vocabulary: 36 command words, 27 functions and 29 extension
+// commands in four families, registered in this order by Init.
+#include <array>
+
+#include "core/dialect/shell/dialect_shell.h"
+#include "core/dialect/shell/standard_command_dialect.h"
+
+namespace kestrodyn::shell {
+
+namespace {
+
+using types::TokenType;
+constexpr Wrap C = Wrap::Command;
+constexpr Wrap P = Wrap::Plus;
+
+constexpr std::array<CommandRow, 36> kCommands{{
+    {"cat", C, "StandardCommandCAT", "cat"},
+    {"display", C, "StandardCommandPRINT", "display"},
+    {"?", C, "StandardCommandPRINT", "?"},
+    {"exit", C, "StandardCommandRETURN", "exit"},
+    {"halt", C, "StandardCommandSTOP", "halt"},
+    {"feedback", C, "StandardCommandFEEDBACK", "feedback"},
+    {"cls", C, "StandardCommandCLS", "cls"},
+    {"eighty", C, "StandardCommandPR", "eighty", TokenType::INTEGER, "3"},
+    {"forty", C, "StandardCommandPR", "forty", TokenType::INTEGER, "0"},
+    {"run", C, "StandardCommandRUN", "run"},
+    {"edit", C, "StandardCommandEDIT", "edit"},
+    {"prompt", C, "StandardCommandINPUT", "prompt"},
+    {"lowgr", C, "StandardCommandGR", "lowgr"},
+    {"help", C, "StandardCommandHELP", "help"},
+    {"#", C, "StandardCommandREM", "#"},
+    {"load", C, "StandardCommandLOAD", "load"},
+    {"text", C, "StandardCommandTEXT", "text"},
+    {"fp", C, "StandardCommandDIALECT", "applesoft", TokenType::VARIABLE, "fp"},
+    {"logo", C, "StandardCommandDIALECT", "logo", TokenType::VARIABLE, "logo"},
+    {"int", C, "StandardCommandDIALECT", "integer", TokenType::VARIABLE, "int"},
+    {"lang", C, "StandardCommandDIALECT", "lang"},
+    {"splash", P, "PlusSplash", "splash"},
+    {"textcolor", P, "PlusFGColor", "textcolor"},
+    {"bgcolor", P, "PlusBGColor", "bgcolor"},
+    {"spacecolor", P, "PlusCGColor", "spacecolor"},
+    {"ls", P, "PlusDir", "ls"},
+    {"dir", P, "PlusDir", "dir"},
+    {"cd", P, "PlusCd", "cd"},
+    {"rm", P, "PlusDelete", "rm"},
+    {"del", P, "PlusDelete", "rm"},
+    {"mkdir", P, "PlusMkDir", "mkdir"},
+    {"cp", P, "PlusCopy", "copy"},
+    {"nobreak", P, "PlusNoBreak", "nobreak"},
+    {"norestore", P, "PlusNoRestore", "norestore"},
+    {"set", C, "StandardCommandIMPLIEDASSIGN", "set"},
+    {"motd", P, "PlusDisplayMOTD", "motd"},
+}};
+
+constexpr std::array<FunctionRow, 27> kFunctions{{
+    {"abs(", "StandardFunctionABS", "ABS"},
+    {"fix(", "StandardFunctionINT", "INT"},
+    {"rnd(", "StandardFunctionASRND", "RND"},
+    {"sqr(", "StandardFunctionSQR", "SQR"},
+    {"log(", "StandardFunctionLOG", "LOG"},
+    {"exp(", "StandardFunctionEXP", "EXP"},
+    {"int(", "StandardFunctionINT", "INT"},
+    {"sin(", "StandardFunctionSIN", "SIN"},
+    {"cos(", "StandardFunctionCOS", "COS"},
+    {"tan(", "StandardFunctionTAN", "TAN"},
+    {"atn(", "StandardFunctionATAN", "ATAN"},
+    {"sgn(", "StandardFunctionSGN", "SGN"},
+    {"ordinal(", "StandardFunctionASC", "ASC"},
+    {"char(", "StandardFunctionCHRDollar", "CHR$"},
+    {"left(", "StandardFunctionLEFTDollar", "LEFT$", 2, 2},
+    {"right(", "StandardFunctionRIGHTDollar", "RIGHT$", 2, 2},
+    {"substr(", "StandardFunctionMIDDollar", "MID$", 2, 3},
+    {"length(", "StandardFunctionLEN", "LEN"},
+    {"string(", "StandardFunctionSTRDollar", "STR$"},
+    {"value(", "StandardFunctionVAL", "VAL"},
+    {"tab(", "StandardFunctionTAB", "TAB"},
+    {"spc(", "StandardFunctionSPC", "SPC"},
+    {"pos(", "StandardFunctionPOS", "POS"},
+    {"peek(", "StandardFunctionPEEK", "PEEK"},
+    {"scrn(", "StandardFunctionSCRN", "SCRN", 2, 2},
+    {"pdl(", "StandardFunctionPDL", "PDL"},
+    {"fre(", "StandardFunctionABS", "ABS"},
+}};
+
+constexpr std::array<PlusRow, 29> kPlus{{
+    {"color", "bg{", "PlusBGColor"},
+    {"color", "fg{", "PlusFGColor"},
+    {"color", "cg{", "PlusCGColor"},
+    {"system", "spawn{", "PlusSpawn"},
+    {"system", "echo{", "PlusEcho"},
+    {"system", "nobreak{", "PlusNoBreak"},
+    {"system", "exit{", "PlusExit"},
+    {"mode", "video{", "PlusVideoMode"},
+    {"mode", "font{", "PlusTextMode"},
+    {"mode", "hgr{", "PlusSwitchHGR"},
+    {"system", "cputhrottle{", "PlusCPUThrottle"},
+    {"system", "uptime{", "PlusUpTime"},
+    {"system", "boottime{", "PlusBootTime"},
+    {"system", "pause{", "PlusPause"},
+    {"system", "connect{", "PlusConnect"},
+    {"system", "shim{", "PlusTest"},
+    {"dos", "mkdir{", "PlusMkDir"},
+    {"dos", "cd{", "PlusCd"},
+    {"dos", "dir{", "PlusDir"},
+    {"dos", "ls{", "PlusDir"},
+    {"dos", "del{", "PlusDelete"},
+    {"dos", "rm{", "PlusDelete"},
+    {"dos", "copy{", "PlusCopy"},
+    {"dos", "cp{", "PlusCopy"},
+    {"dos", "grant{", "PlusGrant"},
+    {"dos", "revoke{", "PlusRevoke"},
+    {"dos", "paramcount{", "PlusParamCount"},
+    {"dos", "param{", "PlusParam"},
+    {"dos", "programdir{", "PlusProgramDir"},
+}};
+
+}  // namespace
+
+std::span<const CommandRow> CommandTable() { return kCommands; }
+std::span<const FunctionRow> FunctionTable() { return kFunctions; }
+std::span<const PlusRow> PlusTable() { return kPlus; }
+
+// The Applesoft statements and functions and the extension commands join
+// here as their modules land.
+ShellMakers DefaultMakers() {
+  ShellMakers m;
+  m.Commands["StandardCommandDIALECT"] = [] { return std::make_shared<StandardCommandDIALECT>(); };
+  return m;
+}
+
+}  // namespace kestrodyn::shell

@@ -1,0 +1,136 @@
+// The shell dialect object: its set-up, its screen operations and its cost.
+#include "core/dialect/shell/dialect_shell.h"
+
+#include <cmath>
+
+#include "core/dialect/core_function.h"
+#include "core/dialect/shell/command_wrapper.h"
+#include "core/dialect/shell/plus_wrapper.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/interfaces/commander.h"
+#include "core/interfaces/functioner.h"
+#include "core/interfaces/interpretable.h"
+#include "core/interpreter/dialect_registry.h"
+
+namespace kestrodyn::shell {
+
+DialectShell::DialectShell(ShellMakers makers) : makers_(std::move(makers)) {}
+
+std::shared_ptr<DialectShell> NewDialectShell() { return NewDialectShell(DefaultMakers()); }
+
+std::shared_ptr<DialectShell> NewDialectShell(const ShellMakers& makers) {
+  auto d = std::make_shared<DialectShell>(makers);
+  d->Init();
+  d->DefaultCost = 625000;
+  d->Throttle = 100.0f;
+  d->GenerateNumericTokens();
+  return d;
+}
+
+void RegisterShellDialect() {
+  interpreter::RegisterDialect("shell", [] { return std::shared_ptr<interfaces::Dialecter>(NewDialectShell()); });
+}
+
+void DialectShell::Init() {
+  ShortName = "shell";
+  LongName = "Shell";
+  MaxVariableLength = 32;
+  ImpliedAssign.reset();
+
+  for (const CommandRow& row : CommandTable()) {
+    std::vector<types::TokenPtr> presets;
+    if (row.PresetType != types::TokenType::UNKNOWN) presets.push_back(types::NewToken(row.PresetType, std::string(row.Preset)));
+    if (row.Wrapper == Wrap::Command) {
+      auto it = makers_.Commands.find(std::string(row.Type));
+      if (it == makers_.Commands.end() || !it->second) continue;
+      auto w = std::make_shared<CommandWrapper>();
+      w->WrappedName = row.WrappedName;
+      w->WrappedCommand = it->second();
+      w->WrappedParam = std::move(presets);
+      AddCommand(std::string(row.Name), std::move(w));
+    } else {
+      auto it = makers_.Functions.find(std::string(row.Type));
+      if (it == makers_.Functions.end() || !it->second) continue;
+      auto w = std::make_shared<PlusWrapper>();
+      w->WrappedName = row.WrappedName;
+      w->WrappedCommand = it->second();
+      w->WrappedParam = std::move(presets);
+      AddCommand(std::string(row.Name), std::move(w));
+    }
+  }
+  for (const FunctionRow& row : FunctionTable()) {
+    auto it = makers_.Functions.find(std::string(row.Type));
+    if (it == makers_.Functions.end() || !it->second) continue;
+    auto f = it->second();
+    if (auto* core = dynamic_cast<dialect::CoreFunction*>(f.get())) {
+      core->Name = row.CoreName;
+      core->MinParams = row.MinParams;
+      core->MaxParams = row.MaxParams;
+    }
+    AddFunction(std::string(row.Name), std::move(f));
+  }
+  for (const PlusRow& row : PlusTable()) {
+    auto it = makers_.Functions.find(std::string(row.Type));
+    if (it == makers_.Functions.end() || !it->second) continue;
+    AddPlusFunction(std::string(row.Family), std::string(row.Name), it->second());
+  }
+
+  VarSuffixes = "%$!&#";
+  ReverseCase = true;
+  ArrayDimDefault = 10;
+  ArrayDimMax = 65535;
+  Title = "Shell";
+  IPS = -1;
+}
+
+void DialectShell::InitVDU(interfaces::Interpretable& ent, bool) {
+  ent.SetPrompt("$");
+  ent.SetTabWidth(8);
+  ent.SaveCPOS();
+}
+
+namespace {
+
+// Cells of the 80 x 48 grid per shell column or row at the current text size.
+int64_t columnFactor(interfaces::Interpretable& ent) {
+  const int full = apple2helpers::GetFullColumns(ent);
+  return full > 0 && full <= 80 ? 80 / full : 1;
+}
+int64_t rowFactor(interfaces::Interpretable& ent) {
+  const int full = apple2helpers::GetFullRows(ent);
+  return full > 0 && full <= 48 ? 48 / full : 1;
+}
+
+}  // namespace
+
+void DialectShell::PutStr(interfaces::Interpretable& ent, const std::string& text) { apple2helpers::PutStr(ent, text); }
+void DialectShell::RealPut(interfaces::Interpretable& ent, char32_t ch) { apple2helpers::Put(ent, ch); }
+void DialectShell::Backspace(interfaces::Interpretable& ent) { apple2helpers::Backspace(ent); }
+void DialectShell::ClearToBottom(interfaces::Interpretable& ent) { apple2helpers::ClearToBottom(ent); }
+int64_t DialectShell::GetColumns(interfaces::Interpretable& ent) { return apple2helpers::GetColumns(ent); }
+int64_t DialectShell::GetRows(interfaces::Interpretable& ent) { return apple2helpers::GetRows(ent); }
+
+void DialectShell::SetCursorX(interfaces::Interpretable& ent, int64_t x) {
+  apple2helpers::SetCursorX(ent, static_cast<int>(x * columnFactor(ent)));
+}
+void DialectShell::SetCursorY(interfaces::Interpretable& ent, int64_t y) {
+  apple2helpers::SetCursorY(ent, static_cast<int>(y * rowFactor(ent)));
+}
+int64_t DialectShell::GetCursorX(interfaces::Interpretable& ent) {
+  return apple2helpers::GetCursorX(ent) / columnFactor(ent);
+}
+int64_t DialectShell::GetCursorY(interfaces::Interpretable& ent) {
+  return apple2helpers::GetCursorY(ent) / rowFactor(ent);
+}
+void DialectShell::Repos(interfaces::Interpretable& ent) {
+  apple2helpers::Gotoxy(ent, static_cast<int>(ent.GetMemory(36)), static_cast<int>(ent.GetMemory(37)));
+}
+
+int64_t DialectShell::CommandWait(int64_t cost) const {
+  float throttle = Throttle;
+  if (std::isnan(throttle)) throttle = 100.0f;
+  throttle = std::fmin(std::fmax(throttle, kMinThrottle), kMaxThrottle);
+  return dialect::CostWait(cost, throttle);
+}
+
+}  // namespace kestrodyn::shell

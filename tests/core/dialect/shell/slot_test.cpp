@@ -1,0 +1,77 @@
+// The shell in a slot without a window: typed lines and programs through the
+// interpreter's own run loop, their output in the TEXT words, their time on
+// the injected clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "shell/shell_fixture.h"
+
+namespace kestrodyn::shell::testing {
+namespace {
+
+class ShellSlot : public ShellFixture {
+ protected:
+  ShellSlot() {
+    // PRINT as the wrapped statement will do it: the values, then a line end.
+    for (const char* word : {"display", "?"}) {
+      Held(word)->action = [](interfaces::Interpretable& e, const TokenList& t) {
+        auto v = e.ParseTokensForResult(t);
+        e.PutStr((v ? v->Content : "") + "\r");
+      };
+    }
+  }
+  // Runs the stored program on the clock until it stops.
+  void RunProgram() {
+    real->Run(false);
+    for (int turns = 0; real->IsRunning() && turns < 100000; turns++) {
+      const int64_t until =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(real->GetWaitUntil().time_since_epoch()).count();
+      if (until > clock.now) clock.now = until;
+      real->RunStatement();
+    }
+  }
+};
+
+TEST_F(ShellSlot, TypedLinesShowInTheTextWords) {
+  real->ParseImm(R"(display "hi")");
+  EXPECT_EQ(Screen().back(), "hi");
+  real->ParseImm(R"(display "a" + "b" : ? 6 * 7)");
+  EXPECT_EQ(Screen().back(), "42");
+  EXPECT_EQ(real->GetPrompt(), "$");
+
+  mm->WriteGlobal(memory::MemoryMap::MEMBASE(0) + memory::cell::SpeakerTone, 0);
+  real->ParseImm("foo");
+  EXPECT_EQ(Screen().back(), "error: Unrecognised command: foo");
+  EXPECT_EQ(ToneCell(), 933u);
+}
+
+TEST_F(ShellSlot, AFailingStatementStopsTheProgramAtItsLine) {
+  apple2helpers::TEXT80(*real);
+  for (const char* line : {"10 display 1", "20 foo", "30 display 3"}) ASSERT_FALSE(shell->Parse(*real, line));
+  RunProgram();
+  EXPECT_EQ(real->GetState(), EntityState::STOPPED);
+  const auto screen = Screen();
+  EXPECT_EQ(screen[screen.size() - 2], "1");
+  EXPECT_EQ(screen.back(), "error: Unrecognised command: foo AT LINE 20");
+
+  // A wrapped command's failure stops it the same way.
+  Held("cls")->error = Error("DISK FULL");
+  for (const char* line : {"20 cls", "30 display 3"}) ASSERT_FALSE(shell->Parse(*real, line));
+  RunProgram();
+  EXPECT_EQ(Screen().back(), "error: DISK FULL AT LINE 20");
+}
+
+TEST_F(ShellSlot, AThousandCommandsTakeTheirTime) {
+  for (int n = 1; n <= 1000; n++) ASSERT_FALSE(shell->Parse(*real, std::to_string(n) + " cls"));
+  const int64_t start = clock.now;
+  RunProgram();
+  EXPECT_EQ(real->GetState(), EntityState::STOPPED);
+  const double seconds = static_cast<double>(clock.now - start) / 1e9;
+  EXPECT_NEAR(seconds, 0.625, 0.625 * 0.05);
+  EXPECT_EQ(std::count(log->lines.begin(), log->lines.end(), "StandardCommandCLS: "), 1000);
+}
+
+}  // namespace
+}  // namespace kestrodyn::shell::testing
