@@ -79,26 +79,10 @@ BENCHMARK(BM_ApplesoftTokenize255)->Unit(benchmark::kMicrosecond);
 namespace kestrodyn::applesoft {
 namespace {
 
-// The dialect with its variable store behind the Applesoft pointers.
-class BenchApplesoft : public DialectApplesoft {
- public:
-  void InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager>) override {
-    auto vm = types::NewVarManagerMSBIN(ent.GetMemoryMap(), static_cast<int>(ent.GetMemIndex()), 105, 107, 111, 109,
-                                        115, types::VarUndefinedResponse::Zero, true);
-    vm->SetHiBound(0x9600);
-    vm->SetLoBound(0x0900);
-    ent.SetLocal(vm);
-  }
-};
-
 void RunStatement(benchmark::State& state, const std::string& text) {
   hardware::testing::TestRoms roms;
   auto mm = memory::NewMemoryMap();
-  auto dialect = std::make_shared<BenchApplesoft>();
-  dialect->Init();
-  dialect->DefaultCost = 1'250'000;
-  dialect->Throttle = 100;
-  dialect->GenerateNumericTokens();
+  auto dialect = NewDialectApplesoft();
   auto made = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml");
   if (!made) {
     state.SkipWithError(made.Err().Text().c_str());

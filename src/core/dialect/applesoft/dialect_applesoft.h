@@ -75,6 +75,11 @@ class DialectApplesoft : public dialect::Dialect {
   // Stops at the first record that cannot be walked and keeps the lines before it.
   types::Algorithm ParseMemoryRepresentation(const std::vector<uint64_t>& data) override;
 
+  // A new, empty variable table behind the Applesoft pointers: simple
+  // variables and arrays start at the end of the program image, strings
+  // below $9600. The manager passed in is not used.
+  void InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager> vm) override;
+
   // Screen: the machine helpers' text screen, the cursor in characters of the current text size.
   void InitVDU(interfaces::Interpretable& ent, bool promptonly) override;
   void PutStr(interfaces::Interpretable& ent, const std::string& text) override;

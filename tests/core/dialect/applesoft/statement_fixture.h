@@ -39,26 +39,7 @@ class SleepClock final : public Clock {
   std::function<void()> onSleep;
 };
 
-// The Applesoft dialect with a variable store behind the Applesoft pointers, made afresh at every clearing.
-class TestApplesoft : public DialectApplesoft {
- public:
-  void InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager>) override {
-    auto vm = types::NewVarManagerMSBIN(ent.GetMemoryMap(), static_cast<int>(ent.GetMemIndex()), 105, 107, 111, 109,
-                                        115, types::VarUndefinedResponse::Zero, true);
-    vm->SetHiBound(0x9600);
-    vm->SetLoBound(0x0900);
-    ent.SetLocal(vm);
-  }
-};
-
-inline std::shared_ptr<TestApplesoft> MakeTestApplesoft() {
-  auto d = std::make_shared<TestApplesoft>();
-  d->Init();
-  d->DefaultCost = 1'250'000;
-  d->Throttle = 100;
-  d->GenerateNumericTokens();
-  return d;
-}
+inline std::shared_ptr<DialectApplesoft> MakeTestApplesoft() { return NewDialectApplesoft(); }
 
 class StatementFixture : public ::testing::Test {
  protected:
@@ -141,7 +122,7 @@ class StatementFixture : public ::testing::Test {
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;
-  std::shared_ptr<TestApplesoft> dialect = MakeTestApplesoft();
+  std::shared_ptr<DialectApplesoft> dialect = MakeTestApplesoft();
   std::shared_ptr<interpreter::Interpreter> ent;
   int64_t waited = 0;
 };

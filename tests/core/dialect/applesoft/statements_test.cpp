@@ -64,6 +64,19 @@ TEST_F(StatementsTest, PrintIsPacedBySpeed) {
   EXPECT_EQ(clock.slept, 0);
 }
 
+TEST_F(StatementsTest, VariablesStartAfterTheProgramImage) {
+  const auto ptr = [&](int cell) { return ent->GetMemory(cell) + 256 * ent->GetMemory(cell + 1); };
+  // No image in memory yet: an empty one at $0801, never the variables over page zero.
+  EXPECT_EQ(ptr(105), 0x0802u);
+  EXPECT_EQ(ptr(107), 0x0802u);
+  EXPECT_EQ(ptr(109), 0x0803u);
+  EXPECT_EQ(ptr(111), 0x9600u);
+  EXPECT_EQ(ptr(115), 0x9600u);
+  Type("10 PRINT \"HI\"");
+  EXPECT_EQ(ptr(105), 0x080Au);
+  EXPECT_EQ(Output("A = 7 : PRINT A"), "7");
+}
+
 TEST_F(StatementsTest, Assignments) {
   const struct {
     const char* line;
