@@ -2,6 +2,10 @@
 // commands in four families, registered in this order by Init.
 #include <array>
 
+#include "core/dialect/applesoft/standard_command_impliedassign.h"
+#include "core/dialect/applesoft/standard_command_print.h"
+#include "core/dialect/applesoft/standard_function_spc.h"
+#include "core/dialect/applesoft/standard_function_tab.h"
 #include "core/dialect/shell/dialect_shell.h"
 #include "core/dialect/shell/standard_command_dialect.h"
 
@@ -125,6 +129,12 @@ std::span<const PlusRow> PlusTable() { return kPlus; }
 ShellMakers DefaultMakers() {
   ShellMakers m;
   m.Commands["StandardCommandDIALECT"] = [] { return std::make_shared<StandardCommandDIALECT>(); };
+  m.Commands["StandardCommandPRINT"] = [] { return std::make_shared<applesoft::StandardCommandPRINT>(); };
+  m.Commands["StandardCommandIMPLIEDASSIGN"] = [] {
+    return std::make_shared<applesoft::StandardCommandIMPLIEDASSIGN>();
+  };
+  m.Functions["StandardFunctionTAB"] = [] { return std::make_shared<applesoft::StandardFunctionTAB>(); };
+  m.Functions["StandardFunctionSPC"] = [] { return std::make_shared<applesoft::StandardFunctionSPC>(); };
   return m;
 }
 

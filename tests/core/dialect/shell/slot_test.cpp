@@ -13,15 +13,6 @@ namespace {
 
 class ShellSlot : public ShellFixture {
  protected:
-  ShellSlot() {
-    // PRINT as the wrapped statement will do it: the values, then a line end.
-    for (const char* word : {"display", "?"}) {
-      Held(word)->action = [](interfaces::Interpretable& e, const TokenList& t) {
-        auto v = e.ParseTokensForResult(t);
-        e.PutStr((v ? v->Content : "") + "\r");
-      };
-    }
-  }
   // Runs the stored program on the clock until it stops.
   void RunProgram() {
     real->Run(false);

@@ -34,12 +34,17 @@ TEST(ShellTable, SettingsOfANewShell) {
   EXPECT_FALSE(d->Trace);
 }
 
-// The language switches are the shell's own type: their rows are there now.
+// The language switches are the shell's own type and PRINT, assignment, TAB(
+// and SPC( are Applesoft's: their rows are there now.
 TEST(ShellTable, RowsWhoseTypesExist) {
   auto d = NewDialectShell();
   std::set<std::string> names;
   for (const auto& [k, v] : d->Commands.Content) names.insert(k);
-  EXPECT_EQ(names, (std::set<std::string>{"fp", "int", "lang", "logo"}));
+  EXPECT_EQ(names, (std::set<std::string>{"?", "display", "fp", "int", "lang", "logo", "set"}));
+  for (const char* word : {"?", "display", "set"}) {
+    auto w = std::dynamic_pointer_cast<CommandWrapper>(d->Commands.Get(word));
+    ASSERT_TRUE(w && w->WrappedCommand) << word;
+  }
   const struct {
     const char* word;
     const char* syntax;
@@ -64,7 +69,9 @@ TEST(ShellTable, RowsWhoseTypesExist) {
     EXPECT_FALSE(w->HasNoTokens() || w->ImmediateModeOnly() || w->IsStateBased());
   }
   EXPECT_EQ(held.size(), 4u) << "each row has its own object";
-  EXPECT_TRUE(d->Functions.Content.empty());
+  std::set<std::string> functions;
+  for (const auto& [k, v] : d->Functions.Content) functions.insert(k);
+  EXPECT_EQ(functions, (std::set<std::string>{"spc(", "tab("}));
   EXPECT_TRUE(d->PlusFunctions.Content.empty());
 }
 
