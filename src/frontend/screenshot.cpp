@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "base/clock.h"
@@ -17,6 +15,7 @@
 #include "files/host.h"
 #include "fmt/kfmt.h"
 #include "frontend/folders.h"
+#include "utils/files.h"
 
 namespace kestrodyn::frontend {
 
@@ -33,25 +32,6 @@ void AppendBytes(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(context);
   const auto* p = static_cast<const uint8_t*>(data);
   if (size > 0) out->insert(out->end(), p, p + size);
-}
-
-Error WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string tmp = path + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return Error(path + ": " + std::strerror(errno));
-  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const int werr = errno;
-  if (std::fclose(f) != 0 || !wrote) {
-    const int e = wrote ? errno : werr;
-    std::remove(tmp.c_str());
-    return Error(path + ": " + std::strerror(e));
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int e = errno;
-    std::remove(tmp.c_str());
-    return Error(path + ": " + std::strerror(e));
-  }
-  return {};
 }
 
 }  // namespace
@@ -102,7 +82,7 @@ Error ScreenShotPNG(FramebufferSource& src, int x, int y, int width, int height,
   std::vector<uint8_t> png;
   if (!stbi_write_png_to_func(AppendBytes, &png, img.Width, img.Height, 4, img.Pix.data(), img.Width * 4))
     return Error("PNG encoding failed");
-  return WriteReplacing(path, png);
+  return utils::WriteBinaryFile(path, png);
 }
 
 std::string ScreenshotName(const std::string& folder, const std::tm& t) {
