@@ -139,8 +139,12 @@ class FakeClipboard : public ClipboardReader {
 // A fresh map, host and clock; the timer service has no task: tests Tick it. The settings the
 // handlers write are put back when the rig goes.
 struct Rig {
-  Rig()
-      : mm(memory::NewMemoryMap()),
+  Rig() : Rig(nullptr) {}
+  // Over a memory map of the test's own.
+  explicit Rig(memory::MemoryMap& external) : Rig(&external) {}
+  explicit Rig(memory::MemoryMap* external)
+      : own(external ? nullptr : memory::NewMemoryMap()),
+        mm(external ? external : own.get()),
         host(*mm),
         timers(clock, false),
         ctx{.mm = *mm, .host = host, .sel = sel, .timers = timers, .clock = clock, .clipboard = &clipboard},
@@ -166,7 +170,8 @@ struct Rig {
   }
 
   ConsoleCapture console;
-  std::unique_ptr<memory::MemoryMap> mm;
+  std::unique_ptr<memory::MemoryMap> own;
+  memory::MemoryMap* mm;
   FakeHost host;
   kestrodyn::testing::StepClock clock;
   TimerService timers;
