@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,9 @@ extern char** environ;
 namespace kestrodyn::frontend {
 
 namespace {
+
+// The longest a turn of the loop waits for the tool; the clock decides when to give up.
+constexpr int kPollMs = 2;
 
 void KillAndReap(pid_t pid) {
   kill(pid, SIGKILL);
@@ -48,12 +53,16 @@ Result<std::string> RunForOutput(const std::vector<std::string>& argv, std::chro
     return Error("clipboard: cannot run " + argv[0]);
   }
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  // The child's exit is waited for on a descriptor too, so no wait here is a blind sleep.
+  const int exitFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   const int64_t deadline = clock.NowNanos() + timeout.count();
   std::string out;
   char buf[4096];
   bool eof = false;
   Error failure;
-  while (!failure) {
+  while (true) {
+    pollfd p{.fd = eof ? exitFd : fds[0], .events = POLLIN, .revents = 0};
+    poll(&p, p.fd >= 0 ? 1 : 0, kPollMs);
     if (!eof) {
       const ssize_t n = read(fds[0], buf, sizeof buf);
       if (n > 0) {
@@ -62,14 +71,13 @@ Result<std::string> RunForOutput(const std::vector<std::string>& argv, std::chro
           break;
         }
         out.append(buf, static_cast<size_t>(n));
-        continue;
+      } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+        eof = true;
       }
-      if (n == 0) eof = true;
-      else if (errno != EAGAIN && errno != EINTR) eof = true;
     }
     int status = 0;
-    const pid_t done = eof ? waitpid(pid, &status, WNOHANG) : 0;
-    if (done == pid) {
+    if (eof && waitpid(pid, &status, WNOHANG) == pid) {
+      if (exitFd >= 0) close(exitFd);
       close(fds[0]);
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Error("clipboard: " + argv[0] + " failed");
       return out;
@@ -78,8 +86,8 @@ Result<std::string> RunForOutput(const std::vector<std::string>& argv, std::chro
       failure = Error("clipboard: " + argv[0] + " timed out");
       break;
     }
-    clock.Sleep(std::chrono::milliseconds(2));
   }
+  if (exitFd >= 0) close(exitFd);
   close(fds[0]);
   KillAndReap(pid);
   return failure;

@@ -29,7 +29,7 @@ class ClipboardReader {
 Result<std::string> RunForOutput(const std::vector<std::string>& argv, std::chrono::nanoseconds timeout,
                                  size_t maxBytes, Clock& clock);
 
-// xclip, else xsel, on the real clock.
+// xclip, else xsel, within one time-out together.
 class ToolClipboardReader : public ClipboardReader {
  public:
   explicit ToolClipboardReader(Clock& clock) : clock_(clock) {}
