@@ -4,7 +4,7 @@
 //
 //   TimerService timers(clock);                // the task starts; clock paces it
 //   timers.After("osd", 3'000'000'000, [ent] { ... });   // replaces a pending "osd" action
-//   timers.Stop();                             // at exit: pending actions are dropped, the task joined
+//   timers.Stop();   // at exit, before what the actions touch goes: pending ones are dropped, the task joined
 //
 // Tests make it without a task and call Tick after moving their clock.
 #pragma once

@@ -8,9 +8,13 @@
 
 #include "base/clock.h"
 #include "base/console.h"
+#include "core/settings/settings.h"
+#include "fakes.h"
+#include "frontend/clipboard_reader.h"
 #include "frontend/screenshot.h"
 #include "gl_context.h"
 #include "video/font/decal_font.h"
+#include "video/text_layer.h"
 
 namespace kestrodyn::frontend {
 namespace {
@@ -48,6 +52,19 @@ TEST(ScreenshotGL, TheWholeWindowTopRowFirst) {
   EXPECT_EQ(px(1023, 287), (std::vector<uint8_t>{255, 0, 0, 255}));
   EXPECT_EQ(px(0, 288), (std::vector<uint8_t>{0, 0, 255, 255}));
   EXPECT_EQ(px(512, 575), (std::vector<uint8_t>{0, 0, 255, 255}));
+}
+
+// A copied selection comes back through the paste key (the display lets the clipboard tools work).
+TEST(ClipboardGL, ACopiedSelectionIsPasted) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed: the clipboard is not tried";
+  ASSERT_FALSE(video::SystemClipboard().Write("PRINT 2+2\r"));
+  testing::Rig r;
+  ToolClipboardReader reader(SystemClock());
+  r.ctx.clipboard = &reader;
+  settings::PBState[0] = true;
+  r.Key(0xE086);
+  EXPECT_EQ(r.host.Scripted(0).pasted, "PRINT 2+2\r");
+  EXPECT_EQ(r.console.Output(), "Pasting some data into pureboot...\n");
 }
 
 }  // namespace
