@@ -1,6 +1,7 @@
 // What the key, mouse and meta-key handlers need of the rest of the program: the slot runtime, the
 // layer tables and cameras, the window, the sound pod and the service client. The program fills it
-// in; tests give a fake. Every call comes from the main thread.
+// in; tests give a fake. Every call comes from the main thread, except HideOSD, which the timer
+// service's task makes.
 //
 //   struct ProgramHost : FrontEndHost { ... };     // the program's own, over its producer and window
 //   KeyHandler keys(ctx);                         // ctx names the host, state, timers, memory map

@@ -88,7 +88,7 @@ class FakeHost : public FrontEndHost {
   vantor::PerspCamera* GraphicsCamera(int slot, int index) override {
     return index == 0 ? gfxCams[slot].get() : nullptr;
   }
-  video::TextLayer* FirstTextLayer(int) override { return nullptr; }
+  video::TextLayer* FirstTextLayer(int slot) override { return slot == 0 ? textLayer : nullptr; }
   std::vector<std::shared_ptr<types::LayerSpecMapped>> GFXSpecs(int slot) override { return specs[slot]; }
   void ResetLayers(int slot) override { Note("ResetLayers " + std::to_string(slot)); }
   void SetSlotAspect(int slot, double aspect) override {
@@ -123,6 +123,7 @@ class FakeHost : public FrontEndHost {
   bool recorder = true, fullscreen = false, slotKeys = true;
   float volume = 0.5f;
   std::pair<int, int> framebuffer{1024, 576};
+  video::TextLayer* textLayer = nullptr;
 };
 
 class FakeClipboard : public ClipboardReader {

@@ -9,7 +9,9 @@
 #include "fakes.h"
 #include "fmt/kfmt.h"
 #include "frontend/key_codes.h"
+#include "core/types/packed_char.h"
 #include "video/graphics_layer.h"
+#include "video/text_layer.h"
 
 namespace kestrodyn::frontend {
 namespace {
@@ -133,6 +135,53 @@ TEST(MouseInput, Buttons) {
   EXPECT_EQ(r.mm->IntGetMouseButtons(0), std::make_pair(false, true));
   r.mouse.OnMouseButtonEvent(2, vantor::kPress, 0);  // a third button: nothing
   EXPECT_EQ(r.mm->IntGetMouseButtons(0), std::make_pair(false, true));
+}
+
+class RecordingClipboard : public video::ClipboardWriter {
+ public:
+  Error Write(const std::string& utf8) override {
+    texts.push_back(utf8);
+    return {};
+  }
+  std::vector<std::string> texts;
+};
+
+TEST(MouseInput, DraggingOverSlotTextCopiesIt) {
+  Rig r;
+  settings::BlueScreen = false;
+  const int64_t base = memory::MemoryMap::MEMBASE(0) + 0x80000;
+  memory::MemoryControlBlock block(r.mm);
+  block.Add(r.mm->BlockRead(base, video::kTextBlockWords), base);
+  const std::string text = "HELLO WORLD";
+  for (size_t i = 0; i < text.size(); ++i)
+    block.Write(static_cast<int64_t>(i) + 80 * 2,
+                types::encodePackedCharLegacy(text[i], types::AttrNormal, 15, 0, 0, 2, 2, false));
+  block.Write(video::kTextFlags, video::kFlagCopy);
+  auto spec = std::make_shared<types::LayerSpecMapped>(r.mm, 0, static_cast<int>(memory::MemoryMap::MEMBASE(0)) + 0xB9F6B);
+  spec->SetBounds(0, 0, 39, 47);
+  video::TextLayer layer;
+  RecordingClipboard clip;
+  layer.Buffer = block;
+  layer.Spec = spec;
+  layer.Width = 80;
+  layer.Height = 48;
+  layer.clipboard = &clip;
+  r.host.textLayer = &layer;
+  Show(r, 0, {0, 0, 800, 480});  // 10 pixels a column, 10 a row
+
+  r.mouse.OnMouseMoveEvent(605, 25);  // column 60: outside the layer's bounds
+  r.mouse.OnMouseButtonEvent(0, vantor::kPress, 0);
+  EXPECT_FALSE(layer.SelActive);
+  r.mouse.OnMouseButtonEvent(0, vantor::kRelease, 0);
+
+  r.mouse.OnMouseMoveEvent(5, 25);
+  r.mouse.OnMouseButtonEvent(0, vantor::kPress, 0);
+  EXPECT_TRUE(layer.SelActive);
+  r.mouse.OnMouseMoveEvent(45, 25);
+  EXPECT_EQ(block.Read(video::SelEX), 4u);
+  r.mouse.OnMouseButtonEvent(0, vantor::kRelease, 0);
+  EXPECT_FALSE(layer.SelActive);
+  EXPECT_EQ(clip.texts, std::vector<std::string>{"HELLO"});
 }
 
 TEST(MouseInput, TheWheelSendsArrowsToTheSelectedSlotOnly) {
