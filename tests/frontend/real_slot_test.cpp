@@ -1,5 +1,5 @@
-// Meta commands on a real slot interpreter: save and restore through save-state files, and the
-// processor speed.
+// The handlers on a real slot interpreter: save and restore through save-state files, the
+// processor speed, and a dropped disk reaching its drive.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +10,11 @@
 #include <sstream>
 
 #include "core/hardware/apple2helpers/cpu.h"
+#include "core/hardware/card_factory.h"
+#include "core/hardware/diskii_card.h"
+#include "core/hardware/diskii_functions.h"
+#include "core/hardware/hardware_host.h"
+#include "test_support.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/settings/settings.h"
 #include "fakes.h"
@@ -27,7 +32,7 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-class MetaSaveTest : public interpreter::testing::InterpreterFixture {
+class RealSlotTest : public interpreter::testing::InterpreterFixture {
  protected:
   void SetUp() override {
     interpreter::RegisterDialect("test", [this] { return dialect; });
@@ -58,7 +63,7 @@ class MetaSaveTest : public interpreter::testing::InterpreterFixture {
   testing::Rig rig{*mm};
 };
 
-TEST_F(MetaSaveTest, SaveThenRestoreBringsTheSlotBack) {
+TEST_F(RealSlotTest, SaveThenRestoreBringsTheSlotBack) {
   Put(0x2000, 0x42);
   Meta(0xE083, '3');
   const std::string file = home + "/Kestrodyn/Saves/nodisk/kestrodyn2.frz";
@@ -79,7 +84,7 @@ TEST_F(MetaSaveTest, SaveThenRestoreBringsTheSlotBack) {
   EXPECT_FALSE(ApplyRestoreState(*ent));  // nothing asked: nothing done
 }
 
-TEST_F(MetaSaveTest, AFailedSaveSaysSoAndKeepsTheOldSave) {
+TEST_F(RealSlotTest, AFailedSaveSaysSoAndKeepsTheOldSave) {
   const std::string folder = home + "/Kestrodyn/Saves/nodisk";
   const std::string file = folder + "/kestrodyn0.frz";
   ASSERT_FALSE(MakeFolders(folder));
@@ -103,7 +108,7 @@ TEST_F(MetaSaveTest, AFailedSaveSaysSoAndKeepsTheOldSave) {
   EXPECT_EQ(ReadAll(file), "the old save");
 }
 
-TEST_F(MetaSaveTest, ProcessorSpeed) {
+TEST_F(RealSlotTest, ProcessorSpeed) {
   rig.sel.SelectedIndex = 0;
   Meta(0xE087, '6');
   auto& cpu = apple2helpers::GetCPU(*ent);
@@ -117,6 +122,32 @@ TEST_F(MetaSaveTest, ProcessorSpeed) {
   EXPECT_FALSE(settings::MuteCPU);
   Meta(0xE087, '1');
   EXPECT_EQ(rig.console.Output(), "Slot #0 CPU at 800\nSlot #0 CPU at 100\nSlot #0 CPU at 25\n");
+}
+
+// A disk image dropped on the window goes into drive 1 on the slot's own task.
+TEST_F(RealSlotTest, ADroppedDiskIsInsertedOnTheSlotsTask) {
+  // Slot 1 gets the real Disk II card; the fixture's stand-in comes back when it ends.
+  hardware::RegisterCardKind("diskiicard", [](memory::MemoryMap* m, int index, hardware::ActivityCallback acb) {
+    return hardware::NewIOCardDiskII(m, index, std::move(acb));
+  });
+  auto slot1 = Make(1);
+  ASSERT_TRUE(slot1);
+  rig.host.ents[1] = slot1;
+  const std::string image = home + "/Game Disk.dsk";
+  const std::vector<uint8_t> bytes = hardware::testing::DOSImage(5);
+  { std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size()); }
+
+  settings::BlueScreen = false;
+  rig.sel.SelectedIndex = 1;
+  rig.mouse.OnDropFiles({image});
+  EXPECT_EQ(settings::PureBootVolume[1].Get(), "local:" + image);
+  auto& hw = dynamic_cast<hardware::HardwareHost&>(*slot1);
+  EXPECT_EQ(hardware::GetDisk(hw, 0), nullptr);  // nothing happens on the main thread
+  ASSERT_EQ(rig.host.posted.size(), 1u);
+  rig.host.posted[0].second(*slot1);  // the slot task's turn
+  auto disk = hardware::GetDisk(hw, 0);
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->Data.size(), bytes.size());
 }
 
 }  // namespace
