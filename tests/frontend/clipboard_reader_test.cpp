@@ -1,0 +1,70 @@
+#include "frontend/clipboard_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "base/clock.h"
+#include "video/text_layer.h"
+
+namespace kestrodyn::frontend {
+namespace {
+
+// Every reading of the time moves it on, so a tool that never ends outlives the time-out in a
+// few turns of the wait.
+class TickingClock final : public Clock {
+ public:
+  int64_t NowNanos() override { return now += 100'000'000; }
+  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
+  int64_t now = 0;
+};
+
+bool OnPath(const std::string& tool) {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "";
+  for (size_t start = 0; start <= p.size();) {
+    const size_t end = std::min(p.find(':', start), p.size());
+    if (access((p.substr(start, end - start) + "/" + tool).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+TEST(ClipboardReader, ATextComesBackWordForWordWithoutAShell) {
+  Clock& clock = SystemClock();
+  auto r = RunForOutput({"printf", "%s", "$(id); echo `x` > /tmp/nothing"}, kClipboardTimeout, 1024, clock);
+  ASSERT_TRUE(r.Ok()) << r.Err().Text();
+  EXPECT_EQ(*r, "$(id); echo `x` > /tmp/nothing");
+}
+
+TEST(ClipboardReader, AHangingToolIsGivenUpWithinTheTimeOut) {
+  TickingClock clock;
+  auto r = RunForOutput({"sleep", "30"}, kClipboardTimeout, 1024, clock);
+  EXPECT_EQ(r.Err().Text(), "clipboard: sleep timed out");
+  EXPECT_LE(clock.now, 1'200'000'000);  // given up at the first look past 1 s
+}
+
+TEST(ClipboardReader, FailuresAndTheSizeCap) {
+  Clock& clock = SystemClock();
+  EXPECT_EQ(RunForOutput({"head", "-c", "5000", "/dev/zero"}, kClipboardTimeout, 4096, clock).Err().Text(),
+            "clipboard: more than 4096 bytes");
+  EXPECT_EQ(RunForOutput({"head", "-c", "4096", "/dev/zero"}, kClipboardTimeout, 4096, clock)->size(), 4096u);
+  EXPECT_EQ(RunForOutput({"false"}, kClipboardTimeout, 64, clock).Err().Text(), "clipboard: false failed");
+  EXPECT_EQ(RunForOutput({"no-such-clipboard-tool"}, kClipboardTimeout, 64, clock).Err().Text(),
+            "clipboard: cannot run no-such-clipboard-tool");
+  EXPECT_EQ(RunForOutput({}, kClipboardTimeout, 64, clock).Err().Text(), "clipboard: no tool");
+}
+
+TEST(ClipboardReader, ASelectionCopiedComesBackFromTheClipboard) {
+  if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed: the system clipboard is not tried";
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the system clipboard is not tried";
+  ASSERT_FALSE(video::SystemClipboard().Write("HELLO FROM SLOT 0"));
+  ToolClipboardReader reader(SystemClock());
+  auto r = reader.Read();
+  ASSERT_TRUE(r.Ok()) << r.Err().Text();
+  EXPECT_EQ(*r, "HELLO FROM SLOT 0");
+}
+
+}  // namespace
+}  // namespace kestrodyn::frontend

@@ -1,0 +1,71 @@
+// A screenshot of a real window: its size and which way up it is.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "base/clock.h"
+#include "base/console.h"
+#include "core/settings/settings.h"
+#include "fakes.h"
+#include "frontend/clipboard_reader.h"
+#include "frontend/screenshot.h"
+#include "gl_context.h"
+#include "video/font/decal_font.h"
+#include "video/text_layer.h"
+
+namespace kestrodyn::frontend {
+namespace {
+
+TEST(ScreenshotGL, TheWholeWindowTopRowFirst) {
+  auto w = vantor::GLWindow(1024, 576);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 288, 1024, 288);  // GL's upper half
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glFinish();
+
+  ConsoleCapture console;
+  GLFramebuffer fb(w->GetGLFWWindow());
+  ASSERT_EQ(fb.Size(), std::make_pair(1024, 576));
+  Screenshots shots(fb, SystemClock(), ::testing::TempDir() + "/glshots" + std::to_string(getpid()));
+  auto name = shots.SnapLayers();
+  ASSERT_TRUE(name.Ok()) << name.Err().Text();
+
+  std::ifstream in(*name, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto img = font::DecodePNG(bytes);
+  ASSERT_TRUE(img.Ok()) << img.Err().Text();
+  ASSERT_EQ(img->W, 1024);
+  ASSERT_EQ(img->H, 576);
+  auto px = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * 1024 + x) * 4;
+    return std::vector<uint8_t>(img->RGBA.begin() + i, img->RGBA.begin() + i + 4);
+  };
+  EXPECT_EQ(px(0, 0), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(px(1023, 287), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(px(0, 288), (std::vector<uint8_t>{0, 0, 255, 255}));
+  EXPECT_EQ(px(512, 575), (std::vector<uint8_t>{0, 0, 255, 255}));
+}
+
+// A copied selection comes back through the paste key (the display lets the clipboard tools work).
+TEST(ClipboardGL, ACopiedSelectionIsPasted) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed: the clipboard is not tried";
+  ASSERT_FALSE(video::SystemClipboard().Write("PRINT 2+2\r"));
+  testing::Rig r;
+  ToolClipboardReader reader(SystemClock());
+  r.ctx.clipboard = &reader;
+  settings::PBState[0] = true;
+  r.Key(0xE086);
+  EXPECT_EQ(r.host.Scripted(0).pasted, "PRINT 2+2\r");
+  EXPECT_EQ(r.console.Output(), "Pasting some data into pureboot...\n");
+}
+
+}  // namespace
+}  // namespace kestrodyn::frontend
