@@ -1,6 +1,7 @@
 #include "freeze/freeze_state.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -149,6 +150,9 @@ Result<int64_t> ParseCreated(const std::string& s) {
   if (i != s.size()) return bad;
   const int64_t secs = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 + h * 3600 +
                        mi * 60 + se - offset;
+  // Nanoseconds since 1970 in 64 bits reach from 1677 to 2262.
+  constexpr int64_t kMaxSecs = INT64_MAX / 1'000'000'000 - 1;
+  if (secs > kMaxSecs || secs < -kMaxSecs) return bad;
   return secs * 1'000'000'000 + frac;
 }
 

@@ -94,7 +94,8 @@ TEST(TextForm, CreatedTimes) {
   EXPECT_EQ(*ParseCreated("2023-11-14T22:13:20.5+01:00"), 1'699'996'400'500'000'000);
   EXPECT_NE(FormatCreated(1'700'000'000'120'000'000).find(".12"), std::string::npos);
   for (const char* bad : {"", "2023-11-14", "2023-11-14T22:13:20", "2023-13-14T22:13:20Z",
-                          "2023-11-14T22:13:20.1234567890Z", "2023-11-14T22:13:20Zjunk"})
+                          "2023-11-14T22:13:20.1234567890Z", "2023-11-14T22:13:20Zjunk",
+                          "1011-11-14T22:13:20Z", "9999-01-01T00:00:00Z"})
     EXPECT_FALSE(ParseCreated(bad).Ok()) << bad;
 }
 
