@@ -2,7 +2,8 @@
 // fill without a lock or an allocation per word, and that the sender empties.
 //
 //   ChangeRing& ring = mm.ShareRing(slot);   // made once per slot, lives as long as the map
-//   ring.Capture(g, v);                      // a writer: one word, dropped at once when its page never travels
+//   ring.Capture(g, v, reports);             // a writer: one word, dropped at once when its page never travels
+//   ring.Post(g, v);                         // the share's Post, the same queue
 //   ring.Open(); ... ring.Pop(entry) ...     // the sender; Close() when it ends
 //
 // A writer that finds the ring full while a sender runs wakes the sender and waits for room a bounded time;
