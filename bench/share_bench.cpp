@@ -1,6 +1,9 @@
-// The cost of a write on a shared slot: the change log hands every write to the share's Post, which queues it
-// for the sender; compared with the same write on a slot that is not shared.
+// The cost of a write on a shared slot: the change log queues every write on the share's ring for the sender;
+// compared with the same write on a slot that is not shared.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
 
 #include "core/memory/memory_map.h"
 #include "core/memory/share_service.h"
@@ -30,10 +33,49 @@ struct Machine {
   }
 };
 
-// Writes to the text screen, a hinted area whose changes travel to viewers.
+// Runs `burst` calls of `op` per iteration, timed, then waits untimed until the sender has taken them, so
+// each burst finds the ring with room: the cost of the enqueue on the writing task.
+template <class Op>
+void Bursts(benchmark::State& state, ShareService& share, Op op) {
+  constexpr int kBurst = 2048;
+  for (auto _ : state) {
+    const uint64_t before = share.Taken();
+    for (int i = 0; i < kBurst; ++i) op(i);
+    state.PauseTiming();
+    for (int i = 0; i < 10000 && share.Taken() < before + kBurst; ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kBurst);
+}
+
+// Writes to the text screen, a hinted area whose changes travel to viewers: unshared, and shared in bursts.
 void BM_SlotWrite(benchmark::State& state) {
   Machine m(state.range(0) != 0);
   if (state.range(0) && !m.share) {
+    state.SkipWithError("share did not start");
+    return;
+  }
+  uint64_t v = 0;
+  auto write = [&](int i) { m.mm->WriteInterpreterMemory(3, 0x400 + (i & 0x3FF), (v += 7) & 0xFF); };
+  if (m.share) {
+    Bursts(state, *m.share, write);
+    state.counters["ns/write"] = benchmark::Counter(static_cast<double>(state.items_processed()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["dropped"] = static_cast<double>(m.share->Dropped());
+    return;
+  }
+  int i = 0;
+  for (auto _ : state) write(i++);
+  state.counters["ns/write"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SlotWrite)->Arg(0)->Arg(1)->ArgName("shared");
+
+// Writes without a pause: once the ring is full the writer goes at the sender's pace.
+void BM_SlotWriteSustained(benchmark::State& state) {
+  Machine m(true);
+  if (!m.share) {
     state.SkipWithError("share did not start");
     return;
   }
@@ -46,11 +88,11 @@ void BM_SlotWrite(benchmark::State& state) {
   }
   state.counters["ns/write"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  if (m.share) state.counters["dropped"] = static_cast<double>(m.share->Dropped());
+  state.counters["dropped"] = static_cast<double>(m.share->Dropped());
 }
-BENCHMARK(BM_SlotWrite)->Arg(0)->Arg(1)->ArgName("shared");
+BENCHMARK(BM_SlotWriteSustained)->UseRealTime();
 
-// Post alone: one change queued for the sender.
+// Post alone: one change queued for the sender, in bursts.
 void BM_Post(benchmark::State& state) {
   Machine m(true);
   if (!m.share) {
@@ -61,8 +103,8 @@ void BM_Post(benchmark::State& state) {
   c.Index = 3;
   c.Global = 3 * 0x100000 + 0x400;
   c.Value = {0x41};
-  for (auto _ : state) m.share->Post(c);
-  state.counters["ns/post"] = benchmark::Counter(static_cast<double>(state.iterations()),
+  Bursts(state, *m.share, [&](int) { m.share->Post(c); });
+  state.counters["ns/post"] = benchmark::Counter(static_cast<double>(state.items_processed()),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Post);

@@ -124,12 +124,16 @@ TEST_F(ShareTest, SlotWritesReachTheSenderThroughTheChangeLog) {
   auto u = Join("viewer");
   EXPECT_TRUE(mm->IsSlotShared(kSlot));
   mm->WriteInterpreterMemory(kSlot, 0x300, 9);
-  mm->WriteInterpreterMemory(kSlot, 0x400, 0x41);
-  Bytes batch = NextBatch(*u);
-  ASSERT_GE(batch.size(), 8u);
-  EXPECT_EQ(batch[0], 'B');
-  for (size_t at = 4; at + 4 <= batch.size(); at += 4)  // only $0400 travels, however often it was logged
-    EXPECT_EQ(Bytes(batch.begin() + at, batch.begin() + at + 4), (Bytes{0x08, 0x00, 0x04, 0x41}));
+  mm->WriteInterpreterMemory(kSlot, 0x400, 0x41);  // logged by the bank and the machine path, sent once
+  EXPECT_EQ(NextBatch(*u), (Bytes{0x42, 0, 0, 1, 0x08, 0x00, 0x04, 0x41}));
+  mm->CreateMemoryHint(kSlot, "page", {{.Base = 0x300, .Size = 1}});  // a hint made while sharing
+  clock.Advance(ShareService::kTick);
+  ASSERT_TRUE(WaitUntil([&] {
+    mm->WriteInterpreterMemory(kSlot, 0x300, 9);
+    clock.Advance(ShareService::kTick);
+    Bytes m;
+    return u->NextBytes(m, 10ms) != "<timeout>" && m == Bytes{0x42, 0, 0, 1, 0x08, 0x00, 0x03, 0x09};
+  }));
 }
 
 TEST_F(ShareTest, ShortRunsAsRecordsLongRunsAsBlocks) {

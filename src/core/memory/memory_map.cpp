@@ -7,6 +7,7 @@
 #include "base/console.h"
 #include "base/panic.h"
 #include "base/str_printf.h"
+#include "core/memory/change_ring.h"
 #include "encoding/mempak/mempak.h"
 
 namespace kestrodyn::memory {

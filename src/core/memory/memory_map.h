@@ -31,6 +31,7 @@
 
 namespace kestrodyn::memory {
 
+class ChangeRing;
 class ShareControl;
 class ShareService;
 
@@ -249,8 +250,13 @@ class MemoryMap {
   ShareService* SlotShare(int slot);
   // Every range of the slot's memory hints.
   std::vector<MemoryRange> HintRanges(int slot) const;
-  // Custom mode with both loggers, or off when the logger is empty.
+  // Custom mode with both loggers, or off when the logger is empty. While it is on, the slot's writes go
+  // straight into the slot's share ring (the logger's own queue) instead of through a logger call.
   void SetShareLoggers(int slot, ChangeLogger logger, AudioLogger audioLogger);
+  // The slot's share ring, made at the first call and kept as long as the map.
+  ChangeRing& ShareRing(int slot);
+  // Sequence numbers that a share's captured writes used up; its sender adds them once per batch.
+  void UseSequenceNumbers(uint64_t n);
 
  private:
   static int64_t CheckIndex(int64_t g) {
@@ -286,12 +292,18 @@ class MemoryMap {
   uint64_t ReadThroughUnit(int slot, int off);
   void WriteThroughUnit(int slot, int off, uint64_t v);
   void LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue);
+  // One word reported `reports` times (a direct write reports twice).
+  void LogWord(int64_t g, uint64_t newValue, uint64_t oldValue, int reports);
+  // Numbers the change and hands it to the slot's logger; the page test drops unshared pages after numbering.
+  void Deliver(MemoryChange change, bool pageTest);
   // Hands a change of a tracked slot to its capture mode; only record mode
   // keeps the old values.
   void Capture(int slot, int64_t g, std::span<const uint64_t> values, std::span<const uint64_t> old, int64_t now);
   void SetTrack(int slot, bool on);
   void UpdateWatched();
   void LogDirectWrite(int64_t g, uint64_t newValue, uint64_t oldValue);
+  bool ShareCapture(int64_t g, uint64_t newValue, int reports);
+  void SetShareRing(int slot, ChangeRing* ring);
   int64_t Now() const;
 
  public:
@@ -346,11 +358,18 @@ class MemoryMap {
   // Change logs.
   std::array<std::atomic<bool>, kSlots> Track{};
   std::array<std::atomic<int>, kSlots> MemCapMode{};
-  std::atomic<int> trackedSlots_{0};
-  // Per slot: some slot is tracked or this slot has a hook, so its writes
-  // must reach the change log. Kept by UpdateWatched.
+  // Per slot: the slot is tracked, has a hook, or some slot captures with
+  // times (any mode but a share's), so its writes must reach the change log.
+  // Kept by UpdateWatched, as is `timed_` (some slot captures with times:
+  // every logged write then keeps `LastLog`).
   std::mutex watchMutex_;
   std::array<std::atomic<bool>, kSlots> watched_{};
+  std::atomic<bool> timed_{false};
+  // Per slot while its share captures: the ring its writes go to; and the
+  // same while no hook listens and nothing captures with times, when a write
+  // needs nothing but the ring (kept by UpdateWatched).
+  std::array<std::atomic<ChangeRing*>, kSlots> shareRing_{};
+  std::array<std::atomic<ChangeRing*>, kSlots> fastRing_{};
   std::array<AtomicCallback<void(const MemoryChange&)>, kSlots> CustomLogger;
   std::array<AtomicCallback<void(int, int, bool, const std::vector<uint64_t>&)>, kSlots> CustomAudioLogger;
   std::array<AtomicCallback<void(int, const std::vector<MemoryChange>&)>, kSlots> TrackCallback;
@@ -366,6 +385,10 @@ class MemoryMap {
 
   TaskGroup audioTasks_;
   TaskGroup loggerTasks_;
+
+  // Before the shares, whose senders empty them.
+  std::mutex ringMutex_;
+  std::array<std::unique_ptr<ChangeRing>, kSlots> shareRings_;
 
   // Last, so a share's tasks stop before anything they use goes.
   std::mutex shareMutex_;

@@ -1,4 +1,7 @@
+// The change log of the memory map: capture modes, loggers, tracking, remote and incoming changes.
 #include "core/memory/memory_map.h"
+
+#include "core/memory/change_ring.h"
 
 namespace kestrodyn::memory {
 
@@ -28,65 +31,119 @@ int64_t MemoryMap::Now() const {
 }
 
 void MemoryMap::SetTrack(int slot, bool on) {
-  if (Track[slot].exchange(on, std::memory_order_relaxed) == on) return;
-  // While no slot is tracked the write paths skip the clock; start the gaps
-  // between captured writes from the moment capture begins.
-  if (on && trackedSlots_.fetch_add(1, std::memory_order_relaxed) == 0) LastLog.store(Now(), std::memory_order_relaxed);
-  if (!on) trackedSlots_.fetch_sub(1, std::memory_order_relaxed);
+  Track[slot].store(on, std::memory_order_relaxed);
   UpdateWatched();
 }
 
 void MemoryMap::UpdateWatched() {
   std::lock_guard lock(watchMutex_);
-  const bool anyTracked = trackedSlots_.load(std::memory_order_relaxed) > 0;
-  for (int s = 0; s < kSlots; s++) watched_[s].store(anyTracked || CallBack[s].IsSet(), std::memory_order_relaxed);
+  bool timed = false;
+  for (int s = 0; s < kSlots; s++)
+    timed |= Track[s].load(std::memory_order_relaxed) && shareRing_[s].load(std::memory_order_relaxed) == nullptr;
+  // While nothing captures with times the write paths skip the clock; start the gaps between captured
+  // writes from the moment such capture begins.
+  if (timed && !timed_.load(std::memory_order_relaxed)) LastLog.store(Now(), std::memory_order_relaxed);
+  timed_.store(timed, std::memory_order_relaxed);
+  for (int s = 0; s < kSlots; s++) {
+    const bool tracked = Track[s].load(std::memory_order_relaxed), hooked = CallBack[s].IsSet();
+    watched_[s].store(timed || tracked || hooked, std::memory_order_relaxed);
+    ChangeRing* ring = shareRing_[s].load(std::memory_order_relaxed);
+    fastRing_[s].store(tracked && !timed && !hooked ? ring : nullptr, std::memory_order_release);
+  }
+}
+
+void MemoryMap::SetShareRing(int slot, ChangeRing* ring) {
+  shareRing_[slot].store(ring, std::memory_order_release);
+  if (ring == nullptr) fastRing_[slot].store(nullptr, std::memory_order_release);
+}
+
+// A shared slot's write while nothing else listens: straight into the ring.
+inline bool MemoryMap::ShareCapture(int64_t g, uint64_t newValue, int reports) {
+  ChangeRing* ring = fastRing_[g >> 20].load(std::memory_order_acquire);
+  if (ring == nullptr) return false;
+  const int off = static_cast<int>(g & 0xFFFFF);
+  if (off != cell::ActiveState && off != cell::LayerState) ring->Capture(g, newValue, reports);
+  return true;
 }
 
 void MemoryMap::LogDirectWrite(int64_t g, uint64_t newValue, uint64_t oldValue) {
-  if (newValue != oldValue) LogMCBWriteSlow(g, newValue, oldValue);
-  LogMCBWriteSlow(g, newValue, oldValue);
+  // The bank's own write reports a change, and the machine path reports again.
+  const int reports = newValue != oldValue ? 2 : 1;
+  if (!ShareCapture(g, newValue, reports)) LogWord(g, newValue, oldValue, reports);
 }
 
 void MemoryMap::LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue) {
+  if (!ShareCapture(g, newValue, 1)) LogWord(g, newValue, oldValue, 1);
+}
+
+void MemoryMap::LogWord(int64_t g, uint64_t newValue, uint64_t oldValue, int reports) {
   const int off = static_cast<int>(g & 0xFFFFF);
   if (off == cell::ActiveState || off == cell::LayerState) return;
-  const int64_t now = Now();
   const int slot = static_cast<int>(g >> 20);
+  const bool tracked = Track[slot].load(std::memory_order_relaxed);
+  const bool timed = timed_.load(std::memory_order_relaxed);
+  ChangeRing* ring = tracked ? shareRing_[slot].load(std::memory_order_acquire) : nullptr;
+  if (ring != nullptr) {
+    // A share's capture: queued once (the reports carry the same word), without a clock read, and numbered
+    // in bulk by the sender (UseSequenceNumbers) within a batch of 5 ms.
+    ring->Capture(g, newValue, reports);
+    if (CallBack[slot].IsSet()) [[unlikely]]
+      if (auto hook = CallBack[slot].Get())
+        for (int r = 0; r < reports; r++) (*hook)(slot, g, newValue);
+    if (timed) [[unlikely]]
+      LastLog.store(Now(), std::memory_order_relaxed);
+    return;
+  }
   // The audio logger takes the sound of a recording; its cells stay out of it.
-  const bool audioRecorded = (MemCapMode[slot].load(std::memory_order_relaxed) & kModeRecord) && IsAudioCell(off) &&
-                             CustomAudioLogger[slot].IsSet();
-  if (Track[slot].load(std::memory_order_relaxed) && !audioRecorded)
-    Capture(slot, g, std::span(&newValue, 1), std::span(&oldValue, 1), now);
-  if (auto hook = CallBack[slot].Get()) (*hook)(slot, g, newValue);
-  LastLog.store(now, std::memory_order_relaxed);
+  const bool audioRecorded = tracked && (MemCapMode[slot].load(std::memory_order_relaxed) & kModeRecord) &&
+                             IsAudioCell(off) && CustomAudioLogger[slot].IsSet();
+  for (int r = 0; r < reports; r++) {
+    const int64_t now = tracked || timed ? Now() : 0;
+    if (tracked && !audioRecorded) Capture(slot, g, std::span(&newValue, 1), std::span(&oldValue, 1), now);
+    if (CallBack[slot].IsSet())
+      if (auto hook = CallBack[slot].Get()) (*hook)(slot, g, newValue);
+    if (timed) LastLog.store(now, std::memory_order_relaxed);
+  }
 }
 
 void MemoryMap::LogMCBWriteBlock(int64_t g, const std::vector<uint64_t>& values, const std::vector<uint64_t>& old) {
   const int slot = static_cast<int>(CheckIndex(g) >> 20);
   if (!watched_[slot].load(std::memory_order_relaxed)) return;
+  const bool tracked = Track[slot].load(std::memory_order_relaxed);
+  const bool timed = timed_.load(std::memory_order_relaxed);
+  if (ChangeRing* ring = tracked ? shareRing_[slot].load(std::memory_order_acquire) : nullptr) {
+    ring->CaptureBlock(g, values);
+    if (timed) LastLog.store(Now(), std::memory_order_relaxed);
+    return;
+  }
+  if (!tracked && !timed) return;
   const int64_t now = Now();
-  if (Track[slot].load(std::memory_order_relaxed)) Capture(slot, g, values, old, now);
-  LastLog.store(now, std::memory_order_relaxed);
+  if (tracked) Capture(slot, g, values, old, now);
+  if (timed) LastLog.store(now, std::memory_order_relaxed);
 }
 
 void MemoryMap::Capture(int slot, int64_t g, std::span<const uint64_t> values, std::span<const uint64_t> old,
                         int64_t now) {
   const std::chrono::nanoseconds delta(now - LastLog.load(std::memory_order_relaxed));
   const int mode = MemCapMode[slot].load(std::memory_order_relaxed);
-  std::vector<uint64_t> words(values.begin(), values.end());
   if (mode & kModeRecord) {
+    std::vector<uint64_t> words;
+    words.reserve(values.size() + old.size());
+    words.insert(words.end(), values.begin(), values.end());
     words.insert(words.end(), old.begin(), old.end());
-    DoRecordLog(MemoryChange{0, slot, g, std::move(words), delta, {}});
+    Deliver(MemoryChange{0, slot, g, std::move(words), delta, {}}, false);
   } else if (mode & kModeRemote) {
-    DoRemoteLog(MemoryChange{0, slot, g, std::move(words), delta, {}});
+    DoRemoteLog(MemoryChange{0, slot, g, {values.begin(), values.end()}, delta, {}});
   } else if (mode & kModeCustom) {
-    DoCustomLog(MemoryChange{0, slot, g, std::move(words), delta,
-                             std::chrono::steady_clock::time_point(std::chrono::nanoseconds(now))});
+    Deliver(MemoryChange{0, slot, g, {values.begin(), values.end()}, delta,
+                         std::chrono::steady_clock::time_point(std::chrono::nanoseconds(now))},
+            true);
   }
 }
 
 void MemoryMap::SetRecordLogger(int slot, ChangeLogger logger, AudioLogger audioLogger) {
   CheckSlot(slot);
+  SetShareRing(slot, nullptr);
   const bool on = static_cast<bool>(logger);
   CustomLogger[slot].Set(std::move(logger));
   CustomAudioLogger[slot].Set(std::move(audioLogger));
@@ -96,6 +153,7 @@ void MemoryMap::SetRecordLogger(int slot, ChangeLogger logger, AudioLogger audio
 
 void MemoryMap::SetCustomLogger(int slot, ChangeLogger logger) {
   CheckSlot(slot);
+  SetShareRing(slot, nullptr);
   const bool on = static_cast<bool>(logger);
   CustomLogger[slot].Set(std::move(logger));
   MemCapMode[slot].store(on ? kModeCustom : 0, std::memory_order_relaxed);
@@ -119,17 +177,18 @@ bool MemoryMap::IsSlotShared(int slot) const {
   return Track[slot].load(std::memory_order_relaxed) && (MemCapMode[slot].load(std::memory_order_relaxed) & kModeCustom);
 }
 
-void MemoryMap::DoRecordLog(const MemoryChange& change) {
-  MemoryChange copy = change;
-  copy.Sequence = sno.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (auto logger = CustomLogger[CheckSlot(change.Index)].Get()) (*logger)(copy);
+void MemoryMap::UseSequenceNumbers(uint64_t n) {
+  if (n != 0) sno.fetch_add(n, std::memory_order_relaxed);
 }
 
-void MemoryMap::DoCustomLog(const MemoryChange& change) {
-  MemoryChange copy = change;
-  copy.Sequence = sno.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (IsUnsharedPage(copy.Global)) return;
-  if (auto logger = CustomLogger[CheckSlot(change.Index)].Get()) (*logger)(copy);
+void MemoryMap::DoRecordLog(const MemoryChange& change) { Deliver(change, false); }
+
+void MemoryMap::DoCustomLog(const MemoryChange& change) { Deliver(change, true); }
+
+void MemoryMap::Deliver(MemoryChange change, bool pageTest) {
+  change.Sequence = sno.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (pageTest && IsUnsharedPage(change.Global)) return;
+  if (auto logger = CustomLogger[CheckSlot(change.Index)].Get()) (*logger)(change);
 }
 
 void MemoryMap::DoRemoteLog(const MemoryChange& change) {

@@ -1,5 +1,6 @@
 // Slot sharing entry points of the memory map: starting a slot's share service and installing its loggers.
 #include "core/memory/memory_map.h"
+#include "core/memory/change_ring.h"
 #include "core/memory/share_service.h"
 
 namespace kestrodyn::memory {
@@ -35,8 +36,24 @@ std::vector<MemoryRange> MemoryMap::HintRanges(int slot) const {
 
 void MemoryMap::SetShareLoggers(int slot, ChangeLogger logger, AudioLogger audioLogger) {
   CheckSlot(slot);
+  if (!logger) {
+    SetCustomLogger(slot, nullptr);  // the ring first, so no write reaches it after this
+    CustomAudioLogger[slot].Set(nullptr);
+    return;
+  }
+  ChangeRing& ring = ShareRing(slot);
   CustomAudioLogger[slot].Set(std::move(audioLogger));
-  SetCustomLogger(slot, std::move(logger));
+  CustomLogger[slot].Set(std::move(logger));
+  MemCapMode[slot].store(4, std::memory_order_relaxed);  // custom mode
+  SetShareRing(slot, &ring);
+  SetTrack(slot, true);
+}
+
+ChangeRing& MemoryMap::ShareRing(int slot) {
+  CheckSlot(slot);
+  std::lock_guard lock(ringMutex_);
+  if (!shareRings_[slot]) shareRings_[slot] = std::make_unique<ChangeRing>();
+  return *shareRings_[slot];
 }
 
 }  // namespace kestrodyn::memory

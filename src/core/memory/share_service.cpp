@@ -20,8 +20,6 @@ using namespace std::chrono_literals;
 
 constexpr int kPaddle0 = 0xB9F65;
 constexpr int kFirstInputCell = 0xB9F43;
-// How long a writer waits for room while a sender runs, before the change is dropped.
-constexpr auto kPostWait = 20ms;
 constexpr auto kControlStep = 50ms;
 constexpr int kControlSteps = 100;
 
@@ -76,7 +74,6 @@ ShareService::ShareService(MemoryMap& mm, ShareServerFactory factory, Clock& clo
     : mm_(mm), factory_(std::move(factory)), clock_(clock) {
   mapper_[kBuiltinUser0] = "PDL0";
   mapper_[kBuiltinUser1] = "PDL1";
-  InChannel.reserve(kInChannelRoom);
   typist_ = std::jthread([this] { Typist(); });
 }
 
@@ -120,12 +117,13 @@ Error ShareService::Start(std::shared_ptr<ShareControl> sc, int slotid, int port
   }
   s_->SetOnConnect([this](const std::string& name) { OnConnect(name); });
   s_->SetOnDisconnect([this] { OnDisconnect(); });
-  {
-    std::lock_guard lock(inMu_);
-    InChannel.clear();
-  }
+  // A new InChannel: what the slot queued while no sender ran is not sent.
+  ChangeRing& ring = mm_.ShareRing(slotid);
+  ring_.store(&ring, std::memory_order_release);
+  ring.Discard();
   if (Error err = s_->Start()) return err;
-  RefreshHintedPages();
+  RefreshHints();
+  ring.Open();
   senderRunning_.store(true);
   sender_ = std::jthread([this] { BusyBee(); });
   mm_.SetShareLoggers(slotid, [this](const MemoryChange& c) { Post(c); },
@@ -148,44 +146,41 @@ void ShareService::Stop() {
 
 void ShareService::StopSender() {
   senderRunning_.store(false);
-  inReady_.notify_all();
-  inRoom_.notify_all();
+  if (ChangeRing* ring = ring_.load(std::memory_order_acquire)) ring->Close();
   if (sender_.joinable()) sender_.join();
 }
 
-void ShareService::RefreshHintedPages() {
-  std::array<bool, 0x200> pages{};
-  for (const MemoryRange& r : mm_.HintRanges(slotid_.load())) {
-    const int from = std::max(r.Base, 0), to = std::min(r.Base + r.Size, 0x20000);
-    for (int p = from >> 8; from < to && p <= (to - 1) >> 8; ++p) pages[p] = true;
+ChangeRing& ShareService::Ring() {
+  ChangeRing* ring = ring_.load(std::memory_order_acquire);
+  if (ring == nullptr) {
+    ring = &mm_.ShareRing(slotid_.load());
+    ring_.store(ring, std::memory_order_release);
   }
-  for (size_t p = 0; p < pages.size(); ++p) hintedPage_[p].store(pages[p], std::memory_order_relaxed);
+  return *ring;
+}
+
+uint64_t ShareService::Dropped() const {
+  const ChangeRing* ring = ring_.load(std::memory_order_acquire);
+  return ring ? ring->Dropped() : 0;
+}
+
+void ShareService::RefreshHints() {
+  hints_ = mm_.HintRanges(slotid_.load());
+  Ring().SetHintedPages(hints_);
+}
+
+bool ShareService::InHints(int offset) const {
+  for (const MemoryRange& r : hints_)
+    if (offset >= r.Base && offset < r.Base + r.Size) return true;
+  return false;
 }
 
 void ShareService::Post(const MemoryChange& change) {
   if (change.Value.empty()) return;
-  const int64_t offset = change.Global & 0xFFFFF;
-  if (offset < 0x20000 && !hintedPage_[offset >> 8].load(std::memory_order_relaxed)) return;  // never sent
-  std::unique_lock lock(inMu_);
-  if (InChannel.size() >= kInChannelRoom) {
-    // A sender that falls behind slows the writer a little; one that is gone never holds it up.
-    if (!senderRunning_.load(std::memory_order_relaxed) ||
-        !inRoom_.wait_for(lock, kPostWait, [&] {
-          return InChannel.size() < kInChannelRoom || !senderRunning_.load(std::memory_order_relaxed);
-        }) ||
-        InChannel.size() >= kInChannelRoom) {
-      dropped_.fetch_add(1, std::memory_order_relaxed);
-      return;
-    }
-  }
   if (change.Value.size() == 1)
-    InChannel.push_back(Queued{change.Global, change.Value[0], {}});
+    Ring().Post(change.Global, change.Value[0]);
   else
-    InChannel.push_back(Queued{change.Global, 0, change.Value});
-  if (InChannel.size() == 1) {
-    lock.unlock();
-    inReady_.notify_one();
-  }
+    Ring().PostBlock(change.Global, change.Value);
 }
 
 // The write form of a single change record, appended in place.
@@ -198,20 +193,20 @@ static void AppendRecord(std::vector<uint8_t>& out, int addr, uint64_t value) {
   for (int i = 0; i <= v; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void ShareService::AddToBatch(const Queued& change, std::vector<uint8_t>& batch, uint32_t& count) {
-  const bool single = change.words.empty();
+void ShareService::AddToBatch(const ChangeRing::Entry& change, std::vector<uint8_t>& batch, uint32_t& count) {
   const int slot = slotid_.load(std::memory_order_relaxed);
   const int offset = static_cast<int>(change.global % 0x100000);
-  if (offset < 0x20000 && !mm_.IsMappedAddress(slot, offset)) return;
-  if (single) {
+  if (offset < 0x20000 && !InHints(offset)) return;
+  if (!change.words) {
     AppendRecord(batch, offset, change.word);
     ++count;
     return;
   }
-  const size_t n = change.words.size();
+  const std::vector<uint64_t>& words = *change.words;
+  const size_t n = words.size();
   if (n <= 3) {
     for (size_t i = 0; i < n; ++i) {
-      AppendRecord(batch, offset + static_cast<int>(i), change.words[i]);
+      AppendRecord(batch, offset + static_cast<int>(i), words[i]);
       ++count;
     }
     return;
@@ -220,7 +215,7 @@ void ShareService::AddToBatch(const Queued& change, std::vector<uint8_t>& batch,
   for (size_t from = 0; from < n; from += kMaxBlockWords) {
     const size_t len = std::min(kMaxBlockWords, n - from);
     auto rec = mempak::EncodeBlock(slot, (offset + static_cast<int>(from)) & 0xFFFFF,
-                                   std::span<const uint64_t>(change.words).subspan(from, len));
+                                   std::span<const uint64_t>(words).subspan(from, len));
     const size_t at = batch.size();
     batch.resize(at + 4);
     batch[at] = 0x18;
@@ -241,37 +236,37 @@ void ShareService::Flush(std::vector<uint8_t>& batch, uint32_t& count) {
 
 void ShareService::BusyBee() {
   try {
+    ChangeRing& ring = Ring();
     std::vector<uint8_t> batch(4, 0);
     uint32_t count = 0;
     int64_t nextTick = clock_.NowNanos() + std::chrono::nanoseconds(kTick).count();
-    int ticks = 0;
-    std::vector<Queued> taken;
-    taken.reserve(kInChannelRoom);
+    ChangeRing::Entry change;
+    size_t taken = 0;
     while (senderRunning_.load() && s_->IsRunning()) {
-      {
-        std::unique_lock lock(inMu_);
-        inReady_.wait_for(lock, 1ms, [&] { return !InChannel.empty() || !senderRunning_.load(); });
-        taken.swap(InChannel);
-      }
-      inRoom_.notify_all();
-      taken_.fetch_add(taken.size(), std::memory_order_relaxed);
-      for (const Queued& c : taken) {
-        AddToBatch(c, batch, count);
+      // Writers never wake the sender unless the ring is full: it looks every millisecond, and at once
+      // again while the writers keep it busy.
+      if (taken < kInChannelRoom / 2) ring.WaitForWork(1ms);
+      taken = 0;
+      while (taken < kInChannelRoom && ring.Pop(change)) {
+        ++taken;
+        AddToBatch(change, batch, count);
+        change.words.reset();
         if (batch.size() >= kMaxBatchBytes) Flush(batch, count);
       }
-      taken.clear();
+      taken_.fetch_add(taken, std::memory_order_relaxed);
       const int64_t now = clock_.NowNanos();
       if (now >= nextTick) {
         Flush(batch, count);
+        mm_.UseSequenceNumbers(ring.TakeReports());
         nextTick = now + std::chrono::nanoseconds(kTick).count();
-        if (++ticks % 200 == 0) RefreshHintedPages();  // hints made after the start count within a second
+        RefreshHints();  // hints made after the start count within a tick
       }
     }
   } catch (...) {
     kfmt::Printf("share: sender of slot %d ended by an exception\n", slotid_.load());
   }
   senderRunning_.store(false);
-  inRoom_.notify_all();
+  if (ChangeRing* ring = ring_.load(std::memory_order_acquire)) ring->Close();  // writers stop waiting for it
 }
 
 void ShareService::Audio(int, int rate, bool, const std::vector<uint64_t>& indata) {

@@ -11,7 +11,6 @@
 // from users "D" input write, "@" snapshot request, and for the owner "M", "O", "Q", "S".
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -26,7 +25,9 @@
 
 #include "base/clock.h"
 #include "base/error.h"
+#include "core/memory/change_ring.h"
 #include "core/memory/memory_change.h"
+#include "core/memory/memory_range.h"
 #include "core/memory/share_control.h"
 #include "core/memory/share_server.h"
 
@@ -42,7 +43,7 @@ std::string CanonicalProfile(const std::string& name);
 
 class ShareService {
  public:
-  static constexpr size_t kInChannelRoom = 0x3000;
+  static constexpr size_t kInChannelRoom = ChangeRing::kRoom;
   static constexpr size_t kMaxBlockWords = 65535;
   static constexpr size_t kMaxTypedText = 1024;
   static constexpr size_t kMaxBatchBytes = 1 << 20;
@@ -59,7 +60,8 @@ class ShareService {
   // Starts or restarts sharing; an error (and nothing installed) when the port cannot be opened.
   Error Start(std::shared_ptr<ShareControl> sc, int slotid, int port);
   void Stop();
-  // The slot's change logger: an enqueue that never waits long, and not at all while no sender runs.
+  // The slot's change logger: an enqueue on the writer's task that never waits long, and not at all while no
+  // sender runs. The memory map queues the slot's writes on the same ring without the call.
   void Post(const MemoryChange& change);
   void Audio(int c, int rate, bool bytepacked, const std::vector<uint64_t>& indata);
   void OnConnect(const std::string& name);
@@ -75,29 +77,26 @@ class ShareService {
   int Connections() const { return connections_.load(); }
   std::string ProfileOf(const std::string& user) const;
   // Changes dropped because the queue stayed full or no sender ran.
-  uint64_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
+  uint64_t Dropped() const;
   // Changes taken off the queue by the sender.
   uint64_t Taken() const { return taken_.load(std::memory_order_relaxed); }
   ShareServer* Server() { return s_.get(); }
 
  private:
-  // One queued change: single words carry no list, so queueing them allocates nothing.
-  struct Queued {
-    int64_t global;
-    uint64_t word;
-    std::vector<uint64_t> words;  // when more than one
-  };
   struct Typing {
     bool halt;
     std::string text;
   };
   void BusyBee();
-  void AddToBatch(const Queued& change, std::vector<uint8_t>& batch, uint32_t& count);
+  void AddToBatch(const ChangeRing::Entry& change, std::vector<uint8_t>& batch, uint32_t& count);
   void Flush(std::vector<uint8_t>& batch, uint32_t& count);
   void Typist();
   Error QueueTyping(ShareUser& user, ShareServer& s, std::span<const uint8_t> message, bool halt);
   void StopSender();
-  void RefreshHintedPages();
+  // The slot's hints, for the sender's test and the writers' page filter.
+  void RefreshHints();
+  bool InHints(int offset) const;
+  ChangeRing& Ring();
   void UninstallLoggers();
 
   MemoryMap& mm_;
@@ -112,14 +111,11 @@ class ShareService {
   mutable std::mutex mapperMu_;
   std::map<std::string, std::string> mapper_;
 
-  // InChannel.
-  std::mutex inMu_;
-  std::condition_variable inReady_, inRoom_;
-  std::vector<Queued> InChannel;  // swapped whole with the sender's own list
+  // InChannel: the slot's ring in the memory map.
+  std::atomic<ChangeRing*> ring_{nullptr};
   std::atomic<bool> senderRunning_{false};
-  // Per page of machine memory: whether any hint touches it, so Post drops the rest without queueing.
-  std::array<std::atomic<bool>, 0x200> hintedPage_{};
-  std::atomic<uint64_t> dropped_{0}, taken_{0};
+  std::atomic<uint64_t> taken_{0};
+  std::vector<MemoryRange> hints_;  // the sender's (and Start's before the sender runs)
   std::jthread sender_;
 
   std::mutex typeMu_;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/memory/change_ring.h"
 #include "core/memory/memory_map.h"
 #include "test_support.h"
 
@@ -15,6 +16,16 @@ class ChangeLogTest : public ::testing::Test {
   ChangeLogger Collect() {
     return [this](const MemoryChange& c) { captured.push_back(c); };
   }
+  // Slot 2 as a share captures it, with the text screen hinted.
+  ChangeRing& ShareSlot2() {
+    ram = testing::MapFlatRAM(*mm, 2);
+    mm->CreateMemoryHint(2, "text", {{.Base = 0x400, .Size = 0x400}});
+    ChangeRing& ring = mm->ShareRing(2);
+    ring.SetHintedPages(mm->HintRanges(2));
+    mm->SetShareLoggers(2, Collect(), nullptr);
+    return ring;
+  }
+  std::shared_ptr<MemoryBlock> ram;
 };
 
 TEST_F(ChangeLogTest, HookSeesWritesOfAnUntrackedSlotAndNothingIsCaptured) {
@@ -60,6 +71,57 @@ TEST_F(ChangeLogTest, CustomModeDropsUnsharedPagesAfterNumberingThem) {
   // The two dropped zero-page changes used up sequence numbers.
   EXPECT_EQ(captured[1].Sequence - captured[0].Sequence, 1u);
   EXPECT_EQ(captured[0].Sequence, 3u);
+}
+
+TEST_F(ChangeLogTest, ShareCaptureQueuesEachWriteOnceAndNumbersInBulk) {
+  ChangeRing& ring = ShareSlot2();
+  EXPECT_TRUE(mm->IsSlotShared(2));
+  // Nothing else captures: another slot's writes skip the change log.
+  auto other = testing::MapFlatRAM(*mm, 5);
+  EXPECT_TRUE(mm->WritePlain(5, 0x400, 1));
+
+  mm->WriteInterpreterMemory(2, 0x0050, 1);  // zero page
+  mm->WriteInterpreterMemory(2, 0x0400, 7);  // reported by the bank and the machine path
+  mm->WriteInterpreterMemory(2, 0x0401, 0);  // unchanged: the machine path alone
+  mm->WriteGlobal(0x200000 + cell::LED0, 3);
+  mm->BlockWrite(0x200000 + 0x30000, {1, 2, 3, 4});
+  EXPECT_TRUE(captured.empty());  // the ring, not the logger call
+  ChangeRing::Entry e;
+  std::vector<std::pair<int64_t, uint64_t>> words;
+  while (ring.Pop(e)) words.emplace_back(e.global, e.words ? e.words->size() : e.word);
+  EXPECT_EQ(words, (std::vector<std::pair<int64_t, uint64_t>>{
+                       {0x200400, 7}, {0x200401, 0}, {0x200000 + cell::LED0, 3}, {0x230000, 4}}));
+
+  // The numbers those writes used up reach the counter when the sender hands them on.
+  mm->UseSequenceNumbers(ring.TakeReports());
+  mm->DoCustomLog(MemoryChange{0, 2, 0x200400, {9}, {}, {}});  // a logger call still reaches the logger
+  ASSERT_EQ(captured.size(), 1u);
+  EXPECT_EQ(captured[0].Sequence, 2u + 2 + 1 + 1 + 1 + 1);
+
+  mm->SetShareLoggers(2, nullptr, nullptr);
+  EXPECT_FALSE(mm->IsSlotShared(2));
+  mm->WriteInterpreterMemory(2, 0x0402, 5);
+  EXPECT_FALSE(ring.Pop(e));
+}
+
+TEST_F(ChangeLogTest, ShareCaptureKeepsHooksAndTimesWhenOthersNeedThem) {
+  ChangeRing& ring = ShareSlot2();
+  testing::HookRecorder hook;
+  hook.Attach(*mm, 2);
+  std::vector<MemoryChange> recorded;
+  mm->SetRecordLogger(4, [&](const MemoryChange& c) { recorded.push_back(c); }, nullptr);
+
+  mm->WriteInterpreterMemory(2, 0x0400, 7);
+  EXPECT_EQ(hook.calls.size(), 2u);  // a hook still sees both reports
+  ChangeRing::Entry e;
+  ASSERT_TRUE(ring.Pop(e));
+  EXPECT_EQ(e.word, 7u);
+  EXPECT_FALSE(ring.Pop(e));
+  // A recording elsewhere still gets the time since the last logged write, the shared slot's included.
+  mm->WriteGlobal(0x400000 + cell::LED0, 1);
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_LT(recorded[0].Delta, std::chrono::seconds(5));
+  mm->SetRecordLogger(4, nullptr, nullptr);
 }
 
 TEST_F(ChangeLogTest, AudioLoggerRunsOnlyInRecordOrCustomMode) {

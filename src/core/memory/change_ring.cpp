@@ -1,0 +1,162 @@
+// The ring of a shared slot's captured changes: lock-free writers, a sender that empties it.
+#include "core/memory/change_ring.h"
+
+#include <algorithm>
+
+#include "core/memory/memory_range.h"
+
+namespace kestrodyn::memory {
+
+ChangeRing::ChangeRing() : cells_(std::make_unique<Cell[]>(kRoom)) {
+  // A cell is free for the writer whose position equals its number, and full for the reader one past it.
+  for (size_t i = 0; i < kRoom; ++i) cells_[i].seq.store(i, std::memory_order_relaxed);
+  // Zero page, stack, the interpreter's two own pages and the I/O page.
+  for (int page : {0x00, 0x01, 0x9A, 0x9B, 0xC0}) pages_[page].store(kUnshared, std::memory_order_relaxed);
+}
+
+ChangeRing::~ChangeRing() = default;
+
+bool ChangeRing::TryPush(int64_t g, uint64_t word, std::unique_ptr<std::vector<uint64_t>>* words) {
+  size_t pos = tail_.load(std::memory_order_relaxed);
+  for (;;) {
+    Cell& c = cells_[pos % kRoom];
+    const size_t seq = c.seq.load(std::memory_order_acquire);
+    const auto dif = static_cast<std::ptrdiff_t>(seq - pos);
+    if (dif == 0) {
+      if (tail_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
+        c.entry.global = g;
+        c.entry.word = word;
+        if (words) c.entry.words = std::move(*words);
+        c.seq.store(pos + 1, std::memory_order_release);
+        return true;
+      }
+    } else if (dif < 0) {
+      return false;  // full
+    } else {
+      pos = tail_.load(std::memory_order_relaxed);
+    }
+  }
+}
+
+void ChangeRing::PushWaiting(int64_t g, uint64_t word, std::unique_ptr<std::vector<uint64_t>>* words) {
+  bool pushed = false;
+  {
+    std::unique_lock lock(mu_);
+    if (open_) {
+      // A sender that falls behind slows the writer a little; one that is gone never holds it up.
+      waiting_.fetch_add(1, std::memory_order_acq_rel);
+      wake_ = true;
+      work_.notify_one();
+      const auto until = std::chrono::steady_clock::now() + kRoomWait;
+      while (!(pushed = TryPush(g, word, words)) && open_)
+        if (room_.wait_until(lock, until) == std::cv_status::timeout) {
+          pushed = TryPush(g, word, words);
+          break;
+        }
+      waiting_.fetch_sub(1);
+    }
+  }
+  if (!pushed) dropped_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ChangeRing::PushBlock(int64_t g, std::span<const uint64_t> words) {
+  auto list = std::make_unique<std::vector<uint64_t>>(words.begin(), words.end());
+  if (!TryPush(g, 0, &list)) PushWaiting(g, 0, &list);
+}
+
+void ChangeRing::CaptureBlock(int64_t g, std::span<const uint64_t> words) {
+  reports_.fetch_add(1, std::memory_order_relaxed);
+  if (words.empty() || !Travels(g, kHinted | kUnshared, kHinted)) return;
+  if (words.size() == 1) {
+    if (!TryPush(g, words[0], nullptr)) PushWaiting(g, words[0], nullptr);
+  } else {
+    PushBlock(g, words);
+  }
+}
+
+void ChangeRing::Post(int64_t g, uint64_t word) {
+  if (!Travels(g, kHinted, kHinted)) return;
+  if (!TryPush(g, word, nullptr)) PushWaiting(g, word, nullptr);
+}
+
+void ChangeRing::PostBlock(int64_t g, std::span<const uint64_t> words) {
+  if (words.empty() || !Travels(g, kHinted, kHinted)) return;
+  if (words.size() == 1)
+    Post(g, words[0]);
+  else
+    PushBlock(g, words);
+}
+
+bool ChangeRing::Pop(Entry& out) {
+  size_t pos = head_.load(std::memory_order_relaxed);
+  for (;;) {
+    Cell& c = cells_[pos % kRoom];
+    const size_t seq = c.seq.load(std::memory_order_acquire);
+    const auto dif = static_cast<std::ptrdiff_t>(seq - (pos + 1));
+    if (dif == 0) {
+      if (head_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
+        out.global = c.entry.global;
+        out.word = c.entry.word;
+        out.words = std::move(c.entry.words);
+        c.seq.store(pos + kRoom, std::memory_order_release);
+        // Waiting writers go on once a stretch of the ring is free, not at every cell.
+        if ((pos + 1) % kWakeStep == 0) WakeWriters();
+        return true;
+      }
+    } else if (dif < 0) {
+      WakeWriters();  // empty
+      return false;
+    } else {
+      pos = head_.load(std::memory_order_relaxed);
+    }
+  }
+}
+
+void ChangeRing::WakeWriters() {
+  // A read-modify-write, as the waiting writer's count is: either this sees it waiting, or it reads after
+  // this and sees the freed cells.
+  if (waiting_.fetch_add(0, std::memory_order_acq_rel) > 0) {
+    std::lock_guard lock(mu_);
+    room_.notify_all();
+  }
+}
+
+void ChangeRing::WaitForWork(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mu_);
+  work_.wait_for(lock, timeout, [&] { return wake_ || !open_; });
+  wake_ = false;
+}
+
+void ChangeRing::Open() {
+  std::lock_guard lock(mu_);
+  open_ = true;
+  wake_ = false;
+}
+
+void ChangeRing::Close() {
+  {
+    std::lock_guard lock(mu_);
+    open_ = false;
+  }
+  work_.notify_all();
+  room_.notify_all();
+}
+
+void ChangeRing::SetHintedPages(std::span<const MemoryRange> ranges) {
+  std::array<bool, 0x200> hinted{};
+  for (const MemoryRange& r : ranges) {
+    const int from = std::max(r.Base, 0), to = std::min(r.Base + r.Size, 0x20000);
+    for (int p = from >> 8; from < to && p <= (to - 1) >> 8; ++p) hinted[p] = true;
+  }
+  for (size_t p = 0; p < hinted.size(); ++p) {
+    const uint8_t unshared = pages_[p].load(std::memory_order_relaxed) & kUnshared;
+    pages_[p].store(static_cast<uint8_t>(unshared | (hinted[p] ? kHinted : 0)), std::memory_order_relaxed);
+  }
+}
+
+void ChangeRing::Discard() {
+  Entry e;
+  while (Pop(e)) e.words.reset();
+}
+
+}  // namespace kestrodyn::memory

@@ -1,0 +1,112 @@
+// A shared slot's captured changes on their way to its share's sender: a fixed ring that the slot's writers
+// fill without a lock or an allocation per word, and that the sender empties.
+//
+//   ChangeRing& ring = mm.ShareRing(slot);   // made once per slot, lives as long as the map
+//   ring.Capture(g, v, reports);             // a writer: one word, dropped at once when its page never travels
+//   ring.Post(g, v);                         // the share's Post, the same queue
+//   ring.Open(); ... ring.Pop(entry) ...     // the sender; Close() when it ends
+//
+// A writer that finds the ring full while a sender runs wakes the sender and waits for room a bounded time;
+// with no sender it drops the change at once. Either way a dropped change is counted.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+namespace kestrodyn::memory {
+
+struct MemoryRange;
+
+class ChangeRing {
+ public:
+  static constexpr size_t kRoom = 0x3000;
+  // How long a writer waits for room while a sender runs, before the change is dropped.
+  static constexpr auto kRoomWait = std::chrono::milliseconds(20);
+
+  // One change: a word, or a run of words that the entry owns.
+  struct Entry {
+    int64_t global = 0;
+    uint64_t word = 0;
+    std::unique_ptr<std::vector<uint64_t>> words;
+  };
+
+  ChangeRing();
+  ~ChangeRing();
+  ChangeRing(const ChangeRing&) = delete;
+  ChangeRing& operator=(const ChangeRing&) = delete;
+
+  // A write of the slot as the change log captures it, standing for `reports` reports of the word: pages the
+  // share never sends (zero page, stack, the interpreter's own pages, I/O, machine memory outside every hint)
+  // stop here.
+  void Capture(int64_t g, uint64_t word, int reports) {
+    // A plain add: a locked one per write costs the processor a tenth of its speed, and a count lost to two
+    // writers at once only narrows a gap in the sequence numbers.
+    reports_.store(reports_.load(std::memory_order_relaxed) + static_cast<uint64_t>(reports),
+                   std::memory_order_relaxed);
+    if (!Travels(g, kHinted | kUnshared, kHinted)) return;
+    if (!TryPush(g, word, nullptr)) [[unlikely]]
+      PushWaiting(g, word, nullptr);
+  }
+  void CaptureBlock(int64_t g, std::span<const uint64_t> words);
+  // A change handed over as it is (the share's own Post): only machine memory outside every hint stops here.
+  void Post(int64_t g, uint64_t word);
+  void PostBlock(int64_t g, std::span<const uint64_t> words);
+
+  // The sender's side. Pop takes the oldest change; WaitForWork returns when a writer found the ring full,
+  // Close was called or the timeout passed.
+  bool Pop(Entry& out);
+  void WaitForWork(std::chrono::milliseconds timeout);
+  void Open();
+  void Close();
+  // Machine-memory pages that some hint touches; the rest is dropped by the writers.
+  void SetHintedPages(std::span<const MemoryRange> ranges);
+  // Throws away every change queued so far.
+  void Discard();
+
+  uint64_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
+  // The reports captured since the last call: the sequence numbers they use up.
+  uint64_t TakeReports() { return reports_.exchange(0, std::memory_order_relaxed); }
+
+ private:
+  static constexpr uint8_t kHinted = 1;
+  static constexpr uint8_t kUnshared = 2;
+  static constexpr size_t kWakeStep = kRoom / 8;
+  struct Cell {
+    std::atomic<size_t> seq{0};
+    Entry entry;
+  };
+
+  // Offsets from 0x20000 on (the global area) always travel.
+  bool Travels(int64_t g, uint8_t mask, uint8_t want) const {
+    const int64_t off = g & 0xFFFFF;
+    return off >= 0x20000 || (pages_[off >> 8].load(std::memory_order_relaxed) & mask) == want;
+  }
+  bool TryPush(int64_t g, uint64_t word, std::unique_ptr<std::vector<uint64_t>>* words);
+  void PushWaiting(int64_t g, uint64_t word, std::unique_ptr<std::vector<uint64_t>>* words);
+  void PushBlock(int64_t g, std::span<const uint64_t> words);
+  void WakeWriters();
+
+  std::unique_ptr<Cell[]> cells_;
+  alignas(64) std::atomic<size_t> tail_{0};  // writers
+  alignas(64) std::atomic<size_t> head_{0};  // the sender
+  alignas(64) std::array<std::atomic<uint8_t>, 0x200> pages_{};
+  std::atomic<uint64_t> dropped_{0};
+  alignas(64) std::atomic<uint64_t> reports_{0};
+
+  // Only for a full ring and for the sender's idle wait.
+  std::mutex mu_;
+  std::condition_variable work_, room_;
+  bool open_ = false;
+  bool wake_ = false;
+  std::atomic<int> waiting_{0};
+};
+
+}  // namespace kestrodyn::memory
