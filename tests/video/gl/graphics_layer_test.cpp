@@ -368,8 +368,9 @@ TEST_F(GraphicsTest, BoxesWithoutHiddenFacesDrawWhatWholeBoxesDraw) {
         vantor::Mesh box = GetCubeAsTriangles(g->BoxWidth * static_cast<float>(x1 - x0), g->BoxHeight, g->BoxDepth);
         const types::VideoColor v = *g->Palette.Get(c);
         box.SetColor(v.Red / 255.0f, v.Green / 255.0f, v.Blue / 255.0f, v.Alpha / 255.0f);
-        whole.Draw((static_cast<float>(x0 + x1) / 2 + 0.5f) * g->UnitWidth, (47.5f - static_cast<float>(y)) * g->UnitHeight,
-                   g->UnitDepth * 0.5f + 2.0f * static_cast<float>(pal.Get(c)->Offset), box);
+        const float oz = 2.0f * static_cast<float>(pal.Get(c)->Offset);
+        whole.Draw((static_cast<float>(x0 + x1) / 2 + 0.5f) * g->UnitWidth,
+                   (47.5f - static_cast<float>(y)) * g->UnitHeight, g->UnitDepth * 0.5f + oz, box);
       }
     whole.Send(true);
   });
