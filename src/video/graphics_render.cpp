@@ -110,7 +110,8 @@ void GraphicsLayer::RebuildBoxes(const types::LayerRect& b) {
   }
   boxOffsets_.resize(static_cast<size_t>(nOffsets));
   for (int i = 0; i < nOffsets; i++)
-    boxOffsets_[static_cast<size_t>(i)] = UsePaletteOffsets ? 2.0f * static_cast<float>(OffsetOf(recordPalette_, i)) : 0;
+    boxOffsets_[static_cast<size_t>(i)] =
+        UsePaletteOffsets ? 2.0f * static_cast<float>(OffsetOf(recordPalette_, i)) : 0;
   auto colourIndex = [](int c, int n) { return static_cast<size_t>(((c % n) + n) % n); };
   // A face shared with a neighbouring box is inside the picture: the neighbour's own faces cover it from every
   // side. That holds for a neighbour that is drawn, opaque and at the same depth, with boxes that touch.
