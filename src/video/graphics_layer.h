@@ -142,6 +142,13 @@ class GraphicsLayer : public BaseLayer {
   std::vector<std::array<float, 16>> boxColours_;
   std::vector<float> boxOffsets_;
   std::vector<float> boxCover_;
+  struct BoxRun {
+    int start, end;
+    const float* colour;  // an entry of boxColours_
+    float oz;
+    unsigned faces;  // bit f: face f of the box tables is shown
+  };
+  std::vector<BoxRun> boxRuns_;
   vantor::Mesh boxRow_;
   int listenerSlot_ = -1;
 };

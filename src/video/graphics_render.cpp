@@ -148,40 +148,21 @@ void GraphicsLayer::RebuildBoxes(const types::LayerRect& b) {
     const int* row = &PixelData[static_cast<size_t>(y) * Width];
     const float* cover = &boxCover_[static_cast<size_t>(y) * static_cast<size_t>(Width)];
     const float py = baseY + static_cast<float>(Height - y - 1) * UnitHeight + UnitHeight * 0.5f;
-    rowMesh.vertices.clear();
-    rowMesh.normals.clear();
-    rowMesh.colors.clear();
+    // The row's runs with the faces each shows, then their quads written in place.
+    boxRuns_.clear();
+    size_t faces = 0;
     int runStart = -1, runColour = 0;
     const float* col = nullptr;
     float oz = 0;
-    // The run's box without its hidden faces, in the box tables' face order. A face's triangles are the corners
-    // A, B, C, C, D, A: its quad is A, B, C, D.
     auto flush = [&](int end) {
       if (runStart < 0) return;
-      const int w = end - runStart;
-      const vantor::Mesh& mesh = getMeshForWidth(w);
-      const float off[3] = {baseX + (static_cast<float>(end) - static_cast<float>(w) * 0.5f) * UnitWidth +
-                                UnitWidth * 0.5f,
-                            py, baseZ + oz};
-      bool hidden[kBoxFaces] = {};
-      hidden[kTop] = covered(runStart, end, y - 1, oz);  // the row above
-      hidden[kBottom] = covered(runStart, end, y + 1, oz);
-      hidden[kLeft] = covered(runStart - 1, runStart, y, oz);
-      hidden[kRight] = covered(end, end + 1, y, oz);
-      for (int f = 0; f < kBoxFaces; f++) {
-        if (hidden[f]) continue;
-        float quad[12], normals[12];
-        for (int k = 0; k < 4; k++) {
-          const size_t v = static_cast<size_t>(f * 6 + (k == 3 ? 4 : k)) * 3;
-          for (size_t a = 0; a < 3; a++) {
-            quad[3 * k + a] = mesh.vertices[v + a] + off[a];
-            normals[3 * k + a] = mesh.normals[v + a];
-          }
-        }
-        rowMesh.vertices.insert(rowMesh.vertices.end(), quad, quad + 12);
-        rowMesh.normals.insert(rowMesh.normals.end(), normals, normals + 12);
-        rowMesh.colors.insert(rowMesh.colors.end(), col, col + 16);
-      }
+      unsigned shown = (1u << kBoxFaces) - 1;
+      if (covered(runStart, end, y - 1, oz)) shown &= ~(1u << kTop);  // the row above
+      if (covered(runStart, end, y + 1, oz)) shown &= ~(1u << kBottom);
+      if (covered(runStart - 1, runStart, y, oz)) shown &= ~(1u << kLeft);
+      if (covered(end, end + 1, y, oz)) shown &= ~(1u << kRight);
+      boxRuns_.push_back({runStart, end, col, oz, shown});
+      faces += static_cast<size_t>(std::popcount(shown));
       runStart = -1;
     };
     for (int x = 0; x < Width; x++) {
@@ -198,6 +179,32 @@ void GraphicsLayer::RebuildBoxes(const types::LayerRect& b) {
       oz = boxOffsets_[colourIndex(c, nOffsets)];
     }
     flush(Width);
+    // Sized without clearing first: only growth past the last row's size is filled before being written.
+    rowMesh.vertices.resize(faces * 12);
+    rowMesh.normals.resize(faces * 12);
+    rowMesh.colors.resize(faces * 16);
+    float* v = rowMesh.vertices.data();
+    float* n = rowMesh.normals.data();
+    float* k = rowMesh.colors.data();
+    for (const BoxRun& r : boxRuns_) {
+      const int w = r.end - r.start;
+      const vantor::Mesh& mesh = getMeshForWidth(w);
+      const float off[3] = {
+          baseX + (static_cast<float>(r.end) - static_cast<float>(w) * 0.5f) * UnitWidth + UnitWidth * 0.5f, py,
+          baseZ + r.oz};
+      // A face's triangles are the corners A, B, C, C, D, A: its quad is A, B, C, D.
+      for (int f = 0; f < kBoxFaces; f++) {
+        if (!(r.faces & (1u << f))) continue;
+        for (int corner : {0, 1, 2, 4}) {
+          const size_t src = static_cast<size_t>(f * 6 + corner) * 3;
+          for (size_t a = 0; a < 3; a++) {
+            *v++ = mesh.vertices[src + a] + off[a];
+            *n++ = mesh.normals[src + a];
+          }
+        }
+        k = std::copy_n(r.colour, 16, k);
+      }
+    }
     rowMesh.vertexCount = static_cast<int32_t>(rowMesh.vertices.size() / 3);
     if (rowMesh.vertexCount == 0) continue;
     if (MBO[batch].VertexCount() + rowMesh.vertexCount >= vantor::kBatchCapacity) {
