@@ -150,6 +150,7 @@ class GraphicsLayer : public BaseLayer {
   };
   std::vector<BoxRun> boxRuns_;
   vantor::Mesh boxRow_;
+  vantor::Mesh boxEdges_;  // the first and last runs of a batch's rows, drawn after the rest
   int listenerSlot_ = -1;
 };
 

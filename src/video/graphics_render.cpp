@@ -140,9 +140,22 @@ void GraphicsLayer::RebuildBoxes(const types::LayerRect& b) {
     return true;
   };
   vantor::Mesh& rowMesh = boxRow_;
-  rowMesh.thing = GL_QUADS;
-  rowMesh.hasNormals = rowMesh.hasColors = true;
-  rowMesh.hasTexCoords = rowMesh.hasIntVerts = false;
+  vantor::Mesh& edgeMesh = boxEdges_;
+  for (vantor::Mesh* m : {&rowMesh, &edgeMesh}) {
+    m->thing = GL_QUADS;
+    m->hasNormals = m->hasColors = true;
+    m->hasTexCoords = m->hasIntVerts = false;
+  }
+  edgeMesh.vertices.clear();
+  edgeMesh.normals.clear();
+  edgeMesh.colors.clear();
+  auto closeBatch = [&] {
+    edgeMesh.vertexCount = static_cast<int32_t>(edgeMesh.vertices.size() / 3);
+    if (edgeMesh.vertexCount > 0) MBO[batch].Draw(0, 0, 0, edgeMesh);
+    edgeMesh.vertices.clear();
+    edgeMesh.normals.clear();
+    edgeMesh.colors.clear();
+  };
   const float baseX = MPos.X + X + ox, baseY = MPos.Y + Y, baseZ = MPos.Z + Z + UnitDepth * 0.5f;
   for (int y = 0; y < Height; y++) {
     const int* row = &PixelData[static_cast<size_t>(y) * Width];
@@ -179,14 +192,38 @@ void GraphicsLayer::RebuildBoxes(const types::LayerRect& b) {
       oz = boxOffsets_[colourIndex(c, nOffsets)];
     }
     flush(Width);
-    // Sized without clearing first: only growth past the last row's size is filled before being written.
-    rowMesh.vertices.resize(faces * 12);
-    rowMesh.normals.resize(faces * 12);
-    rowMesh.colors.resize(faces * 16);
-    float* v = rowMesh.vertices.data();
-    float* n = rowMesh.normals.data();
-    float* k = rowMesh.colors.data();
-    for (const BoxRun& r : boxRuns_) {
+    // The first and last runs of a row are the ones a view that cuts the picture's sides cuts. The software
+    // driver sends a whole stretch of vertices through its slow clipping path when one of them is cut, so these
+    // runs wait in edgeMesh and close the batch after its other runs.
+    const size_t nRuns = boxRuns_.size();
+    size_t edgeFaces = 0;
+    if (nRuns > 0) edgeFaces += static_cast<size_t>(std::popcount(boxRuns_.front().faces));
+    if (nRuns > 1) edgeFaces += static_cast<size_t>(std::popcount(boxRuns_.back().faces));
+    const size_t innerFaces = faces - edgeFaces;
+    if (MBO[batch].VertexCount() + static_cast<int64_t>(edgeMesh.vertices.size() / 3 + faces * 4) >=
+        vantor::kBatchCapacity) {
+      closeBatch();
+      if (++batch == MBO.size()) {
+        MBO.emplace_back();
+        MBO.back().Begin(GL_QUADS);
+      }
+    }
+    const size_t edgeStart = edgeMesh.vertices.size() / 3, edgeEnd = edgeStart + edgeFaces * 4;
+    // Sized without clearing first: only growth past the last size is filled before being written.
+    rowMesh.vertices.resize(innerFaces * 12);
+    rowMesh.normals.resize(innerFaces * 12);
+    rowMesh.colors.resize(innerFaces * 16);
+    edgeMesh.vertices.resize(edgeEnd * 3);
+    edgeMesh.normals.resize(edgeEnd * 3);
+    edgeMesh.colors.resize(edgeEnd * 4);
+    struct Out {
+      float *v, *n, *k;
+    } inner{rowMesh.vertices.data(), rowMesh.normals.data(), rowMesh.colors.data()},
+        edge{edgeMesh.vertices.data() + edgeStart * 3, edgeMesh.normals.data() + edgeStart * 3,
+             edgeMesh.colors.data() + edgeStart * 4};
+    for (size_t i = 0; i < nRuns; i++) {
+      const BoxRun& r = boxRuns_[i];
+      Out& o = i == 0 || i + 1 == nRuns ? edge : inner;
       const int w = r.end - r.start;
       const vantor::Mesh& mesh = getMeshForWidth(w);
       const float off[3] = {
@@ -198,23 +235,17 @@ void GraphicsLayer::RebuildBoxes(const types::LayerRect& b) {
         for (int corner : {0, 1, 2, 4}) {
           const size_t src = static_cast<size_t>(f * 6 + corner) * 3;
           for (size_t a = 0; a < 3; a++) {
-            *v++ = mesh.vertices[src + a] + off[a];
-            *n++ = mesh.normals[src + a];
+            *o.v++ = mesh.vertices[src + a] + off[a];
+            *o.n++ = mesh.normals[src + a];
           }
         }
-        k = std::copy_n(r.colour, 16, k);
+        o.k = std::copy_n(r.colour, 16, o.k);
       }
     }
-    rowMesh.vertexCount = static_cast<int32_t>(rowMesh.vertices.size() / 3);
-    if (rowMesh.vertexCount == 0) continue;
-    if (MBO[batch].VertexCount() + rowMesh.vertexCount >= vantor::kBatchCapacity) {
-      if (++batch == MBO.size()) {
-        MBO.emplace_back();
-        MBO.back().Begin(GL_QUADS);
-      }
-    }
-    MBO[batch].Draw(0, 0, 0, rowMesh);
+    rowMesh.vertexCount = static_cast<int32_t>(innerFaces * 4);
+    if (rowMesh.vertexCount > 0) MBO[batch].Draw(0, 0, 0, rowMesh);
   }
+  closeBatch();
 }
 
 void GraphicsLayer::RenderPoints() {

@@ -311,6 +311,42 @@ TEST_F(GraphicsTest, BoxesLeaveOutFacesTheirNeighboursCover) {
   EXPECT_EQ(g->MBO[0].VertexCount(), 4 * 6);
 }
 
+// The worst case, neighbours of other colours everywhere: each box shows its front and back, the picture's rim its
+// sides; the batches hold it all, each within its capacity, and every pixel gets its colour.
+TEST_F(GraphicsTest, AlternatingPictureFillsSeveralBatches) {
+  auto spec = Record(0xBAF6B, "HGR1", types::LayerFormat(5), 280, 192);
+  spec->SetSubFormat(types::LayerSubFormat(15));
+  auto block = Block("HGR1", 0x2000, 0x2000);
+  auto g = Make(spec, block, 280, 192);
+  ASSERT_TRUE(g);
+  g->TransparentIndex = {};
+  for (int y = 0; y < 192; y++)
+    for (int x = 0; x < 280; x++) g->PixelData[static_cast<size_t>(y) * 280 + x] = 1 + (x + y) % 2;
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_TEXTURE_2D);
+  g->Changed = true;
+  g->Render();
+  int64_t verts = 0;
+  int batches = 0;
+  for (auto& m : g->MBO) {
+    verts += m.VertexCount();
+    batches += m.VertexCount() > 0;
+    EXPECT_LT(m.VertexCount(), vantor::kBatchCapacity);
+  }
+  EXPECT_EQ(verts, 4 * (2 * 280 * 192 + 2 * 280 + 2 * 192));
+  EXPECT_GE(batches, 4);
+  const std::vector<uint8_t> px = testing::ReadWindow(kW, kH);
+  int wrong = 0;
+  for (int y = 0; y < 192; y += 7)
+    for (int x : {0, 1, 2, 139, 140, 277, 278}) {
+      const int colour = 1 + (x + y) % 2;
+      auto p = At(px, x * 2 + 1, y * 2 + 1);
+      wrong += std::abs(p[0] - 17 * colour) > 12 || std::abs(p[2] - (255 - 17 * colour)) > 12;
+    }
+  EXPECT_EQ(wrong, 0);
+  spec->SetSubFormat(types::LayerSubFormat(0));
+}
+
 // Seen turned and lit with depth testing, the boxes draw what whole boxes draw.
 TEST_F(GraphicsTest, BoxesWithoutHiddenFacesDrawWhatWholeBoxesDraw) {
   auto spec = Record(0xBAF6B, "LOGR", types::LayerFormat(2), 40, 48);
