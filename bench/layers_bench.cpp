@@ -87,62 +87,77 @@ void BM_IdleTextFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleTextFrame)->Unit(benchmark::kMillisecond);
 
-void BM_VoxelHiresWorstCase(benchmark::State& state) {
-  Win();
+// A full-screen hi-res voxel picture whose neighbours differ in colour everywhere: one box per pixel.
+std::unique_ptr<GraphicsLayer> WorstCaseVoxels() {
   auto spec = Spec(0xBAF6B, "HGR1", 5, 280, 192, 15);
   auto block = Block("HGR1", 0x2000, 0x2000);
   auto g = NewGraphicsLayer(280, 192, 1399.68f, 960, types::LayerFormat(5), block, spec);
-  if (!g) {
-    state.SkipWithError(g.Err().Text().c_str());
-    return;
-  }
+  if (!g) return nullptr;
   (*g)->Fetch();
   (*g)->Update();
-  // Neighbours of different colours everywhere: one box per pixel.
   for (int y = 0; y < 192; y++)
     for (int x = 0; x < 280; x++) (*g)->PixelData[static_cast<size_t>(y) * 280 + x] = 1 + (x + y) % 2;
-  int64_t vertices = 0;
-  for (auto _ : state) {
-    (*g)->Changed = true;  // rebuild the batches every frame
-    glDisable(GL_TEXTURE_2D);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    (*g)->Render();
-    glFinish();
-    vertices = 0;
-    for (auto& m : (*g)->MBO) vertices += m.VertexCount();
-  }
-  state.counters["vertices"] = static_cast<double>(vertices);
+  return std::move(*g);
 }
-BENCHMARK(BM_VoxelHiresWorstCase)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-void BM_VoxelHiresWorstCaseUnchanged(benchmark::State& state) {
+// Arg 0: the view holds the whole picture (boxes stand half a unit right of their pixels, so the frame is one
+// unit wider than the layer). Arg 1: the view is exactly the layer's width, cutting the last column in half,
+// which sends every batch through the driver's clipping.
+void Frame(int cut) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, cut ? 1399.68 : 1399.68 + 1399.68 / 280, 0, 960, -2000, 2000);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void VoxelFrames(benchmark::State& state, bool rebuild) {
   Win();
-  auto spec = Spec(0xBAF6B, "HGR1", 5, 280, 192, 15);
-  auto block = Block("HGR1", 0x2000, 0x2000);
-  auto g = NewGraphicsLayer(280, 192, 1399.68f, 960, types::LayerFormat(5), block, spec);
+  std::unique_ptr<GraphicsLayer> g = WorstCaseVoxels();
   if (!g) {
-    state.SkipWithError(g.Err().Text().c_str());
+    state.SkipWithError("no layer");
     return;
   }
-  (*g)->Fetch();
-  (*g)->Update();
-  // Neighbours of different colours everywhere: one box per pixel.
-  for (int y = 0; y < 192; y++)
-    for (int x = 0; x < 280; x++) (*g)->PixelData[static_cast<size_t>(y) * 280 + x] = 1 + (x + y) % 2;
-  (*g)->Changed = true;
-  (*g)->Render();  // built once; later frames resend the kept batches
+  Frame(static_cast<int>(state.range(0)));
+  g->Changed = true;
+  g->Render();  // built once; without rebuilds later frames resend the kept batches
   int64_t vertices = 0;
   for (auto _ : state) {
+    if (rebuild) g->Changed = true;
     glDisable(GL_TEXTURE_2D);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    (*g)->Render();
+    g->Render();
     glFinish();
     vertices = 0;
-    for (auto& m : (*g)->MBO) vertices += m.VertexCount();
+    for (auto& m : g->MBO) vertices += m.VertexCount();
   }
+  Frame(1);
   state.counters["vertices"] = static_cast<double>(vertices);
 }
-BENCHMARK(BM_VoxelHiresWorstCaseUnchanged)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_VoxelHiresWorstCase(benchmark::State& state) { VoxelFrames(state, true); }
+BENCHMARK(BM_VoxelHiresWorstCase)->Unit(benchmark::kMillisecond)->MinTime(3)->Arg(0)->Arg(1);
+
+void BM_VoxelHiresWorstCaseUnchanged(benchmark::State& state) { VoxelFrames(state, false); }
+BENCHMARK(BM_VoxelHiresWorstCaseUnchanged)->Unit(benchmark::kMillisecond)->MinTime(3)->Arg(0)->Arg(1);
+
+// The rebuild alone: the batches are built but not drawn.
+void BM_VoxelHiresWorstCaseRebuildOnly(benchmark::State& state) {
+  Win();
+  std::unique_ptr<GraphicsLayer> g = WorstCaseVoxels();
+  if (!g) {
+    state.SkipWithError("no layer");
+    return;
+  }
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT_AND_BACK);  // the driver skips triangle draws that cull every face
+  for (auto _ : state) {
+    g->Changed = true;
+    g->Render();
+    glFinish();
+  }
+  glCullFace(GL_BACK);
+}
+BENCHMARK(BM_VoxelHiresWorstCaseRebuildOnly)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_BuildTextFont(benchmark::State& state) {
   for (auto _ : state) {

@@ -95,8 +95,8 @@ class GraphicsLayer : public BaseLayer {
   std::map<types::VectorType, std::vector<types::Vector>> LastVectorMap;
   bool DoubleRes = false;
   bool UsePaletteOffsets = false;
-  // Batches of the box, plane and dot renderers: at least eight, and as many more as keep one band's worst case
-  // inside one batch, so the batches kept between frames hold the whole picture.
+  // Batches of the box, plane and dot renderers: at least eight, and more when the boxes need them, so the
+  // batches kept between frames hold the whole picture.
   std::vector<vantor::MeshBufferObject> MBO = std::vector<vantor::MeshBufferObject>(8);
   std::vector<Decal> d;
   int NumTextures = 0;
@@ -129,6 +129,7 @@ class GraphicsLayer : public BaseLayer {
   void MakeUpdatesBitmap(bool doubleRes);
   void MakeUpdatesXHGR();
   void RenderCubes();
+  void RebuildBoxes(const types::LayerRect& b);
   void RenderPoints();
   void RenderTextureLayers();
   void RenderVectors();
@@ -137,6 +138,19 @@ class GraphicsLayer : public BaseLayer {
 
   std::shared_ptr<memory::MappedRegion> region_;
   types::VideoPalette recordPalette_;  // read once per render pass
+  // Scratch of the box rebuild, kept between rebuilds so that a rebuild allocates nothing.
+  std::vector<std::array<float, 16>> boxColours_;
+  std::vector<float> boxOffsets_;
+  std::vector<float> boxCover_;
+  struct BoxRun {
+    int start, end;
+    const float* colour;  // an entry of boxColours_
+    float oz;
+    unsigned faces;  // bit f: face f of the box tables is shown
+  };
+  std::vector<BoxRun> boxRuns_;
+  vantor::Mesh boxRow_;
+  vantor::Mesh boxEdges_;  // the first and last runs of a batch's rows, drawn after the rest
   int listenerSlot_ = -1;
 };
 

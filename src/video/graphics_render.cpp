@@ -1,9 +1,12 @@
 // Drawing graphics layers: voxel boxes merged along rows, smoothed points, textured planes and vector lists.
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <stb/stb_image_write.h>
 
@@ -29,6 +32,9 @@ RGBAf ColourOf(const types::VideoPalette& p, int c) {
 }
 
 int OffsetOf(const types::VideoPalette& p, int c) { return p.Get(c).value_or(types::VideoColor{}).Offset; }
+
+// The faces of a box mesh in its tables' order, six vertices each.
+enum BoxFace { kTop, kBottom, kFront, kBack, kLeft, kRight, kBoxFaces };
 
 }  // namespace
 
@@ -82,59 +88,164 @@ void GraphicsLayer::RenderCubes() {
   glEnable(GL_CULL_FACE);
   // Without colours nothing is drawn.
   const bool canDraw = recordPalette_.Size() > 0 && Palette.Size() > 0;
-  if ((Changed || DepthChanged) && canDraw) {
-    // Bands of at least one row, small enough that a band of one box per pixel fits one batch; the last band
-    // takes what is left.
-    const int fitRows = std::max(1, (vantor::kBatchCapacity - 1) / (36 * std::max(Width, 1)));
-    const int band = std::max(1, std::min(Height / 8, fitRows));
-    const size_t bands = std::max<size_t>(8, static_cast<size_t>((Height + band - 1) / band));
-    if (MBO.size() < bands) MBO.resize(bands);
-    for (auto& m : MBO) m.Begin(vantor::kTriangles);
-    const float ox = BitmapPosX - UnitWidth * static_cast<float>(Width / 2);
-    // The drawing colours and depth offsets of the palette, looked up once per rebuild.
-    const int nColours = Palette.Size(), nOffsets = recordPalette_.Size();
-    std::vector<RGBAf> colours(static_cast<size_t>(nColours));
-    for (int i = 0; i < nColours; i++) colours[static_cast<size_t>(i)] = ColourOf(Palette, i);
-    std::vector<float> offsets(static_cast<size_t>(nOffsets));
-    for (int i = 0; i < nOffsets; i++)
-      offsets[static_cast<size_t>(i)] = UsePaletteOffsets ? 2.0f * static_cast<float>(OffsetOf(recordPalette_, i)) : 0;
-    const float baseX = MPos.X + X + ox, baseY = MPos.Y + Y, baseZ = MPos.Z + Z + UnitDepth * 0.5f;
-    for (int y = 0; y < Height; y++) {
-      vantor::MeshBufferObject& out = MBO[std::min(static_cast<size_t>(y / band), bands - 1)];
-      const int* row = &PixelData[static_cast<size_t>(y) * Width];
-      const float py = baseY + static_cast<float>(Height - y - 1) * UnitHeight + UnitHeight * 0.5f;
-      int runStart = -1, runColour = 0;
-      RGBAf col;
-      float oz = 0;
-      auto flush = [&](int end) {
-        if (runStart < 0) return;
-        const int w = end - runStart;
-        vantor::Mesh& mesh = getMeshForWidth(w);
-        mesh.SetColor(col.r, col.g, col.b, col.a);
-        out.Draw(baseX + (static_cast<float>(end) - static_cast<float>(w) * 0.5f) * UnitWidth + UnitWidth * 0.5f, py,
-                 baseZ + oz, mesh);
-        runStart = -1;
-      };
-      for (int x = 0; x < Width; x++) {
-        const int c = row[x];
-        const bool skip = !b.Contains(static_cast<uint16_t>(x), static_cast<uint16_t>(y)) || IsTransparent(c);
-        if (skip) {
-          flush(x);
-          continue;
-        }
-        if (runStart >= 0 && c == runColour) continue;
-        flush(x);
-        runStart = x;
-        runColour = c;
-        col = colours[static_cast<size_t>(((c % nColours) + nColours) % nColours)];
-        oz = offsets[static_cast<size_t>(((c % nOffsets) + nOffsets) % nOffsets)];
-      }
-      flush(Width);
-    }
-  }
+  if ((Changed || DepthChanged) && canDraw) RebuildBoxes(b);
   for (auto& m : MBO) m.Send(true);
   glDisable(GL_CULL_FACE);
   DepthChanged = false;
+}
+
+void GraphicsLayer::RebuildBoxes(const types::LayerRect& b) {
+  // Rows go in order into as few batches as hold them: each batch is drawn and flushed on its own, and the
+  // software driver pays for every flush. A row never holds more than a batch can take.
+  size_t batch = 0;
+  // Quads: the software driver shades four corners of a face instead of six triangle corners.
+  for (auto& m : MBO) m.Begin(GL_QUADS);
+  const float ox = BitmapPosX - UnitWidth * static_cast<float>(Width / 2);
+  // The drawing colours (four times over, one per corner) and depth offsets of the palette, looked up once.
+  const int nColours = Palette.Size(), nOffsets = recordPalette_.Size();
+  boxColours_.resize(static_cast<size_t>(nColours));
+  for (int i = 0; i < nColours; i++) {
+    const RGBAf c = ColourOf(Palette, i);
+    for (int k = 0; k < 4; k++) std::copy_n(&c.r, 4, &boxColours_[static_cast<size_t>(i)][4 * k]);
+  }
+  boxOffsets_.resize(static_cast<size_t>(nOffsets));
+  for (int i = 0; i < nOffsets; i++)
+    boxOffsets_[static_cast<size_t>(i)] =
+        UsePaletteOffsets ? 2.0f * static_cast<float>(OffsetOf(recordPalette_, i)) : 0;
+  auto colourIndex = [](int c, int n) { return static_cast<size_t>(((c % n) + n) % n); };
+  // A face shared with a neighbouring box is inside the picture: the neighbour's own faces cover it from every
+  // side. That holds for a neighbour that is drawn, opaque and at the same depth, with boxes that touch.
+  // boxCover_ holds per pixel: NaN when it is not drawn, infinity when it is drawn but cannot cover (see-through,
+  // or boxes with gaps), else its depth offset. NaN and infinity equal no offset.
+  const bool touching = BoxWidth >= UnitWidth && BoxHeight >= UnitHeight;
+  constexpr float kSkipped = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kSeeThrough = std::numeric_limits<float>::infinity();
+  boxCover_.resize(static_cast<size_t>(Width) * static_cast<size_t>(Height));
+  for (int y = 0; y < Height; y++)
+    for (int x = 0; x < Width; x++) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x);
+      const int c = PixelData[i];
+      if (!b.Contains(static_cast<uint16_t>(x), static_cast<uint16_t>(y)) || IsTransparent(c))
+        boxCover_[i] = kSkipped;
+      else if (!touching || boxColours_[colourIndex(c, nColours)][3] < 1.0f)
+        boxCover_[i] = kSeeThrough;
+      else
+        boxCover_[i] = boxOffsets_[colourIndex(c, nOffsets)];
+    }
+  auto covered = [&](int x0, int x1, int y, float oz) {
+    if (y < 0 || y >= Height || x0 < 0 || x1 > Width) return false;
+    const float* row = &boxCover_[static_cast<size_t>(y) * static_cast<size_t>(Width)];
+    for (int x = x0; x < x1; x++)
+      if (!(row[x] == oz)) return false;
+    return true;
+  };
+  vantor::Mesh& rowMesh = boxRow_;
+  vantor::Mesh& edgeMesh = boxEdges_;
+  for (vantor::Mesh* m : {&rowMesh, &edgeMesh}) {
+    m->thing = GL_QUADS;
+    m->hasNormals = m->hasColors = true;
+    m->hasTexCoords = m->hasIntVerts = false;
+  }
+  edgeMesh.vertices.clear();
+  edgeMesh.normals.clear();
+  edgeMesh.colors.clear();
+  auto closeBatch = [&] {
+    edgeMesh.vertexCount = static_cast<int32_t>(edgeMesh.vertices.size() / 3);
+    if (edgeMesh.vertexCount > 0) MBO[batch].Draw(0, 0, 0, edgeMesh);
+    edgeMesh.vertices.clear();
+    edgeMesh.normals.clear();
+    edgeMesh.colors.clear();
+  };
+  const float baseX = MPos.X + X + ox, baseY = MPos.Y + Y, baseZ = MPos.Z + Z + UnitDepth * 0.5f;
+  for (int y = 0; y < Height; y++) {
+    const int* row = &PixelData[static_cast<size_t>(y) * Width];
+    const float* cover = &boxCover_[static_cast<size_t>(y) * static_cast<size_t>(Width)];
+    const float py = baseY + static_cast<float>(Height - y - 1) * UnitHeight + UnitHeight * 0.5f;
+    // The row's runs with the faces each shows, then their quads written in place.
+    boxRuns_.clear();
+    size_t faces = 0;
+    int runStart = -1, runColour = 0;
+    const float* col = nullptr;
+    float oz = 0;
+    auto flush = [&](int end) {
+      if (runStart < 0) return;
+      unsigned shown = (1u << kBoxFaces) - 1;
+      if (covered(runStart, end, y - 1, oz)) shown &= ~(1u << kTop);  // the row above
+      if (covered(runStart, end, y + 1, oz)) shown &= ~(1u << kBottom);
+      if (covered(runStart - 1, runStart, y, oz)) shown &= ~(1u << kLeft);
+      if (covered(end, end + 1, y, oz)) shown &= ~(1u << kRight);
+      boxRuns_.push_back({runStart, end, col, oz, shown});
+      faces += static_cast<size_t>(std::popcount(shown));
+      runStart = -1;
+    };
+    for (int x = 0; x < Width; x++) {
+      if (std::isnan(cover[x])) {
+        flush(x);
+        continue;
+      }
+      const int c = row[x];
+      if (runStart >= 0 && c == runColour) continue;
+      flush(x);
+      runStart = x;
+      runColour = c;
+      col = boxColours_[colourIndex(c, nColours)].data();
+      oz = boxOffsets_[colourIndex(c, nOffsets)];
+    }
+    flush(Width);
+    // The first and last runs of a row are the ones a view that cuts the picture's sides cuts. The software
+    // driver sends a whole stretch of vertices through its slow clipping path when one of them is cut, so these
+    // runs wait in edgeMesh and close the batch after its other runs.
+    const size_t nRuns = boxRuns_.size();
+    size_t edgeFaces = 0;
+    if (nRuns > 0) edgeFaces += static_cast<size_t>(std::popcount(boxRuns_.front().faces));
+    if (nRuns > 1) edgeFaces += static_cast<size_t>(std::popcount(boxRuns_.back().faces));
+    const size_t innerFaces = faces - edgeFaces;
+    if (MBO[batch].VertexCount() + static_cast<int64_t>(edgeMesh.vertices.size() / 3 + faces * 4) >=
+        vantor::kBatchCapacity) {
+      closeBatch();
+      if (++batch == MBO.size()) {
+        MBO.emplace_back();
+        MBO.back().Begin(GL_QUADS);
+      }
+    }
+    const size_t edgeStart = edgeMesh.vertices.size() / 3, edgeEnd = edgeStart + edgeFaces * 4;
+    // Sized without clearing first: only growth past the last size is filled before being written.
+    rowMesh.vertices.resize(innerFaces * 12);
+    rowMesh.normals.resize(innerFaces * 12);
+    rowMesh.colors.resize(innerFaces * 16);
+    edgeMesh.vertices.resize(edgeEnd * 3);
+    edgeMesh.normals.resize(edgeEnd * 3);
+    edgeMesh.colors.resize(edgeEnd * 4);
+    struct Out {
+      float *v, *n, *k;
+    } inner{rowMesh.vertices.data(), rowMesh.normals.data(), rowMesh.colors.data()},
+        edge{edgeMesh.vertices.data() + edgeStart * 3, edgeMesh.normals.data() + edgeStart * 3,
+             edgeMesh.colors.data() + edgeStart * 4};
+    for (size_t i = 0; i < nRuns; i++) {
+      const BoxRun& r = boxRuns_[i];
+      Out& o = i == 0 || i + 1 == nRuns ? edge : inner;
+      const int w = r.end - r.start;
+      const vantor::Mesh& mesh = getMeshForWidth(w);
+      const float off[3] = {
+          baseX + (static_cast<float>(r.end) - static_cast<float>(w) * 0.5f) * UnitWidth + UnitWidth * 0.5f, py,
+          baseZ + r.oz};
+      // A face's triangles are the corners A, B, C, C, D, A: its quad is A, B, C, D.
+      for (int f = 0; f < kBoxFaces; f++) {
+        if (!(r.faces & (1u << f))) continue;
+        for (int corner : {0, 1, 2, 4}) {
+          const size_t src = static_cast<size_t>(f * 6 + corner) * 3;
+          for (size_t a = 0; a < 3; a++) {
+            *o.v++ = mesh.vertices[src + a] + off[a];
+            *o.n++ = mesh.normals[src + a];
+          }
+        }
+        o.k = std::copy_n(r.colour, 16, o.k);
+      }
+    }
+    rowMesh.vertexCount = static_cast<int32_t>(innerFaces * 4);
+    if (rowMesh.vertexCount > 0) MBO[batch].Draw(0, 0, 0, rowMesh);
+  }
+  closeBatch();
 }
 
 void GraphicsLayer::RenderPoints() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "core/memory/memory_management_unit.h"
 #include "core/hires/hgr_screen.h"
@@ -10,6 +11,7 @@
 #include "core/types/vector.h"
 #include "layer_fixture.h"
 #include "vantor/texture.h"
+#include "video/cube_plane.h"
 
 namespace kestrodyn::video {
 namespace {
@@ -246,7 +248,7 @@ TEST_F(GraphicsTest, FullWidthRunsAndShortLayersHaveBoxes) {
   ASSERT_TRUE(g->meshcache[560]);
   int verts = 0;
   for (auto& m : g->MBO) verts += m.VertexCount();
-  EXPECT_EQ(verts, 36);
+  EXPECT_EQ(verts, 24) << "one box of six quads";
   spec->SetSubFormat(types::LayerSubFormat(0));
   // A lo-res layer of 5 rows (no multiple of 8) puts each row in a band of its own.
   auto lspec = Record(0xBAF6B, "LOGR", types::LayerFormat(2), 40, 5);
@@ -257,8 +259,169 @@ TEST_F(GraphicsTest, FullWidthRunsAndShortLayersHaveBoxes) {
   for (int y = 0; y < 5; y++) l->Plot(y, y, 3);
   l->Render();
   int filled = 0;
-  for (auto& m : l->MBO) filled += m.VertexCount() == 36;
+  for (auto& m : l->MBO) filled += m.VertexCount() / 24;
   EXPECT_EQ(filled, 5);
+}
+
+// Faces a neighbouring box covers are left out; see-through, deeper, shallower or missing neighbours cover nothing.
+TEST_F(GraphicsTest, BoxesLeaveOutFacesTheirNeighboursCover) {
+  auto spec = Record(0xBAF6B, "LOGR", types::LayerFormat(2), 40, 48);
+  spec->SetPaletteColor(5, {.Red = 85, .Green = 85, .Blue = 170, .Alpha = 128});
+  spec->SetPaletteColor(6, {.Red = 102, .Green = 102, .Blue = 153, .Alpha = 255, .Offset = 2});
+  auto block = Block("LOGR", 0x400, 4096);
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;  // colour digits from the top left; '.' is transparent
+    bool offsets = false;
+    int faces;
+  } cases[] = {
+      {.name = "one box", .rows = {"1"}, .faces = 6},
+      {.name = "two colours side by side", .rows = {"12"}, .faces = 10},
+      {.name = "a run and a box", .rows = {"1112"}, .faces = 10},
+      {.name = "a gap between", .rows = {"1.2"}, .faces = 12},
+      {.name = "three by three alternating", .rows = {"121", "212", "121"}, .faces = 30},
+      {.name = "a narrow run under a wide one", .rows = {"111", "22"}, .faces = 11},
+      {.name = "a see-through neighbour", .rows = {"15"}, .faces = 11},
+      {.name = "a neighbour at another depth", .rows = {"16"}, .offsets = true, .faces = 12},
+      {.name = "offsets off: the same depth", .rows = {"16"}, .faces = 10},
+  };
+  for (const Case& c : cases) {
+    auto g = Make(spec, block, 40, 48);
+    ASSERT_TRUE(g);
+    g->TransparentIndex = {0};
+    g->UsePaletteOffsets = c.offsets;
+    for (size_t y = 0; y < c.rows.size(); y++)
+      for (size_t x = 0; x < c.rows[y].size(); x++)
+        g->PixelData[y * 40 + x] = c.rows[y][x] == '.' ? 0 : c.rows[y][x] - '0';
+    g->Changed = true;
+    g->Render();
+    int verts = 0;
+    for (auto& m : g->MBO) verts += m.VertexCount();
+    EXPECT_EQ(verts, 4 * c.faces) << c.name;
+  }
+  // A neighbour outside the bounds is not drawn and covers nothing.
+  spec->SetBounds(1, 0, 39, 47);
+  auto g = Make(spec, block, 40, 48);
+  ASSERT_TRUE(g);
+  g->TransparentIndex = {0};
+  g->PixelData[0] = 1;
+  g->PixelData[1] = 2;
+  g->Changed = true;
+  g->Render();
+  EXPECT_EQ(g->MBO[0].VertexCount(), 4 * 6);
+}
+
+// The worst case, neighbours of other colours everywhere: each box shows its front and back, the picture's rim its
+// sides; the batches hold it all, each within its capacity, and every pixel gets its colour.
+TEST_F(GraphicsTest, AlternatingPictureFillsSeveralBatches) {
+  auto spec = Record(0xBAF6B, "HGR1", types::LayerFormat(5), 280, 192);
+  spec->SetSubFormat(types::LayerSubFormat(15));
+  auto block = Block("HGR1", 0x2000, 0x2000);
+  auto g = Make(spec, block, 280, 192);
+  ASSERT_TRUE(g);
+  g->TransparentIndex = {};
+  for (int y = 0; y < 192; y++)
+    for (int x = 0; x < 280; x++) g->PixelData[static_cast<size_t>(y) * 280 + x] = 1 + (x + y) % 2;
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_TEXTURE_2D);
+  g->Changed = true;
+  g->Render();
+  int64_t verts = 0;
+  int batches = 0;
+  for (auto& m : g->MBO) {
+    verts += m.VertexCount();
+    batches += m.VertexCount() > 0;
+    EXPECT_LT(m.VertexCount(), vantor::kBatchCapacity);
+  }
+  EXPECT_EQ(verts, 4 * (2 * 280 * 192 + 2 * 280 + 2 * 192));
+  EXPECT_GE(batches, 4);
+  const std::vector<uint8_t> px = testing::ReadWindow(kW, kH);
+  int wrong = 0;
+  for (int y = 0; y < 192; y += 7)
+    for (int x : {0, 1, 2, 139, 140, 277, 278}) {
+      const int colour = 1 + (x + y) % 2;
+      auto p = At(px, x * 2 + 1, y * 2 + 1);
+      wrong += std::abs(p[0] - 17 * colour) > 12 || std::abs(p[2] - (255 - 17 * colour)) > 12;
+    }
+  EXPECT_EQ(wrong, 0);
+  spec->SetSubFormat(types::LayerSubFormat(0));
+}
+
+// Seen turned and lit with depth testing, the boxes draw what whole boxes draw.
+TEST_F(GraphicsTest, BoxesWithoutHiddenFacesDrawWhatWholeBoxesDraw) {
+  auto spec = Record(0xBAF6B, "LOGR", types::LayerFormat(2), 40, 48);
+  spec->SetPaletteColor(5, {.Red = 85, .Green = 85, .Blue = 170, .Alpha = 128});
+  spec->SetPaletteColor(6, {.Red = 102, .Green = 102, .Blue = 153, .Alpha = 255, .Offset = 2});
+  spec->SetBounds(0, 1, 38, 47);
+  auto block = Block("LOGR", 0x400, 4096);
+  auto g = Make(spec, block, 40, 48);
+  ASSERT_TRUE(g);
+  g->TransparentIndex = {0};
+  g->UsePaletteOffsets = true;
+  // Alternating colours, runs of five at two depths, and a field with holes.
+  for (int y = 0; y < 48; y++)
+    for (int x = 0; x < 40; x++)
+      g->PixelData[static_cast<size_t>(y) * 40 + x] =
+          x < 14 ? 1 + (x + y) % 2 : x < 28 ? 2 + (x / 5 + y / 4) % 5 : (x * 3 + y * 5) % 7 == 0 ? 0 : 9;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kW, 0, kH, -1000, 1000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(kW / 2.0f, kH / 2.0f, 0);
+  glScalef(0.8f, 0.8f, 0.8f);
+  glRotatef(25, 0, 1, 0);
+  glRotatef(-20, 1, 0, 0);
+  glTranslatef(-kW / 2.0f, -kH / 2.0f, 0);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  auto draw = [&](const std::function<void()>& f) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    f();
+    glDisable(GL_CULL_FACE);
+    return testing::ReadWindow(kW, kH);
+  };
+  int layerVerts = 0;
+  const std::vector<uint8_t> culled = draw([&] {
+    g->Changed = true;
+    g->Render();
+    for (auto& m : g->MBO) layerVerts += m.VertexCount();
+  });
+  // Whole boxes, one per run of a colour along a row, as they were drawn before faces were left out: half a unit
+  // right of their pixels, at their colour's depth offset.
+  vantor::MeshBufferObject whole;
+  const std::vector<uint8_t> reference = draw([&] {
+    whole.Begin(vantor::kTriangles);
+    const types::VideoPalette pal = spec->GetPalette();
+    for (int y = 1; y < 48; y++)
+      for (int x0 = 0, x1 = 0; x0 < 39; x0 = x1) {
+        const int c = g->PixelData[static_cast<size_t>(y) * 40 + x0];
+        for (x1 = x0 + 1; x1 < 39 && g->PixelData[static_cast<size_t>(y) * 40 + x1] == c;) x1++;
+        if (c == 0) continue;
+        vantor::Mesh box = GetCubeAsTriangles(g->BoxWidth * static_cast<float>(x1 - x0), g->BoxHeight, g->BoxDepth);
+        const types::VideoColor v = *g->Palette.Get(c);
+        box.SetColor(v.Red / 255.0f, v.Green / 255.0f, v.Blue / 255.0f, v.Alpha / 255.0f);
+        const float oz = 2.0f * static_cast<float>(pal.Get(c)->Offset);
+        whole.Draw((static_cast<float>(x0 + x1) / 2 + 0.5f) * g->UnitWidth,
+                   (47.5f - static_cast<float>(y)) * g->UnitHeight, g->UnitDepth * 0.5f + oz, box);
+      }
+    whole.Send(true);
+  });
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  EXPECT_LT(layerVerts * 3, whole.VertexCount()) << "hidden faces are left out";
+  int lit = 0, differ = 0;
+  for (size_t i = 0; i < culled.size(); i += 3) {
+    lit += reference[i] + reference[i + 1] + reference[i + 2] > 0;
+    bool same = true;
+    for (size_t k = 0; k < 3; k++) same = same && std::abs(culled[i + k] - reference[i + k]) <= 2;
+    differ += !same;
+  }
+  EXPECT_GT(lit, kW * kH / 3);
+  EXPECT_EQ(differ, 0) << "of " << lit << " lit pixels";
 }
 
 TEST_F(GraphicsTest, VectorSquareDrawsFourLinesAndHugeCountsNothing) {
