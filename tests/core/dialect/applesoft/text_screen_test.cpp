@@ -110,9 +110,12 @@ TEST_F(TextScreenTest, PrSwitchesColumnsAndClears) {
   Type("PR#6");
   EXPECT_EQ(apple2helpers::GetFullColumns(*ent), 40);
   EXPECT_EQ(Screen().at(0), "KEEP") << "other numbers do nothing";
+  // The argument is evaluated as a whole.
   Type("X = 3 : PR# X");
-  EXPECT_EQ(apple2helpers::GetFullColumns(*ent), 80) << "the argument is evaluated";
-  Type("PR# 1+3");
+  EXPECT_EQ(apple2helpers::GetFullColumns(*ent), 80);
+  Type("PR# 0 : PR# 1+3");
+  EXPECT_EQ(apple2helpers::GetFullColumns(*ent), 40);
+  Type("PR# 6-3");
   EXPECT_EQ(apple2helpers::GetFullColumns(*ent), 80);
 }
 
