@@ -7,17 +7,45 @@
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/standard_command_boop.h"
+#include "core/dialect/applesoft/standard_command_cls.h"
 #include "core/dialect/applesoft/standard_command_dialect.h"
 #include "core/dialect/applesoft/standard_command_exit.h"
 #include "core/dialect/applesoft/standard_command_flush.h"
+#include "core/dialect/applesoft/standard_command_htab.h"
 #include "core/dialect/applesoft/standard_command_impliedassign.h"
 #include "core/dialect/applesoft/standard_command_nop.h"
 #include "core/dialect/applesoft/standard_command_notrace.h"
+#include "core/dialect/applesoft/standard_command_pr.h"
 #include "core/dialect/applesoft/standard_command_print.h"
 #include "core/dialect/applesoft/standard_command_qnop.h"
+#include "core/dialect/applesoft/standard_command_speed.h"
+#include "core/dialect/applesoft/standard_command_text.h"
 #include "core/dialect/applesoft/standard_command_trace.h"
+#include "core/dialect/applesoft/standard_command_videoflash.h"
+#include "core/dialect/applesoft/standard_command_videoinverse.h"
+#include "core/dialect/applesoft/standard_command_videonormal.h"
+#include "core/dialect/applesoft/standard_command_vtab.h"
+#include "core/dialect/applesoft/standard_function_abs.h"
+#include "core/dialect/applesoft/standard_function_asc.h"
+#include "core/dialect/applesoft/standard_function_asrnd.h"
+#include "core/dialect/applesoft/standard_function_atan.h"
+#include "core/dialect/applesoft/standard_function_chr_dollar.h"
+#include "core/dialect/applesoft/standard_function_cos.h"
+#include "core/dialect/applesoft/standard_function_exp.h"
+#include "core/dialect/applesoft/standard_function_int.h"
+#include "core/dialect/applesoft/standard_function_left_dollar.h"
+#include "core/dialect/applesoft/standard_function_len.h"
+#include "core/dialect/applesoft/standard_function_log.h"
+#include "core/dialect/applesoft/standard_function_mid_dollar.h"
+#include "core/dialect/applesoft/standard_function_right_dollar.h"
+#include "core/dialect/applesoft/standard_function_sgn.h"
+#include "core/dialect/applesoft/standard_function_sin.h"
 #include "core/dialect/applesoft/standard_function_spc.h"
+#include "core/dialect/applesoft/standard_function_sqr.h"
+#include "core/dialect/applesoft/standard_function_str_dollar.h"
 #include "core/dialect/applesoft/standard_function_tab.h"
+#include "core/dialect/applesoft/standard_function_tan.h"
+#include "core/dialect/applesoft/standard_function_val.h"
 #include "core/dialect/token_classes.h"
 
 namespace kestrodyn::applesoft {
@@ -71,6 +99,7 @@ std::span<const StatementRow> StatementTable() {
       {.key = "print", .make = MakeCommand<StandardCommandPRINT>},
       {.key = "?", .make = MakeCommand<StandardCommandPRINT>},
       // 13 declare, 14 home, 15 list, 16 run, 17 new (immediate), 18 goto
+      {.key = "home", .make = MakeCommand<StandardCommandCLS>},
       // 19 gosub, 20 return, 21 rem (no tokens), 22 end, 23 stop, 24 cont
       // 25 else, 26 then, 27 trace, 28 notrace, 29 store, 30 recall (all the do-nothing statement)
       {.key = "else", .make = MakeCommand<StandardCommandNOP>},
@@ -80,6 +109,7 @@ std::span<const StatementRow> StatementTable() {
       {.key = "store", .make = MakeCommand<StandardCommandNOP>},
       {.key = "recall", .make = MakeCommand<StandardCommandNOP>},
       // 31 pr#, 32 in#, 33 call, 34 at, 35 to, 36 def
+      {.key = "pr#", .make = MakeCommand<StandardCommandPR>},
       {.key = "in#", .make = MakeCommand<StandardCommandQNOP>},
       {.key = "at", .make = MakeCommand<StandardCommandNOP>},
       {.key = "to", .make = MakeCommand<StandardCommandNOP>},
@@ -88,8 +118,11 @@ std::span<const StatementRow> StatementTable() {
       {.key = "step", .make = MakeCommand<StandardCommandNOP>},
       // 43 for, 44 next, 45 data (no tokens), 46 read, 47 restore, 48 dim
       // 49 pop, 50 text, 51 gr, 52 gr2, 53 gr3, 54 hgr
+      {.key = "text", .make = MakeCommand<StandardCommandTEXT>},
       // 55 hgr2, 56 hgr3, 57 plot, 58 hplot, 59 hlin, 60 vlin
       // 61 poke, 62 htab, 63 vtab, 64 clear, 65 del, 66 onerr
+      {.key = "htab", .make = MakeCommand<StandardCommandHTAB>},
+      {.key = "vtab", .make = MakeCommand<StandardCommandVTAB>},
       // 67 resume, 68 on, 69 xdraw, 70 draw, 71 himem:, 72 lomem:
       // 73 &, 74 help, 75 lang (immediate), 76 let, 77 trace, 78 notrace
       {.key = "lang", .make = MakeCommand<StandardCommandDIALECT>, .flags = kImmediateMode},
@@ -98,6 +131,10 @@ std::span<const StatementRow> StatementTable() {
       {.key = "notrace", .make = MakeCommand<StandardCommandNOTRACE>},
       // 79 nodsp, 80 get, 81 renumber, 82 reorganize, 83 hgr4, 84 hgr5
       // 85 inverse, 86 normal, 87 flash, 88 hcolor=, 89 color=, 90 speed=
+      {.key = "inverse", .make = MakeCommand<StandardCommandVIDEOINVERSE>},
+      {.key = "normal", .make = MakeCommand<StandardCommandVIDEONORMAL>},
+      {.key = "flash", .make = MakeCommand<StandardCommandVIDEOFLASH>},
+      {.key = "speed=", .make = MakeCommand<StandardCommandSPEED>},
       // 91 scale=, 92 rot=
   };
   return rows;
@@ -107,6 +144,29 @@ std::span<const FunctionRow> FunctionTable() {
   static const std::vector<FunctionRow> rows = {
       // abs(, fix( (INT), rnd(, sqr(, log(, exp(, int(, sin(, cos(, tan(, atn( (ATAN), sgn(, asc(, chr$(,
       // left$( 2-2, right$( 2-2, mid$( 2-3, len(, str$(, val(, tab(, spc(, pos(, peek(, scrn( 2-2, pdl(, fre(, usr(
+      {.key = "abs(", .make = MakeFunction<StandardFunctionABS>, .name = "ABS"},
+      {.key = "fix(", .make = MakeFunction<StandardFunctionINT>, .name = "INT"},
+      {.key = "rnd(", .make = MakeFunction<StandardFunctionASRND>, .name = "RND"},
+      {.key = "sqr(", .make = MakeFunction<StandardFunctionSQR>, .name = "SQR"},
+      {.key = "log(", .make = MakeFunction<StandardFunctionLOG>, .name = "LOG"},
+      {.key = "exp(", .make = MakeFunction<StandardFunctionEXP>, .name = "EXP"},
+      {.key = "int(", .make = MakeFunction<StandardFunctionINT>, .name = "INT"},
+      {.key = "sin(", .make = MakeFunction<StandardFunctionSIN>, .name = "SIN"},
+      {.key = "cos(", .make = MakeFunction<StandardFunctionCOS>, .name = "COS"},
+      {.key = "tan(", .make = MakeFunction<StandardFunctionTAN>, .name = "TAN"},
+      {.key = "atn(", .make = MakeFunction<StandardFunctionATAN>, .name = "ATAN"},
+      {.key = "sgn(", .make = MakeFunction<StandardFunctionSGN>, .name = "SGN"},
+      {.key = "asc(", .make = MakeFunction<StandardFunctionASC>, .name = "ASC"},
+      {.key = "chr$(", .make = MakeFunction<StandardFunctionCHRDollar>, .name = "CHR$"},
+      {.key = "left$(", .make = MakeFunction<StandardFunctionLEFTDollar>, .name = "LEFT$", .minParams = 2,
+       .maxParams = 2},
+      {.key = "right$(", .make = MakeFunction<StandardFunctionRIGHTDollar>, .name = "RIGHT$", .minParams = 2,
+       .maxParams = 2},
+      {.key = "mid$(", .make = MakeFunction<StandardFunctionMIDDollar>, .name = "MID$", .minParams = 2,
+       .maxParams = 3},
+      {.key = "len(", .make = MakeFunction<StandardFunctionLEN>, .name = "LEN"},
+      {.key = "str$(", .make = MakeFunction<StandardFunctionSTRDollar>, .name = "STR$"},
+      {.key = "val(", .make = MakeFunction<StandardFunctionVAL>, .name = "VAL"},
       {.key = "tab(", .make = MakeFunction<StandardFunctionTAB>, .name = "TAB"},
       {.key = "spc(", .make = MakeFunction<StandardFunctionSPC>, .name = "SPC"},
   };

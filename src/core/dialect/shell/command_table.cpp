@@ -2,10 +2,32 @@
 // commands in four families, registered in this order by Init.
 #include <array>
 
+#include "core/dialect/applesoft/standard_command_cls.h"
 #include "core/dialect/applesoft/standard_command_impliedassign.h"
+#include "core/dialect/applesoft/standard_command_pr.h"
 #include "core/dialect/applesoft/standard_command_print.h"
+#include "core/dialect/applesoft/standard_command_text.h"
+#include "core/dialect/applesoft/standard_function_abs.h"
+#include "core/dialect/applesoft/standard_function_asc.h"
+#include "core/dialect/applesoft/standard_function_asrnd.h"
+#include "core/dialect/applesoft/standard_function_atan.h"
+#include "core/dialect/applesoft/standard_function_chr_dollar.h"
+#include "core/dialect/applesoft/standard_function_cos.h"
+#include "core/dialect/applesoft/standard_function_exp.h"
+#include "core/dialect/applesoft/standard_function_int.h"
+#include "core/dialect/applesoft/standard_function_left_dollar.h"
+#include "core/dialect/applesoft/standard_function_len.h"
+#include "core/dialect/applesoft/standard_function_log.h"
+#include "core/dialect/applesoft/standard_function_mid_dollar.h"
+#include "core/dialect/applesoft/standard_function_right_dollar.h"
+#include "core/dialect/applesoft/standard_function_sgn.h"
+#include "core/dialect/applesoft/standard_function_sin.h"
 #include "core/dialect/applesoft/standard_function_spc.h"
+#include "core/dialect/applesoft/standard_function_sqr.h"
+#include "core/dialect/applesoft/standard_function_str_dollar.h"
 #include "core/dialect/applesoft/standard_function_tab.h"
+#include "core/dialect/applesoft/standard_function_tan.h"
+#include "core/dialect/applesoft/standard_function_val.h"
 #include "core/dialect/shell/dialect_shell.h"
 #include "core/dialect/shell/standard_command_dialect.h"
 
@@ -133,8 +155,32 @@ ShellMakers DefaultMakers() {
   m.Commands["StandardCommandIMPLIEDASSIGN"] = [] {
     return std::make_shared<applesoft::StandardCommandIMPLIEDASSIGN>();
   };
+  m.Commands["StandardCommandCLS"] = [] { return std::make_shared<applesoft::StandardCommandCLS>(); };
+  m.Commands["StandardCommandPR"] = [] { return std::make_shared<applesoft::StandardCommandPR>(); };
+  m.Commands["StandardCommandTEXT"] = [] { return std::make_shared<applesoft::StandardCommandTEXT>(); };
   m.Functions["StandardFunctionTAB"] = [] { return std::make_shared<applesoft::StandardFunctionTAB>(); };
   m.Functions["StandardFunctionSPC"] = [] { return std::make_shared<applesoft::StandardFunctionSPC>(); };
+  m.Functions["StandardFunctionABS"] = [] { return std::make_shared<applesoft::StandardFunctionABS>(); };
+  m.Functions["StandardFunctionINT"] = [] { return std::make_shared<applesoft::StandardFunctionINT>(); };
+  m.Functions["StandardFunctionASRND"] = [] { return std::make_shared<applesoft::StandardFunctionASRND>(); };
+  m.Functions["StandardFunctionSQR"] = [] { return std::make_shared<applesoft::StandardFunctionSQR>(); };
+  m.Functions["StandardFunctionLOG"] = [] { return std::make_shared<applesoft::StandardFunctionLOG>(); };
+  m.Functions["StandardFunctionEXP"] = [] { return std::make_shared<applesoft::StandardFunctionEXP>(); };
+  m.Functions["StandardFunctionSIN"] = [] { return std::make_shared<applesoft::StandardFunctionSIN>(); };
+  m.Functions["StandardFunctionCOS"] = [] { return std::make_shared<applesoft::StandardFunctionCOS>(); };
+  m.Functions["StandardFunctionTAN"] = [] { return std::make_shared<applesoft::StandardFunctionTAN>(); };
+  m.Functions["StandardFunctionATAN"] = [] { return std::make_shared<applesoft::StandardFunctionATAN>(); };
+  m.Functions["StandardFunctionSGN"] = [] { return std::make_shared<applesoft::StandardFunctionSGN>(); };
+  m.Functions["StandardFunctionASC"] = [] { return std::make_shared<applesoft::StandardFunctionASC>(); };
+  m.Functions["StandardFunctionCHRDollar"] = [] { return std::make_shared<applesoft::StandardFunctionCHRDollar>(); };
+  m.Functions["StandardFunctionLEFTDollar"] = [] { return std::make_shared<applesoft::StandardFunctionLEFTDollar>(); };
+  m.Functions["StandardFunctionRIGHTDollar"] = [] {
+    return std::make_shared<applesoft::StandardFunctionRIGHTDollar>();
+  };
+  m.Functions["StandardFunctionMIDDollar"] = [] { return std::make_shared<applesoft::StandardFunctionMIDDollar>(); };
+  m.Functions["StandardFunctionLEN"] = [] { return std::make_shared<applesoft::StandardFunctionLEN>(); };
+  m.Functions["StandardFunctionSTRDollar"] = [] { return std::make_shared<applesoft::StandardFunctionSTRDollar>(); };
+  m.Functions["StandardFunctionVAL"] = [] { return std::make_shared<applesoft::StandardFunctionVAL>(); };
   return m;
 }
 

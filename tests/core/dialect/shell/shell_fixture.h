@@ -90,18 +90,25 @@ class RecFunction : public dialect::CoreFunction {
 
 inline TokenPtr Num(double v) { return NewToken(TokenType::NUMBER, utils::FormatFloat("", v)); }
 
-// Every type the tables name, as a stand-in; a few compute what the real
-// ones do, so expressions can be checked.
+// The types the shell's tests watch run through their call log, real or not.
+inline bool Recorded(const std::string& type) {
+  return type == "StandardCommandCLS" || type == "StandardCommandPR" || type == "StandardFunctionABS" ||
+         type == "StandardFunctionLEN" || type == "StandardFunctionMIDDollar";
+}
+
+// Every type the tables name that is not built yet, and the recorded ones, as
+// a stand-in; a few compute what the real ones do, so expressions can be
+// checked.
 inline ShellMakers TestMakers(const std::shared_ptr<Log>& log) {
   ShellMakers m = DefaultMakers();
   for (const CommandRow& row : CommandTable()) {
     const std::string type(row.Type);
-    if (row.Wrapper == Wrap::Command && !m.Commands.contains(type)) {
+    if (row.Wrapper == Wrap::Command && (!m.Commands.contains(type) || Recorded(type))) {
       m.Commands[type] = [type, log] { return std::make_shared<RecCommand>(type, log); };
     }
   }
   auto fn = [&](const std::string& type) {
-    if (m.Functions.contains(type)) return;
+    if (m.Functions.contains(type) && !Recorded(type)) return;
     m.Functions[type] = [type, log]() -> std::shared_ptr<interfaces::Functioner> {
       auto f = std::make_shared<RecFunction>(type, log);
       if (type == "StandardFunctionABS") {

@@ -6,6 +6,9 @@
 #include <set>
 #include <string>
 
+#include "core/dialect/applesoft/standard_command_pr.h"
+#include "core/dialect/applesoft/standard_function_abs.h"
+#include "core/dialect/applesoft/standard_function_mid_dollar.h"
 #include "core/dialect/shell/command_wrapper.h"
 #include "core/dialect/shell/plus_wrapper.h"
 #include "core/dialect/shell/standard_command_dialect.h"
@@ -34,14 +37,16 @@ TEST(ShellTable, SettingsOfANewShell) {
   EXPECT_FALSE(d->Trace);
 }
 
-// The language switches are the shell's own type and PRINT, assignment, TAB(
-// and SPC( are Applesoft's: their rows are there now.
+// The language switches are the shell's own type and PRINT, assignment, the
+// text-screen statements and the numeric and string functions are
+// Applesoft's: their rows are there now.
 TEST(ShellTable, RowsWhoseTypesExist) {
   auto d = NewDialectShell();
   std::set<std::string> names;
   for (const auto& [k, v] : d->Commands.Content) names.insert(k);
-  EXPECT_EQ(names, (std::set<std::string>{"?", "display", "fp", "int", "lang", "logo", "set"}));
-  for (const char* word : {"?", "display", "set"}) {
+  EXPECT_EQ(names, (std::set<std::string>{"?", "cls", "display", "eighty", "forty", "fp", "int", "lang", "logo", "set",
+                                          "text"}));
+  for (const char* word : {"?", "display", "set", "cls", "eighty", "forty", "text"}) {
     auto w = std::dynamic_pointer_cast<CommandWrapper>(d->Commands.Get(word));
     ASSERT_TRUE(w && w->WrappedCommand) << word;
   }
@@ -71,8 +76,20 @@ TEST(ShellTable, RowsWhoseTypesExist) {
   EXPECT_EQ(held.size(), 4u) << "each row has its own object";
   std::set<std::string> functions;
   for (const auto& [k, v] : d->Functions.Content) functions.insert(k);
-  EXPECT_EQ(functions, (std::set<std::string>{"spc(", "tab("}));
+  EXPECT_EQ(functions, (std::set<std::string>{"abs(", "atn(", "char(", "cos(", "exp(", "fix(", "fre(", "int(",
+                                              "left(", "length(", "log(", "ordinal(", "right(", "rnd(", "sgn(",
+                                              "sin(", "spc(", "sqr(", "string(", "substr(", "tab(", "tan(",
+                                              "value("}));
   EXPECT_TRUE(d->PlusFunctions.Content.empty());
+  // Rows that share a type each hold their own object of it.
+  auto abs = d->Functions.Get("abs(");
+  auto fre = d->Functions.Get("fre(");
+  EXPECT_TRUE(std::dynamic_pointer_cast<applesoft::StandardFunctionABS>(abs));
+  EXPECT_TRUE(std::dynamic_pointer_cast<applesoft::StandardFunctionABS>(fre));
+  EXPECT_NE(abs, fre);
+  EXPECT_TRUE(std::dynamic_pointer_cast<applesoft::StandardFunctionMIDDollar>(d->Functions.Get("substr(")));
+  auto eighty = std::dynamic_pointer_cast<CommandWrapper>(d->Commands.Get("eighty"));
+  EXPECT_TRUE(std::dynamic_pointer_cast<applesoft::StandardCommandPR>(eighty->WrappedCommand));
 }
 
 // With every type the tables name, the tables are whole and take the codes

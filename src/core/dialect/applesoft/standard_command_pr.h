@@ -1,0 +1,21 @@
+// PR# n: 0 selects 40-column text, 3 80-column text, each clearing the screen; other numbers do nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/dialect/command.h"
+
+namespace kestrodyn::applesoft {
+
+class StandardCommandPR : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
+                                    interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                    std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
+  std::string Syntax() override { return "PR"; }
+};
+
+}  // namespace kestrodyn::applesoft

@@ -1,0 +1,16 @@
+// ABS(x).
+#include "core/dialect/applesoft/standard_function_abs.h"
+
+#include <cmath>
+
+#include "core/dialect/applesoft/function_values.h"
+
+namespace kestrodyn::applesoft {
+
+Error StandardFunctionABS::FunctionExecute(const types::TokenList& params) {
+  if (Error err = CoreFunction::FunctionExecute(params)) return err;
+  const double x = Stack->Pop()->AsExtended();
+  return PushDecimal(*Stack, std::fabs(x));
+}
+
+}  // namespace kestrodyn::applesoft

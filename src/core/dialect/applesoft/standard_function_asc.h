@@ -1,0 +1,18 @@
+// ASC(s): the code of the first character of s (65533 for a byte that is no UTF-8); 0 for an empty s.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/dialect/core_function.h"
+
+namespace kestrodyn::applesoft {
+
+class StandardFunctionASC : public dialect::CoreFunction {
+ public:
+  Error FunctionExecute(const types::TokenList& params) override;
+  std::vector<types::TokenType> FunctionParams() override { return {types::TokenType::STRING}; }
+  std::string Syntax() { return "ASC(<string>)"; }
+};
+
+}  // namespace kestrodyn::applesoft

@@ -1,0 +1,16 @@
+// ATAN(x).
+#include "core/dialect/applesoft/standard_function_atan.h"
+
+#include <cmath>
+
+#include "core/dialect/applesoft/function_values.h"
+
+namespace kestrodyn::applesoft {
+
+Error StandardFunctionATAN::FunctionExecute(const types::TokenList& params) {
+  if (Error err = CoreFunction::FunctionExecute(params)) return err;
+  const double x = Stack->Pop()->AsExtended();
+  return PushDecimal(*Stack, std::atan(x));
+}
+
+}  // namespace kestrodyn::applesoft

@@ -1,0 +1,18 @@
+// COS(x) of radians.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/dialect/core_function.h"
+
+namespace kestrodyn::applesoft {
+
+class StandardFunctionCOS : public dialect::CoreFunction {
+ public:
+  Error FunctionExecute(const types::TokenList& params) override;
+  std::vector<types::TokenType> FunctionParams() override { return {types::TokenType::NUMBER}; }
+  std::string Syntax() { return "COS(<number>)"; }
+};
+
+}  // namespace kestrodyn::applesoft

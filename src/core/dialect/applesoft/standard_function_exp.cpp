@@ -1,0 +1,16 @@
+// EXP(x).
+#include "core/dialect/applesoft/standard_function_exp.h"
+
+#include <cmath>
+
+#include "core/dialect/applesoft/function_values.h"
+
+namespace kestrodyn::applesoft {
+
+Error StandardFunctionEXP::FunctionExecute(const types::TokenList& params) {
+  if (Error err = CoreFunction::FunctionExecute(params)) return err;
+  const double x = Stack->Pop()->AsExtended();
+  return PushDecimal(*Stack, std::exp(x));
+}
+
+}  // namespace kestrodyn::applesoft

@@ -1,0 +1,21 @@
+// RIGHT$(s, n): the last n characters of s; all of s when n is its length or more, none for n of 0 or
+// below.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/dialect/core_function.h"
+
+namespace kestrodyn::applesoft {
+
+class StandardFunctionRIGHTDollar : public dialect::CoreFunction {
+ public:
+  Error FunctionExecute(const types::TokenList& params) override;
+  std::vector<types::TokenType> FunctionParams() override {
+    return {types::TokenType::STRING, types::TokenType::NUMBER};
+  }
+  std::string Syntax() { return "RIGHT$(<string>,<number>)"; }
+};
+
+}  // namespace kestrodyn::applesoft

@@ -1,0 +1,16 @@
+// SIN(x).
+#include "core/dialect/applesoft/standard_function_sin.h"
+
+#include <cmath>
+
+#include "core/dialect/applesoft/function_values.h"
+
+namespace kestrodyn::applesoft {
+
+Error StandardFunctionSIN::FunctionExecute(const types::TokenList& params) {
+  if (Error err = CoreFunction::FunctionExecute(params)) return err;
+  const double x = Stack->Pop()->AsExtended();
+  return PushDecimal(*Stack, std::sin(x));
+}
+
+}  // namespace kestrodyn::applesoft
