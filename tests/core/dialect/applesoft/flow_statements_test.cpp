@@ -191,6 +191,32 @@ TEST_F(FlowTest, StopContEndNewClear) {
   EXPECT_EQ(ent->GetState(), types::EntityState::EMPTY);
 }
 
+TEST_F(FlowTest, ClassicPrograms) {
+  const struct {
+    const char* name;
+    std::vector<std::string> program;
+    const char* want;
+  } cases[] = {
+      {"times table", {"10 FOR I=1 TO 3:FOR J=1 TO 3:PRINT I*J;\" \";:NEXT J:PRINT:NEXT I"}, "1 2 3|2 4 6|3 6 9"},
+      {"fibonacci", {"10 A=0:B=1", "20 FOR I=1 TO 10:PRINT A;\" \";:C=A+B:A=B:B=C:NEXT"}, "0 1 1 2 3 5 8 13 21 34"},
+      {"nested gosubs",
+       {"10 GOSUB 100:PRINT \"D\"", "20 END", "100 PRINT \"A\";:GOSUB 200:PRINT \"C\";:RETURN",
+        "200 PRINT \"B\";:RETURN"},
+       "ABCD"},
+      {"countdown", {"10 N=5", "20 PRINT N;:N=N-1:IF N>0 THEN 20", "30 PRINT \" GO\""}, "54321 GO"},
+      {"factorial", {"10 F=1:FOR I=1 TO 10:F=F*I:NEXT:PRINT F"}, "3628800"},
+      {"odd sum", {"10 FOR I=1 TO 99 STEP 2:S=S+I:NEXT:PRINT S"}, "2500"},
+      {"gcd",
+       {"10 A=1071:B=462", "20 IF A=B THEN 60", "30 IF A>B THEN A=A-B:GOTO 20", "40 B=B-A:GOTO 20", "60 PRINT A"},
+       "21"},
+      {"menu",
+       {"10 FOR K=3 TO 1 STEP -1:ON K GOSUB 100,200,300:NEXT:END", "100 PRINT \"ONE\";:RETURN",
+        "200 PRINT \"TWO\";:RETURN", "300 PRINT \"THREE\";:RETURN"},
+       "THREETWOONE"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c.program), c.want) << c.name;
+}
+
 // A program loader the tests control: "GOOD" stores a one-line program, any other name fails.
 class FakeLoad final : public dialect::Command {
  public:
