@@ -80,6 +80,8 @@ TEST_F(FlowTest, JumpsAndSubroutines) {
        "P|?RETURN WITHOUT GOSUB ERROR AT LINE 100"},
       {{"10 PRINT 1", "30 RETURN"}, "1|?RETURN WITHOUT GOSUB ERROR AT LINE 30"},
       {{"10 POP"}, "?RETURN WITHOUT GOSUB ERROR AT LINE 10"},
+      // The call returns to the RETURN itself, which runs again.
+      {{"10 GOSUB 20", "20 RETURN"}, "?RETURN WITHOUT GOSUB ERROR AT LINE 20"},
       // Loops opened in a subroutine are gone after RETURN.
       {{"10 GOSUB 100:NEXT", "100 FOR I=1 TO 2:RETURN"}, "?NEXT WITHOUT FOR AT LINE 10"},
       {{"10 GOTO 100.7", "100 PRINT \"H\""}, "H"},
