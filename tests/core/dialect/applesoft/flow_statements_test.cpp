@@ -8,7 +8,9 @@
 #include "core/dialect/applesoft/standard_command_asfor.h"
 #include "core/dialect/applesoft/standard_command_return.h"
 #include "core/interfaces/call_stack.h"
+#include "core/memory/cells.h"
 #include "core/types/loop_stack.h"
+#include "core/types/persp_camera_data.h"
 #include "statement_fixture.h"
 
 namespace kestrodyn::applesoft::testing {
@@ -239,7 +241,13 @@ TEST_F(FlowTest, Run) {
   auto load = std::make_shared<FakeLoad>();
   dialect->AddCommand("load", load);
   const std::vector<std::string> program = {"10 PRINT \"A\";", "30 PRINT \"C\";X"};
+  const int64_t record = memory::cell::GFXCameraRecords + 3 * types::PerspCameraData::kWords;
+  memory::MemoryControlBlock mcb(mm.get());
+  mcb.Add(mm->BlockRead(record, types::PerspCameraData::kWords), record);
+  types::PerspCameraData camera(std::move(mcb));
+  camera.SetZoom(2);
   EXPECT_EQ(Run(program), "AC0");
+  EXPECT_EQ(camera.GetZoom(), 16);  // every graphics camera is back at its defaults
   // A lone number is a start line, at the prompt as in a program.
   EXPECT_EQ(Run(program, "RUN 30"), "C0");
   EXPECT_EQ(Run({"10 X=30:RUN X", "30 PRINT \"C\""}), "C");
