@@ -1,9 +1,11 @@
 // Applesoft hot paths: the tokenizer on a full 255-character line over a keyword table holding every word that has
 // a token code (target: under 50 us a line), and unpaced statements per second, one statement dispatched, evaluated
 // and stored over and over through the dialect on a slot's interpreter with its variables in emulated memory (target:
-// 200,000 a second for A=A+1). A statement's wait only moves the interpreter's wake-up time, so nothing sleeps.
+// 200,000 a second for A=A+1; IF with a jump, GOTO, a string concatenation and a FOR/NEXT loop beside it). A
+// statement's wait only moves the interpreter's wake-up time, so nothing sleeps.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "core/types/var_manager_msbin.h"
 #include "hardware/test_host.h"
 #include "runestring/rune_string.h"
+#include "utils/number.h"
 
 namespace {
 
@@ -79,40 +82,102 @@ BENCHMARK(BM_ApplesoftTokenize255)->Unit(benchmark::kMicrosecond);
 namespace kestrodyn::applesoft {
 namespace {
 
-void RunStatement(benchmark::State& state, const std::string& text) {
+struct Slot {
   hardware::testing::TestRoms roms;
-  auto mm = memory::NewMemoryMap();
-  auto dialect = NewDialectApplesoft();
-  auto made = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml");
-  if (!made) {
-    state.SkipWithError(made.Err().Text().c_str());
-    return;
+  std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
+  std::shared_ptr<DialectApplesoft> dialect = NewDialectApplesoft();
+  std::shared_ptr<interpreter::Interpreter> ent;
+
+  // False, with the benchmark told why, when the slot cannot be made.
+  bool Make(benchmark::State& state, const std::vector<std::string>& program) {
+    auto made = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml");
+    if (!made) {
+      state.SkipWithError(made.Err().Text().c_str());
+      return false;
+    }
+    ent = *made;
+    ent->Zero(true);
+    for (const auto& line : program) ent->Parse(line);
+    return true;
   }
-  auto& ent = **made;
-  ent.Zero(true);
-  const auto tokens = dialect->Tokenize(runestring::Cast(text));
+  std::string Text(const std::string& expression) {
+    auto [value, err] = dialect->ParseTokensForResult(*ent, *dialect->Tokenize(runestring::Cast(expression)));
+    return err ? std::string() : value->Content;
+  }
+  double Value(const std::string& expression) { return utils::StrToFloat64(Text(expression)); }
+};
+
+// One statement dispatched over and over; check tells whether it really did its work.
+// With fresh, the variables are cleared (untimed) after every thousand runs: string space is not collected.
+void RunStatement(benchmark::State& state, const std::string& text, const std::vector<std::string>& program,
+                  const std::function<bool(Slot&)>& check, bool fresh = false) {
+  Slot slot;
+  if (!slot.Make(state, program)) return;
+  auto& ent = *slot.ent;
+  const auto tokens = slot.dialect->Tokenize(runestring::Cast(text));
   tokens->Open = true;
   auto code = std::make_shared<types::Algorithm>();
   auto pc = std::make_shared<types::CodeRef>(types::CodeRef{.Line = 10});
   int64_t statements = 0;
   for (auto _ : state) {
+    if (fresh) {
+      state.PauseTiming();
+      ent.PurgeOwnedVariables();
+      state.ResumeTiming();
+    }
     for (int n = 0; n < 1000; n++) {
-      if (Error err = dialect->ExecuteDirectCommand(*tokens, ent, code, pc)) {
+      if (Error err = slot.dialect->ExecuteDirectCommand(*tokens, ent, code, pc)) {
         state.SkipWithError(err.Text().c_str());
         return;
       }
     }
     statements += 1000;
   }
-  // The statement must really have stored: the variable counts the runs.
-  auto [value, err] = dialect->ParseTokensForResult(ent, *dialect->Tokenize(runestring::Cast("A")));
-  if (err || value->AsNumeric() < 1) state.SkipWithError("the statement stored nothing");
+  if (!check(slot)) state.SkipWithError("the statement did not do its work");
   state.counters["statements_per_s"] =
       benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
 }
 
-void BM_Assignment(benchmark::State& state) { RunStatement(state, "A=A+1"); }
+void BM_Assignment(benchmark::State& state) {
+  RunStatement(state, "A=A+1", {}, [](Slot& s) { return s.Value("A") >= 1; });
+}
 BENCHMARK(BM_Assignment);
+
+// A true condition whose branch is a jump, as in a counting loop.
+void BM_IfThenLine(benchmark::State& state) {
+  RunStatement(state, "IF A<10 THEN 20", {"20 A=1"}, [](Slot& s) { return s.ent->GetPC()->Line == 20; });
+}
+BENCHMARK(BM_IfThenLine);
+
+void BM_Goto(benchmark::State& state) {
+  RunStatement(state, "GOTO 20", {"20 A=1"}, [](Slot& s) { return s.ent->GetPC()->Line == 20; });
+}
+BENCHMARK(BM_Goto);
+
+void BM_StringConcatenation(benchmark::State& state) {
+  RunStatement(state, "B$=A$+\"XYZ\"", {}, [](Slot& s) { return s.Text("B$") == "XYZ"; }, true);
+}
+BENCHMARK(BM_StringConcatenation);
+
+// A stored FOR/NEXT loop run by the interpreter's statement loop: every turn after the first is a NEXT.
+void BM_ForNextLoop(benchmark::State& state) {
+  Slot slot;
+  if (!slot.Make(state, {"10 FOR I=1 TO 1E9:NEXT"})) return;
+  auto& ent = *slot.ent;
+  ent.Run(false);
+  int64_t statements = 0;
+  for (auto _ : state) {
+    for (int n = 0; n < 1000; n++) {
+      ent.SetWaitUntil({});
+      ent.RunStatement();
+    }
+    statements += 1000;
+  }
+  if (!ent.IsRunning() || slot.Value("I") < 2) state.SkipWithError("the loop did not run");
+  state.counters["statements_per_s"] =
+      benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ForNextLoop);
 
 }  // namespace
 }  // namespace kestrodyn::applesoft

@@ -517,7 +517,7 @@ class Interpreter final : public interfaces::Interpretable,
   std::atomic<EntityState> state_{EntityState::EMPTY};
   EntitySubState subState_{};
   CodeRefPtr lpc_ = std::make_shared<CodeRef>();
-  CodeRefPtr breakpoint_ = std::make_shared<CodeRef>();
+  CodeRefPtr breakpoint_ = std::make_shared<CodeRef>(CodeRef{.Line = -1});
   CodeRefPtr errorTrap_ = std::make_shared<CodeRef>(CodeRef{.Line = -1});
   bool outerVars_ = false;
   std::shared_ptr<types::TokenMap> dataMap_ = std::make_shared<types::TokenMap>();

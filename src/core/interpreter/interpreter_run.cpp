@@ -347,6 +347,8 @@ void Interpreter::Reset() {
   pc_->Statement = 0;
   pc_->Token = 0;
   errorTrap_->Line = -1;
+  // No error has been taken in this run yet.
+  breakpoint_->Line = -1;
   kfmt::Printf("After reset, first line is %d\n", low);
 }
 

@@ -9,6 +9,7 @@
 #include "base/panic.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/expression.h"
+#include "core/dialect/applesoft/standard_command_onerr.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -165,9 +166,11 @@ void ReportError(interfaces::Interpretable& ent, const Error& err) {
   kfmt::Printf("-> HandleException(%s) called from entity in slot %d\n", err.Text(), ent.GetMemIndex());
   apple2helpers::NLIN(ent);
   const EntityState state = ent.GetState();
-  if ((state == EntityState::RUNNING || state == EntityState::RUNNING_INTERACTIVE ||
-       state == EntityState::STOPPED) &&
-      !ent.HandleError()) {
+  const bool reportable =
+      state == EntityState::RUNNING || state == EntityState::RUNNING_INTERACTIVE || state == EntityState::STOPPED;
+  const bool trapped = reportable && ent.HandleError();
+  if (trapped) NoteTrappedError(ent, err);
+  if (reportable && !trapped) {
     std::string text = "?" + dialect::Upper(err.Text());
     if (state == EntityState::RUNNING) {
       const auto pc = ent.GetPC();

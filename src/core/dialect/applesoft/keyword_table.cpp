@@ -6,6 +6,22 @@
 #include <vector>
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/applesoft/standard_command_asfor.h"
+#include "core/dialect/applesoft/standard_command_asnext.h"
+#include "core/dialect/applesoft/standard_command_clear.h"
+#include "core/dialect/applesoft/standard_command_cont.h"
+#include "core/dialect/applesoft/standard_command_end.h"
+#include "core/dialect/applesoft/standard_command_gosub.h"
+#include "core/dialect/applesoft/standard_command_goto.h"
+#include "core/dialect/applesoft/standard_command_if.h"
+#include "core/dialect/applesoft/standard_command_new.h"
+#include "core/dialect/applesoft/standard_command_on.h"
+#include "core/dialect/applesoft/standard_command_onerr.h"
+#include "core/dialect/applesoft/standard_command_pop.h"
+#include "core/dialect/applesoft/standard_command_resume.h"
+#include "core/dialect/applesoft/standard_command_return.h"
+#include "core/dialect/applesoft/standard_command_run.h"
+#include "core/dialect/applesoft/standard_command_stop.h"
 #include "core/dialect/applesoft/standard_command_boop.h"
 #include "core/dialect/applesoft/standard_command_cls.h"
 #include "core/dialect/applesoft/standard_command_dialect.h"
@@ -100,7 +116,15 @@ std::span<const StatementRow> StatementTable() {
       {.key = "?", .make = MakeCommand<StandardCommandPRINT>},
       // 13 declare, 14 home, 15 list, 16 run, 17 new (immediate), 18 goto
       {.key = "home", .make = MakeCommand<StandardCommandCLS>},
+      {.key = "run", .make = MakeCommand<StandardCommandRUN>},
+      {.key = "new", .make = MakeCommand<StandardCommandNEW>, .flags = kImmediateMode},
+      {.key = "goto", .make = MakeCommand<StandardCommandGOTO>},
       // 19 gosub, 20 return, 21 rem (no tokens), 22 end, 23 stop, 24 cont
+      {.key = "gosub", .make = MakeCommand<StandardCommandGOSUB>},
+      {.key = "return", .make = MakeCommand<StandardCommandRETURN>},
+      {.key = "end", .make = MakeCommand<StandardCommandEND>},
+      {.key = "stop", .make = MakeCommand<StandardCommandSTOP>},
+      {.key = "cont", .make = MakeCommand<StandardCommandCONT>},
       // 25 else, 26 then, 27 trace, 28 notrace, 29 store, 30 recall (all the do-nothing statement)
       {.key = "else", .make = MakeCommand<StandardCommandNOP>},
       {.key = "then", .make = MakeCommand<StandardCommandNOP>},
@@ -116,14 +140,22 @@ std::span<const StatementRow> StatementTable() {
       // 37 fn, 38 step, 39 wait, 40 if, 41 save, 42 load
       {.key = "fn", .make = MakeCommand<StandardCommandNOP>},
       {.key = "step", .make = MakeCommand<StandardCommandNOP>},
+      {.key = "if", .make = MakeCommand<StandardCommandIF>},
       // 43 for, 44 next, 45 data (no tokens), 46 read, 47 restore, 48 dim
+      {.key = "for", .make = MakeCommand<StandardCommandASFOR>},
+      {.key = "next", .make = MakeCommand<StandardCommandASNEXT>},
       // 49 pop, 50 text, 51 gr, 52 gr2, 53 gr3, 54 hgr
+      {.key = "pop", .make = MakeCommand<StandardCommandPOP>},
       {.key = "text", .make = MakeCommand<StandardCommandTEXT>},
       // 55 hgr2, 56 hgr3, 57 plot, 58 hplot, 59 hlin, 60 vlin
       // 61 poke, 62 htab, 63 vtab, 64 clear, 65 del, 66 onerr
       {.key = "htab", .make = MakeCommand<StandardCommandHTAB>},
       {.key = "vtab", .make = MakeCommand<StandardCommandVTAB>},
+      {.key = "clear", .make = MakeCommand<StandardCommandCLEAR>},
+      {.key = "onerr", .make = MakeCommand<StandardCommandONERR>},
       // 67 resume, 68 on, 69 xdraw, 70 draw, 71 himem:, 72 lomem:
+      {.key = "resume", .make = MakeCommand<StandardCommandRESUME>},
+      {.key = "on", .make = MakeCommand<StandardCommandON>},
       // 73 &, 74 help, 75 lang (immediate), 76 let, 77 trace, 78 notrace
       {.key = "lang", .make = MakeCommand<StandardCommandDIALECT>, .flags = kImmediateMode},
       {.key = "let", .make = MakeCommand<StandardCommandIMPLIEDASSIGN>},

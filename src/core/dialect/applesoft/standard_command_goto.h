@@ -1,0 +1,35 @@
+// GOTO: a jump to the first statement of a line; typed at the prompt it starts the stored program there.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "base/error.h"
+#include "core/dialect/command.h"
+
+namespace kestrodyn::applesoft {
+
+class StandardCommandGOTO : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
+                                    interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                    std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
+  std::string Syntax() override { return "GOTO <line>"; }
+};
+
+// The line a GOTO or GOSUB names, with the value's own text for the messages.
+struct JumpTarget {
+  int64_t line = 0;
+  std::string text;
+};
+// No tokens, an expression that fails, or a value that is no number: the statement's error.
+Result<JumpTarget> EvaluateJumpTarget(interfaces::Interpretable& caller, const types::TokenList& tokens);
+// "LINE DOES NOT EXIST (" + text + ")".
+Error MissingLine(const JumpTarget& target);
+
+// The most GOSUBs open at once: the call-stack record from $FE00 holds 31.
+inline constexpr int kMaxOpenCalls = 31;
+
+}  // namespace kestrodyn::applesoft

@@ -1,0 +1,21 @@
+// RETURN.
+#include "core/dialect/applesoft/standard_command_return.h"
+
+#include "core/interfaces/call_stack.h"
+#include "core/interfaces/interpretable.h"
+#include "core/types/entity_state.h"
+
+namespace kestrodyn::applesoft {
+
+std::pair<int64_t, Error> StandardCommandRETURN::Execute(const std::shared_ptr<interfaces::Producable>&,
+                                                         interfaces::Interpretable& caller, const types::TokenList&,
+                                                         std::shared_ptr<types::Algorithm>, types::CodeRef) {
+  if (caller.GetStack()->Size() == 0) return {0, SilentWithoutCall ? Error() : Error("RETURN WITHOUT GOSUB ERROR")};
+  if (Error err = caller.Return(true)) return {0, err};
+  // The return position may be this very statement (10 GOSUB 20, 20 RETURN): it runs again, not the one after it.
+  auto counter = caller.GetState() == types::EntityState::RUNNING ? caller.GetPC() : caller.GetLPC();
+  if (counter->SubIndex == 0) counter->SubIndex = -1;
+  return {0, {}};
+}
+
+}  // namespace kestrodyn::applesoft

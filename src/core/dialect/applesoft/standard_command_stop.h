@@ -1,0 +1,21 @@
+// STOP: interrupts a running program with a break message, so that CONT can go on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/dialect/command.h"
+
+namespace kestrodyn::applesoft {
+
+class StandardCommandSTOP : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
+                                    interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                    std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
+  std::string Syntax() override { return "STOP"; }
+};
+
+}  // namespace kestrodyn::applesoft
