@@ -16,7 +16,7 @@ using types::TokenType;
 namespace {
 
 const Error kSyntaxError("SYNTAX ERROR");
-const Error kOutOfData("OUT OF DATA");
+const Error kOutOfData("OUT OF DATA ERROR");
 
 // The data text of the DATA statement whose keyword or text the position names; empty when it has none.
 std::string DataText(interfaces::Interpretable& caller, CodeRef& at) {
