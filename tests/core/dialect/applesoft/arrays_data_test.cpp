@@ -111,7 +111,7 @@ TEST_F(ArraysDataTest, ReadAndRestoreTypedAtThePrompt) {
   EXPECT_EQ(RunProgram({"10 READ 3"}), "?SYNTAX ERROR AT LINE 10");
 }
 
-TEST_F(ArraysDataTest, DataPositionIsMirroredAndKeptAtTheEnd) {
+TEST_F(ArraysDataTest, DataPositionMovesOnAtTheEndOfAStatement) {
   RunProgram({"10 DATA 1,2", "20 DATA 3", "30 READ A,B"});
   const auto at = *ent->GetDataRef();
   EXPECT_EQ(at.Line, 20) << "reading the last item of a DATA statement moves on at once";
