@@ -2,6 +2,8 @@
 #include "core/dialect/applesoft/standard_command_input.h"
 
 #include <chrono>
+#include <functional>
+#include <vector>
 
 #include "base/clock.h"
 #include "core/dialect/applesoft/standard_command_read.h"
@@ -79,8 +81,7 @@ std::string StandardCommandINPUT::GetCRTLine(interfaces::Interpretable& caller,
   const int64_t slot = caller.GetMemIndex();
   std::function<void(int64_t)> post = env ? env->GetMemoryCallback(slot) : nullptr;
   std::string text;
-  size_t typed = 0;  // characters in text, for backspace over multi-byte ones
-  std::vector<size_t> sizes;
+  std::vector<size_t> sizes;  // bytes of each typed character, for backspace over multi-byte ones
   for (;;) {
     caller.Post();
     apple2helpers::TextShowCursor(caller);
@@ -101,10 +102,9 @@ std::string StandardCommandINPUT::GetCRTLine(interfaces::Interpretable& caller,
         Break = true;
         return text;
       case 8:
-        if (typed > 0) {
+        if (!sizes.empty()) {
           text.resize(text.size() - sizes.back());
           sizes.pop_back();
-          typed--;
           caller.Backspace();
           caller.PutStr(" ");
           caller.Backspace();
@@ -119,7 +119,6 @@ std::string StandardCommandINPUT::GetCRTLine(interfaces::Interpretable& caller,
         const size_t before = text.size();
         utils::AppendUTF8(text, static_cast<char32_t>(HighChars ? (key | 0x80) : key));
         sizes.push_back(text.size() - before);
-        typed++;
         break;
       }
     }
@@ -155,54 +154,56 @@ std::pair<int64_t, Error> StandardCommandINPUT::Execute(const std::shared_ptr<in
 
   std::string pending;
   bool more = false;  // a comma left text (perhaps empty) for the next variable
-  for (size_t k = 0; k < items.size(); ++k) {
-    if (Break) return {0, {}};
-    const TokenList& item = items[k];
-    const auto name = item.Get(0);
-    if (!name || name->Type != TokenType::VARIABLE) return {0, Error("SYNTAX ERROR")};
-    if (!more) {
-      auto line = GetLine(caller, env);
-      if (!line) return {0, line.Err()};
-      pending = *line;
+  for (bool reenter = true; reenter;) {
+    reenter = false;
+    pending.clear();
+    more = false;
+    for (const TokenList& item : items) {
+      if (Break) return {0, {}};
+      const auto name = item.Get(0);
+      if (!name || name->Type != TokenType::VARIABLE) return {0, Error("SYNTAX ERROR")};
+      if (!more) {
+        auto line = GetLine(caller, env);
+        if (!line) return {0, line.Err()};
+        pending = *line;
+      }
+      std::string value;
+      const size_t comma = IgnoreComma ? std::string::npos : pending.find(',');
+      if (comma != std::string::npos) {
+        value = pending.substr(0, comma);
+        pending = pending.substr(comma + 1);
+        more = true;
+      } else {
+        value = pending;
+        pending.clear();
+        more = false;
+      }
+      const bool isString = name->Content.find('$') != std::string::npos;
+      bool rejected = false;
+      if (!isString) {
+        if (value.find_first_not_of(' ') == std::string::npos)
+          value.assign(1, '0');
+        else
+          rejected = !NumberText(value);
+      }
+      if (!rejected) {
+        TokenList tl = item;
+        tl.Open = true;
+        tl.Push(types::NewToken(TokenType::ASSIGNMENT, "="));
+        tl.Push(types::NewToken(isString ? TokenType::STRING : TokenType::NUMBER, value));
+        rejected = static_cast<bool>(assign->Execute(env, caller, tl, scope, LPC).second);
+      }
+      if (rejected) {
+        // A broken or interrupted wait asks nobody to type again; a file cannot be asked.
+        if (Break || interrupted_) return {0, {}};
+        if (!caller.GetInChannel().empty()) return {0, Error("SYNTAX ERROR")};
+        caller.PutStr("?REENTER\r\n");
+        promptString = firstPrompt;
+        reenter = true;
+        break;
+      }
+      promptString = "?";
     }
-    std::string value;
-    const size_t comma = IgnoreComma ? std::string::npos : pending.find(',');
-    if (comma != std::string::npos) {
-      value = pending.substr(0, comma);
-      pending = pending.substr(comma + 1);
-      more = true;
-    } else {
-      value = pending;
-      pending.clear();
-      more = false;
-    }
-    const bool isString = name->Content.find('$') != std::string::npos;
-    bool rejected = false;
-    if (!isString) {
-      if (value.find_first_not_of(' ') == std::string::npos)
-        value.assign(1, '0');
-      else
-        rejected = !NumberText(value);
-    }
-    if (!rejected) {
-      TokenList tl = item;
-      tl.Open = true;
-      tl.Push(types::NewToken(TokenType::ASSIGNMENT, "="));
-      tl.Push(types::NewToken(isString ? TokenType::STRING : TokenType::NUMBER, value));
-      rejected = static_cast<bool>(assign->Execute(env, caller, tl, scope, LPC).second);
-    }
-    if (rejected) {
-      // A broken or interrupted wait asks nobody to type again.
-      if (Break || interrupted_) return {0, {}};
-      if (!caller.GetInChannel().empty()) return {0, Error("SYNTAX ERROR")};
-      caller.PutStr("?REENTER\r\n");
-      promptString = firstPrompt;
-      pending.clear();
-      more = false;
-      k = static_cast<size_t>(-1);
-      continue;
-    }
-    promptString = "?";
   }
   if (more && !Break && caller.GetInChannel().empty()) caller.PutStr("?EXTRA IGNORED\r\n");
   return {0, {}};

@@ -91,6 +91,17 @@ TEST_F(InputGetTest, InputReadsFieldsOfTheOpenFile) {
             "?END OF DATA AT LINE 30");
   EXPECT_EQ(Say("PRINT A"), "7");
   ASSERT_FALSE(layer->DOSCLOSE("local", "data.t"));
+
+  // A field a numeric variable cannot take is an error: a file cannot be asked again.
+  ASSERT_FALSE(layer->DOSOPEN("local", "data.t", 0));
+  ASSERT_FALSE(layer->DOSWRITE("local", "data.t", 0));
+  ASSERT_FALSE(layer->DOSPRINT("local", "data.t", "X\r"));
+  ASSERT_FALSE(layer->DOSCLOSE("local", "data.t"));
+  ASSERT_FALSE(layer->DOSOPEN("local", "data.t", 0));
+  ASSERT_FALSE(layer->DOSREAD("local", "data.t", 0));
+  ent->SetInChannel("local/data.t");
+  EXPECT_EQ(Say("INPUT A"), "?SYNTAX ERROR");
+  ASSERT_FALSE(layer->DOSCLOSE("local", "data.t"));
 }
 
 TEST_F(InputGetTest, GetTakesSingleKeys) {
