@@ -24,16 +24,26 @@
 #include "core/dialect/applesoft/standard_command_stop.h"
 #include "core/dialect/applesoft/standard_command_boop.h"
 #include "core/dialect/applesoft/standard_command_cls.h"
+#include "core/dialect/applesoft/standard_command_data.h"
+#include "core/dialect/applesoft/standard_command_declare.h"
+#include "core/dialect/applesoft/standard_command_def.h"
 #include "core/dialect/applesoft/standard_command_dialect.h"
+#include "core/dialect/applesoft/standard_command_dim.h"
 #include "core/dialect/applesoft/standard_command_exit.h"
 #include "core/dialect/applesoft/standard_command_flush.h"
+#include "core/dialect/applesoft/standard_command_get.h"
 #include "core/dialect/applesoft/standard_command_htab.h"
 #include "core/dialect/applesoft/standard_command_impliedassign.h"
+#include "core/dialect/applesoft/standard_command_input.h"
+#include "core/dialect/applesoft/standard_command_list.h"
 #include "core/dialect/applesoft/standard_command_nop.h"
 #include "core/dialect/applesoft/standard_command_notrace.h"
 #include "core/dialect/applesoft/standard_command_pr.h"
 #include "core/dialect/applesoft/standard_command_print.h"
 #include "core/dialect/applesoft/standard_command_qnop.h"
+#include "core/dialect/applesoft/standard_command_read.h"
+#include "core/dialect/applesoft/standard_command_rem.h"
+#include "core/dialect/applesoft/standard_command_restore.h"
 #include "core/dialect/applesoft/standard_command_speed.h"
 #include "core/dialect/applesoft/standard_command_text.h"
 #include "core/dialect/applesoft/standard_command_trace.h"
@@ -109,19 +119,24 @@ std::span<const StatementRow> StatementTable() {
       // 1 boop (states), 2 flush, 3 input, 4 pinput (masked input), 5 catalog (immediate), 6 cat (immediate)
       {.key = "boop", .make = MakeCommand<StandardCommandBOOP>, .flags = kUseStates},
       {.key = "flush", .make = MakeCommand<StandardCommandFLUSH>},
+      {.key = "input", .make = MakeCommand<StandardCommandINPUT>},
+      {.key = "pinput", .make = MakeMaskedInput},
       // 7 exit (immediate), 8 xlist (immediate), 9 edit (no tokens, immediate), 10 feedback (immediate),
       // 11 print, 12 ?
       {.key = "exit", .make = MakeCommand<StandardCommandEXIT>, .flags = kImmediateMode},
       {.key = "print", .make = MakeCommand<StandardCommandPRINT>},
       {.key = "?", .make = MakeCommand<StandardCommandPRINT>},
       // 13 declare, 14 home, 15 list, 16 run, 17 new (immediate), 18 goto
+      {.key = "declare", .make = MakeCommand<StandardCommandDECLARE>},
       {.key = "home", .make = MakeCommand<StandardCommandCLS>},
+      {.key = "list", .make = MakeCommand<StandardCommandLIST>},
       {.key = "run", .make = MakeCommand<StandardCommandRUN>},
       {.key = "new", .make = MakeCommand<StandardCommandNEW>, .flags = kImmediateMode},
       {.key = "goto", .make = MakeCommand<StandardCommandGOTO>},
       // 19 gosub, 20 return, 21 rem (no tokens), 22 end, 23 stop, 24 cont
       {.key = "gosub", .make = MakeCommand<StandardCommandGOSUB>},
       {.key = "return", .make = MakeCommand<StandardCommandRETURN>},
+      {.key = "rem", .make = MakeCommand<StandardCommandREM>, .flags = kNoTokens},
       {.key = "end", .make = MakeCommand<StandardCommandEND>},
       {.key = "stop", .make = MakeCommand<StandardCommandSTOP>},
       {.key = "cont", .make = MakeCommand<StandardCommandCONT>},
@@ -137,6 +152,7 @@ std::span<const StatementRow> StatementTable() {
       {.key = "in#", .make = MakeCommand<StandardCommandQNOP>},
       {.key = "at", .make = MakeCommand<StandardCommandNOP>},
       {.key = "to", .make = MakeCommand<StandardCommandNOP>},
+      {.key = "def", .make = MakeCommand<StandardCommandDEF>},
       // 37 fn, 38 step, 39 wait, 40 if, 41 save, 42 load
       {.key = "fn", .make = MakeCommand<StandardCommandNOP>},
       {.key = "step", .make = MakeCommand<StandardCommandNOP>},
@@ -144,6 +160,10 @@ std::span<const StatementRow> StatementTable() {
       // 43 for, 44 next, 45 data (no tokens), 46 read, 47 restore, 48 dim
       {.key = "for", .make = MakeCommand<StandardCommandASFOR>},
       {.key = "next", .make = MakeCommand<StandardCommandASNEXT>},
+      {.key = "data", .make = MakeCommand<StandardCommandDATA>, .flags = kNoTokens},
+      {.key = "read", .make = MakeCommand<StandardCommandREAD>},
+      {.key = "restore", .make = MakeCommand<StandardCommandRESTORE>},
+      {.key = "dim", .make = MakeCommand<StandardCommandDIM>},
       // 49 pop, 50 text, 51 gr, 52 gr2, 53 gr3, 54 hgr
       {.key = "pop", .make = MakeCommand<StandardCommandPOP>},
       {.key = "text", .make = MakeCommand<StandardCommandTEXT>},
@@ -162,6 +182,7 @@ std::span<const StatementRow> StatementTable() {
       {.key = "trace", .make = MakeCommand<StandardCommandTRACE>},
       {.key = "notrace", .make = MakeCommand<StandardCommandNOTRACE>},
       // 79 nodsp, 80 get, 81 renumber, 82 reorganize, 83 hgr4, 84 hgr5
+      {.key = "get", .make = MakeCommand<StandardCommandGET>},
       // 85 inverse, 86 normal, 87 flash, 88 hcolor=, 89 color=, 90 speed=
       {.key = "inverse", .make = MakeCommand<StandardCommandVIDEOINVERSE>},
       {.key = "normal", .make = MakeCommand<StandardCommandVIDEONORMAL>},

@@ -105,7 +105,7 @@ TEST(ApplesoftTokenizer, Lines) {
       {.line = U"5 % 3", .want = V{"NUMBER 5", "OPERATOR %", "NUMBER 3"}},
       {.line = U"'AB'CD", .want = V{"STRING AB'C"}},
       {.line = U"A AND NOT B", .want = V{"VARIABLE A", "LOGIC and", "LOGIC not", "VARIABLE B"}},
-      {.line = U"DIM A AS INTEGER", .want = V{"VARIABLE DIM", "VARIABLE A", "VARIABLE AS", "TYPENAME INTEGER"}},
+      {.line = U"DIM A AS INTEGER", .want = V{"KEYWORD dim", "VARIABLE A", "VARIABLE AS", "TYPENAME INTEGER"}},
       {.line = U"PRINT \"é😀\"", .want = V{"KEYWORD print", "STRING é😀"}},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,22 @@
+// DIM: arrays by name and bounds, a single bound of 10 when none is written; a second DIM with the same
+// bounds is harmless.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/dialect/command.h"
+
+namespace kestrodyn::applesoft {
+
+class StandardCommandDIM : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env, interfaces::Interpretable& caller,
+                                    const types::TokenList& tokens, std::shared_ptr<types::Algorithm> scope,
+                                    types::CodeRef LPC) override;
+  std::string Syntax() override { return "DIM"; }
+};
+
+}  // namespace kestrodyn::applesoft
