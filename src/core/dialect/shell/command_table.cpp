@@ -4,6 +4,11 @@
 
 #include "core/dialect/applesoft/standard_command_cls.h"
 #include "core/dialect/applesoft/standard_command_impliedassign.h"
+#include "core/dialect/applesoft/standard_command_input.h"
+#include "core/dialect/applesoft/standard_command_rem.h"
+#include "core/dialect/applesoft/standard_command_return.h"
+#include "core/dialect/applesoft/standard_command_run.h"
+#include "core/dialect/applesoft/standard_command_stop.h"
 #include "core/dialect/applesoft/standard_command_pr.h"
 #include "core/dialect/applesoft/standard_command_print.h"
 #include "core/dialect/applesoft/standard_command_text.h"
@@ -158,6 +163,16 @@ ShellMakers DefaultMakers() {
   m.Commands["StandardCommandCLS"] = [] { return std::make_shared<applesoft::StandardCommandCLS>(); };
   m.Commands["StandardCommandPR"] = [] { return std::make_shared<applesoft::StandardCommandPR>(); };
   m.Commands["StandardCommandTEXT"] = [] { return std::make_shared<applesoft::StandardCommandTEXT>(); };
+  // The shell's "exit" returns from a call, and with none open it does nothing.
+  m.Commands["StandardCommandRETURN"] = [] {
+    auto r = std::make_shared<applesoft::StandardCommandRETURN>();
+    r->SilentWithoutCall = true;
+    return r;
+  };
+  m.Commands["StandardCommandSTOP"] = [] { return std::make_shared<applesoft::StandardCommandSTOP>(); };
+  m.Commands["StandardCommandRUN"] = [] { return std::make_shared<applesoft::StandardCommandRUN>(); };
+  m.Commands["StandardCommandINPUT"] = [] { return std::make_shared<applesoft::StandardCommandINPUT>(); };
+  m.Commands["StandardCommandREM"] = [] { return std::make_shared<applesoft::StandardCommandREM>(); };
   m.Functions["StandardFunctionTAB"] = [] { return std::make_shared<applesoft::StandardFunctionTAB>(); };
   m.Functions["StandardFunctionSPC"] = [] { return std::make_shared<applesoft::StandardFunctionSPC>(); };
   m.Functions["StandardFunctionABS"] = [] { return std::make_shared<applesoft::StandardFunctionABS>(); };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/dialect/applesoft/standard_command_pr.h"
+#include "core/dialect/applesoft/standard_command_return.h"
 #include "core/dialect/applesoft/standard_function_abs.h"
 #include "core/dialect/applesoft/standard_function_mid_dollar.h"
 #include "core/dialect/shell/command_wrapper.h"
@@ -37,16 +38,22 @@ TEST(ShellTable, SettingsOfANewShell) {
   EXPECT_FALSE(d->Trace);
 }
 
-// The language switches are the shell's own type and PRINT, assignment, the
-// text-screen statements and the numeric and string functions are
-// Applesoft's: their rows are there now.
+// The language switches are the shell's own type; PRINT, assignment, the
+// text-screen statements, RETURN, STOP, RUN, INPUT, REM and the numeric and
+// string functions are Applesoft's: their rows are there now.
 TEST(ShellTable, RowsWhoseTypesExist) {
   auto d = NewDialectShell();
   std::set<std::string> names;
   for (const auto& [k, v] : d->Commands.Content) names.insert(k);
-  EXPECT_EQ(names, (std::set<std::string>{"?", "cls", "display", "eighty", "forty", "fp", "int", "lang", "logo", "set",
-                                          "text"}));
-  for (const char* word : {"?", "display", "set", "cls", "eighty", "forty", "text"}) {
+  EXPECT_EQ(names, (std::set<std::string>{"#", "?", "cls", "display", "eighty", "exit", "forty", "fp", "halt", "int",
+                                          "lang", "logo", "prompt", "run", "set", "text"}));
+  // With no call open, the shell's exit does nothing, where Applesoft's RETURN fails.
+  auto exitRow = std::dynamic_pointer_cast<CommandWrapper>(d->Commands.Get("exit"));
+  ASSERT_TRUE(exitRow);
+  auto ret = std::dynamic_pointer_cast<applesoft::StandardCommandRETURN>(exitRow->WrappedCommand);
+  ASSERT_TRUE(ret);
+  EXPECT_TRUE(ret->SilentWithoutCall);
+  for (const char* word : {"#", "?", "display", "set", "cls", "eighty", "forty", "text", "halt", "prompt", "run"}) {
     auto w = std::dynamic_pointer_cast<CommandWrapper>(d->Commands.Get(word));
     ASSERT_TRUE(w && w->WrappedCommand) << word;
   }
