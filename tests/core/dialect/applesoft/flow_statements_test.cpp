@@ -217,8 +217,32 @@ TEST_F(FlowTest, ClassicPrograms) {
        {"10 FOR K=3 TO 1 STEP -1:ON K GOSUB 100,200,300:NEXT:END", "100 PRINT \"ONE\";:RETURN",
         "200 PRINT \"TWO\";:RETURN", "300 PRINT \"THREE\";:RETURN"},
        "THREETWOONE"},
+      {"prime sieve",
+       // A FOR body runs at least once, so only the factors up to the root mark.
+       {"10 N=30:DIM P(30)", "20 FOR I=2 TO N:IF P(I) THEN 50", "30 PRINT I;\" \";",
+        "40 IF I*I<=N THEN FOR J=I*I TO N STEP I:P(J)=1:NEXT J", "50 NEXT I"},
+       "2 3 5 7 11 13 17 19 23 29"},
+      {"string reversal",
+       {"10 A$=\"KESTREL\":B$=\"\"", "20 FOR I=LEN(A$) TO 1 STEP -1:B$=B$+MID$(A$,I,1):NEXT:PRINT B$"}, "LERTSEK"},
+      {"data-driven table",
+       {"10 FOR I=1 TO 3:READ N$,P:PRINT N$;\"=\";P*2;\" \";:NEXT", "20 DATA APPLE,1,PEAR,2,FIG,3"},
+       "APPLE=2 PEAR=4 FIG=6"},
   };
   for (const auto& c : cases) EXPECT_EQ(Run(c.program), c.want) << c.name;
+}
+
+// About 20,000 statements: more than one typed line is driven for.
+TEST_F(FlowTest, BubbleSortOfAHundred) {
+  Type("NEW");
+  for (const char* line :
+       {"10 DIM A(100):FOR I=1 TO 100:A(I)=(I*37) - INT(I*37/101)*101:NEXT",
+        "20 FOR I=1 TO 99:FOR J=1 TO 100-I:IF A(J)>A(J+1) THEN T=A(J):A(J)=A(J+1):A(J+1)=T", "30 NEXT J:NEXT I",
+        "40 S=0:FOR I=1 TO 99:IF A(I)>A(I+1) THEN S=S+1", "50 NEXT:PRINT A(1);\" \";A(100);\" \";S"})
+    Type(line);
+  Home();
+  ent->Parse("RUN");
+  Drive(1'000'000);
+  EXPECT_EQ(Screen().back(), "1 100 0");
 }
 
 // A program loader the tests control: "GOOD" stores a one-line program, any other name fails.
