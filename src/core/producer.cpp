@@ -305,7 +305,12 @@ void Producer::TerminateSlot(int slot) {
     if (auto ent = Innermost(slot)) ent->ResumeTheWorld();
     clock_.Sleep(std::chrono::milliseconds(5));
   }
+  // Still in a turn: a restart request ends the waits of the monitor and of a pause. The executor leaves before
+  // serving it, and the request goes with it.
+  const bool pending = !s.quit.load();
+  if (pending) mm_.IntSetSlotRestart(slot, true);
   s.task.join();
+  if (pending) mm_.IntSetSlotRestart(slot, false);
 }
 
 void Producer::Reboot() {

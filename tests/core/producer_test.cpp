@@ -2,6 +2,7 @@
 // selection, typed and pasted lines, crash capture and the crash loop, restarts into pure boots and restores, and
 // the slot controls.
 #include "core/producer.h"
+#include "core/back_end_share_control.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -83,6 +84,12 @@ class ProbeApplesoft final : public applesoft::DialectApplesoft {
       p_.parsed.push_back(text);
     }
     p_.lines++;
+    if (text == "LONGWAIT") {
+      // A direct line whose statement charges an hour.
+      ent.Wait(int64_t{3600} * 1'000'000'000);
+      ent.SetState(types::EntityState::RUNNING_INTERACTIVE);
+      return {};
+    }
     return boot ? Error() : DialectApplesoft::Parse(ent, text);
   }
 
@@ -347,6 +354,19 @@ TEST_F(ProducerTest, ABootProgramThatAlwaysFailsIsReportedThreeTimesThenSkipped)
   EXPECT_NE(Screen(0).find("The boot program was skipped"), std::string::npos) << Screen(0);
 }
 
+TEST_F(ProducerTest, ARestartEndsAStatementsLongWait) {
+  Make();
+  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
+  // Time stands still: only the restart request can end the wait.
+  clock.frozen.store(true);
+  Type(U"LONGWAIT\r");
+  ASSERT_TRUE(WaitUntil([&] { return probe.lines.load() == 1; }));
+  Restart();
+  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("After init call state is") != std::string::npos; }));
+  producer->TerminateSlot(0);
+  EXPECT_FALSE(mm->IntGetSlotRestart(0));
+}
+
 TEST_F(ProducerTest, ARestartIntoARamBootStartsAtTheGivenAddress) {
   kfmt::SILENT.store(false);
   Make();
@@ -431,6 +451,22 @@ TEST_F(ProducerTest, SlotControlsStopResumeTypeAndFreeze) {
   // Slots outside 0-9 are left alone.
   producer->StopTheWorld(12);
   EXPECT_TRUE(producer->Freeze(-1).empty());
+}
+
+TEST_F(ProducerTest, TheBackEndsControlsWaitForTheProducerBoundedThenForwardToIt) {
+  BackEndShareControl pp(&clock);
+  const int64_t before = clock.slept.load();
+  pp.StopTheWorld(3);
+  pp.ResumeTheWorld(3);
+  EXPECT_EQ(clock.slept.load() - before, int64_t{2} * BackEndShareControl::kPolls * 50'000'000);
+  EXPECT_TRUE(pp.Freeze(3).empty());
+  Make();
+  pp.SetProducer(producer);
+  pp.StopTheWorld(3);
+  EXPECT_TRUE(producer->Top(3)->IsWaitingForWorld());
+  pp.ResumeTheWorld(3);
+  EXPECT_FALSE(producer->Top(3)->IsWaitingForWorld());
+  EXPECT_FALSE(pp.Freeze(3).empty());
 }
 
 }  // namespace
