@@ -344,10 +344,11 @@ TEST_F(ProducerTest, ABootProgramThatAlwaysFailsIsReportedThreeTimesThenSkipped)
   ASSERT_TRUE(WaitUntil([&] { return Reports(svc) == 3; }));
   // Within the same minute, a further crash is captured but not reported.
   clock.frozen.store(true);
-  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
   Type(U"PANIC\r");
   ASSERT_TRUE(WaitUntil([&] { return console.Output().find("not reported") != std::string::npos; }));
-  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 1; }));
+  // Every start switches to Applesoft: three that crashed at boot, the one that skipped it, and the successor of the
+  // last crash, which says why there was no boot program.
+  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() >= 5; }));
   producer->TerminateSlot(0);
   EXPECT_EQ(probe.boots.load(), 3);
   EXPECT_EQ(Reports(svc), 3u);
