@@ -406,13 +406,6 @@ void Interpreter::StartRecordingWithBlocks(const interfaces::ByteBlocks&) { NotB
 void Interpreter::StopRecording() { NotBuilt("StopRecording"); }
 void Interpreter::StopRecordingHard() { NotBuilt("StopRecordingHard"); }
 void Interpreter::WriteBlocks(const interfaces::ByteBlocks&) { NotBuilt("WriteBlocks"); }
-void Interpreter::DeregisterWithParent() { NotBuilt("DeregisterWithParent"); }
-void Interpreter::RegisterWithParent() { NotBuilt("RegisterWithParent"); }
-InterpretablePtr Interpreter::NewChild(const std::string&) { NotBuilt("NewChild"); }
-InterpretablePtr Interpreter::NewChildWithParamsAndTask(const std::string&, const std::string&, types::TokenListPtr,
-                                                        const std::string&) {
-  NotBuilt("NewChildWithParamsAndTask");
-}
 void Interpreter::AddTrigger(int64_t slot, types::TokenListPtr condition, int64_t line) {
   triggers_.Add(slot, std::move(condition), line);
 }

@@ -1,0 +1,477 @@
+// Slot 0's executor: its start, the turn loop, slot restarts with their start cases, and the crash handler.
+#include <execinfo.h>
+
+#include <cstdlib>
+
+#include "api/client.h"
+#include "base/clock.h"
+#include "base/panic.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/cpu.h"
+#include "core/hardware/apple2helpers/monitor.h"
+#include "core/hardware/apple2helpers/osd.h"
+#include "core/hardware/diskii_functions.h"
+#include "core/hardware/hardware_host.h"
+#include "core/interfaces/interpretable.h"
+#include "core/interfaces/presentable.h"
+#include "core/interpreter/presenters.h"
+#include "core/memory/memory_management_unit.h"
+#include "core/memory/memory_map.h"
+#include "core/producer.h"
+#include "core/settings/settings.h"
+#include "core/types/layer_record_mapped.h"
+#include "core/types/text_buffer.h"
+#include "disk/dsk_wrapper.h"
+#include "filerecord/bug_report.h"
+#include "filerecord/file_record.h"
+#include "fmt/kfmt.h"
+#include "freeze/freeze_state.h"
+#include "mos6502/tick_task.h"
+#include "utils/files.h"
+#include "utils/gzip.h"
+
+namespace kestrodyn::core {
+
+namespace {
+
+using types::EntityState;
+
+constexpr int64_t kResetEntry = 0xFA62;
+constexpr auto kStatementStep = std::chrono::microseconds(500);
+
+void ResyncPacing(interfaces::Interpretable& ent) {
+  auto& cpu = apple2helpers::GetCPU(ent);
+  cpu.basecount = mos6502::count.load(std::memory_order_relaxed);
+  cpu.startcycles = cpu.CycleCount;
+}
+
+// The calling task's stack, one frame a line, cut to the report's limit.
+std::string StackTrace() {
+  void* frames[64];
+  const int n = backtrace(frames, 64);
+  std::string out;
+  if (char** names = backtrace_symbols(frames, n)) {
+    for (int i = 0; i < n; i++) {
+      out += names[i];
+      out += "\n\t";
+    }
+    std::free(names);
+  }
+  if (out.size() > kMaxStackTrace) out.resize(kMaxStackTrace);
+  return out;
+}
+
+filerecord::BugTime BugNow(Clock& clock) {
+  return filerecord::BugTime(std::chrono::duration_cast<filerecord::BugTime::duration>(
+      std::chrono::nanoseconds(clock.NowNanos())));
+}
+
+}  // namespace
+
+void Producer::startExecutor(int slot) {
+  auto& s = slots_[static_cast<size_t>(slot)];
+  if (s.task.joinable()) {
+    if (!s.quit.load()) return;
+    s.task.join();
+  }
+  s.quit.store(false);
+  s.terminating.store(false);
+  s.task = std::jthread([this, slot] {
+    try {
+      Executor(slot);
+    } catch (...) {
+      kfmt::RPrintf("Executor of slot %d ended by a failure it could not capture\n", slot);
+    }
+    slots_[static_cast<size_t>(slot)].quit.store(true);
+  });
+}
+
+void Producer::Executor(int slot) {
+  auto& s = slots_[static_cast<size_t>(slot)];
+  while (!stopping_.load() && !s.terminating.load()) {
+    kfmt::Printf("-> Spawning executor for slot #%d\n", slot);
+    bool expected = false;
+    if (!s.threadActive.compare_exchange_strong(expected, true)) return;
+    std::string failure, trace;
+    if (runExecutor(slot, failure, trace)) return;
+    try {
+      crashHandler(slot, failure, trace);
+    } catch (...) {
+      kfmt::RPrintf("The crash handler of slot %d failed as well\n", slot);
+    }
+    // The successor starts in the next round.
+    s.threadActive.store(false, std::memory_order_relaxed);
+  }
+}
+
+bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
+  try {
+    auto top = Top(slot);
+    if (!top) throw Panic("slot has no interpreter");
+    if (slot == 0 && !settings::BootCheckDone.load()) {
+      auto inner = Innermost(slot);
+      inner->BootCheck();
+      inner->ResumeTheWorld();
+      settings::BootCheckDone.store(true);
+    }
+    executorStart(*top, slot);
+    InterpretablePtr current = top;
+    while (active(slot)) {
+      if (mm_.IntGetSlotInterrupt(slot) && !current->IsRemote()) {
+        if (auto present = interpreter::CatalogPresenter()) present(*current);
+        mm_.IntSetSlotInterrupt(slot, false);
+        ResyncPacing(*current);
+      }
+      if (mm_.IntGetSlotRestart(slot) && !current->IsRemote()) {
+        if (!active(slot)) break;
+        restartTurn(slot);
+      }
+      settings::VideoSuspended.store(false);
+      current = Innermost(slot);
+      if (!current) throw Panic("slot has no interpreter");
+      if (auto p = slots_[static_cast<size_t>(slot)].pstate.exchange(nullptr)) {
+        kfmt::RPrintf("applying\n");
+        (void)p->Apply("init", *current);
+      }
+      if (current->Is6502Executing()) {
+        const int64_t r = current->DoCycles6502();
+        if (r == mos6502::FE_SLEEP) {
+          clock_.Sleep(std::chrono::milliseconds(1));
+        } else if (r != mos6502::FE_OK) {
+          auto monitor = apple2helpers::NewMonitor(*current);
+          if (!monitor->Invoke(static_cast<mos6502::FEResponse>(r))) current->Halt6502(r);
+          ResyncPacing(*current);
+        }
+      } else if (current->GetState() == EntityState::PLAYING) {
+        current->PlayBlocks(settings::VideoPlayFrames[slot].Get(), settings::VideoPlayBackwards[slot].load());
+        settings::VideoPlayFrames[slot].Set({});
+      } else if (current->IsDisabled()) {
+        kfmt::RPrintf("%d ", slot);
+        clock_.Sleep(std::chrono::milliseconds(500));
+      } else if (current->IsPaused() || current->IsWaitingForWorld()) {
+        clock_.Sleep(std::chrono::milliseconds(1));
+      } else if (current->IsRemote()) {
+        clock_.Sleep(std::chrono::milliseconds(2));
+      } else if (current->IsRunning()) {
+        settings::SlotZPEmu[slot].store(true);
+        current->RunStatement();
+        waitStatement(slot, *current);
+      } else if (current->IsRunningDirect()) {
+        settings::SlotZPEmu[slot].store(true);
+        current->RunStatementDirect();
+        waitStatement(slot, *current);
+      } else {
+        current->Interactive();
+        clock_.Sleep(std::chrono::milliseconds(5));
+      }
+    }
+    return true;
+  } catch (const std::exception& e) {
+    trace = StackTrace();
+    failure = e.what();
+  } catch (...) {
+    trace = StackTrace();
+    failure = "unknown failure";
+  }
+  return false;
+}
+
+// Until the statement's time is over, or the slot is asked to restart, show its catalog or break, or to end.
+void Producer::waitStatement(int slot, interfaces::Interpretable& ent) {
+  const auto until = ent.GetWaitUntil();
+  while (interfaces::TimePoint(std::chrono::nanoseconds(clock_.NowNanos())) < until) {
+    if (!active(slot) || mm_.IntGetSlotRestart(slot) || mm_.IntGetSlotInterrupt(slot) || mm_.KeyBufferHasBreak(slot))
+      return;
+    clock_.Sleep(kStatementStep);
+  }
+}
+
+void Producer::executorStart(interfaces::Interpretable& top, int slot) {
+  auto& s = slots_[static_cast<size_t>(slot)];
+  auto hud = apple2helpers::GETHUD(top, "TXT2");
+  settings::PBState[slot].store(!settings::PureBootVolume[slot].Get().empty() ||
+                                !settings::PureBootRestoreState[slot].Get().empty());
+  settings::SlotZPEmu[slot].store(false);
+  top.SetMemory(int64_t{0x32}, 255);
+  top.SetMemory(int64_t{0x33}, 255);
+  apple2helpers::MODE40Preserve(top);
+  apple2helpers::SetFGColor(top, 15);
+  apple2helpers::SetBGColor(top, 0);
+  apple2helpers::Clearscreen(top);
+  hud->SetSubFormat(types::LayerSubFormat::Apple40x24);
+  if (hud->Control) {
+    hud->Control->FGColor = 15;
+    hud->Control->BGColor = 0;
+    hud->Control->ClearScreen();
+  }
+  top.PeripheralReset();
+  const bool pureBoot = settings::PBState[slot].load();
+  const bool offline = settings::Offline.load();
+  const bool skipBoot = s.skipBoot;
+  s.skipBoot = false;
+  if (slot == 0 && !pureBoot && !offline && !skipBoot) {
+    apple2helpers::MODE40(top);
+    (void)top.Bootstrap("fp", true);
+    settings::PureBootVolume[0].Set(settings::SplashDisk.Get());
+    settings::PureBootVolume2[0].Set(settings::SplashDisk2.Get());
+    settings::SplashDisk.Set("");
+    top.Parse(kBootText);
+    kfmt::RPrintln("STARTING MENU", types::String(top.GetState()));
+  } else if (slot == 0 && !pureBoot) {
+    apple2helpers::MODE40(top);
+    (void)top.Bootstrap("fp", false);
+    if (skipBoot) {
+      top.PutStr("The boot program was skipped: it failed " + std::to_string(kCrashLimit) + " times in " +
+                 std::to_string(std::chrono::seconds(kCrashWindow).count()) + " seconds.\r\n");
+      top.SetNeedsPrompt(true);
+    }
+  } else {
+    apple2helpers::MODE40(top);
+  }
+  for (int n = 0; n < 3; n++) mm_.IntSetPaddleButton(slot, n, 0);
+  kfmt::Printf("At startslot mark for slot #%d\n", slot);
+  kfmt::Printf("Pureboot state = %v\n", settings::PBState[slot].load());
+  kfmt::Printf("volume in drive a is %s\n", settings::PureBootVolume[slot].Get());
+}
+
+void Producer::restartTurn(int slot) {
+  if (auto ent = Innermost(slot)) {
+    if (ent->IsRecordingVideo()) ent->StopRecordingHard();
+    apple2helpers::BeepReset(*ent);
+  }
+  settings::VideoSuspended.store(true);
+  kfmt::RPrintln("restart");
+  mm_.IntSetSlotRestart(slot, false);
+  ResetSlot(slot);
+  RestartInterpreter(slot);
+  auto ent = Innermost(slot);
+  if (!ent) return;
+  ent->PeripheralReset();
+  kfmt::RPrintf("After init call state is %s\n", types::String(ent->GetState()));
+  ResyncPacing(*ent);
+  mm_.SlotReset(slot);
+  apple2helpers::BeepReset(*ent);
+}
+
+void Producer::ResetSlot(int slot) {
+  auto ent = Innermost(slot);
+  for (int depth = 0; ent && depth < 64; depth++) {
+    if (ent->IsRecordingVideo()) ent->StopRecording();
+    (void)ent->Halt();
+    ent->Halt6502(0);
+    ent->SetChild(nullptr);
+    ent = ent->GetParent();
+  }
+  auto top = Top(slot);
+  if (!top) return;
+  apple2helpers::TrashCPU(*top);
+  top->SetSpec("");
+  (void)top->LoadSpec(settings::DefaultProfile.Get());
+  top->PeripheralReset();
+  CreateInterpreterInSlot(slot, "run /boot/boot", true);
+}
+
+void Producer::clearSlot(interfaces::Interpretable& ent, int slot) {
+  mm_.Zero(slot);
+  if (settings::SlotRestartContinueCPU[slot].load()) return;
+  ent.SetSpec("");
+  (void)ent.LoadSpec(settings::DefaultProfile.Get());
+  apple2helpers::GetCPU(ent).Reset();
+  ResyncPacing(ent);
+  mm_.BlockMapper(slot).Reset(false);
+  mm_.IntSetLED0(slot, 0);
+  mm_.IntSetLED1(slot, 0);
+  apple2helpers::MonitorPanel(ent, false);
+  apple2helpers::TextHideCursor(ent);
+  apple2helpers::SetFGColor(ent, 15);
+  apple2helpers::SetBGColor(ent, 0);
+  apple2helpers::Clearscreen(ent);
+}
+
+void Producer::RestartInterpreter(int64_t slotid) {
+  if (slotid < 0 || slotid >= kSlots) return;
+  const int slot = static_cast<int>(slotid);
+  kfmt::Printf("########### SLOT %d RESTART IN PROGRESS ###########\n", slot);
+  auto ent = Top(slot);
+  if (!ent) return;
+  if (settings::PureBootRestoreStateBin[slot].Get().empty()) clearSlot(*ent, slot);
+  ent->SetDisabled(false);
+  mm_.IntSetActiveState(slot, 1);
+  mm_.IntSetLayerState(slot, 1);
+  ent->ResumeTheWorld();
+  settings::FrameSkip.store(settings::DefaultFrameSkip.load());
+  kfmt::Printf("########### SLOT %d RESTART IS COMPLETE ###########\n", slot);
+  ExecutorInit(slot);
+  if (slot == 0 && !settings::PBState[0].load() && !settings::Offline.load()) {
+    apple2helpers::MODE40(*ent);
+    (void)ent->Bootstrap("fp", true);
+    settings::PureBootVolume[0].Set(settings::SplashDisk.Get());
+    settings::PureBootVolume2[0].Set(settings::SplashDisk2.Get());
+    settings::SplashDisk.Set("");
+    ent->Parse("run \"/boot/boot\"");
+    kfmt::RPrintln("STARTING MENU", types::String(ent->GetState()));
+  }
+}
+
+void Producer::notice(interfaces::Interpretable& ent, const std::string& text) {
+  kfmt::RPrintf("Slot %d: %s\n", ent.GetMemIndex(), text);
+  apple2helpers::OSDShow(ent, text.substr(0, 80));
+}
+
+void Producer::autoLive(interfaces::Interpretable& ent) {
+  if (settings::AutoLiveRecording()) ent.StartRecording("");
+}
+
+void Producer::ExecutorInit(int slot) {
+  auto ent = Innermost(slot);
+  if (!ent) return;
+  const auto pbFromSettings = [slot] {
+    return !settings::PureBootVolume[slot].Get().empty() || !settings::PureBootRestoreState[slot].Get().empty();
+  };
+  settings::PBState[slot].store(pbFromSettings());
+
+  if (settings::SlotRestartContinueCPU[slot].load()) {
+    kfmt::RPrintln("SOFT RESUME IN PROGRESS");
+    settings::SlotRestartContinueCPU[slot].store(false);
+    apple2helpers::GetCPU(*ent).Halted = false;
+    settings::VideoRecordFrames[slot].Set({});
+    ent->SetState(EntityState::EXEC6502);
+    autoLive(*ent);
+    return;
+  }
+
+  if (auto frames = settings::VideoPlayFrames[slot].Get(); !frames.empty()) {
+    kfmt::RPrintln("Playback...");
+    ent->PlayBlocks(frames, settings::VideoPlayBackwards[slot].load());
+    settings::VideoPlayFrames[slot].Set({});
+    autoLive(*ent);
+    return;
+  }
+
+  const std::string file = settings::PureBootRestoreState[slot].Get();
+  const settings::Bytes bin = settings::PureBootRestoreStateBin[slot].Get();
+  std::string failedRestore;
+  if (!file.empty() || !bin.empty()) {
+    kfmt::RPrintln("In pureboot restore...");
+    apple2helpers::OSDPanel(*ent, false);
+    settings::AudioPacketReverse[slot].store(false);
+    freeze::FreezeState st = freeze::NewEmptyState(&clock_);
+    Error err;
+    if (!file.empty()) {
+      kfmt::RPrintf("Restoring STATE from file %s\n", file);
+      err = st.LoadFromFile(file);
+      settings::PureBootRestoreState[slot].Set("");
+    } else {
+      kfmt::RPrintf("Restoring STATE from ram\n");
+      err = st.LoadFromBytes(bin);
+      settings::PureBootRestoreStateBin[slot].Set({});
+    }
+    // Apply checks everything before it changes the slot.
+    if (!err) err = st.Apply(*ent);
+    settings::VideoRecordFrames[slot].Set({});
+    if (!err) {
+      kfmt::RPrintln("OK");
+      settings::PBState[slot].store(true);
+      settings::SlotZPEmu[slot].store(false);
+      ent->SetState(EntityState::EXEC6502);
+      autoLive(*ent);
+      return;
+    }
+    // What is in memory is no machine to run: the slot boots as if no restore had been asked for.
+    if (file.empty()) clearSlot(*ent, slot);
+    failedRestore = "Restore failed: " + err.Text();
+    settings::PBState[slot].store(pbFromSettings());
+  }
+
+  if (!settings::PBState[slot].load()) {
+    if (!failedRestore.empty()) notice(*ent, failedRestore);
+    autoLive(*ent);
+    return;
+  }
+  pureBoot(*ent, slot);
+  if (!failedRestore.empty()) notice(*ent, failedRestore);
+  autoLive(*ent);
+}
+
+void Producer::pureBoot(interfaces::Interpretable& ent, int slot) {
+  apple2helpers::MODE40Preserve(ent);
+  kfmt::RPrintln("In pureboot init...");
+  apple2helpers::OSDPanel(ent, false);
+  settings::SlotZPEmu[slot].store(false);
+  const std::string volume = settings::PureBootVolume[slot].Get();
+  int64_t start = kResetEntry;
+  std::string problem;
+  if (volume.starts_with("ram:")) {
+    start = ParseBootAddress(volume.substr(4));
+    kfmt::Printf("Using custom boot address $%.4x\n", start);
+  } else if (auto* host = dynamic_cast<hardware::HardwareHost*>(&ent)) {
+    const std::string volumes[2] = {volume, settings::PureBootVolume2[slot].Get()};
+    const bool wps[2] = {settings::PureBootVolumeWP[slot].load(), settings::PureBootVolumeWP2[slot].load()};
+    for (int drive = 0; drive < 2; drive++) {
+      const std::string& v = volumes[drive];
+      if (v.empty()) continue;
+      if (!v.starts_with("local:")) {
+        (void)hardware::DiskInsert(*host, drive, v, wps[drive]);
+        continue;
+      }
+      std::string path = v;
+      for (size_t at; (at = path.find("local:")) != std::string::npos;) path.erase(at, 6);
+      auto data = utils::ReadBinaryFile(path, disk::kMaxImageBytes);
+      if (!data) {
+        problem = "Cannot read " + path + ": " + data.Err().Text();
+        continue;
+      }
+      (void)hardware::DiskInsertBin(*host, drive, std::move(*data), v, wps[drive]);
+    }
+  }
+  auto& unit = mm_.BlockMapper(slot);
+  unit.DisableBlocks({"apple2iozeropage"});
+  if (auto banks = settings::PureBootBanks.Get(); !banks.empty()) unit.EnableBlocks(banks);
+  mm_.IntSetProcessorState(slot, 1);
+  ent.Start6502(start, 0, 0, 0, 0x80, 0x1FF);
+  if (!problem.empty()) notice(ent, problem);
+}
+
+void Producer::crashHandler(int slot, const std::string& failure, const std::string& trace) {
+  (void)utils::WriteBinaryFile("stackdump.txt",
+                               std::span(reinterpret_cast<const uint8_t*>(trace.data()), trace.size()));
+  auto& s = slots_[static_cast<size_t>(slot)];
+  const int64_t now = clock_.NowNanos();
+  const int64_t window = std::chrono::nanoseconds(kCrashWindow).count();
+  while (!s.crashes.empty() && now - s.crashes.front() >= window) s.crashes.pop_front();
+  s.crashes.push_back(now);
+  const int recent = static_cast<int>(s.crashes.size());
+  s.skipBoot = recent >= kCrashLimit;
+
+  auto ent = Innermost(slot);
+  if (!ent) return;
+  auto frozen = ent->FreezeBytes();
+  ent->SystemMessage(kCrashMessage);
+
+  filerecord::BugReport r;
+  r.Type = filerecord::BugTypeBug;
+  r.Summary = "System crashed";
+  r.Body = "\n\tSystem crash  occurred in Slot#" + std::to_string(slot) + "\n\t" + failure +
+           "\n\n\tStack trace:\n\t" + trace + "\n\t\t";
+  const auto created = BugNow(clock_);
+  if (frozen)
+    r.Attachments.push_back(
+        filerecord::BugAttachment{.Name = "Compressed Runstate", .Content = utils::GZIPBytes(*frozen), .Created = created});
+  r.Comments.push_back(filerecord::BugComment{
+      .User = "system", .Content = "Logged automatically by runtime system.", .Created = created});
+  auto conn = api::CONN();
+  if (conn) r.Creator = conn->Username();
+  const auto& record = ent->GetFileRecord();
+  r.Filename = record.FileName;
+  r.Filepath = record.FilePath;
+  r.Created = created;
+  if (!r.Filename.empty()) r.Summary = "Program crash: " + r.Filepath + "/" + r.Filename;
+  kfmt::RPrintln(r.Body);
+  if (recent > kCrashLimit) {
+    kfmt::RPrintf("Slot %d crashed %d times within a minute: not reported\n", slot, recent);
+    return;
+  }
+  if (conn) (void)conn->CreateUpdateBug(r);
+}
+
+}  // namespace kestrodyn::core

@@ -1,0 +1,474 @@
+// The producer and slot 0's executor on a real machine and a stepping clock: construction, contexts and
+// selection, typed and pasted lines, crash capture and the crash loop, restarts into pure boots and restores, and
+// the slot controls.
+#include "core/producer.h"
+#include "core/back_end_share_control.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "api/client.h"
+#include "base/console.h"
+#include "base/panic.h"
+#include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/clipboard.h"
+#include "core/hardware/apple2helpers/cpu.h"
+#include "core/hardware/diskii_functions.h"
+#include "core/hardware/hardware_host.h"
+#include "core/interfaces/interpretable.h"
+#include "core/interpreter/dialect_registry.h"
+#include "core/memory/memory_map.h"
+#include "core/settings/settings.h"
+#include "core/types/layer_record_mapped.h"
+#include "core/types/text_buffer.h"
+#include "filerecord/bug_report.h"
+#include "files/file_layer.h"
+#include "disk/dsk_wrapper.h"
+#include "fmt/kfmt.h"
+#include "freeze/freeze_state.h"
+#include "support/fake_service.h"
+#include "support/wait_until.h"
+#include "utils/files.h"
+#include "utils/gzip.h"
+
+namespace kestrodyn::core {
+namespace {
+
+using kestrodyn::testing::WaitUntil;
+using types::EntityState;
+
+// Time moves by what is slept, until the test freezes it.
+class TestClock final : public Clock {
+ public:
+  int64_t NowNanos() override { return now.load(); }
+  void Sleep(std::chrono::nanoseconds d) override {
+    if (!frozen.load()) now.fetch_add(d.count());
+    slept.fetch_add(d.count());
+    std::this_thread::yield();
+  }
+  std::atomic<int64_t> now{1'700'000'000'000'000'000};
+  std::atomic<int64_t> slept{0};
+  std::atomic<bool> frozen{false};
+};
+
+// What slot 0's Applesoft was given, shared by every instance the registry makes.
+struct Probe {
+  std::atomic<int> boots{0}, lines{0}, initVDUs{0}, panicsLeft{0};
+  std::atomic<bool> panicAtBoot{false};
+  std::mutex mu;
+  std::vector<std::string> parsed;
+};
+
+// Applesoft that records its lines, panics on "PANIC" (and at boot when told) and leaves the boot text alone.
+class ProbeApplesoft final : public applesoft::DialectApplesoft {
+ public:
+  explicit ProbeApplesoft(Probe& p) : p_(p) {}
+  void InitVDU(interfaces::Interpretable& ent, bool promptonly) override {
+    DialectApplesoft::InitVDU(ent, promptonly);
+    p_.initVDUs++;
+  }
+  Error Parse(interfaces::Interpretable& ent, const std::string& text) override {
+    const bool boot = text.starts_with("run");
+    if (boot) p_.boots++;
+    if ((text == "PANIC" || (boot && p_.panicAtBoot.load())) && p_.panicsLeft.fetch_sub(1) > 0)
+      throw Panic("test panic");
+    {
+      std::lock_guard lock(p_.mu);
+      p_.parsed.push_back(text);
+    }
+    p_.lines++;
+    if (text == "LONGWAIT") {
+      // A direct line whose statement charges an hour.
+      ent.Wait(int64_t{3600} * 1'000'000'000);
+      ent.SetState(types::EntityState::RUNNING_INTERACTIVE);
+      return {};
+    }
+    return boot ? Error() : DialectApplesoft::Parse(ent, text);
+  }
+
+ private:
+  Probe& p_;
+};
+
+class ProducerTest : public ::testing::Test {
+ protected:
+  ProducerTest() : mm(memory::NewMemoryMap()) {
+    apple2helpers::SetClock(clock);
+    dir = std::filesystem::path(::testing::TempDir()) /
+          ("producer_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "Kestrodyn");
+    oldDir = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = dir.string(), .clock = &clock}));
+    interpreter::RegisterDialect("fp", [this] { return std::make_shared<ProbeApplesoft>(probe); });
+    settings::BootCheckDone.store(false);
+    settings::Offline.store(true);
+  }
+  ~ProducerTest() override {
+    producer.reset();
+    interpreter::RegisterDialect("fp", nullptr);
+    apple2helpers::SetClipboardReader(nullptr);
+    for (int s = 0; s < kSlots; s++) {
+      settings::PureBootVolume[s].Set("");
+      settings::PureBootVolume2[s].Set("");
+      settings::PureBootRestoreState[s].Set("");
+      settings::PureBootRestoreStateBin[s].Set({});
+      settings::PBState[s].store(false);
+    }
+    settings::Offline.store(false);
+    kfmt::SILENT.store(true);
+    (void)api::NetworkInit(api::Options{});
+    files::SetLayer(nullptr);
+    std::filesystem::current_path(oldDir);
+    apple2helpers::SetClock(SystemClock());
+  }
+
+  void Make() { producer = NewProducer(mm.get(), kBootText, &clock); }
+  // The keys one at a time: the slot's buffer holds one key.
+  void Type(const std::u32string& keys) {
+    for (char32_t k : keys) {
+      ASSERT_TRUE(WaitUntil([&] { return mm->KeyBufferSize(0) == 0; }));
+      mm->KeyBufferAdd(0, k);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return mm->KeyBufferSize(0) == 0; }));
+  }
+  void Restart() {
+    mm->IntSetSlotRestart(0, true);
+  }
+  // Every row of a text layer at its character size.
+  static std::string Rows(types::TextBuffer& t) {
+    std::string out;
+    for (int y = 0; y < types::TextBuffer::kRows; y += t.FontH()) {
+      for (int x = 0; x < types::TextBuffer::kColumns; x += t.FontW()) {
+        auto r = t.RuneAt(x, y);
+        const int c = r.Ok() ? (*r & 0x7F) : 32;
+        out += c >= 32 && c < 127 ? static_cast<char>(c) : ' ';
+      }
+      out += '\n';
+    }
+    return out;
+  }
+  std::string Screen(int slot, const char* layer = "TEXT") {
+    auto ent = producer->Top(slot);
+    return Rows(*ent->GetHUDLayerByID(layer).first->Control);
+  }
+  std::vector<std::string> Parsed() {
+    std::lock_guard lock(probe.mu);
+    return probe.parsed;
+  }
+  size_t Reports(kestrodyn::testing::FakeService& svc) {
+    size_t n = 0;
+    for (const auto& f : svc.Got()) n += f.ID == "BGC";
+    return n;
+  }
+
+  TestClock clock;
+  std::unique_ptr<memory::MemoryMap> mm;
+  Probe probe;
+  ConsoleCapture console;
+  std::filesystem::path dir, oldDir;
+  std::shared_ptr<Producer> producer;
+};
+
+TEST_F(ProducerTest, ConstructionLeavesSlotZeroToItsExecutorAndTheOthersAtThePromptText) {
+  Make();
+  EXPECT_EQ(producer->GetContext(), 9);
+  EXPECT_EQ(producer->GetInputContext(), 0);
+  EXPECT_TRUE(producer->ThreadActive(0));
+  for (int s = 1; s < kSlots; s++) {
+    EXPECT_FALSE(producer->ThreadActive(s));
+    EXPECT_TRUE(producer->Top(s)->IsDisabled()) << s;
+    EXPECT_NE(Screen(s).find("Type cat for files, or logo, fp or int"), std::string::npos) << s;
+    EXPECT_EQ(producer->Top(s)->GetDialect()->GetShortName(), "shell");
+  }
+  // Each slot has a shell of its own.
+  EXPECT_NE(producer->Top(1)->GetDialect(), producer->Top(2)->GetDialect());
+  // The executor lets slot 0 go after the boot check and switches it to Applesoft.
+  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
+  EXPECT_TRUE(settings::BootCheckDone.load());
+  EXPECT_FALSE(producer->Top(0)->IsWaitingForWorld());
+  EXPECT_FALSE(producer->Top(0)->IsDisabled());
+  producer->TerminateSlot(0);
+  EXPECT_FALSE(producer->ThreadActive(0));
+  EXPECT_EQ(producer->Top(0)->GetDialect()->GetShortName(), "fp");
+  // Offline: no boot program.
+  EXPECT_EQ(probe.boots.load(), 0);
+}
+
+TEST_F(ProducerTest, OnlineTheExecutorRunsTheBootProgram) {
+  settings::Offline.store(false);
+  Make();
+  ASSERT_TRUE(WaitUntil([&] { return probe.boots.load() > 0; }));
+  producer->TerminateSlot(0);
+  EXPECT_EQ(Parsed(), std::vector<std::string>{kBootText});
+  EXPECT_TRUE(settings::PureBootVolume[0].Get().empty());
+}
+
+TEST_F(ProducerTest, ContextsReduceIntoTheSlotsAndSelectionMakesInterpretersAfresh) {
+  Make();
+  struct Case {
+    int64_t in;
+    int64_t want;
+  };
+  for (const Case c : {Case{13, 3}, Case{-1, 9}, Case{-13, 7}, Case{0, 0}}) {
+    ASSERT_FALSE(producer->SetContext(c.in));
+    EXPECT_EQ(producer->GetContext(), c.want) << c.in;
+    ASSERT_FALSE(producer->SetInputContext(c.in == -1 ? 21 : c.in));
+    EXPECT_EQ(producer->GetInputContext(), c.in == -1 ? 1 : c.want) << c.in;
+  }
+  ASSERT_FALSE(producer->SetInputContext(-1));
+  for (int s = 0; s < kSlots; s++) EXPECT_EQ(mm->GetKeyIndex(s), s);
+
+  EXPECT_FALSE(producer->CreateInterpreter(10, "main", nullptr, "apple2.yaml"));
+  EXPECT_EQ(producer->CreateInterpreter(-1, "main", nullptr, "apple2.yaml").Err().Text(), "Bad slot!");
+
+  auto first = producer->Top(4);
+  producer->Select(4);
+  auto second = producer->Top(4);
+  producer->Select(14);
+  EXPECT_NE(first, second);
+  EXPECT_NE(producer->Top(4), second);
+  EXPECT_EQ(producer->GetContext(), 4);
+  EXPECT_EQ(producer->GetInputContext(), 4);
+  EXPECT_FALSE(producer->Top(4)->IsDisabled());
+  EXPECT_EQ(mm->IntGetActiveState(4), 1u);
+  EXPECT_EQ(mm->IntGetActiveState(5), 0u);
+
+  auto zero = producer->Top(0);
+  producer->Select(0);
+  EXPECT_EQ(producer->Top(0), zero);
+  producer->DropInterpreter(0);
+  EXPECT_FALSE(zero->IsDisabled());
+  producer->DropInterpreter(4);
+  EXPECT_TRUE(producer->Top(4)->IsDisabled());
+  EXPECT_EQ(producer->GetNextSlot(), 1);
+
+  producer->SetMasterLayerPos(2, 0.5, 0.25);
+  EXPECT_EQ(producer->GetMasterLayerPos(2).XPercent, 0.5);
+  EXPECT_TRUE(producer->TakeForceUpdate(2));
+  EXPECT_FALSE(producer->TakeForceUpdate(2));
+
+  producer->TerminateSlot(0);
+  producer->StopTheWorld(0);
+  EXPECT_EQ(producer->GetMinWait(), (std::pair<int64_t, interfaces::Duration>{-1, std::chrono::seconds(1)}));
+}
+
+TEST_F(ProducerTest, TypedKeysAndAPasteReachTheLineEditor) {
+  Make();
+  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
+  Type(U"PRINT 7\r");
+  ASSERT_TRUE(WaitUntil([&] { return probe.lines.load() == 1; }));
+
+  apple2helpers::SetClipboardReader([]() -> Result<std::string> { return std::string("A=1\r\nB"); });
+  Type(U"\uE00A");
+  ASSERT_TRUE(WaitUntil([&] { return probe.lines.load() == 2; }));
+  // B waits in the line until Return.
+  Type(U"\r");
+  EXPECT_TRUE(WaitUntil([&] { return probe.lines.load() == 3; }));
+  producer->TerminateSlot(0);
+  EXPECT_EQ(Parsed(), (std::vector<std::string>{"PRINT 7", "A=1", "B"}));
+  const std::string screen = Screen(0);
+  EXPECT_NE(screen.find("]PRINT 7"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("7"), std::string::npos);
+}
+
+TEST_F(ProducerTest, AFailedTurnIsCapturedShownReportedAndTheSlotBootsAgain) {
+  std::atomic<bool> release{false};
+  kestrodyn::testing::FakeService svc([&](const linkweave::LinkWeaveBundle& b) {
+    if (b.ID != "BGC") return std::vector<linkweave::LinkWeaveBundle>{};
+    (void)WaitUntil([&] { return release.load(); });
+    return std::vector{linkweave::LinkWeaveBundle{.ID = "BOK"}};
+  });
+  ASSERT_FALSE(api::NetworkInit(svc.ClientOptions()));
+  settings::Offline.store(false);
+  probe.panicAtBoot.store(true);
+  probe.panicsLeft.store(1);
+  Make();
+
+  // The report is on its way: the message is on the screen.
+  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("System crash  occurred in Slot#0") != std::string::npos; }));
+  EXPECT_NE(Screen(0).find(kCrashMessage), std::string::npos);
+  release.store(true);
+
+  ASSERT_TRUE(WaitUntil([&] { return probe.lines.load() == 1; }));
+  producer->TerminateSlot(0);
+  EXPECT_EQ(probe.boots.load(), 2);
+  EXPECT_EQ(Parsed(), std::vector<std::string>{kBootText});
+
+  ASSERT_EQ(Reports(svc), 1u);
+  linkweave::LinkWeaveBundle frame;
+  for (const auto& f : svc.Got())
+    if (f.ID == "BGC") frame = f;
+  const size_t session = svc.ClientOptions().FallbackSession.size();
+  ASSERT_GT(frame.Payload.size(), session);
+  auto report = filerecord::BugReport::FromBSON(std::span(frame.Payload).subspan(session));
+  ASSERT_TRUE(report.Ok()) << report.Err().Text();
+  EXPECT_EQ(report->Summary, "System crashed");
+  EXPECT_TRUE(report->Body.starts_with("\n\tSystem crash  occurred in Slot#0\n\ttest panic\n\n\tStack trace:\n\t"))
+      << report->Body;
+  EXPECT_TRUE(report->Body.ends_with("\n\t\t"));
+  EXPECT_EQ(report->Creator, "system");
+  ASSERT_EQ(report->Comments.size(), 1u);
+  EXPECT_EQ(report->Comments[0].User, "system");
+  EXPECT_EQ(report->Comments[0].Content, "Logged automatically by runtime system.");
+  ASSERT_EQ(report->Attachments.size(), 1u);
+  EXPECT_EQ(report->Attachments[0].Name, "Compressed Runstate");
+  auto image = utils::UnGZIPBytes(report->Attachments[0].Content);
+  ASSERT_TRUE(image.Ok());
+  EXPECT_EQ(image->size(), 8'388'608u);
+
+  auto dump = utils::ReadBinaryFile((dir / "stackdump.txt").string());
+  ASSERT_TRUE(dump.Ok());
+  EXPECT_FALSE(dump->empty());
+  EXPECT_LE(dump->size(), kMaxStackTrace);
+}
+
+TEST_F(ProducerTest, ABootProgramThatAlwaysFailsIsReportedThreeTimesThenSkipped) {
+  kestrodyn::testing::FakeService svc([](const linkweave::LinkWeaveBundle& b) {
+    if (b.ID != "BGC") return std::vector<linkweave::LinkWeaveBundle>{};
+    return std::vector{linkweave::LinkWeaveBundle{.ID = "BOK"}};
+  });
+  ASSERT_FALSE(api::NetworkInit(svc.ClientOptions()));
+  settings::Offline.store(false);
+  probe.panicAtBoot.store(true);
+  probe.panicsLeft.store(1000);
+  Make();
+  ASSERT_TRUE(WaitUntil([&] { return Reports(svc) == 3; }));
+  // Within the same minute, a further crash is captured but not reported.
+  clock.frozen.store(true);
+  Type(U"PANIC\r");
+  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("not reported") != std::string::npos; }));
+  // Every start switches to Applesoft: three that crashed at boot, the one that skipped it, and the successor of the
+  // last crash, which says why there was no boot program.
+  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() >= 5; }));
+  producer->TerminateSlot(0);
+  EXPECT_EQ(probe.boots.load(), 3);
+  EXPECT_EQ(Reports(svc), 3u);
+  EXPECT_NE(Screen(0).find("The boot program was skipped"), std::string::npos) << Screen(0);
+}
+
+TEST_F(ProducerTest, ARestartEndsAStatementsLongWait) {
+  Make();
+  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
+  // Time stands still: only the restart request can end the wait.
+  clock.frozen.store(true);
+  Type(U"LONGWAIT\r");
+  ASSERT_TRUE(WaitUntil([&] { return probe.lines.load() == 1; }));
+  Restart();
+  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("After init call state is") != std::string::npos; }));
+  producer->TerminateSlot(0);
+  EXPECT_FALSE(mm->IntGetSlotRestart(0));
+}
+
+TEST_F(ProducerTest, ARestartIntoARamBootStartsAtTheGivenAddress) {
+  kfmt::SILENT.store(false);
+  Make();
+  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
+  settings::PureBootVolume[0].Set("ram:0x0300");
+  Restart();
+  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("Using custom boot address $0300") != std::string::npos; }));
+  producer->TerminateSlot(0);
+  EXPECT_TRUE(settings::PBState[0].load());
+  EXPECT_EQ(mm->IntGetProcessorState(0), 1u);
+  EXPECT_NE(console.Output().find("In pureboot init..."), std::string::npos);
+}
+
+TEST_F(ProducerTest, AMissingLocalDiskBootsTheRomWithAnEmptyDriveAndSaysSo) {
+  Make();
+  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
+  const std::string missing = (dir / "nothing.dsk").string();
+  settings::PureBootVolume[0].Set("local:" + missing);
+  Restart();
+  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("Cannot read " + missing) != std::string::npos; }));
+  producer->TerminateSlot(0);
+  auto top = producer->Top(0);
+  auto* host = dynamic_cast<hardware::HardwareHost*>(top.get());
+  ASSERT_TRUE(host);
+  EXPECT_EQ(hardware::GetDisk(*host, 0), nullptr);
+  EXPECT_EQ(console.Output().find("Using custom boot address"), std::string::npos);
+  EXPECT_GE(apple2helpers::GetCPU(*top).PC, 0xC000);
+  EXPECT_NE(Screen(0, "OOSD").find("Cannot read"), std::string::npos);
+}
+
+TEST_F(ProducerTest, ALocalFileLargerThanAnyDiskImageIsRefused) {
+  Make();
+  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
+  const std::string big = (dir / "big.dsk").string();
+  ASSERT_FALSE(utils::WriteBinaryFile(big, std::vector<uint8_t>(disk::kMaxImageBytes + 1, 0)));
+  settings::PureBootVolume[0].Set("local:" + big);
+  Restart();
+  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("Cannot read " + big) != std::string::npos; }));
+  producer->TerminateSlot(0);
+  EXPECT_NE(console.Output().find(utils::kFileTooLarge), std::string::npos);
+  EXPECT_EQ(hardware::GetDisk(*dynamic_cast<hardware::HardwareHost*>(producer->Top(0).get()), 0), nullptr);
+}
+
+TEST_F(ProducerTest, AFailedRestoreShowsItsErrorAndBootsNormally) {
+  Make();
+  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
+  settings::PureBootRestoreStateBin[0].Set({'n', 'o', 't', ' ', 'a', ' ', 's', 't', 'a', 't', 'e'});
+  producer->Top(0)->SetMemory(int64_t{0x2000}, 0x42);
+  Restart();
+  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("Restore failed: ") != std::string::npos; }));
+  producer->TerminateSlot(0);
+  auto top = producer->Top(0);
+  EXPECT_FALSE(settings::PBState[0].load());
+  EXPECT_NE(top->GetState(), EntityState::EXEC6502);
+  EXPECT_TRUE(settings::PureBootRestoreStateBin[0].Get().empty());
+  // What was in memory is gone.
+  EXPECT_EQ(mm->ReadInterpreterMemorySilent(0, 0x2000), 0u);
+  EXPECT_NE(Screen(0, "OOSD").find("Restore failed"), std::string::npos);
+}
+
+TEST_F(ProducerTest, SlotControlsStopResumeTypeAndFreeze) {
+  Make();
+  producer->StopTheWorld(3);
+  EXPECT_TRUE(producer->Top(3)->IsWaitingForWorld());
+  EXPECT_EQ(mm->IntGetActiveState(3), 0u);
+  producer->ResumeTheWorld(3);
+  EXPECT_FALSE(producer->Top(3)->IsWaitingForWorld());
+  EXPECT_FALSE(producer->Top(3)->IsDisabled());
+  EXPECT_EQ(mm->IntGetActiveState(3), 1u);
+  EXPECT_EQ(mm->IntGetLayerState(3), 1u);
+
+  producer->TerminateSlot(0);
+  const int64_t before = clock.slept.load();
+  producer->InjectCommands(3, "HELLO");
+  EXPECT_EQ(clock.slept.load() - before, 2'500'000'000);
+  EXPECT_EQ(mm->KeyBufferPeek(3), uint64_t{'O'});
+
+  auto frozen = producer->Freeze(3);
+  ASSERT_FALSE(frozen.empty());
+  auto st = freeze::NewEmptyState(&clock);
+  EXPECT_FALSE(st.LoadFromBytes(frozen));
+  // Slots outside 0-9 are left alone.
+  producer->StopTheWorld(12);
+  EXPECT_TRUE(producer->Freeze(-1).empty());
+}
+
+TEST_F(ProducerTest, TheBackEndsControlsWaitForTheProducerBoundedThenForwardToIt) {
+  BackEndShareControl pp(&clock);
+  const int64_t before = clock.slept.load();
+  pp.StopTheWorld(3);
+  pp.ResumeTheWorld(3);
+  EXPECT_EQ(clock.slept.load() - before, int64_t{2} * BackEndShareControl::kPolls * 50'000'000);
+  EXPECT_TRUE(pp.Freeze(3).empty());
+  Make();
+  pp.SetProducer(producer);
+  pp.StopTheWorld(3);
+  EXPECT_TRUE(producer->Top(3)->IsWaitingForWorld());
+  pp.ResumeTheWorld(3);
+  EXPECT_FALSE(producer->Top(3)->IsWaitingForWorld());
+  EXPECT_FALSE(pp.Freeze(3).empty());
+}
+
+}  // namespace
+}  // namespace kestrodyn::core
