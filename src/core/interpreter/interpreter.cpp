@@ -206,8 +206,6 @@ void Interpreter::SetStack(std::shared_ptr<interfaces::CallStack> stack) {
   stack_ = stack ? std::move(stack) : std::make_shared<interfaces::CallStack>();
 }
 
-void Interpreter::SetMemMode(int64_t) {}
-void Interpreter::SetVidMode(int64_t) {}
 
 void Interpreter::Log(const std::string& component, const std::string& message) {
   if (!debugMe_) return;
@@ -388,24 +386,6 @@ void Interpreter::BootCheck() {
 
 // Operations that later work fills: each says so rather than pretend.
 
-bool Interpreter::BackVideo() { NotBuilt("BackVideo"); }
-void Interpreter::BreakIntoVideo() {
-  if (children_) children_->BreakIntoVideo();
-}
-bool Interpreter::ForwardVideo() { NotBuilt("ForwardVideo"); }
-interfaces::ByteBlocks Interpreter::GetLiveBlocks() { NotBuilt("GetLiveBlocks"); }
-void Interpreter::PlayBlocks(const interfaces::ByteBlocks&, bool) { NotBuilt("PlayBlocks"); }
-void Interpreter::PlayRecording(const std::string&) { NotBuilt("PlayRecording"); }
-void Interpreter::RecordToggle() { NotBuilt("RecordToggle"); }
-void Interpreter::ResumeRecording(const std::string&, const interfaces::ByteBlocks&) { NotBuilt("ResumeRecording"); }
-Error Interpreter::SliceRecording(const std::string&, const std::string&, int64_t, int64_t) {
-  NotBuilt("SliceRecording");
-}
-void Interpreter::StartRecording(const std::string&) { NotBuilt("StartRecording"); }
-void Interpreter::StartRecordingWithBlocks(const interfaces::ByteBlocks&) { NotBuilt("StartRecordingWithBlocks"); }
-void Interpreter::StopRecording() { NotBuilt("StopRecording"); }
-void Interpreter::StopRecordingHard() { NotBuilt("StopRecordingHard"); }
-void Interpreter::WriteBlocks(const interfaces::ByteBlocks&) { NotBuilt("WriteBlocks"); }
 void Interpreter::DeregisterWithParent() { NotBuilt("DeregisterWithParent"); }
 void Interpreter::RegisterWithParent() { NotBuilt("RegisterWithParent"); }
 InterpretablePtr Interpreter::NewChild(const std::string&) { NotBuilt("NewChild"); }
