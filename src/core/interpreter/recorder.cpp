@@ -9,7 +9,7 @@
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/interpreter/interpreter.h"
 #include "core/memory/memory_map.h"
-#include "encoding/mempak/mempak.h"
+#include "encoding/ffpak/ffpak.h"
 #include "files/file_layer.h"
 #include "fmt/kfmt.h"
 #include "mos6502/core6502.h"
@@ -30,6 +30,22 @@ void Put32(std::vector<uint8_t>& out, uint64_t v) {
   Put24(out, v);
 }
 
+// One compact change record: a header of the address and value byte counts, then both, low byte first.
+void PutRecord(std::vector<uint8_t>& out, int64_t addr, uint64_t value, bool read) {
+  const int a = addr >= 0x1000000 ? 3 : addr >= 0x10000 ? 2 : addr >= 0x100 ? 1 : 0;
+  int v = 0;
+  if (!read)
+    while (v < 7 && (value >> (8 * (v + 1))) != 0) v++;
+  out.push_back(static_cast<uint8_t>(a * 8 + v + (read ? 0x20 : 0)));
+  auto address = static_cast<uint32_t>(addr);
+  for (int i = 0; i <= a; i++, address >>= 8) out.push_back(static_cast<uint8_t>(address));
+  if (read) {
+    out.push_back(0);
+    return;
+  }
+  for (int i = 0; i <= v; i++, value >>= 8) out.push_back(static_cast<uint8_t>(value));
+}
+
 // The on-screen display layer's memory block and its layer record.
 bool Filtered(int64_t global) {
   const int64_t a = global % memory::kSlotWords;
@@ -43,7 +59,7 @@ hardware::Apple2IOChip* IOChip(memory::MemoryMap& mm, int slot) {
 
 void EnqueueChange(RecorderEventStream& chan, const memory::MemoryChange& c) {
   RecorderEvent e{.kind = RecorderEvent::Kind::mem, .global = c.Global};
-  if (c.Value.size() <= e.v.size()) {
+  if (c.Value.size() <= e.v.size()) [[likely]] {
     e.nv = static_cast<int>(c.Value.size());
     for (int i = 0; i < e.nv; i++) e.v[static_cast<size_t>(i)] = c.Value[static_cast<size_t>(i)];
   } else {
@@ -162,12 +178,13 @@ void Recorder::SetMemMode(int64_t mode) {
 void Recorder::LogCPU() {
   auto& cpu = apple2helpers::GetCPU(source_);
   RecorderEvent e{.kind = RecorderEvent::Kind::cpu};
+  e.words = std::make_unique<std::vector<uint64_t>>();
   uint64_t vid = 0, mem = 0;
   if (auto* chip = IOChip(mm_, slot_)) {
     vid = static_cast<uint64_t>(chip->GetVidMode());
     mem = static_cast<uint64_t>(chip->GetMemMode());
   }
-  e.v = {static_cast<uint64_t>(cpu.PC), static_cast<uint64_t>(cpu.P), static_cast<uint64_t>(cpu.SP),
+  *e.words = {static_cast<uint64_t>(cpu.PC), static_cast<uint64_t>(cpu.P), static_cast<uint64_t>(cpu.SP),
          static_cast<uint64_t>(cpu.A),  static_cast<uint64_t>(cpu.X), static_cast<uint64_t>(cpu.Y),
          vid, mem, static_cast<uint64_t>(cpu.BaseSpeed)};
   muChan_->Put(std::move(e));
@@ -193,26 +210,41 @@ void Recorder::WriteBlock(int64_t delay, const linkweave::LinkWeaveBundle& bundl
   auto frame = bundle.MarshalBinary();
   if (!frame.Ok()) return;
   if (bundle.ID == "CPU" && blockbuffer_.size() > kRecorderBlockSize) CommitBlock();
-  // A gap longer than one delay holds goes in front, in chunks that change nothing.
-  static const std::vector<uint8_t> kFiller = [] {
-    auto f = linkweave::LinkWeaveBundle{.ID = "BMU", .Payload = {0, 0, 0}, .Binary = true}.MarshalBinary();
-    return f.Ok() ? *f : std::vector<uint8_t>{};
-  }();
+  frame_ = std::move(*frame);
+  AppendFrame(delay);
+}
+
+void Recorder::WriteChunk(int64_t delay, const char* id) {
+  if (id[0] == 'C' && id[1] == 'P' && id[2] == 'U' && blockbuffer_.size() > kRecorderBlockSize) CommitBlock();
+  frame_.assign(id, id + 3);
+  frame_.push_back('#');
+  ffpak::FFPackInto(payload_, frame_);
+  frame_.push_back('\r');
+  frame_.push_back('\n');
+  AppendFrame(delay);
+}
+
+// delay, L, frame_, L; a gap longer than one delay holds goes in front, in chunks that change nothing.
+void Recorder::AppendFrame(int64_t delay) {
+  // "BMU" with no records, framed.
+  static constexpr uint8_t kFiller[] = {'B', 'M', 'U', '#', 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x80, '\r', '\n'};
   for (; delay > kRecorderMaxDelay; delay -= kRecorderMaxDelay) {
     Put24(blockbuffer_, kRecorderMaxDelay);
-    Put24(blockbuffer_, kFiller.size());
-    Out(kFiller);
-    Put24(blockbuffer_, kFiller.size());
+    Put24(blockbuffer_, sizeof kFiller);
+    blockbuffer_.insert(blockbuffer_.end(), std::begin(kFiller), std::end(kFiller));
+    Put24(blockbuffer_, sizeof kFiller);
   }
   Put24(blockbuffer_, static_cast<uint64_t>(delay < 0 ? 0 : delay));
-  Put24(blockbuffer_, frame->size());
-  Out(*frame);
-  Put24(blockbuffer_, frame->size());
+  Put24(blockbuffer_, frame_.size());
+  Out(frame_);
+  Put24(blockbuffer_, frame_.size());
 }
 
 void Recorder::CommitBlock() {
   std::vector<uint8_t> block = std::move(blockbuffer_);
+  // Room for a whole block, so that a busy recording does not copy its block as it grows.
   blockbuffer_ = {};
+  blockbuffer_.reserve(kRecorderBlockSize + 0x1000);
   if (!usemem_ && !failed_.load(std::memory_order_relaxed)) {
     char name[32];
     std::snprintf(name, sizeof name, "block%.6lld.s", static_cast<long long>(blocknum_));
@@ -271,7 +303,7 @@ void Recorder::Unhook() {
 }
 
 int64_t Recorder::TimedDelay() {
-  const int64_t now = clock_.NowNanos();
+  const int64_t now = batchNow_;
   const int64_t delay = (now - lastupdate_) / 1000;
   lastupdate_ = now;
   return delay;
@@ -279,20 +311,18 @@ int64_t Recorder::TimedDelay() {
 
 void Recorder::Convert(RecorderEvent& e) {
   using K = RecorderEvent::Kind;
-  linkweave::LinkWeaveBundle b;
-  b.Binary = true;
+  payload_.clear();
   switch (e.kind) {
     case K::cpu:
-      b.ID = "CPU";
-      for (uint64_t v : e.v) Put32(b.Payload, v);
-      WriteBlock(0, b);
+      if (e.words)
+        for (uint64_t v : *e.words) Put32(payload_, v);
+      WriteChunk(0, "CPU");
       return;
     case K::memmode:
     case K::vidmode:
-      b.ID = e.kind == K::memmode ? "MMD" : "VMD";
-      Put32(b.Payload, e.v[0]);
-      Put32(b.Payload, e.v[1]);
-      WriteBlock(0, b);
+      Put32(payload_, e.v[0]);
+      Put32(payload_, e.v[1]);
+      WriteChunk(0, e.kind == K::memmode ? "MMD" : "VMD");
       return;
     case K::mem: {
       if (Filtered(e.global)) {
@@ -302,39 +332,32 @@ void Recorder::Convert(RecorderEvent& e) {
       std::span<const uint64_t> values = e.words ? std::span<const uint64_t>(*e.words)
                                                  : std::span<const uint64_t>(e.v.data(), static_cast<size_t>(e.nv));
       const size_t n = values.size();
-      b.Payload.assign(3, 0);
-      uint64_t count = 0;
-      auto add = [&](int64_t addr, uint64_t value, bool read) {
-        auto rec = mempak::Encode(0, static_cast<int>(addr), value, read);
-        b.Payload.insert(b.Payload.end(), rec.begin(), rec.end());
-        count++;
-      };
+      payload_.resize(3);
       if (n == 0) {
-        add(e.global, 0, true);
+        PutRecord(payload_, e.global, 0, true);
       } else {
         // New values, then old ones; an odd count has no old values.
         const size_t half = n % 2 == 0 ? n / 2 : n;
-        for (size_t i = 0; i < n; i++) add(e.global + static_cast<int64_t>(i % half), values[i], false);
+        for (size_t i = 0; i < n; i++) PutRecord(payload_, e.global + static_cast<int64_t>(i % half), values[i], false);
       }
-      b.Payload[0] = static_cast<uint8_t>(count >> 16);
-      b.Payload[1] = static_cast<uint8_t>(count >> 8);
-      b.Payload[2] = static_cast<uint8_t>(count);
-      b.ID = "BMU";
-      WriteBlock(TimedDelay(), b);
+      const size_t count = n == 0 ? 1 : n;
+      payload_[0] = static_cast<uint8_t>(count >> 16);
+      payload_[1] = static_cast<uint8_t>(count >> 8);
+      payload_[2] = static_cast<uint8_t>(count);
+      WriteChunk(TimedDelay(), "BMU");
       return;
     }
     case K::audio: {
       if (e.count < 1) return;
-      b.ID = "SND";
       const std::vector<uint64_t> none;
       const std::vector<uint64_t>& data = e.words ? *e.words : none;
-      b.Payload.reserve(6 + 4 * data.size());
-      Put24(b.Payload, data.size());
-      b.Payload.push_back(static_cast<uint8_t>(e.rate >> 8));
-      b.Payload.push_back(static_cast<uint8_t>(e.rate));
-      b.Payload.push_back(e.bytepacked ? 1 : 0);
-      for (uint64_t w : data) Put32(b.Payload, w);
-      WriteBlock(TimedDelay(), b);
+      payload_.reserve(6 + 4 * data.size());
+      Put24(payload_, data.size());
+      payload_.push_back(static_cast<uint8_t>(e.rate >> 8));
+      payload_.push_back(static_cast<uint8_t>(e.rate));
+      payload_.push_back(e.bytepacked ? 1 : 0);
+      for (uint64_t w : data) Put32(payload_, w);
+      WriteChunk(TimedDelay(), "SND");
       return;
     }
   }
@@ -342,6 +365,8 @@ void Recorder::Convert(RecorderEvent& e) {
 
 size_t Recorder::Drain() {
   muChan_->TakeAll(work_);
+  // One clock read per batch: the events of a batch were waiting together.
+  if (!work_.empty()) batchNow_ = clock_.NowNanos();
   for (auto& e : work_) {
     if (failed_.load(std::memory_order_relaxed)) break;
     Convert(e);

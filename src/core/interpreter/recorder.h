@@ -48,11 +48,12 @@ struct RecorderEvent {
   enum class Kind : uint8_t { cpu, mem, audio, memmode, vidmode };
   Kind kind = Kind::mem;
   bool bytepacked = false;
+  int8_t nv = 0;  // mem: words in v (new, old), or -1 when words holds them
   int32_t count = 0, rate = 0;
   int64_t global = 0;
-  // cpu: PC, P, SP, A, X, Y, video flags, memory flags, speed; mem: new, old; memmode/vidmode: last, new.
-  std::array<uint64_t, 9> v{};
-  int nv = 0;  // words in v for mem
+  // mem: new, old; memmode/vidmode: last, new.
+  std::array<uint64_t, 2> v{};
+  // cpu: PC, P, SP, A, X, Y, video flags, memory flags, speed; audio: the samples; mem: a run's words.
   std::unique_ptr<std::vector<uint64_t>> words{};
 };
 
@@ -118,6 +119,9 @@ class Recorder final : public interfaces::Countable, public std::enable_shared_f
   friend Result<std::shared_ptr<Recorder>> NewRecorder(Interpreter&, const std::string&, interfaces::ByteBlocks);
   void Poll(std::stop_token stop);
   void Convert(RecorderEvent& e);
+  // Appends a binary chunk of the id and payload_ through the reused frame buffer.
+  void WriteChunk(int64_t delay, const char* id);
+  void AppendFrame(int64_t delay);
   int64_t TimedDelay();
   void Unhook();
   void Fail(const std::string& text);
@@ -126,7 +130,7 @@ class Recorder final : public interfaces::Countable, public std::enable_shared_f
   memory::MemoryMap& mm_;
   int slot_;
   Clock& clock_;
-  int64_t lastupdate_ = 0;
+  int64_t lastupdate_ = 0, batchNow_ = 0;
   std::atomic<bool> running_{false};
   std::string pathname_;
   int64_t blocknum_ = 1;
@@ -141,6 +145,7 @@ class Recorder final : public interfaces::Countable, public std::enable_shared_f
   std::atomic<bool> failed_{false};
   std::string writeError_;
   std::vector<RecorderEvent> work_;
+  std::vector<uint8_t> payload_, frame_;  // the poller's, reused from chunk to chunk
   std::jthread poller_;
 };
 
