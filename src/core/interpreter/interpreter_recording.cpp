@@ -3,7 +3,9 @@
 
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interpreter/interpreter.h"
+#include "core/interpreter/player.h"
 #include "core/interpreter/recorder.h"
+#include "core/settings/settings.h"
 #include "files/file_layer.h"
 #include "fmt/kfmt.h"
 
@@ -110,19 +112,75 @@ void Interpreter::SetMemMode(int64_t mode) {
   if (IsRecordingVideo() && r_) r_->SetMemMode(mode);
 }
 
-}  // namespace kestrodyn::interpreter
+void Interpreter::PlayRecording(const std::string& fn) {
+  auto p = NewPlayer(*this, fn, {}, false);
+  if (!p.Ok()) {
+    apple2helpers::PutStr(*this, p.Err().Text() + "\r\n");
+    return;
+  }
+  p_ = *p;
+  p_->Playback();
+  kfmt::RPrintln("END PLAYBACK");
+}
 
-namespace kestrodyn::interpreter {
-bool Interpreter::BackVideo() { NotBuilt("BackVideo"); }
-bool Interpreter::ForwardVideo() { NotBuilt("ForwardVideo"); }
-void Interpreter::PlayBlocks(const interfaces::ByteBlocks&, bool) { NotBuilt("PlayBlocks"); }
-void Interpreter::PlayRecording(const std::string&) { NotBuilt("PlayRecording"); }
-Error Interpreter::SliceRecording(const std::string&, const std::string&, int64_t, int64_t) {
-  NotBuilt("SliceRecording");
+void Interpreter::PlayBlocks(const interfaces::ByteBlocks& blocks, bool backwards) {
+  auto p = NewPlayer(*this, "", blocks, backwards);
+  if (!p.Ok()) {
+    apple2helpers::PutStr(*this, p.Err().Text() + "\r\n");
+    return;
+  }
+  p_ = *p;
+  p_->SetBackwards(backwards);
+  p_->Playback();
+  kfmt::RPrintln("END PLAYBACK");
 }
+
+Error Interpreter::SliceRecording(const std::string& fn, const std::string& newfn, int64_t start, int64_t end) {
+  auto p = NewPlayer(*this, fn, {}, false);
+  if (!p.Ok()) return p.Err();
+  p_ = *p;
+  return p_->Copy(start, end, newfn);
+}
+
+bool Interpreter::BackVideo() {
+  if (IsPlayingVideo()) {
+    if (!p_ || p_->IsBackwards()) return false;
+    p_->SetBackwards(true);
+    return true;
+  }
+  if (IsRecordingVideo()) {
+    if (!r_) return false;
+    r_->Stop();
+    const int slot = static_cast<int>(memIndex_);
+    settings::PBState[slot].store(false);
+    settings::VideoPlayFrames[slot].Set(r_->GetMemBlocks());
+    settings::VideoPlayBackwards[slot].store(true);
+    preCPUState_ = GetState();
+    SetState(EntityState::PLAYING);
+    return true;
+  }
+  return false;
+}
+
+bool Interpreter::ForwardVideo() {
+  if (!IsPlayingVideo() || !p_ || !p_->IsBackwards()) return false;
+  p_->SetBackwards(false);
+  return true;
+}
+
+bool Interpreter::IsPlayingVideo() {
+  if (children_) return children_->IsPlayingVideo();
+  return p_ && p_->IsPlaying();
+}
+
+std::shared_ptr<interfaces::Playable> Interpreter::GetPlayer() { return p_; }
+
 void Interpreter::BreakIntoVideo() {
-  if (children_) children_->BreakIntoVideo();
+  if (children_) {
+    children_->BreakIntoVideo();
+    return;
+  }
+  if (p_ && p_->IsPlaying()) p_->RealTimeStop();
 }
-bool Interpreter::IsPlayingVideo() { return children_ ? children_->IsPlayingVideo() : false; }
-std::shared_ptr<interfaces::Playable> Interpreter::GetPlayer() { return nullptr; }
+
 }  // namespace kestrodyn::interpreter
