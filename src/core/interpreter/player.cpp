@@ -198,7 +198,7 @@ Player::Chunk Player::Prev() {
 }
 
 void Player::ShowProgress() {
-  apple2helpers::OSDShowBlink(destination_, IsBackwards() ? "REWIND" : "PLAY", 1000);
+  apple2helpers::OSDShowBlink(destination_, IsBackwards() ? "REWIND" : "PLAY", 1'000'000'000);
 }
 
 void Player::WaitUntil(int64_t targetMicros, bool wasBackwards) {
