@@ -9,6 +9,7 @@
 #include "core/interpreter/recorder.h"
 #include "encoding/mempak/mempak.h"
 #include "interpreter/fixture.h"
+#include "interpreter/shared_fake_clock.h"
 #include "linkweave/link_weave_bundle.h"
 
 namespace kestrodyn::interpreter::testing {
@@ -244,17 +245,6 @@ TEST_F(RecorderTest, StopOfARecorderNeverStartedChangesNothing) {
   EXPECT_EQ(r->GetMemBlocks().size(), 1u);
   EXPECT_FALSE(r->IsRecording());
 }
-
-// A clock that the poller's task and the test may share.
-class SharedFakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now.load(); }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now.fetch_add(d.count());
-    std::this_thread::yield();
-  }
-  std::atomic<int64_t> now{1'700'000'000'000'000'000};
-};
 
 TEST(RecorderTask, ThePollerWritesEveryEventBeforeStopEnds) {
   SharedFakeClock clock;
