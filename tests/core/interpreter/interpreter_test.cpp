@@ -545,10 +545,10 @@ TEST_F(InterpreterTest, SystemMessageIsCentredOnRow23) {
 TEST_F(InterpreterTest, LaterWorkPanicsClearly) {
   auto i = Make();
   try {
-    (void)i->StartRecording("v");
+    (void)i->NewChild("v");
     FAIL();
   } catch (const Panic& p) {
-    EXPECT_STREQ(p.what(), "not built: StartRecording");
+    EXPECT_STREQ(p.what(), "not built: NewChild");
   }
 }
 
