@@ -174,6 +174,22 @@ TEST_F(PlayerTest, PlaybackSleepsOnlyWhenAheadAndALongGapTakesItsWholeTime) {
   }
 }
 
+TEST_F(PlayerTest, ALongSleepEndsEarlyForARestartOrATurnOfDirection) {
+  auto fl = files::Layer();
+  ASSERT_FALSE(fl->MkdirViaProvider("/local/gap.rec"));
+  ASSERT_FALSE(fl->WriteBytesViaProvider("/local/gap.rec", "block000001.s",
+                                         ChunkBytes(0xFFFFFF, "BMU", Records({{0x900, 1}, {0x900, 0}}))));
+  auto p = NewPlayer(*ent, "/local/gap.rec", {}, false);
+  ASSERT_TRUE(p.Ok());
+  clock.onSleep = [&] { mm->IntSetSlotRestart(0, true); };
+  const int64_t t0 = clock.now;
+  (*p)->Playback();
+  clock.onSleep = nullptr;
+  mm->IntSetSlotRestart(0, false);
+  EXPECT_LT(clock.now - t0, int64_t{100'000'000});
+  EXPECT_EQ(Word(0x900), 1u);
+}
+
 TEST_F(PlayerTest, AFaultyChunkEndsForwardPlaybackWithAHandOverAtTheStateReached) {
   auto fl = files::Layer();
   ASSERT_FALSE(fl->MkdirViaProvider("/local/bad.rec"));
