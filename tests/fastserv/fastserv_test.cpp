@@ -196,7 +196,8 @@ TEST_F(ServerTest, FSClientConnectsExchangesAndLeaves) {
   c.CustomHandler['Z'] = [&](std::span<const uint8_t>) { custom++; };
   c.Start();
   ASSERT_TRUE(WaitUntil([&] { return c.GetState() == ClientState::Connected; }));
-  EXPECT_TRUE(welcomed);
+  // The client is connected while its OnConnect runs, so the flag may follow the state a moment later.
+  EXPECT_TRUE(WaitUntil([&] { return welcomed.load(); }));
   EXPECT_STREQ(fsclient::StateText(c.GetState()), "Connected");
   EXPECT_EQ(c.State(), memory::RemoteSyncClient::kConnected);
 

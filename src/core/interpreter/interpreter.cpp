@@ -91,7 +91,6 @@ void Interpreter::Init(const std::string& spec) {
 
 TimePoint Interpreter::Now() const { return TimePoint(std::chrono::nanoseconds(clock_.NowNanos())); }
 
-void Interpreter::NotBuilt(const char* op) { throw Panic(std::string("not built: ") + op); }
 
 // Memory words.
 
@@ -206,8 +205,6 @@ void Interpreter::SetStack(std::shared_ptr<interfaces::CallStack> stack) {
   stack_ = stack ? std::move(stack) : std::make_shared<interfaces::CallStack>();
 }
 
-void Interpreter::SetMemMode(int64_t) {}
-void Interpreter::SetVidMode(int64_t) {}
 
 void Interpreter::Log(const std::string& component, const std::string& message) {
   if (!debugMe_) return;
@@ -388,24 +385,6 @@ void Interpreter::BootCheck() {
 
 // Operations that later work fills: each says so rather than pretend.
 
-bool Interpreter::BackVideo() { NotBuilt("BackVideo"); }
-void Interpreter::BreakIntoVideo() {
-  if (children_) children_->BreakIntoVideo();
-}
-bool Interpreter::ForwardVideo() { NotBuilt("ForwardVideo"); }
-interfaces::ByteBlocks Interpreter::GetLiveBlocks() { NotBuilt("GetLiveBlocks"); }
-void Interpreter::PlayBlocks(const interfaces::ByteBlocks&, bool) { NotBuilt("PlayBlocks"); }
-void Interpreter::PlayRecording(const std::string&) { NotBuilt("PlayRecording"); }
-void Interpreter::RecordToggle() { NotBuilt("RecordToggle"); }
-void Interpreter::ResumeRecording(const std::string&, const interfaces::ByteBlocks&) { NotBuilt("ResumeRecording"); }
-Error Interpreter::SliceRecording(const std::string&, const std::string&, int64_t, int64_t) {
-  NotBuilt("SliceRecording");
-}
-void Interpreter::StartRecording(const std::string&) { NotBuilt("StartRecording"); }
-void Interpreter::StartRecordingWithBlocks(const interfaces::ByteBlocks&) { NotBuilt("StartRecordingWithBlocks"); }
-void Interpreter::StopRecording() { NotBuilt("StopRecording"); }
-void Interpreter::StopRecordingHard() { NotBuilt("StopRecordingHard"); }
-void Interpreter::WriteBlocks(const interfaces::ByteBlocks&) { NotBuilt("WriteBlocks"); }
 void Interpreter::AddTrigger(int64_t slot, types::TokenListPtr condition, int64_t line) {
   triggers_.Add(slot, std::move(condition), line);
 }

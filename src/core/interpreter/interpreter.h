@@ -390,9 +390,9 @@ class Interpreter final : public interfaces::Interpretable,
   void BreakIntoVideo() override;
   bool ForwardVideo() override;
   interfaces::ByteBlocks GetLiveBlocks() override;
-  std::shared_ptr<interfaces::Playable> GetPlayer() override { return nullptr; }
-  bool IsPlayingVideo() override { return false; }
-  bool IsRecordingVideo() override { return false; }
+  std::shared_ptr<interfaces::Playable> GetPlayer() override;
+  bool IsPlayingVideo() override;
+  bool IsRecordingVideo() override;
   void PlayBlocks(const interfaces::ByteBlocks& blocks, bool backwards) override;
   void PlayRecording(const std::string& fn) override;
   void RecordToggle() override;
@@ -403,6 +403,15 @@ class Interpreter final : public interfaces::Interpretable,
   void StopRecording() override;
   void StopRecordingHard() override;
   void WriteBlocks(const interfaces::ByteBlocks& blocks) override;
+  // The recorder and player made last (interpreter_recording.cpp); either may be none.
+  std::shared_ptr<class Recorder> GetRecorder() const { return r_; }
+  std::shared_ptr<class Player> GetSessionPlayer() const { return p_; }
+
+ private:
+  std::shared_ptr<Recorder> r_;
+  std::shared_ptr<Player> p_;
+
+ public:
   void ConnectRemote(const std::string& ip, const std::string& port, int64_t slotid) override;
   // Asks the receiver to close the session and waits for it, bounded.
   void EndRemote() override;
@@ -450,7 +459,6 @@ class Interpreter final : public interfaces::Interpretable,
   EntityState OwnState() const { return state_.load(std::memory_order_relaxed); }
   void SetOwnState(EntityState s) { state_.store(s, std::memory_order_relaxed); }
   TimePoint Now() const;
-  [[noreturn]] static void NotBuilt(const char* op);
   // Writes a raw slot image over the slot's area (the viewer's cells kept).
   Error thawImage(std::span<const uint8_t> data);
   // One turn of the state-based command in progress; pc is PC or LPC.

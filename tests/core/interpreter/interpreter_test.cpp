@@ -542,15 +542,5 @@ TEST_F(InterpreterTest, SystemMessageIsCentredOnRow23) {
   EXPECT_EQ(apple2helpers::GetCursorX(*i), 45);
 }
 
-TEST_F(InterpreterTest, LaterWorkPanicsClearly) {
-  auto i = Make();
-  try {
-    (void)i->StartRecording("v");
-    FAIL();
-  } catch (const Panic& p) {
-    EXPECT_STREQ(p.what(), "not built: StartRecording");
-  }
-}
-
 }  // namespace
 }  // namespace kestrodyn::interpreter::testing

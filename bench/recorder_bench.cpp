@@ -1,0 +1,67 @@
+// The processor of a slot running a loop that writes memory, with and without a session recording: the cost
+// of handing every write to the recorder.
+
+#include <benchmark/benchmark.h>
+
+#include <span>
+
+#include "core/hardware/apple2helpers/cpu.h"
+#include "core/interpreter/interpreter.h"
+#include "core/interpreter/recorder.h"
+#include "core/settings/settings.h"
+#include "hardware/test_host.h"
+#include "interpreter/test_dialect.h"
+#include "mos6502/core6502.h"
+
+namespace kestrodyn::interpreter {
+namespace {
+
+// LDX #0; loop: TXA; STA $2000,X; INX; JMP loop (a store every 11 cycles)
+constexpr uint8_t kStoreLoop[] = {0xA2, 0x00, 0x8A, 0x9D, 0x00, 0x20, 0xE8, 0x4C, 0x02, 0x03};
+// LDX #0; loop: LDY #16; wait: DEY; BNE wait; STX $2000; INX; JMP loop (a store every 95 cycles or so)
+constexpr uint8_t kWaitLoop[] = {0xA2, 0x00, 0xA0, 0x10, 0x88, 0xD0, 0xFD, 0x8E, 0x00, 0x20, 0xE8, 0x4C, 0x02, 0x03};
+
+void BM_ProcessorWritingMemory(benchmark::State& state) {
+  // 0: no recording; 1: recording with its poller task; 2: the writing task's share alone (the queue is
+  // emptied outside the timing).
+  const int64_t mode = state.range(0);
+  const bool recording = mode != 0;
+  const bool busy = state.range(1) != 0;
+  const std::span<const uint8_t> loop = busy ? std::span<const uint8_t>(kStoreLoop) : std::span<const uint8_t>(kWaitLoop);
+  hardware::testing::TestRoms roms;
+  auto mm = memory::NewMemoryMap();
+  auto made = NewInterpreter("main", std::make_shared<testing::TestDialect>(), nullptr, *mm, 0, "apple2.yaml");
+  if (!made) return state.SkipWithError("no slot");
+  auto ent = *made;
+  for (size_t i = 0; i < loop.size(); i++) mm->WriteInterpreterMemorySilent(0, 0x300 + static_cast<int>(i), loop[i]);
+  settings::PBState[0].store(true);
+  auto& cpu = apple2helpers::GetCPU(*ent);
+  cpu.PC = 0x300;
+  cpu.Halted = false;
+  std::shared_ptr<Recorder> r;
+  if (recording) {
+    auto nr = NewRecorder(*ent, "", {});
+    if (!nr.Ok()) return state.SkipWithError("no recorder");
+    r = *nr;
+    r->Start(mode == 1);
+  }
+  int64_t cycles = 0;
+  for (auto _ : state) {
+    const int64_t before = cpu.GlobalCycles;
+    for (int i = 0; i < 100'000; i++) cpu.FetchExecute();
+    cycles += cpu.GlobalCycles - before;
+    if (mode == 2) {
+      state.PauseTiming();
+      r->Drain();
+      state.ResumeTiming();
+    }
+  }
+  if (r) r->Stop();
+  state.counters["emulated_MHz"] = benchmark::Counter(static_cast<double>(cycles) / 1e6, benchmark::Counter::kIsRate);
+  settings::PBState[0].store(false);
+}
+// Arguments: the recording mode, the store loop or the waiting loop.
+BENCHMARK(BM_ProcessorWritingMemory)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+}  // namespace
+}  // namespace kestrodyn::interpreter
