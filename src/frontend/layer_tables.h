@@ -74,6 +74,8 @@ class LayerTables {
   void CalcPlayfield(int fbWidth, int fbHeight);
   int GetSelectedCameraIndex(int slot);
   static double VFOVFromHFOV(double h, double width, double height);
+  // The producer's master layer position of the slot; none before the producer exists.
+  types::LayerPosMod MasterLayerPos(int slot) { return producer_ ? producer_->MasterLayerPos(slot) : types::LayerPosMod{}; }
 
   // What the front-end host hands out; none where the slot has no such camera or layer yet.
   vantor::PerspCamera* TextCamera(int slot);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "base/console.h"
+#include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
 #include "fmt/kfmt.h"
+#include "frontend/frame_callbacks.h"
 #include "frontend/layer_tables.h"
 #include "frontend/render_checks.h"
 #include "gl_context.h"
@@ -149,6 +151,53 @@ TEST_F(TablesGL, TintOfTheSelectedSlot) {
   t.GFXSpecs(0)[1]->SetDirty(true);
   t.CheckLayersForDirtyAllocs([this] { checks.CheckTintMode(); });
   EXPECT_EQ(HGR().Tint, (types::VideoColor{.Red = 255, .Green = 115, .Blue = 0, .Alpha = 255}));
+}
+
+struct Services : FrameServices {
+  bool HasProducer() override { return producer; }
+  bool TakeRebootNeeded() override { return false; }
+  void SetSpeakerBlocking(int, bool) override {}
+  void CheckMetaMode() override { ++checks; }
+  void ProcessControllers() override {}
+  void DrawSplash() override { ++splashes; }
+  void DrawLEDs(float x, float y) override { leds.emplace_back(x, y); }
+  bool producer = false;
+  int checks = 0, splashes = 0;
+  std::vector<std::pair<float, float>> leds;
+};
+
+TEST_F(TablesGL, FramesBeforeAndAfterTheProducer) {
+  vantor::LightSource light2;
+  Services services;
+  FrameCallbacks f(*mm, t, checks, light, light2, services);
+  f.OnCreateWindow(1024, 576);
+  mm->IntSetActiveState(0, 1);
+  Describe(*t.GFXSpecs(0)[1], "HGR1", 5, 280, 192);
+
+  settings::BlueScreen.store(true);
+  f.OnRenderWindow(1024, 576);
+  EXPECT_EQ(services.splashes, 1);
+  EXPECT_EQ(services.checks, 0) << "the boot screen polls no cell";
+  settings::BlueScreen.store(false);
+
+  mm->WriteInterpreterMemorySilent(0, memory::cell::BGColor, 0xFF0000FF);
+  f.OnRenderWindow(1024, 576);
+  EXPECT_EQ(services.checks, 1);
+  EXPECT_NE(t.GraphicsLayer(0, 1), nullptr) << "the checks ran before the producer exists";
+  EXPECT_FALSE(mm->IsLockedForVideo());
+  EXPECT_TRUE(services.leds.empty());
+  GLubyte px[4] = {};
+  glReadPixels(512, 288, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  EXPECT_EQ(px[0], 255);
+  EXPECT_EQ(px[1], 0);
+
+  services.producer = true;
+  f.OnRenderWindow(1024, 576);
+  EXPECT_EQ(services.leds, (std::vector<std::pair<float, float>>{{1351.68f, 925}}));
+  EXPECT_FALSE(mm->IsLockedForVideo());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  // The light follows the selected graphics camera.
+  EXPECT_FLOAT_EQ(light.Position[3], static_cast<float>(t.GraphicsCamera(0, 0)->GetPosition().z / 16));
 }
 
 }  // namespace
