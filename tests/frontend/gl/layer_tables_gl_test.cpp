@@ -9,6 +9,7 @@
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
 #include "fmt/kfmt.h"
+#include "frontend/boot_screen.h"
 #include "frontend/frame_callbacks.h"
 #include "frontend/layer_tables.h"
 #include "frontend/render_checks.h"
@@ -198,6 +199,23 @@ TEST_F(TablesGL, FramesBeforeAndAfterTheProducer) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   // The light follows the selected graphics camera.
   EXPECT_FLOAT_EQ(light.Position[3], static_cast<float>(t.GraphicsCamera(0, 0)->GetPosition().z / 16));
+}
+
+TEST_F(TablesGL, SplashAndDriveLights) {
+  BootScreen b;
+  ASSERT_TRUE(b.LoadSplash().Ok());
+  b.DrawSplash(t, 1024, 576);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  std::vector<GLubyte> px(1024 * 576 * 4);
+  glReadPixels(0, 0, 1024, 576, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  size_t lit = 0;
+  for (size_t i = 0; i < px.size(); i += 4) lit += px[i] + px[i + 1] + px[i + 2] > 0;
+  EXPECT_GT(lit, px.size() / 4 / 4) << "the splash covers the playfield";
+
+  b.InitLED(*mm, t);
+  EXPECT_EQ(b.LEDCount(), 2u);
+  b.DrawLEDs(1351.68f, 925);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
