@@ -1,0 +1,84 @@
+// The window's per-frame callbacks: the checks of what the slots asked for through their cells, then the
+// slots' text and graphics layers through their cameras and the drive lights; the bus synchronisation step;
+// and the goodbye to the service when the window closes.
+//
+//   FrameCallbacks f(*ram, tables, checks, light, light2, services);
+//   window create callback: f.OnCreateWindow(fbW, fbH);   bus.SetSyncCallback([&] { f.OnVideoSync(synced); });
+//   render callback (main thread, bus lock): f.OnRenderWindow(fbW, fbH);
+//   destroy callback: f.OnDestroyWindow(api::CONN());
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "vantor/persp_camera.h"
+
+namespace kestrodyn::memory {
+class MemoryMap;
+}
+namespace kestrodyn::api {
+class Client;
+}
+
+namespace kestrodyn::frontend {
+
+class LayerTables;
+class RenderChecks;
+
+// What the frame needs of the back end, the sound pod, the meta keys, the controllers and the window.
+class FrameServices {
+ public:
+  virtual ~FrameServices() = default;
+  virtual bool HasProducer() = 0;
+  // The back end's REBOOT_NEEDED, cleared by the read.
+  virtual bool TakeRebootNeeded() = 0;
+  virtual void SetSpeakerBlocking(int slot, bool blocking) = 0;
+  virtual void CheckMetaMode() = 0;
+  // Controller events and the mouse D-pad.
+  virtual void ProcessControllers() = 0;
+  // The boot screen's splash through slot 0's text camera.
+  virtual void DrawSplash() = 0;
+  virtual void DrawLEDs(float x, float y) = 0;
+};
+
+struct RGBA8 {
+  uint8_t R = 0, G = 0, B = 0, A = 255;
+  friend bool operator==(const RGBA8&, const RGBA8&) = default;
+};
+
+class FrameCallbacks {
+ public:
+  // light: the graphics layers' (GL_LIGHT0), shared with the render checks; light2: the text layers'.
+  FrameCallbacks(memory::MemoryMap& ram, LayerTables& tables, RenderChecks& checks, vantor::LightSource& light,
+                 vantor::LightSource& light2, FrameServices& services);
+
+  void OnCreateWindow(int fbWidth, int fbHeight);
+  void OnRenderWindow(int fbWidth, int fbHeight);
+  // Only a client that has a connection says goodbye; closing never opens one. The goodbye waits 500 ms.
+  static void OnDestroyWindow(const std::shared_ptr<api::Client>& client);
+  // synced counts the synchronisation for the frame loop.
+  void OnVideoSync(const std::function<void()>& synced);
+
+  void BGMonitor();
+  void SpeakerMonitor();
+  // The per-frame checks in their order; false when the frame must draw nothing (cameras re-created).
+  bool RunChecks();
+
+  RGBA8 BGColor;
+
+ private:
+  memory::MemoryMap& ram_;
+  LayerTables& tables_;
+  RenderChecks& checks_;
+  vantor::LightSource& light_;
+  vantor::LightSource& light2_;
+  FrameServices& services_;
+  uint64_t lastBG_ = 0;
+  uint64_t lastPixelSize_ = 0;
+  std::array<uint64_t, 10> lastSpeakerMode_{};
+  int lastFbWidth_ = 0, lastFbHeight_ = 0;
+};
+
+}  // namespace kestrodyn::frontend
