@@ -5,7 +5,7 @@
 #   KESTRODYN_SANITIZE=thread             ThreadSanitizer, the tests
 #   KESTRODYN_FUZZ=ON                     libFuzzer binaries (clang), nothing else
 #
-# Both build at -O1 -g and leave out the benchmarks; the sanitizer builds also
+# Both build at -O1 with line tables and leave out the benchmarks; the sanitizer builds also
 # leave out the libFuzzer binaries (the corpus replays are tests and stay).
 
 set(KESTRODYN_SANITIZE "" CACHE STRING "Sanitizers for the tests: address,undefined or thread; empty for none")
@@ -16,8 +16,15 @@ option(KESTRODYN_FUZZ "Build the libFuzzer targets instead of the tests (clang o
 set(KESTRODYN_TEST_ENVIRONMENT "")
 
 if(KESTRODYN_SANITIZE OR KESTRODYN_FUZZ)
-  set(CMAKE_C_FLAGS_RELEASE "-O1 -g")
-  set(CMAKE_CXX_FLAGS_RELEASE "-O1 -g")
+  # Line tables are all a sanitizer's stack needs, and far cheaper to build
+  # than full debug information.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(CMAKE_C_FLAGS_RELEASE "-O1 -gline-tables-only")
+    set(CMAKE_CXX_FLAGS_RELEASE "-O1 -gline-tables-only")
+  else()
+    set(CMAKE_C_FLAGS_RELEASE "-O1 -g1")
+    set(CMAKE_CXX_FLAGS_RELEASE "-O1 -g1")
+  endif()
   set(KESTRODYN_BUILD_BENCH OFF CACHE BOOL "" FORCE)
   add_compile_options(-fno-omit-frame-pointer)
 endif()
