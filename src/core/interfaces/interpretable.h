@@ -36,7 +36,7 @@ namespace kestrodyn::api {
 class Client;
 }
 namespace kestrodyn::filerecord {
-class FileRecord;
+struct FileRecord;
 }
 namespace kestrodyn::syncmanager {
 class VariableSyncher;

@@ -218,7 +218,7 @@ TEST_F(Direct, FunctionBaseCountsAndNamedParameters) {
 // outer call's values.
 class Reentrant : public CoreFunction {
  public:
-  explicit Reentrant(Dialect& d) : d_(d) {
+  Reentrant() {
     Name = "ECHO";
     Raw = true;
     NamedParams = {"v"};
@@ -231,13 +231,10 @@ class Reentrant : public CoreFunction {
     return {};
   }
   std::vector<std::string> seen;
-
- private:
-  Dialect& d_;
 };
 
 TEST_F(Direct, NamedArgumentsAreBuiltLocally) {
-  auto echo = std::make_shared<Reentrant>(d);
+  auto echo = std::make_shared<Reentrant>();
   // Evaluating the argument runs the same object with another value first.
   class Inner : public interfaces::Functioner {
    public:
@@ -272,7 +269,7 @@ TEST_F(Direct, NamedArgumentsAreBuiltLocally) {
 }
 
 TEST_F(Direct, ExtensionCommands) {
-  auto echo = std::make_shared<Reentrant>(d);
+  auto echo = std::make_shared<Reentrant>();
   d.AddPlusFunction("sys", "echo{", echo);
   TokenList tl;
   tl.Push(NewToken(TokenType::PLUSFUNCTION, "sys.echo{"));

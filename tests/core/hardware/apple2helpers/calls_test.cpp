@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string_view>
 #include <filesystem>
 
 #include "core/hardware/apple2helpers/cpu.h"
@@ -103,7 +104,8 @@ TEST_F(CallTest, CallRunsUntilRTS) {
 }
 
 TEST_F(CallTest, LineInputStoresTheTypedLine) {
-  std::deque<char32_t> keys(U"hello\r", U"hello\r" + 6);
+  const std::u32string_view typed = U"hello\r";
+  std::deque<char32_t> keys(typed.begin(), typed.end());
   clock.onSleep = [&] {
     if (!keys.empty() && (ent().Peek(0xC000) & 0x80) == 0) {
       mm->KeyBufferAdd(0, keys.front());
