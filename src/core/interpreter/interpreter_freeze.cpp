@@ -7,6 +7,7 @@
 
 #include "core/interfaces/dialecter.h"
 #include "core/interpreter/interpreter.h"
+#include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "core/types/layer_record_mapped.h"
 #include "core/types/pack_name.h"
@@ -22,9 +23,6 @@ constexpr size_t kImageBytes = size_t{memory::kSlotWords} * 8;
 // The profile name the image was taken under.
 constexpr int kProfileWords = 0x1FFF8;
 
-// Camera records, view and configure cells, and the tint belong to the
-// viewer, not to the machine: a thaw keeps them.
-bool KeptOnThaw(int off) { return (off >= 0xFA0D1 && off <= 0xFA23A) || off == 0xB9B47; }
 
 void MarkAllDirty(const hardware::LayerList& hud, const hardware::LayerList& gfx) {
   for (const auto& l : gfx)
@@ -70,7 +68,7 @@ Error Interpreter::thawImage(std::span<const uint8_t> data) {
     uint64_t w = 0;
     for (int b = 0; b < 8; b++) w = (w << 8) | p[b];
     const int off = static_cast<int>(i);
-    if (!KeptOnThaw(off)) memory_.WriteInterpreterMemorySilent(slot, off, w);
+    if (!memory::cell::ViewerOwned(off)) memory_.WriteInterpreterMemorySilent(slot, off, w);
   }
   if (data.size() != kImageBytes)
     return Error("slot image is " + std::to_string(data.size()) + " bytes, not " + std::to_string(kImageBytes));

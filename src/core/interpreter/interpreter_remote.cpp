@@ -8,6 +8,7 @@
 #include "api/client.h"
 #include "base/clock.h"
 #include "core/interpreter/interpreter.h"
+#include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "encoding/mempak/mempak.h"
@@ -22,9 +23,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int64_t kLayerStateCell = 0xB9F44;
-constexpr int64_t kAudioTriggerCell = 0xBBF6B;
-constexpr int64_t kTintCell = 0xB9B47;
+constexpr int64_t kLayerStateCell = memory::cell::LayerState;
+constexpr int64_t kAudioTriggerCell = memory::cell::AudioTrigger;
 constexpr int kBlockRecord = 0x18;
 constexpr size_t kLongestChange = 13;
 // How long a batch waits for the slot to take a layer-state change, and how
@@ -33,7 +33,6 @@ constexpr auto kLayerStateWait = 2s;
 constexpr auto kEndWait = 5s;
 constexpr auto kConnectWait = 20s;
 
-bool ViewerKeeps(int64_t a) { return (a >= 0xFA0D1 && a <= 0xFA23A) || a == kTintCell; }
 
 uint32_t Read24(std::span<const uint8_t> b, size_t i) {
   return (uint32_t{b[i]} << 16) | (uint32_t{b[i + 1]} << 8) | b[i + 2];
@@ -195,7 +194,7 @@ void Interpreter::ApplyRemoteMessage(std::span<const uint8_t> m) {
           (void)memory_.ReadInterpreterMemory(slot, off);
           continue;
         }
-        if (ViewerKeeps(a)) continue;
+        if (memory::cell::ViewerOwned(a)) continue;
         if (a == kAudioTriggerCell || (a >= 0x2000 && a < 0x6000)) {
           memory_.WriteInterpreterMemory(slot, off, change.value);
         } else {

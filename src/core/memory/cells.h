@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Offsets, within a slot area, of the fixed cells through which the front end,
 // the interpreters, the processor and the hardware exchange requests and
 // state. The cell of slot s is at global index s * 0x100000 + offset. Every
@@ -62,5 +64,11 @@ constexpr int CameraConfigure = 0xFA23A;
 
 // Writes above this offset are mirrored to a bound remote instance.
 constexpr int MirrorAbove = LayerState;
+
+// The cameras and the tint belong to whoever views the slot: a thaw or a
+// peer's changes leave them as they are.
+constexpr bool ViewerOwned(int64_t off) {
+  return (off >= TextCameraRecord && off <= CameraConfigure) || off == VideoTint;
+}
 
 }  // namespace kestrodyn::memory::cell
