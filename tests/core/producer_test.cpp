@@ -44,6 +44,9 @@ namespace {
 using kestrodyn::testing::WaitUntil;
 using types::EntityState;
 
+// Each crash freezes and packs the whole slot, which takes seconds under a sanitizer on a busy machine.
+constexpr std::chrono::seconds kCrashBound{90};
+
 // Time moves by what is slept, until the test freezes it.
 class TestClock final : public Clock {
  public:
@@ -294,11 +297,11 @@ TEST_F(ProducerTest, AFailedTurnIsCapturedShownReportedAndTheSlotBootsAgain) {
   Make();
 
   // The report is on its way: the message is on the screen.
-  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("System crash  occurred in Slot#0") != std::string::npos; }));
+  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("System crash  occurred in Slot#0") != std::string::npos; }, kCrashBound));
   EXPECT_NE(Screen(0).find(kCrashMessage), std::string::npos);
   release.store(true);
 
-  ASSERT_TRUE(WaitUntil([&] { return probe.lines.load() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return probe.lines.load() == 1; }, kCrashBound));
   producer->TerminateSlot(0);
   EXPECT_EQ(probe.boots.load(), 2);
   EXPECT_EQ(Parsed(), std::vector<std::string>{kBootText});
@@ -341,14 +344,14 @@ TEST_F(ProducerTest, ABootProgramThatAlwaysFailsIsReportedThreeTimesThenSkipped)
   probe.panicAtBoot.store(true);
   probe.panicsLeft.store(1000);
   Make();
-  ASSERT_TRUE(WaitUntil([&] { return Reports(svc) == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return Reports(svc) >= 3; }, kCrashBound));
   // Within the same minute, a further crash is captured but not reported.
   clock.frozen.store(true);
   Type(U"PANIC\r");
-  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("not reported") != std::string::npos; }));
+  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("not reported") != std::string::npos; }, kCrashBound));
   // Every start switches to Applesoft: three that crashed at boot, the one that skipped it, and the successor of the
   // last crash, which says why there was no boot program.
-  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() >= 5; }));
+  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() >= 5; }, kCrashBound));
   producer->TerminateSlot(0);
   EXPECT_EQ(probe.boots.load(), 3);
   EXPECT_EQ(Reports(svc), 3u);
