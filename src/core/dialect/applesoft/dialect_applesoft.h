@@ -95,6 +95,10 @@ class DialectApplesoft : public dialect::Dialect {
   void SetCursorX(interfaces::Interpretable& ent, int64_t x) override;
   void SetCursorY(interfaces::Interpretable& ent, int64_t y) override;
 
+  // The DOS command hook (dos_hook.cpp): one command line printed after Ctrl-D, carried out when it is one of
+  // BRUN, BLOAD, VERIFY, BSAVE, RUN, CHAIN, WRITE, READ, APPEND, CLOSE, OPEN and PR#; any other line is only logged.
+  Error ProcessDynamicCommand(interfaces::Interpretable& ent, const std::string& cmd) override;
+
   // ---- Evaluation, direct execution and error reports (declared with their implementation) ----
   // The value of an expression (expression.cpp): an empty UNKNOWN token beside every error.
   std::pair<types::TokenPtr, Error> ParseTokensForResult(interfaces::Interpretable& ent,

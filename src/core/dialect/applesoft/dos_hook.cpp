@@ -1,0 +1,430 @@
+// The DOS command hook: the lines a program prints after Ctrl-D (BLOAD, BSAVE, OPEN, WRITE, READ, CLOSE, ...)
+// carried out on the file layer's volumes and open-file buffers, the slot's memory and the interpreter.
+//
+// Numbers in option fields are decimal, or hexadecimal after "$" (A$2000, A8192 and A08192 are one address);
+// an empty field or a letter the command knows with no readable number is "SYNTAX ERROR". Every name passes
+// the file layer's path check first, so no command reaches outside its volume.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "api/client.h"
+#include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/token_classes.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/cpu.h"
+#include "core/hardware/apple2helpers/dos_files.h"
+#include "core/interfaces/command_list.h"
+#include "core/interfaces/commander.h"
+#include "core/interfaces/dialecter.h"
+#include "core/interfaces/interpretable.h"
+#include "core/memory/memory_map.h"
+#include "core/types/entity_state.h"
+#include "files/file_layer.h"
+#include "files/file_meta.h"
+#include "files/path.h"
+#include "utils/number.h"
+
+namespace kestrodyn::applesoft {
+
+namespace {
+
+using interfaces::Interpretable;
+
+const Error kSyntax("SYNTAX ERROR");
+const Error kRange("RANGE ERROR");
+const Error kNotFound("FILE NOT FOUND");
+const Error kNotOpen("FILE NOT OPEN");
+
+constexpr int64_t kDefaultAddress = 0x4000;
+// Loads and saves stay inside the 64 K the 6502 sees: past it lie auxiliary memory and the next slot.
+constexpr int64_t kAddressSpace = 0x10000;
+constexpr int64_t kMaxOption = 2147483647;
+
+// Printed output to an open file reaches the layer's buffer through character output's one DOS-file hook. This
+// sits in that hook in front of whatever was there and passes on every path the layer holds no buffer for.
+class LayerFiles final : public apple2helpers::DOSFiles {
+ public:
+  explicit LayerFiles(std::shared_ptr<apple2helpers::DOSFiles> next) : next_(std::move(next)) {}
+
+  void DOSPRINT(const std::string& path, const std::string& file, std::span<const uint8_t> bytes) override {
+    auto layer = files::Layer();
+    if (layer && layer->IsOpen(path + "/" + file)) {
+      // A buffer that left write mode takes nothing; the text is dropped as it would be with no buffer.
+      (void)layer->DOSPRINT(path, file,
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      return;
+    }
+    if (next_) next_->DOSPRINT(path, file, bytes);
+  }
+  bool DribbleActive() override { return next_ && next_->DribbleActive(); }
+  void DOSDRIBBLEDATA(std::span<const uint8_t> bytes) override {
+    if (next_) next_->DOSDRIBBLEDATA(bytes);
+  }
+
+ private:
+  std::shared_ptr<apple2helpers::DOSFiles> next_;
+};
+
+// Puts the layer's sink into the hook once; the hook's chain alone owns it, so a live weak pointer means it is
+// still in the chain.
+void InstallLayerFiles() {
+  static std::mutex mu;
+  static std::weak_ptr<LayerFiles> installed;
+  const std::lock_guard lock(mu);
+  if (!installed.expired()) return;
+  auto sink = std::make_shared<LayerFiles>(apple2helpers::GetDOSFiles());
+  installed = sink;
+  apple2helpers::SetDOSFiles(std::move(sink));
+}
+
+std::string_view Trim(std::string_view s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// "$" and hexadecimal digits, or decimal digits; larger values stop at kMaxOption.
+std::optional<int64_t> OptionNumber(std::string_view s) {
+  int64_t base = 10;
+  if (s.starts_with('$')) {
+    base = 16;
+    s.remove_prefix(1);
+  }
+  if (s.empty()) return std::nullopt;
+  int64_t v = 0;
+  for (const char c : s) {
+    int64_t d = -1;
+    if (c >= '0' && c <= '9') {
+      d = c - '0';
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      d = c - 'A' + 10;
+    }
+    if (d < 0) return std::nullopt;
+    v = std::min(v * base + d, kMaxOption);
+  }
+  return v;
+}
+
+// The first field in lower case and the options by letter, a later field of a letter winning.
+struct Fields {
+  std::string name;
+  std::array<std::optional<int64_t>, 26> options{};
+  std::optional<int64_t> Get(char letter) const { return options[static_cast<size_t>(letter - 'A')]; }
+};
+
+// Splits at every comma. Letters not in `known`, and fields that begin with a blank, are ignored.
+Result<Fields> SplitFields(std::string_view rest, std::string_view known) {
+  Fields f;
+  size_t at = 0;
+  bool first = true;
+  for (;;) {
+    const size_t comma = rest.find(',', at);
+    const std::string_view part = comma == std::string_view::npos ? rest.substr(at) : rest.substr(at, comma - at);
+    if (first) {
+      f.name = dialect::Lower(part);
+      first = false;
+    } else {
+      if (part.empty()) return kSyntax;
+      const std::string up = dialect::Upper(part);
+      if (up[0] >= 'A' && up[0] <= 'Z' && known.find(up[0]) != std::string_view::npos) {
+        const std::optional<int64_t> v = OptionNumber(std::string_view(up).substr(1));
+        if (!v) return kSyntax;
+        f.options[static_cast<size_t>(up[0] - 'A')] = *v;
+      }
+    }
+    if (comma == std::string_view::npos) break;
+    at = comma + 1;
+  }
+  return f;
+}
+
+Result<std::shared_ptr<files::FileLayer>> Layer() {
+  auto layer = files::Layer();
+  if (!layer) return kNotFound;
+  return layer;
+}
+
+Error CheckPath(const std::string& dir, const std::string& name) {
+  if (auto parts = files::CheckedParts(dir, name); !parts.Ok()) return parts.Err();
+  return {};
+}
+
+// The file of the work folder under the name as given, else under the name with the first of the types'
+// extensions with which it exists.
+Result<filerecord::FileRecord> ReadFound(Interpretable& ent, const std::string& name,
+                                         const std::vector<files::FileMeta>& types) {
+  const std::string dir = ent.GetWorkDir();
+  if (Error err = CheckPath(dir, name)) return err;
+  auto layer = Layer();
+  if (!layer) return layer.Err();
+  auto found = [&]() -> Result<std::string> {
+    if ((*layer)->ExistsViaProvider(dir, name)) return name;
+    for (const files::FileMeta& t : types) {
+      std::string candidate = name + "." + t.Ext;
+      if ((*layer)->ExistsViaProvider(dir, candidate)) return candidate;
+    }
+    return kNotFound;
+  }();
+  if (!found) return found.Err();
+  return (*layer)->ReadBytesViaProvider(dir, *found, files::FileLayer::kMaxDOSFileBytes);
+}
+
+// A data file of the work folder, as the full path and as the folder and name the buffers are keyed by.
+struct DataFile {
+  std::string full, dir, file;
+};
+
+std::string JoinWorkDir(Interpretable& ent, const std::string& name) {
+  std::string dir = ent.GetWorkDir();
+  while (!dir.empty() && dir.back() == '/') dir.pop_back();
+  return dir + "/" + name;
+}
+
+Result<DataFile> DataFileOf(Interpretable& ent, const std::string& name) {
+  DataFile d;
+  d.full = JoinWorkDir(ent, name + ".dat");
+  d.dir = files::GetPath(d.full);
+  d.file = files::GetFilename(d.full);
+  if (Error err = CheckPath(d.dir, d.file)) return err;
+  return d;
+}
+
+Error LoadBinary(Interpretable& ent, std::string_view rest, bool run) {
+  auto f = SplitFields(rest, "ALB");
+  if (!f) return f.Err();
+  auto rec = ReadFound(ent, f->name, files::GetTypeBin());
+  if (!rec) return rec.Err();
+  std::span<const uint8_t> bytes = rec->Content;
+  if (const int64_t skip = f->Get('B').value_or(0); skip > 0 && static_cast<uint64_t>(skip) <= bytes.size())
+    bytes = bytes.subspan(static_cast<size_t>(skip));
+  if (const auto length = f->Get('L'); length && static_cast<uint64_t>(*length) <= bytes.size())
+    bytes = bytes.first(static_cast<size_t>(*length));
+  int64_t address = kDefaultAddress;
+  if (const auto a = f->Get('A')) {
+    address = *a;
+  } else if (rec->Address != 0) {
+    address = rec->Address;
+  }
+  if (address < 0 || address >= kAddressSpace || address + static_cast<int64_t>(bytes.size()) > kAddressSpace)
+    return kRange;
+  const std::vector<uint64_t> words(bytes.begin(), bytes.end());
+  memory::MemoryMap& mm = ent.GetMemoryMap();
+  const int64_t g = memory::MemoryMap::MEMBASE(static_cast<int>(ent.GetMemIndex())) + address;
+  if (!run) {
+    mm.BlockWrite(g, words);
+    return {};
+  }
+  mm.BlockWritePr(g, words);
+  apple2helpers::GetCPU(ent).BasicMode = false;
+  (void)apple2helpers::DoCall(address, ent, true);
+  return {};
+}
+
+Error Verify(Interpretable& ent, std::string_view rest) {
+  auto f = SplitFields(rest, "");
+  if (!f) return f.Err();
+  auto rec = ReadFound(ent, f->name, files::GetTypeAll());
+  return rec ? Error() : rec.Err();
+}
+
+Error BSave(Interpretable& ent, std::string_view rest) {
+  auto f = SplitFields(rest, "AL");
+  if (!f) return f.Err();
+  // A missing name would make a hidden file named only by its extension.
+  if (f->name.empty()) return kSyntax;
+  std::string name = f->name;
+  if (!name.ends_with(".bin")) name += ".bin";
+  const std::string dir = ent.GetWorkDir();
+  if (Error err = CheckPath(dir, name)) return err;
+  const auto length = f->Get('L');
+  if (!length) return kSyntax;
+  const int64_t address = f->Get('A').value_or(kDefaultAddress);
+  if (address >= kAddressSpace || address + *length > kAddressSpace) return kRange;
+  std::vector<uint8_t> bytes(static_cast<size_t>(*length));
+  for (int64_t j = 0; j < *length; ++j)
+    bytes[static_cast<size_t>(j)] = static_cast<uint8_t>(ent.GetMemory(address + j));
+  auto layer = Layer();
+  if (!layer) return layer.Err();
+  return (*layer)->WriteBytesViaProvider(dir, name, bytes);
+}
+
+Error RunFile(Interpretable& ent, std::string_view rest, bool chain) {
+  const std::string path = JoinWorkDir(ent, dialect::Lower(rest));
+  if (Error err = CheckPath(files::GetPath(path), files::GetFilename(path))) return err;
+  auto dia = ent.GetDialect();
+  std::shared_ptr<interfaces::Commander> load = dia ? dia->GetCommands().Get("load") : nullptr;
+  // Without a LOAD command in the language there is no program file to find.
+  if (!load) return kNotFound;
+  types::TokenList name;
+  name.Open = true;
+  name.Push(types::NewToken(types::TokenType::STRING, path));
+  auto scope = std::make_shared<types::Algorithm>(ent.GetCode());
+  const auto lpc = ent.GetLPC();
+  if (Error err = load->Execute(nullptr, ent, name, scope, lpc ? *lpc : types::CodeRef{}).second) return err;
+  if (!chain) {
+    ent.Run(false);
+    // The run loop must not step past the first statement once the printing statement returns.
+    if (auto pc = ent.GetPC()) pc->SubIndex = -1;
+    return {};
+  }
+  const int64_t first = ent.GetCode().GetLowIndex();
+  if (first < 0) {
+    // Nothing to continue at: the program ends here instead of running on from line -1.
+    ent.EndProgram();
+    return {};
+  }
+  auto pc = ent.GetPC();
+  pc->Line = first;
+  pc->Statement = 0;
+  pc->Token = 0;
+  pc->SubIndex = -1;
+  ent.SetPC(pc);
+  ent.SetState(types::EntityState::RUNNING);
+  return {};
+}
+
+Error Open(Interpretable& ent, std::string_view rest) {
+  Error err;
+  if (auto f = SplitFields(rest, "L"); !f) {
+    err = f.Err();
+  } else if (f->name.empty()) {
+    err = kSyntax;
+  } else if (auto d = DataFileOf(ent, f->name); !d) {
+    err = d.Err();
+  } else if (auto layer = Layer(); !layer) {
+    err = layer.Err();
+  } else {
+    err = (*layer)->DOSOPEN(d->dir, d->file, f->Get('L').value_or(0));
+  }
+  ent.SetOutChannel("");
+  ent.SetFeedBuffer("");
+  return err;
+}
+
+// READ and WRITE: record numbers count from 0.
+Error ReadWrite(Interpretable& ent, std::string_view rest, bool write) {
+  auto f = SplitFields(rest, "R");
+  if (!f) return f.Err();
+  auto d = DataFileOf(ent, f->name);
+  if (!d) return d.Err();
+  auto layer = Layer();
+  if (!layer) return layer.Err();
+  const int64_t record = f->Get('R').value_or(0);
+  if (!write) {
+    if (Error err = (*layer)->DOSREAD(d->dir, d->file, record)) return err;
+    ent.SetInChannel(d->full);
+    return {};
+  }
+  if (Error err = (*layer)->DOSWRITE(d->dir, d->file, record)) return err;
+  InstallLayerFiles();
+  ent.SetOutChannel(d->full);
+  return {};
+}
+
+Error Append(Interpretable& ent, std::string_view rest) {
+  auto d = DataFileOf(ent, dialect::Lower(rest));
+  if (!d) return d.Err();
+  auto layer = Layer();
+  if (!layer) return layer.Err();
+  Error err = kNotOpen;
+  (*layer)->WithBuffer(d->dir + "/" + d->file, [&](filerecord::FileRecord* r) {
+    if (!r) return;
+    if (r->RecordSize != 0) {
+      err = Error("FILE NOT SEQUENTIAL");
+      return;
+    }
+    r->Locked = true;
+    r->PositionRead = -1;
+    r->PositionWrite = static_cast<int64_t>(r->Content.size());
+    err = {};
+  });
+  if (err) return err;
+  InstallLayerFiles();
+  ent.SetOutChannel(d->full);
+  return {};
+}
+
+Error Close(Interpretable& ent, std::string_view rest, bool all) {
+  Error err;
+  if (auto layer = Layer(); !layer) {
+    err = layer.Err();
+  } else if (all) {
+    err = (*layer)->DOSCLOSEALL();
+  } else if (auto d = DataFileOf(ent, dialect::Lower(rest)); !d) {
+    err = d.Err();
+  } else {
+    err = (*layer)->DOSCLOSE(d->dir, d->file);
+  }
+  ent.SetOutChannel("");
+  ent.SetInChannel("");
+  ent.SetFeedBuffer("");
+  return err;
+}
+
+void PRNumber(Interpretable& ent, std::string_view rest) {
+  switch (utils::StrToInt(rest)) {
+    case 0:
+      apple2helpers::TEXT40(ent);
+      ent.SetMemory(0xC000, 0);
+      break;
+    case 3:
+      apple2helpers::TEXT80(ent);
+      ent.SetMemory(0xC001, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+enum class Word { BRUN, BLOAD, VERIFY, BSAVE, RUN, CHAIN, WRITE, READ, APPEND, CLOSE, OPEN, PR };
+
+// In the order they are tried: the first word the line begins with is the command.
+constexpr std::array<std::pair<std::string_view, Word>, 12> kWords{{
+    {"BRUN", Word::BRUN},
+    {"BLOAD", Word::BLOAD},
+    {"VERIFY", Word::VERIFY},
+    {"BSAVE", Word::BSAVE},
+    {"RUN", Word::RUN},
+    {"CHAIN", Word::CHAIN},
+    {"WRITE", Word::WRITE},
+    {"READ", Word::READ},
+    {"APPEND", Word::APPEND},
+    {"CLOSE", Word::CLOSE},
+    {"OPEN", Word::OPEN},
+    {"PR#", Word::PR},
+}};
+
+}  // namespace
+
+Error DialectApplesoft::ProcessDynamicCommand(Interpretable& ent, const std::string& cmd) {
+  if (auto conn = api::CONN()) conn->LogMessage("UCL", "Dos command: " + cmd);
+  for (const auto& [word, which] : kWords) {
+    if (!std::string_view(cmd).starts_with(word)) continue;
+    const std::string_view rest = Trim(std::string_view(cmd).substr(word.size()));
+    switch (which) {
+      case Word::BRUN: return LoadBinary(ent, rest, true);
+      case Word::BLOAD: return LoadBinary(ent, rest, false);
+      case Word::VERIFY: return Verify(ent, rest);
+      case Word::BSAVE: return BSave(ent, rest);
+      case Word::RUN: return RunFile(ent, rest, false);
+      case Word::CHAIN: return RunFile(ent, rest, true);
+      case Word::WRITE: return ReadWrite(ent, rest, true);
+      case Word::READ: return ReadWrite(ent, rest, false);
+      case Word::APPEND: return Append(ent, rest);
+      case Word::CLOSE: return Close(ent, rest, cmd == "CLOSE");
+      case Word::OPEN: return Open(ent, rest);
+      case Word::PR: PRNumber(ent, rest); return {};
+    }
+  }
+  return {};
+}
+
+}  // namespace kestrodyn::applesoft
