@@ -72,6 +72,19 @@
 #include "core/dialect/applesoft/standard_function_tab.h"
 #include "core/dialect/applesoft/standard_function_tan.h"
 #include "core/dialect/applesoft/standard_function_val.h"
+#include "core/dialect/applesoft/standard_command_ampcall.h"
+#include "core/dialect/applesoft/standard_command_call.h"
+#include "core/dialect/applesoft/standard_command_himem.h"
+#include "core/dialect/applesoft/standard_command_lomem.h"
+#include "core/dialect/applesoft/standard_command_nodsp.h"
+#include "core/dialect/applesoft/standard_command_poke.h"
+#include "core/dialect/applesoft/standard_command_wait.h"
+#include "core/dialect/applesoft/standard_function_fre.h"
+#include "core/dialect/applesoft/standard_function_pdl.h"
+#include "core/dialect/applesoft/standard_function_peek.h"
+#include "core/dialect/applesoft/standard_function_pos.h"
+#include "core/dialect/applesoft/standard_function_scrn.h"
+#include "core/dialect/applesoft/standard_function_usr.h"
 #include "core/dialect/token_classes.h"
 
 namespace kestrodyn::applesoft {
@@ -150,12 +163,14 @@ std::span<const StatementRow> StatementTable() {
       // 31 pr#, 32 in#, 33 call, 34 at, 35 to, 36 def
       {.key = "pr#", .make = MakeCommand<StandardCommandPR>},
       {.key = "in#", .make = MakeCommand<StandardCommandQNOP>},
+      {.key = "call", .make = MakeCommand<StandardCommandCALL>},
       {.key = "at", .make = MakeCommand<StandardCommandNOP>},
       {.key = "to", .make = MakeCommand<StandardCommandNOP>},
       {.key = "def", .make = MakeCommand<StandardCommandDEF>},
       // 37 fn, 38 step, 39 wait, 40 if, 41 save, 42 load
       {.key = "fn", .make = MakeCommand<StandardCommandNOP>},
       {.key = "step", .make = MakeCommand<StandardCommandNOP>},
+      {.key = "wait", .make = MakeCommand<StandardCommandWAIT>},
       {.key = "if", .make = MakeCommand<StandardCommandIF>},
       // 43 for, 44 next, 45 data (no tokens), 46 read, 47 restore, 48 dim
       {.key = "for", .make = MakeCommand<StandardCommandASFOR>},
@@ -169,6 +184,7 @@ std::span<const StatementRow> StatementTable() {
       {.key = "text", .make = MakeCommand<StandardCommandTEXT>},
       // 55 hgr2, 56 hgr3, 57 plot, 58 hplot, 59 hlin, 60 vlin
       // 61 poke, 62 htab, 63 vtab, 64 clear, 65 del, 66 onerr
+      {.key = "poke", .make = MakeCommand<StandardCommandPOKE>},
       {.key = "htab", .make = MakeCommand<StandardCommandHTAB>},
       {.key = "vtab", .make = MakeCommand<StandardCommandVTAB>},
       {.key = "clear", .make = MakeCommand<StandardCommandCLEAR>},
@@ -176,12 +192,16 @@ std::span<const StatementRow> StatementTable() {
       // 67 resume, 68 on, 69 xdraw, 70 draw, 71 himem:, 72 lomem:
       {.key = "resume", .make = MakeCommand<StandardCommandRESUME>},
       {.key = "on", .make = MakeCommand<StandardCommandON>},
+      {.key = "himem:", .make = MakeCommand<StandardCommandHIMEM>},
+      {.key = "lomem:", .make = MakeCommand<StandardCommandLOMEM>},
       // 73 &, 74 help, 75 lang (immediate), 76 let, 77 trace, 78 notrace
+      {.key = "&", .make = MakeCommand<StandardCommandAMPCALL>},
       {.key = "lang", .make = MakeCommand<StandardCommandDIALECT>, .flags = kImmediateMode},
       {.key = "let", .make = MakeCommand<StandardCommandIMPLIEDASSIGN>},
       {.key = "trace", .make = MakeCommand<StandardCommandTRACE>},
       {.key = "notrace", .make = MakeCommand<StandardCommandNOTRACE>},
       // 79 nodsp, 80 get, 81 renumber, 82 reorganize, 83 hgr4, 84 hgr5
+      {.key = "nodsp", .make = MakeCommand<StandardCommandNODSP>},
       {.key = "get", .make = MakeCommand<StandardCommandGET>},
       // 85 inverse, 86 normal, 87 flash, 88 hcolor=, 89 color=, 90 speed=
       {.key = "inverse", .make = MakeCommand<StandardCommandVIDEOINVERSE>},
@@ -222,6 +242,12 @@ std::span<const FunctionRow> FunctionTable() {
       {.key = "val(", .make = MakeFunction<StandardFunctionVAL>, .name = "VAL"},
       {.key = "tab(", .make = MakeFunction<StandardFunctionTAB>, .name = "TAB"},
       {.key = "spc(", .make = MakeFunction<StandardFunctionSPC>, .name = "SPC"},
+      {.key = "pos(", .make = MakeFunction<StandardFunctionPOS>, .name = "POS"},
+      {.key = "peek(", .make = MakeFunction<StandardFunctionPEEK>, .name = "PEEK"},
+      {.key = "scrn(", .make = MakeFunction<StandardFunctionSCRN>, .name = "SCRN", .minParams = 2, .maxParams = 2},
+      {.key = "pdl(", .make = MakeFunction<StandardFunctionPDL>, .name = "PDL"},
+      {.key = "fre(", .make = MakeFunction<StandardFunctionFRE>, .name = "FRE"},
+      {.key = "usr(", .make = MakeFunction<StandardFunctionUSR>, .name = "USR"},
   };
   return rows;
 }

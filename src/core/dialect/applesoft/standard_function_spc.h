@@ -1,4 +1,4 @@
-// SPC(n) inside PRINT: a text of n blanks, empty for 0 or less, at most 255.
+// SPC(n) inside PRINT: a text of n blanks, n from 0 to 255.
 #pragma once
 
 #include <vector>

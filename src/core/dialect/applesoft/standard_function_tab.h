@@ -1,5 +1,5 @@
-// TAB(n) inside PRINT: blanks up to column n (counted from 1) as it is evaluated, never leftwards nor beyond the
-// text width; its value is the empty text.
+// TAB(n), n from 0 to 255, inside PRINT: blanks up to column n (counted from 1) as it is evaluated, never
+// leftwards nor beyond the text width; its value is the empty text.
 #pragma once
 
 #include <vector>

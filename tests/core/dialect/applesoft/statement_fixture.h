@@ -43,10 +43,16 @@ inline std::shared_ptr<DialectApplesoft> MakeTestApplesoft() { return NewDialect
 
 class StatementFixture : public ::testing::Test {
  protected:
-  StatementFixture() : mm(memory::NewMemoryMap()) {
+  StatementFixture() {
     apple2helpers::SetClock(clock);
     files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = ::testing::TempDir()}));
     interpreter::RegisterDialect("fp", [] { return MakeTestApplesoft(); });
+    Boot();
+  }
+  // A fresh memory map and interpreter (after a change of ROMs, say), the screen cleared.
+  void Boot() {
+    ent.reset();
+    mm = memory::NewMemoryMap();
     auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
     EXPECT_TRUE(r.Ok()) << r.Err().Text();
     ent = *r;

@@ -34,7 +34,7 @@ TEST_F(StatementsTest, PrintItems) {
       {"PRINT TAB(10)", "", 9},
       {"PRINT SPC(3)", "", 3},
       {"PRINT \"A\" SPC(2) \"B\"", "A  B", 0},
-      {"PRINT SPC(-2);\"X\"", "X", 0},
+      {"PRINT SPC(-2);\"X\"", "?ILLEGAL QUANTITY ERROR", 0},
       {"? 1;2", "12", 0},
       {"PRINT 1;:PRINT 2", "12", 0},
   };
