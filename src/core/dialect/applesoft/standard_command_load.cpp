@@ -25,6 +25,8 @@ namespace {
 
 const Error kLoadNeedsName("LOAD needs a \"filename\"");
 const Error kFileNotFound("FILE NOT FOUND");
+// Far more text than a program that fits in memory: a larger file is refused before it is read.
+constexpr size_t kMaxProgramTextBytes = 16 << 20;
 
 // Keeps the line store from rebuilding the image for each loaded line, whatever leaves the load.
 class SkipMemParse {
@@ -106,6 +108,9 @@ Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interf
 
   auto layer = files::Layer();
   const std::vector<files::FileMeta> types = files::GetTypeCode();
+  std::string typeList;
+  for (const files::FileMeta& t : types) typeList += (typeList.empty() ? "{" : " {") + t.Ext + " " + t.Dialect + "}";
+  kfmt::Printf("code types: %s\n", "[" + typeList + "]");
   std::string fileDialect;
   bool found = false;
   // A name given with its extension is taken as it stands when that file is there.
@@ -131,7 +136,7 @@ Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interf
   filerecord::FileRecord record;
   if (!haveText) {
     kfmt::Printf("Attempt to load p=%s, f=%s\n", dir, file);
-    Result<filerecord::FileRecord> read = layer->ReadBytesViaProvider(dir, file);
+    Result<filerecord::FileRecord> read = layer->ReadBytesViaProvider(dir, file, kMaxProgramTextBytes);
     if (!read.Ok()) return read.Err();
     record = std::move(*read);
     text.assign(record.Content.begin(), record.Content.end());

@@ -10,6 +10,7 @@
 #include "core/dialect/applesoft/standard_command_package.h"
 #include "core/dialect/applesoft/standard_command_save.h"
 #include "core/dialect/shell/dialect_shell.h"
+#include "core/hardware/apple2helpers/clipboard.h"
 #include "files/package.h"
 #include "program_fixture.h"
 
@@ -113,10 +114,9 @@ TEST_F(LoadSave, UnnumberedLinesAreNotRun) {
   Write("p.apl", "10  PRINT 1\r\nNEW\r\n\r\n20  PRINT 2\nPRINT \"RAN\"\r\n");
   EXPECT_EQ(Say("LOAD P"), "Skipped 2 lines without a line number");
   EXPECT_EQ(Listing(), "10  print 1\r\n20  print 2\r\n");
-  Home();
-  ent->Run(false);
-  Drive();
-  EXPECT_EQ(ScreenText(), "1|2");
+  // RUN with a name loads the file and runs it on a wiped machine.
+  ent->Clear();
+  EXPECT_EQ(Say("RUN P"), "1|2");
 }
 
 TEST_F(LoadSave, FailedLoadChangesNothing) {
@@ -181,8 +181,16 @@ TEST_F(LoadSave, LoadThroughTheFunctionAndTheFeedBuffer) {
   ASSERT_TRUE(LoadProgramFile(nullptr, *ent, "!").Ok());
   EXPECT_EQ(Listing(), "20  print 8\r\n30  end\r\n");
   EXPECT_TRUE(ent->GetFileRecord().Content.empty());
+  // The clipboard as the program text; its failure is the command's and changes nothing.
+  apple2helpers::SetClipboardReader([] { return Result<std::string>(std::string("40  PRINT 9")); });
+  EXPECT_EQ(Say("LOAD \"@\""), "");
+  EXPECT_EQ(Listing(), "40  print 9\r\n");
+  apple2helpers::SetClipboardReader([] { return Result<std::string>(Error("clipboard unavailable")); });
+  EXPECT_EQ(Say("LOAD \"@\""), "?CLIPBOARD UNAVAILABLE");
+  EXPECT_EQ(Listing(), "40  print 9\r\n");
+  apple2helpers::SetClipboardReader(nullptr);
   ASSERT_TRUE(SaveProgramFile(*ent, "BACK").Ok());
-  EXPECT_EQ(Read("back.apl"), "20  print 8\r\n30  end");
+  EXPECT_EQ(Read("back.apl"), "40  print 9");
 }
 
 // The file's language is switched to after the read, and the shell stores its script lines under 1, 2, 3.
