@@ -29,16 +29,16 @@ const Error kFileNotFound("FILE NOT FOUND");
 constexpr size_t kMaxProgramTextBytes = 16 << 20;
 
 // Keeps the line store from rebuilding the image for each loaded line, whatever leaves the load.
-class SkipMemParse {
+class SkipMemParseScope {
  public:
-  explicit SkipMemParse(std::shared_ptr<interfaces::Dialecter> d) : d_(std::move(d)) {
+  explicit SkipMemParseScope(std::shared_ptr<interfaces::Dialecter> d) : d_(std::move(d)) {
     if (d_) d_->SetSkipMemParse(true);
   }
-  ~SkipMemParse() {
+  ~SkipMemParseScope() {
     if (d_) d_->SetSkipMemParse(false);
   }
-  SkipMemParse(const SkipMemParse&) = delete;
-  SkipMemParse& operator=(const SkipMemParse&) = delete;
+  SkipMemParseScope(const SkipMemParseScope&) = delete;
+  SkipMemParseScope& operator=(const SkipMemParseScope&) = delete;
 
  private:
   std::shared_ptr<interfaces::Dialecter> d_;
@@ -166,7 +166,7 @@ Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interf
   int64_t skipped = 0;
   target->Clear();
   {
-    SkipMemParse skip(dialect);
+    SkipMemParseScope skip(dialect);
     int64_t number = 0;
     for (const std::string& piece : utils::SplitLines(text)) {
       std::string line = UnescapeProgramLine(piece);
