@@ -2,6 +2,7 @@
 // writers of the stored program share.
 #include "core/dialect/applesoft/standard_command_load.h"
 
+#include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/program_image.h"
 #include "core/dialect/applesoft/program_text.h"
 #include "core/dialect/token_classes.h"
@@ -60,6 +61,28 @@ bool IsStoredLine(interfaces::Dialecter& d, const std::string& line) {
   const types::Token& first = *tokens->Content.front();
   return first.Type == TokenType::NUMBER || first.Type == TokenType::INTEGER ||
          (first.Type == TokenType::SEPARATOR && first.Content == ":");
+}
+
+// A program too large for memory keeps the lines whose records fit, so the stored program and its image agree;
+// "OUT OF MEMORY" says that the rest was dropped.
+Error KeepWhatFits(interfaces::Interpretable& ent, interfaces::Dialecter& d) {
+  if (!dynamic_cast<DialectApplesoft*>(&d)) return {};
+  types::Algorithm code = ent.GetCode();
+  const std::vector<uint64_t> image = d.GetMemoryRepresentation(code);
+  const size_t fit = FittingImageWords(ProgramStart(ent), image);
+  if (fit == image.size()) return {};
+  // The fitting words end on a record boundary, and each record links past itself.
+  size_t kept = 0;
+  for (size_t p = 0; p < fit; p = static_cast<size_t>(image[p + 1])) ++kept;
+  std::vector<int64_t> dropped;
+  for (const auto& [number, line] : *code.C)
+    if (kept > 0) {
+      --kept;
+    } else {
+      dropped.push_back(number);
+    }
+  for (const int64_t number : dropped) code.Remove(number);
+  return Error("OUT OF MEMORY");
 }
 
 }  // namespace
@@ -183,6 +206,7 @@ Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interf
       target->Parse(line);
     }
   }
+  const Error tooLarge = KeepWhatFits(*target, *dialect);
   fixMemoryPtrs(*target);
   target->SetWorkDir(dir + "/");
   target->SetProgramDir(dir + "/");
@@ -191,7 +215,7 @@ Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interf
     apple2helpers::PutStr(*target, "Skipped " + std::to_string(skipped) + (skipped == 1 ? " line" : " lines") +
                                        " without a line number\r\n");
   }
-  return {};
+  return tooLarge;
 }
 
 std::pair<int64_t, Error> StandardCommandLOAD::Execute(const std::shared_ptr<interfaces::Producable>& env,

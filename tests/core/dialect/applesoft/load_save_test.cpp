@@ -130,6 +130,21 @@ TEST_F(LoadSave, FailedLoadChangesNothing) {
   EXPECT_EQ(ent->GetWorkDir(), "/local/");
 }
 
+// With the program start just below MEMSIZ only the first lines fit: they are kept, image and program agree.
+TEST_F(LoadSave, ProgramTooLargeKeepsWhatFits) {
+  std::string text;
+  for (int n = 1; n <= 40; ++n) text += std::to_string(n * 10) + "  PRINT \"ABCDEFGHIJ\"\r\n";
+  Write("big.apl", text);
+  ent->SetMemory(int64_t{103}, 0x00);
+  ent->SetMemory(int64_t{104}, 0x95);
+  EXPECT_EQ(Say("LOAD BIG"), "?OUT OF MEMORY");
+  types::Algorithm code = ent->GetCode();
+  EXPECT_GT(code.Size(), 0);
+  EXPECT_LT(code.Size(), 40);
+  EXPECT_EQ(code.GetLowIndex(), 10);
+  EXPECT_EQ(ReadProgramImage(*ent), dialect->GetMemoryRepresentation(code));
+}
+
 TEST_F(LoadSave, NamesAndErrors) {
   EXPECT_EQ(Say("LOAD"), "?LOAD NEEDS A \"FILENAME\"");
   EXPECT_EQ(Say("SAVE"), "?SAVE NEEDS A \"FILENAME\"");
