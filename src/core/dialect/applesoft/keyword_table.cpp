@@ -36,6 +36,7 @@
 #include "core/dialect/applesoft/standard_command_impliedassign.h"
 #include "core/dialect/applesoft/standard_command_input.h"
 #include "core/dialect/applesoft/standard_command_list.h"
+#include "core/dialect/applesoft/standard_command_load.h"
 #include "core/dialect/applesoft/standard_command_nop.h"
 #include "core/dialect/applesoft/standard_command_notrace.h"
 #include "core/dialect/applesoft/standard_command_pr.h"
@@ -43,6 +44,7 @@
 #include "core/dialect/applesoft/standard_command_qnop.h"
 #include "core/dialect/applesoft/standard_command_read.h"
 #include "core/dialect/applesoft/standard_command_rem.h"
+#include "core/dialect/applesoft/standard_command_save.h"
 #include "core/dialect/applesoft/standard_command_restore.h"
 #include "core/dialect/applesoft/standard_command_speed.h"
 #include "core/dialect/applesoft/standard_command_text.h"
@@ -172,6 +174,8 @@ std::span<const StatementRow> StatementTable() {
       {.key = "step", .make = MakeCommand<StandardCommandNOP>},
       {.key = "wait", .make = MakeCommand<StandardCommandWAIT>},
       {.key = "if", .make = MakeCommand<StandardCommandIF>},
+      {.key = "save", .make = MakeCommand<StandardCommandSAVE>},
+      {.key = "load", .make = MakeCommand<StandardCommandLOAD>},
       // 43 for, 44 next, 45 data (no tokens), 46 read, 47 restore, 48 dim
       {.key = "for", .make = MakeCommand<StandardCommandASFOR>},
       {.key = "next", .make = MakeCommand<StandardCommandASNEXT>},

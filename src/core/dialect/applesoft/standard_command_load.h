@@ -1,15 +1,45 @@
-// Rewriting the program image in memory after the stored program changed, as LOAD, NEW, RUN, the line store and
-// the restore of a save state do.
+// LOAD: reads a program text file (or the clipboard, "@", or the feed buffer, "!") into the slot's program, after
+// switching to the file's language; and the program-image rewrite shared by every writer of the stored program.
+//
+//   Error err = LoadProgramFile(env, ent, "HELLO");        // local/hello.apl, say, stored line by line
+//   fixMemoryPtrs(ent);                                     // image, VARTAB and MEMSIZ rewritten, variables afresh
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "core/dialect/command.h"
 
 namespace kestrodyn::interfaces {
 class Interpretable;
 }
 
 namespace kestrodyn::applesoft {
+
+class StandardCommandLOAD : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
+                                    interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                    std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
+  std::string Syntax() override { return "LOAD \"<filename>\""; }
+};
+
+// Loads the program file of the evaluated name into the interpreter, as LOAD does: the name is looked for with
+// each program extension (as given first when it has one), read, the language switched to the file's, and its
+// numbered lines stored; unnumbered lines are not run but counted on the screen. "FILE NOT FOUND" or the file
+// layer's error leaves program and language as they were; a program too large for memory keeps the lines that fit
+// and gives "OUT OF MEMORY". The producer, scope and position go to the language switch.
+Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interfaces::Interpretable& ent,
+                      const std::string& name, std::shared_ptr<types::Algorithm> scope = nullptr,
+                      types::CodeRef LPC = {});
+
+// The name argument of LOAD and SAVE: at the prompt the token texts joined, in a program the value of the
+// expression; missing is returned when there is none or it is empty.
+Result<std::string> ProgramFileName(interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                    const Error& missing);
 
 // The current dialect's image of the interpreter's program written from TXTTAB on, VARTAB set to its end and
 // MEMSIZ to $9600, and the variables set up afresh by the dialect.

@@ -5,6 +5,7 @@
 #include "core/dialect/applesoft/standard_command_cls.h"
 #include "core/dialect/applesoft/standard_command_impliedassign.h"
 #include "core/dialect/applesoft/standard_command_input.h"
+#include "core/dialect/applesoft/standard_command_load.h"
 #include "core/dialect/applesoft/standard_command_rem.h"
 #include "core/dialect/applesoft/standard_command_return.h"
 #include "core/dialect/applesoft/standard_command_run.h"
@@ -173,6 +174,7 @@ ShellMakers DefaultMakers() {
   m.Commands["StandardCommandRUN"] = [] { return std::make_shared<applesoft::StandardCommandRUN>(); };
   m.Commands["StandardCommandINPUT"] = [] { return std::make_shared<applesoft::StandardCommandINPUT>(); };
   m.Commands["StandardCommandREM"] = [] { return std::make_shared<applesoft::StandardCommandREM>(); };
+  m.Commands["StandardCommandLOAD"] = [] { return std::make_shared<applesoft::StandardCommandLOAD>(); };
   m.Functions["StandardFunctionTAB"] = [] { return std::make_shared<applesoft::StandardFunctionTAB>(); };
   m.Functions["StandardFunctionSPC"] = [] { return std::make_shared<applesoft::StandardFunctionSPC>(); };
   m.Functions["StandardFunctionABS"] = [] { return std::make_shared<applesoft::StandardFunctionABS>(); };
