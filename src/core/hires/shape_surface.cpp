@@ -43,6 +43,9 @@ void ShapeSurface::Shape(const types::ShapeEntry& entry, int x, int y, int scale
                          bool draw) {
   Spritedata.Reset();
   CollisionCount = 0;
+  // A shape that never moves (no vectors, scale 0) ends where it starts.
+  LASTX = x;
+  LASTY = y;
   double px = x, py = y;
   // A rotation that is no number draws unrotated; a huge one is reduced at once.
   if (!std::isfinite(rotation)) rotation = 0;

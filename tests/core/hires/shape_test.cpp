@@ -51,6 +51,9 @@ TEST_F(ShapeTest, WalksTheMovementCodes) {
       {.name = "negative values skipped", .entry = {-3, 4, 0}, .want = {{10, 10}}, .last = {10, 10}},
       {.name = "dots outside dropped", .entry = {7, 7, 7, 0}, .x = 1, .want = {{1, 10}, {0, 10}}, .last = {-1, 10}},
       {.name = "no end: walked, not drawn", .entry = {4, 4}, .want = {}, .last = {10, 9}},
+      {.name = "no vectors: ends at the start", .entry = {0}, .x = 30, .y = 40, .want = {}, .last = {30, 40}},
+      {.name = "scale 0: ends at the start", .entry = {4, 0}, .x = 30, .y = 40, .scale = 0, .want = {},
+       .last = {30, 40}},
   };
   for (const auto& tc : cases) {
     s->Clear(0);

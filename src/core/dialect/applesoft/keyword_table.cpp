@@ -53,6 +53,24 @@
 #include "core/dialect/applesoft/standard_command_videoinverse.h"
 #include "core/dialect/applesoft/standard_command_videonormal.h"
 #include "core/dialect/applesoft/standard_command_vtab.h"
+#include "core/dialect/applesoft/standard_command_color.h"
+#include "core/dialect/applesoft/standard_command_draw.h"
+#include "core/dialect/applesoft/standard_command_gr.h"
+#include "core/dialect/applesoft/standard_command_gr2.h"
+#include "core/dialect/applesoft/standard_command_gr3.h"
+#include "core/dialect/applesoft/standard_command_hcolor.h"
+#include "core/dialect/applesoft/standard_command_hgr.h"
+#include "core/dialect/applesoft/standard_command_hgr2.h"
+#include "core/dialect/applesoft/standard_command_hgr3.h"
+#include "core/dialect/applesoft/standard_command_hlin.h"
+#include "core/dialect/applesoft/standard_command_hplot.h"
+#include "core/dialect/applesoft/standard_command_plot.h"
+#include "core/dialect/applesoft/standard_command_rot.h"
+#include "core/dialect/applesoft/standard_command_scale.h"
+#include "core/dialect/applesoft/standard_command_vlin.h"
+#include "core/dialect/applesoft/standard_command_xdraw.h"
+#include "core/dialect/applesoft/standard_command_xgr.h"
+#include "core/dialect/applesoft/standard_command_xgr2.h"
 #include "core/dialect/applesoft/standard_function_abs.h"
 #include "core/dialect/applesoft/standard_function_asc.h"
 #include "core/dialect/applesoft/standard_function_asrnd.h"
@@ -186,7 +204,17 @@ std::span<const StatementRow> StatementTable() {
       // 49 pop, 50 text, 51 gr, 52 gr2, 53 gr3, 54 hgr
       {.key = "pop", .make = MakeCommand<StandardCommandPOP>},
       {.key = "text", .make = MakeCommand<StandardCommandTEXT>},
+      {.key = "gr", .make = MakeCommand<StandardCommandGR>},
+      {.key = "gr2", .make = MakeCommand<StandardCommandGR2>},
+      {.key = "gr3", .make = MakeCommand<StandardCommandGR3>},
+      {.key = "hgr", .make = MakeCommand<StandardCommandHGR>},
       // 55 hgr2, 56 hgr3, 57 plot, 58 hplot, 59 hlin, 60 vlin
+      {.key = "hgr2", .make = MakeCommand<StandardCommandHGR2>},
+      {.key = "hgr3", .make = MakeCommand<StandardCommandHGR3>},
+      {.key = "plot", .make = MakeCommand<StandardCommandPLOT>},
+      {.key = "hplot", .make = MakeCommand<StandardCommandHPLOT>},
+      {.key = "hlin", .make = MakeCommand<StandardCommandHLIN>},
+      {.key = "vlin", .make = MakeCommand<StandardCommandVLIN>},
       // 61 poke, 62 htab, 63 vtab, 64 clear, 65 del, 66 onerr
       {.key = "poke", .make = MakeCommand<StandardCommandPOKE>},
       {.key = "htab", .make = MakeCommand<StandardCommandHTAB>},
@@ -196,6 +224,8 @@ std::span<const StatementRow> StatementTable() {
       // 67 resume, 68 on, 69 xdraw, 70 draw, 71 himem:, 72 lomem:
       {.key = "resume", .make = MakeCommand<StandardCommandRESUME>},
       {.key = "on", .make = MakeCommand<StandardCommandON>},
+      {.key = "xdraw", .make = MakeCommand<StandardCommandXDRAW>},
+      {.key = "draw", .make = MakeCommand<StandardCommandDRAW>},
       {.key = "himem:", .make = MakeCommand<StandardCommandHIMEM>},
       {.key = "lomem:", .make = MakeCommand<StandardCommandLOMEM>},
       // 73 &, 74 help, 75 lang (immediate), 76 let, 77 trace, 78 notrace
@@ -207,12 +237,18 @@ std::span<const StatementRow> StatementTable() {
       // 79 nodsp, 80 get, 81 renumber, 82 reorganize, 83 hgr4, 84 hgr5
       {.key = "nodsp", .make = MakeCommand<StandardCommandNODSP>},
       {.key = "get", .make = MakeCommand<StandardCommandGET>},
+      {.key = "hgr4", .make = MakeCommand<StandardCommandXGR>},
+      {.key = "hgr5", .make = MakeCommand<StandardCommandXGR2>},
       // 85 inverse, 86 normal, 87 flash, 88 hcolor=, 89 color=, 90 speed=
       {.key = "inverse", .make = MakeCommand<StandardCommandVIDEOINVERSE>},
       {.key = "normal", .make = MakeCommand<StandardCommandVIDEONORMAL>},
       {.key = "flash", .make = MakeCommand<StandardCommandVIDEOFLASH>},
+      {.key = "hcolor=", .make = MakeCommand<StandardCommandHCOLOR>},
+      {.key = "color=", .make = MakeCommand<StandardCommandCOLOR>},
       {.key = "speed=", .make = MakeCommand<StandardCommandSPEED>},
       // 91 scale=, 92 rot=
+      {.key = "scale=", .make = MakeCommand<StandardCommandSCALE>},
+      {.key = "rot=", .make = MakeCommand<StandardCommandROT>},
   };
   return rows;
 }

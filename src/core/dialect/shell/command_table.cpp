@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/dialect/applesoft/standard_command_cls.h"
+#include "core/dialect/applesoft/standard_command_gr.h"
 #include "core/dialect/applesoft/standard_command_impliedassign.h"
 #include "core/dialect/applesoft/standard_command_input.h"
 #include "core/dialect/applesoft/standard_command_load.h"
@@ -164,6 +165,7 @@ ShellMakers DefaultMakers() {
   m.Commands["StandardCommandCLS"] = [] { return std::make_shared<applesoft::StandardCommandCLS>(); };
   m.Commands["StandardCommandPR"] = [] { return std::make_shared<applesoft::StandardCommandPR>(); };
   m.Commands["StandardCommandTEXT"] = [] { return std::make_shared<applesoft::StandardCommandTEXT>(); };
+  m.Commands["StandardCommandGR"] = [] { return std::make_shared<applesoft::StandardCommandGR>(); };
   // The shell's "exit" returns from a call, and with none open it does nothing.
   m.Commands["StandardCommandRETURN"] = [] {
     auto r = std::make_shared<applesoft::StandardCommandRETURN>();

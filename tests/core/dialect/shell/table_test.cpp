@@ -39,21 +39,22 @@ TEST(ShellTable, SettingsOfANewShell) {
 }
 
 // The language switches are the shell's own type; PRINT, assignment, the
-// text-screen statements, RETURN, STOP, RUN, INPUT, REM, LOAD and the numeric and
+// text-screen statements, GR, RETURN, STOP, RUN, INPUT, REM, LOAD and the numeric and
 // string functions are Applesoft's: their rows are there now.
 TEST(ShellTable, RowsWhoseTypesExist) {
   auto d = NewDialectShell();
   std::set<std::string> names;
   for (const auto& [k, v] : d->Commands.Content) names.insert(k);
   EXPECT_EQ(names, (std::set<std::string>{"#", "?", "cls", "display", "eighty", "exit", "forty", "fp", "halt", "int",
-                                          "lang", "load", "logo", "prompt", "run", "set", "text"}));
+                                          "lang", "load", "logo", "lowgr", "prompt", "run", "set", "text"}));
   // With no call open, the shell's exit does nothing, where Applesoft's RETURN fails.
   auto exitRow = std::dynamic_pointer_cast<CommandWrapper>(d->Commands.Get("exit"));
   ASSERT_TRUE(exitRow);
   auto ret = std::dynamic_pointer_cast<applesoft::StandardCommandRETURN>(exitRow->WrappedCommand);
   ASSERT_TRUE(ret);
   EXPECT_TRUE(ret->SilentWithoutCall);
-  for (const char* word : {"#", "?", "display", "set", "cls", "eighty", "forty", "text", "halt", "prompt", "run"}) {
+  for (const char* word :
+       {"#", "?", "display", "set", "cls", "eighty", "forty", "text", "halt", "prompt", "run", "lowgr"}) {
     auto w = std::dynamic_pointer_cast<CommandWrapper>(d->Commands.Get(word));
     ASSERT_TRUE(w && w->WrappedCommand) << word;
   }
