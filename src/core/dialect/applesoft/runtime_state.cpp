@@ -7,7 +7,7 @@
 //   $FE00     call-stack record (255 words)     $FF00    loop-stack record (255 words)
 //
 // The words from $FCFF up lie under the ROM: the machine path would read ROM and drop writes there, so they are the
-// slot's own words at those offsets, which the save state carries.
+// slot's own words at those offsets, which the save state carries. The machine helpers keep $FCFF.
 #include <charconv>
 #include <memory>
 #include <vector>
@@ -16,7 +16,6 @@
 #include "core/dialect/applesoft/program_image.h"
 #include "core/dialect/applesoft/standard_command_load.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
-#include "core/hardware/soft_switch_config.h"
 #include "core/interfaces/call_stack.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/memory_map.h"
@@ -40,7 +39,6 @@ constexpr int64_t kIOPage = 0xC000;
 constexpr int64_t kLineCell = 117, kStatementCell = 118, kDataCell = 123, kOnErrCell = 220, kStateCell = 227;
 constexpr int64_t kTextOff = 0xC050;
 // Records in the slot's own words.
-constexpr int kVideoStateWord = 0xFCFF;
 constexpr int kLoopVariableRecord = 0xFD00;
 constexpr int kCallRecord = 0xFE00;
 constexpr int kLoopRecord = 0xFF00;
@@ -228,10 +226,6 @@ void DialectApplesoft::PostThaw(Interpretable& ent) {
   ent.SetState(state);
 }
 
-void DialectApplesoft::ThawVideoConfig(Interpretable& ent) {
-  hardware::SoftSwitchConfig nf;
-  nf.FromUint(Own(ent, kVideoStateWord));
-  apple2helpers::ReconfigureSoftSwitches(ent, hardware::SoftSwitchConfig{}, nf, true);
-}
+void DialectApplesoft::ThawVideoConfig(Interpretable& ent) { apple2helpers::RestoreSoftSwitches(ent); }
 
 }  // namespace kestrodyn::applesoft

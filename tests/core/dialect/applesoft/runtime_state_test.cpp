@@ -178,12 +178,14 @@ TEST_F(RuntimeStateTest, TheVideoSwitchesComeBackFromTheWordUnderTheRom) {
   };
   hardware::SoftSwitchConfig graphics;
   graphics.SoftSwitch_GRAPHICS = true;
-  mm->WriteInterpreterMemorySilent(0, 0xFCFF, graphics.AsUint());
+  apple2helpers::ReconfigureSoftSwitches(*ent, hardware::SoftSwitchConfig{}, graphics, true);
+  ASSERT_TRUE(lores());
+  auto frozen = Frozen();
+  apple2helpers::ReconfigureSoftSwitches(*ent, graphics, hardware::SoftSwitchConfig{}, true);
+  ASSERT_FALSE(lores());
+  ASSERT_OK(ent->ThawBytes(frozen));
   dialect->ThawVideoConfig(*ent);
   EXPECT_TRUE(lores());
-  mm->WriteInterpreterMemorySilent(0, 0xFCFF, hardware::SoftSwitchConfig{}.AsUint());
-  dialect->ThawVideoConfig(*ent);
-  EXPECT_FALSE(lores());
 }
 
 }  // namespace
