@@ -16,6 +16,7 @@
 #include "core/dialect/applesoft/program_image.h"
 #include "core/dialect/applesoft/standard_command_load.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/soft_switch_config.h"
 #include "core/interfaces/call_stack.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/memory_map.h"
@@ -37,8 +38,11 @@ constexpr int64_t kStringTop = 0x9600;
 constexpr int64_t kIOPage = 0xC000;
 // Run-state cells.
 constexpr int64_t kLineCell = 117, kStatementCell = 118, kDataCell = 123, kOnErrCell = 220, kStateCell = 227;
-constexpr int64_t kTextOff = 0xC050;
+// Video soft switches.
+constexpr int64_t kTextOff = 0xC050, kTextOn = 0xC051, kMixedOff = 0xC052, kMixedOn = 0xC053, kHiResOff = 0xC056,
+                  kHiResOn = 0xC057;
 // Records in the slot's own words.
+constexpr int kVideoStateWord = 0xFCFF;
 constexpr int kLoopVariableRecord = 0xFD00;
 constexpr int kCallRecord = 0xFE00;
 constexpr int kLoopRecord = 0xFF00;
@@ -157,6 +161,8 @@ void DialectApplesoft::UpdateRuntimeState(Interpretable& ent) {
 void DialectApplesoft::PreFreeze(Interpretable& ent) { UpdateRuntimeState(ent); }
 
 void DialectApplesoft::PostThaw(Interpretable& ent) {
+  hardware::SoftSwitchConfig video;
+  video.FromUint(Own(ent, kVideoStateWord));
   // The read is the soft switch that leaves text mode.
   (void)ent.GetMemory(kTextOff);
 
@@ -224,6 +230,12 @@ void DialectApplesoft::PostThaw(Interpretable& ent) {
   ent.SetLoopVariable(types::UnpackName(std::span<const uint64_t>(loop).first(4)));
   ent.SetLoopStep(FromSingle(types::WordFloat(loop[4])));
   ent.SetState(state);
+
+  // The screen shows what it showed when the state was saved, text included, set through the switches themselves
+  // so that the machine and the display agree.
+  (void)ent.GetMemory(video.SoftSwitch_HIRES ? kHiResOn : kHiResOff);
+  (void)ent.GetMemory(video.SoftSwitch_MIXED ? kMixedOn : kMixedOff);
+  (void)ent.GetMemory(video.SoftSwitch_GRAPHICS ? kTextOff : kTextOn);
 }
 
 void DialectApplesoft::ThawVideoConfig(Interpretable& ent) { apple2helpers::RestoreSoftSwitches(ent); }

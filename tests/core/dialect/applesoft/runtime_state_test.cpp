@@ -7,6 +7,7 @@
 
 #include "core/hardware/soft_switch_config.h"
 #include "core/interfaces/call_stack.h"
+#include "core/interfaces/stack_entry.h"
 #include "core/types/loop_stack.h"
 #include "core/types/var_manager.h"
 #include "program_fixture.h"
@@ -135,6 +136,43 @@ TEST_F(RuntimeStateTest, ARecordThatDoesNotReadEmptiesItsStack) {
   EXPECT_EQ(ent->GetCode().Size(), 14);
 }
 
+TEST_F(RuntimeStateTest, FullStacksFitTheirRecordsAndDeeperOnesComeBackEmptyWithoutSpilling) {
+  const auto fill = [&](int loops, int calls) {
+    ent->GetLoopStack()->Clear();
+    ent->GetStack()->Clear();
+    for (int i = 0; i < loops; ++i) {
+      types::LoopState s;
+      s.Step = 0.5;
+      s.VarName = "L" + std::to_string(i);
+      s.Entry.Line = 10 + i;
+      ent->GetLoopStack()->Add(s);
+    }
+    for (int i = 0; i < calls; ++i) {
+      auto e = std::make_shared<interfaces::StackEntry>();
+      e->PC = std::make_shared<types::CodeRef>(types::CodeRef{.Line = 100 + i, .Statement = 1});
+      ent->GetStack()->Push(e);
+    }
+  };
+  fill(28, 31);
+  auto full = Frozen();
+  fill(0, 0);
+  ASSERT_OK(ent->ThawBytes(full));
+  ASSERT_EQ(ent->GetLoopStack()->Size(), 28);
+  EXPECT_EQ(ent->GetLoopStack()->Get(27)->VarName, "L27");
+  EXPECT_EQ(ent->GetLoopStack()->Get(27)->Step, 0.5);
+  ASSERT_EQ(ent->GetStack()->Size(), 31);
+  EXPECT_EQ(ent->GetStack()->Get(30)->PC->Line, 130);
+
+  // Past $FFFE lies auxiliary memory, and the loop record follows the call record.
+  for (int off : {0xFFFF, 0x10000, 0x10008, 0xFF00}) mm->WriteInterpreterMemorySilent(0, off, 0x5A);
+  fill(29, 32);
+  auto deep = Frozen();
+  for (int off : {0xFFFF, 0x10000, 0x10008}) EXPECT_EQ(Word(deep, off), 0x5Au);
+  ASSERT_OK(ent->ThawBytes(deep));
+  EXPECT_EQ(ent->GetLoopStack()->Size(), 0);
+  EXPECT_EQ(ent->GetStack()->Size(), 0);
+}
+
 TEST_F(RuntimeStateTest, ABrokenImageIsRewrittenFromTheLinesThatReadAndTheVariablesStartEmpty) {
   RunProgram({"10 A=5", "20 B=6", "30 END"});
   ASSERT_EQ(Value("A"), "5");
@@ -186,6 +224,31 @@ TEST_F(RuntimeStateTest, TheVideoSwitchesComeBackFromTheWordUnderTheRom) {
   ASSERT_OK(ent->ThawBytes(frozen));
   dialect->ThawVideoConfig(*ent);
   EXPECT_TRUE(lores());
+}
+
+TEST_F(RuntimeStateTest, TheScreenComesBackInTheModeItWasSavedIn) {
+  const auto active = [&](bool hud, const std::string& id) {
+    auto [layer, found] = hud ? ent->GetHUDLayerByID(id) : ent->GetGFXLayerByID(id);
+    return found && layer && layer->GetActive();
+  };
+  (void)ent->GetMemory(0xC051);
+  auto text = Frozen();
+  (void)ent->GetMemory(0xC056);
+  (void)ent->GetMemory(0xC052);
+  (void)ent->GetMemory(0xC050);
+  auto lores = Frozen();
+  ASSERT_FALSE(active(true, "TEXT"));
+
+  ASSERT_OK(ent->ThawBytes(text));
+  EXPECT_TRUE(active(true, "TEXT"));
+  EXPECT_FALSE(active(false, "LOGR"));
+  ASSERT_OK(ent->ThawBytes(lores));
+  EXPECT_FALSE(active(true, "TEXT"));
+  EXPECT_TRUE(active(false, "LOGR"));
+  // The machine agrees with the screen: the next switch starts from the thawed mode.
+  (void)ent->GetMemory(0xC053);
+  EXPECT_TRUE(active(true, "TEXT"));
+  EXPECT_TRUE(active(false, "LOGR"));
 }
 
 }  // namespace
