@@ -54,7 +54,8 @@ void RewriteTargets(Statement& st, const std::unordered_map<int64_t, int64_t>& r
       afterJump = true;
       continue;
     }
-    if (!IsLineNumber(t) || !(afterJump || (i > 0 && IsKeyword(st.Content[i - 1], "then")))) continue;
+    const bool afterBranch = i > 0 && (IsKeyword(st.Content[i - 1], "then") || IsKeyword(st.Content[i - 1], "else"));
+    if (!IsLineNumber(t) || !(afterJump || afterBranch)) continue;
     int64_t old = 0;
     if (!WholeNumber(t, old)) continue;
     const auto it = renumbered.find(old);

@@ -18,7 +18,7 @@ namespace kestrodyn::dialect {
 
 class Dialect;
 
-// The k-th line gets start + k x step; GOTO, GOSUB and THEN targets follow
+// The k-th line gets start + k x step; GOTO, GOSUB, THEN and ELSE targets follow
 // their lines. A step below 1, a negative start or numbers beyond int64
 // change nothing.
 types::Algorithm RenumberProgram(const types::Algorithm& code, int64_t start, int64_t step);

@@ -79,6 +79,19 @@ class DialectApplesoft : public dialect::Dialect {
   // variables and arrays start at the end of the program image, strings
   // below $9600. The manager passed in is not used.
   void InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager> vm) override;
+  // Save states (runtime_state.cpp): the run state, DATA pointer, ONERR line and the loop and call stacks copied
+  // into memory before a freeze, and program, variables and run state taken back from memory after a thaw. An
+  // image that decodes cleanly is kept with the variables behind it; any other is rewritten and the variables
+  // start empty.
+  void UpdateRuntimeState(interfaces::Interpretable& ent) override;
+  void PreFreeze(interfaces::Interpretable& ent) override;
+  void PostThaw(interfaces::Interpretable& ent) override;
+  // The video soft switches set again from the word saved at $FCFF.
+  void ThawVideoConfig(interfaces::Interpretable& ent) override;
+  // Candidates for the word before the cursor (completions.cpp): keywords at a statement start, functions in an
+  // expression, extension commands in both, file names after LOAD, SAVE and RUN; with the length of the word.
+  std::pair<int64_t, types::TokenListPtr> GetCompletions(interfaces::Interpretable& ent,
+                                                         const runestring::RuneString& line, int64_t pos) override;
 
   // Screen: the machine helpers' text screen, the cursor in characters of the current text size.
   void InitVDU(interfaces::Interpretable& ent, bool promptonly) override;

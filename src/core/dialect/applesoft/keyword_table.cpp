@@ -27,6 +27,7 @@
 #include "core/dialect/applesoft/standard_command_data.h"
 #include "core/dialect/applesoft/standard_command_declare.h"
 #include "core/dialect/applesoft/standard_command_def.h"
+#include "core/dialect/applesoft/standard_command_del.h"
 #include "core/dialect/applesoft/standard_command_dialect.h"
 #include "core/dialect/applesoft/standard_command_dim.h"
 #include "core/dialect/applesoft/standard_command_exit.h"
@@ -43,6 +44,8 @@
 #include "core/dialect/applesoft/standard_command_print.h"
 #include "core/dialect/applesoft/standard_command_qnop.h"
 #include "core/dialect/applesoft/standard_command_read.h"
+#include "core/dialect/applesoft/standard_command_renumber.h"
+#include "core/dialect/applesoft/standard_command_reorganize.h"
 #include "core/dialect/applesoft/standard_command_rem.h"
 #include "core/dialect/applesoft/standard_command_save.h"
 #include "core/dialect/applesoft/standard_command_restore.h"
@@ -220,6 +223,7 @@ std::span<const StatementRow> StatementTable() {
       {.key = "htab", .make = MakeCommand<StandardCommandHTAB>},
       {.key = "vtab", .make = MakeCommand<StandardCommandVTAB>},
       {.key = "clear", .make = MakeCommand<StandardCommandCLEAR>},
+      {.key = "del", .make = MakeCommand<StandardCommandDEL>},
       {.key = "onerr", .make = MakeCommand<StandardCommandONERR>},
       // 67 resume, 68 on, 69 xdraw, 70 draw, 71 himem:, 72 lomem:
       {.key = "resume", .make = MakeCommand<StandardCommandRESUME>},
@@ -237,6 +241,8 @@ std::span<const StatementRow> StatementTable() {
       // 79 nodsp, 80 get, 81 renumber, 82 reorganize, 83 hgr4, 84 hgr5
       {.key = "nodsp", .make = MakeCommand<StandardCommandNODSP>},
       {.key = "get", .make = MakeCommand<StandardCommandGET>},
+      {.key = "renumber", .make = MakeCommand<StandardCommandRENUMBER>},
+      {.key = "reorganize", .make = MakeCommand<StandardCommandREORGANIZE>},
       {.key = "hgr4", .make = MakeCommand<StandardCommandXGR>},
       {.key = "hgr5", .make = MakeCommand<StandardCommandXGR2>},
       // 85 inverse, 86 normal, 87 flash, 88 hcolor=, 89 color=, 90 speed=

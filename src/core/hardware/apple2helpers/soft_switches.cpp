@@ -7,13 +7,16 @@
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/internal.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/memory_map.h"
 #include "core/types/layer_record_mapped.h"
 
 namespace kestrodyn::apple2helpers {
 
 namespace {
 
-constexpr int64_t kVideoStateWord = 0xFCFF;
+// Under the ROM: the machine path reads ROM there and may drop the write, so the word is the slot's own, which save
+// states carry.
+constexpr int kVideoStateWord = 0xFCFF;
 
 std::array<std::atomic<uint64_t>, detail::kSlots> savedVState{};
 
@@ -47,7 +50,7 @@ void GraphicsLayer(SlotAccess& s, types::LayerSpecMapped& text, const std::strin
 namespace detail {
 
 void Reconfigure(SlotAccess& s, const hardware::SoftSwitchConfig& nf) {
-  s.SetMemory(kVideoStateWord, nf.AsUint());
+  s.GetMemoryMap().WriteInterpreterMemorySilent(SlotIndex(s.GetMemIndex()), kVideoStateWord, nf.AsUint());
   const bool G = nf.SoftSwitch_GRAPHICS, M = nf.SoftSwitch_MIXED, H = nf.SoftSwitch_HIRES, P = nf.SoftSwitch_PAGE2,
              D = nf.SoftSwitch_DoubleRes;
   LayerPtr text = SelectedLayer(s);
@@ -141,7 +144,7 @@ void ReconfigureSoftSwitches(Ent& ent, const hardware::SoftSwitchConfig&, const 
 
 void RestoreSoftSwitches(Ent& ent) {
   hardware::SoftSwitchConfig nf;
-  nf.FromUint(ent.GetMemory(kVideoStateWord));
+  nf.FromUint(ent.GetMemoryMap().ReadInterpreterMemorySilent(detail::SlotIndex(ent.GetMemIndex()), kVideoStateWord));
   ReconfigureSoftSwitches(ent, hardware::SoftSwitchConfig{}, nf, true);
 }
 

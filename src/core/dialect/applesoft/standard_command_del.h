@@ -1,0 +1,21 @@
+// DEL: removes the stored lines from x to y.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/dialect/command.h"
+
+namespace kestrodyn::applesoft {
+
+class StandardCommandDEL : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
+                                    interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                    std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
+  std::string Syntax() override { return "DEL x, y"; }
+};
+
+}  // namespace kestrodyn::applesoft

@@ -1,0 +1,145 @@
+// Completions at the Applesoft prompt: which kind of word is offered where, and file names from a folder.
+#include "core/dialect/applesoft/completions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/dialect/applesoft/keyword_table.h"
+#include "statement_fixture.h"
+
+namespace kestrodyn::applesoft::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Quiet final : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable&,
+                                    const types::TokenList&, std::shared_ptr<types::Algorithm>,
+                                    types::CodeRef) override {
+    return {0, {}};
+  }
+  std::string Syntax() override { return "QUIET"; }
+};
+class QuietFunction final : public dialect::CoreFunction {};
+
+// Words of other parts of the language that the cases name.
+const StatementRow kStatements[] = {
+    {.key = "load", .make = MakeCommand<Quiet>},
+    {.key = "save", .make = MakeCommand<Quiet>},
+    {.key = "help", .make = MakeCommand<Quiet>},
+    {.key = "poke", .make = MakeCommand<Quiet>},
+};
+const FunctionRow kFunctions[] = {
+    {.key = "peek(", .make = MakeFunction<QuietFunction>, .name = "PEEK"},
+    {.key = "pos(", .make = MakeFunction<QuietFunction>, .name = "POS"},
+};
+const ExtensionRow kExtensions[] = {
+    {.family = "@audio", .name = "tone{", .make = MakeFunction<QuietFunction>},
+    {.family = "@audio", .name = "play{", .make = MakeFunction<QuietFunction>},
+    {.family = "@audio", .name = "instrument{", .make = MakeFunction<QuietFunction>},
+    {.family = "@audio", .name = "stop{", .make = MakeFunction<QuietFunction>},
+    {.family = "@audio", .name = "music{", .make = MakeFunction<QuietFunction>},
+    {.family = "@audio", .name = "resume{", .make = MakeFunction<QuietFunction>},
+    {.family = "@audio", .name = "pause{", .make = MakeFunction<QuietFunction>},
+    {.family = "@audio", .name = "sound{", .make = MakeFunction<QuietFunction>},
+    {.family = "@system", .name = "reboot{", .make = MakeFunction<QuietFunction>},
+};
+
+class CompletionsTest : public StatementFixture {
+ protected:
+  CompletionsTest() {
+    RegisterStatements(*dialect, kStatements);
+    RegisterFunctions(*dialect, kFunctions);
+    RegisterExtensions(*dialect, kExtensions);
+    home = fs::path(::testing::TempDir()) / "completions";
+    fs::remove_all(home);
+    const fs::path local = home / "Kestrodyn";
+    fs::create_directories(local / "Gallery");
+    for (const char* name : {"game.apl", "garden.apl", "other.apl"}) std::ofstream(local / name) << "10 END\n";
+    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.string(), .clock = &clock}));
+    ent->SetWorkDir("/local/");
+  }
+  ~CompletionsTest() override { fs::remove_all(home); }
+
+  struct Offer {
+    int64_t n = 0;
+    std::vector<std::string> names{};
+    friend bool operator==(const Offer&, const Offer&) = default;
+  };
+  Offer Complete(const std::string& text) {
+    auto [n, list] = dialect->GetCompletions(*ent, runestring::Cast(text), runestring::Cast(text).Length());
+    Offer o{.n = n};
+    for (const auto& t : list->Content) o.names.push_back(t->Content);
+    return o;
+  }
+
+  fs::path home;
+};
+
+TEST_F(CompletionsTest, TheWordIsCompletedByWhatTheStatementMakesOfIt) {
+  const std::vector<std::string> audio = {"@audio.instrument{", "@audio.music{",  "@audio.pause{", "@audio.play{",
+                                          "@audio.resume{",     "@audio.sound{", "@audio.stop{",  "@audio.tone{"};
+  struct Case {
+    std::string text;
+    int64_t n = 0;
+    std::vector<std::string> names{};
+  } cases[] = {
+      {.text = "PR", .n = 2, .names = {"pr#", "print"}},
+      {.text = "10 PR", .n = 2, .names = {"pr#", "print"}},
+      {.text = "HGR : PR", .n = 2, .names = {"pr#", "print"}},
+      {.text = "IF X THEN PR", .n = 2, .names = {"pr#", "print"}},
+      {.text = "PRINT PE", .n = 2, .names = {"peek("}},
+      {.text = "X = PE", .n = 2, .names = {"peek("}},
+      {.text = "X = 1 +PO", .n = 2, .names = {"poke", "pop"}},
+      {.text = "@AU", .n = 3, .names = audio},
+      {.text = "PRINT ", .n = 0},
+      {.text = "PRINT PEEK(4", .n = 0},
+      {.text = "PRINT \"HEL", .n = 0},
+      {.text = "FOR I", .n = 0},
+      {.text = "NEXT I", .n = 0},
+      {.text = "HELP X", .n = 0},
+      {.text = "FOR I = 1 TO N", .n = 1},
+      {.text = "IF X THEN RUN GA", .n = 0},
+      {.text = "IF X THEN RUN", .n = 3, .names = {"run"}},
+      {.text = "", .n = 0},
+      {.text = "LOAD GA", .n = 2, .names = {"Gallery/", "game.apl", "garden.apl"}},
+      {.text = "RUN GAR", .n = 3, .names = {"garden.apl"}},
+      {.text = "LOAD /LOCAL/GA", .n = 9, .names = {"/local/Gallery/", "/local/game.apl", "/local/garden.apl"}},
+      // A closing quote ends the name: nothing is offered, and no length is claimed.
+      {.text = "LOAD \"GA\"", .n = 0},
+  };
+  for (const Case& c : cases) {
+    const Offer got = Complete(c.text);
+    EXPECT_EQ(got.n, c.n) << c.text;
+    EXPECT_EQ(got.names, c.names) << c.text;
+  }
+}
+
+TEST_F(CompletionsTest, NothingIsOfferedPastTheEndOfTheLineAndOnlyTheTextBeforeTheCursorCounts) {
+  auto [n, list] = dialect->GetCompletions(*ent, runestring::Cast("PR"), 3);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(list->Size(), 0);
+  auto [m, cut] = dialect->GetCompletions(*ent, runestring::Cast("PRINT PE"), 2);
+  EXPECT_EQ(m, 2);
+  EXPECT_EQ(cut->Size(), 2);
+}
+
+TEST_F(CompletionsTest, AWorkingFolderWithoutItsSlashGivesTheSameEntries) {
+  ent->SetWorkDir("/local");
+  EXPECT_EQ(Complete("LOAD GA").names, (std::vector<std::string>{"Gallery/", "game.apl", "garden.apl"}));
+}
+
+TEST(Fields, WordsAreCutAtBlanksAndOperatorsStandAlone) {
+  EXPECT_EQ(Fields("PRINT X:GO"), (std::vector<std::string>{"PRINT", "X", ":", "GO"}));
+  EXPECT_EQ(Fields("A=B+1"), (std::vector<std::string>{"A", "=", "B", "+", "1"}));
+  EXPECT_EQ(Fields("  -*  "), (std::vector<std::string>{"-", "*"}));
+  EXPECT_TRUE(Fields("   ").empty());
+}
+
+}  // namespace
+}  // namespace kestrodyn::applesoft::testing
