@@ -72,6 +72,7 @@
 #include "core/dialect/applesoft/standard_function_tab.h"
 #include "core/dialect/applesoft/standard_function_tan.h"
 #include "core/dialect/applesoft/standard_function_val.h"
+#include "core/dialect/plus/plus_sound.h"
 #include "core/dialect/token_classes.h"
 
 namespace kestrodyn::applesoft {
@@ -231,6 +232,8 @@ std::span<const ExtensionRow> ExtensionTable() {
       // @system, @var, @mem, @trigger, @slot, @imagemap, @render, @disk, @user, @image, @audio, @color, @camera,
       // @mode, @textdraw, @cpu, @share, @project, @paddle, @dos, @log, @layer, @window, @cursor, @gfx, @font,
       // @bug, @feature, @video, @asm, @db, @auth, @string
+      {.family = "@audio", .name = "tone{", .make = MakeFunction<plus::PlusSound>, .label = "SOUND", .minParams = 2,
+       .maxParams = 2},
   };
   return rows;
 }
