@@ -124,6 +124,11 @@ class DialectApplesoft : public dialect::Dialect {
   // "?" and the message in capitals on a line of its own, the line while a program runs, a red flash and a beep.
   void HandleException(interfaces::Interpretable& ent, const Error& err) override;
   // ---- end of evaluation, direct execution and error reports ----
+
+  // The speaker-loop optimizer (speaker_loop_optimizer.cpp): files under lno in a's line table a replacement for a
+  // line whose statements click the speaker in a FOR loop or a sum of reads, or prints a diagnostic line for a line
+  // that begins with an IF whose THEN part holds more statements.
+  void CheckOptimize(int64_t lno, const std::string& s, types::Algorithm& a) override;
 };
 
 // A new dialect with its tables filled; cannot fail.

@@ -108,6 +108,7 @@
 #include "core/dialect/applesoft/standard_function_pos.h"
 #include "core/dialect/applesoft/standard_function_scrn.h"
 #include "core/dialect/applesoft/standard_function_usr.h"
+#include "core/dialect/plus/plus_sound.h"
 #include "core/dialect/token_classes.h"
 
 namespace kestrodyn::applesoft {
@@ -303,6 +304,8 @@ std::span<const ExtensionRow> ExtensionTable() {
       // @system, @var, @mem, @trigger, @slot, @imagemap, @render, @disk, @user, @image, @audio, @color, @camera,
       // @mode, @textdraw, @cpu, @share, @project, @paddle, @dos, @log, @layer, @window, @cursor, @gfx, @font,
       // @bug, @feature, @video, @asm, @db, @auth, @string
+      {.family = "@audio", .name = "tone{", .make = MakeFunction<plus::PlusSound>, .label = "SOUND", .minParams = 2,
+       .maxParams = 2},
   };
   return rows;
 }

@@ -24,14 +24,6 @@ types::TextBuffer& T(Ent& ent) {
 int HScale(types::TextSize f) { return f > 15 ? 1 : 1 << ((f >> 2) & 3); }
 int VScale(types::TextSize f) { return 1 << (f & 3); }
 
-// Writes the beep cells: duration first, since the pitch starts the tone.
-void Tone(Ent& ent, uint64_t ms, uint64_t pitch) {
-  memory::MemoryMap& mm = ent.GetMemoryMap();
-  const int64_t base = memory::MemoryMap::MEMBASE(detail::SlotIndex(ent.GetMemIndex()));
-  mm.WriteGlobal(base + memory::cell::SpeakerTone + 1, ms);
-  mm.WriteGlobal(base + memory::cell::SpeakerTone, pitch);
-}
-
 }  // namespace
 
 void Put(Ent& ent, char32_t ch) {
@@ -294,6 +286,14 @@ void SetColorRGBA(Ent& ent, const std::string& layer, int c, int r, int g, int b
 
 void SetColorOffset(Ent& ent, const std::string& layer, int c, int o) {
   ChangePaletteEntry(ent, layer, c, [&](types::VideoColor& v) { v.Offset = static_cast<int8_t>(o); });
+}
+
+// Duration first, since the pitch starts the tone.
+void Tone(Ent& ent, uint64_t ms, uint64_t pitch) {
+  memory::MemoryMap& mm = ent.GetMemoryMap();
+  const int64_t base = memory::MemoryMap::MEMBASE(detail::SlotIndex(ent.GetMemIndex()));
+  mm.WriteGlobal(base + memory::cell::SpeakerTone + 1, ms);
+  mm.WriteGlobal(base + memory::cell::SpeakerTone, pitch);
 }
 
 void Beep(Ent& ent) {

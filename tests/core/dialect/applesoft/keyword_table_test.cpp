@@ -99,7 +99,10 @@ TEST(KeywordTable, FunctionAndExtensionRows) {
   auto made = std::dynamic_pointer_cast<dialect::CoreFunction>(d->PlusFunctions.Get("@system").Get("echo{"));
   EXPECT_EQ(made->Name, "MADE");
   EXPECT_EQ(made->MinParams, 1);
-  EXPECT_EQ(d->ShadowPlusFunctions.Content.size(), 3u);
+  // The dialect's own rows, and one more key for each new command of the rows above.
+  auto keys = NewDialectApplesoft()->ShadowPlusFunctions.Content;
+  for (const auto& row : kExtensions) keys[std::string(row.family) + "." + std::string(row.name)];
+  EXPECT_EQ(d->ShadowPlusFunctions.Content.size(), keys.size());
 }
 
 TEST(KeywordTable, DialectsShareNoObject) {
