@@ -135,7 +135,9 @@ int64_t VarManagerMSBIN::CleanStrings() {
     moved = true;
     high = to;
   }
-  if (moved) SetVector(FRETOP, high);
+  // Packed strings with free words below them still free those words: keeping FRETOP low there would report
+  // OUT OF MEMORY with the space empty.
+  if (moved || (high > GetVector(FRETOP) && high <= GetVector(MEMSIZ))) SetVector(FRETOP, high);
   return GetVector(FRETOP) - s;
 }
 

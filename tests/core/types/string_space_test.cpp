@@ -91,6 +91,18 @@ TEST_F(StringSpace, OutOfMemoryAfterCollecting) {
   EXPECT_EQ(Cell(STREND), strend);
 }
 
+TEST_F(StringSpace, CollectingFreesWhatLiesBelowPackedStrings) {
+  vm->SetHiBound(0x0930);
+  Assign("A$", "KEEP");
+  // Texts no variable holds (the pieces of an expression) fill the space under the one live string.
+  while (vm->GetFree() >= 20) ASSERT_TRUE(vm->allocStringMemory(std::string(20, 't')).Ok());
+  const Result<StringPtr3b> c = vm->allocStringMemory(std::string(20, 'c'));
+  ASSERT_TRUE(c.Ok()) << c.Err().Text();
+  EXPECT_EQ(*c, NewStringPtr3b(20, 0x0930 - 24));
+  EXPECT_EQ(Cell(FRETOP), 0x0930 - 24);
+  EXPECT_EQ(Text("A$"), "KEEP");
+}
+
 TEST_F(StringSpace, ArrayElementsShareOneString) {
   ASSERT_TRUE(vm->CreateString("A$", "lost").Ok());
   ASSERT_TRUE(vm->CreateStringIndexed("S$", {2}, "AB").Ok());
