@@ -1,11 +1,10 @@
 // Slot 0's executor: its start, the turn loop, slot restarts with their start cases, and the crash handler.
-#include <execinfo.h>
-
 #include <cstdlib>
 
 #include "api/client.h"
 #include "base/clock.h"
 #include "base/panic.h"
+#include "core/crash_report.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/hardware/apple2helpers/monitor.h"
@@ -43,22 +42,6 @@ void ResyncPacing(interfaces::Interpretable& ent) {
   auto& cpu = apple2helpers::GetCPU(ent);
   cpu.basecount = mos6502::count.load(std::memory_order_relaxed);
   cpu.startcycles = cpu.CycleCount;
-}
-
-// The calling task's stack, one frame a line, cut to the report's limit.
-std::string StackTrace() {
-  void* frames[64];
-  const int n = backtrace(frames, 64);
-  std::string out;
-  if (char** names = backtrace_symbols(frames, n)) {
-    for (int i = 0; i < n; i++) {
-      out += names[i];
-      out += "\n\t";
-    }
-    std::free(names);
-  }
-  if (out.size() > kMaxStackTrace) out.resize(kMaxStackTrace);
-  return out;
 }
 
 filerecord::BugTime BugNow(Clock& clock) {
@@ -471,7 +454,7 @@ void Producer::crashHandler(int slot, const std::string& failure, const std::str
     kfmt::RPrintf("Slot %d crashed %d times within a minute: not reported\n", slot, recent);
     return;
   }
-  if (conn) (void)conn->CreateUpdateBug(r);
+  (void)FileCrashReport(r, clock_);
 }
 
 }  // namespace kestrodyn::core
