@@ -112,6 +112,7 @@ bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
       settings::VideoSuspended.store(false);
       current = Innermost(slot);
       if (!current) throw Panic("slot has no interpreter");
+      if (slots_[static_cast<size_t>(slot)].hasWork.load(std::memory_order_relaxed)) runSlotWork(slot, *current);
       if (auto p = slots_[static_cast<size_t>(slot)].pstate.exchange(nullptr)) {
         kfmt::RPrintf("applying\n");
         (void)p->Apply("init", *current);
@@ -215,6 +216,29 @@ void Producer::executorStart(interfaces::Interpretable& top, int slot) {
   kfmt::Printf("At startslot mark for slot #%d\n", slot);
   kfmt::Printf("Pureboot state = %v\n", settings::PBState[slot].load());
   kfmt::Printf("volume in drive a is %s\n", settings::PureBootVolume[slot].Get());
+}
+
+void Producer::RunOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work) {
+  if (slot < 0 || slot >= kSlots || !work) return;
+  auto& s = slots_[static_cast<size_t>(slot)];
+  if (!active(slot)) {
+    if (auto ent = Innermost(slot)) work(*ent);
+    return;
+  }
+  std::lock_guard lock(s.workMu);
+  s.work.push_back(std::move(work));
+  s.hasWork.store(true, std::memory_order_relaxed);
+}
+
+void Producer::runSlotWork(int slot, interfaces::Interpretable& ent) {
+  auto& s = slots_[static_cast<size_t>(slot)];
+  std::vector<std::function<void(interfaces::Interpretable&)>> work;
+  {
+    std::lock_guard lock(s.workMu);
+    work.swap(s.work);
+    s.hasWork.store(false, std::memory_order_relaxed);
+  }
+  for (auto& w : work) w(ent);
 }
 
 void Producer::restartTurn(int slot) {
