@@ -91,11 +91,16 @@ bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
   try {
     auto top = Top(slot);
     if (!top) throw Panic("slot has no interpreter");
-    if (slot == 0 && !settings::BootCheckDone.load()) {
+    // Slot 0 is held from its creation until here; the boot check runs once per process, but a producer that
+    // follows a crashed one must still let its own slot 0 go.
+    if (slot == 0 && !slot0Released_) {
+      slot0Released_ = true;
       auto inner = Innermost(slot);
-      inner->BootCheck();
+      if (!settings::BootCheckDone.load()) {
+        inner->BootCheck();
+        settings::BootCheckDone.store(true);
+      }
       inner->ResumeTheWorld();
-      settings::BootCheckDone.store(true);
     }
     executorStart(*top, slot);
     InterpretablePtr current = top;

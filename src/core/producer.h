@@ -188,6 +188,8 @@ class Producer final : public interfaces::Producable,
   std::atomic<bool> endRemotesNeeded_{false};
   std::atomic<bool> runStop_{false};
   std::atomic<bool> stopping_{false};
+  // Slot 0's executor's own: whether it has let go of the slot held at creation.
+  bool slot0Released_ = false;
   // Last: the executor tasks end before the interpreters and the memory map go.
   std::array<SlotState, kSlots> slots_;
 };

@@ -15,6 +15,7 @@
 #include "backend/back_end.h"
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/panic.h"
 #include "bus/bus_clock.h"
 #include "clientperipherals/controller_input.h"
 #include "clientperipherals/sound_pod.h"
@@ -75,6 +76,20 @@ void CatchQuitSignals() {
 [[noreturn]] void EndNow(const char* what) {
   kfmt::RPrintf("%s did not stop in time; ending now\n", what);
   std::_Exit(0);
+}
+
+// With KESTRODYN_TEST_FAULT=1 the first producer's loop raises a fault 2 s after it starts, for tests of the
+// crash handling in the running program.
+backend::BackEnd::Options BackEndOptions() {
+  backend::BackEnd::Options o;
+  const char* fault = std::getenv(kTestFaultEnv);
+  if (!fault || std::string_view(fault) != "1") return o;
+  o.loop = [first = std::make_shared<std::atomic<bool>>(true)](core::Producer& p) {
+    if (!first->exchange(false)) return p.Run();
+    SystemClock().Sleep(2s);
+    throw Panic("injected fault");
+  };
+  return o;
 }
 
 // The rows of the slot's current text screen, trailing blanks dropped.
@@ -236,7 +251,7 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   memory::MemoryMap& ram_;
   api::Options net_;
   std::string textDump_;
-  backend::BackEnd backEnd_{ram_};
+  backend::BackEnd backEnd_{ram_, BackEndOptions()};
   LayerTables tables_{ram_, this};
   vantor::LightSource light_, light2_;
   Selection sel_;

@@ -100,6 +100,12 @@ TEST_F(BackEndTest, AFaultInTheLoopIsReportedLocallyAndAFreshProducerBoots) {
   }});
   ASSERT_TRUE(WaitUntil([&] { return be->Built() == 2 && be->Producer(); }));
   EXPECT_TRUE(first.expired()) << "the crashed producer is gone once its readers let go";
+  EXPECT_FALSE(mm->IntGetSlotRestart(0)) << "the old producer's end leaves no restart for its successor";
+  EXPECT_TRUE(WaitUntil([&] {
+    auto p = be->Producer();
+    auto ent = p ? p->Top(0) : nullptr;
+    return ent && !ent->IsWaitingForWorld();
+  })) << "the successor's slot 0 is let go as the first one was";
   EXPECT_TRUE(be->TakeRebootNeeded());
   EXPECT_FALSE(be->TakeRebootNeeded());
   auto reports = Reports();
