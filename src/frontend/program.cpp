@@ -9,6 +9,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "api/client.h"
@@ -383,7 +385,10 @@ int RunProgram(const std::vector<std::string>& args) {
   api::Options net;
   if (!o.server.empty() || std::getenv("KESTRODYN_SERVICE")) {
     net = api::OptionsFromEnvironment();
-    if (!o.server.empty()) net.Hostname = o.server;
+    if (!o.server.empty()) {
+      net.Hostname = o.server;
+      net.Port = std::stoi(o.port);  // checked by the parser: 1 to 65535
+    }
   }
   if (o.offline) net.Hostname.clear();
   CommandLineOptions effective = o;
