@@ -397,6 +397,7 @@ int RunProgram(const std::vector<std::string>& args) {
 
   CatchQuitSignals();
   auto ram = memory::NewMemoryMap();
+  settings::Args.Set(args);
   Program program(effective, *ram, net);
   return program.Run();
 }
