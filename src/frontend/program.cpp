@@ -398,8 +398,14 @@ int RunProgram(const std::vector<std::string>& args) {
   CatchQuitSignals();
   auto ram = memory::NewMemoryMap();
   settings::Args.Set(args);
-  Program program(effective, *ram, net);
-  return program.Run();
+  // A window or GL context that cannot be made ends start-up with its reason.
+  try {
+    Program program(effective, *ram, net);
+    return program.Run();
+  } catch (const std::exception& e) {
+    kfmt::RPrintln(e.what());
+    return 1;
+  }
 }
 
 }  // namespace kestrodyn::frontend
