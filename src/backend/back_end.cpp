@@ -54,7 +54,7 @@ bool BackEnd::Stop(std::chrono::milliseconds timeout) {
   if (!task_.joinable()) return true;
   const int64_t until = clock_.NowNanos() + std::chrono::nanoseconds(timeout).count();
   while (!ended_.load()) {
-    if (auto p = ProducerMain.load()) p->StopRun();
+    if (auto p = ProducerMain.Get()) p->StopRun();
     if (clock_.NowNanos() >= until) return false;
     clock_.Sleep(std::chrono::milliseconds(10));
   }
@@ -91,7 +91,7 @@ void BackEnd::RunCore(bool, const PostCallback& post) {
   std::shared_ptr<core::Producer> p =
       o_.make ? o_.make(ram_, clock_) : core::NewProducer(&ram_, core::kBootText, &clock_);
   if (!p) throw Panic("no producer was built");
-  ProducerMain.store(p);
+  ProducerMain.Set(p);
   VPP->SetProducer(p);
   built_.fetch_add(1);
   p->SetNeedsPrompt(true);
@@ -104,7 +104,8 @@ void BackEnd::RunCore(bool, const PostCallback& post) {
 }
 
 void BackEnd::retire() {
-  std::shared_ptr<core::Producer> old = ProducerMain.exchange(nullptr);
+  std::shared_ptr<core::Producer> old = ProducerMain.Get();
+  ProducerMain.Set(nullptr);
   VPP->SetProducer(nullptr);
   if (!old) return;
   // Readers hold references for a frame or a call; the destructor joins the executor, which must not
@@ -125,7 +126,7 @@ void BackEnd::HandleException(std::exception_ptr fault) {
   r.State = filerecord::BugStateNew;
   r.Summary = "System crashed";
   const auto created = BugNow(clock_);
-  std::shared_ptr<core::Producer> p = ProducerMain.load();
+  std::shared_ptr<core::Producer> p = ProducerMain.Get();
   if (!p) {
     // Before the first producer there is no slot and no machine to describe.
     r.Body = "\nSystem crash  occurred before the slots existed\n" + what + "\n\nStack trace:\n" + trace + "\n    ";

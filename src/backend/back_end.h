@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "base/shared_value.h"
+
 namespace kestrodyn {
 class Clock;
 }
@@ -71,7 +73,7 @@ class BackEnd {
   void RunCore(bool noUpdate, const PostCallback& post);
   void HandleException(std::exception_ptr fault);
 
-  std::shared_ptr<core::Producer> Producer() const { return ProducerMain.load(); }
+  std::shared_ptr<core::Producer> Producer() const { return ProducerMain.Get(); }
   bool TakeRebootNeeded() { return REBOOT_NEEDED.exchange(false, std::memory_order_relaxed); }
   std::shared_ptr<core::BackEndShareControl> PP() const { return VPP; }
   // Producers built so far, and faults handled.
@@ -88,7 +90,8 @@ class BackEnd {
   memory::MemoryMap& ram_;
   Clock& clock_;
   Options o_;
-  std::atomic<std::shared_ptr<core::Producer>> ProducerMain;
+  // Readers copy the pointer, so a replaced producer lives until they let go. Written by the back-end task only.
+  SharedValue<std::shared_ptr<core::Producer>> ProducerMain;
   std::shared_ptr<core::BackEndShareControl> VPP;
   std::atomic<bool> REBOOT_NEEDED{false};
   std::atomic<bool> stop_{false};
