@@ -20,7 +20,7 @@ std::shared_ptr<Producer> BackEndShareControl::waitForProducer() {
 }
 
 std::vector<uint8_t> BackEndShareControl::Freeze(int slot) {
-  auto p = producer_.load();
+  auto p = waitForProducer();
   return p ? p->Freeze(slot) : std::vector<uint8_t>{};
 }
 

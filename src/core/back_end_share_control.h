@@ -31,7 +31,7 @@ class BackEndShareControl final : public memory::ShareControl {
   explicit BackEndShareControl(Clock* clock = nullptr);
   void SetProducer(std::shared_ptr<Producer> producer);
 
-  // Freeze does not wait: without a producer it gives no bytes.
+  // Each waits for the producer like the others; Freeze gives no bytes when none came in time.
   std::vector<uint8_t> Freeze(int slot) override;
   void Halt(int slot) override;
   void InjectCommands(int slot, const std::string& text) override;

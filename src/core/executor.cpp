@@ -1,11 +1,10 @@
 // Slot 0's executor: its start, the turn loop, slot restarts with their start cases, and the crash handler.
-#include <execinfo.h>
-
 #include <cstdlib>
 
 #include "api/client.h"
 #include "base/clock.h"
 #include "base/panic.h"
+#include "core/crash_report.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/hardware/apple2helpers/monitor.h"
@@ -43,22 +42,6 @@ void ResyncPacing(interfaces::Interpretable& ent) {
   auto& cpu = apple2helpers::GetCPU(ent);
   cpu.basecount = mos6502::count.load(std::memory_order_relaxed);
   cpu.startcycles = cpu.CycleCount;
-}
-
-// The calling task's stack, one frame a line, cut to the report's limit.
-std::string StackTrace() {
-  void* frames[64];
-  const int n = backtrace(frames, 64);
-  std::string out;
-  if (char** names = backtrace_symbols(frames, n)) {
-    for (int i = 0; i < n; i++) {
-      out += names[i];
-      out += "\n\t";
-    }
-    std::free(names);
-  }
-  if (out.size() > kMaxStackTrace) out.resize(kMaxStackTrace);
-  return out;
 }
 
 filerecord::BugTime BugNow(Clock& clock) {
@@ -108,11 +91,16 @@ bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
   try {
     auto top = Top(slot);
     if (!top) throw Panic("slot has no interpreter");
-    if (slot == 0 && !settings::BootCheckDone.load()) {
+    // Slot 0 is held from its creation until here; the boot check runs once per process, but a producer that
+    // follows a crashed one must still let its own slot 0 go.
+    if (slot == 0 && !slot0Released_) {
+      slot0Released_ = true;
       auto inner = Innermost(slot);
-      inner->BootCheck();
+      if (!settings::BootCheckDone.load()) {
+        inner->BootCheck();
+        settings::BootCheckDone.store(true);
+      }
       inner->ResumeTheWorld();
-      settings::BootCheckDone.store(true);
     }
     executorStart(*top, slot);
     InterpretablePtr current = top;
@@ -129,6 +117,7 @@ bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
       settings::VideoSuspended.store(false);
       current = Innermost(slot);
       if (!current) throw Panic("slot has no interpreter");
+      if (slots_[static_cast<size_t>(slot)].hasWork.load(std::memory_order_relaxed)) runSlotWork(slot, *current);
       if (auto p = slots_[static_cast<size_t>(slot)].pstate.exchange(nullptr)) {
         kfmt::RPrintf("applying\n");
         (void)p->Apply("init", *current);
@@ -232,6 +221,29 @@ void Producer::executorStart(interfaces::Interpretable& top, int slot) {
   kfmt::Printf("At startslot mark for slot #%d\n", slot);
   kfmt::Printf("Pureboot state = %v\n", settings::PBState[slot].load());
   kfmt::Printf("volume in drive a is %s\n", settings::PureBootVolume[slot].Get());
+}
+
+void Producer::RunOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work) {
+  if (slot < 0 || slot >= kSlots || !work) return;
+  auto& s = slots_[static_cast<size_t>(slot)];
+  if (!active(slot)) {
+    if (auto ent = Innermost(slot)) work(*ent);
+    return;
+  }
+  std::lock_guard lock(s.workMu);
+  s.work.push_back(std::move(work));
+  s.hasWork.store(true, std::memory_order_relaxed);
+}
+
+void Producer::runSlotWork(int slot, interfaces::Interpretable& ent) {
+  auto& s = slots_[static_cast<size_t>(slot)];
+  std::vector<std::function<void(interfaces::Interpretable&)>> work;
+  {
+    std::lock_guard lock(s.workMu);
+    work.swap(s.work);
+    s.hasWork.store(false, std::memory_order_relaxed);
+  }
+  for (auto& w : work) w(ent);
 }
 
 void Producer::restartTurn(int slot) {
@@ -471,7 +483,7 @@ void Producer::crashHandler(int slot, const std::string& failure, const std::str
     kfmt::RPrintf("Slot %d crashed %d times within a minute: not reported\n", slot, recent);
     return;
   }
-  if (conn) (void)conn->CreateUpdateBug(r);
+  (void)FileCrashReport(r, clock_);
 }
 
 }  // namespace kestrodyn::core

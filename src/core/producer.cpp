@@ -77,6 +77,8 @@ Producer::~Producer() {
     mm_.IntSetSlotRestart(slot, true);
     if (auto ent = Innermost(slot)) ent->ResumeTheWorld();
     s.task.join();
+    // The memory map may outlive this producer: its successor must not find a restart it never asked for.
+    mm_.IntSetSlotRestart(slot, false);
   }
 }
 

@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -108,6 +109,10 @@ class Producer final : public interfaces::Producable,
   void ResumeTheWorld(int slot) override;
   void StopTheWorld(int slot) override;
 
+  // Work for the slot's own task, run at its executor's next turn with the slot's deepest interpreter; a slot
+  // without an executor has no task of its own, and the work runs on the caller at once.
+  void RunOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work);
+
   std::shared_ptr<interfaces::Presentable> GetPState(int64_t slot);
   void SetPostCallback(int64_t slot, std::function<void(int64_t)> callback);
   void CreateInterpreterInSlot(int slot, const std::string& bootText, bool reuse);
@@ -149,6 +154,9 @@ class Producer final : public interfaces::Producable,
     std::atomic<double> x{0}, y{0};
     std::atomic<bool> forceUpdate{false};
     std::atomic<std::shared_ptr<interfaces::Presentable>> pstate;
+    std::mutex workMu;
+    std::vector<std::function<void(interfaces::Interpretable&)>> work;
+    std::atomic<bool> hasWork{false};
     // Only the slot's executor touches these.
     std::deque<int64_t> crashes;
     bool skipBoot = false;
@@ -160,6 +168,7 @@ class Producer final : public interfaces::Producable,
   bool runExecutor(int slot, std::string& failure, std::string& trace);
   void executorStart(interfaces::Interpretable& top, int slot);
   void restartTurn(int slot);
+  void runSlotWork(int slot, interfaces::Interpretable& ent);
   void waitStatement(int slot, interfaces::Interpretable& ent);
   void crashHandler(int slot, const std::string& failure, const std::string& trace);
   // Step 2 of a restart: the slot's memory and machine back to their start.
@@ -179,6 +188,8 @@ class Producer final : public interfaces::Producable,
   std::atomic<bool> endRemotesNeeded_{false};
   std::atomic<bool> runStop_{false};
   std::atomic<bool> stopping_{false};
+  // Slot 0's executor's own: whether it has let go of the slot held at creation.
+  bool slot0Released_ = false;
   // Last: the executor tasks end before the interpreters and the memory map go.
   std::array<SlotState, kSlots> slots_;
 };

@@ -41,7 +41,8 @@ FileLayer::FileLayer(Options options)
     : dskp0(std::make_shared<DSKFileProvider>("Disk 0")),
       dskp1(std::make_shared<DSKFileProvider>("Disk 1")),
       clock_(options.clock ? options.clock : &SystemClock()),
-      local_(std::make_shared<LocalFileProvider>(HomeFolder(options.home) + "/Kestrodyn")) {
+      userFolder_(HomeFolder(options.home) + "/Kestrodyn"),
+      local_(std::make_shared<LocalFileProvider>(userFolder_)) {
   auto volumes = std::make_shared<VolumeProvider>(
       std::vector<std::pair<std::string, std::shared_ptr<FileProvider>>>{
           {"local", local_}, {"disk0", dskp0}, {"disk1", dskp1}},

@@ -68,6 +68,9 @@ class FileLayer : public FileStore {
   explicit FileLayer(Options options);
   ~FileLayer() override;
 
+  // The user folder: "<home>/Kestrodyn".
+  const std::string& UserFolder() const { return userFolder_; }
+
   // Provider sets. Each holds the volume root ("local", "disk0", "disk1",
   // the built-in folders); the service adds its own providers later.
   enum class SetKind { User, System, Project, EBOOT };
@@ -164,6 +167,7 @@ class FileLayer : public FileStore {
   Error Open(const std::string& path, const std::string& file, Buffer& out);
 
   Clock* clock_;
+  std::string userFolder_;
   std::shared_ptr<LocalFileProvider> local_;
 
   mutable std::mutex mu_;  // sets_, overlays_, logHook_, blinken_

@@ -18,11 +18,25 @@ int64_t BudgetNanos(int skip, int fpsClock) {
 }
 
 bool FrameVotes::Vote(int64_t elapsed, int64_t budget, std::atomic<int>& skip, int fpsClock, int up, int down,
-                      int threshold) {
+                      int threshold, int defaultSkip) {
   if (elapsed < budget) {
     votes_ = std::max(votes_ - down, 0);
-    return false;
+    const int s = skip.load(std::memory_order_relaxed);
+    if (defaultSkip < 0 || s <= defaultSkip) {
+      downVotes_ = 0;
+      return false;
+    }
+    if (elapsed >= BudgetNanos(s - 1, fpsClock)) {
+      downVotes_ = std::max(downVotes_ - down, 0);
+      return false;
+    }
+    downVotes_ += up;
+    if (downVotes_ <= threshold) return false;
+    downVotes_ = 0;
+    skip.store(s - 1, std::memory_order_relaxed);
+    return true;
   }
+  downVotes_ = std::max(downVotes_ - down, 0);
   votes_ += up;
   if (votes_ <= threshold) return false;
   votes_ = 0;

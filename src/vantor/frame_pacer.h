@@ -19,13 +19,18 @@ int64_t BudgetNanos(int skip, int fpsClock);
 class FrameVotes {
  public:
   // Counts one rendered frame; on crossing the threshold raises skip by one (never to the
-  // frame clock or beyond), restarts the votes and returns true.
-  bool Vote(int64_t elapsed, int64_t budget, std::atomic<int>& skip, int fpsClock, int up, int down, int threshold);
+  // frame clock or beyond), restarts the votes and returns true. The other way, by the same rule,
+  // frames that would fit the next lower skip's budget lower it again, never below defaultSkip
+  // (-1: never lowered), so slow start-up frames do not cost the rate for good.
+  bool Vote(int64_t elapsed, int64_t budget, std::atomic<int>& skip, int fpsClock, int up, int down, int threshold,
+            int defaultSkip = -1);
   int Votes() const { return votes_; }
-  void Reset() { votes_ = 0; }
+  int DownVotes() const { return downVotes_; }
+  void Reset() { votes_ = downVotes_ = 0; }
 
  private:
   int votes_ = 0;
+  int downVotes_ = 0;
 };
 
 }  // namespace kestrodyn::vantor

@@ -213,7 +213,7 @@ void Window::Run() {
       const int64_t elapsed = clock.NowNanos() - start;
       syncCount.store(0, std::memory_order_relaxed);
       if (votes_.Vote(elapsed, budget, settings::FrameSkip, fpsClock, settings::FSVoteUp.load(), settings::FSVoteDown.load(),
-                      settings::FSVoteThreshold.load()))
+                      settings::FSVoteThreshold.load(), settings::DefaultFrameSkip.load()))
         SetTitle(kfmt::Sprintf("%s (frameskip=%d)", properties->Title, settings::FrameSkip.load()));
     }
     glfwPollEvents();

@@ -3,6 +3,7 @@
 // the slot controls.
 #include "core/producer.h"
 #include "core/back_end_share_control.h"
+#include "core/crash_report.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -127,6 +128,7 @@ class ProducerTest : public ::testing::Test {
       settings::PBState[s].store(false);
     }
     settings::Offline.store(false);
+    unsetenv(kSendCrashReportsEnv);
     kfmt::SILENT.store(true);
     (void)api::NetworkInit(api::Options{});
     files::SetLayer(nullptr);
@@ -291,6 +293,7 @@ TEST_F(ProducerTest, AFailedTurnIsCapturedShownReportedAndTheSlotBootsAgain) {
     return std::vector{linkweave::LinkWeaveBundle{.ID = "BOK"}};
   });
   ASSERT_FALSE(api::NetworkInit(svc.ClientOptions()));
+  setenv(kSendCrashReportsEnv, "1", 1);
   settings::Offline.store(false);
   probe.panicAtBoot.store(true);
   probe.panicsLeft.store(1);
@@ -328,10 +331,34 @@ TEST_F(ProducerTest, AFailedTurnIsCapturedShownReportedAndTheSlotBootsAgain) {
   ASSERT_TRUE(image.Ok());
   EXPECT_EQ(image->size(), 8'388'608u);
 
+  // The local copy is kept whether or not the report was sent.
+  std::vector<std::filesystem::path> local;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "Kestrodyn" / "Crashes")) local.push_back(e.path());
+  ASSERT_EQ(local.size(), 2u);
+  auto text = utils::ReadBinaryFile((local[0].extension() == ".txt" ? local[0] : local[1]).string());
+  ASSERT_TRUE(text.Ok());
+  EXPECT_TRUE(std::string(text->begin(), text->end()).starts_with("System crashed\n\n\tSystem crash  occurred in Slot#0"));
+
   auto dump = utils::ReadBinaryFile((dir / "stackdump.txt").string());
   ASSERT_TRUE(dump.Ok());
   EXPECT_FALSE(dump->empty());
   EXPECT_LE(dump->size(), kMaxStackTrace);
+}
+
+TEST_F(ProducerTest, WithoutConsentACrashIsWrittenLocallyAndNotSent) {
+  kestrodyn::testing::FakeService svc([](const linkweave::LinkWeaveBundle&) {
+    return std::vector{linkweave::LinkWeaveBundle{.ID = "BOK"}};
+  });
+  ASSERT_FALSE(api::NetworkInit(svc.ClientOptions()));
+  settings::Offline.store(false);
+  probe.panicAtBoot.store(true);
+  probe.panicsLeft.store(1);
+  Make();
+  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("Crash report written to") != std::string::npos; }));
+  ASSERT_TRUE(WaitUntil([&] { return probe.lines.load() == 1; }));
+  producer->TerminateSlot(0);
+  EXPECT_EQ(Reports(svc), 0u);
+  EXPECT_TRUE(std::filesystem::exists(dir / "Kestrodyn" / "Crashes"));
 }
 
 TEST_F(ProducerTest, ABootProgramThatAlwaysFailsIsReportedThreeTimesThenSkipped) {
@@ -340,6 +367,7 @@ TEST_F(ProducerTest, ABootProgramThatAlwaysFailsIsReportedThreeTimesThenSkipped)
     return std::vector{linkweave::LinkWeaveBundle{.ID = "BOK"}};
   });
   ASSERT_FALSE(api::NetworkInit(svc.ClientOptions()));
+  setenv(kSendCrashReportsEnv, "1", 1);
   settings::Offline.store(false);
   probe.panicAtBoot.store(true);
   probe.panicsLeft.store(1000);
@@ -462,8 +490,8 @@ TEST_F(ProducerTest, TheBackEndsControlsWaitForTheProducerBoundedThenForwardToIt
   const int64_t before = clock.slept.load();
   pp.StopTheWorld(3);
   pp.ResumeTheWorld(3);
-  EXPECT_EQ(clock.slept.load() - before, int64_t{2} * BackEndShareControl::kPolls * 50'000'000);
-  EXPECT_TRUE(pp.Freeze(3).empty());
+  EXPECT_TRUE(pp.Freeze(3).empty()) << "no producer came in time: no bytes";
+  EXPECT_EQ(clock.slept.load() - before, int64_t{3} * BackEndShareControl::kPolls * 50'000'000);
   Make();
   pp.SetProducer(producer);
   pp.StopTheWorld(3);

@@ -54,5 +54,32 @@ TEST(FramePacer, VoteRule) {
   }
 }
 
+// Slow start-up frames raise the skip; frames that fit the lower skip's budget bring it back, never below the
+// default.
+TEST(FrameVotes, FastFramesLowerTheSkipBackToTheDefault) {
+  FrameVotes v;
+  std::atomic<int> skip{1};
+  const auto frame = [&](bool slow) {
+    const int64_t budget = BudgetNanos(skip.load(), 60);
+    const int64_t lower = skip.load() > 0 ? BudgetNanos(skip.load() - 1, 60) : budget;
+    return v.Vote(slow ? budget : lower - 1, budget, skip, 60, 10, 1, 80, 1);
+  };
+  for (int i = 0; i < 18; i++) frame(true);
+  ASSERT_EQ(skip.load(), 3);
+  for (int i = 0; i < 8; i++) EXPECT_FALSE(frame(false));
+  EXPECT_TRUE(frame(false)) << "the ninth fast frame lowers the skip";
+  EXPECT_EQ(skip.load(), 2);
+  // A frame too slow for the lower skip takes one vote away, as a fast one does for raising.
+  for (int i = 0; i < 8; i++) frame(false);
+  EXPECT_EQ(v.DownVotes(), 80);
+  const int64_t budget = BudgetNanos(2, 60);
+  EXPECT_FALSE(v.Vote(budget - 1, budget, skip, 60, 10, 1, 80, 1));
+  EXPECT_EQ(v.DownVotes(), 79);
+  for (int i = 0; i < 20; i++) frame(false);
+  EXPECT_EQ(skip.load(), 1) << "never below the default";
+  for (int i = 0; i < 20; i++) frame(false);
+  EXPECT_EQ(skip.load(), 1);
+}
+
 }  // namespace
 }  // namespace kestrodyn::vantor

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The running program on a virtual display (cmake/run_gl_test.sh gives it the display and a HOME of its own):
+# kestrodyn -offline opens "The Kestrodyn" at 1024 x 576, slot 0 shows the Applesoft banner and "]", typed
+# keys reach it, no network connection is attempted, and SIGTERM ends it with status 0 within 2 s.
+# Usage: program_gl_test.sh <kestrodyn>
+set -uo pipefail
+bin="$1"
+work="$HOME"
+screen="$work/screen.txt"
+pid=""
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/out.log" ] && tail -20 "$work/out.log"
+  [ -n "$pid" ] && kill -KILL "$pid" "${program:-}" 2>/dev/null
+  exit 1
+}
+# Polls cond (a shell snippet) every 0.1 s, at most limit seconds.
+wait_for() {
+  local limit=$1 cond=$2 n=0
+  while ! eval "$cond"; do
+    n=$((n + 1))
+    [ $n -gt $((limit * 10)) ] && return 1
+    sleep 0.1
+  done
+}
+
+tracer=()
+if command -v strace >/dev/null 2>&1; then
+  tracer=(strace -f -qq -e trace=connect -o "$work/connect.log")
+else
+  echo "strace is not installed: the connection check relies on the program's own log"
+fi
+start=$(date +%s.%N)
+# The program keeps the shell's process id through exec, so the signal reaches it and not the tracer, whose
+# own status is the program's.
+env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "${tracer[@]}" \
+  sh -c 'echo $$ >"$0.pid"; exec "$@"' "$work/program" "$bin" -offline >"$work/out.log" 2>&1 &
+pid=$!
+wait_for 10 '[ -s "$work/program.pid" ]' || fail "the program did not start"
+program=$(cat "$work/program.pid")
+
+wait_for 20 '[ -f "$screen" ] && grep -q "Floating Point BASIC" "$screen" && grep -qx "\]" "$screen"' ||
+  fail "slot 0 did not show the Applesoft banner and ]"
+echo "banner and prompt after $(echo "$(date +%s.%N) - $start" | bc) s"
+
+if command -v xdotool >/dev/null 2>&1; then
+  win="$(xdotool search --sync --name '^The Kestrodyn' | head -1)"
+  [ -n "$win" ] || fail "no window named The Kestrodyn"
+  geo="$(xdotool getwindowgeometry "$win")"
+  [[ "$geo" == *"Geometry: 1024x576"* ]] || fail "window geometry: $geo"
+  if command -v xwd >/dev/null 2>&1; then
+    xwd -silent -id "$win" -out "$work/shot.xwd" || fail "xwd failed"
+    # The 40-column text is light on a dark screen: some, not most, pixels of the top half are bright.
+    python3 - "$work/shot.xwd" <<'PY' || fail "the screenshot shows no text"
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+h = struct.unpack(">25I", d[:100])
+hsize, width, height, bpl, ncolors = h[0], h[4], h[5], h[12], h[19]
+assert (width, height) == (1024, 576), (width, height)
+pix = d[hsize + ncolors * 12:]
+bright = 0
+for y in range(0, height // 2, 2):
+    row = pix[y * bpl:(y + 1) * bpl]
+    for x in range(0, width * 4, 8):
+        if sum(row[x:x + 3]) > 300:
+            bright += 1
+total = (height // 4) * (width // 2)
+print(f"bright pixels in the top half: {bright} of {total}")
+sys.exit(0 if 0.002 * total < bright < 0.5 * total else 1)
+PY
+  else
+    echo "xwd is not installed: no screenshot taken"
+  fi
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool type --delay 200 --window "$win" "PRINT 2+2"
+  xdotool key --window "$win" Return
+  wait_for 10 'grep -qx "4" "$screen"' || { cat "$screen"; fail "PRINT 2+2 did not show 4"; }
+  echo "typed PRINT 2+2: the screen shows 4"
+else
+  echo "xdotool is not installed: typing and the window checks are skipped"
+fi
+
+kill -TERM "$program"
+asked=$(date +%s.%N)
+wait_for 2 '! kill -0 "$pid" 2>/dev/null' || fail "still running 2 s after SIGTERM"
+wait "$pid"
+rc=$?
+echo "ended $(echo "$(date +%s.%N) - $asked" | bc) s after SIGTERM with status $rc"
+[ "$rc" = 0 ] || fail "exit status $rc"
+pid=""
+
+if [ -f "$work/connect.log" ]; then
+  if grep -E 'AF_INET6?[,}]' "$work/connect.log"; then
+    fail "a network connection was attempted"
+  fi
+  echo "no network connection attempted ($(grep -c connect "$work/connect.log") local connects)"
+fi
+exit 0
