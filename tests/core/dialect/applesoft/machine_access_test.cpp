@@ -15,6 +15,7 @@
 #include "core/types/var_manager.h"
 #include "core/types/variable.h"
 #include "program_fixture.h"
+#include "temp_home.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
@@ -141,6 +142,21 @@ TEST_F(MachineAccessTest, CallRunsARoutineThatPrints) {
   EXPECT_EQ(Say("CALL \"X\""), "?SYNTAX ERROR");
   EXPECT_EQ(Say("CALL 65536"), "?ILLEGAL QUANTITY ERROR");
   EXPECT_EQ(Say("CALL -65536"), "?ILLEGAL QUANTITY ERROR");
+}
+
+// A routine saved with BSAVE and run back with BRUN prints through the firmware, at the prompt and in a program.
+TEST_F(MachineAccessTest, BrunRunsASavedRoutineThatPrints) {
+  TempHome folder;
+  ent->SetWorkDir("/local/");
+  Poke(0x300, kPrintA);
+  Type("D$ = CHR$(4)");
+  EXPECT_EQ(Say("PRINT D$;\"BSAVE PRINTA,A$300,L6\""), "");
+  Poke(0x300, {0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(Say("PRINT D$;\"BRUN PRINTA,A$300\""), "A");
+  EXPECT_EQ(ent->GetMemory(0x300), 0xA9u);
+  // A local file keeps no address of its own: it loads at $4000.
+  EXPECT_EQ(RunProgram({"10 PRINT CHR$(4);\"BRUN PRINTA\"", "20 PRINT \"B\""}), "AB");
+  EXPECT_EQ(ent->GetMemory(0x4000), 0xA9u);
 }
 
 TEST_F(MachineAccessTest, CallSleepsUntilTheRoutinesTimeHasPassed) {
