@@ -276,6 +276,34 @@ TEST_F(MachineAccessTest, HimemBelowTheEndOfALongProgramIsRefused) {
   EXPECT_EQ(Say("HIMEM: " + std::to_string(end + 100)), "");
 }
 
+// A lowered top stays through RUN, CLEAR, NEW and every stored line, and the lines must fit below it.
+TEST_F(MachineAccessTest, HimemStaysThroughRunClearAndNewLines) {
+  Type("HIMEM: 16384");
+  Type("10 A$ = \"AB\" + \"C\"");
+  EXPECT_EQ(Word(115), 16384u);
+  Type("RUN");
+  EXPECT_EQ(Word(115), 16384u);
+  EXPECT_EQ(Word(111), 16384u - 3) << "the string right below the top";
+  Type("CLEAR");
+  EXPECT_EQ(Word(115), 16384u);
+  EXPECT_EQ(Word(111), 16384u);
+  Type("NEW");
+  EXPECT_EQ(Word(115), 16384u);
+
+  const std::string longLine = "20 REM " + std::string(200, 'X');
+  Type("HIMEM: 2200");
+  EXPECT_EQ(Say(longLine), "?OUT OF MEMORY");
+  EXPECT_EQ(ent->GetCode().Size(), 0);
+  EXPECT_EQ(Word(115), 2200u);
+  Type("HIMEM: 2400");
+  EXPECT_EQ(Say(longLine), "");
+  EXPECT_EQ(ent->GetCode().Size(), 1);
+  // A top the cells cannot hold, set behind HIMEM:'s back, is $9600 again.
+  Type("POKE 115,0:POKE 116,0");
+  Type("NEW");
+  EXPECT_EQ(Word(115), 0x9600u);
+}
+
 TEST_F(MachineAccessTest, VariableWatch) {
   StandardCommandDSP dsp;
   auto run = [&](const std::string& args) {
