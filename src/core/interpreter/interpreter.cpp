@@ -197,7 +197,11 @@ void Interpreter::SetSaveAndRestoreText(bool on) {
 int64_t Interpreter::GetSpeed() { return apple2helpers::GetSPEED(*this); }
 void Interpreter::SetSpeed(int64_t speed) { apple2helpers::SetSPEED(*this, static_cast<int>(speed)); }
 
-void Interpreter::SetCode(const types::Algorithm& code) { code_ = std::make_shared<types::Algorithm>(code); }
+// Frames of a stopped program return into the old one: they go with it.
+void Interpreter::SetCode(const types::Algorithm& code) {
+  code_ = std::make_shared<types::Algorithm>(code);
+  stack_->Clear();
+}
 void Interpreter::SetDirectAlgorithm(const types::Algorithm& code) {
   directAlgorithm_ = std::make_shared<types::Algorithm>(code);
 }

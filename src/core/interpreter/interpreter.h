@@ -469,6 +469,7 @@ class Interpreter final : public interfaces::Interpretable,
   const types::Line* LineOf(const types::Algorithm& prog, int64_t line) const;
   types::Algorithm& Walked();
   void ReturnAll(bool trimloops);
+  void ReturnForStop();
   // Takes back what a frame saved; with position, also the program and its counter.
   void RestoreFrame(const interfaces::StackEntry& e, bool trimloops, bool position);
   void PushFrame(types::CodeRef back, types::CodeRef target, std::shared_ptr<types::Algorithm> code,

@@ -108,7 +108,10 @@ Error Interpreter::Return(bool trimloops) {
     if (!popped) return Error("Attempt to return when not in subroutine/function");
     RestoreFrame(**popped, trimloops, true);
     lpc_->SubIndex = stack_->Size();
-    if (createdTokens_->Size() == 0 && lpc_->Line == -1 && stack_->Size() > 0) continue;
+    // A typed line's call never unwinds on into the frames a stopped program keeps below it.
+    const bool intoStopped = OwnState() != EntityState::RUNNING && stack_->Size() > 0 &&
+                             stack_->Content.back()->State == EntityState::RUNNING;
+    if (createdTokens_->Size() == 0 && lpc_->Line == -1 && stack_->Size() > 0 && !intoStopped) continue;
     triggers_.Return();
     return {};
   }
@@ -153,6 +156,22 @@ int64_t Interpreter::IndexOfLoopFromBase(const std::string& forvarname) {
 
 void Interpreter::ReturnAll(bool trimloops) {
   while (stack_->Size() > 0) (void)Return(trimloops);
+}
+
+// A stopped program keeps its subroutine frames, so that CONT goes on inside the subroutine and its RETURN comes
+// back. Frames of a typed line, or of other code the program called into, are returned from: nothing continues
+// them, and the stop position must lie in the program the kept frames return into.
+void Interpreter::ReturnForStop() {
+  const auto ofProgram = [this](const interfaces::StackEntry& e) {
+    return e.State == EntityState::RUNNING && e.Code && code_ && e.Code->C == code_->C;
+  };
+  while (stack_->Size() > 0 && !ofProgram(*stack_->Content.back())) (void)Return(false);
+  for (const auto& e : stack_->Content) {
+    if (!ofProgram(*e)) {
+      ReturnAll(false);
+      return;
+    }
+  }
 }
 
 }  // namespace kestrodyn::interpreter

@@ -334,6 +334,7 @@ void Interpreter::Zero(bool) {
 
 void Interpreter::Clear() {
   SetOwnState(EntityState::EMPTY);
+  stack_->Clear();
   code_ = std::make_shared<types::Algorithm>();
   code_->Changed = true;
   codeOptimizations_ = types::Algorithm();
@@ -377,6 +378,8 @@ void Interpreter::SetDialect(std::shared_ptr<interfaces::Dialecter> dialect, boo
     Clear();
     PurgeOwnedVariables();
   }
+  // A kept frame would bring the old dialect back on its return.
+  stack_->Clear();
   (void)Halt();
 }
 

@@ -66,7 +66,7 @@ Error Interpreter::Halt() {
   SetSpeed(255);
   if (pc_->Line == -1) pc_->Line = code_->GetHighIndex();
   if (s == EntityState::RUNNING && pc_->Line != 0) err = Error("BREAK AT LINE " + std::to_string(pc_->Line));
-  ReturnAll(false);
+  ReturnForStop();
   SetOwnState(EntityState::STOPPED);
   DebugOff();
   if (exitOnEnd_) {

@@ -233,6 +233,38 @@ TEST_F(InterpreterTest, HaltGivesABreakOnlyForARunningNumberedLine) {
   EXPECT_EQ(i->GetState(), EntityState::BREAK);  // a break at line 0 does not continue
 }
 
+// A halted program keeps the frames that return into it, for CONT; frames into other code, or of a typed line, go.
+TEST_F(InterpreterTest, HaltKeepsOnlyTheProgramsOwnFrames) {
+  auto i = Make();
+  for (const char* line : {"10 GOSUB 100", "20 END", "100 NOP"}) i->Parse(line);
+  i->Run(false);
+  Turn(*i);
+  EXPECT_EQ(i->Halt().Text(), "BREAK AT LINE 100");
+  EXPECT_EQ(i->GetState(), EntityState::STOPPED);
+  EXPECT_EQ(i->GetPC()->Line, 100);
+  ASSERT_EQ(i->GetStack()->Size(), 1);
+
+  // Called into code of its own from inside the subroutine: that call is returned from, the program's stays.
+  types::Algorithm other;
+  other.Put(5, types::Line{});
+  i->SetState(EntityState::RUNNING);
+  i->Call(CodeRef{.Line = 5}, std::make_shared<types::Algorithm>(other), EntityState::RUNNING, false, "", {}, nullptr);
+  ASSERT_EQ(i->GetStack()->Size(), 2);
+  (void)i->Halt();
+  EXPECT_EQ(i->GetStack()->Size(), 1);
+  EXPECT_EQ(i->GetCode().Size(), 3);
+
+  i->SetState(EntityState::RUNNING_INTERACTIVE);
+  i->Call(CodeRef{.Line = 100}, nullptr, EntityState::RUNNING_INTERACTIVE, false, "", {}, nullptr);
+  ASSERT_EQ(i->GetStack()->Size(), 2);
+  (void)i->Halt();
+  EXPECT_EQ(i->GetStack()->Size(), 1);
+
+  // A new program takes the old one's frames with it.
+  i->Clear();
+  EXPECT_EQ(i->GetStack()->Size(), 0);
+}
+
 TEST_F(InterpreterTest, EndProgramInStoppedStateResetsOnlyTheSpeed) {
   auto i = Make();
   i->SetSpeed(10);

@@ -77,7 +77,7 @@ class DialectApplesoft : public dialect::Dialect {
 
   // A new, empty variable table behind the Applesoft pointers: simple
   // variables and arrays start at the end of the program image, strings
-  // below $9600. The manager passed in is not used.
+  // below MEMSIZ ($9600 unless HIMEM: moved it). The manager passed in is not used.
   void InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager> vm) override;
   // Save states (runtime_state.cpp): the run state, DATA pointer, ONERR line and the loop and call stacks copied
   // into memory before a freeze, and program, variables and run state taken back from memory after a thaw. An

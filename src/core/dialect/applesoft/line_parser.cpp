@@ -94,7 +94,7 @@ Error DialectApplesoft::Parse(interfaces::Interpretable& ent, const std::string&
   std::vector<uint64_t> image;
   if (!SkipMemParse()) {
     image = GetMemoryRepresentation(program);
-    if (!remove && FittingImageWords(GetProgramStart(ent), image) < image.size()) {
+    if (!remove && FittingImageWords(GetProgramStart(ent), MemSiz(ent), image) < image.size()) {
       if (hadLine) {
         program.Put(number, previous);
       } else {

@@ -29,9 +29,16 @@ int64_t ProgramStart(interfaces::Interpretable& ent) {
 
 int64_t DialectApplesoft::GetProgramStart(interfaces::Interpretable& ent) { return ProgramStart(ent); }
 
-size_t FittingImageWords(int64_t start, const std::vector<uint64_t>& image) {
-  // The end word at S, the image, and two zero words at E stay below MEMSIZ.
-  const int64_t room = kMemSiz - start - 3;
+int64_t MemSiz(interfaces::Interpretable& ent) {
+  const uint64_t lo = ent.GetMemory(int64_t{115}), hi = ent.GetMemory(int64_t{116});
+  if (lo > 0xFF || hi > 0xFF) return kMemSiz;
+  const auto top = static_cast<int64_t>(lo + 256 * hi);
+  return top > ProgramStart(ent) && top <= kIOPage ? top : kMemSiz;
+}
+
+size_t FittingImageWords(int64_t start, int64_t top, const std::vector<uint64_t>& image) {
+  // The end word at S, the image, and two zero words at E stay below the top.
+  const int64_t room = top - start - 3;
   if (room < 0) return 0;
   if (static_cast<int64_t>(image.size()) <= room) return image.size();
   size_t fit = 0;
@@ -44,9 +51,9 @@ size_t FittingImageWords(int64_t start, const std::vector<uint64_t>& image) {
 }
 
 int64_t WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint64_t>& image) {
-  const int64_t start = ProgramStart(ent);
-  if (start + 3 > kMemSiz) return start + 1;
-  const size_t words = FittingImageWords(start, image);
+  const int64_t start = ProgramStart(ent), top = MemSiz(ent);
+  if (start + 3 > top) return start + 1;
+  const size_t words = FittingImageWords(start, top, image);
   for (size_t i = 0; i < words; ++i) ent.SetMemory(start + 1 + static_cast<int64_t>(i), image[i]);
   const int64_t end = start + 1 + static_cast<int64_t>(words);
   ent.SetMemory(start, static_cast<uint64_t>(end));
@@ -54,9 +61,9 @@ int64_t WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint
 }
 
 std::vector<uint64_t> ReadProgramImage(interfaces::Interpretable& ent) {
-  const int64_t start = ProgramStart(ent);
-  if (start + 1 >= kMemSiz) return {};
-  const int64_t end = std::min<int64_t>(static_cast<int64_t>(ent.GetMemory(start) & kCellMask), kMemSiz);
+  const int64_t start = ProgramStart(ent), top = MemSiz(ent);
+  if (start + 1 >= top) return {};
+  const int64_t end = std::min<int64_t>(static_cast<int64_t>(ent.GetMemory(start) & kCellMask), top);
   std::vector<uint64_t> image;
   if (end <= start + 1) return image;
   image.reserve(static_cast<size_t>(end - start - 1));

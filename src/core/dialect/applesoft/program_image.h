@@ -3,7 +3,8 @@
 //   cells 103/104 (TXTTAB)  the program start S, low and high byte; 0 or above $C000 means $0801
 //   cell S                  E, the end address, whole in one cell
 //   cells S+1 .. E-1        the image, one word per cell: line number, link, code words, 0 for each line
-//   cells 105/106 (VARTAB)  E; cells 115/116 (MEMSIZ) $9600; variables from E on
+//   cells 105/106 (VARTAB)  E; variables from E on
+//   cells 115/116 (MEMSIZ)  the top of the program area: $9600 until HIMEM: moves it
 #pragma once
 
 #include <cstddef>
@@ -18,8 +19,10 @@ namespace kestrodyn::applesoft {
 
 // The program start S from TXTTAB.
 int64_t ProgramStart(interfaces::Interpretable& ent);
-// The records of the image that fit below MEMSIZ with the two words of an empty variable area after them.
-std::size_t FittingImageWords(int64_t start, const std::vector<uint64_t>& image);
+// MEMSIZ as the cells hold it, when it lies above the program start and not above $C000; $9600 otherwise.
+int64_t MemSiz(interfaces::Interpretable& ent);
+// The records of the image that fit below the top with the two words of an empty variable area after them.
+std::size_t FittingImageWords(int64_t start, int64_t top, const std::vector<uint64_t>& image);
 // Writes the image from S + 1 and the end address into S; only whole records that fit below MEMSIZ are written,
 // and nothing when S itself leaves no room. Gives the end address.
 int64_t WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint64_t>& image);

@@ -34,7 +34,6 @@ using types::EntityState;
 
 // Cells of the zero-page pointers.
 constexpr int kVARTAB = 105, kARRTAB = 107, kSTREND = 109, kFRETOP = 111, kMEMSIZ = 115;
-constexpr int64_t kStringTop = 0x9600;
 constexpr int64_t kIOPage = 0xC000;
 // Run-state cells.
 constexpr int64_t kLineCell = 117, kStatementCell = 118, kDataCell = 123, kOnErrCell = 220, kStateCell = 227;
@@ -123,7 +122,8 @@ void DialectApplesoft::InitVarmap(Interpretable& ent, std::shared_ptr<types::Var
   // no image yet (a fresh slot) reads as an empty one rather than putting
   // the variables over page zero.
   const int64_t end = static_cast<int64_t>(ent.GetMemory(start));
-  if (end <= start || end >= kStringTop) ent.SetMemory(start, static_cast<uint64_t>(start + 1));
+  const int64_t top = MemSiz(ent);
+  if (end <= start || end >= top) ent.SetMemory(start, static_cast<uint64_t>(start + 1));
   ent.SetMemory(kVARTAB, ent.GetMemory(start) & 0xFF);
   ent.SetMemory(kVARTAB + 1, ent.GetMemory(start) >> 8);
   ent.SetMemory(kARRTAB, ent.GetMemory(start) & 0xFF);
@@ -133,8 +133,8 @@ void DialectApplesoft::InitVarmap(Interpretable& ent, std::shared_ptr<types::Var
   vm->SetVector(kVARTAB, g);
   vm->SetVector(kARRTAB, g);
   vm->SetVector(kSTREND, g + 1);
-  vm->SetVector(kFRETOP, kStringTop);
-  vm->SetVector(kMEMSIZ, kStringTop);
+  vm->SetVector(kFRETOP, top);
+  vm->SetVector(kMEMSIZ, top);
   ent.SetMemory(g, 0);
   ent.SetMemory(g + 1, 0);
   ent.SetVM(vm);

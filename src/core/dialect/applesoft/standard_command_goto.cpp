@@ -4,6 +4,7 @@
 #include "core/interfaces/call_stack.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
+#include "core/interfaces/stack_entry.h"
 #include "core/types/entity_state.h"
 
 namespace kestrodyn::applesoft {
@@ -22,6 +23,11 @@ Result<JumpTarget> EvaluateJumpTarget(interfaces::Interpretable& caller, const t
 
 Error MissingLine(const JumpTarget& target) { return Error("LINE DOES NOT EXIST (" + target.text + ")"); }
 
+bool InTypedCall(interfaces::Interpretable& caller) {
+  const auto stack = caller.GetStack();
+  return stack->Size() > 0 && stack->Content.back()->State == EntityState::RUNNING_INTERACTIVE;
+}
+
 std::pair<int64_t, Error> StandardCommandGOTO::Execute(const std::shared_ptr<interfaces::Producable>&,
                                                        interfaces::Interpretable& caller,
                                                        const types::TokenList& tokens,
@@ -32,7 +38,7 @@ std::pair<int64_t, Error> StandardCommandGOTO::Execute(const std::shared_ptr<int
   // Typed at the prompt, GOTO starts the stored program at the target; a missing target leaves the prompt as it
   // was, so the error is one of the typed line.
   const EntityState before = caller.GetState();
-  const bool start = before != EntityState::RUNNING && caller.GetStack()->Size() == 0;
+  const bool start = before != EntityState::RUNNING && !InTypedCall(caller);
   if (start) caller.SetState(EntityState::RUNNING);
   if (!caller.IsCodeRefValid(to)) {
     if (start) caller.SetState(before);

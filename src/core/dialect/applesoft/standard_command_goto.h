@@ -29,6 +29,10 @@ Result<JumpTarget> EvaluateJumpTarget(interfaces::Interpretable& caller, const t
 // "LINE DOES NOT EXIST (" + text + ")".
 Error MissingLine(const JumpTarget& target);
 
+// Whether a GOSUB typed at the prompt is running: its frame is the newest. Frames below it, or alone, may be those
+// a stopped program keeps for CONT.
+bool InTypedCall(interfaces::Interpretable& caller);
+
 // The most GOSUBs open at once: the call-stack record from $FE00 holds 31.
 inline constexpr int kMaxOpenCalls = 31;
 

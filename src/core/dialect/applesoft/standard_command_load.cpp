@@ -69,7 +69,7 @@ Error KeepWhatFits(interfaces::Interpretable& ent, interfaces::Dialecter& d) {
   if (!dynamic_cast<DialectApplesoft*>(&d)) return {};
   types::Algorithm code = ent.GetCode();
   const std::vector<uint64_t> image = d.GetMemoryRepresentation(code);
-  const size_t fit = FittingImageWords(ProgramStart(ent), image);
+  const size_t fit = FittingImageWords(ProgramStart(ent), MemSiz(ent), image);
   if (fit == image.size()) return {};
   // The fitting words end on a record boundary, and each record links past itself.
   size_t kept = 0;
@@ -237,8 +237,10 @@ void fixMemoryPtrs(interfaces::Interpretable& ent, const std::vector<uint64_t>& 
   const int64_t end = WriteProgramImage(ent, image);
   ent.SetMemory(int64_t{105}, static_cast<uint64_t>(end & 0xFF));
   ent.SetMemory(int64_t{106}, static_cast<uint64_t>(end >> 8));
-  ent.SetMemory(int64_t{115}, 0);
-  ent.SetMemory(int64_t{116}, 150);
+  // A top that HIMEM: moved stays; one the cells do not hold sensibly becomes $9600.
+  const int64_t top = MemSiz(ent);
+  ent.SetMemory(int64_t{115}, static_cast<uint64_t>(top & 0xFF));
+  ent.SetMemory(int64_t{116}, static_cast<uint64_t>(top >> 8));
   if (auto dialect = ent.GetDialect()) dialect->InitVarmap(ent, ent.GetLocal());
 }
 

@@ -41,8 +41,8 @@ Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interf
 Result<std::string> ProgramFileName(interfaces::Interpretable& caller, const types::TokenList& tokens,
                                     const Error& missing);
 
-// The current dialect's image of the interpreter's program written from TXTTAB on, VARTAB set to its end and
-// MEMSIZ to $9600, and the variables set up afresh by the dialect.
+// The current dialect's image of the interpreter's program written from TXTTAB on, VARTAB set to its end, MEMSIZ
+// kept (or $9600 when it holds no sensible top), and the variables set up afresh by the dialect.
 void fixMemoryPtrs(interfaces::Interpretable& ent);
 // The same with the image of the current program already made.
 void fixMemoryPtrs(interfaces::Interpretable& ent, const std::vector<uint64_t>& image);

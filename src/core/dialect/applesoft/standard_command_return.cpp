@@ -1,6 +1,7 @@
 // RETURN.
 #include "core/dialect/applesoft/standard_command_return.h"
 
+#include "core/dialect/applesoft/standard_command_goto.h"
 #include "core/interfaces/call_stack.h"
 #include "core/interfaces/interpretable.h"
 #include "core/types/entity_state.h"
@@ -11,6 +12,9 @@ std::pair<int64_t, Error> StandardCommandRETURN::Execute(const std::shared_ptr<i
                                                          interfaces::Interpretable& caller, const types::TokenList&,
                                                          std::shared_ptr<types::Algorithm>, types::CodeRef) {
   if (caller.GetStack()->Size() == 0) return {0, SilentWithoutCall ? Error() : Error("RETURN WITHOUT GOSUB ERROR")};
+  // Typed at the prompt over a subroutine a stopped program kept, RETURN goes back into that program.
+  if (caller.GetState() == types::EntityState::RUNNING_INTERACTIVE && !InTypedCall(caller))
+    caller.SetState(types::EntityState::RUNNING);
   if (Error err = caller.Return(true)) return {0, err};
   // The return position may be this very statement (10 GOSUB 20, 20 RETURN): it runs again, not the one after it.
   auto counter = caller.GetState() == types::EntityState::RUNNING ? caller.GetPC() : caller.GetLPC();

@@ -2,8 +2,6 @@
 // PR#, with the files in a temporary user folder.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "program_fixture.h"
+#include "temp_home.h"
 #include "api/client.h"
 #include "core/settings/settings.h"
 #include "core/dialect/command.h"
@@ -40,20 +39,9 @@ struct FakeLoad final : dialect::Command {
   }
 };
 
-class DosHookTest : public ProgramFixture {
+class DosHookTest : public ProgramFixture, protected TempHome {
  protected:
-  DosHookTest() {
-    std::string pattern = (fs::path(::testing::TempDir()) / "doshookXXXXXX").string();
-    home = mkdtemp(pattern.data());
-    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home}));
-    root = fs::path(home) / "Kestrodyn";
-    fs::create_directories(root);
-    ent->SetWorkDir("/local/");
-  }
-  ~DosHookTest() override {
-    std::error_code ec;
-    fs::remove_all(home, ec);
-  }
+  DosHookTest() { ent->SetWorkDir("/local/"); }
 
   // The program with D$ = Ctrl-D set first, run to its end.
   std::string Program(std::vector<std::string> lines) {
@@ -68,9 +56,6 @@ class DosHookTest : public ProgramFixture {
     std::ofstream(root / name, std::ios::binary) << bytes;
   }
   uint64_t Word(int64_t offset) { return mm->ReadInterpreterMemorySilent(0, static_cast<int>(offset)) & 0xFF; }
-
-  std::string home;
-  fs::path root;
 };
 
 TEST_F(DosHookTest, TextFileIsWrittenThenReadToItsEnd) {

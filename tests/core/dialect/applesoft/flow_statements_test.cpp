@@ -103,7 +103,9 @@ TEST_F(FlowTest, JumpsAndSubroutines) {
   // 31 calls fit the call record; the 32nd does not.
   EXPECT_EQ(Run({"10 N=N+1:GOSUB 10"}), "?OUT OF MEMORY ERROR AT LINE 10");
   EXPECT_EQ(Value("N"), "32");
-  EXPECT_EQ(ent->GetStack()->Size(), 0);  // the stop returned from every call
+  EXPECT_EQ(ent->GetStack()->Size(), 31);  // kept, as for any stop that CONT can go on from
+  Run({"10 END"});
+  EXPECT_EQ(ent->GetStack()->Size(), 0);
 }
 
 TEST_F(FlowTest, ReturnWithoutCallCanBeSilent) {
@@ -193,6 +195,42 @@ TEST_F(FlowTest, StopContEndNewClear) {
   Type("NEW");
   EXPECT_EQ(ent->GetCode().Size(), 0);
   EXPECT_EQ(ent->GetState(), types::EntityState::EMPTY);
+}
+
+// A stop inside a subroutine keeps it open: CONT goes on there and its RETURN comes back; what is typed at the
+// prompt meanwhile sees it.
+TEST_F(FlowTest, AStopInsideASubroutineKeepsItForCont) {
+  const std::vector<std::string> program = {"10 GOSUB 100:PRINT \"B\";", "20 PRINT \"C\"", "30 END",
+                                            "100 PRINT \"S\";:STOP:PRINT \"T\";", "110 RETURN"};
+  EXPECT_EQ(Run(program), "S|?BREAK AT LINE 100");
+  EXPECT_EQ(ent->GetStack()->Size(), 1);
+  EXPECT_EQ(Output("PRINT 7"), "7");
+  EXPECT_EQ(Output("CONT"), "TBC");
+  EXPECT_EQ(ent->GetStack()->Size(), 0);
+  // An error inside the subroutine stops it the same way.
+  EXPECT_EQ(Run({"10 GOSUB 100:PRINT \"B\"", "20 END", "100 X=1/0:PRINT \"T\";", "110 RETURN"}),
+            "?DIVIDE BY ZERO ERROR AT LINE 100");
+  EXPECT_EQ(Output("CONT"), "TB");
+
+  // Typed at the prompt: a GOSUB comes back to the typed line, RETURN goes back into the program.
+  Run(program);
+  EXPECT_EQ(Output("GOSUB 110:PRINT \"D\""), "D");
+  EXPECT_EQ(Output("GOSUB 110"), "");
+  EXPECT_EQ(ent->GetStack()->Size(), 1);
+  EXPECT_EQ(Output("RETURN"), "BC");
+  // GOTO starts the program there; RETURN then still comes back from the kept subroutine.
+  Run(program);
+  EXPECT_EQ(Output("GOTO 110"), "BC");
+  // CLEAR drops the subroutine with the variables; so do NEW and a new run.
+  Run(program);
+  Type("A=5");
+  Type("CLEAR");
+  EXPECT_EQ(ent->GetStack()->Size(), 0);
+  EXPECT_EQ(Value("A"), "0");
+  EXPECT_EQ(Output("CONT"), "T|?RETURN WITHOUT GOSUB ERROR AT LINE 110");
+  Run(program);
+  Type("NEW");
+  EXPECT_EQ(ent->GetStack()->Size(), 0);
 }
 
 TEST_F(FlowTest, ClassicPrograms) {

@@ -15,6 +15,7 @@
 #include "core/types/var_manager.h"
 #include "core/types/variable.h"
 #include "program_fixture.h"
+#include "temp_home.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
@@ -143,6 +144,21 @@ TEST_F(MachineAccessTest, CallRunsARoutineThatPrints) {
   EXPECT_EQ(Say("CALL -65536"), "?ILLEGAL QUANTITY ERROR");
 }
 
+// A routine saved with BSAVE and run back with BRUN prints through the firmware, at the prompt and in a program.
+TEST_F(MachineAccessTest, BrunRunsASavedRoutineThatPrints) {
+  TempHome folder;
+  ent->SetWorkDir("/local/");
+  Poke(0x300, kPrintA);
+  Type("D$ = CHR$(4)");
+  EXPECT_EQ(Say("PRINT D$;\"BSAVE PRINTA,A$300,L6\""), "");
+  Poke(0x300, {0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(Say("PRINT D$;\"BRUN PRINTA,A$300\""), "A");
+  EXPECT_EQ(ent->GetMemory(0x300), 0xA9u);
+  // A local file keeps no address of its own: it loads at $4000.
+  EXPECT_EQ(RunProgram({"10 PRINT CHR$(4);\"BRUN PRINTA\"", "20 PRINT \"B\""}), "AB");
+  EXPECT_EQ(ent->GetMemory(0x4000), 0xA9u);
+}
+
 TEST_F(MachineAccessTest, CallSleepsUntilTheRoutinesTimeHasPassed) {
   Poke(0x300, {0x60});
   const int64_t until = clock.now + 5'000'000;
@@ -258,6 +274,34 @@ TEST_F(MachineAccessTest, HimemBelowTheEndOfALongProgramIsRefused) {
   EXPECT_EQ(Say("HIMEM: 8192"), "?OUT OF MEMORY ERROR");
   EXPECT_EQ(Say("LOMEM: 8192"), "?OUT OF MEMORY ERROR");
   EXPECT_EQ(Say("HIMEM: " + std::to_string(end + 100)), "");
+}
+
+// A lowered top stays through RUN, CLEAR, NEW and every stored line, and the lines must fit below it.
+TEST_F(MachineAccessTest, HimemStaysThroughRunClearAndNewLines) {
+  Type("HIMEM: 16384");
+  Type("10 A$ = \"AB\" + \"C\"");
+  EXPECT_EQ(Word(115), 16384u);
+  Type("RUN");
+  EXPECT_EQ(Word(115), 16384u);
+  EXPECT_EQ(Word(111), 16384u - 3) << "the string right below the top";
+  Type("CLEAR");
+  EXPECT_EQ(Word(115), 16384u);
+  EXPECT_EQ(Word(111), 16384u);
+  Type("NEW");
+  EXPECT_EQ(Word(115), 16384u);
+
+  const std::string longLine = "20 REM " + std::string(200, 'X');
+  Type("HIMEM: 2200");
+  EXPECT_EQ(Say(longLine), "?OUT OF MEMORY");
+  EXPECT_EQ(ent->GetCode().Size(), 0);
+  EXPECT_EQ(Word(115), 2200u);
+  Type("HIMEM: 2400");
+  EXPECT_EQ(Say(longLine), "");
+  EXPECT_EQ(ent->GetCode().Size(), 1);
+  // A top the cells cannot hold, set behind HIMEM:'s back, is $9600 again.
+  Type("POKE 115,0:POKE 116,0");
+  Type("NEW");
+  EXPECT_EQ(Word(115), 0x9600u);
 }
 
 TEST_F(MachineAccessTest, VariableWatch) {

@@ -105,21 +105,21 @@ TEST_F(RuntimeStateTest, AThawResumesInsideLoopsAndSubroutineWithTheVariables) {
   EXPECT_EQ(Value("K"), "33");
 }
 
+// Stopped inside a loop inside a subroutine, the program goes on after the thaw as it would have without it: the
+// rest of the loop, the RETURN, and the line after the GOSUB.
 TEST_F(RuntimeStateTest, AProgramStoppedInALoopContinuesAfterTheThaw) {
   const std::vector<std::string> program = {
       "10 A=5:A$=\"X\"", "20 GOSUB 100", "30 PRINT \"END\";I", "40 END", "100 FOR I=1 TO 2 STEP .1",
-      "110 IF I>1.25 THEN STOP", "120 NEXT I", "130 RETURN"};
-  RunProgram(program);
+      "110 IF I>1.25 AND NOT S THEN S=1:STOP", "120 NEXT I", "130 RETURN"};
+  EXPECT_EQ(RunProgram(program), "?BREAK AT LINE 110");
   auto frozen = Frozen();
   Type("NEW");
   ASSERT_OK(ent->ThawBytes(frozen));
-  const std::string thawed = Say("PRINT A;A$;I");
-  const std::string continued = Say("CONT");
+  EXPECT_EQ(Say("PRINT A;A$;I"), "5X1.3");
+  EXPECT_EQ(Say("CONT"), "END2.1");
 
   RunProgram(program);
-  EXPECT_EQ(thawed, Say("PRINT A;A$;I"));
-  EXPECT_EQ(thawed, "5X1.3");
-  EXPECT_EQ(continued, Say("CONT"));
+  EXPECT_EQ(Say("CONT"), "END2.1");
 }
 
 TEST_F(RuntimeStateTest, ARecordThatDoesNotReadEmptiesItsStack) {
