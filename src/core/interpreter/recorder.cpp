@@ -1,6 +1,9 @@
 // The session recorder: events from the slot's tasks, the poller that turns them into chunks, and blocks.
 #include "core/interpreter/recorder.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "base/clock.h"
@@ -68,6 +71,15 @@ uint8_t* StuffedRecord(uint8_t* p, int64_t addr, uint64_t value) {
   for (int i = 0; i <= a; i++, address >>= 8) p = Stuffed(p, static_cast<uint8_t>(address));
   for (int i = 0; i <= v; i++, value >>= 8) p = Stuffed(p, static_cast<uint8_t>(value));
   return p;
+}
+
+// Maps the first bytes of a buffer's room in one call: page by page, a fresh block's first touches cost the
+// poller more than everything else it does for a busy recording. Only a hint; a failure changes nothing.
+void Prefault(std::vector<uint8_t>& buffer, size_t bytes) {
+  static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto from = (reinterpret_cast<uintptr_t>(buffer.data()) + page - 1) & ~(page - 1);
+  const auto to = (reinterpret_cast<uintptr_t>(buffer.data()) + std::min(bytes, buffer.capacity())) & ~(page - 1);
+  if (page > 1 && to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
 
 // The on-screen display layer's memory block and its layer record.
@@ -283,6 +295,7 @@ void Recorder::CommitBlock() {
   blockbuffer_.clear();
   // A block runs on past its size up to the next processor snapshot.
   blockbuffer_.reserve(2 * kRecorderBlockSize);
+  Prefault(blockbuffer_, kRecorderBlockSize + kRecorderBlockSize / 8);
   if (!usemem_ && !failed_.load(std::memory_order_relaxed)) {
     char name[32];
     std::snprintf(name, sizeof name, "block%.6lld.s", static_cast<long long>(blocknum_));
@@ -470,12 +483,16 @@ size_t Recorder::Drain() {
 
 void Recorder::Poll(std::stop_token stop) {
   try {
+    size_t took = 0;
     while (!stop.stop_requested() && running_.load(std::memory_order_relaxed)) {
       if (!muChan_->CanGet() && !ring_.HasWork()) {
         clock_.Sleep(std::chrono::milliseconds(1));
         continue;
       }
-      Drain();
+      // A poller right behind a busy writer would fight it for every line of the ring: after a small batch
+      // it lets the writes gather for up to 1 ms (a full ring wakes it at once).
+      if (took < memory::ChangeRing::kRoom / 4) ring_.WaitForWork(std::chrono::milliseconds(1));
+      took = Drain();
     }
   } catch (const std::exception& e) {
     kfmt::RPrintln("recorder: ", e.what());

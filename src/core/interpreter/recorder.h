@@ -146,12 +146,13 @@ class Recorder final : public interfaces::Countable, public std::enable_shared_f
   memory::ChangeRing& ring_;
   int64_t lastupdate_ = 0, batchNow_ = 0;
   bool clockRead_ = false;
-  std::atomic<bool> running_{false};
-  std::string pathname_;
+  // The executor's, touched on every instruction it counts: on a line of their own, away from the poller's.
+  alignas(64) std::atomic<bool> running_{false};
+  int64_t accCycles_ = 0;
+  alignas(64) std::string pathname_;
   int64_t blocknum_ = 1;
   std::vector<uint8_t> blockbuffer_;
   std::shared_ptr<RecorderEventStream> muChan_;
-  int64_t accCycles_ = 0;
   bool usemem_ = true;
   interfaces::ByteBlocks memblocks_;
   std::vector<uint8_t> spare_;  // a dropped block's storage, for the next block
