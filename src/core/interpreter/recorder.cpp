@@ -76,10 +76,12 @@ uint8_t* StuffedRecord(uint8_t* p, int64_t addr, uint64_t value) {
 // Maps the first bytes of a buffer's room in one call: page by page, a fresh block's first touches cost the
 // poller more than everything else it does for a busy recording. Only a hint; a failure changes nothing.
 void Prefault(std::vector<uint8_t>& buffer, size_t bytes) {
-  static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  static const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0) return;
+  const auto page = static_cast<uintptr_t>(pageSize);
   const auto from = (reinterpret_cast<uintptr_t>(buffer.data()) + page - 1) & ~(page - 1);
   const auto to = (reinterpret_cast<uintptr_t>(buffer.data()) + std::min(bytes, buffer.capacity())) & ~(page - 1);
-  if (page > 1 && to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
 
 // The on-screen display layer's memory block and its layer record.
