@@ -1,8 +1,10 @@
 // The processor of a slot running a loop that writes memory, with and without a session recording: the cost
-// of handing every write to the recorder.
+// of handing every write to the recorder. The rate is of wall time, so a writer held up by a poller that
+// falls behind counts.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <span>
 
 #include "core/hardware/apple2helpers/cpu.h"
@@ -47,21 +49,30 @@ void BM_ProcessorWritingMemory(benchmark::State& state) {
   }
   int64_t cycles = 0;
   for (auto _ : state) {
-    const int64_t before = cpu.GlobalCycles;
-    for (int i = 0; i < 100'000; i++) cpu.FetchExecute();
-    cycles += cpu.GlobalCycles - before;
-    if (mode == 2) {
-      state.PauseTiming();
-      r->Drain();
-      state.ResumeTiming();
+    // Timed by hand, a stretch at a time: pausing the benchmark's own timer reads the thread's processor time,
+    // which costs more than a short stretch. Mode 2 empties the queue between stretches, each few enough
+    // stores for the record ring to hold.
+    std::chrono::nanoseconds spent{0};
+    for (int stretch = 0; stretch < 10; stretch++) {
+      const int64_t before = cpu.GlobalCycles;
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < 10'000; i++) cpu.FetchExecute();
+      spent += std::chrono::steady_clock::now() - start;
+      cycles += cpu.GlobalCycles - before;
+      if (mode == 2) r->Drain();
     }
+    state.SetIterationTime(std::chrono::duration<double>(spent).count());
   }
   if (r) r->Stop();
   state.counters["emulated_MHz"] = benchmark::Counter(static_cast<double>(cycles) / 1e6, benchmark::Counter::kIsRate);
   settings::PBState[0].store(false);
 }
 // Arguments: the recording mode, the store loop or the waiting loop.
-BENCHMARK(BM_ProcessorWritingMemory)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_ProcessorWritingMemory)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->UseManualTime();
 
 }  // namespace
 }  // namespace kestrodyn::interpreter

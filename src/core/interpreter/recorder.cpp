@@ -1,6 +1,9 @@
 // The session recorder: events from the slot's tasks, the poller that turns them into chunks, and blocks.
 #include "core/interpreter/recorder.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "base/clock.h"
@@ -8,6 +11,7 @@
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/interpreter/interpreter.h"
+#include "core/memory/change_ring.h"
 #include "core/memory/memory_map.h"
 #include "encoding/ffpak/ffpak.h"
 #include "files/file_layer.h"
@@ -46,6 +50,40 @@ void PutRecord(std::vector<uint8_t>& out, int64_t addr, uint64_t value, bool rea
   for (int i = 0; i <= v; i++, value >>= 8) out.push_back(static_cast<uint8_t>(value));
 }
 
+// Writes one byte in its stuffed form.
+uint8_t* Stuffed(uint8_t* p, uint8_t b) {
+  if (b < 0x20 || b == 0xFF) {
+    *p++ = 0xFF;
+    *p++ = static_cast<uint8_t>(b + 0x80);
+  } else {
+    *p++ = b;
+  }
+  return p;
+}
+
+// PutRecord of a written value, stuffed as it goes: at most 13 bytes, 26 stuffed.
+uint8_t* StuffedRecord(uint8_t* p, int64_t addr, uint64_t value) {
+  const int a = addr >= 0x1000000 ? 3 : addr >= 0x10000 ? 2 : addr >= 0x100 ? 1 : 0;
+  int v = 0;
+  while (v < 7 && (value >> (8 * (v + 1))) != 0) v++;
+  p = Stuffed(p, static_cast<uint8_t>(a * 8 + v));
+  auto address = static_cast<uint32_t>(addr);
+  for (int i = 0; i <= a; i++, address >>= 8) p = Stuffed(p, static_cast<uint8_t>(address));
+  for (int i = 0; i <= v; i++, value >>= 8) p = Stuffed(p, static_cast<uint8_t>(value));
+  return p;
+}
+
+// Maps the first bytes of a buffer's room in one call: page by page, a fresh block's first touches cost the
+// poller more than everything else it does for a busy recording. Only a hint; a failure changes nothing.
+void Prefault(std::vector<uint8_t>& buffer, size_t bytes) {
+  static const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0) return;
+  const auto page = static_cast<uintptr_t>(pageSize);
+  const auto from = (reinterpret_cast<uintptr_t>(buffer.data()) + page - 1) & ~(page - 1);
+  const auto to = (reinterpret_cast<uintptr_t>(buffer.data()) + std::min(bytes, buffer.capacity())) & ~(page - 1);
+  if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+
 // The on-screen display layer's memory block and its layer record.
 bool Filtered(int64_t global) {
   const int64_t a = global % memory::kSlotWords;
@@ -71,9 +109,10 @@ void EnqueueChange(RecorderEventStream& chan, const memory::MemoryChange& c) {
 
 }  // namespace
 
-RecorderEventStream::RecorderEventStream() { events_.reserve(4096); }
+RecorderEventStream::RecorderEventStream(const memory::ChangeRing& ring) : ring_(ring) { events_.reserve(4096); }
 
 void RecorderEventStream::Put(RecorderEvent&& e) {
+  e.mark = ring_.Pushed();
   std::lock_guard lock(mu_);
   events_.push_back(std::move(e));
   size_.store(events_.size(), std::memory_order_relaxed);
@@ -91,9 +130,12 @@ Recorder::Recorder(Interpreter& source, const std::string& folder, interfaces::B
       mm_(source.GetMemoryMap()),
       slot_(static_cast<int>(source.GetMemIndex())),
       clock_(source.GetClock()),
+      ring_(mm_.RecordRing(slot_)),
       pathname_(folder), usemem_(folder.empty()), memblocks_(std::move(blocks)) {
+  muChan_ = std::make_shared<RecorderEventStream>(ring_);
   blockbuffer_.reserve(kRecorderBlockSize);
   work_.reserve(4096);
+  run_.reserve(kRecorderRunWrites);
   if (!memblocks_.empty()) {
     blockbuffer_ = std::move(memblocks_.back());
     memblocks_.pop_back();
@@ -105,6 +147,7 @@ Recorder::~Recorder() {
   poller_.request_stop();
   if (poller_.joinable()) poller_.join();
   if (started_ && !finished_) {
+    ring_.Close();
     mm_.SetRecordLogger(slot_, nullptr, nullptr);
     mm_.DisableLogTracking(slot_);
   }
@@ -129,6 +172,11 @@ void Recorder::Start(bool withTask) {
   LogCPU();
   (void)FreezeInitial();
   lastupdate_ = clock_.NowNanos();
+  // What an earlier recording of the slot left behind is not this one's.
+  ring_.Discard();
+  ring_.TakeReports();
+  // A running poller makes the slot's writers wait for room rather than lose a write.
+  if (withTask) ring_.Open();
   auto& mm = mm_;
   const int slot = slot_;
   // The loggers own the queue, not the recorder: a write in flight never reaches a recorder that is gone.
@@ -211,7 +259,7 @@ void Recorder::WriteBlock(int64_t delay, const linkweave::LinkWeaveBundle& bundl
   if (!frame.Ok()) return;
   if (bundle.ID == "CPU" && blockbuffer_.size() > kRecorderBlockSize) CommitBlock();
   frame_ = std::move(*frame);
-  AppendFrame(delay);
+  AppendChunk(delay, frame_);
 }
 
 void Recorder::WriteChunk(int64_t delay, const char* id) {
@@ -221,11 +269,11 @@ void Recorder::WriteChunk(int64_t delay, const char* id) {
   ffpak::FFPackInto(payload_, frame_);
   frame_.push_back('\r');
   frame_.push_back('\n');
-  AppendFrame(delay);
+  AppendChunk(delay, frame_);
 }
 
-// delay, L, frame_, L; a gap longer than one delay holds goes in front, in chunks that change nothing.
-void Recorder::AppendFrame(int64_t delay) {
+// delay, L, the frame, L; a gap longer than one delay holds goes in front, in chunks that change nothing.
+void Recorder::AppendChunk(int64_t delay, std::span<const uint8_t> frame) {
   // "BMU" with no records, framed.
   static constexpr uint8_t kFiller[] = {'B', 'M', 'U', '#', 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x80, '\r', '\n'};
   for (; delay > kRecorderMaxDelay; delay -= kRecorderMaxDelay) {
@@ -235,16 +283,21 @@ void Recorder::AppendFrame(int64_t delay) {
     Put24(blockbuffer_, sizeof kFiller);
   }
   Put24(blockbuffer_, static_cast<uint64_t>(delay < 0 ? 0 : delay));
-  Put24(blockbuffer_, frame_.size());
-  Out(frame_);
-  Put24(blockbuffer_, frame_.size());
+  Put24(blockbuffer_, frame.size());
+  blockbuffer_.insert(blockbuffer_.end(), frame.begin(), frame.end());
+  Put24(blockbuffer_, frame.size());
 }
 
 void Recorder::CommitBlock() {
   std::vector<uint8_t> block = std::move(blockbuffer_);
-  // Room for a whole block, so that a busy recording does not copy its block as it grows.
-  blockbuffer_ = {};
-  blockbuffer_.reserve(kRecorderBlockSize + 0x1000);
+  // The storage of the block that drops out of memory, or room for a whole block: a busy recording
+  // neither copies its block as it grows nor takes fresh pages for every block.
+  blockbuffer_ = std::move(spare_);
+  spare_ = {};
+  blockbuffer_.clear();
+  // A block runs on past its size up to the next processor snapshot.
+  blockbuffer_.reserve(2 * kRecorderBlockSize);
+  Prefault(blockbuffer_, kRecorderBlockSize + kRecorderBlockSize / 8);
   if (!usemem_ && !failed_.load(std::memory_order_relaxed)) {
     char name[32];
     std::snprintf(name, sizeof name, "block%.6lld.s", static_cast<long long>(blocknum_));
@@ -255,8 +308,10 @@ void Recorder::CommitBlock() {
   {
     std::lock_guard lock(blocksMu_);
     memblocks_.push_back(std::move(block));
-    if (memblocks_.size() > kRecorderMemBlocks)
+    if (memblocks_.size() > kRecorderMemBlocks) {
+      spare_ = std::move(memblocks_.front());
       memblocks_.erase(memblocks_.begin(), memblocks_.begin() + static_cast<long>(memblocks_.size() - kRecorderMemBlocks));
+    }
   }
   blocknum_++;
 }
@@ -294,7 +349,7 @@ void Recorder::Redirect(const std::string& folder, int64_t blocknum) {
   started_ = finished_ = false;
   failed_.store(false, std::memory_order_relaxed);
   writeError_.clear();
-  muChan_ = std::make_shared<RecorderEventStream>();
+  muChan_ = std::make_shared<RecorderEventStream>(ring_);
 }
 
 void Recorder::Unhook() {
@@ -303,6 +358,10 @@ void Recorder::Unhook() {
 }
 
 int64_t Recorder::TimedDelay() {
+  if (!clockRead_) {
+    batchNow_ = clock_.NowNanos();
+    clockRead_ = true;
+  }
   const int64_t now = batchNow_;
   const int64_t delay = (now - lastupdate_) / 1000;
   lastupdate_ = now;
@@ -324,29 +383,10 @@ void Recorder::Convert(RecorderEvent& e) {
       Put32(payload_, e.v[1]);
       WriteChunk(0, e.kind == K::memmode ? "MMD" : "VMD");
       return;
-    case K::mem: {
-      if (Filtered(e.global)) {
-        kfmt::Println("FILTER");
-        return;
-      }
-      std::span<const uint64_t> values = e.words ? std::span<const uint64_t>(*e.words)
-                                                 : std::span<const uint64_t>(e.v.data(), static_cast<size_t>(e.nv));
-      const size_t n = values.size();
-      payload_.resize(3);
-      if (n == 0) {
-        PutRecord(payload_, e.global, 0, true);
-      } else {
-        // New values, then old ones; an odd count has no old values.
-        const size_t half = n % 2 == 0 ? n / 2 : n;
-        for (size_t i = 0; i < n; i++) PutRecord(payload_, e.global + static_cast<int64_t>(i % half), values[i], false);
-      }
-      const size_t count = n == 0 ? 1 : n;
-      payload_[0] = static_cast<uint8_t>(count >> 16);
-      payload_[1] = static_cast<uint8_t>(count >> 8);
-      payload_[2] = static_cast<uint8_t>(count);
-      WriteChunk(TimedDelay(), "BMU");
+    case K::mem:
+      ConvertChange(e.global, e.words ? std::span<const uint64_t>(*e.words)
+                                      : std::span<const uint64_t>(e.v.data(), static_cast<size_t>(e.nv)));
       return;
-    }
     case K::audio: {
       if (e.count < 1) return;
       const std::vector<uint64_t> none;
@@ -363,27 +403,98 @@ void Recorder::Convert(RecorderEvent& e) {
   }
 }
 
+void Recorder::ConvertChange(int64_t global, std::span<const uint64_t> values) {
+  if (Filtered(global)) {
+    kfmt::Println("FILTER");
+    return;
+  }
+  const size_t n = values.size();
+  payload_.clear();
+  payload_.resize(3);
+  if (n == 0) {
+    PutRecord(payload_, global, 0, true);
+  } else {
+    // New values, then old ones; an odd count has no old values.
+    const size_t half = n % 2 == 0 ? n / 2 : n;
+    for (size_t i = 0; i < n; i++) PutRecord(payload_, global + static_cast<int64_t>(i % half), values[i], false);
+  }
+  const size_t count = n == 0 ? 1 : n;
+  payload_[0] = static_cast<uint8_t>(count >> 16);
+  payload_[1] = static_cast<uint8_t>(count >> 8);
+  payload_[2] = static_cast<uint8_t>(count);
+  WriteChunk(TimedDelay(), "BMU");
+}
+
+// The writes taken from the ring in a row go into one "BMU" chunk: their new values in order, then their old
+// values last write first, so that playing the chunk backwards leaves each word as it was before the first.
+void Recorder::FlushWrites() {
+  if (run_.empty()) return;
+  const size_t records = 2 * run_.size();
+  const size_t most = 4 + 6 + records * 26 + 2;
+  if (runFrame_.size() < most) runFrame_.resize(most);
+  uint8_t* const start = runFrame_.data();
+  uint8_t* p = start;
+  for (uint8_t b : {'B', 'M', 'U', '#'}) *p++ = b;
+  for (int shift : {16, 8, 0}) p = Stuffed(p, static_cast<uint8_t>(records >> shift));
+  for (const Write& w : run_) p = StuffedRecord(p, w.global, w.value);
+  for (auto w = run_.rbegin(); w != run_.rend(); ++w) p = StuffedRecord(p, w->global, w->old);
+  *p++ = '\r';
+  *p++ = '\n';
+  run_.clear();
+  AppendChunk(TimedDelay(), std::span<const uint8_t>(start, p));
+}
+
+size_t Recorder::TakeRing(size_t before) {
+  size_t n = 0;
+  memory::ChangeRing::Entry c;
+  while (!failed_.load(std::memory_order_relaxed) && ring_.Pop(c, before)) {
+    ++n;
+    if (c.words) {
+      FlushWrites();
+      ConvertChange(c.global, *c.words);
+      c.words.reset();
+    } else if (Filtered(c.global)) {
+      kfmt::Println("FILTER");
+    } else {
+      run_.push_back({c.global, c.word, c.old});
+      if (run_.size() == kRecorderRunWrites) FlushWrites();
+    }
+  }
+  FlushWrites();
+  return n;
+}
+
 size_t Recorder::Drain() {
+  // Read before the events are taken: an event queued after this lies past it in the ring.
+  const size_t end = ring_.Pushed();
   muChan_->TakeAll(work_);
-  // One clock read per batch: the events of a batch were waiting together.
-  if (!work_.empty()) batchNow_ = clock_.NowNanos();
+  // One clock read per batch: the events and writes of a batch were waiting together.
+  clockRead_ = false;
+  size_t n = 0;
   for (auto& e : work_) {
+    n += TakeRing(e.mark);
     if (failed_.load(std::memory_order_relaxed)) break;
     Convert(e);
+    ++n;
   }
-  const size_t n = work_.size();
+  n += TakeRing(end);
+  mm_.UseSequenceNumbers(ring_.TakeReports());
   work_.clear();
   return n;
 }
 
 void Recorder::Poll(std::stop_token stop) {
   try {
+    size_t took = 0;
     while (!stop.stop_requested() && running_.load(std::memory_order_relaxed)) {
-      if (!muChan_->CanGet()) {
+      if (!muChan_->CanGet() && !ring_.HasWork()) {
         clock_.Sleep(std::chrono::milliseconds(1));
         continue;
       }
-      Drain();
+      // A poller right behind a busy writer would fight it for every line of the ring: after a small batch
+      // it lets the writes gather for up to 1 ms (a full ring wakes it at once).
+      if (took < memory::ChangeRing::kRoom / 4) ring_.WaitForWork(std::chrono::milliseconds(1));
+      took = Drain();
     }
   } catch (const std::exception& e) {
     kfmt::RPrintln("recorder: ", e.what());
@@ -402,6 +513,7 @@ void Recorder::Stop() {
   // The poller ends first; what it left behind is written here, with the world stopped.
   poller_.request_stop();
   if (poller_.joinable()) poller_.join();
+  ring_.Close();
   source_.ClearCycleCounter(shared_from_this());
   Unhook();
   Drain();

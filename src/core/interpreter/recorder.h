@@ -30,6 +30,7 @@ namespace kestrodyn {
 class Clock;
 }
 namespace kestrodyn::memory {
+class ChangeRing;
 class MemoryMap;
 }
 
@@ -41,6 +42,8 @@ inline constexpr int64_t kRecorderSnapshotCycles = 102'300;
 inline constexpr size_t kRecorderBlockSize = 0x40000;
 inline constexpr size_t kRecorderMemBlocks = 500;
 inline constexpr int64_t kRecorderMaxDelay = 0xFFFFFF;
+// The most writes of the slot that one "BMU" chunk holds.
+inline constexpr size_t kRecorderRunWrites = 4096;
 
 // One event on its way to the poller. Plain words for the common kinds, so that queueing a one-word write
 // allocates nothing; a run of words or a sample buffer owns its words.
@@ -51,6 +54,8 @@ struct RecorderEvent {
   int8_t nv = 0;  // mem: words in v (new, old), or -1 when words holds them
   int32_t count = 0, rate = 0;
   int64_t global = 0;
+  // The slot's record ring position when the event was queued: the writes before it come first.
+  size_t mark = 0;
   // mem: new, old; memmode/vidmode: last, new.
   std::array<uint64_t, 2> v{};
   // cpu: PC, P, SP, A, X, Y, video flags, memory flags, speed; audio: the samples; mem: a run's words.
@@ -58,10 +63,11 @@ struct RecorderEvent {
 };
 
 // The queue between the event producers (any task) and the poller. A producer takes the lock for one append
-// into storage that keeps its room; the poller takes all waiting events at once by swapping.
+// into storage that keeps its room; the poller takes all waiting events at once by swapping. The slot's
+// writes themselves go into its record ring; each event is marked with the ring's position.
 class RecorderEventStream {
  public:
-  RecorderEventStream();
+  explicit RecorderEventStream(const memory::ChangeRing& ring);
   void Put(RecorderEvent&& e);
   // Moves every waiting event, oldest first, into out (emptied first).
   void TakeAll(std::vector<RecorderEvent>& out);
@@ -69,6 +75,7 @@ class RecorderEventStream {
   bool CanGet() const { return size_.load(std::memory_order_relaxed) != 0; }
 
  private:
+  const memory::ChangeRing& ring_;
   std::mutex mu_;
   std::vector<RecorderEvent> events_;
   std::atomic<size_t> size_{0};
@@ -94,7 +101,8 @@ class Recorder final : public interfaces::Countable, public std::enable_shared_f
   void CommitBlock();
   Error FreezeInitial();
   void Out(const std::vector<uint8_t>& bytes) { blockbuffer_.insert(blockbuffer_.end(), bytes.begin(), bytes.end()); }
-  // Turns every queued event into chunks; returns how many events it took.
+  // Turns every queued event and every write waiting in the slot's record ring into chunks, in the order
+  // they came; returns how many it took. The time of the batch is read once, at its first timed chunk.
   size_t Drain();
 
   // Countable
@@ -119,9 +127,14 @@ class Recorder final : public interfaces::Countable, public std::enable_shared_f
   friend Result<std::shared_ptr<Recorder>> NewRecorder(Interpreter&, const std::string&, interfaces::ByteBlocks);
   void Poll(std::stop_token stop);
   void Convert(RecorderEvent& e);
+  // A "BMU" chunk of one change: new values, then old ones.
+  void ConvertChange(int64_t global, std::span<const uint64_t> values);
+  void FlushWrites();
+  // Converts the writes of the ring queued before the position; one-word writes in a row share a chunk.
+  size_t TakeRing(size_t before);
   // Appends a binary chunk of the id and payload_ through the reused frame buffer.
   void WriteChunk(int64_t delay, const char* id);
-  void AppendFrame(int64_t delay);
+  void AppendChunk(int64_t delay, std::span<const uint8_t> frame);
   int64_t TimedDelay();
   void Unhook();
   void Fail(const std::string& text);
@@ -130,22 +143,32 @@ class Recorder final : public interfaces::Countable, public std::enable_shared_f
   memory::MemoryMap& mm_;
   int slot_;
   Clock& clock_;
+  memory::ChangeRing& ring_;
   int64_t lastupdate_ = 0, batchNow_ = 0;
-  std::atomic<bool> running_{false};
-  std::string pathname_;
+  bool clockRead_ = false;
+  // The executor's, touched on every instruction it counts: on a line of their own, away from the poller's.
+  alignas(64) std::atomic<bool> running_{false};
+  int64_t accCycles_ = 0;
+  alignas(64) std::string pathname_;
   int64_t blocknum_ = 1;
   std::vector<uint8_t> blockbuffer_;
-  std::shared_ptr<RecorderEventStream> muChan_ = std::make_shared<RecorderEventStream>();
-  int64_t accCycles_ = 0;
+  std::shared_ptr<RecorderEventStream> muChan_;
   bool usemem_ = true;
   interfaces::ByteBlocks memblocks_;
+  std::vector<uint8_t> spare_;  // a dropped block's storage, for the next block
   mutable std::mutex blocksMu_;  // memblocks_, read by other tasks while the poller adds
   int64_t lastmemmode_ = 0, lastvidmode_ = 0;
   bool started_ = false, finished_ = false;
   std::atomic<bool> failed_{false};
   std::string writeError_;
   std::vector<RecorderEvent> work_;
+  struct Write {
+    int64_t global;
+    uint64_t value, old;
+  };
+  std::vector<Write> run_;  // the ring's writes waiting for their chunk
   std::vector<uint8_t> payload_, frame_;  // the poller's, reused from chunk to chunk
+  std::vector<uint8_t> runFrame_;         // FlushWrites' frame, only ever growing
   std::jthread poller_;
 };
 

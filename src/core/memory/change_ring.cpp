@@ -7,25 +7,31 @@
 
 namespace kestrodyn::memory {
 
-ChangeRing::ChangeRing() : cells_(std::make_unique<Cell[]>(kRoom)) {
+ChangeRing::ChangeRing(bool everyPage) : cells_(std::make_unique<Cell[]>(kRoom)) {
   // A cell is free for the writer whose position equals its number, and full for the reader one past it.
   for (size_t i = 0; i < kRoom; ++i) cells_[i].seq.store(i, std::memory_order_relaxed);
+  if (everyPage) {
+    for (auto& page : pages_) page.store(kHinted, std::memory_order_relaxed);
+    return;
+  }
   // Zero page, stack, the interpreter's two own pages and the I/O page.
   for (int page : {0x00, 0x01, 0x9A, 0x9B, 0xC0}) pages_[page].store(kUnshared, std::memory_order_relaxed);
 }
 
 ChangeRing::~ChangeRing() = default;
 
-bool ChangeRing::TryPush(int64_t g, uint64_t word, std::unique_ptr<std::vector<uint64_t>>* words) {
+bool ChangeRing::TryPush(int64_t g, uint64_t word, uint64_t old, std::unique_ptr<std::vector<uint64_t>>* words) {
   size_t pos = tail_.load(std::memory_order_relaxed);
   for (;;) {
     Cell& c = cells_[pos % kRoom];
     const size_t seq = c.seq.load(std::memory_order_acquire);
     const auto dif = static_cast<std::ptrdiff_t>(seq - pos);
     if (dif == 0) {
-      if (tail_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
+      // Release: what the writer did before this change is seen by a reader of Pushed() past it.
+      if (tail_.compare_exchange_weak(pos, pos + 1, std::memory_order_release, std::memory_order_relaxed)) {
         c.entry.global = g;
         c.entry.word = word;
+        c.entry.old = old;
         if (words) c.entry.words = std::move(*words);
         c.seq.store(pos + 1, std::memory_order_release);
         return true;
@@ -38,7 +44,7 @@ bool ChangeRing::TryPush(int64_t g, uint64_t word, std::unique_ptr<std::vector<u
   }
 }
 
-void ChangeRing::PushWaiting(int64_t g, uint64_t word, std::unique_ptr<std::vector<uint64_t>>* words) {
+void ChangeRing::PushWaiting(int64_t g, uint64_t word, uint64_t old, std::unique_ptr<std::vector<uint64_t>>* words) {
   bool pushed = false;
   {
     std::unique_lock lock(mu_);
@@ -48,9 +54,9 @@ void ChangeRing::PushWaiting(int64_t g, uint64_t word, std::unique_ptr<std::vect
       wake_ = true;
       work_.notify_one();
       const auto until = std::chrono::steady_clock::now() + kRoomWait;
-      while (!(pushed = TryPush(g, word, words)) && open_)
+      while (!(pushed = TryPush(g, word, old, words)) && open_)
         if (room_.wait_until(lock, until) == std::cv_status::timeout) {
-          pushed = TryPush(g, word, words);
+          pushed = TryPush(g, word, old, words);
           break;
         }
       waiting_.fetch_sub(1);
@@ -59,24 +65,28 @@ void ChangeRing::PushWaiting(int64_t g, uint64_t word, std::unique_ptr<std::vect
   if (!pushed) dropped_.fetch_add(1, std::memory_order_relaxed);
 }
 
-void ChangeRing::PushBlock(int64_t g, std::span<const uint64_t> words) {
-  auto list = std::make_unique<std::vector<uint64_t>>(words.begin(), words.end());
-  if (!TryPush(g, 0, &list)) PushWaiting(g, 0, &list);
+void ChangeRing::PushBlock(int64_t g, std::span<const uint64_t> words, std::span<const uint64_t> old) {
+  auto list = std::make_unique<std::vector<uint64_t>>();
+  list->reserve(words.size() + old.size());
+  list->insert(list->end(), words.begin(), words.end());
+  list->insert(list->end(), old.begin(), old.end());
+  if (!TryPush(g, 0, 0, &list)) PushWaiting(g, 0, 0, &list);
 }
 
-void ChangeRing::CaptureBlock(int64_t g, std::span<const uint64_t> words) {
+void ChangeRing::CaptureBlock(int64_t g, std::span<const uint64_t> words, std::span<const uint64_t> old) {
   reports_.fetch_add(1, std::memory_order_relaxed);
   if (words.empty() || !Travels(g, kHinted | kUnshared, kHinted)) return;
   if (words.size() == 1) {
-    if (!TryPush(g, words[0], nullptr)) PushWaiting(g, words[0], nullptr);
+    const uint64_t was = old.empty() ? 0 : old[0];
+    if (!TryPush(g, words[0], was, nullptr)) PushWaiting(g, words[0], was, nullptr);
   } else {
-    PushBlock(g, words);
+    PushBlock(g, words, old);
   }
 }
 
 void ChangeRing::Post(int64_t g, uint64_t word) {
   if (!Travels(g, kHinted, kHinted)) return;
-  if (!TryPush(g, word, nullptr)) PushWaiting(g, word, nullptr);
+  if (!TryPush(g, word, 0, nullptr)) PushWaiting(g, word, 0, nullptr);
 }
 
 void ChangeRing::PostBlock(int64_t g, std::span<const uint64_t> words) {
@@ -87,9 +97,10 @@ void ChangeRing::PostBlock(int64_t g, std::span<const uint64_t> words) {
     PushBlock(g, words);
 }
 
-bool ChangeRing::Pop(Entry& out) {
+bool ChangeRing::Pop(Entry& out, size_t before) {
   size_t pos = head_.load(std::memory_order_relaxed);
   for (;;) {
+    if (pos >= before) return false;
     Cell& c = cells_[pos % kRoom];
     const size_t seq = c.seq.load(std::memory_order_acquire);
     const auto dif = static_cast<std::ptrdiff_t>(seq - (pos + 1));
@@ -97,6 +108,7 @@ bool ChangeRing::Pop(Entry& out) {
       if (head_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
         out.global = c.entry.global;
         out.word = c.entry.word;
+        out.old = c.entry.old;
         out.words = std::move(c.entry.words);
         c.seq.store(pos + kRoom, std::memory_order_release);
         // Waiting writers go on once a stretch of the ring is free, not at every cell.

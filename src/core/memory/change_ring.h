@@ -1,8 +1,8 @@
-// A shared slot's captured changes on their way to its share's sender: a fixed ring that the slot's writers
-// fill without a lock or an allocation per word, and that the sender empties.
+// A slot's captured changes on their way to its share's sender or its recorder: a fixed ring that the slot's
+// writers fill without a lock or an allocation per word, and that the sender empties.
 //
-//   ChangeRing& ring = mm.ShareRing(slot);   // made once per slot, lives as long as the map
-//   ring.Capture(g, v, reports);             // a writer: one word, dropped at once when its page never travels
+//   ChangeRing& ring = mm.ShareRing(slot);   // made once per slot, lives as long as the map (RecordRing alike)
+//   ring.Capture(g, v, old, reports);        // a writer: one word, dropped at once when its page never travels
 //   ring.Post(g, v);                         // the share's Post, the same queue
 //   ring.Open(); ... ring.Pop(entry) ...     // the sender; Close() when it ends
 //
@@ -31,14 +31,16 @@ class ChangeRing {
   // How long a writer waits for room while a sender runs, before the change is dropped.
   static constexpr auto kRoomWait = std::chrono::milliseconds(20);
 
-  // One change: a word, or a run of words that the entry owns.
+  // One change: a word and its old value, or a run of words that the entry owns (a recording's run holds
+  // the new values, then the old ones).
   struct Entry {
     int64_t global = 0;
-    uint64_t word = 0;
+    uint64_t word = 0, old = 0;
     std::unique_ptr<std::vector<uint64_t>> words;
   };
 
-  ChangeRing();
+  // A ring for a recording keeps every page; a share's drops the pages its viewers never need.
+  explicit ChangeRing(bool everyPage = false);
   ~ChangeRing();
   ChangeRing(const ChangeRing&) = delete;
   ChangeRing& operator=(const ChangeRing&) = delete;
@@ -46,23 +48,36 @@ class ChangeRing {
   // A write of the slot as the change log captures it, standing for `reports` reports of the word: pages the
   // share never sends (zero page, stack, the interpreter's own pages, I/O, machine memory outside every hint)
   // stop here.
-  void Capture(int64_t g, uint64_t word, int reports) {
+  void Capture(int64_t g, uint64_t word, uint64_t old, int reports) {
     // A plain add: a locked one per write costs the processor a tenth of its speed, and a count lost to two
     // writers at once only narrows a gap in the sequence numbers.
     reports_.store(reports_.load(std::memory_order_relaxed) + static_cast<uint64_t>(reports),
                    std::memory_order_relaxed);
     if (!Travels(g, kHinted | kUnshared, kHinted)) return;
-    if (!TryPush(g, word, nullptr)) [[unlikely]]
-      PushWaiting(g, word, nullptr);
+    // TryPush's first try, inline: the writer of the slot is nearly always alone and finds room.
+    size_t pos = tail_.load(std::memory_order_relaxed);
+    Cell& c = cells_[pos % kRoom];
+    if (c.seq.load(std::memory_order_acquire) == pos &&
+        tail_.compare_exchange_strong(pos, pos + 1, std::memory_order_release, std::memory_order_relaxed))
+        [[likely]] {
+      c.entry.global = g;
+      c.entry.word = word;
+      c.entry.old = old;
+      c.seq.store(pos + 1, std::memory_order_release);
+      return;
+    }
+    if (!TryPush(g, word, old, nullptr)) [[unlikely]]
+      PushWaiting(g, word, old, nullptr);
   }
-  void CaptureBlock(int64_t g, std::span<const uint64_t> words);
+  // A run of words; with old values (a recording's), the entry keeps both.
+  void CaptureBlock(int64_t g, std::span<const uint64_t> words, std::span<const uint64_t> old = {});
   // A change handed over as it is (the share's own Post): only machine memory outside every hint stops here.
   void Post(int64_t g, uint64_t word);
   void PostBlock(int64_t g, std::span<const uint64_t> words);
 
-  // The sender's side. Pop takes the oldest change; WaitForWork returns when a writer found the ring full,
-  // Close was called or the timeout passed.
-  bool Pop(Entry& out);
+  // The sender's side. Pop takes the oldest change, if it was queued at a position before `before`;
+  // WaitForWork returns when a writer found the ring full, Close was called or the timeout passed.
+  bool Pop(Entry& out, size_t before = SIZE_MAX);
   void WaitForWork(std::chrono::milliseconds timeout);
   void Open();
   void Close();
@@ -72,6 +87,10 @@ class ChangeRing {
   void Discard();
 
   uint64_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
+  // The position the next change will take: a mark that orders the ring against another queue of the writer.
+  size_t Pushed() const { return tail_.load(std::memory_order_acquire); }
+  // A hint without the lock: some change waits.
+  bool HasWork() const { return head_.load(std::memory_order_relaxed) != tail_.load(std::memory_order_relaxed); }
   // The reports captured since the last call: the sequence numbers they use up.
   uint64_t TakeReports() { return reports_.exchange(0, std::memory_order_relaxed); }
 
@@ -89,9 +108,9 @@ class ChangeRing {
     const int64_t off = g & 0xFFFFF;
     return off >= 0x20000 || (pages_[off >> 8].load(std::memory_order_relaxed) & mask) == want;
   }
-  bool TryPush(int64_t g, uint64_t word, std::unique_ptr<std::vector<uint64_t>>* words);
-  void PushWaiting(int64_t g, uint64_t word, std::unique_ptr<std::vector<uint64_t>>* words);
-  void PushBlock(int64_t g, std::span<const uint64_t> words);
+  bool TryPush(int64_t g, uint64_t word, uint64_t old, std::unique_ptr<std::vector<uint64_t>>* words);
+  void PushWaiting(int64_t g, uint64_t word, uint64_t old, std::unique_ptr<std::vector<uint64_t>>* words);
+  void PushBlock(int64_t g, std::span<const uint64_t> words, std::span<const uint64_t> old = {});
   void WakeWriters();
 
   std::unique_ptr<Cell[]> cells_;

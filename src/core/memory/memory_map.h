@@ -255,6 +255,9 @@ class MemoryMap {
   void SetShareLoggers(int slot, ChangeLogger logger, AudioLogger audioLogger);
   // The slot's share ring, made at the first call and kept as long as the map.
   ChangeRing& ShareRing(int slot);
+  // The slot's record ring, alike: while record mode is on (SetRecordLogger), the slot's writes go into it,
+  // with their old values, instead of through the record logger; the recorder empties it.
+  ChangeRing& RecordRing(int slot);
   // Sequence numbers that a share's captured writes used up; its sender adds them once per batch.
   void UseSequenceNumbers(uint64_t n);
 
@@ -296,14 +299,14 @@ class MemoryMap {
   void LogWord(int64_t g, uint64_t newValue, uint64_t oldValue, int reports);
   // Numbers the change and hands it to the slot's logger; the page test drops unshared pages after numbering.
   void Deliver(MemoryChange change, bool pageTest);
-  // Hands a change of a tracked slot to its capture mode; only record mode
-  // keeps the old values.
-  void Capture(int slot, int64_t g, std::span<const uint64_t> values, std::span<const uint64_t> old, int64_t now);
+  // Hands a change of a tracked slot without a ring to its capture mode.
+  void Capture(int slot, int64_t g, std::span<const uint64_t> values, int64_t now);
   void SetTrack(int slot, bool on);
   void UpdateWatched();
   void LogDirectWrite(int64_t g, uint64_t newValue, uint64_t oldValue);
-  bool ShareCapture(int64_t g, uint64_t newValue, int reports);
-  void SetShareRing(int slot, ChangeRing* ring);
+  bool KeptOut(int64_t g) const;
+  bool RingCapture(int64_t g, uint64_t newValue, uint64_t oldValue, int reports);
+  void SetCaptureRing(int slot, ChangeRing* ring);
   int64_t Now() const;
 
  public:
@@ -365,11 +368,13 @@ class MemoryMap {
   std::mutex watchMutex_;
   std::array<std::atomic<bool>, kSlots> watched_{};
   std::atomic<bool> timed_{false};
-  // Per slot while its share captures: the ring its writes go to; and the
-  // same while no hook listens and nothing captures with times, when a write
-  // needs nothing but the ring (kept by UpdateWatched).
-  std::array<std::atomic<ChangeRing*>, kSlots> shareRing_{};
+  // Per slot while its share or its recording captures: the ring its writes
+  // go to; and the same while no hook listens and nothing captures with
+  // times, when a write needs nothing but the ring (kept by UpdateWatched).
+  std::array<std::atomic<ChangeRing*>, kSlots> captureRing_{};
   std::array<std::atomic<ChangeRing*>, kSlots> fastRing_{};
+  // Per slot: a recording whose audio logger takes the sound, so the sound cells stay out of its ring.
+  std::array<std::atomic<bool>, kSlots> soundApart_{};
   std::array<AtomicCallback<void(const MemoryChange&)>, kSlots> CustomLogger;
   std::array<AtomicCallback<void(int, int, bool, const std::vector<uint64_t>&)>, kSlots> CustomAudioLogger;
   std::array<AtomicCallback<void(int, const std::vector<MemoryChange>&)>, kSlots> TrackCallback;
@@ -389,6 +394,7 @@ class MemoryMap {
   // Before the shares, whose senders empty them.
   std::mutex ringMutex_;
   std::array<std::unique_ptr<ChangeRing>, kSlots> shareRings_;
+  std::array<std::unique_ptr<ChangeRing>, kSlots> recordRings_;
 
   // Last, so a share's tasks stop before anything they use goes.
   std::mutex shareMutex_;

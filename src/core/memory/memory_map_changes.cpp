@@ -39,7 +39,7 @@ void MemoryMap::UpdateWatched() {
   std::lock_guard lock(watchMutex_);
   bool timed = false;
   for (int s = 0; s < kSlots; s++)
-    timed |= Track[s].load(std::memory_order_relaxed) && shareRing_[s].load(std::memory_order_relaxed) == nullptr;
+    timed |= Track[s].load(std::memory_order_relaxed) && captureRing_[s].load(std::memory_order_relaxed) == nullptr;
   // While nothing captures with times the write paths skip the clock; start the gaps between captured
   // writes from the moment such capture begins.
   if (timed && !timed_.load(std::memory_order_relaxed)) LastLog.store(Now(), std::memory_order_relaxed);
@@ -47,33 +47,42 @@ void MemoryMap::UpdateWatched() {
   for (int s = 0; s < kSlots; s++) {
     const bool tracked = Track[s].load(std::memory_order_relaxed), hooked = CallBack[s].IsSet();
     watched_[s].store(timed || tracked || hooked, std::memory_order_relaxed);
-    ChangeRing* ring = shareRing_[s].load(std::memory_order_relaxed);
+    ChangeRing* ring = captureRing_[s].load(std::memory_order_relaxed);
     fastRing_[s].store(tracked && !timed && !hooked ? ring : nullptr, std::memory_order_release);
   }
 }
 
-void MemoryMap::SetShareRing(int slot, ChangeRing* ring) {
-  shareRing_[slot].store(ring, std::memory_order_release);
+void MemoryMap::SetCaptureRing(int slot, ChangeRing* ring) {
+  captureRing_[slot].store(ring, std::memory_order_release);
   if (ring == nullptr) fastRing_[slot].store(nullptr, std::memory_order_release);
 }
 
-// A shared slot's write while nothing else listens: straight into the ring.
-inline bool MemoryMap::ShareCapture(int64_t g, uint64_t newValue, int reports) {
+// Cells whose writes never go into a ring: the slot's own state, and the sound of a recording with its own
+// audio logger. All lie in the global area past the first one, so most writes cost one compare.
+inline bool MemoryMap::KeptOut(int64_t g) const {
+  const int off = static_cast<int>(g & 0xFFFFF);
+  if (off < cell::ActiveState) [[likely]]
+    return false;
+  return off == cell::ActiveState || off == cell::LayerState ||
+         (soundApart_[g >> 20].load(std::memory_order_relaxed) && IsAudioCell(off));
+}
+
+// A write of a slot whose changes go into a ring while nothing else listens: straight into the ring.
+inline bool MemoryMap::RingCapture(int64_t g, uint64_t newValue, uint64_t oldValue, int reports) {
   ChangeRing* ring = fastRing_[g >> 20].load(std::memory_order_acquire);
   if (ring == nullptr) return false;
-  const int off = static_cast<int>(g & 0xFFFFF);
-  if (off != cell::ActiveState && off != cell::LayerState) ring->Capture(g, newValue, reports);
+  if (!KeptOut(g)) ring->Capture(g, newValue, oldValue, reports);
   return true;
 }
 
 void MemoryMap::LogDirectWrite(int64_t g, uint64_t newValue, uint64_t oldValue) {
   // The bank's own write reports a change, and the machine path reports again.
   const int reports = newValue != oldValue ? 2 : 1;
-  if (!ShareCapture(g, newValue, reports)) LogWord(g, newValue, oldValue, reports);
+  if (!RingCapture(g, newValue, oldValue, reports)) LogWord(g, newValue, oldValue, reports);
 }
 
 void MemoryMap::LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue) {
-  if (!ShareCapture(g, newValue, 1)) LogWord(g, newValue, oldValue, 1);
+  if (!RingCapture(g, newValue, oldValue, 1)) LogWord(g, newValue, oldValue, 1);
 }
 
 void MemoryMap::LogWord(int64_t g, uint64_t newValue, uint64_t oldValue, int reports) {
@@ -82,11 +91,11 @@ void MemoryMap::LogWord(int64_t g, uint64_t newValue, uint64_t oldValue, int rep
   const int slot = static_cast<int>(g >> 20);
   const bool tracked = Track[slot].load(std::memory_order_relaxed);
   const bool timed = timed_.load(std::memory_order_relaxed);
-  ChangeRing* ring = tracked ? shareRing_[slot].load(std::memory_order_acquire) : nullptr;
+  ChangeRing* ring = tracked ? captureRing_[slot].load(std::memory_order_acquire) : nullptr;
   if (ring != nullptr) {
-    // A share's capture: queued once (the reports carry the same word), without a clock read, and numbered
-    // in bulk by the sender (UseSequenceNumbers) within a batch of 5 ms.
-    ring->Capture(g, newValue, reports);
+    // A share's or a recording's capture: queued once (the reports carry the same word), without a clock
+    // read, and numbered in bulk by whoever empties the ring (UseSequenceNumbers).
+    if (!KeptOut(g)) ring->Capture(g, newValue, oldValue, reports);
     if (CallBack[slot].IsSet()) [[unlikely]]
       if (auto hook = CallBack[slot].Get())
         for (int r = 0; r < reports; r++) (*hook)(slot, g, newValue);
@@ -94,12 +103,9 @@ void MemoryMap::LogWord(int64_t g, uint64_t newValue, uint64_t oldValue, int rep
       LastLog.store(Now(), std::memory_order_relaxed);
     return;
   }
-  // The audio logger takes the sound of a recording; its cells stay out of it.
-  const bool audioRecorded = tracked && (MemCapMode[slot].load(std::memory_order_relaxed) & kModeRecord) &&
-                             IsAudioCell(off) && CustomAudioLogger[slot].IsSet();
   for (int r = 0; r < reports; r++) {
     const int64_t now = tracked || timed ? Now() : 0;
-    if (tracked && !audioRecorded) Capture(slot, g, std::span(&newValue, 1), std::span(&oldValue, 1), now);
+    if (tracked) Capture(slot, g, std::span(&newValue, 1), now);
     if (CallBack[slot].IsSet())
       if (auto hook = CallBack[slot].Get()) (*hook)(slot, g, newValue);
     if (timed) LastLog.store(now, std::memory_order_relaxed);
@@ -111,28 +117,24 @@ void MemoryMap::LogMCBWriteBlock(int64_t g, const std::vector<uint64_t>& values,
   if (!watched_[slot].load(std::memory_order_relaxed)) return;
   const bool tracked = Track[slot].load(std::memory_order_relaxed);
   const bool timed = timed_.load(std::memory_order_relaxed);
-  if (ChangeRing* ring = tracked ? shareRing_[slot].load(std::memory_order_acquire) : nullptr) {
-    ring->CaptureBlock(g, values);
+  if (ChangeRing* ring = tracked ? captureRing_[slot].load(std::memory_order_acquire) : nullptr) {
+    // Only a recording keeps the old values.
+    const bool record = MemCapMode[slot].load(std::memory_order_relaxed) & kModeRecord;
+    ring->CaptureBlock(g, values, record ? std::span<const uint64_t>(old) : std::span<const uint64_t>());
     if (timed) LastLog.store(Now(), std::memory_order_relaxed);
     return;
   }
   if (!tracked && !timed) return;
   const int64_t now = Now();
-  if (tracked) Capture(slot, g, values, old, now);
+  if (tracked) Capture(slot, g, values, now);
   if (timed) LastLog.store(now, std::memory_order_relaxed);
 }
 
-void MemoryMap::Capture(int slot, int64_t g, std::span<const uint64_t> values, std::span<const uint64_t> old,
-                        int64_t now) {
+// The modes that capture without a ring.
+void MemoryMap::Capture(int slot, int64_t g, std::span<const uint64_t> values, int64_t now) {
   const std::chrono::nanoseconds delta(now - LastLog.load(std::memory_order_relaxed));
   const int mode = MemCapMode[slot].load(std::memory_order_relaxed);
-  if (mode & kModeRecord) {
-    std::vector<uint64_t> words;
-    words.reserve(values.size() + old.size());
-    words.insert(words.end(), values.begin(), values.end());
-    words.insert(words.end(), old.begin(), old.end());
-    Deliver(MemoryChange{0, slot, g, std::move(words), delta, {}}, false);
-  } else if (mode & kModeRemote) {
+  if (mode & kModeRemote) {
     DoRemoteLog(MemoryChange{0, slot, g, {values.begin(), values.end()}, delta, {}});
   } else if (mode & kModeCustom) {
     Deliver(MemoryChange{0, slot, g, {values.begin(), values.end()}, delta,
@@ -143,17 +145,20 @@ void MemoryMap::Capture(int slot, int64_t g, std::span<const uint64_t> values, s
 
 void MemoryMap::SetRecordLogger(int slot, ChangeLogger logger, AudioLogger audioLogger) {
   CheckSlot(slot);
-  SetShareRing(slot, nullptr);
+  SetCaptureRing(slot, nullptr);  // first, so no write reaches the ring after this
   const bool on = static_cast<bool>(logger);
+  soundApart_[slot].store(on && audioLogger, std::memory_order_relaxed);
   CustomLogger[slot].Set(std::move(logger));
   CustomAudioLogger[slot].Set(std::move(audioLogger));
   MemCapMode[slot].store(on ? kModeRecord : 0, std::memory_order_relaxed);
+  if (on) SetCaptureRing(slot, &RecordRing(slot));
   SetTrack(slot, on);
 }
 
 void MemoryMap::SetCustomLogger(int slot, ChangeLogger logger) {
   CheckSlot(slot);
-  SetShareRing(slot, nullptr);
+  SetCaptureRing(slot, nullptr);
+  soundApart_[slot].store(false, std::memory_order_relaxed);
   const bool on = static_cast<bool>(logger);
   CustomLogger[slot].Set(std::move(logger));
   MemCapMode[slot].store(on ? kModeCustom : 0, std::memory_order_relaxed);

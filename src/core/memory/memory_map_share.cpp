@@ -45,7 +45,8 @@ void MemoryMap::SetShareLoggers(int slot, ChangeLogger logger, AudioLogger audio
   CustomAudioLogger[slot].Set(std::move(audioLogger));
   CustomLogger[slot].Set(std::move(logger));
   MemCapMode[slot].store(4, std::memory_order_relaxed);  // custom mode
-  SetShareRing(slot, &ring);
+  soundApart_[slot].store(false, std::memory_order_relaxed);
+  SetCaptureRing(slot, &ring);
   SetTrack(slot, true);
 }
 
@@ -54,6 +55,13 @@ ChangeRing& MemoryMap::ShareRing(int slot) {
   std::lock_guard lock(ringMutex_);
   if (!shareRings_[slot]) shareRings_[slot] = std::make_unique<ChangeRing>();
   return *shareRings_[slot];
+}
+
+ChangeRing& MemoryMap::RecordRing(int slot) {
+  CheckSlot(slot);
+  std::lock_guard lock(ringMutex_);
+  if (!recordRings_[slot]) recordRings_[slot] = std::make_unique<ChangeRing>(true);
+  return *recordRings_[slot];
 }
 
 }  // namespace kestrodyn::memory

@@ -45,6 +45,21 @@ std::vector<Chunk> Chunks(const std::vector<uint8_t>& block) {
   return out;
 }
 
+// The records of a "BMU" payload: (address, value), new values first.
+std::vector<std::pair<int64_t, uint64_t>> Records(const std::vector<uint8_t>& payload) {
+  std::vector<std::pair<int64_t, uint64_t>> out;
+  size_t at = 3;
+  for (uint64_t i = 0; i < Get24(payload, 0) && at < payload.size(); i++) {
+    auto d = mempak::Decode(std::span(payload).subspan(at));
+    EXPECT_FALSE(d.error);
+    if (d.error || d.length <= 0) break;
+    out.emplace_back(d.address, d.value);
+    at += static_cast<size_t>(d.length);
+  }
+  EXPECT_EQ(at, payload.size());
+  return out;
+}
+
 class RecorderTest : public InterpreterFixture {
  protected:
   void SetUp() override {
@@ -105,11 +120,43 @@ TEST_F(RecorderTest, WritesOfTheSlotReachTheRecorderWithNewAndOldValues) {
   EXPECT_EQ(std::vector<uint8_t>(c[0].payload.begin(), c[0].payload.end()),
             (std::vector<uint8_t>{0x00, 0x00, 0x02, 0x08, 0x00, 0x24, 0xC1, 0x08, 0x00, 0x24, 0xA0}));
   r->Stop();
+  // The write's chunk is the one a change handed to Receive makes.
+  auto direct = Started();
+  direct->Receive(memory::MemoryChange{.Global = 0x2400, .Value = {0xC1, 0xA0}});
+  direct->Drain();
+  auto d = After(*direct, before);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].payload, c[0].payload);
+  direct->Stop();
+
   // Stopped: the map no longer hands writes over.
   const auto blocks = r->GetMemBlocks();
   mm->WriteInterpreterMemory(0, 0x2400, 0x11);
   EXPECT_EQ(r->Drain(), 0u);
   EXPECT_EQ(r->GetMemBlocks().size(), blocks.size());
+}
+
+TEST_F(RecorderTest, WritesInARowShareAChunkThatPlaysBackwardsAndKeepTheirPlaceAmongSnapshots) {
+  auto r = Started();
+  const size_t before = Chunks(r->BlockBuffer()).size();
+  mm->WriteInterpreterMemory(0, 0x2400, 1);
+  mm->WriteInterpreterMemory(0, 0x2400, 2);
+  mm->WriteInterpreterMemory(0, 0x2401, 5);
+  r->Increment(kRecorderSnapshotCycles);  // a snapshot between writes of the same task
+  mm->WriteInterpreterMemory(0, 0x2402, 7);
+  EXPECT_EQ(r->Drain(), 5u);
+  auto c = After(*r, before);
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0].id, "BMU");
+  // Old values last write first: played backwards, 0x2400 ends as it was before the first write.
+  EXPECT_EQ(Records(c[0].payload), (std::vector<std::pair<int64_t, uint64_t>>{
+                                       {0x2400, 1}, {0x2400, 2}, {0x2401, 5}, {0x2401, 0}, {0x2400, 1}, {0x2400, 0}}));
+  EXPECT_EQ(c[1].id, "CPU");
+  EXPECT_EQ(c[2].id, "BMU");
+  EXPECT_EQ(Records(c[2].payload), (std::vector<std::pair<int64_t, uint64_t>>{{0x2402, 7}, {0x2402, 0}}));
+  // The batch read the clock once: only its first timed chunk carries the delay.
+  EXPECT_EQ(c[2].delay, 0);
+  r->Stop();
 }
 
 TEST_F(RecorderTest, ChangesMakeRecordsOrNothing) {
@@ -260,9 +307,10 @@ TEST(RecorderTask, ThePollerWritesEveryEventBeforeStopEnds) {
     r->Stop();
     auto blocks = r->GetMemBlocks();
     ASSERT_EQ(blocks.size(), 1u);
-    std::set<uint64_t> written;
+    std::set<int64_t> written;
     for (const auto& c : Chunks(blocks[0]))
-      if (c.id == "BMU") written.insert(static_cast<uint64_t>(mempak::Decode(std::span(c.payload).subspan(3)).address));
+      if (c.id == "BMU")
+        for (const auto& [address, value] : Records(c.payload)) written.insert(address);
     EXPECT_EQ(written.size(), 1000u);
     EXPECT_EQ(Chunks(blocks[0]).back().id, "CPU");
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <tuple>
 
 #include "core/memory/change_ring.h"
 #include "core/memory/memory_map.h"
@@ -36,23 +37,41 @@ TEST_F(ChangeLogTest, HookSeesWritesOfAnUntrackedSlotAndNothingIsCaptured) {
   EXPECT_TRUE(mm->GetRemoteLoggedChanges(3).empty());
 }
 
-TEST_F(ChangeLogTest, RecordModeCapturesNewAndOldButNotSingleAudioCells) {
+TEST_F(ChangeLogTest, RecordModeQueuesNewAndOldInItsRingButNotSingleAudioCells) {
+  ram = testing::MapFlatRAM(*mm, 1);
+  auto other = testing::MapFlatRAM(*mm, 5);
   mm->SetRecordLogger(1, Collect(), [](int, int, bool, const std::vector<uint64_t>&) {});
   EXPECT_FALSE(mm->IsSlotShared(1));
+  // A recording reads no clock per write, so other slots stay on their plain path.
+  EXPECT_TRUE(mm->WritePlain(5, 0x400, 1));
   mm->WriteGlobal(0x100000 + cell::LED0, 1);
   mm->WriteGlobal(0x100000 + cell::LED0, 2);
-  mm->WriteGlobal(0x100000 + 0xBBF80, 5);  // an audio sample word
+  mm->WriteInterpreterMemory(1, 0x0050, 9);  // the zero page too; the bank and the machine path report it
+  mm->WriteGlobal(0x100000 + 0xBBF80, 5);    // an audio sample word
   mm->BlockWrite(0x100000 + cell::AudioSamples, {7, 8});
-  ASSERT_EQ(captured.size(), 3u);
-  EXPECT_EQ(captured[0].Value, (std::vector<uint64_t>{1, 0}));
-  EXPECT_EQ(captured[1].Value, (std::vector<uint64_t>{2, 1}));
-  EXPECT_GT(captured[1].Sequence, captured[0].Sequence);
-  EXPECT_EQ(captured[2].Global, 0x100000 + cell::AudioSamples);
-  EXPECT_EQ(captured[2].Value, (std::vector<uint64_t>{7, 8, 0, 0}));
+  EXPECT_TRUE(captured.empty());  // the ring, not the logger call
+
+  ChangeRing& ring = mm->RecordRing(1);
+  std::vector<std::tuple<int64_t, uint64_t, uint64_t>> words;
+  ChangeRing::Entry e;
+  while (ring.Pop(e)) {
+    if (e.words) {
+      EXPECT_EQ(*e.words, (std::vector<uint64_t>{7, 8, 0, 0}));
+      words.emplace_back(e.global, e.words->size(), 0);
+    } else {
+      words.emplace_back(e.global, e.word, e.old);
+    }
+  }
+  EXPECT_EQ(words, (std::vector<std::tuple<int64_t, uint64_t, uint64_t>>{{0x100000 + cell::LED0, 1, 0},
+                                                                         {0x100000 + cell::LED0, 2, 1},
+                                                                         {0x100050, 9, 0},
+                                                                         {0x100000 + cell::AudioSamples, 4, 0}}));
+  EXPECT_EQ(ring.TakeReports(), 1u + 1 + 2 + 1);
 
   mm->SetRecordLogger(1, nullptr, nullptr);
   mm->WriteGlobal(0x100000 + cell::LED0, 3);
-  EXPECT_EQ(captured.size(), 3u);
+  EXPECT_FALSE(ring.Pop(e));
+  EXPECT_TRUE(captured.empty());
 }
 
 TEST_F(ChangeLogTest, CustomModeDropsUnsharedPagesAfterNumberingThem) {
@@ -109,7 +128,7 @@ TEST_F(ChangeLogTest, ShareCaptureKeepsHooksAndTimesWhenOthersNeedThem) {
   testing::HookRecorder hook;
   hook.Attach(*mm, 2);
   std::vector<MemoryChange> recorded;
-  mm->SetRecordLogger(4, [&](const MemoryChange& c) { recorded.push_back(c); }, nullptr);
+  mm->SetCustomLogger(4, [&](const MemoryChange& c) { recorded.push_back(c); });
 
   mm->WriteInterpreterMemory(2, 0x0400, 7);
   EXPECT_EQ(hook.calls.size(), 2u);  // a hook still sees both reports
@@ -117,11 +136,11 @@ TEST_F(ChangeLogTest, ShareCaptureKeepsHooksAndTimesWhenOthersNeedThem) {
   ASSERT_TRUE(ring.Pop(e));
   EXPECT_EQ(e.word, 7u);
   EXPECT_FALSE(ring.Pop(e));
-  // A recording elsewhere still gets the time since the last logged write, the shared slot's included.
+  // A logger elsewhere still gets the time since the last logged write, the shared slot's included.
   mm->WriteGlobal(0x400000 + cell::LED0, 1);
   ASSERT_EQ(recorded.size(), 1u);
   EXPECT_LT(recorded[0].Delta, std::chrono::seconds(5));
-  mm->SetRecordLogger(4, nullptr, nullptr);
+  mm->SetCustomLogger(4, nullptr);
 }
 
 TEST_F(ChangeLogTest, AudioLoggerRunsOnlyInRecordOrCustomMode) {

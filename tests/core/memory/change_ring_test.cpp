@@ -24,10 +24,10 @@ TEST(ChangeRing, KeepsOrderAndFiltersPagesThatNeverTravel) {
   ChangeRing ring;
   const std::vector<MemoryRange> hints = {{.Base = 0x0000, .Size = 0x0200}, {.Base = 0x0400, .Size = 0x0400}};
   ring.SetHintedPages(hints);
-  ring.Capture(kSlot2 + 0x0050, 1, 2);   // zero page: hinted, yet never captured
-  ring.Capture(kSlot2 + 0x0300, 2, 1);   // machine memory in no hint
-  ring.Capture(kSlot2 + 0x0400, 3, 2);
-  ring.Capture(kSlot2 + 0xB9F54, 4, 1);  // the global area always travels
+  ring.Capture(kSlot2 + 0x0050, 1, 0, 2);   // zero page: hinted, yet never captured
+  ring.Capture(kSlot2 + 0x0300, 2, 0, 1);   // machine memory in no hint
+  ring.Capture(kSlot2 + 0x0400, 3, 0, 2);
+  ring.Capture(kSlot2 + 0xB9F54, 4, 0, 1);  // the global area always travels
   ring.CaptureBlock(kSlot2 + 0x07FE, std::vector<uint64_t>{5, 6, 7});
   ring.CaptureBlock(kSlot2 + 0x0100, std::vector<uint64_t>{8, 9});  // the stack page, by its first word
   ring.Post(kSlot2 + 0x0050, 10);  // the share's own Post tests hints only
