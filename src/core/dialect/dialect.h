@@ -247,6 +247,11 @@ class Dialect : public interfaces::Dialecter {
 int NetBracketCount(const types::TokenList& tokens);
 int FindAssignmentSymbol(const types::TokenList& tokens);
 std::string TokenListAsString(const types::TokenList& tokens);
+// An operator's priority: ^ 500, * / 400, + - 300, comparisons 200, NOT notPriority, AND 140, other logic 130,
+// anything else 100. The languages differ only in how tightly NOT binds.
+int OperatorPriority(const types::Token& op, int notPriority);
+// A logic operand's number as an integer: floored, NaN as 0, saturated to 64 bits so no cast is undefined.
+int64_t FlooredInt64(double v);
 // The operator to apply next: the leftmost of the highest priority.
 int HPOpIndex(const types::TokenList& ops);
 int HPOpIndex(std::span<const types::TokenPtr> ops);
