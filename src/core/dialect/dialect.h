@@ -192,6 +192,10 @@ class Dialect : public interfaces::Dialecter {
   void CleanDynaCommandsByName(const std::vector<std::string>& names);
   void HideDynaCommandsByName(const std::vector<std::string>& names);
   void UnhideDynaCommandsByName(const std::vector<std::string>& names);
+  // A statement that starts with the user-defined command name (folded): its code called with the rest of the
+  // statement as arguments. An unknown name does nothing; a hook without code is an error. A panic while calling
+  // goes on to the caller, which reports it its own way.
+  Error CallDynaCommand(interfaces::Interpretable& ent, const std::string& name, const types::TokenList& rest);
   // Runs a user-defined function to its result, the last arguments bound to
   // its parameters.
   std::pair<types::TokenPtr, Error> ExecuteDynamicFunction(interfaces::Interpretable& ent, const std::string& name,

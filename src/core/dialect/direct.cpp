@@ -105,22 +105,13 @@ Error Dialect::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretab
     case TokenType::PLUSVAR:
       if (PlusHandler) return run(PlusHandler, whole());
       return kSyntaxError;
-    case TokenType::DYNAMICKEYWORD: {
-      const std::string name = Lower(first->Content);
-      auto it = DynaCommands.find(name);
-      if (it == DynaCommands.end() || !it->second) return {};
+    case TokenType::DYNAMICKEYWORD:
       try {
-        auto code = it->second->GetCode();
-        if (!code || code->GetLowIndex() == -1) return Error("Dynamic Code Hook has no content");
-        TokenList args = rest;
-        args.Open = true;
-        ent.Call(types::CodeRef{.Line = code->GetLowIndex()}, code, ent.GetState(), false, name + ent.GetVarPrefix(),
-                 args, it->second->GetDialect());
+        return CallDynaCommand(ent, Lower(first->Content), rest);
       } catch (const Panic& p) {
         Dialect::HandleException(ent, Error(p.what()));
       }
       return {};
-    }
     case TokenType::PLUSFUNCTION: {
       auto found = PlusFunctions.GetFunctionByNameContext(CurrentNameSpace, Lower(first->Content));
       if (!found.Ok || !found.Function) {
@@ -151,6 +142,18 @@ Error Dialect::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretab
     default:
       return kSyntaxError;
   }
+}
+
+Error Dialect::CallDynaCommand(interfaces::Interpretable& ent, const std::string& name, const TokenList& rest) {
+  auto it = DynaCommands.find(name);
+  if (it == DynaCommands.end() || !it->second) return {};
+  auto code = it->second->GetCode();
+  if (!code || code->GetLowIndex() == -1) return Error("Dynamic Code Hook has no content");
+  TokenList args = rest;
+  args.Open = true;
+  ent.Call(types::CodeRef{.Line = code->GetLowIndex()}, code, ent.GetState(), false, name + ent.GetVarPrefix(), args,
+           it->second->GetDialect());
+  return {};
 }
 
 Error Dialect::Parse(interfaces::Interpretable& ent, const std::string& text) {

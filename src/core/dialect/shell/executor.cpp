@@ -76,21 +76,13 @@ Error DialectShell::ExecuteDirectCommand(const TokenList& tl, interfaces::Interp
       ent.Wait(CommandWait(cost));
       return {};
     }
-    case TokenType::DYNAMICKEYWORD: {
-      auto it = DynaCommands.find(Lower(first->Content));
-      if (it == DynaCommands.end() || !it->second) return {};
+    case TokenType::DYNAMICKEYWORD:
       try {
-        auto code = it->second->GetCode();
-        if (!code || code->GetLowIndex() == -1) return Error("Dynamic Code Hook has no content");
-        TokenList args = rest;
-        args.Open = true;
-        ent.Call(types::CodeRef{.Line = code->GetLowIndex()}, code, ent.GetState(), false,
-                 Lower(first->Content) + ent.GetVarPrefix(), args, it->second->GetDialect());
+        return CallDynaCommand(ent, Lower(first->Content), rest);
       } catch (const Panic& p) {
         HandleException(ent, Error(p.what()));
       }
       return {};
-    }
     case TokenType::PLUSFUNCTION:
       return callExtension(ent, *first, rest);
     case TokenType::VARIABLE:
