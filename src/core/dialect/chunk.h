@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "core/dialect/token_classes.h"
 #include "core/types/token_list.h"
 #include "utils/utf8.h"
 
@@ -41,6 +42,37 @@ class Chunk {
   std::string text_;
   std::string lower_;
 };
+
+// What every tokenizer does alike with a character, before its own quote and word rules: inside quotes a blank
+// joins the chunk; outside them a variable suffix (suffix) ends the chunk with it, and a breaking character
+// (breaking) ends the chunk and is one of its own unless it is a blank, or simply joins it where joins says so (the
+// shell's exponent sign). flush hands the chunk on and says whether the statement goes on in tokens; cont takes
+// its word. Returns false, touching nothing, for any other character.
+template <class Flush>
+bool CutSharedCharacter(Chunk& chunk, char32_t ch, bool quoted, bool suffix, bool breaking, bool joins, bool& cont,
+                        Flush&& flush) {
+  if (quoted) {
+    if (!IsWS(ch)) return false;
+    chunk.Append(ch);
+    return true;
+  }
+  if (suffix) {
+    chunk.Append(ch);
+    cont = flush();
+    return true;
+  }
+  if (!breaking) return false;
+  if (joins) {
+    chunk.Append(ch);
+    return true;
+  }
+  if (!chunk.Empty()) cont = flush();
+  if (!IsWS(ch)) {
+    chunk.Append(ch);
+    cont = flush();
+  }
+  return true;
+}
 
 // The rest of the statement from runes[from] on, pushed as one RAWTEXT token: up to a colon outside double quotes,
 // or to the end of the line when the last token is REM; blanks at both ends dropped when trim. Returns the index it

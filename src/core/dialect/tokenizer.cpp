@@ -49,17 +49,8 @@ types::TokenListPtr Dialect::Tokenize(const runestring::RuneString& line) {
 
   for (size_t i = 0; i < runes.size(); ++i) {
     const char32_t ch = runes[i];
-    if (IsWS(ch) && (sq || dq)) {
-      chunk.Append(ch);
-    } else if (IsVarSuffix(ch, VarSuffixes) && !sq && !dq) {
-      chunk.Append(ch);
-      cont = flush();
-    } else if (IsBreakingCharacter(ch) && !sq && !dq) {
-      if (!chunk.Empty()) cont = flush();
-      if (!IsWS(ch)) {
-        chunk.Append(ch);
-        cont = flush();
-      }
+    if (CutSharedCharacter(chunk, ch, sq || dq, IsVarSuffix(ch, VarSuffixes), IsBreakingCharacter(ch), false, cont,
+                           flush)) {
     } else if (IsQ(ch) && !dq) {
       if (!chunk.Empty() && !sq) flush();
       chunk.Append(ch);

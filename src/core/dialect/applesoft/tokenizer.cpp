@@ -194,17 +194,8 @@ types::TokenListPtr DialectApplesoft::Tokenize(const runestring::RuneString& lin
       }
     }
 
-    if (IsWS(c) && (sq || dq)) {
-      chunk.Append(c);
-    } else if (dialect::IsVarSuffix(c, VarSuffixes) && !sq && !dq) {
-      chunk.Append(c);
-      cont = evaluate();
-    } else if (IsBreakingCharacter(c) && !sq && !dq) {
-      if (!chunk.Empty()) cont = evaluate();
-      if (!IsWS(c)) {
-        chunk.Append(c);
-        cont = evaluate();
-      }
+    if (dialect::CutSharedCharacter(chunk, c, sq || dq, dialect::IsVarSuffix(c, VarSuffixes), IsBreakingCharacter(c),
+                                    false, cont, evaluate)) {
     } else if (IsQ(c) && !dq) {
       if (!chunk.Empty() && !sq) evaluate();
       chunk.Append(c);

@@ -64,21 +64,9 @@ types::TokenListPtr DialectShell::Tokenize(const runestring::RuneString& line) {
 
   for (size_t i = 0; i < runes.size(); ++i) {
     const char32_t ch = runes[i];
-    if (dialect::IsWS(ch) && (sq || dq)) {
-      chunk.Append(ch);
-    } else if (dialect::IsVarSuffix(ch, VarSuffixes) && !sq && !dq) {
-      chunk.Append(ch);
-      cont = flush();
-    } else if (IsBreakingCharacter(ch) && !sq && !dq) {
-      if ((ch == U'+' || ch == U'-') && exponentSign(chunk.Text())) {
-        chunk.Append(ch);
-      } else {
-        if (!chunk.Empty()) cont = flush();
-        if (!dialect::IsWS(ch)) {
-          chunk.Append(ch);
-          cont = flush();
-        }
-      }
+    const bool joins = (ch == U'+' || ch == U'-') && exponentSign(chunk.Text());
+    if (dialect::CutSharedCharacter(chunk, ch, sq || dq, dialect::IsVarSuffix(ch, VarSuffixes),
+                                    IsBreakingCharacter(ch), joins, cont, flush)) {
     } else if (ch == U'\'' && !dq) {
       if (!chunk.Empty() && !sq) cont = flush();
       sq = !sq;
