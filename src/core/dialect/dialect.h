@@ -192,6 +192,8 @@ class Dialect : public interfaces::Dialecter {
   void CleanDynaCommandsByName(const std::vector<std::string>& names);
   void HideDynaCommandsByName(const std::vector<std::string>& names);
   void UnhideDynaCommandsByName(const std::vector<std::string>& names);
+  // A line to be stored: its command words that only run typed are read as variables.
+  void DemoteImmediateOnly(types::TokenList& tokens);
   // A statement that starts with the user-defined command name (folded): its code called with the rest of the
   // statement as arguments. An unknown name does nothing; a hook without code is an error. A panic while calling
   // goes on to the caller, which reports it its own way.
@@ -248,6 +250,9 @@ class Dialect : public interfaces::Dialecter {
 };
 
 // Shared operations on token lists.
+// A line's statements: the tokens cut at colons, each closed. An empty statement is a REM where emptyIsRem, else
+// left out.
+types::Line SplitStatements(interfaces::Interpretable& ent, const types::TokenList& tokens, bool emptyIsRem);
 int NetBracketCount(const types::TokenList& tokens);
 int FindAssignmentSymbol(const types::TokenList& tokens);
 std::string TokenListAsString(const types::TokenList& tokens);

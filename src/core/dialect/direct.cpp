@@ -156,10 +156,30 @@ Error Dialect::CallDynaCommand(interfaces::Interpretable& ent, const std::string
   return {};
 }
 
+void Dialect::DemoteImmediateOnly(TokenList& tokens) {
+  for (auto& t : tokens.Content) {
+    if (t->Type != TokenType::KEYWORD) continue;
+    auto cmd = Commands.Get(Lower(t->Content));
+    if (cmd && cmd->ImmediateModeOnly()) t->Type = TokenType::VARIABLE;
+  }
+}
+
+types::Line SplitStatements(interfaces::Interpretable& ent, const TokenList& tokens, bool emptyIsRem) {
+  types::Line line;
+  for (auto& part : ent.SplitOnToken(tokens, *NewToken(TokenType::SEPARATOR, ":"))) {
+    if (part.Size() == 0) {
+      if (!emptyIsRem) continue;
+      part.Push(NewToken(TokenType::KEYWORD, "REM"));
+    }
+    part.Open = false;
+    line.Push(types::Statement(std::move(part)));
+  }
+  return line;
+}
+
 Error Dialect::Parse(interfaces::Interpretable& ent, const std::string& text) {
   auto tl = Dialect::Tokenize(runestring::Cast(text));
   if (tl->Size() == 0) return {};
-  const auto colon = NewToken(TokenType::SEPARATOR, ":");
   if (tl->Content[0]->Type == TokenType::NUMBER || tl->Content[0]->Type == TokenType::INTEGER) {
     const int64_t number = tl->Shift()->AsInteger();
     types::Algorithm code = ent.GetCode();
@@ -168,13 +188,7 @@ Error Dialect::Parse(interfaces::Interpretable& ent, const std::string& text) {
       code.Changed = true;
       return {};
     }
-    types::Line line;
-    for (auto& part : ent.SplitOnToken(*tl, *colon)) {
-      part.Open = false;
-      if (part.Size() == 0) part.Push(NewToken(TokenType::KEYWORD, "REM"));
-      line.Push(types::Statement(std::move(part)));
-    }
-    code.Put(number, std::move(line));
+    code.Put(number, SplitStatements(ent, *tl, true));
     code.Changed = true;
     ent.SetState(types::EntityState::STOPPED);
     return {};
@@ -182,13 +196,7 @@ Error Dialect::Parse(interfaces::Interpretable& ent, const std::string& text) {
   types::Algorithm direct;
   direct.Changed = true;
   ent.SetLPC(std::make_shared<types::CodeRef>());
-  types::Line line;
-  for (auto& part : ent.SplitOnToken(*tl, *colon)) {
-    if (part.Size() == 0) continue;
-    part.Open = false;
-    line.Push(types::Statement(std::move(part)));
-  }
-  direct.Put(999, std::move(line));
+  direct.Put(999, SplitStatements(ent, *tl, false));
   direct.Changed = true;
   ent.SetDirectAlgorithm(direct);
   ent.SetLPC(std::make_shared<types::CodeRef>(types::CodeRef{.Line = 999}));
