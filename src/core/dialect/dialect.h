@@ -254,6 +254,11 @@ class Dialect : public interfaces::Dialecter {
 // left out.
 types::Line SplitStatements(interfaces::Interpretable& ent, const types::TokenList& tokens, bool emptyIsRem);
 int NetBracketCount(const types::TokenList& tokens);
+// The indices of a subscript whose tokens inside the round brackets are tokens[from] up to tokens[end], end
+// excluded, as the entity reads them.
+std::pair<std::vector<int64_t>, Error> SubscriptIndices(interfaces::Interpretable& ent,
+                                                        std::span<const types::TokenPtr> tokens, size_t from,
+                                                        size_t end);
 int FindAssignmentSymbol(const types::TokenList& tokens);
 std::string TokenListAsString(const types::TokenList& tokens);
 // An operator's priority: ^ 500, * / 400, + - 300, comparisons 200, NOT notPriority, AND 140, other logic 130,

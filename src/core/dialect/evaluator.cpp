@@ -183,6 +183,15 @@ int64_t FlooredInt64(double v) {
   return static_cast<int64_t>(v);
 }
 
+std::pair<std::vector<int64_t>, Error> SubscriptIndices(interfaces::Interpretable& ent,
+                                                        std::span<const TokenPtr> tokens, size_t from, size_t end) {
+  TokenList idx;
+  idx.Push(NewToken(TokenType::OBRACKET, "("));
+  for (size_t j = from; j < end; ++j) idx.Push(tokens[j]);
+  idx.Push(NewToken(TokenType::CBRACKET, ")"));
+  return ent.IndicesFromTokens(idx, "(", ")");
+}
+
 int HPOpIndex(std::span<const TokenPtr> ops) {
   int best = -1;
   int bestPriority = -1;
@@ -269,11 +278,7 @@ Error Dialect::readVariable(interfaces::Interpretable& ent, std::span<const Toke
     std::vector<int64_t> indices;
     if (i + 1 < tokens.size() && isOpenR(tokens[i + 1])) {
       const size_t end = groupEnd(tokens, i + 2);
-      TokenList idx;
-      idx.Push(NewToken(TokenType::OBRACKET, "("));
-      for (size_t j = i + 2; j < end; ++j) idx.Push(tokens[j]);
-      idx.Push(NewToken(TokenType::CBRACKET, ")"));
-      auto [ix, err] = ent.IndicesFromTokens(idx, "(", ")");
+      auto [ix, err] = SubscriptIndices(ent, tokens, i + 2, end);
       if (err) return err;
       indices = std::move(ix);
       i = end;

@@ -234,11 +234,7 @@ Error ReadVariable(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens t
   if (indexed) {
     const size_t end = GroupEnd(tokens, i + 2, Group::Round);
     if (end >= tokens.size()) return kSyntaxError;
-    TokenList idx;
-    idx.Push(NewToken(TokenType::OBRACKET, "("));
-    for (size_t j = i + 2; j < end; ++j) idx.Push(tokens[j]);
-    idx.Push(NewToken(TokenType::CBRACKET, ")"));
-    auto [ix, err] = ent.IndicesFromTokens(idx, "(", ")");
+    auto [ix, err] = dialect::SubscriptIndices(ent, tokens, i + 2, end);
     if (err) return err;
     indices = std::move(ix);
     i = end;

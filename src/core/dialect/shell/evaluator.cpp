@@ -242,11 +242,7 @@ Error DialectShell::Eval::variable() {
     if (r) text = *r;
   } else {
     const Collected c = CollectArguments(tokens, ni + 1, Form::Paren);
-    TokenList list;
-    list.Push(NewToken(TokenType::OBRACKET, "("));
-    for (const auto& t : c.tokens) list.Push(t);
-    list.Push(NewToken(TokenType::CBRACKET, ")"));
-    auto [idx, err] = ent.IndicesFromTokens(list, "(", ")");
+    auto [idx, err] = dialect::SubscriptIndices(ent, c.tokens, 0, c.tokens.size());
     if (err) return err;
     indices = std::move(idx);
     auto r = v->GetContentByIndex(dia.ArrayDimDefault, dia.ArrayDimMax, indices);
