@@ -192,6 +192,8 @@ class Dialect : public interfaces::Dialecter {
   void CleanDynaCommandsByName(const std::vector<std::string>& names);
   void HideDynaCommandsByName(const std::vector<std::string>& names);
   void UnhideDynaCommandsByName(const std::vector<std::string>& names);
+  // What running cmd costs: its own cost, or DefaultCost where it names none.
+  int64_t CostOf(interfaces::Commander& cmd) const;
   // A line to be stored: its command words that only run typed are read as variables.
   void DemoteImmediateOnly(types::TokenList& tokens);
   // A statement that starts with the user-defined command name (folded): its code called with the rest of the

@@ -79,8 +79,7 @@ Error Dialect::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretab
   auto run = [&](const std::shared_ptr<interfaces::Commander>& cmd, const TokenList& tokens) {
     auto [n, err] = cmd->Execute(nullptr, ent, tokens, Scope, position);
     if (err) Dialect::HandleException(ent, err);
-    const int64_t cost = cmd->GetCost() == 0 ? DefaultCost : cmd->GetCost();
-    ent.Wait(CostWait(cost, Throttle));
+    ent.Wait(CostWait(CostOf(*cmd), Throttle));
     return Error();
   };
   auto whole = [&] {
@@ -154,6 +153,11 @@ Error Dialect::CallDynaCommand(interfaces::Interpretable& ent, const std::string
   ent.Call(types::CodeRef{.Line = code->GetLowIndex()}, code, ent.GetState(), false, name + ent.GetVarPrefix(), args,
            it->second->GetDialect());
   return {};
+}
+
+int64_t Dialect::CostOf(interfaces::Commander& cmd) const {
+  const int64_t own = cmd.GetCost();
+  return own == 0 ? DefaultCost : own;
 }
 
 void Dialect::DemoteImmediateOnly(TokenList& tokens) {

@@ -99,8 +99,7 @@ Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interp
   auto run = [&](interfaces::Commander& cmd, const TokenList& tokens) {
     auto [n, err] = cmd.Execute(nullptr, ent, tokens, Scope, position);
     if (err) ReportError(ent, err);
-    const int64_t cost = cmd.GetCost() == 0 ? d.DefaultCost : cmd.GetCost();
-    ent.Wait(dialect::CostWait(cost, d.Throttle));
+    ent.Wait(dialect::CostWait(d.CostOf(cmd), d.Throttle));
     return err ? Reported() : Error();
   };
 

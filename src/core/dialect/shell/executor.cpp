@@ -72,8 +72,7 @@ Error DialectShell::ExecuteDirectCommand(const TokenList& tl, interfaces::Interp
       if (!cmd) return {};
       // Reported here once, which also stops a running script.
       if (auto [n, err] = cmd->Execute(nullptr, ent, rest, Scope, pos); err) HandleException(ent, err);
-      const int64_t cost = cmd->GetCost() == 0 ? DefaultCost : cmd->GetCost();
-      ent.Wait(CommandWait(cost));
+      ent.Wait(CommandWait(CostOf(*cmd)));
       return {};
     }
     case TokenType::DYNAMICKEYWORD:
