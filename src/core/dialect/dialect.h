@@ -192,6 +192,14 @@ class Dialect : public interfaces::Dialecter {
   void CleanDynaCommandsByName(const std::vector<std::string>& names);
   void HideDynaCommandsByName(const std::vector<std::string>& names);
   void UnhideDynaCommandsByName(const std::vector<std::string>& names);
+  // What running cmd costs: its own cost, or DefaultCost where it names none.
+  int64_t CostOf(interfaces::Commander& cmd) const;
+  // A line to be stored: its command words that only run typed are read as variables.
+  void DemoteImmediateOnly(types::TokenList& tokens);
+  // A statement that starts with the user-defined command name (folded): its code called with the rest of the
+  // statement as arguments. An unknown name does nothing; a hook without code is an error. A panic while calling
+  // goes on to the caller, which reports it its own way.
+  Error CallDynaCommand(interfaces::Interpretable& ent, const std::string& name, const types::TokenList& rest);
   // Runs a user-defined function to its result, the last arguments bound to
   // its parameters.
   std::pair<types::TokenPtr, Error> ExecuteDynamicFunction(interfaces::Interpretable& ent, const std::string& name,
@@ -244,9 +252,22 @@ class Dialect : public interfaces::Dialecter {
 };
 
 // Shared operations on token lists.
+// A line's statements: the tokens cut at colons, each closed. An empty statement is a REM where emptyIsRem, else
+// left out.
+types::Line SplitStatements(interfaces::Interpretable& ent, const types::TokenList& tokens, bool emptyIsRem);
 int NetBracketCount(const types::TokenList& tokens);
+// The indices of a subscript whose tokens inside the round brackets are tokens[from] up to tokens[end], end
+// excluded, as the entity reads them.
+std::pair<std::vector<int64_t>, Error> SubscriptIndices(interfaces::Interpretable& ent,
+                                                        std::span<const types::TokenPtr> tokens, size_t from,
+                                                        size_t end);
 int FindAssignmentSymbol(const types::TokenList& tokens);
 std::string TokenListAsString(const types::TokenList& tokens);
+// An operator's priority: ^ 500, * / 400, + - 300, comparisons 200, NOT notPriority, AND 140, other logic 130,
+// anything else 100. The languages differ only in how tightly NOT binds.
+int OperatorPriority(const types::Token& op, int notPriority);
+// A logic operand's number as an integer: floored, NaN as 0, saturated to 64 bits so no cast is undefined.
+int64_t FlooredInt64(double v);
 // The operator to apply next: the leftmost of the highest priority.
 int HPOpIndex(const types::TokenList& ops);
 int HPOpIndex(std::span<const types::TokenPtr> ops);

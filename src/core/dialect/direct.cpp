@@ -79,8 +79,7 @@ Error Dialect::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretab
   auto run = [&](const std::shared_ptr<interfaces::Commander>& cmd, const TokenList& tokens) {
     auto [n, err] = cmd->Execute(nullptr, ent, tokens, Scope, position);
     if (err) Dialect::HandleException(ent, err);
-    const int64_t cost = cmd->GetCost() == 0 ? DefaultCost : cmd->GetCost();
-    ent.Wait(CostWait(cost, Throttle));
+    ent.Wait(CostWait(CostOf(*cmd), Throttle));
     return Error();
   };
   auto whole = [&] {
@@ -105,22 +104,13 @@ Error Dialect::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretab
     case TokenType::PLUSVAR:
       if (PlusHandler) return run(PlusHandler, whole());
       return kSyntaxError;
-    case TokenType::DYNAMICKEYWORD: {
-      const std::string name = Lower(first->Content);
-      auto it = DynaCommands.find(name);
-      if (it == DynaCommands.end() || !it->second) return {};
+    case TokenType::DYNAMICKEYWORD:
       try {
-        auto code = it->second->GetCode();
-        if (!code || code->GetLowIndex() == -1) return Error("Dynamic Code Hook has no content");
-        TokenList args = rest;
-        args.Open = true;
-        ent.Call(types::CodeRef{.Line = code->GetLowIndex()}, code, ent.GetState(), false, name + ent.GetVarPrefix(),
-                 args, it->second->GetDialect());
+        return CallDynaCommand(ent, Lower(first->Content), rest);
       } catch (const Panic& p) {
         Dialect::HandleException(ent, Error(p.what()));
       }
       return {};
-    }
     case TokenType::PLUSFUNCTION: {
       auto found = PlusFunctions.GetFunctionByNameContext(CurrentNameSpace, Lower(first->Content));
       if (!found.Ok || !found.Function) {
@@ -153,10 +143,47 @@ Error Dialect::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretab
   }
 }
 
+Error Dialect::CallDynaCommand(interfaces::Interpretable& ent, const std::string& name, const TokenList& rest) {
+  auto it = DynaCommands.find(name);
+  if (it == DynaCommands.end() || !it->second) return {};
+  auto code = it->second->GetCode();
+  if (!code || code->GetLowIndex() == -1) return Error("Dynamic Code Hook has no content");
+  TokenList args = rest;
+  args.Open = true;
+  ent.Call(types::CodeRef{.Line = code->GetLowIndex()}, code, ent.GetState(), false, name + ent.GetVarPrefix(), args,
+           it->second->GetDialect());
+  return {};
+}
+
+int64_t Dialect::CostOf(interfaces::Commander& cmd) const {
+  const int64_t own = cmd.GetCost();
+  return own == 0 ? DefaultCost : own;
+}
+
+void Dialect::DemoteImmediateOnly(TokenList& tokens) {
+  for (auto& t : tokens.Content) {
+    if (t->Type != TokenType::KEYWORD) continue;
+    auto cmd = Commands.Get(Lower(t->Content));
+    if (cmd && cmd->ImmediateModeOnly()) t->Type = TokenType::VARIABLE;
+  }
+}
+
+types::Line SplitStatements(interfaces::Interpretable& ent, const TokenList& tokens, bool emptyIsRem) {
+  types::Line line;
+  for (auto& part : ent.SplitOnToken(tokens, *NewToken(TokenType::SEPARATOR, ":"))) {
+    if (part.Size() == 0) {
+      if (!emptyIsRem) continue;
+      part.Push(NewToken(TokenType::KEYWORD, "REM"));
+    }
+    part.Open = false;
+    line.Push(types::Statement(std::move(part)));
+  }
+  return line;
+}
+
 Error Dialect::Parse(interfaces::Interpretable& ent, const std::string& text) {
   auto tl = Dialect::Tokenize(runestring::Cast(text));
   if (tl->Size() == 0) return {};
-  const auto colon = NewToken(TokenType::SEPARATOR, ":");
   if (tl->Content[0]->Type == TokenType::NUMBER || tl->Content[0]->Type == TokenType::INTEGER) {
     const int64_t number = tl->Shift()->AsInteger();
     types::Algorithm code = ent.GetCode();
@@ -165,13 +192,7 @@ Error Dialect::Parse(interfaces::Interpretable& ent, const std::string& text) {
       code.Changed = true;
       return {};
     }
-    types::Line line;
-    for (auto& part : ent.SplitOnToken(*tl, *colon)) {
-      part.Open = false;
-      if (part.Size() == 0) part.Push(NewToken(TokenType::KEYWORD, "REM"));
-      line.Push(types::Statement(std::move(part)));
-    }
-    code.Put(number, std::move(line));
+    code.Put(number, SplitStatements(ent, *tl, true));
     code.Changed = true;
     ent.SetState(types::EntityState::STOPPED);
     return {};
@@ -179,13 +200,7 @@ Error Dialect::Parse(interfaces::Interpretable& ent, const std::string& text) {
   types::Algorithm direct;
   direct.Changed = true;
   ent.SetLPC(std::make_shared<types::CodeRef>());
-  types::Line line;
-  for (auto& part : ent.SplitOnToken(*tl, *colon)) {
-    if (part.Size() == 0) continue;
-    part.Open = false;
-    line.Push(types::Statement(std::move(part)));
-  }
-  direct.Put(999, std::move(line));
+  direct.Put(999, SplitStatements(ent, *tl, false));
   direct.Changed = true;
   ent.SetDirectAlgorithm(direct);
   ent.SetLPC(std::make_shared<types::CodeRef>(types::CodeRef{.Line = 999}));

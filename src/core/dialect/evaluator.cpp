@@ -27,32 +27,13 @@ namespace {
 const Error kSyntax("Syntax Error");
 const Error kDivZero("DIVIDE BY ZERO ERROR");
 
-int priority(const Token& t) {
-  const std::string& c = t.Content;
-  if (c == "^") return 500;
-  if (c == "*" || c == "/") return 400;
-  if (c == "+" || c == "-") return 300;
-  if (t.Type == TokenType::ASSIGNMENT || t.Type == TokenType::COMPARITOR) return 200;
-  if (t.Type == TokenType::LOGIC) {
-    if (EqualFold(c, "not")) return 150;
-    if (EqualFold(c, "and")) return 140;
-    return 130;
-  }
-  return 100;
-}
-
 bool isText(const Token& t, std::string_view text) { return t.Content == text; }
 bool isOpenR(const TokenPtr& t) { return t && t->Type == TokenType::OBRACKET && t->Content == "("; }
 bool isCloseR(const TokenPtr& t) { return t && t->Type == TokenType::CBRACKET && t->Content == ")"; }
 
-// The integer value of a logic operand, saturated so no cast is undefined.
 int64_t logicValue(const Token& t) {
   if (t.Type == TokenType::STRING) return t.Content.empty() ? 0 : 1;
-  const double v = std::floor(t.AsNumeric());
-  if (std::isnan(v)) return 0;
-  if (v >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
-  if (v <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v);
+  return FlooredInt64(t.AsNumeric());
 }
 
 TokenPtr number(double v) { return NewToken(TokenType::NUMBER, utils::FloatToStr(v)); }
@@ -180,11 +161,42 @@ size_t groupEnd(std::span<const TokenPtr> tokens, size_t start) {
 
 }  // namespace
 
+int OperatorPriority(const Token& op, int notPriority) {
+  const std::string& c = op.Content;
+  if (c == "^") return 500;
+  if (c == "*" || c == "/") return 400;
+  if (c == "+" || c == "-") return 300;
+  if (op.Type == TokenType::ASSIGNMENT || op.Type == TokenType::COMPARITOR) return 200;
+  if (op.Type == TokenType::LOGIC) {
+    if (EqualFold(c, "not")) return notPriority;
+    if (EqualFold(c, "and")) return 140;
+    return 130;
+  }
+  return 100;
+}
+
+int64_t FlooredInt64(double v) {
+  v = std::floor(v);
+  if (std::isnan(v)) return 0;
+  if (v >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+  if (v <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(v);
+}
+
+std::pair<std::vector<int64_t>, Error> SubscriptIndices(interfaces::Interpretable& ent,
+                                                        std::span<const TokenPtr> tokens, size_t from, size_t end) {
+  TokenList idx;
+  idx.Push(NewToken(TokenType::OBRACKET, "("));
+  for (size_t j = from; j < end; ++j) idx.Push(tokens[j]);
+  idx.Push(NewToken(TokenType::CBRACKET, ")"));
+  return ent.IndicesFromTokens(idx, "(", ")");
+}
+
 int HPOpIndex(std::span<const TokenPtr> ops) {
   int best = -1;
   int bestPriority = -1;
   for (size_t i = 0; i < ops.size(); ++i) {
-    const int p = ops[i] ? priority(*ops[i]) : 100;
+    const int p = ops[i] ? OperatorPriority(*ops[i], 150) : 100;
     if (p > bestPriority) {
       best = static_cast<int>(i);
       bestPriority = p;
@@ -266,11 +278,7 @@ Error Dialect::readVariable(interfaces::Interpretable& ent, std::span<const Toke
     std::vector<int64_t> indices;
     if (i + 1 < tokens.size() && isOpenR(tokens[i + 1])) {
       const size_t end = groupEnd(tokens, i + 2);
-      TokenList idx;
-      idx.Push(NewToken(TokenType::OBRACKET, "("));
-      for (size_t j = i + 2; j < end; ++j) idx.Push(tokens[j]);
-      idx.Push(NewToken(TokenType::CBRACKET, ")"));
-      auto [ix, err] = ent.IndicesFromTokens(idx, "(", ")");
+      auto [ix, err] = SubscriptIndices(ent, tokens, i + 2, end);
       if (err) return err;
       indices = std::move(ix);
       i = end;

@@ -2,6 +2,7 @@
 // token, and the shared operations on token lists.
 #include <string>
 
+#include "core/dialect/chunk.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
 #include "core/interfaces/commander.h"
@@ -36,83 +37,69 @@ types::TokenListPtr Dialect::Tokenize(const runestring::RuneString& line) {
   tl->Open = true;
   tl->Content.reserve(16);
   const std::u32string& runes = line.Runes;
-  std::string chunk;
-  std::string lower;  // chunk folded, kept beside it so keyword look-ups cost no copy
+  Chunk chunk;
   bool sq = false;
   bool dq = false;
   bool cont = true;
-  auto clear = [&] {
-    chunk.clear();
-    lower.clear();
-  };
-  auto append = [&](char32_t c) {
-    const size_t before = chunk.size();
-    utils::AppendUTF8(chunk, c);
-    for (size_t k = before; k < chunk.size(); ++k) {
-      const char b = chunk[k];
-      lower.push_back((b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : b);
-    }
-  };
   auto flush = [&] {
-    const bool r = Evaluate(chunk, *tl);
-    clear();
+    const bool r = Evaluate(chunk.Text(), *tl);
+    chunk.Clear();
     return r;
   };
 
   for (size_t i = 0; i < runes.size(); ++i) {
     const char32_t ch = runes[i];
-    if (IsWS(ch) && (sq || dq)) {
-      append(ch);
-    } else if (IsVarSuffix(ch, VarSuffixes) && !sq && !dq) {
-      append(ch);
-      cont = flush();
-    } else if (IsBreakingCharacter(ch) && !sq && !dq) {
-      if (!chunk.empty()) cont = flush();
-      if (!IsWS(ch)) {
-        append(ch);
-        cont = flush();
-      }
+    if (CutSharedCharacter(chunk, ch, sq || dq, IsVarSuffix(ch, VarSuffixes), IsBreakingCharacter(ch), false, cont,
+                           flush)) {
     } else if (IsQ(ch) && !dq) {
-      if (!chunk.empty() && !sq) flush();
-      append(ch);
+      if (!chunk.Empty() && !sq) flush();
+      chunk.Append(ch);
       sq = !sq;
     } else if (!IsQQ(ch) || sq) {
-      append(ch);
-      if (Commands.Content.contains(lower) && !keepsGrowing(lower)) cont = flush();
+      chunk.Append(ch);
+      if (Commands.Content.contains(chunk.Lower()) && !keepsGrowing(chunk.Lower())) cont = flush();
     } else {
-      if (!chunk.empty() && !dq) {
+      if (!chunk.Empty() && !dq) {
         flush();
-        append(ch);
-      } else if (!chunk.empty()) {
-        append(U'"');
+        chunk.Append(ch);
+      } else if (!chunk.Empty()) {
+        chunk.Append(U'"');
         flush();
       } else {
-        append(ch);
+        chunk.Append(ch);
       }
       dq = !dq;
     }
 
     if (!cont) {
-      const bool toEnd = tl->Size() > 0 && EqualFold(tl->Content.back()->Content, "rem");
-      std::string raw;
-      bool rawQuote = false;
-      size_t j = i + 1;
-      for (; j < runes.size(); ++j) {
-        if (runes[j] == U':' && !rawQuote && !toEnd) break;
-        if (runes[j] == U'"') rawQuote = !rawQuote;
-        utils::AppendUTF8(raw, runes[j]);
-      }
-      tl->Push(NewToken(TokenType::RAWTEXT, std::move(raw)));
-      clear();
-      i = j - 1;  // the colon, if any, is cut next and starts a new statement
+      i = PushRawText(*tl, runes, i + 1, false) - 1;  // the colon, if any, is cut next and starts a new statement
+      chunk.Clear();
       cont = true;
     }
   }
-  if (!chunk.empty()) {
-    if (dq) append(U'"');
-    Evaluate(chunk, *tl);
+  if (!chunk.Empty()) {
+    if (dq) chunk.Append(U'"');
+    Evaluate(chunk.Text(), *tl);
   }
   return tl;
+}
+
+size_t PushRawText(TokenList& tl, const std::u32string& runes, size_t from, bool trim) {
+  const bool toEnd = tl.Size() > 0 && EqualFold(tl.Content.back()->Content, "rem");
+  std::string raw;
+  bool rawQuote = false;
+  size_t j = from;
+  for (; j < runes.size(); ++j) {
+    if (runes[j] == U':' && !rawQuote && !toEnd) break;
+    if (runes[j] == U'"') rawQuote = !rawQuote;
+    utils::AppendUTF8(raw, runes[j]);
+  }
+  if (trim) {
+    const size_t first = raw.find_first_not_of(' ');
+    raw = first == std::string::npos ? std::string() : raw.substr(first, raw.find_last_not_of(' ') - first + 1);
+  }
+  tl.Push(NewToken(TokenType::RAWTEXT, std::move(raw)));
+  return j;
 }
 
 bool Dialect::Evaluate(std::string_view chunk, TokenList& tl) {

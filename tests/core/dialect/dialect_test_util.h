@@ -111,30 +111,32 @@ class VarInterp : public interfaces::testing::InterpretableStub {
   Dialect& d_;
 };
 
+// The token type a test writes as one letter: N number, I integer, S string, O operator, C comparator,
+// A assignment, L logic, V variable, K keyword, P separator, B and E brackets, F function.
+inline types::TokenType TokenTypeOfLetter(char letter) {
+  using types::TokenType;
+  switch (letter) {
+    case 'N': return TokenType::NUMBER;
+    case 'I': return TokenType::INTEGER;
+    case 'S': return TokenType::STRING;
+    case 'O': return TokenType::OPERATOR;
+    case 'C': return TokenType::COMPARITOR;
+    case 'A': return TokenType::ASSIGNMENT;
+    case 'L': return TokenType::LOGIC;
+    case 'V': return TokenType::VARIABLE;
+    case 'K': return TokenType::KEYWORD;
+    case 'P': return TokenType::SEPARATOR;
+    case 'B': return TokenType::OBRACKET;
+    case 'E': return TokenType::CBRACKET;
+    case 'F': return TokenType::FUNCTION;
+    default: return TokenType::UNKNOWN;
+  }
+}
+
 // Tokens written "N:2", "S:AB", "V:A", "A:=", "P:,", "F:ABS(" and so on.
 inline types::TokenList Toks(std::initializer_list<std::string> items) {
-  using types::TokenType;
   types::TokenList tl;
-  for (const auto& item : items) {
-    TokenType type = TokenType::UNKNOWN;
-    switch (item[0]) {
-      case 'N': type = TokenType::NUMBER; break;
-      case 'I': type = TokenType::INTEGER; break;
-      case 'S': type = TokenType::STRING; break;
-      case 'O': type = TokenType::OPERATOR; break;
-      case 'C': type = TokenType::COMPARITOR; break;
-      case 'A': type = TokenType::ASSIGNMENT; break;
-      case 'L': type = TokenType::LOGIC; break;
-      case 'V': type = TokenType::VARIABLE; break;
-      case 'K': type = TokenType::KEYWORD; break;
-      case 'P': type = TokenType::SEPARATOR; break;
-      case 'B': type = TokenType::OBRACKET; break;
-      case 'E': type = TokenType::CBRACKET; break;
-      case 'F': type = TokenType::FUNCTION; break;
-      default: break;
-    }
-    tl.Push(types::NewToken(type, item.substr(2)));
-  }
+  for (const auto& item : items) tl.Push(types::NewToken(TokenTypeOfLetter(item[0]), item.substr(2)));
   return tl;
 }
 

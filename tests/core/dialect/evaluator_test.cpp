@@ -31,24 +31,7 @@ TokenList Toks(const std::string& spec) {
     for (auto& c : text) {
       if (c == '_') c = ' ';
     }
-    TokenType type = TokenType::UNKNOWN;
-    switch (kind) {
-      case 'N': type = TokenType::NUMBER; break;
-      case 'I': type = TokenType::INTEGER; break;
-      case 'S': type = TokenType::STRING; break;
-      case 'O': type = TokenType::OPERATOR; break;
-      case 'C': type = TokenType::COMPARITOR; break;
-      case 'A': type = TokenType::ASSIGNMENT; break;
-      case 'L': type = TokenType::LOGIC; break;
-      case 'V': type = TokenType::VARIABLE; break;
-      case 'K': type = TokenType::KEYWORD; break;
-      case 'P': type = TokenType::SEPARATOR; break;
-      case 'B': type = TokenType::OBRACKET; break;
-      case 'E': type = TokenType::CBRACKET; break;
-      case 'F': type = TokenType::FUNCTION; break;
-      default: break;
-    }
-    tl.Push(NewToken(type, text));
+    tl.Push(NewToken(testing::TokenTypeOfLetter(kind), text));
   }
   return tl;
 }

@@ -73,21 +73,6 @@ Error ExtensionCommand(dialect::Dialect& d, const types::Token& first, const Tok
   return {};
 }
 
-Error UserCommand(const std::shared_ptr<interfaces::DynaCoder>& dc, const std::string& name, const TokenList& rest,
-                  interfaces::Interpretable& ent) {
-  try {
-    auto code = dc->GetCode();
-    if (!code || code->GetLowIndex() == -1) return Error("Dynamic Code Hook has no content");
-    TokenList params = rest;
-    params.Open = true;
-    ent.Call(types::CodeRef{.Line = code->GetLowIndex()}, code, ent.GetState(), false, name + ent.GetVarPrefix(),
-             params, dc->GetDialect());
-  } catch (const Panic& p) {
-    return Shown(ent, Error(p.what()));
-  }
-  return {};
-}
-
 }  // namespace
 
 const Error& Reported() {
@@ -114,8 +99,7 @@ Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interp
   auto run = [&](interfaces::Commander& cmd, const TokenList& tokens) {
     auto [n, err] = cmd.Execute(nullptr, ent, tokens, Scope, position);
     if (err) ReportError(ent, err);
-    const int64_t cost = cmd.GetCost() == 0 ? d.DefaultCost : cmd.GetCost();
-    ent.Wait(dialect::CostWait(cost, d.Throttle));
+    ent.Wait(dialect::CostWait(d.CostOf(cmd), d.Throttle));
     return err ? Reported() : Error();
   };
 
@@ -139,12 +123,12 @@ Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interp
     case TokenType::VARIABLE:
       if (!d.ImpliedAssign) return kSyntaxError;
       return run(*d.ImpliedAssign, tl);
-    case TokenType::DYNAMICKEYWORD: {
-      const std::string name = dialect::Lower(first->Content);
-      const auto it = d.DynaCommands.find(name);
-      if (it == d.DynaCommands.end() || !it->second) return {};
-      return UserCommand(it->second, name, rest, ent);
-    }
+    case TokenType::DYNAMICKEYWORD:
+      try {
+        return d.CallDynaCommand(ent, dialect::Lower(first->Content), rest);
+      } catch (const Panic& p) {
+        return Shown(ent, Error(p.what()));
+      }
     case TokenType::PLUSFUNCTION:
       return ExtensionCommand(d, *first, rest, ent);
     default:

@@ -60,16 +60,7 @@ struct Op {
 
 const Token kImpliedPlus{.Content = "+", .Type = TokenType::OPERATOR, .List = nullptr};
 
-int Priority(const Token& t) {
-  const std::string& c = t.Content;
-  if (t.Type == TokenType::LOGIC && dialect::EqualFold(c, "not")) return 600;
-  if (c == "^") return 500;
-  if (c == "*" || c == "/") return 400;
-  if (c == "+" || c == "-") return 300;
-  if (t.Type == TokenType::ASSIGNMENT || t.Type == TokenType::COMPARITOR) return 200;
-  if (t.Type == TokenType::LOGIC) return dialect::EqualFold(c, "and") ? 140 : 130;
-  return 100;
-}
+int Priority(const Token& t) { return dialect::OperatorPriority(t, 600); }
 
 Op MakeOp(const Token& t) {
   Op op{.kind = OpKind::OtherOp, .priority = Priority(t), .token = &t};
@@ -120,11 +111,7 @@ double NumberOf(const Token& t) {
 // A truth or bit value, floored and held inside 64 bits.
 int64_t LogicValue(const Token& t) {
   if (t.Type == TokenType::STRING) return t.Content.empty() ? 0 : 1;
-  const double v = std::floor(NumberOf(t));
-  if (std::isnan(v)) return 0;
-  if (v >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
-  if (v <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v);
+  return dialect::FlooredInt64(NumberOf(t));
 }
 
 TokenPtr Truth(bool b) { return NewToken(TokenType::NUMBER, b ? "1" : "0"); }
@@ -247,11 +234,7 @@ Error ReadVariable(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens t
   if (indexed) {
     const size_t end = GroupEnd(tokens, i + 2, Group::Round);
     if (end >= tokens.size()) return kSyntaxError;
-    TokenList idx;
-    idx.Push(NewToken(TokenType::OBRACKET, "("));
-    for (size_t j = i + 2; j < end; ++j) idx.Push(tokens[j]);
-    idx.Push(NewToken(TokenType::CBRACKET, ")"));
-    auto [ix, err] = ent.IndicesFromTokens(idx, "(", ")");
+    auto [ix, err] = dialect::SubscriptIndices(ent, tokens, i + 2, end);
     if (err) return err;
     indices = std::move(ix);
     i = end;

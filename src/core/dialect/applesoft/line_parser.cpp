@@ -33,25 +33,12 @@ int64_t lineNumberOf(const std::string& text) {
 Error DialectApplesoft::Parse(interfaces::Interpretable& ent, const std::string& text) {
   auto tokens = Tokenize(runestring::Cast(text));
   if (tokens->Content.empty()) return {};
-  const auto colon = types::NewToken(TokenType::SEPARATOR, ":");
   const auto& first = *tokens->Content.front();
 
   // Statements of the tokens, none empty; in a stored line an immediate-only keyword is a name.
   auto statementsOf = [&](bool stored) {
-    if (stored) {
-      for (auto& t : tokens->Content) {
-        if (t->Type != TokenType::KEYWORD) continue;
-        auto command = Commands.Get(dialect::Lower(t->Content));
-        if (command && command->ImmediateModeOnly()) t->Type = TokenType::VARIABLE;
-      }
-    }
-    types::Line line;
-    for (auto& piece : ent.SplitOnToken(*tokens, *colon)) {
-      if (piece.Content.empty()) continue;
-      piece.Open = false;
-      line.Push(types::Statement(std::move(piece)));
-    }
-    return line;
+    if (stored) DemoteImmediateOnly(*tokens);
+    return dialect::SplitStatements(ent, *tokens, false);
   };
   auto refuse = [&](const Error& err) {
     HandleException(ent, err);

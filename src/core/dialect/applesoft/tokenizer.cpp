@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/chunk.h"
 #include "core/dialect/token_classes.h"
 #include "core/interfaces/commander.h"
 #include "utils/utf8.h"
@@ -120,8 +121,7 @@ types::TokenListPtr DialectApplesoft::Tokenize(const runestring::RuneString& lin
   tl->Open = true;
   const std::u32string& runes = line.Runes;
   const size_t n = runes.size();
-  std::string chunk;
-  std::string lower;  // the chunk folded, kept beside it for the keyword look-up after every character
+  dialect::Chunk chunk;
   bool sq = false;
   bool dq = false;
   bool cont = true;
@@ -131,28 +131,19 @@ types::TokenListPtr DialectApplesoft::Tokenize(const runestring::RuneString& lin
   bool afterNumber = false;  // the chunk began right where a number was cut off
 
   auto clear = [&] {
-    chunk.clear();
-    lower.clear();
+    chunk.Clear();
     num = Num::None;
     afterNumber = false;
   };
-  auto append = [&](char32_t c) {
-    const size_t before = chunk.size();
-    utils::AppendUTF8(chunk, c);
-    for (size_t k = before; k < chunk.size(); ++k) {
-      const char b = chunk[k];
-      lower.push_back((b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : b);
-    }
-  };
   auto evaluate = [&] {
-    const bool r = Evaluate(chunk, *tl);
+    const bool r = Evaluate(chunk.Text(), *tl);
     clear();
     return r;
   };
   // The exponent never came: the number ends before its E, and the line is read again from there.
   size_t i = 0;
   auto cutMantissa = [&] {
-    chunk.resize(mantissa);
+    chunk.Truncate(mantissa);
     cont = evaluate();
     i = mantissaEnd;
     afterNumber = true;
@@ -164,10 +155,10 @@ types::TokenListPtr DialectApplesoft::Tokenize(const runestring::RuneString& lin
         cutMantissa();
         continue;
       }
-      if (!chunk.empty()) {
-        if (dq) append(U'"');
-        if (sq) append(U'\'');
-        Evaluate(chunk, *tl);
+      if (!chunk.Empty()) {
+        if (dq) chunk.Append(U'"');
+        if (sq) chunk.Append(U'\'');
+        Evaluate(chunk.Text(), *tl);
       }
       break;
     }
@@ -177,10 +168,10 @@ types::TokenListPtr DialectApplesoft::Tokenize(const runestring::RuneString& lin
       const Num next = numberStep(num, c);
       if (next != Num::None) {
         if (next == Num::E && num != Num::E) {
-          mantissa = chunk.size();
+          mantissa = chunk.Size();
           mantissaEnd = i;
         }
-        append(c);
+        chunk.Append(c);
         num = next;
         ++i;
         continue;
@@ -203,41 +194,32 @@ types::TokenListPtr DialectApplesoft::Tokenize(const runestring::RuneString& lin
       }
     }
 
-    if (IsWS(c) && (sq || dq)) {
-      append(c);
-    } else if (dialect::IsVarSuffix(c, VarSuffixes) && !sq && !dq) {
-      append(c);
-      cont = evaluate();
-    } else if (IsBreakingCharacter(c) && !sq && !dq) {
-      if (!chunk.empty()) cont = evaluate();
-      if (!IsWS(c)) {
-        append(c);
-        cont = evaluate();
-      }
+    if (dialect::CutSharedCharacter(chunk, c, sq || dq, dialect::IsVarSuffix(c, VarSuffixes), IsBreakingCharacter(c),
+                                    false, cont, evaluate)) {
     } else if (IsQ(c) && !dq) {
-      if (!chunk.empty() && !sq) evaluate();
-      append(c);
+      if (!chunk.Empty() && !sq) evaluate();
+      chunk.Append(c);
       sq = !sq;
     } else if (IsQQ(c) && !sq) {
       if (!dq) {
-        if (!chunk.empty()) evaluate();
-        append(c);
+        if (!chunk.Empty()) evaluate();
+        chunk.Append(c);
       } else {
-        append(c);
+        chunk.Append(c);
         evaluate();
       }
       dq = !dq;
     } else {
-      const bool fresh = chunk.empty();
-      append(c);
+      const bool fresh = chunk.Empty();
+      chunk.Append(c);
       if (!sq && !dq) {
         if (fresh && IsDigit(c)) {
           num = Num::Int;
         } else if (fresh && c == U'.') {
           num = Num::LeadDot;
-        } else if (Commands.ContainsKey(lower) && (afterNumber || !heldBack(lower))) {
+        } else if (Commands.ContainsKey(chunk.Lower()) && (afterNumber || !heldBack(chunk.Lower()))) {
           cont = evaluate();
-        } else if (afterNumber && dialect::IsLogic(lower)) {
+        } else if (afterNumber && dialect::IsLogic(chunk.Lower())) {
           cont = evaluate();
         }
       }
@@ -245,21 +227,9 @@ types::TokenListPtr DialectApplesoft::Tokenize(const runestring::RuneString& lin
 
     if (!cont) {
       // The rest of the statement is raw text: to the end of the line after REM, else to a colon outside quotes.
-      const bool toEnd = tl->Size() > 0 && dialect::EqualFold(tl->Content.back()->Content, "rem");
-      std::string raw;
-      bool rawQuote = false;
-      size_t j = i + 1;
-      for (; j < n; ++j) {
-        if (runes[j] == U':' && !rawQuote && !toEnd) break;
-        if (runes[j] == U'"') rawQuote = !rawQuote;
-        utils::AppendUTF8(raw, runes[j]);
-      }
-      const size_t first = raw.find_first_not_of(' ');
-      raw = first == std::string::npos ? std::string() : raw.substr(first, raw.find_last_not_of(' ') - first + 1);
-      tl->Push(NewToken(TokenType::RAWTEXT, std::move(raw)));
+      i = dialect::PushRawText(*tl, runes, i + 1, true);
       clear();
       cont = true;
-      i = j;
       continue;
     }
     ++i;

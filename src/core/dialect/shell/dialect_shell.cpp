@@ -14,6 +14,23 @@
 
 namespace kestrodyn::shell {
 
+namespace {
+
+// The command word a table row names, its statement made by the row's maker; null when no maker makes it.
+template <class W, class Makers>
+std::shared_ptr<interfaces::Commander> wrap(const Makers& makers, const CommandRow& row,
+                                            std::vector<types::TokenPtr> presets) {
+  auto it = makers.find(std::string(row.Type));
+  if (it == makers.end() || !it->second) return nullptr;
+  auto w = std::make_shared<W>();
+  w->WrappedName = row.WrappedName;
+  w->WrappedCommand = it->second();
+  w->WrappedParam = std::move(presets);
+  return w;
+}
+
+}  // namespace
+
 DialectShell::DialectShell(ShellMakers makers) : makers_(std::move(makers)) {}
 
 std::shared_ptr<DialectShell> NewDialectShell() { return NewDialectShell(DefaultMakers()); }
@@ -40,23 +57,9 @@ void DialectShell::Init() {
   for (const CommandRow& row : CommandTable()) {
     std::vector<types::TokenPtr> presets;
     if (row.PresetType != types::TokenType::UNKNOWN) presets.push_back(types::NewToken(row.PresetType, std::string(row.Preset)));
-    if (row.Wrapper == Wrap::Command) {
-      auto it = makers_.Commands.find(std::string(row.Type));
-      if (it == makers_.Commands.end() || !it->second) continue;
-      auto w = std::make_shared<CommandWrapper>();
-      w->WrappedName = row.WrappedName;
-      w->WrappedCommand = it->second();
-      w->WrappedParam = std::move(presets);
-      AddCommand(std::string(row.Name), std::move(w));
-    } else {
-      auto it = makers_.Functions.find(std::string(row.Type));
-      if (it == makers_.Functions.end() || !it->second) continue;
-      auto w = std::make_shared<PlusWrapper>();
-      w->WrappedName = row.WrappedName;
-      w->WrappedCommand = it->second();
-      w->WrappedParam = std::move(presets);
-      AddCommand(std::string(row.Name), std::move(w));
-    }
+    auto w = row.Wrapper == Wrap::Command ? wrap<CommandWrapper>(makers_.Commands, row, std::move(presets))
+                                          : wrap<PlusWrapper>(makers_.Functions, row, std::move(presets));
+    if (w) AddCommand(std::string(row.Name), std::move(w));
   }
   for (const FunctionRow& row : FunctionTable()) {
     auto it = makers_.Functions.find(std::string(row.Type));

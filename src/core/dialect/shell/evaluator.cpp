@@ -34,29 +34,12 @@ bool isCompare(const TokenPtr& t) {
   return t && (t->Type == TokenType::ASSIGNMENT || t->Type == TokenType::COMPARITOR);
 }
 
-int rank(const Token& t) {
-  const std::string& c = t.Content;
-  if (c == "^") return 500;
-  if (c == "*" || c == "/") return 400;
-  if (c == "+" || c == "-") return 300;
-  if (t.Type == TokenType::COMPARITOR || t.Type == TokenType::ASSIGNMENT) return 200;
-  if (t.Type == TokenType::LOGIC) {
-    if (EqualFold(c, "not")) return 600;
-    if (EqualFold(c, "and")) return 140;
-    return 130;
-  }
-  return 100;
-}
+int rank(const Token& t) { return dialect::OperatorPriority(t, 600); }
 
-// A logic operand as an integer: texts are 1 when not empty; numbers are
-// floored and saturated, so no cast is undefined.
+// A logic operand as an integer: texts are 1 when not empty.
 int64_t logicInt(const Token& t) {
   if (t.Type == TokenType::STRING) return t.Content.empty() ? 0 : 1;
-  const double v = std::floor(utils::StrToFloat64(t.Content));
-  if (std::isnan(v)) return 0;
-  if (v >= 0x1p63) return std::numeric_limits<int64_t>::max();
-  if (v < -0x1p63) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v);
+  return dialect::FlooredInt64(utils::StrToFloat64(t.Content));
 }
 
 TokenPtr number(double v) { return NewToken(TokenType::NUMBER, utils::FormatFloat("", v)); }
@@ -259,11 +242,7 @@ Error DialectShell::Eval::variable() {
     if (r) text = *r;
   } else {
     const Collected c = CollectArguments(tokens, ni + 1, Form::Paren);
-    TokenList list;
-    list.Push(NewToken(TokenType::OBRACKET, "("));
-    for (const auto& t : c.tokens) list.Push(t);
-    list.Push(NewToken(TokenType::CBRACKET, ")"));
-    auto [idx, err] = ent.IndicesFromTokens(list, "(", ")");
+    auto [idx, err] = dialect::SubscriptIndices(ent, c.tokens, 0, c.tokens.size());
     if (err) return err;
     indices = std::move(idx);
     auto r = v->GetContentByIndex(dia.ArrayDimDefault, dia.ArrayDimMax, indices);

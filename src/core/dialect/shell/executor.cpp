@@ -72,25 +72,16 @@ Error DialectShell::ExecuteDirectCommand(const TokenList& tl, interfaces::Interp
       if (!cmd) return {};
       // Reported here once, which also stops a running script.
       if (auto [n, err] = cmd->Execute(nullptr, ent, rest, Scope, pos); err) HandleException(ent, err);
-      const int64_t cost = cmd->GetCost() == 0 ? DefaultCost : cmd->GetCost();
-      ent.Wait(CommandWait(cost));
+      ent.Wait(CommandWait(CostOf(*cmd)));
       return {};
     }
-    case TokenType::DYNAMICKEYWORD: {
-      auto it = DynaCommands.find(Lower(first->Content));
-      if (it == DynaCommands.end() || !it->second) return {};
+    case TokenType::DYNAMICKEYWORD:
       try {
-        auto code = it->second->GetCode();
-        if (!code || code->GetLowIndex() == -1) return Error("Dynamic Code Hook has no content");
-        TokenList args = rest;
-        args.Open = true;
-        ent.Call(types::CodeRef{.Line = code->GetLowIndex()}, code, ent.GetState(), false,
-                 Lower(first->Content) + ent.GetVarPrefix(), args, it->second->GetDialect());
+        return CallDynaCommand(ent, Lower(first->Content), rest);
       } catch (const Panic& p) {
         HandleException(ent, Error(p.what()));
       }
       return {};
-    }
     case TokenType::PLUSFUNCTION:
       return callExtension(ent, *first, rest);
     case TokenType::VARIABLE:

@@ -3,6 +3,7 @@
 // is cat and alog), except for words that begin longer ones.
 #include <string>
 
+#include "core/dialect/chunk.h"
 #include "core/dialect/shell/dialect_shell.h"
 #include "core/dialect/token_classes.h"
 #include "core/interfaces/commander.h"
@@ -51,89 +52,50 @@ types::TokenListPtr DialectShell::Tokenize(const runestring::RuneString& line) {
   auto tl = std::make_shared<TokenList>();
   tl->Open = true;
   const std::u32string& runes = line.Runes;
-  std::string chunk;
-  std::string lower;  // chunk folded beside it, so the per-character command check copies nothing
+  dialect::Chunk chunk;
   bool sq = false;
   bool dq = false;
   bool cont = true;
-  auto clear = [&] {
-    chunk.clear();
-    lower.clear();
-  };
-  auto append = [&](char32_t c) {
-    const size_t before = chunk.size();
-    utils::AppendUTF8(chunk, c);
-    for (size_t k = before; k < chunk.size(); ++k) {
-      const char b = chunk[k];
-      lower.push_back((b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : b);
-    }
-  };
   auto flush = [&] {
-    const bool r = Evaluate(chunk, *tl);
-    clear();
+    const bool r = Evaluate(chunk.Text(), *tl);
+    chunk.Clear();
     return r;
   };
 
   for (size_t i = 0; i < runes.size(); ++i) {
     const char32_t ch = runes[i];
-    if (dialect::IsWS(ch) && (sq || dq)) {
-      append(ch);
-    } else if (dialect::IsVarSuffix(ch, VarSuffixes) && !sq && !dq) {
-      append(ch);
-      cont = flush();
-    } else if (IsBreakingCharacter(ch) && !sq && !dq) {
-      if ((ch == U'+' || ch == U'-') && exponentSign(chunk)) {
-        append(ch);
-      } else {
-        if (!chunk.empty()) cont = flush();
-        if (!dialect::IsWS(ch)) {
-          append(ch);
-          cont = flush();
-        }
-      }
+    const bool joins = (ch == U'+' || ch == U'-') && exponentSign(chunk.Text());
+    if (dialect::CutSharedCharacter(chunk, ch, sq || dq, dialect::IsVarSuffix(ch, VarSuffixes),
+                                    IsBreakingCharacter(ch), joins, cont, flush)) {
     } else if (ch == U'\'' && !dq) {
-      if (!chunk.empty() && !sq) cont = flush();
+      if (!chunk.Empty() && !sq) cont = flush();
       sq = !sq;
-      append(ch);
+      chunk.Append(ch);
     } else if (ch == U'"' && !sq) {
       if (dq) {
-        append(ch);
+        chunk.Append(ch);
         cont = flush();
         dq = false;
       } else {
-        if (!chunk.empty()) cont = flush();
-        append(ch);
+        if (!chunk.Empty()) cont = flush();
+        chunk.Append(ch);
         dq = true;
       }
     } else {
-      append(ch);
-      if (Commands.Content.contains(lower) && !keepsGrowing(lower)) cont = flush();
+      chunk.Append(ch);
+      if (Commands.Content.contains(chunk.Lower()) && !keepsGrowing(chunk.Lower())) cont = flush();
     }
 
     if (!cont) {
       // The rest of the statement is the command's raw text.
-      const bool toEnd = tl->Size() > 0 && EqualFold(tl->Content.back()->Content, "rem");
-      std::u32string raw;
-      bool rawQuote = false;
-      size_t j = i + 1;
-      for (; j < runes.size(); ++j) {
-        if (runes[j] == U':' && !rawQuote && !toEnd) break;
-        if (runes[j] == U'"') rawQuote = !rawQuote;
-        raw.push_back(runes[j]);
-      }
-      std::string text = utils::EncodeUTF8(raw);
-      const size_t b = text.find_first_not_of(' ');
-      const size_t e = text.find_last_not_of(' ');
-      text = b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
-      tl->Push(NewToken(TokenType::RAWTEXT, std::move(text)));
-      clear();
-      i = j - 1;
+      i = dialect::PushRawText(*tl, runes, i + 1, true) - 1;
+      chunk.Clear();
       cont = true;
     }
   }
-  if (!chunk.empty()) {
-    if (dq) append(U'"');
-    Evaluate(chunk, *tl);
+  if (!chunk.Empty()) {
+    if (dq) chunk.Append(U'"');
+    Evaluate(chunk.Text(), *tl);
   }
   return tl;
 }

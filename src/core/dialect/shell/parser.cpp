@@ -18,7 +18,6 @@ using types::TokenType;
 Error DialectShell::Parse(interfaces::Interpretable& ent, const std::string& text) {
   auto tl = Tokenize(runestring::Cast(text));
   if (tl->Size() == 0) return {};
-  const auto colon = NewToken(TokenType::SEPARATOR, ":");
 
   if (tl->Content[0]->Type == TokenType::NUMBER) {
     // "nan", "inf" and 1e30 read as numbers; no line can have them.
@@ -36,18 +35,8 @@ Error DialectShell::Parse(interfaces::Interpretable& ent, const std::string& tex
       if (code.ContainsKey(number)) code.Remove(number);
       return {};
     }
-    for (auto& t : tl->Content) {
-      if (t->Type != TokenType::KEYWORD) continue;
-      auto cmd = Commands.Get(dialect::Lower(t->Content));
-      if (cmd && cmd->ImmediateModeOnly()) t->Type = TokenType::VARIABLE;
-    }
-    types::Line line;
-    for (auto& part : ent.SplitOnToken(*tl, *colon)) {
-      part.Open = false;
-      if (part.Size() == 0) part.Push(NewToken(TokenType::KEYWORD, "REM"));
-      line.Push(types::Statement(std::move(part)));
-    }
-    code.Put(number, std::move(line));
+    DemoteImmediateOnly(*tl);
+    code.Put(number, dialect::SplitStatements(ent, *tl, true));
     ent.SetState(types::EntityState::STOPPED);
     return {};
   }
@@ -55,12 +44,7 @@ Error DialectShell::Parse(interfaces::Interpretable& ent, const std::string& tex
   types::Algorithm direct;
   ent.SetDirectAlgorithm(direct);
   ent.SetLPC(std::make_shared<types::CodeRef>());
-  types::Line line;
-  for (auto& part : ent.SplitOnToken(*tl, *colon)) {
-    if (part.Size() == 0) continue;
-    part.Open = false;
-    line.Push(types::Statement(std::move(part)));
-  }
+  types::Line line = dialect::SplitStatements(ent, *tl, false);
   direct = ent.GetDirectAlgorithm();
   direct.Put(999, std::move(line));
   ent.SetDirectAlgorithm(direct);

@@ -1,7 +1,6 @@
 // The extension-command wrapper.
 #include "core/dialect/shell/plus_wrapper.h"
 
-#include "core/dialect/shell/command_wrapper.h"
 #include "core/interfaces/functioner.h"
 
 namespace kestrodyn::shell {
