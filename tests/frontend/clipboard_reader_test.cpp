@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "base/clock.h"
 #include "video/text_layer.h"
@@ -15,9 +17,10 @@ namespace {
 // few turns of the wait.
 class TickingClock final : public Clock {
  public:
-  int64_t NowNanos() override { return now += 100'000'000; }
+  int64_t NowNanos() override { return now += step; }
   void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
   int64_t now = 0;
+  int64_t step = 100'000'000;
 };
 
 bool OnPath(const std::string& tool) {
@@ -43,6 +46,29 @@ TEST(ClipboardReader, AHangingToolIsGivenUpWithinTheTimeOut) {
   auto r = RunForOutput({"sleep", "30"}, kClipboardTimeout, 1024, clock);
   EXPECT_EQ(r.Err().Text(), "clipboard: sleep timed out");
   EXPECT_LE(clock.now, 1'200'000'000);  // given up at the first look past 1 s
+}
+
+// The paste key's reader over clipboard tools that never answer: one second for both, then it gives up.
+TEST(ClipboardReader, APasteOverHangingToolsGivesUpWithinOneSecond) {
+  const std::string dir = ::testing::TempDir() + "/hangingtools" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  for (const char* tool : {"xclip", "xsel"}) {
+    const std::string path = dir + "/" + tool;
+    { std::ofstream(path) << "#!/bin/sh\nexec sleep 30\n"; }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  }
+  const char* old = std::getenv("PATH");
+  const std::string oldPath = old ? old : "";
+  setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
+  TickingClock clock;
+  clock.step = 10'000'000;
+  ToolClipboardReader reader(clock);
+  auto r = reader.Read();
+  setenv("PATH", oldPath.c_str(), 1);
+  std::filesystem::remove_all(dir);
+  ASSERT_FALSE(r.Ok());
+  EXPECT_EQ(r.Err().Text(), "clipboard: xclip timed out") << "the second tool gets no time of its own";
+  EXPECT_LE(clock.now, 1'050'000'000);
 }
 
 TEST(ClipboardReader, FailuresAndTheSizeCap) {

@@ -1,14 +1,18 @@
 // The handlers on a real slot interpreter: save and restore through save-state files, the
-// processor speed, and a dropped disk reaching its drive.
+// processor speed, a dropped disk reaching its drive and booting, and how soon a key shows.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/hardware/card_factory.h"
 #include "core/hardware/diskii_card.h"
@@ -17,6 +21,9 @@
 #include "test_support.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/settings/settings.h"
+#include "core/types/text_buffer.h"
+#include "disk/dsk_wrapper.h"
+#include "mos6502/core6502.h"
 #include "fakes.h"
 #include "frontend/folders.h"
 #include "frontend/meta_mode.h"
@@ -148,6 +155,124 @@ TEST_F(RealSlotTest, ADroppedDiskIsInsertedOnTheSlotsTask) {
   auto disk = hardware::GetDisk(hw, 0);
   ASSERT_NE(disk, nullptr);
   EXPECT_EQ(disk->Data.size(), bytes.size());
+}
+
+// A 140 KB DOS-ordered image whose first sector writes "OK" at the top of the text screen and waits.
+std::vector<uint8_t> MarkerDisk() {
+  std::vector<uint8_t> image(143360, 0);
+  const std::vector<uint8_t> boot = {
+      0x01,              // one sector for the card's boot code to load
+      0xA9, 0xCF,        // $0801: LDA #'O'
+      0x8D, 0x00, 0x04,  //        STA $0400
+      0xA9, 0xCB,        //        LDA #'K'
+      0x8D, 0x01, 0x04,  //        STA $0401
+      0x4C, 0x0B, 0x08,  // $080B: JMP $080B
+  };
+  std::copy(boot.begin(), boot.end(), image.begin());
+  image[17 * 4096 + 52] = 35;  // the volume table's tracks and sectors: DOS order
+  image[17 * 4096 + 53] = 16;
+  return image;
+}
+
+// The disk dropped on the window boots in the slot when it starts again: its boot sector runs.
+TEST_F(RealSlotTest, ADroppedDiskBootsOnTheSlot) {
+  ASSERT_TRUE(hardware::testing::TestRoms::HaveRealRom());
+  roms.UseReal(true);
+  hardware::RegisterCardKind("diskiicard", [](memory::MemoryMap* m, int index, hardware::ActivityCallback acb) {
+    return hardware::NewIOCardDiskII(m, index, std::move(acb));
+  });
+  auto slot1 = Make(1);
+  ASSERT_TRUE(slot1);
+  rig.host.ents[1] = slot1;
+  const std::vector<uint8_t> bytes = MarkerDisk();
+  auto wrapped = disk::NewDSKWrapperBin(nullptr, bytes, "Boot.dsk");
+  ASSERT_TRUE(wrapped.Ok()) << wrapped.Err().Text();
+  ASSERT_EQ((*wrapped)->Layout, disk::SO_DOS33);
+  const std::string image = home + "/Boot.dsk";
+  { std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size()); }
+
+  settings::BlueScreen = false;
+  rig.sel.SelectedIndex = 1;
+  rig.mouse.OnDropFiles({image});
+  ASSERT_EQ(rig.host.posted.size(), 1u);
+  rig.host.posted[0].second(*slot1);
+
+  // What the slot's restart does with a boot volume set: its memory cleared (a cold start), then the
+  // processor from its reset entry.
+  mm->Zero(1);
+  settings::PBState[1] = !settings::PureBootVolume[1].Get().empty();
+  ASSERT_TRUE(settings::PBState[1]);
+  mm->BlockMapper(1).DisableBlocks({"apple2iozeropage"});
+  mm->IntSetProcessorState(1, 1);
+  slot1->Start6502(0xFA62, 0, 0, 0, 0x80, 0x1FF);
+  const auto marker = [&] {
+    return mm->ReadInterpreterMemorySilent(1, 0x400) == 0xCF && mm->ReadInterpreterMemorySilent(1, 0x401) == 0xCB;
+  };
+  // The bus ticks that pace the processor come from the test: one per slice that runs ahead.
+  static std::atomic<int64_t> ticks{0};
+  apple2helpers::GetCPU(*slot1).SetTickSource(&ticks);
+  for (int turn = 0; turn < 100'000 && !marker() && slot1->Is6502Executing(); ++turn) {
+    const int64_t r = slot1->DoCycles6502();
+    ASSERT_TRUE(r == mos6502::FE_OK || r == mos6502::FE_SLEEP) << r;
+    if (r == mos6502::FE_SLEEP) {
+      ticks.fetch_add(1, std::memory_order_relaxed);
+      clock.Sleep(std::chrono::milliseconds(1));
+    }
+  }
+  EXPECT_TRUE(marker()) << "the boot sector did not run";
+  EXPECT_EQ(apple2helpers::GetCPU(*slot1).PC, 0x080B);
+}
+
+// The key handler puts a typed key where the slot at its prompt sees it; the frame drawn after the
+// key already shows its echo, whatever the slot's turns' phase against the frames.
+TEST_F(RealSlotTest, AKeyIsEchoedWithinOneFrame) {
+  constexpr int64_t kFrame = 1'000'000'000 / 60;
+  constexpr int64_t kTurn = 5'000'000;  // the executor's pause between line-editor turns
+  // Slot 0 at the Applesoft prompt.
+  auto made = interpreter::NewInterpreter("main", applesoft::NewDialectApplesoft(), nullptr, *mm, 0, "apple2.yaml",
+                                          &clock);
+  ASSERT_TRUE(made.Ok()) << made.Err().Text();
+  ent = *made;
+  rig.host.ents[0] = ent;
+  ent->Zero(true);
+  ent->ScreenReset();
+  auto& text = apple2helpers::TEXT(*ent);
+  const auto shown = [&] {
+    for (int y = 0; y < types::TextBuffer::kRows; ++y)
+      for (int x = 0; x < types::TextBuffer::kColumns; ++x)
+        if (auto r = text.RuneAt(x, y); r.Ok() && (*r & 0x7F) == 'Q') return true;
+    return false;
+  };
+  int worst = 0;
+  for (int64_t phase = 0; phase < kTurn; phase += 500'000) {
+    apple2helpers::Clearscreen(*ent);
+    mm->KeyBufferEmpty(0);
+    ASSERT_FALSE(shown());
+    int64_t nextFrame = clock.now + kFrame, nextTurn = clock.now + phase;
+    int frames = 0, sent = -1;
+    while (frames < 60) {
+      if (nextTurn < nextFrame) {
+        clock.now = nextTurn;
+        ent->Interactive();
+        nextTurn += kTurn;
+        continue;
+      }
+      clock.now = nextFrame;
+      nextFrame += kFrame;
+      ++frames;
+      if (sent >= 0 && shown()) break;
+      // The window polls its events after a frame is drawn.
+      if (frames == 3) {
+        rig.keys.OnKeyEvent('Q', 0, vantor::kPress);
+        sent = frames;
+      }
+    }
+    ASSERT_TRUE(shown()) << "phase " << phase;
+    worst = std::max(worst, frames - sent);
+  }
+  std::printf("key-to-screen latency: %d frame(s) at worst\n", worst);
+  RecordProperty("latency_frames", worst);
+  EXPECT_LE(worst, 1);
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ TEST(Screenshots, ASecondShotInTheSameSecondIsKeptAndErrorsAreReported) {
   ASSERT_TRUE(img.Ok()) << img.Err().Text();
   EXPECT_EQ(img->W, 8);
   EXPECT_EQ(img->H, 5);
+  EXPECT_TRUE(font::DecodePNG(ReadFile(*first)).Ok()) << "the first shot is still there";
 
   // A folder that cannot be made: said on the console and returned.
   const std::string blocker = ::testing::TempDir() + "/shotsfile" + std::to_string(getpid());

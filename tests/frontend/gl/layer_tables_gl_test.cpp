@@ -14,6 +14,7 @@
 #include "frontend/layer_tables.h"
 #include "frontend/render_checks.h"
 #include "gl_context.h"
+#include "layer_specs.h"
 #include "vantor/persp_camera.h"
 #include "video/graphics_layer.h"
 #include "video/text_layer.h"
@@ -29,15 +30,7 @@ struct NoProducer : LayerProducerView {
   bool forced = true;
 };
 
-void Describe(types::LayerSpecMapped& s, const char* id, int format, int w, int h) {
-  s.SetID(id);
-  s.SetFormat(types::LayerFormat(format));
-  s.SetWidth(static_cast<uint16_t>(w));
-  s.SetHeight(static_cast<uint16_t>(h));
-  s.SetBounds(0, 0, static_cast<uint16_t>(w - 1), static_cast<uint16_t>(h - 1));
-  s.SetActive(true);
-  s.SetDirty(true);
-}
+using testing::Describe;
 
 struct TablesGL : ::testing::Test {
   std::unique_ptr<vantor::Window> win = vantor::GLWindow(1024, 576);

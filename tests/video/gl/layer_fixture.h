@@ -15,6 +15,7 @@
 #include "core/memory/memory_map.h"
 #include "core/types/layer_record_mapped.h"
 #include "mos6502/test_machine.h"
+#include "gl_context.h"
 #include "vantor/window.h"
 
 namespace kestrodyn::video::testing {
@@ -34,31 +35,6 @@ inline mos6502::TestMachine& Machine() {
 }
 inline memory::MemoryMap& Map() { return *Machine().mm; }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRODYN_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRODYN_TEST_ASAN 1
-#endif
-#endif
-
-// The software GL driver is unloaded when a window goes, and the blocks it keeps for the process then count as
-// leaks of no known module at the leak check on exit. Under AddressSanitizer the driver stays loaded, so what it
-// keeps stays reachable and any leak reported is ours.
-inline void PinGLDriver() {
-#ifdef KESTRODYN_TEST_ASAN
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const char* name = info->dlpi_name;
-        const size_t n = name != nullptr ? std::strlen(name) : 0;
-        if (n > 7 && std::strcmp(name + n - 7, "_dri.so") == 0)
-          (void)dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-#endif
-}
-
 inline std::unique_ptr<vantor::Window> OrthoWindow(int w, int h) {
   auto p = std::make_shared<vantor::WindowProperties>(vantor::NewWindowProperties());
   p->Width = w;
@@ -66,7 +42,7 @@ inline std::unique_ptr<vantor::Window> OrthoWindow(int w, int h) {
   p->VersionMajor = 2;
   p->VersionMinor = 0;
   auto win = vantor::NewWindow(p);
-  PinGLDriver();
+  vantor::PinGLDriver();
   glViewport(0, 0, w, h);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
