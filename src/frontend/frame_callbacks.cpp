@@ -115,9 +115,8 @@ bool FrameCallbacks::FrameSignature(int fbWidth, int fbHeight, uint64_t& sig) {
     if (cam->Moving()) return false;
     d.Add(cam->ViewSignature());
   }
-  // The visible sets and the fetched text, as the draw would see them.
+  // The shown text layers and their words, as the draw fetches them; the graphics layers' are the last sync's.
   tables_.UpdateTextLayers();
-  tables_.UpdateGraphicsLayers();
   for (int s = 0; s < kLayerSlots; ++s) {
     if (!tables_.ActiveState(s)) continue;
     d.Add(uint64_t(s) + 1);
