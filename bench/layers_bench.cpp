@@ -87,6 +87,36 @@ void BM_IdleTextFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleTextFrame)->Unit(benchmark::kMillisecond);
 
+// One cell changes each frame (the cursor's blink): only its rectangle is uploaded before the draw.
+void BM_OneCellTextFrame(benchmark::State& state) {
+  Win();
+  auto spec = Spec(0xB9F6B, "TEXT", 1, 80, 48, 3);
+  auto block = Block("TEXT1", 0x84000, kTextBlockWords);
+  for (int i = 0; i < 960; i++)
+    block.Write(i, types::encodePackedCharLegacy('A' + i % 26, types::AttrNormal, 15, 0, 0, 2, 2, false));
+  auto t = NewTextLayer(80, 48, 1399.68f, 960, block, spec);
+  if (!t) {
+    state.SkipWithError(t.Err().Text().c_str());
+    return;
+  }
+  (*t)->Format = types::LayerFormat(1);
+  (*t)->Fetch();
+  (*t)->NeedRefresh = true;
+  (*t)->Update();
+  int n = 0;
+  for (auto _ : state) {
+    block.Write(0, types::encodePackedCharLegacy(++n % 2 ? ' ' : 'A', types::AttrNormal, 15, 0, 0, 2, 2, false));
+    (*t)->Fetch();
+    (*t)->Changed = true;
+    (*t)->Update();
+    glEnable(GL_TEXTURE_2D);
+    (*t)->Render();
+    glFinish();
+  }
+  state.counters["uploads"] = static_cast<double>((*t)->Uploads);
+}
+BENCHMARK(BM_OneCellTextFrame)->Unit(benchmark::kMillisecond);
+
 // A full-screen hi-res voxel picture whose neighbours differ in colour everywhere: one box per pixel.
 std::unique_ptr<GraphicsLayer> WorstCaseVoxels() {
   auto spec = Spec(0xBAF6B, "HGR1", 5, 280, 192, 15);

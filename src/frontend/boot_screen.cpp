@@ -67,6 +67,13 @@ void BootScreen::InitLED(memory::MemoryMap& ram, LayerTables& tables) {
   kfmt::Println("end init led layer, got", static_cast<int>(leds_.size()));
 }
 
+uint64_t BootScreen::LEDStates() const {
+  uint64_t bits = 0;
+  for (size_t i = 0; i < leds_.size() && i < 64; ++i)
+    if (leds_[i]->State ? leds_[i]->State() : leds_[i]->StateBool) bits |= uint64_t{1} << i;
+  return bits;
+}
+
 void BootScreen::DrawLEDs(float x, float y) {
   for (auto& l : leds_) l->Draw(x, y);
 }

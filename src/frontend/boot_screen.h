@@ -6,6 +6,7 @@
 //   frame: b.DrawSplash(tables, fbW, fbH);  or  b.DrawLEDs(x, y);
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,8 @@ class BootScreen {
   void InitLED(memory::MemoryMap& ram, LayerTables& tables);
   void DrawLEDs(float x, float y);
   size_t LEDCount() const { return leds_.size(); }
+  // The lights' on/off states as they would be drawn now, one bit each.
+  uint64_t LEDStates() const;
 
  private:
   std::shared_ptr<vantor::Texture> splash_;

@@ -4,20 +4,33 @@
 
 #include <GL/gl.h>
 
+#include <bit>
+
 #include "api/client.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
+#include "core/types/layer_record_mapped.h"
 #include "fmt/kfmt.h"
 #include "frontend/layer_tables.h"
 #include "frontend/render_checks.h"
 #include "video/graphics_layer.h"
+#include "video/text_layer.h"
 
 namespace kestrodyn::frontend {
 
 namespace {
 constexpr float kLightPosition[4] = {699.84f, 480, 20448, 0};
 constexpr float kLEDX = 1351.68f, kLEDY = 925;
+
+// FNV-1a over 64-bit words.
+struct Digest {
+  uint64_t h = 14695981039346656037ull;
+  void Add(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+  void Add(double v) { Add(std::bit_cast<uint64_t>(v)); }
+  void Add(float v) { Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(v))); }
+  void Add(const void* p) { Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+};
 }  // namespace
 
 FrameCallbacks::FrameCallbacks(memory::MemoryMap& ram, LayerTables& tables, RenderChecks& checks,
@@ -89,14 +102,96 @@ bool FrameCallbacks::RunChecks() {
   return true;
 }
 
-void FrameCallbacks::OnRenderWindow(int fbWidth, int fbHeight) {
+bool FrameCallbacks::FrameSignature(int fbWidth, int fbHeight, uint64_t& sig) {
+  Digest d;
+  d.Add(uint64_t(fbWidth) << 32 | uint32_t(fbHeight));
+  d.Add(uint64_t(BGColor.R) | uint64_t(BGColor.G) << 8 | uint64_t(BGColor.B) << 16 | uint64_t(BGColor.A) << 24);
+  d.Add(services_.LEDStates());
+  for (double v : {tables_.playfield.X0, tables_.playfield.Y0, tables_.playfield.X1, tables_.playfield.Y1,
+                   tables_.tspace.L, tables_.tspace.R, tables_.tspace.T, tables_.tspace.B, tables_.waspect, tables_.fov})
+    d.Add(v);
+  d.Add(uint64_t(tables_.SelectedCamera) << 32 | uint32_t(tables_.SelectedCameraIndex));
+  if (vantor::PerspCamera* cam = tables_.GraphicsCamera(tables_.SelectedCamera, tables_.SelectedCameraIndex)) {
+    if (cam->Moving()) return false;
+    d.Add(cam->ViewSignature());
+  }
+  // The shown text layers and their words, as the draw fetches them; the graphics layers' are the last sync's.
+  tables_.UpdateTextLayers();
+  for (int s = 0; s < kLayerSlots; ++s) {
+    if (!tables_.ActiveState(s)) continue;
+    d.Add(uint64_t(s) + 1);
+    const types::LayerPosMod pos = tables_.MasterLayerPos(s);
+    d.Add(pos.XPercent);
+    d.Add(pos.YPercent);
+    if (vantor::PerspCamera* gcam = tables_.GraphicsCamera(s, tables_.SelectedCameraIndex)) {
+      if (gcam->Moving()) return false;
+      d.Add(gcam->ViewSignature());
+    }
+    for (int i = 0; i < kLayersPerSlot; ++i) {
+      const video::GraphicsLayer* g = tables_.GraphicsLayer(s, i);
+      if (!g || !tables_.VisibleGraphics(s, i)) continue;
+      uint64_t gs = 0;
+      if (!g->PictureSignature(gs)) return false;
+      d.Add(gs);
+    }
+    vantor::PerspCamera* cam = tables_.TextCamera(s);
+    if (!cam) continue;
+    if (cam->Moving()) return false;
+    d.Add(cam->ViewSignature());
+    for (int i = 0; i < kLayersPerSlot; ++i) {
+      video::TextLayer* l = tables_.TextLayer(s, i);
+      if (!l || !tables_.VisibleText(s, i)) continue;
+      const auto spec = tables_.HUDSpec(s, i);
+      if (!spec || !spec->GetBoundsRect().Equals(l->LastBounds)) return false;
+      // What the draw pass would do to the layer's picture: cells, cursor blink, flashing, inline images and
+      // selection all reach the texture, which is uploaded only when a cell's look changed.
+      l->Changed = true;
+      l->Update();
+      d.Add(uint64_t(i) + 1);
+      d.Add(static_cast<const void*>(l));
+      d.Add(static_cast<const void*>(l->d.Texture.get()));
+      d.Add(static_cast<uint64_t>(l->Uploads));
+      d.Add(l->BitmapPosX);
+      d.Add(l->BitmapPosY);
+      d.Add(l->BitmapPosZ);
+      d.Add(l->glWidth);
+      d.Add(l->glHeight);
+      d.Add(l->Controller->GetAspect());
+    }
+  }
+  sig = d.h;
+  return true;
+}
+
+bool FrameCallbacks::OnRenderWindow(int fbWidth, int fbHeight) {
   lastFbWidth_ = fbWidth;
   lastFbHeight_ = fbHeight;
   if (settings::BlueScreen.load(std::memory_order_relaxed)) {
+    haveSignature_ = false;
     services_.DrawSplash();
-    return;
+    return true;
   }
-  if (!RunChecks()) return;
+  if (!RunChecks()) {
+    haveSignature_ = false;
+    return true;
+  }
+
+  // A frame that would draw what is shown already is not drawn: the software renderer's cost is the drawing.
+  ram_.LockForVideo(true);
+  const bool producer = services_.HasProducer();
+  uint64_t sig = 0;
+  const bool comparable = producer && FrameSignature(fbWidth, fbHeight, sig);
+  ram_.LockForVideo(false);
+  const bool refresh = services_.TakeRefreshNeeded();
+  if (comparable && haveSignature_ && sig == lastSignature_ && !refresh && keptInRow_ < kMaxKeptFrames) {
+    ++keptInRow_;
+    ++FramesKept;
+    return false;
+  }
+  keptInRow_ = 0;
+  ++FramesDrawn;
+  lastSignature_ = sig;
+  haveSignature_ = comparable;
 
   if (vantor::PerspCamera* cam = tables_.GraphicsCamera(tables_.SelectedCamera, tables_.SelectedCameraIndex)) {
     const glm::dvec3 p = cam->GetPosition();
@@ -126,7 +221,7 @@ void FrameCallbacks::OnRenderWindow(int fbWidth, int fbHeight) {
   ram_.LockForVideo(true);
   if (!services_.HasProducer()) {
     ram_.LockForVideo(false);
-    return;
+    return true;
   }
   light_.Off();
   light2_.On();
@@ -144,6 +239,7 @@ void FrameCallbacks::OnRenderWindow(int fbWidth, int fbHeight) {
     glDisable(GL_ALPHA_TEST);
   }
   ram_.LockForVideo(false);
+  return true;
 }
 
 void FrameCallbacks::OnDestroyWindow(const std::shared_ptr<api::Client>& client) {

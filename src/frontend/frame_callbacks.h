@@ -41,6 +41,10 @@ class FrameServices {
   // The boot screen's splash through slot 0's text camera.
   virtual void DrawSplash() = 0;
   virtual void DrawLEDs(float x, float y) = 0;
+  // The drive lights' states, one bit each.
+  virtual uint64_t LEDStates() { return 0; }
+  // True once after the window system asked for the window's contents; a window that cannot tell asks always.
+  virtual bool TakeRefreshNeeded() { return true; }
 };
 
 struct RGBA8 {
@@ -55,7 +59,9 @@ class FrameCallbacks {
                  vantor::LightSource& light2, FrameServices& services);
 
   void OnCreateWindow(int fbWidth, int fbHeight);
-  void OnRenderWindow(int fbWidth, int fbHeight);
+  // False when nothing the frame draws changed since the last frame drawn: nothing was drawn and the
+  // picture shown stands (at most kMaxKeptFrames frames in a row).
+  bool OnRenderWindow(int fbWidth, int fbHeight);
   // Only a client that has a connection says goodbye; closing never opens one. The goodbye waits 500 ms.
   static void OnDestroyWindow(const std::shared_ptr<api::Client>& client);
   // synced counts the synchronisation for the frame loop.
@@ -67,8 +73,15 @@ class FrameCallbacks {
   bool RunChecks();
 
   RGBA8 BGColor;
+  static constexpr int kMaxKeptFrames = 29;
+  // Frames drawn and frames kept, since the window was made.
+  int64_t FramesDrawn = 0, FramesKept = 0;
 
  private:
+  // Brings the shown slots' text layers up to date and digests everything the frame would draw; false when a
+  // frame must be drawn whatever the digest (graphics layers shown, cameras moving, bounds changed).
+  bool FrameSignature(int fbWidth, int fbHeight, uint64_t& sig);
+
   memory::MemoryMap& ram_;
   LayerTables& tables_;
   RenderChecks& checks_;
@@ -79,6 +92,9 @@ class FrameCallbacks {
   uint64_t lastPixelSize_ = 0;
   std::array<uint64_t, 10> lastSpeakerMode_{};
   int lastFbWidth_ = 0, lastFbHeight_ = 0;
+  uint64_t lastSignature_ = 0;
+  bool haveSignature_ = false;
+  int keptInRow_ = 0;
 };
 
 }  // namespace kestrodyn::frontend

@@ -36,6 +36,7 @@
 #include "frontend/clipboard_reader.h"
 #include "frontend/command_line.h"
 #include "frontend/frame_callbacks.h"
+#include "frontend/frame_stats.h"
 #include "frontend/front_end_host.h"
 #include "frontend/input_context.h"
 #include "frontend/key_handler.h"
@@ -117,6 +118,7 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   Program(const CommandLineOptions& o, memory::MemoryMap& ram, api::Options net)
       : o_(o), ram_(ram), net_(std::move(net)) {
     if (const char* dump = std::getenv(kTextDumpEnv); dump && *dump) textDump_ = dump;
+    if (const char* st = std::getenv(kFrameStatsEnv); st && *st) stats_ = std::make_unique<FrameStats>(st);
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -206,6 +208,8 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
     boot_.DrawSplash(tables_, w, h);
   }
   void DrawLEDs(float x, float y) override { boot_.DrawLEDs(x, y); }
+  uint64_t LEDStates() override { return boot_.LEDStates(); }
+  bool TakeRefreshNeeded() override { return !w_ || w_->TakeRefreshNeeded(); }
 
   // LayerProducerView.
   types::LayerPosMod MasterLayerPos(int slot) override {
@@ -271,12 +275,14 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   std::unique_ptr<vantor::Window> w_;
   std::unique_ptr<GLFramebuffer> fb_;
   std::unique_ptr<Screenshots> shots_;
+  std::unique_ptr<FrameStats> stats_;
   std::atomic<int64_t> frames_{-1};
 };
 
 void Program::OnRender(vantor::Window& w) {
   auto [fw, fh] = FramebufferSize();
-  frame_.OnRenderWindow(fw, fh);
+  if (!frame_.OnRenderWindow(fw, fh)) w.KeepFrame();
+  if (stats_) stats_->Record(w.LastFrameNanos, frame_.FramesDrawn, frame_.FramesKept);
   const int64_t n = frames_.fetch_add(1, std::memory_order_relaxed) + 1;
   if (!textDump_.empty() && n % kTextDumpFrames == 0) DumpText();
   if (quitAsked.load(std::memory_order_relaxed)) w.RequestClose();

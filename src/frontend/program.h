@@ -5,7 +5,8 @@
 //
 // For tests of the running program: KESTRODYN_TEXT_DUMP names a file that gets slot 0's text screen, one
 // row a line, a few times a second; KESTRODYN_TEST_FAULT=1 makes the first producer fail 2 s after it
-// starts; SIGTERM and SIGINT close the window as its close button does.
+// starts; KESTRODYN_FRAME_STATS names a file that gets the median frame time and the frame skip (scripts/idle_cpu
+// reads it); SIGTERM and SIGINT close the window as its close button does.
 #pragma once
 
 #include <string>

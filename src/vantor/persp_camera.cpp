@@ -189,6 +189,12 @@ void PerspCamera::ResetALL() {
   ViewPort = CalcReferenceViewport(kWide, kResetAspect);
 }
 
+uint64_t PerspCamera::ViewSignature() const {
+  uint64_t h = 14695981039346656037ull;
+  for (int i = 0; i < kWords && i < MCB.Size; ++i) h = (h ^ MCB.Read(i)) * 1099511628211ull;
+  return h;
+}
+
 std::string PerspCamera::ToJSON() const {
   rapidjson::StringBuffer buf;
   rapidjson::Writer<rapidjson::StringBuffer> w(buf);

@@ -67,6 +67,10 @@ class PerspCamera : public types::PerspCameraData {
   void CalculateMotion(const glm::dvec3& start, const glm::dvec3& end) { Queue(DollyPos, start, end); }
   void CalculateTargetMotion(const glm::dvec3& start, const glm::dvec3& end) { Queue(DollyTarget, start, end); }
   void ResetALL();
+  // A digest of the camera's record words: equal digests draw through equal matrices.
+  uint64_t ViewSignature() const;
+  // Queued dolly steps or shake frames still to come: each frame looks different.
+  bool Moving() const { return !DollyPos.empty() || !DollyTarget.empty() || GetShakeFrames() > 0; }
   static PRect CalcReferenceViewport(double wide, double crt);
 
   // The JSON form; empty when a queued value is not finite.

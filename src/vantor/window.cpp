@@ -96,6 +96,7 @@ void Window::Install() {
     glfwGetFramebufferSize(gw, &fw, &fh);
     if (w->OnResize) w->OnResize(*w, fw, fh);
   });
+  glfwSetWindowRefreshCallback(window, [](GLFWwindow* gw) { Of(gw)->refreshNeeded_ = true; });
   glfwSetScrollCallback(window, [](GLFWwindow* gw, double x, double y) {
     Window* w = Of(gw);
     if (w->OnScroll) w->OnScroll(*w, x, y);
@@ -151,11 +152,12 @@ void Window::Create() {
 void Window::Render() {
   glClearColor(0, 0, 0, 1);
   glClearDepth(32);
+  keepFrame_ = false;
   if (OnRender) {
     OnRender(*this);
     ++FrameCount;
   }
-  glfwSwapBuffers(window);
+  if (!keepFrame_) glfwSwapBuffers(window);
 }
 
 void Window::Close() {
@@ -211,6 +213,7 @@ void Window::Run() {
       const int64_t start = clock.NowNanos();
       bus.SyncDo([this] { Render(); });
       const int64_t elapsed = clock.NowNanos() - start;
+      LastFrameNanos = elapsed;
       syncCount.store(0, std::memory_order_relaxed);
       if (votes_.Vote(elapsed, budget, settings::FrameSkip, fpsClock, settings::FSVoteUp.load(), settings::FSVoteDown.load(),
                       settings::FSVoteThreshold.load(), settings::DefaultFrameSkip.load()))

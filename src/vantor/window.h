@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/clock.h"
@@ -79,6 +80,10 @@ class Window {
   void UnmuteKeys() { keysMuted_ = false; }
   bool KeyPressed(Key key) const;
   void SwapBuffers() {}
+  // Called from the render callback: the picture shown already is this frame's, so it is not swapped.
+  void KeepFrame() { keepFrame_ = true; }
+  // True once after the window system asked for the contents again (exposed, resized).
+  bool TakeRefreshNeeded() { return std::exchange(refreshNeeded_, false); }
   GLFWwindow* GetGLFWWindow() const { return window; }
   std::shared_ptr<WindowProperties> GetProperties() const { return properties; }
   // Asks the loop to end after this tick.
@@ -117,6 +122,8 @@ class Window {
   std::vector<Controller> Controllers;
   int64_t lastMouseMove = 0;
   int64_t FrameCount = 0;
+  // The time the last frame took to render (and swap), in nanoseconds.
+  int64_t LastFrameNanos = 0;
 
  private:
   friend std::unique_ptr<Window> NewWindow(std::shared_ptr<WindowProperties> p, WindowEnv env);
@@ -128,6 +135,8 @@ class Window {
   std::string title_;
   bool keysMuted_ = false;
   bool closed_ = false;
+  bool keepFrame_ = false;
+  bool refreshNeeded_ = true;
   FrameVotes votes_;
 };
 

@@ -66,6 +66,9 @@ class GraphicsLayer : public BaseLayer {
   void Fetch();
   void Update();
   void Render() override;
+  // A digest of what Render would draw now, without changing the layer; false where the layer cannot tell
+  // without its update pass (every format but vectors) or a change is pending.
+  bool PictureSignature(uint64_t& sig) const;
   // Deletes the planes' textures.
   void Done();
   void RedoMeshes();

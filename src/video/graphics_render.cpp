@@ -311,6 +311,33 @@ void GraphicsLayer::RenderTextureLayers() {
   }
 }
 
+bool GraphicsLayer::PictureSignature(uint64_t& sig) const {
+  if (FormatNo() != 7 || !Spec || !Controller) return false;
+  const uint64_t count = Buffer.Read(0), flag = Buffer.Read(1);
+  const uint64_t maxCount = Buffer.Size >= 2 ? static_cast<uint64_t>(Buffer.Size - 2) / 8 : 0;
+  const int64_t size = count <= maxCount ? static_cast<int64_t>(8 * count + 2) : -1;
+  // A re-read of the list is due: what it holds is not known yet.
+  if (size != LastVectorSize || flag != 0) return false;
+  uint64_t h = 14695981039346656037ull;
+  auto add = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  add(reinterpret_cast<uintptr_t>(this));
+  add(static_cast<uint64_t>(LastVectorSize));
+  add(LastVectorMap.empty() ? 0 : 1);
+  const types::LayerPos p = Spec->GetPos();
+  add(static_cast<uint16_t>(p.X) | uint64_t{static_cast<uint16_t>(p.Y)} << 16 | uint64_t{static_cast<uint16_t>(p.Z)} << 32);
+  for (float f : {UnitWidth, UnitHeight, UnitDepth, glWidth, glHeight, BoxWidth, BoxHeight, BoxDepth})
+    add(std::bit_cast<uint32_t>(f));
+  add(static_cast<uint64_t>(Width) << 32 | static_cast<uint32_t>(Height));
+  add(std::bit_cast<uint64_t>(Controller->GetAspect()));
+  const types::VideoPalette pal = Spec->GetPalette();
+  add(static_cast<uint64_t>(pal.Size()));
+  for (const types::VideoColor& c : pal.Items)
+    add(c.Red | uint64_t{c.Green} << 8 | uint64_t{c.Blue} << 16 | uint64_t{c.Alpha} << 24 |
+        uint64_t{static_cast<uint8_t>(c.Offset)} << 32);
+  sig = h;
+  return true;
+}
+
 void GraphicsLayer::RenderVectors() {
   const uint64_t count = Buffer.Read(0), flag = Buffer.Read(1);
   // A count beyond the region draws nothing; the size is computed without overflow.

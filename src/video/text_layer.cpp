@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "accelimage/accel.h"
@@ -121,8 +122,27 @@ Result<std::unique_ptr<TextLayer>> NewTextLayer(int width, int height, float glW
 TextLayer::~TextLayer() = default;
 
 void TextLayer::Upload() {
-  ScreenTex->SetSourceSame(Bitmap);
+  // Only the rectangle the cells drawn since the last upload cover goes to the texture.
+  const accelimage::Rect full = Bitmap.Bounds();
+  const accelimage::Rect r{std::max(dirty_.X0, full.X0), std::max(dirty_.Y0, full.Y0), std::min(dirty_.X1, full.X1),
+                           std::min(dirty_.Y1, full.Y1)};
+  if (r.X0 >= r.X1 || r.Y0 >= r.Y1 || (r.Dx() == full.Dx() && r.Dy() == full.Dy())) {
+    ScreenTex->SetSourceSame(Bitmap);
+  } else {
+    if (part_.Width() != r.Dx() || part_.Height() != r.Dy()) part_ = accelimage::RGBAImage(accelimage::Rect{0, 0, r.Dx(), r.Dy()});
+    const size_t row = static_cast<size_t>(r.Dx()) * 4;
+    for (int y = r.Y0; y < r.Y1; ++y)
+      std::memcpy(part_.Pix.data() + part_.PixOffset(0, y - r.Y0), Bitmap.Pix.data() + Bitmap.PixOffset(r.X0, y), row);
+    ScreenTex->SetSourcePartial(r.X0, r.Y0, part_);
+  }
+  dirty_ = {};
   Uploads++;
+  Blank = true;
+  for (size_t i = 3; i < Bitmap.Pix.size(); i += 4)
+    if (Bitmap.Pix[i] != 0) {
+      Blank = false;
+      break;
+    }
 }
 
 void TextLayer::CalcDims() {
@@ -285,6 +305,11 @@ void TextLayer::PlotBM(int32_t ch, uint64_t fg, uint64_t bg, uint64_t shade, typ
   const accelimage::RGBAImage* gI = font_->Glyph(true, W, ch);
   accelimage::FillRGBA(Bitmap, rect, kClear);
   BitmapUpdate = true;
+  if (dirty_.X0 >= dirty_.X1 || dirty_.Y0 >= dirty_.Y1)
+    dirty_ = rect;
+  else
+    dirty_ = {std::min(dirty_.X0, rect.X0), std::min(dirty_.Y0, rect.Y0), std::max(dirty_.X1, rect.X1),
+              std::max(dirty_.Y1, rect.Y1)};
 
   auto bounds = InlineBounds.find(ch);
   if (bounds != InlineBounds.end()) {
@@ -328,6 +353,14 @@ void TextLayer::Render() {
       glWidth = static_cast<float>(glHeight * a);
       CalcDims();
     }
+  }
+  // A picture with no opaque pixel leaves no trace through the alpha test: neither colour nor depth.
+  if (Blank && glIsEnabled(GL_ALPHA_TEST)) {
+    GLint func = 0;
+    GLfloat ref = -1;
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &func);
+    glGetFloatv(GL_ALPHA_TEST_REF, &ref);
+    if ((func == GL_GREATER && ref >= 0) || func == GL_NEVER) return;
   }
   d.Texture->Bind();
   MBO.Begin(vantor::kTriangles);

@@ -137,6 +137,8 @@ class TextLayer : public BaseLayer {
 
   // Counts of bitmap uploads and of units drawn, for tests and benchmarks.
   int64_t Uploads = 0;
+  // The picture uploaded last has no pixel with any opacity.
+  bool Blank = false;
   int64_t UnitsDrawn = 0;
   Clock* clock = &SystemClock();
   ClipboardWriter* clipboard = &SystemClipboard();
@@ -148,6 +150,9 @@ class TextLayer : public BaseLayer {
   int IndexFor(int x, int y) const;
   bool lastCursorShown = false;
   const font::DecalFont* font_ = nullptr;
+  // The part of Bitmap drawn since the last upload (empty: all of it goes), and its copy for the upload.
+  accelimage::Rect dirty_{};
+  accelimage::RGBAImage part_;
 };
 
 // The process-wide glyph font of the text layers, built on first use.

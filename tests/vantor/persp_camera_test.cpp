@@ -26,6 +26,24 @@ void ExpectVec(const glm::dvec3& got, const glm::dvec3& want, double eps = 1e-9)
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], eps) << "axis " << i;
 }
 
+// The digest follows every record word the matrices come from; queued moves and shakes count as moving.
+TEST_F(CameraTest, ViewSignatureFollowsTheRecordAndMovingTheQueues) {
+  const uint64_t fresh = cam.ViewSignature();
+  EXPECT_EQ(cam.ViewSignature(), fresh);
+  EXPECT_FALSE(cam.Moving());
+  cam.SetFOV(45);
+  EXPECT_NE(cam.ViewSignature(), fresh);
+  cam.SetFOV(60);
+  EXPECT_EQ(cam.ViewSignature(), fresh);
+  cam.Move(1, 0, 0);
+  EXPECT_TRUE(cam.Moving());
+  while (!cam.DollyPos.empty() || !cam.DollyTarget.empty()) (void)cam.Step({}, 1.7, 60, {}, 1);
+  EXPECT_FALSE(cam.Moving());
+  EXPECT_NE(cam.ViewSignature(), fresh);
+  cam.SetShakeFrames(2);
+  EXPECT_TRUE(cam.Moving());
+}
+
 TEST_F(CameraTest, FreshCameraViewportAndRecord) {
   EXPECT_NEAR(cam.ViewPort.X0, 0.0899, 1e-4);
   EXPECT_EQ(cam.ViewPort.Y0, 0);

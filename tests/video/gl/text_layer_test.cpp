@@ -1,5 +1,6 @@
 #include "video/text_layer.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
@@ -8,6 +9,7 @@
 
 #include "core/types/packed_char.h"
 #include "layer_fixture.h"
+#include "vantor/texture.h"
 #include "video/font/decal_font.h"
 
 namespace kestrodyn::video {
@@ -113,6 +115,35 @@ TEST_F(TextLayerTest, UnchangedPassUploadsNothingAndRefreshBitClears) {
   Frame(*t);
   EXPECT_EQ(t->UnitsDrawn, drawn + 1 + 80 * 48);
   EXPECT_EQ(block.Read(kTextFlags), kFlagCursorHidden);
+}
+
+// Changes upload only the cells drawn, yet the texture always holds the whole picture; a picture with no
+// opaque pixel is known to be blank.
+TEST_F(TextLayerTest, PartialUploadsKeepTheTextureWholeAndBlankFollows) {
+  auto t = Make();
+  ASSERT_TRUE(t);
+  Put(kTextFlags, kFlagCursorHidden);
+  auto texture = [&] {
+    std::vector<uint8_t> px(static_cast<size_t>(SW) * SH * 4);
+    t->ScreenTex->Bind();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+  };
+  Frame(*t);
+  EXPECT_TRUE(t->Blank);
+  struct Step {
+    int x, y, c;
+    bool blank;
+  } steps[] = {{0, 0, 'A', false}, {39, 23, 'Z', false}, {0, 0, ' ', false}, {39, 23, ' ', true}, {10, 5, 'Q', false}};
+  for (const Step& s : steps) {
+    const int64_t uploads = t->Uploads;
+    Put(baseOffsetVrim(2 * s.x, 2 * s.y), Char40(s.c));
+    Frame(*t);
+    EXPECT_EQ(t->Uploads, uploads + 1) << s.x << "," << s.y;
+    EXPECT_EQ(t->Blank, s.blank) << s.x << "," << s.y;
+    EXPECT_TRUE(texture() == t->Bitmap.Pix) << s.x << "," << s.y;
+  }
 }
 
 TEST_F(TextLayerTest, CursorBlinksWithTheClock) {
