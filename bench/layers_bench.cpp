@@ -3,6 +3,8 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 build/bench/kd_layers_bench
 #include <GL/gl.h>
+#include <memory>
+#include <utility>
 #include <benchmark/benchmark.h>
 
 #include "core/hires/hgr_screen.h"
@@ -61,59 +63,52 @@ memory::MemoryControlBlock Block(const char* name, int off, int n) {
   return Map().GetHintedMemorySlice(0, name);
 }
 
-void BM_IdleTextFrame(benchmark::State& state) {
+// A filled 80-column text layer drawn once, on a block of its own; empty (with the error given to the state)
+// when it cannot be made.
+std::unique_ptr<TextLayer> FilledTextLayer(benchmark::State& state, memory::MemoryControlBlock& block) {
   Win();
   auto spec = Spec(0xB9F6B, "TEXT", 1, 80, 48, 3);
-  auto block = Block("TEXT", 0x80000, kTextBlockWords);
   for (int i = 0; i < 960; i++)
     block.Write(i, types::encodePackedCharLegacy('A' + i % 26, types::AttrNormal, 15, 0, 0, 2, 2, false));
   auto t = NewTextLayer(80, 48, 1399.68f, 960, block, spec);
   if (!t) {
     state.SkipWithError(t.Err().Text().c_str());
-    return;
+    return nullptr;
   }
   (*t)->Format = types::LayerFormat(1);
   (*t)->Fetch();
   (*t)->NeedRefresh = true;
   (*t)->Update();
-  for (auto _ : state) {
-    (*t)->Fetch();
-    (*t)->Changed = true;
-    (*t)->Update();
-    glEnable(GL_TEXTURE_2D);
-    (*t)->Render();
-    glFinish();
-  }
+  return std::move(*t);
+}
+
+void DrawTextFrame(TextLayer& t) {
+  t.Fetch();
+  t.Changed = true;
+  t.Update();
+  glEnable(GL_TEXTURE_2D);
+  t.Render();
+  glFinish();
+}
+
+void BM_IdleTextFrame(benchmark::State& state) {
+  auto block = Block("TEXT", 0x80000, kTextBlockWords);
+  auto t = FilledTextLayer(state, block);
+  if (!t) return;
+  for (auto _ : state) DrawTextFrame(*t);
 }
 BENCHMARK(BM_IdleTextFrame)->Unit(benchmark::kMillisecond);
 
 // One cell changes each frame (the cursor's blink): only its rectangle is uploaded before the draw.
 void BM_OneCellTextFrame(benchmark::State& state) {
-  Win();
-  auto spec = Spec(0xB9F6B, "TEXT", 1, 80, 48, 3);
   auto block = Block("TEXT1", 0x84000, kTextBlockWords);
-  for (int i = 0; i < 960; i++)
-    block.Write(i, types::encodePackedCharLegacy('A' + i % 26, types::AttrNormal, 15, 0, 0, 2, 2, false));
-  auto t = NewTextLayer(80, 48, 1399.68f, 960, block, spec);
-  if (!t) {
-    state.SkipWithError(t.Err().Text().c_str());
-    return;
-  }
-  (*t)->Format = types::LayerFormat(1);
-  (*t)->Fetch();
-  (*t)->NeedRefresh = true;
-  (*t)->Update();
+  auto t = FilledTextLayer(state, block);
+  if (!t) return;
   int n = 0;
   for (auto _ : state) {
     block.Write(0, types::encodePackedCharLegacy(++n % 2 ? ' ' : 'A', types::AttrNormal, 15, 0, 0, 2, 2, false));
-    (*t)->Fetch();
-    (*t)->Changed = true;
-    (*t)->Update();
-    glEnable(GL_TEXTURE_2D);
-    (*t)->Render();
-    glFinish();
+    DrawTextFrame(*t);
   }
-  state.counters["uploads"] = static_cast<double>((*t)->Uploads);
 }
 BENCHMARK(BM_OneCellTextFrame)->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,7 @@
 #include "frontend/layer_tables.h"
 #include "frontend/render_checks.h"
 #include "gl_context.h"
-#include "layer_specs.h"
+#include "layer_descriptions.h"
 #include "video/graphics_layer.h"
 #include "video/text_layer.h"
 

@@ -22,7 +22,7 @@ inline constexpr const char* kOutOfMemory = "OUT OF MEMORY ERROR";
 // The top of the memory the variables may have; the I/O page starts there.
 inline constexpr int64_t kMemoryTop = 0xC000;
 // Cells of the zero-page pointers, each a low byte followed by a high byte.
-inline constexpr int64_t kVARTAB = 105, kSTREND = 109, kFRETOP = 111, kMEMSIZ = 115;
+inline constexpr int64_t kVARTAB = 105, kARRTAB = 107, kSTREND = 109, kFRETOP = 111, kMEMSIZ = 115;
 
 // A negative address counts from the top of the 64 K. Values outside -65535 to 65535 name no cell:
 // "ILLEGAL QUANTITY ERROR".

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/applesoft/machine_args.h"
 #include "core/interfaces/interpretable.h"
 
 namespace kestrodyn::applesoft {
@@ -16,7 +17,6 @@ namespace kestrodyn::applesoft {
 namespace {
 
 constexpr uint64_t kColon = 58;
-constexpr int64_t kIOPage = 49152;  // $C000
 constexpr uint64_t kCellMask = 0xFFFF;
 
 }  // namespace
@@ -24,16 +24,16 @@ constexpr uint64_t kCellMask = 0xFFFF;
 int64_t ProgramStart(interfaces::Interpretable& ent) {
   const int64_t s = static_cast<int64_t>(ent.GetMemory(int64_t{103}) & 0xFF) +
                     256 * static_cast<int64_t>(ent.GetMemory(int64_t{104}) & 0xFF);
-  return (s == 0 || s > kIOPage) ? kDefaultProgramStart : s;
+  return (s == 0 || s > kMemoryTop) ? kDefaultProgramStart : s;
 }
 
 int64_t DialectApplesoft::GetProgramStart(interfaces::Interpretable& ent) { return ProgramStart(ent); }
 
 int64_t MemSiz(interfaces::Interpretable& ent) {
-  const uint64_t lo = ent.GetMemory(int64_t{115}), hi = ent.GetMemory(int64_t{116});
+  const uint64_t lo = ent.GetMemory(kMEMSIZ), hi = ent.GetMemory(kMEMSIZ + 1);
   if (lo > 0xFF || hi > 0xFF) return kMemSiz;
   const auto top = static_cast<int64_t>(lo + 256 * hi);
-  return top > ProgramStart(ent) && top <= kIOPage ? top : kMemSiz;
+  return top > ProgramStart(ent) && top <= kMemoryTop ? top : kMemSiz;
 }
 
 size_t FittingImageWords(int64_t start, int64_t top, const std::vector<uint64_t>& image) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/applesoft/machine_args.h"
 #include "core/dialect/applesoft/program_image.h"
 #include "core/dialect/applesoft/standard_command_load.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -32,9 +33,6 @@ namespace {
 using interfaces::Interpretable;
 using types::EntityState;
 
-// Cells of the zero-page pointers.
-constexpr int kVARTAB = 105, kARRTAB = 107, kSTREND = 109, kFRETOP = 111, kMEMSIZ = 115;
-constexpr int64_t kIOPage = 0xC000;
 // Run-state cells.
 constexpr int64_t kLineCell = 117, kStatementCell = 118, kDataCell = 123, kOnErrCell = 220, kStateCell = 227;
 // Video soft switches.
@@ -83,7 +81,7 @@ bool SavedStoreFits(Interpretable& ent, int64_t end) {
   const int64_t vartab = Pointer(ent, kVARTAB), arrtab = Pointer(ent, kARRTAB), strend = Pointer(ent, kSTREND),
                 fretop = Pointer(ent, kFRETOP), memsiz = Pointer(ent, kMEMSIZ);
   return vartab >= end && arrtab >= vartab && (arrtab - vartab) % types::MSBINRecord::kSize == 0 &&
-         strend > arrtab && fretop >= strend && memsiz >= fretop && memsiz <= kIOPage;
+         strend > arrtab && fretop >= strend && memsiz >= fretop && memsiz <= kMemoryTop;
 }
 
 // Whether the image is exactly what the program it decodes to would write: every record valid, numbers ascending,

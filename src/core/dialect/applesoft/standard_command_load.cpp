@@ -3,6 +3,7 @@
 #include "core/dialect/applesoft/standard_command_load.h"
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/applesoft/machine_args.h"
 #include "core/dialect/applesoft/program_image.h"
 #include "core/dialect/applesoft/program_text.h"
 #include "core/dialect/token_classes.h"
@@ -235,12 +236,12 @@ void fixMemoryPtrs(interfaces::Interpretable& ent) {
 
 void fixMemoryPtrs(interfaces::Interpretable& ent, const std::vector<uint64_t>& image) {
   const int64_t end = WriteProgramImage(ent, image);
-  ent.SetMemory(int64_t{105}, static_cast<uint64_t>(end & 0xFF));
-  ent.SetMemory(int64_t{106}, static_cast<uint64_t>(end >> 8));
+  ent.SetMemory(kVARTAB, static_cast<uint64_t>(end & 0xFF));
+  ent.SetMemory(kVARTAB + 1, static_cast<uint64_t>(end >> 8));
   // A top that HIMEM: moved stays; one the cells do not hold sensibly becomes $9600.
   const int64_t top = MemSiz(ent);
-  ent.SetMemory(int64_t{115}, static_cast<uint64_t>(top & 0xFF));
-  ent.SetMemory(int64_t{116}, static_cast<uint64_t>(top >> 8));
+  ent.SetMemory(kMEMSIZ, static_cast<uint64_t>(top & 0xFF));
+  ent.SetMemory(kMEMSIZ + 1, static_cast<uint64_t>(top >> 8));
   if (auto dialect = ent.GetDialect()) dialect->InitVarmap(ent, ent.GetLocal());
 }
 

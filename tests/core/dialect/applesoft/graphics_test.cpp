@@ -86,11 +86,9 @@ TEST_F(GraphicsTest, GrShowsLoresAboveFourTextLines) {
   EXPECT_EQ(Cells("LOGR").GetValueXY(10, 10) & 0xFF, 0x03u) << "the even row's nibble of cell (10, 10)";
   Type("PLOT 5,11");
   EXPECT_EQ(Cells("LOGR").GetValueXY(10, 10) & 0xFF, 0x33u);
-  if (dialect->GetFunctions().ContainsKey("scrn(")) {
-    auto [v, err] = Eval("SCRN(5,10)");
-    ASSERT_FALSE(err) << err.Text();
-    EXPECT_EQ(v->Content, "3");
-  }
+  auto [v, err] = Eval("SCRN(5,10)");
+  ASSERT_FALSE(err) << err.Text();
+  EXPECT_EQ(v->Content, "3");
 }
 
 TEST_F(GraphicsTest, Gr2AndGr3ShowFullScreenLores) {

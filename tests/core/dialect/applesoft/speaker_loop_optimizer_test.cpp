@@ -33,11 +33,9 @@ class CountingPeek final : public dialect::CoreFunction {
 class SpeakerLoopTest : public ProgramFixture {
  protected:
   SpeakerLoopTest() {
-    if (!dialect->IsFunction("peek(")) {
-      peek = std::make_shared<CountingPeek>();
-      peek->Name = "PEEK";
-      dialect->AddFunction("peek(", peek);
-    }
+    peek = std::make_shared<CountingPeek>();
+    peek->Name = "PEEK";
+    dialect->AddFunction("peek(", peek);
   }
 
   // The replacement filed for line 10 as typed, as a listing; "-" for none.
@@ -120,9 +118,7 @@ TEST_F(SpeakerLoopTest, RunPlaysTheToneAndLeavesTheLoopVariableAsNextWould) {
   EXPECT_EQ(mm->ReadGlobal(base + memory::cell::SpeakerTone), 86u);
   EXPECT_EQ(mm->ReadGlobal(base + memory::cell::SpeakerTone + 1), 60u);
   EXPECT_GE(clock.slept, 60'000'000);
-  if (peek) {
-    EXPECT_EQ(peek->calls, 0) << "the loop runs as the tone, without reading the speaker";
-  }
+  EXPECT_EQ(peek->calls, 0) << "the loop runs as the tone, without reading the speaker";
   // The stored line stays as typed.
   EXPECT_EQ(ent->GetCode().Get(10).first.String(), "for I = 1 to 10 : X = PEEK( - 16336 ) : next : print I");
 }
