@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/str_printf.h"
+#include "core/memory/change_ring.h"
 #include "fmt/kfmt.h"
 #include "mos6502/core6502.h"
 #include "mos6502/display_bus.h"
@@ -216,7 +217,11 @@ inline FEResponse Core6502::AfterSlicedStep() {
 FEResponse Core6502::ExecuteSliced() {
   const machine::SlotView v(*RAM, MemIndex);
   const bool windows = !ExactOnly && Int != nullptr && Int->QuietWithoutAttention();
+  // A recording or a share takes this task's writes in groups; each reference step hands them over, before
+  // a pause or a request can look at them.
+  memory::ChangeRing::Batch writes;
   while (!Halted) {
+    writes.Flush();
     ServeRequests(v, basecount);
     if (TRACE.load(std::memory_order_relaxed)) [[unlikely]]
       kfmt::Println(WriteTraceLine(ff_));

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 
 #include "base/clock.h"
@@ -61,15 +62,24 @@ uint8_t* Stuffed(uint8_t* p, uint8_t b) {
   return p;
 }
 
-// PutRecord of a written value, stuffed as it goes: at most 13 bytes, 26 stuffed.
+// Stuffed, without a branch: writes two bytes and keeps the second only when the first is the escape.
+inline uint8_t* StuffedFast(uint8_t* p, uint8_t b) {
+  const bool escape = b < 0x20 || b == 0xFF;
+  p[0] = escape ? 0xFF : b;
+  p[1] = static_cast<uint8_t>(b + 0x80);
+  return p + 1 + escape;
+}
+
+// PutRecord of a written value, stuffed as it goes: at most 13 bytes, 26 stuffed, and one more byte of room.
 uint8_t* StuffedRecord(uint8_t* p, int64_t addr, uint64_t value) {
   const int a = addr >= 0x1000000 ? 3 : addr >= 0x10000 ? 2 : addr >= 0x100 ? 1 : 0;
-  int v = 0;
-  while (v < 7 && (value >> (8 * (v + 1))) != 0) v++;
-  p = Stuffed(p, static_cast<uint8_t>(a * 8 + v));
+  const int v = value == 0 ? 0 : (63 - std::countl_zero(value)) / 8;
+  // The kind byte is always below 0x20.
+  *p++ = 0xFF;
+  *p++ = static_cast<uint8_t>(a * 8 + v + 0x80);
   auto address = static_cast<uint32_t>(addr);
-  for (int i = 0; i <= a; i++, address >>= 8) p = Stuffed(p, static_cast<uint8_t>(address));
-  for (int i = 0; i <= v; i++, value >>= 8) p = Stuffed(p, static_cast<uint8_t>(value));
+  for (int i = 0; i <= a; i++, address >>= 8) p = StuffedFast(p, static_cast<uint8_t>(address));
+  for (int i = 0; i <= v; i++, value >>= 8) p = StuffedFast(p, static_cast<uint8_t>(value));
   return p;
 }
 
@@ -109,10 +119,10 @@ void EnqueueChange(RecorderEventStream& chan, const memory::MemoryChange& c) {
 
 }  // namespace
 
-RecorderEventStream::RecorderEventStream(const memory::ChangeRing& ring) : ring_(ring) { events_.reserve(4096); }
+RecorderEventStream::RecorderEventStream(memory::ChangeRing& ring) : ring_(ring) { events_.reserve(4096); }
 
 void RecorderEventStream::Put(RecorderEvent&& e) {
-  e.mark = ring_.Pushed();
+  e.mark = ring_.Mark();
   std::lock_guard lock(mu_);
   events_.push_back(std::move(e));
   size_.store(events_.size(), std::memory_order_relaxed);
@@ -430,7 +440,7 @@ void Recorder::ConvertChange(int64_t global, std::span<const uint64_t> values) {
 void Recorder::FlushWrites() {
   if (run_.empty()) return;
   const size_t records = 2 * run_.size();
-  const size_t most = 4 + 6 + records * 26 + 2;
+  const size_t most = 4 + 6 + records * 26 + 2 + 1;
   if (runFrame_.size() < most) runFrame_.resize(most);
   uint8_t* const start = runFrame_.data();
   uint8_t* p = start;
@@ -446,18 +456,22 @@ void Recorder::FlushWrites() {
 
 size_t Recorder::TakeRing(size_t before) {
   size_t n = 0;
-  memory::ChangeRing::Entry c;
-  while (!failed_.load(std::memory_order_relaxed) && ring_.Pop(c, before)) {
-    ++n;
-    if (c.words) {
-      FlushWrites();
-      ConvertChange(c.global, *c.words);
-      c.words.reset();
-    } else if (Filtered(c.global)) {
-      kfmt::Println("FILTER");
-    } else {
-      run_.push_back({c.global, c.word, c.old});
-      if (run_.size() == kRecorderRunWrites) FlushWrites();
+  while (!failed_.load(std::memory_order_relaxed)) {
+    const size_t took = ring_.Take(taken_, before);
+    if (took == 0) break;
+    n += took;
+    for (size_t i = 0; i < took; i++) {
+      memory::ChangeRing::Entry& c = taken_[i];
+      if (c.words) {
+        FlushWrites();
+        ConvertChange(c.global, *c.words);
+        c.words.reset();
+      } else if (Filtered(c.global)) {
+        kfmt::Println("FILTER");
+      } else {
+        run_.push_back({c.global, c.word, c.old});
+        if (run_.size() == kRecorderRunWrites) FlushWrites();
+      }
     }
   }
   FlushWrites();
@@ -483,6 +497,10 @@ size_t Recorder::Drain() {
   return n;
 }
 
+namespace {
+constexpr size_t kGatherBelow = 256;
+}  // namespace
+
 void Recorder::Poll(std::stop_token stop) {
   try {
     size_t took = 0;
@@ -491,9 +509,10 @@ void Recorder::Poll(std::stop_token stop) {
         clock_.Sleep(std::chrono::milliseconds(1));
         continue;
       }
-      // A poller right behind a busy writer would fight it for every line of the ring: after a small batch
-      // it lets the writes gather for up to 1 ms (a full ring wakes it at once).
-      if (took < memory::ChangeRing::kRoom / 4) ring_.WaitForWork(std::chrono::milliseconds(1));
+      // A poller right behind a slow writer would fight it for every line of the ring: after a batch of a
+      // few groups at most it lets the writes gather for up to 1 ms (a full ring wakes it at once). One
+      // that keeps finding more goes on, since a busy writer fills the ring well within that time.
+      if (took < kGatherBelow) ring_.WaitForWork(std::chrono::milliseconds(1));
       took = Drain();
     }
   } catch (const std::exception& e) {

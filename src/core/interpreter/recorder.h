@@ -9,6 +9,7 @@
 // beyond 24 bits are carried by filler "BMU" chunks with no records in front of the chunk.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "base/error.h"
 #include "core/interfaces/countable.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/change_ring.h"
 #include "core/memory/memory_change.h"
 #include "linkweave/link_weave_bundle.h"
 
@@ -67,7 +69,7 @@ struct RecorderEvent {
 // writes themselves go into its record ring; each event is marked with the ring's position.
 class RecorderEventStream {
  public:
-  explicit RecorderEventStream(const memory::ChangeRing& ring);
+  explicit RecorderEventStream(memory::ChangeRing& ring);
   void Put(RecorderEvent&& e);
   // Moves every waiting event, oldest first, into out (emptied first).
   void TakeAll(std::vector<RecorderEvent>& out);
@@ -75,7 +77,7 @@ class RecorderEventStream {
   bool CanGet() const { return size_.load(std::memory_order_relaxed) != 0; }
 
  private:
-  const memory::ChangeRing& ring_;
+  memory::ChangeRing& ring_;
   std::mutex mu_;
   std::vector<RecorderEvent> events_;
   std::atomic<size_t> size_{0};
@@ -110,8 +112,8 @@ class Recorder final : public interfaces::Countable, public std::enable_shared_f
   void Decrement(int64_t) override {}
   std::string ImA() override { return "RECORDER"; }
   void Increment(int64_t cycles) override;
-  // Snapshots may come this many cycles late; it spares a call per instruction.
-  int64_t Horizon() override { return 256; }
+  // The cycles up to the next snapshot: until it falls due they can be handed over in one call.
+  int64_t Horizon() override { return std::max<int64_t>(kRecorderSnapshotCycles - accCycles_, 1); }
 
   // The completed blocks, oldest first.
   interfaces::ByteBlocks GetMemBlocks() const;
@@ -167,6 +169,7 @@ class Recorder final : public interfaces::Countable, public std::enable_shared_f
     uint64_t value, old;
   };
   std::vector<Write> run_;  // the ring's writes waiting for their chunk
+  std::array<memory::ChangeRing::Entry, 256> taken_;  // the ring's changes taken in one go
   std::vector<uint8_t> payload_, frame_;  // the poller's, reused from chunk to chunk
   std::vector<uint8_t> runFrame_;         // FlushWrites' frame, only ever growing
   std::jthread poller_;

@@ -44,6 +44,40 @@ bool ChangeRing::TryPush(int64_t g, uint64_t word, uint64_t old, std::unique_ptr
   }
 }
 
+void ChangeRing::Hand(Batch& b) {
+  const size_t n = b.n_;
+  b.n_ = 0;
+  reports_.fetch_add(b.reports_, std::memory_order_relaxed);
+  b.reports_ = 0;
+  if (n == 0) return;
+  size_t pos = tail_.load(std::memory_order_relaxed);
+  for (;;) {
+    // Readers take turns and free cells in order: when the group's last cell is free, so are the others.
+    const size_t last = pos + n - 1;
+    const auto dif = static_cast<std::ptrdiff_t>(cells_[last % kRoom].seq.load(std::memory_order_acquire) - last);
+    if (dif == 0) {
+      if (tail_.compare_exchange_weak(pos, pos + n, std::memory_order_release, std::memory_order_relaxed)) break;
+    } else if (dif < 0) {
+      // No room for the whole group: a write at a time, each waiting as a single write would.
+      for (size_t i = 0; i < n; i++) {
+        const Batch::Word& w = b.words_[i];
+        if (!TryPush(w.global, w.word, w.old, nullptr)) PushWaiting(w.global, w.word, w.old, nullptr);
+      }
+      return;
+    } else {
+      pos = tail_.load(std::memory_order_relaxed);
+    }
+  }
+  for (size_t i = 0; i < n; i++) {
+    Cell& c = cells_[(pos + i) % kRoom];
+    const Batch::Word& w = b.words_[i];
+    c.entry.global = w.global;
+    c.entry.word = w.word;
+    c.entry.old = w.old;
+    c.seq.store(pos + i + 1, std::memory_order_release);
+  }
+}
+
 void ChangeRing::PushWaiting(int64_t g, uint64_t word, uint64_t old, std::unique_ptr<std::vector<uint64_t>>* words) {
   bool pushed = false;
   {
@@ -66,6 +100,7 @@ void ChangeRing::PushWaiting(int64_t g, uint64_t word, uint64_t old, std::unique
 }
 
 void ChangeRing::PushBlock(int64_t g, std::span<const uint64_t> words, std::span<const uint64_t> old) {
+  HandCurrent();
   auto list = std::make_unique<std::vector<uint64_t>>();
   list->reserve(words.size() + old.size());
   list->insert(list->end(), words.begin(), words.end());
@@ -77,6 +112,7 @@ void ChangeRing::CaptureBlock(int64_t g, std::span<const uint64_t> words, std::s
   reports_.fetch_add(1, std::memory_order_relaxed);
   if (words.empty() || !Travels(g, kHinted | kUnshared, kHinted)) return;
   if (words.size() == 1) {
+    HandCurrent();
     const uint64_t was = old.empty() ? 0 : old[0];
     if (!TryPush(g, words[0], was, nullptr)) PushWaiting(g, words[0], was, nullptr);
   } else {
@@ -86,6 +122,7 @@ void ChangeRing::CaptureBlock(int64_t g, std::span<const uint64_t> words, std::s
 
 void ChangeRing::Post(int64_t g, uint64_t word) {
   if (!Travels(g, kHinted, kHinted)) return;
+  HandCurrent();
   if (!TryPush(g, word, 0, nullptr)) PushWaiting(g, word, 0, nullptr);
 }
 
@@ -97,31 +134,30 @@ void ChangeRing::PostBlock(int64_t g, std::span<const uint64_t> words) {
     PushBlock(g, words);
 }
 
-bool ChangeRing::Pop(Entry& out, size_t before) {
-  size_t pos = head_.load(std::memory_order_relaxed);
-  for (;;) {
-    if (pos >= before) return false;
-    Cell& c = cells_[pos % kRoom];
-    const size_t seq = c.seq.load(std::memory_order_acquire);
-    const auto dif = static_cast<std::ptrdiff_t>(seq - (pos + 1));
-    if (dif == 0) {
-      if (head_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
-        out.global = c.entry.global;
-        out.word = c.entry.word;
-        out.old = c.entry.old;
-        out.words = std::move(c.entry.words);
-        c.seq.store(pos + kRoom, std::memory_order_release);
-        // Waiting writers go on once a stretch of the ring is free, not at every cell.
-        if ((pos + 1) % kWakeStep == 0) WakeWriters();
-        return true;
-      }
-    } else if (dif < 0) {
-      WakeWriters();  // empty
-      return false;
-    } else {
-      pos = head_.load(std::memory_order_relaxed);
-    }
+size_t ChangeRing::Take(std::span<Entry> out, size_t before) {
+  std::lock_guard turn(readMu_);
+  const size_t pos = head_.load(std::memory_order_relaxed);
+  // The changes ready in a row from the head.
+  const size_t most = std::min(out.size(), before > pos ? before - pos : 0);
+  size_t n = 0;
+  while (n < most && cells_[(pos + n) % kRoom].seq.load(std::memory_order_acquire) == pos + n + 1) n++;
+  if (n == 0) {
+    if (most != 0) WakeWriters();  // empty
+    return 0;
   }
+  for (size_t i = 0; i < n; i++) {
+    Cell& c = cells_[(pos + i) % kRoom];
+    Entry& e = out[i];
+    e.global = c.entry.global;
+    e.word = c.entry.word;
+    e.old = c.entry.old;
+    e.words = std::move(c.entry.words);
+    c.seq.store(pos + i + kRoom, std::memory_order_release);
+  }
+  head_.store(pos + n, std::memory_order_relaxed);
+  // Waiting writers go on once a stretch of the ring is free, not at every cell.
+  if (pos / kWakeStep != (pos + n) / kWakeStep) WakeWriters();
+  return n;
 }
 
 void ChangeRing::WakeWriters() {

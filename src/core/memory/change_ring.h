@@ -39,6 +39,40 @@ class ChangeRing {
     std::unique_ptr<std::vector<uint64_t>> words;
   };
 
+  // A task's captured writes held back and handed over in groups: one claim of the ring per group instead of
+  // one locked claim per write, which a processor storing every few cycles feels. While a Batch lives on a
+  // task, that task's captures into one ring (the first it writes to) gather in it; anything else the task
+  // queues there (a post, a block, a Mark) hands the group over first, so the task's own order holds. The
+  // holder calls Flush before it pauses or sleeps; what is left goes when the Batch ends.
+  class Batch {
+   public:
+    Batch() : prev_(current_) { current_ = this; }
+    ~Batch() {
+      Flush();
+      current_ = prev_;
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    void Flush() {
+      if (!Idle()) ring_->Hand(*this);
+    }
+
+   private:
+    friend class ChangeRing;
+    static constexpr size_t kSize = 64;
+    struct Word {
+      int64_t global;
+      uint64_t word, old;
+    };
+    bool Idle() const { return n_ == 0 && reports_ == 0; }
+    static inline thread_local constinit Batch* current_ = nullptr;
+    ChangeRing* ring_ = nullptr;
+    size_t n_ = 0;
+    uint64_t reports_ = 0;
+    Batch* prev_;
+    std::array<Word, kSize> words_;
+  };
+
   // A ring for a recording keeps every page; a share's drops the pages its viewers never need.
   explicit ChangeRing(bool everyPage = false);
   ~ChangeRing();
@@ -51,6 +85,15 @@ class ChangeRing {
   void Capture(int64_t g, uint64_t word, uint64_t old, int reports) {
     // A plain add: a locked one per write costs the processor a tenth of its speed, and a count lost to two
     // writers at once only narrows a gap in the sequence numbers.
+    if (Batch* b = Batch::current_; b != nullptr && (b->ring_ == this || b->Idle())) {
+      b->ring_ = this;
+      b->reports_ += static_cast<uint64_t>(reports);
+      if (!Travels(g, kHinted | kUnshared, kHinted)) return;
+      b->words_[b->n_++] = {g, word, old};
+      if (b->n_ == Batch::kSize) [[unlikely]]
+        Hand(*b);
+      return;
+    }
     reports_.store(reports_.load(std::memory_order_relaxed) + static_cast<uint64_t>(reports),
                    std::memory_order_relaxed);
     if (!Travels(g, kHinted | kUnshared, kHinted)) return;
@@ -75,9 +118,11 @@ class ChangeRing {
   void Post(int64_t g, uint64_t word);
   void PostBlock(int64_t g, std::span<const uint64_t> words);
 
-  // The sender's side. Pop takes the oldest change, if it was queued at a position before `before`;
-  // WaitForWork returns when a writer found the ring full, Close was called or the timeout passed.
-  bool Pop(Entry& out, size_t before = SIZE_MAX);
+  // The sender's side. Take moves the oldest changes into `out`, as many as fit and were queued at positions
+  // before `before`, and returns how many; Pop takes one. WaitForWork returns when a writer found the ring
+  // full, Close was called or the timeout passed.
+  size_t Take(std::span<Entry> out, size_t before = SIZE_MAX);
+  bool Pop(Entry& out, size_t before = SIZE_MAX) { return Take(std::span(&out, 1), before) == 1; }
   void WaitForWork(std::chrono::milliseconds timeout);
   void Open();
   void Close();
@@ -87,8 +132,14 @@ class ChangeRing {
   void Discard();
 
   uint64_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
-  // The position the next change will take: a mark that orders the ring against another queue of the writer.
+  // The position the next change will take.
   size_t Pushed() const { return tail_.load(std::memory_order_acquire); }
+  // Pushed, after the calling task's batch for this ring is handed over: a mark that orders the ring against
+  // another queue of the writer.
+  size_t Mark() {
+    HandCurrent();
+    return Pushed();
+  }
   // A hint without the lock: some change waits.
   bool HasWork() const { return head_.load(std::memory_order_relaxed) != tail_.load(std::memory_order_relaxed); }
   // The reports captured since the last call: the sequence numbers they use up.
@@ -108,6 +159,11 @@ class ChangeRing {
     const int64_t off = g & 0xFFFFF;
     return off >= 0x20000 || (pages_[off >> 8].load(std::memory_order_relaxed) & mask) == want;
   }
+  // Before the calling task queues anything else here: its batch for this ring goes first.
+  void HandCurrent() {
+    if (Batch* b = Batch::current_; b != nullptr && b->ring_ == this) b->Flush();
+  }
+  void Hand(Batch& b);
   bool TryPush(int64_t g, uint64_t word, uint64_t old, std::unique_ptr<std::vector<uint64_t>>* words);
   void PushWaiting(int64_t g, uint64_t word, uint64_t old, std::unique_ptr<std::vector<uint64_t>>* words);
   void PushBlock(int64_t g, std::span<const uint64_t> words, std::span<const uint64_t> old = {});
@@ -116,6 +172,7 @@ class ChangeRing {
   std::unique_ptr<Cell[]> cells_;
   alignas(64) std::atomic<size_t> tail_{0};  // writers
   alignas(64) std::atomic<size_t> head_{0};  // the sender
+  std::mutex readMu_;                          // readers take turns, so cells are freed in order
   alignas(64) std::array<std::atomic<uint8_t>, 0x200> pages_{};
   std::atomic<uint64_t> dropped_{0};
   alignas(64) std::atomic<uint64_t> reports_{0};

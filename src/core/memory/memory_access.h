@@ -107,13 +107,23 @@ inline void MemoryMap::NoteCells(int slot, int64_t off, int64_t n) {
 }
 
 [[gnu::always_inline]] inline bool MemoryMap::WritePlain(int slot, int off, uint64_t v) {
-  if (static_cast<unsigned>(slot) >= kSlots || static_cast<unsigned>(off) > 0xFFFF ||
-      watched_[slot].load(std::memory_order_relaxed))
-    return false;
+  if (static_cast<unsigned>(slot) >= kSlots || static_cast<unsigned>(off) > 0xFFFF) return false;
+  // A slot whose writes only go into a ring: no listener looks at the machine while it writes.
+  const bool watched = watched_[slot].load(std::memory_order_relaxed);
+  if (watched && fastRing_[slot].load(std::memory_order_relaxed) == nullptr) return false;
   WordCell* page = units_[slot].load(std::memory_order_acquire)->DirectWrite(off >> 8);
   if (page == nullptr) return false;
   WordCell& word = page[off & 0xFF];
-  if (Load(word) != v) Store(word, v);
+  const uint64_t old = Load(word);
+  if (old != v) Store(word, v);
+  if (watched) [[unlikely]] {
+    // Straight into the ring: plain RAM lies below every cell a ring keeps out, and the bank's own write
+    // and the machine path each report.
+    if (ChangeRing* ring = fastRing_[slot].load(std::memory_order_acquire))
+      ring->Capture(&word - Data.get(), v, old, old != v ? 2 : 1);
+    else
+      LogDirectWrite(&word - Data.get(), v, old);
+  }
   return true;
 }
 

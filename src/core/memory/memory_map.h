@@ -18,6 +18,7 @@
 #include "base/atomic_callback.h"
 #include "base/task_group.h"
 #include "core/memory/cells.h"
+#include "core/memory/change_ring.h"
 #include "core/memory/mappable.h"
 #include "core/memory/memory_block.h"
 #include "core/memory/memory_change.h"
@@ -220,8 +221,9 @@ class MemoryMap {
   // The slot's unit as an atomic cell, for a caller whose slot is already
   // checked and that reads it once per instruction.
   const std::atomic<MemoryManagementUnit*>& UnitCell(int slot) const { return units_[CheckSlot(slot)]; }
-  // Writes v when off is a plain RAM page of an unwatched slot (no listener,
-  // device or change log to tell); false, with nothing written, otherwise.
+  // Writes v when off is a plain RAM page of a slot with no listener or
+  // device to tell (its writes go nowhere or only into a ring); false, with
+  // nothing written, otherwise.
   inline bool WritePlain(int slot, int off, uint64_t v);
 
   // Change logs.

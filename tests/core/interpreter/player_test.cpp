@@ -235,5 +235,40 @@ TEST_F(PlayerTest, ARecordedSessionPlaysIntoAFreshSlotAndRewindsToItsSnapshot) {
   EXPECT_EQ(mm->ReadInterpreterMemorySilent(1, 0x2400), 192u);
 }
 
+TEST_F(PlayerTest, TheProcessorsWritesAreRecordedAndPlayBackIntoAFreshSlot) {
+  // LDY #16; outer: LDX #0; loop: INC $2000,X; INX; BNE loop; DEY; BNE outer; NOP
+  constexpr uint8_t kProgram[] = {0xA0, 0x10, 0xA2, 0x00, 0xFE, 0x00, 0x20, 0xE8,
+                                  0xD0, 0xFA, 0x88, 0xD0, 0xF5, 0xEA};
+  for (size_t i = 0; i < sizeof kProgram; i++) mm->WriteInterpreterMemorySilent(0, 0x300 + static_cast<int>(i), kProgram[i]);
+  for (int x = 0; x < 256; x++) mm->WriteInterpreterMemorySilent(0, 0x2000 + x, static_cast<uint64_t>(x));
+  settings::PBState[0].store(true);
+  auto& cpu = apple2helpers::GetCPU(*ent);
+  cpu.ExecBreakpoint.Set(0x300 + sizeof kProgram - 1, true);
+  cpu.SetWarp(100000.0);
+  cpu.CheckWarp();
+  cpu.PC = 0x300;
+  cpu.Halted = false;
+  cpu.ResetSliced();
+  {
+    auto r = *NewRecorder(*ent, "/local/program.rec", {});
+    r->Start(false);
+    mos6502::FEResponse why;
+    do why = cpu.ExecuteSliced();
+    while (why == mos6502::FE_OK || why == mos6502::FE_SLEEP);
+    EXPECT_EQ(why, mos6502::FE_BREAKPOINT);
+    r->Drain();
+    r->Stop();
+  }
+  settings::PBState[0].store(false);
+  for (int x = 0; x < 256; x++) ASSERT_EQ(Word(0x2000 + x), static_cast<uint64_t>((x + 16) & 0xFF)) << x;
+
+  auto fresh = Make(1);
+  ASSERT_TRUE(fresh);
+  auto p = NewPlayer(*fresh, "/local/program.rec", {}, false);
+  ASSERT_TRUE(p.Ok()) << p.Err().Text();
+  (*p)->Playback();
+  for (int x = 0; x < 256; x++) EXPECT_EQ(mm->ReadInterpreterMemorySilent(1, 0x2000 + x), Word(0x2000 + x)) << x;
+}
+
 }  // namespace
 }  // namespace kestrodyn::interpreter::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,62 @@ TEST(ChangeRing, FullWriterWaitsForARunningSenderAndAClosedOneReleasesIt) {
   EXPECT_EQ(ring.Dropped(), 1u);
 }
 
+TEST(ChangeRing, BatchHandsOverInGroupsAndKeepsTheTasksOrder) {
+  ChangeRing ring(true), other(true);  // a recording's rings
+  constexpr int64_t g = kSlot2 + 0x2000;
+  {
+    ChangeRing::Batch batch;
+    ring.Capture(g, 1, 0, 2);
+    ring.Capture(g + 0x10000, 2, 0, 1);  // an auxiliary page too
+    other.Capture(g, 3, 0, 1);           // another ring: at once
+    EXPECT_TRUE(Drain(ring).empty());
+    EXPECT_EQ(Drain(other).size(), 1u);
+    ring.Post(g + 1, 4);  // the task's own post goes after its captures
+    auto got = Drain(ring);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].word, 1u);
+    EXPECT_EQ(got[1].word, 2u);
+    EXPECT_EQ(got[2].word, 4u);
+    EXPECT_EQ(ring.TakeReports(), 3u);
+
+    ring.Capture(g, 5, 4, 1);
+    const size_t mark = ring.Mark();  // hands the group over first
+    ring.Capture(g, 6, 5, 1);
+    batch.Flush();
+    got.clear();
+    ChangeRing::Entry e;
+    while (ring.Pop(e, mark)) got.push_back(std::move(e));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].word, 5u);
+    EXPECT_EQ(got[0].old, 4u);
+
+    // A full group goes by itself.
+    for (uint64_t i = 0; i < 64; i++) ring.Capture(g, 100 + i, 0, 1);
+    got = Drain(ring);
+    ASSERT_EQ(got.size(), 65u);
+    EXPECT_EQ(got[0].word, 6u);
+    EXPECT_EQ(got.back().word, 163u);
+    ring.Capture(g, 7, 0, 1);
+  }
+  auto got = Drain(ring);  // the rest went when the batch ended
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].word, 7u);
+  EXPECT_EQ(ring.TakeReports(), 1u + 1 + 64 + 1);
+}
+
+TEST(ChangeRing, BatchIntoAFullRingGoesAWriteAtATime) {
+  ChangeRing ring(true);
+  for (size_t i = 0; i < ChangeRing::kRoom - 10; ++i) ring.Post(kSlot2 + 0xB9F54, i);
+  {
+    ChangeRing::Batch batch;
+    for (uint64_t i = 0; i < 64; i++) ring.Capture(kSlot2 + 0x2000, i, 0, 1);
+  }
+  EXPECT_EQ(ring.Dropped(), 54u);  // no sender: what did not fit is dropped and counted
+  auto got = Drain(ring);
+  ASSERT_EQ(got.size(), ChangeRing::kRoom);
+  EXPECT_EQ(got.back().word, 9u);
+}
+
 TEST(ChangeRing, ManyWritersOneSenderKeepEachWritersOrder) {
   ChangeRing ring;
   ring.Open();
@@ -91,12 +148,18 @@ TEST(ChangeRing, ManyWritersOneSenderKeepEachWritersOrder) {
   std::vector<std::thread> writers;
   for (int w = 0; w < kWriters; ++w)
     writers.emplace_back([&ring, &finished, w] {
+      // Half the writers capture in groups, as a running processor does.
+      std::optional<ChangeRing::Batch> batch;
+      if (w % 2 == 1) batch.emplace();
       for (int i = 0; i < kEach; ++i) {
-        if (i % 1000 == 0)
+        if (batch && i % 1000 != 0)
+          ring.Capture(kSlot2 + 0x30000 + w, static_cast<uint64_t>(i), 0, 1);
+        else if (i % 1000 == 0)
           ring.PostBlock(kSlot2 + 0x30000 + w, std::vector<uint64_t>{uint64_t(i), uint64_t(i)});
         else
           ring.Post(kSlot2 + 0x30000 + w, static_cast<uint64_t>(i));
       }
+      batch.reset();
       finished.fetch_add(1);
     });
   // A sender held off the processor for longer than a writer waits may see drops (counted); what arrives keeps
