@@ -96,7 +96,7 @@ void Prefault(std::vector<uint8_t>& buffer, size_t bytes) {
 
 // The on-screen display layer's memory block and its layer record.
 bool Filtered(int64_t global) {
-  const int64_t a = global % memory::kSlotWords;
+  const int64_t a = global & (memory::kSlotWords - 1);
   return (a >= 0x41000 && a < 0x42000) || (a >= 0xBA26B && a < 0xBA36B);
 }
 
@@ -437,19 +437,34 @@ void Recorder::ConvertChange(int64_t global, std::span<const uint64_t> values) {
 
 // The writes taken from the ring in a row go into one "BMU" chunk: their new values in order, then their old
 // values last write first, so that playing the chunk backwards leaves each word as it was before the first.
+// The new values are stuffed into the frame as the writes are taken, behind room for the frame's head.
+void Recorder::AddWrite(int64_t global, uint64_t value, uint64_t old) {
+  if (run_.empty()) {
+    // Room for every record of a full run, with one spare byte for the stuffing's two-byte stores.
+    constexpr size_t kRoom = kRunHead + kRecorderRunWrites * 2 * 26 + 2 + 1;
+    if (runFrame_.size() < kRoom) runFrame_.resize(kRoom);
+    runEnd_ = runFrame_.data() + kRunHead;
+  }
+  runEnd_ = StuffedRecord(runEnd_, global, value);
+  run_.push_back({global, old});
+  if (run_.size() == kRecorderRunWrites) FlushWrites();
+}
+
 void Recorder::FlushWrites() {
   if (run_.empty()) return;
-  const size_t records = 2 * run_.size();
-  const size_t most = 4 + 6 + records * 26 + 2 + 1;
-  if (runFrame_.size() < most) runFrame_.resize(most);
-  uint8_t* const start = runFrame_.data();
-  uint8_t* p = start;
-  for (uint8_t b : {'B', 'M', 'U', '#'}) *p++ = b;
-  for (int shift : {16, 8, 0}) p = Stuffed(p, static_cast<uint8_t>(records >> shift));
-  for (const Write& w : run_) p = StuffedRecord(p, w.global, w.value);
+  uint8_t* p = runEnd_;
   for (auto w = run_.rbegin(); w != run_.rend(); ++w) p = StuffedRecord(p, w->global, w->old);
   *p++ = '\r';
   *p++ = '\n';
+  // The head, "BMU#" and the stuffed count of records, right in front of the records.
+  uint8_t head[kRunHead + 1];
+  uint8_t* h = head;
+  for (uint8_t b : {'B', 'M', 'U', '#'}) *h++ = b;
+  const size_t records = 2 * run_.size();
+  for (int shift : {16, 8, 0}) h = Stuffed(h, static_cast<uint8_t>(records >> shift));
+  const auto headSize = static_cast<size_t>(h - head);
+  uint8_t* const start = runFrame_.data() + kRunHead - headSize;
+  std::copy(head, h, start);
   run_.clear();
   AppendChunk(TimedDelay(), std::span<const uint8_t>(start, p));
 }
@@ -469,8 +484,7 @@ size_t Recorder::TakeRing(size_t before) {
       } else if (Filtered(c.global)) {
         kfmt::Println("FILTER");
       } else {
-        run_.push_back({c.global, c.word, c.old});
-        if (run_.size() == kRecorderRunWrites) FlushWrites();
+        AddWrite(c.global, c.word, c.old);
       }
     }
   }

@@ -131,6 +131,7 @@ class Recorder final : public interfaces::Countable, public std::enable_shared_f
   void Convert(RecorderEvent& e);
   // A "BMU" chunk of one change: new values, then old ones.
   void ConvertChange(int64_t global, std::span<const uint64_t> values);
+  void AddWrite(int64_t global, uint64_t value, uint64_t old);
   void FlushWrites();
   // Converts the writes of the ring queued before the position; one-word writes in a row share a chunk.
   size_t TakeRing(size_t before);
@@ -166,12 +167,16 @@ class Recorder final : public interfaces::Countable, public std::enable_shared_f
   std::vector<RecorderEvent> work_;
   struct Write {
     int64_t global;
-    uint64_t value, old;
+    uint64_t old;
   };
-  std::vector<Write> run_;  // the ring's writes waiting for their chunk
+  // The ring's writes waiting for their chunk: their new values already stuffed into runFrame_ up to
+  // runEnd_, behind kRunHead bytes of room for the frame's head.
+  static constexpr size_t kRunHead = 10;
+  std::vector<Write> run_;
+  uint8_t* runEnd_ = nullptr;
   std::array<memory::ChangeRing::Entry, 256> taken_;  // the ring's changes taken in one go
   std::vector<uint8_t> payload_, frame_;  // the poller's, reused from chunk to chunk
-  std::vector<uint8_t> runFrame_;         // FlushWrites' frame, only ever growing
+  std::vector<uint8_t> runFrame_;         // the frame of the run of writes, sized once
   std::jthread poller_;
 };
 

@@ -8,8 +8,6 @@
 namespace kestrodyn::memory {
 
 ChangeRing::ChangeRing(bool everyPage) : cells_(std::make_unique<Cell[]>(kRoom)) {
-  // A cell is free for the writer whose position equals its number, and full for the reader one past it.
-  for (size_t i = 0; i < kRoom; ++i) cells_[i].seq.store(i, std::memory_order_relaxed);
   if (everyPage) {
     for (auto& page : pages_) page.store(kHinted, std::memory_order_relaxed);
     return;
@@ -20,28 +18,31 @@ ChangeRing::ChangeRing(bool everyPage) : cells_(std::make_unique<Cell[]>(kRoom))
 
 ChangeRing::~ChangeRing() = default;
 
-bool ChangeRing::TryPush(int64_t g, uint64_t word, uint64_t old, std::unique_ptr<std::vector<uint64_t>>* words) {
-  size_t pos = tail_.load(std::memory_order_relaxed);
+bool ChangeRing::Claim(size_t& pos, size_t n) {
+  pos = tail_.load(std::memory_order_relaxed);
   for (;;) {
-    Cell& c = cells_[pos % kRoom];
-    const size_t seq = c.seq.load(std::memory_order_acquire);
-    const auto dif = static_cast<std::ptrdiff_t>(seq - pos);
-    if (dif == 0) {
-      // Release: what the writer did before this change is seen by a reader of Pushed() past it.
-      if (tail_.compare_exchange_weak(pos, pos + 1, std::memory_order_release, std::memory_order_relaxed)) {
-        c.entry.global = g;
-        c.entry.word = word;
-        c.entry.old = old;
-        if (words) c.entry.words = std::move(*words);
-        c.seq.store(pos + 1, std::memory_order_release);
-        return true;
-      }
-    } else if (dif < 0) {
-      return false;  // full
-    } else {
-      pos = tail_.load(std::memory_order_relaxed);
+    // Acquire: the reader is done with every cell below its head.
+    if (pos + n - head_.load(std::memory_order_acquire) > kRoom) {
+      const size_t now = tail_.load(std::memory_order_relaxed);
+      if (now == pos) return false;  // full
+      pos = now;
+      continue;
     }
+    // Release: what the writer did before this change is seen by a reader of Pushed() past it.
+    if (tail_.compare_exchange_weak(pos, pos + n, std::memory_order_release, std::memory_order_relaxed)) return true;
   }
+}
+
+bool ChangeRing::TryPush(int64_t g, uint64_t word, uint64_t old, std::unique_ptr<std::vector<uint64_t>>* words) {
+  size_t pos;
+  if (!Claim(pos, 1)) return false;
+  Cell& c = cells_[pos % kRoom];
+  c.entry.global = g;
+  c.entry.word = word;
+  c.entry.old = old;
+  if (words) c.entry.words = std::move(*words);
+  c.seq.store(pos + 1, std::memory_order_release);
+  return true;
 }
 
 void ChangeRing::Hand(Batch& b) {
@@ -50,23 +51,14 @@ void ChangeRing::Hand(Batch& b) {
   reports_.fetch_add(b.reports_, std::memory_order_relaxed);
   b.reports_ = 0;
   if (n == 0) return;
-  size_t pos = tail_.load(std::memory_order_relaxed);
-  for (;;) {
-    // Readers take turns and free cells in order: when the group's last cell is free, so are the others.
-    const size_t last = pos + n - 1;
-    const auto dif = static_cast<std::ptrdiff_t>(cells_[last % kRoom].seq.load(std::memory_order_acquire) - last);
-    if (dif == 0) {
-      if (tail_.compare_exchange_weak(pos, pos + n, std::memory_order_release, std::memory_order_relaxed)) break;
-    } else if (dif < 0) {
-      // No room for the whole group: a write at a time, each waiting as a single write would.
-      for (size_t i = 0; i < n; i++) {
-        const Batch::Word& w = b.words_[i];
-        if (!TryPush(w.global, w.word, w.old, nullptr)) PushWaiting(w.global, w.word, w.old, nullptr);
-      }
-      return;
-    } else {
-      pos = tail_.load(std::memory_order_relaxed);
+  size_t pos;
+  if (!Claim(pos, n)) {
+    // No room for the whole group: a write at a time, each waiting as a single write would.
+    for (size_t i = 0; i < n; i++) {
+      const Batch::Word& w = b.words_[i];
+      if (!TryPush(w.global, w.word, w.old, nullptr)) PushWaiting(w.global, w.word, w.old, nullptr);
     }
+    return;
   }
   for (size_t i = 0; i < n; i++) {
     Cell& c = cells_[(pos + i) % kRoom];
@@ -140,7 +132,11 @@ size_t ChangeRing::Take(std::span<Entry> out, size_t before) {
   // The changes ready in a row from the head.
   const size_t most = std::min(out.size(), before > pos ? before - pos : 0);
   size_t n = 0;
-  while (n < most && cells_[(pos + n) % kRoom].seq.load(std::memory_order_acquire) == pos + n + 1) n++;
+  while (n < most && cells_[(pos + n) % kRoom].seq.load(std::memory_order_acquire) == pos + n + 1) {
+    // The writer's lines come from another core: ask for them well before they are read.
+    __builtin_prefetch(&cells_[(pos + n + 24) % kRoom]);
+    n++;
+  }
   if (n == 0) {
     if (most != 0) WakeWriters();  // empty
     return 0;
@@ -152,9 +148,8 @@ size_t ChangeRing::Take(std::span<Entry> out, size_t before) {
     e.word = c.entry.word;
     e.old = c.entry.old;
     e.words = std::move(c.entry.words);
-    c.seq.store(pos + i + kRoom, std::memory_order_release);
   }
-  head_.store(pos + n, std::memory_order_relaxed);
+  head_.store(pos + n, std::memory_order_release);
   // Waiting writers go on once a stretch of the ring is free, not at every cell.
   if (pos / kWakeStep != (pos + n) / kWakeStep) WakeWriters();
   return n;

@@ -27,7 +27,7 @@ struct MemoryRange;
 
 class ChangeRing {
  public:
-  static constexpr size_t kRoom = 0x3000;
+  static constexpr size_t kRoom = 0x4000;
   // How long a writer waits for room while a sender runs, before the change is dropped.
   static constexpr auto kRoomWait = std::chrono::milliseconds(20);
 
@@ -100,7 +100,7 @@ class ChangeRing {
     // TryPush's first try, inline: the writer of the slot is nearly always alone and finds room.
     size_t pos = tail_.load(std::memory_order_relaxed);
     Cell& c = cells_[pos % kRoom];
-    if (c.seq.load(std::memory_order_acquire) == pos &&
+    if (pos + 1 - head_.load(std::memory_order_acquire) <= kRoom &&
         tail_.compare_exchange_strong(pos, pos + 1, std::memory_order_release, std::memory_order_relaxed))
         [[likely]] {
       c.entry.global = g;
@@ -149,6 +149,8 @@ class ChangeRing {
   static constexpr uint8_t kHinted = 1;
   static constexpr uint8_t kUnshared = 2;
   static constexpr size_t kWakeStep = kRoom / 8;
+  // A cell holds the change at position p once its seq reads p + 1. Cells below head_ + kRoom are free:
+  // readers take turns and move the head past what they have taken, so no reader writes a cell.
   struct Cell {
     std::atomic<size_t> seq{0};
     Entry entry;
@@ -164,6 +166,8 @@ class ChangeRing {
     if (Batch* b = Batch::current_; b != nullptr && b->ring_ == this) b->Flush();
   }
   void Hand(Batch& b);
+  // Claims n positions from pos on; false when the ring lacks room for them.
+  bool Claim(size_t& pos, size_t n);
   bool TryPush(int64_t g, uint64_t word, uint64_t old, std::unique_ptr<std::vector<uint64_t>>* words);
   void PushWaiting(int64_t g, uint64_t word, uint64_t old, std::unique_ptr<std::vector<uint64_t>>* words);
   void PushBlock(int64_t g, std::span<const uint64_t> words, std::span<const uint64_t> old = {});
@@ -172,7 +176,7 @@ class ChangeRing {
   std::unique_ptr<Cell[]> cells_;
   alignas(64) std::atomic<size_t> tail_{0};  // writers
   alignas(64) std::atomic<size_t> head_{0};  // the sender
-  std::mutex readMu_;                          // readers take turns, so cells are freed in order
+  std::mutex readMu_;                          // readers take turns
   alignas(64) std::array<std::atomic<uint8_t>, 0x200> pages_{};
   std::atomic<uint64_t> dropped_{0};
   alignas(64) std::atomic<uint64_t> reports_{0};
