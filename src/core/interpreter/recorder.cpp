@@ -51,35 +51,14 @@ void PutRecord(std::vector<uint8_t>& out, int64_t addr, uint64_t value, bool rea
   for (int i = 0; i <= v; i++, value >>= 8) out.push_back(static_cast<uint8_t>(value));
 }
 
-// Writes one byte in its stuffed form.
-uint8_t* Stuffed(uint8_t* p, uint8_t b) {
-  if (b < 0x20 || b == 0xFF) {
-    *p++ = 0xFF;
-    *p++ = static_cast<uint8_t>(b + 0x80);
-  } else {
-    *p++ = b;
-  }
-  return p;
-}
-
-// Stuffed, without a branch: writes two bytes and keeps the second only when the first is the escape.
-inline uint8_t* StuffedFast(uint8_t* p, uint8_t b) {
-  const bool escape = b < 0x20 || b == 0xFF;
-  p[0] = escape ? 0xFF : b;
-  p[1] = static_cast<uint8_t>(b + 0x80);
-  return p + 1 + escape;
-}
-
 // PutRecord of a written value, stuffed as it goes: at most 13 bytes, 26 stuffed, and one more byte of room.
 uint8_t* StuffedRecord(uint8_t* p, int64_t addr, uint64_t value) {
   const int a = addr >= 0x1000000 ? 3 : addr >= 0x10000 ? 2 : addr >= 0x100 ? 1 : 0;
   const int v = value == 0 ? 0 : (63 - std::countl_zero(value)) / 8;
-  // The kind byte is always below 0x20.
-  *p++ = 0xFF;
-  *p++ = static_cast<uint8_t>(a * 8 + v + 0x80);
+  p = ffpak::PackByte(p, static_cast<uint8_t>(a * 8 + v));
   auto address = static_cast<uint32_t>(addr);
-  for (int i = 0; i <= a; i++, address >>= 8) p = StuffedFast(p, static_cast<uint8_t>(address));
-  for (int i = 0; i <= v; i++, value >>= 8) p = StuffedFast(p, static_cast<uint8_t>(value));
+  for (int i = 0; i <= a; i++, address >>= 8) p = ffpak::PackByte(p, static_cast<uint8_t>(address));
+  for (int i = 0; i <= v; i++, value >>= 8) p = ffpak::PackByte(p, static_cast<uint8_t>(value));
   return p;
 }
 
@@ -461,7 +440,7 @@ void Recorder::FlushWrites() {
   uint8_t* h = head;
   for (uint8_t b : {'B', 'M', 'U', '#'}) *h++ = b;
   const size_t records = 2 * run_.size();
-  for (int shift : {16, 8, 0}) h = Stuffed(h, static_cast<uint8_t>(records >> shift));
+  for (int shift : {16, 8, 0}) h = ffpak::PackByte(h, static_cast<uint8_t>(records >> shift));
   const auto headSize = static_cast<size_t>(h - head);
   uint8_t* const start = runFrame_.data() + kRunHead - headSize;
   std::copy(head, h, start);

@@ -116,14 +116,8 @@ inline void MemoryMap::NoteCells(int slot, int64_t off, int64_t n) {
   WordCell& word = page[off & 0xFF];
   const uint64_t old = Load(word);
   if (old != v) Store(word, v);
-  if (watched) [[unlikely]] {
-    // Straight into the ring: plain RAM lies below every cell a ring keeps out, and the bank's own write
-    // and the machine path each report.
-    if (ChangeRing* ring = fastRing_[slot].load(std::memory_order_acquire))
-      ring->Capture(&word - Data.get(), v, old, old != v ? 2 : 1);
-    else
-      LogDirectWrite(&word - Data.get(), v, old);
-  }
+  if (watched) [[unlikely]]
+    LogDirectWrite(&word - Data.get(), v, old);
   return true;
 }
 

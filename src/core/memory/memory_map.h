@@ -18,7 +18,6 @@
 #include "base/atomic_callback.h"
 #include "base/task_group.h"
 #include "core/memory/cells.h"
-#include "core/memory/change_ring.h"
 #include "core/memory/mappable.h"
 #include "core/memory/memory_block.h"
 #include "core/memory/memory_change.h"

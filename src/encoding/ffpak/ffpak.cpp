@@ -6,7 +6,7 @@ namespace kestrodyn::ffpak {
 void FFPackInto(std::span<const uint8_t> data, std::vector<uint8_t>& out) {
   out.reserve(out.size() + data.size() + data.size() / 8 + 2);
   for (uint8_t b : data) {
-    if (b < 0x20 || b == 0xFF) {
+    if (Escaped(b)) {
       out.push_back(0xFF);
       out.push_back(static_cast<uint8_t>(b + 0x80));
     } else {

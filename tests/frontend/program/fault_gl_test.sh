@@ -6,20 +6,7 @@ set -uo pipefail
 bin="$1"
 work="$HOME"
 screen="$work/screen.txt"
-fail() {
-  echo "FAIL: $*"
-  tail -30 "$work/out.log"
-  kill -KILL "$pid" 2>/dev/null
-  exit 1
-}
-wait_for() {
-  local limit=$1 cond=$2 n=0
-  while ! eval "$cond"; do
-    n=$((n + 1))
-    [ $n -gt $((limit * 10)) ] && return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "$0")/gl_test_lib.sh"
 env -u KESTRODYN_SERVICE -u KESTRODYN_SEND_CRASH_REPORTS KESTRODYN_TEXT_DUMP="$screen" KESTRODYN_TEST_FAULT=1 \
   "$bin" -offline >"$work/out.log" 2>&1 &
 pid=$!

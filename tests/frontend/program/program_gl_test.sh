@@ -7,22 +7,7 @@ set -uo pipefail
 bin="$1"
 work="$HOME"
 screen="$work/screen.txt"
-pid=""
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/out.log" ] && tail -20 "$work/out.log"
-  [ -n "$pid" ] && kill -KILL "$pid" "${program:-}" 2>/dev/null
-  exit 1
-}
-# Polls cond (a shell snippet) every 0.1 s, at most limit seconds.
-wait_for() {
-  local limit=$1 cond=$2 n=0
-  while ! eval "$cond"; do
-    n=$((n + 1))
-    [ $n -gt $((limit * 10)) ] && return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "$0")/gl_test_lib.sh"
 
 tracer=()
 if command -v strace >/dev/null 2>&1; then
