@@ -1,10 +1,13 @@
 // The raw slot image: every word of the slot's area, eight bytes each, most
 // significant first, read and written without notifications.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
 
+#include "base/private_writes.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interpreter/interpreter.h"
 #include "core/memory/cells.h"
@@ -41,9 +44,11 @@ Result<std::vector<uint8_t>> Interpreter::FreezeBytes() {
   std::vector<uint8_t> out(kImageBytes);
   uint8_t* p = out.data();
   const int slot = static_cast<int>(memIndex_);
-  for (int i = 0; i < kImageWords; i++) {
-    const uint64_t w = memory_.ReadInterpreterMemorySilent(slot, i);
-    for (int b = 7; b >= 0; b--) *p++ = static_cast<uint8_t>(w >> (8 * b));
+  const PrivateWrites fresh;
+  for (int i = 0; i < kImageWords; i++, p += 8) {
+    uint64_t w = memory_.ReadInterpreterMemorySilent(slot, i);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    std::memcpy(p, &w, 8);
   }
   return out;
 }
