@@ -24,6 +24,9 @@ namespace kestrodyn::interpreter {
 
 namespace {
 
+// After a batch of fewer changes than this, the poller lets writes gather before it takes more.
+constexpr size_t kGatherBelow = 256;
+
 void Put24(std::vector<uint8_t>& out, uint64_t v) {
   out.push_back(static_cast<uint8_t>(v >> 16));
   out.push_back(static_cast<uint8_t>(v >> 8));
@@ -35,12 +38,14 @@ void Put32(std::vector<uint8_t>& out, uint64_t v) {
   Put24(out, v);
 }
 
-// One compact change record: a header of the address and value byte counts, then both, low byte first.
+// A compact change record: a header of the address and value byte counts (less one), then both, low byte
+// first.
+int AddressBytes(int64_t addr) { return addr >= 0x1000000 ? 3 : addr >= 0x10000 ? 2 : addr >= 0x100 ? 1 : 0; }
+int ValueBytes(uint64_t value) { return value == 0 ? 0 : (63 - std::countl_zero(value)) / 8; }
+
 void PutRecord(std::vector<uint8_t>& out, int64_t addr, uint64_t value, bool read) {
-  const int a = addr >= 0x1000000 ? 3 : addr >= 0x10000 ? 2 : addr >= 0x100 ? 1 : 0;
-  int v = 0;
-  if (!read)
-    while (v < 7 && (value >> (8 * (v + 1))) != 0) v++;
+  const int a = AddressBytes(addr);
+  const int v = read ? 0 : ValueBytes(value);
   out.push_back(static_cast<uint8_t>(a * 8 + v + (read ? 0x20 : 0)));
   auto address = static_cast<uint32_t>(addr);
   for (int i = 0; i <= a; i++, address >>= 8) out.push_back(static_cast<uint8_t>(address));
@@ -53,8 +58,8 @@ void PutRecord(std::vector<uint8_t>& out, int64_t addr, uint64_t value, bool rea
 
 // PutRecord of a written value, stuffed as it goes: at most 13 bytes, 26 stuffed, and one more byte of room.
 uint8_t* StuffedRecord(uint8_t* p, int64_t addr, uint64_t value) {
-  const int a = addr >= 0x1000000 ? 3 : addr >= 0x10000 ? 2 : addr >= 0x100 ? 1 : 0;
-  const int v = value == 0 ? 0 : (63 - std::countl_zero(value)) / 8;
+  const int a = AddressBytes(addr);
+  const int v = ValueBytes(value);
   p = ffpak::PackByte(p, static_cast<uint8_t>(a * 8 + v));
   auto address = static_cast<uint32_t>(addr);
   for (int i = 0; i <= a; i++, address >>= 8) p = ffpak::PackByte(p, static_cast<uint8_t>(address));
@@ -489,10 +494,6 @@ size_t Recorder::Drain() {
   work_.clear();
   return n;
 }
-
-namespace {
-constexpr size_t kGatherBelow = 256;
-}  // namespace
 
 void Recorder::Poll(std::stop_token stop) {
   try {
