@@ -12,7 +12,7 @@
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/interpreter/interpreter.h"
 #include "core/interpreter/recorder.h"
-#include "core/memory/memory_block.h"
+#include "core/memory/test_support.h"
 #include "core/settings/settings.h"
 #include "hardware/test_host.h"
 #include "interpreter/test_dialect.h"
@@ -131,11 +131,7 @@ void BM_FunctionalTestRecorded(benchmark::State& state) {
   if (image.size() != 0x10000) return state.SkipWithError("6502_functional_test.bin not found in the test data");
   Bench b(state, static_cast<Mode>(state.range(0)));
   if (!b.ent) return;
-  auto& unit = b.mm->BlockMapper(0);
-  auto ram = memory::NewMemoryBlockRAM(b.mm.get(), 0, 0, 0x10000, true, "main.all", 0);
-  unit.Register(ram);
-  unit.SetBankREAD(0, 256, ram);
-  unit.SetBankWRITE(0, 256, ram);
+  const auto ram = memory::testing::MapFlatRAM(*b.mm, 0);
   b.cpu->ExecBreakpoint.Set(kFunctionalSuccess, true);
   b.Load(0, image);
   if (!b.StartRecording()) return;

@@ -40,11 +40,14 @@ function(kestrodyn_test_labels test target)
   endforeach()
 endfunction()
 
-# kestrodyn_bench(<target> SOURCES ... DEPS ...)
+# kestrodyn_bench(<target> SOURCES ... DEPS ...): finds the outside test data
+# as the tests do.
 function(kestrodyn_bench target)
   cmake_parse_arguments(KB "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${KB_SOURCES})
   target_link_libraries(${target} PRIVATE ${KB_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${target} PRIVATE
+    KESTRODYN_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
 endfunction()
 
 # kestrodyn_fuzz(<name> SOURCES ... DEPS ...): a libFuzzer target whose
