@@ -121,17 +121,7 @@ BENCHMARK(BM_Post);
 
 namespace {
 
-// The test data beside the checkout, or where KESTRODYN_TESTDATA names it.
-std::vector<uint8_t> FunctionalTestImage() {
-  auto image = kestrodyn::mos6502::LoadTestImage("6502_functional_test.bin");
-  if (image.empty()) {
-    const char* dir = std::getenv("KESTRODYN_TESTDATA");
-    auto bytes = kestrodyn::utils::ReadBinaryFile(std::string(dir ? dir : "/work/shared/testdata") +
-                                                  "/cpu/6502_functional_test.bin");
-    if (bytes.Ok()) image = std::move(bytes).Value();
-  }
-  return image;
-}
+std::vector<uint8_t> FunctionalTestImage() { return kestrodyn::mos6502::LoadTestImage("6502_functional_test.bin"); }
 
 void BM_FunctionalTestShared(benchmark::State& state) {
   using namespace kestrodyn::mos6502;

@@ -17,10 +17,7 @@ endfunction()
 function(kestrodyn_test target)
   cmake_parse_arguments(KT "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${target} ${KT_SOURCES})
-  target_link_libraries(${target} PRIVATE ${KT_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
-  target_compile_definitions(${target} PRIVATE
-    KESTRODYN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    KESTRODYN_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+  target_link_libraries(${target} PRIVATE ${KT_DEPS} kd_test_paths GTest::gmock GTest::gtest_main Threads::Threads)
   add_test(NAME ${target} COMMAND ${target})
   kestrodyn_test_labels(${target} ${target} ${KT_LABELS})
 endfunction()
@@ -45,9 +42,15 @@ endfunction()
 function(kestrodyn_bench target)
   cmake_parse_arguments(KB "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${KB_SOURCES})
-  target_link_libraries(${target} PRIVATE ${KB_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(${target} PRIVATE
-    KESTRODYN_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+  target_link_libraries(${target} PRIVATE ${KB_DEPS} kd_test_paths benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# kd_test_paths: the checkout's source and test-data folders for tests and
+# benchmarks, kept in one generated file so that no compile line names them.
+function(kestrodyn_test_paths)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/test_paths.cpp.in ${PROJECT_BINARY_DIR}/generated/test_paths.cpp @ONLY)
+  add_library(kd_test_paths STATIC ${PROJECT_BINARY_DIR}/generated/test_paths.cpp)
+  target_include_directories(kd_test_paths PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 
 # kestrodyn_fuzz(<name> SOURCES ... DEPS ...): a libFuzzer target whose

@@ -12,6 +12,7 @@
 #include "core/memory/memory_map.h"
 #include "mos6502/clock.h"
 #include "mos6502/core6502.h"
+#include "support/test_paths.h"
 #include "utils/files.h"
 
 namespace kestrodyn::mos6502 {
@@ -100,12 +101,9 @@ inline int64_t Step(Core6502& cpu, TestMachine& m, const std::vector<uint64_t>& 
   return m.tally->total - before;
 }
 
-// A processor test program of the outside test data, beside the source tree
-// or where KESTRODYN_TESTDATA names; empty when absent.
+// A processor test program of the outside test data; empty when absent.
 inline std::vector<uint8_t> LoadTestImage(const std::string& name) {
-  auto bytes = utils::ReadBinaryFile(std::string(KESTRODYN_TESTDATA_DIR) + "/cpu/" + name);
-  if (!bytes.Ok())
-    if (const char* dir = std::getenv("KESTRODYN_TESTDATA")) bytes = utils::ReadBinaryFile(std::string(dir) + "/cpu/" + name);
+  auto bytes = utils::ReadBinaryFile(std::string(kestrodyn::testing::TestDataDir()) + "/cpu/" + name);
   return bytes.Ok() ? std::move(bytes).Value() : std::vector<uint8_t>{};
 }
 

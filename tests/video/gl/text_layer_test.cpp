@@ -9,6 +9,7 @@
 
 #include "core/types/packed_char.h"
 #include "layer_fixture.h"
+#include "support/test_paths.h"
 #include "vantor/texture.h"
 #include "video/font/decal_font.h"
 
@@ -77,7 +78,7 @@ TEST_F(TextLayerTest, HelloMatchesGoldenAndFontDots) {
       EXPECT_FALSE(lit(static_cast<int>(k) * 28 + d.X * 4 + 1, d.Y * 2 + 1)) << hello[k] << " " << d.X << "," << d.Y;
   }
   // The golden picture of the cells, with a tolerance for the rasteriser.
-  const std::string golden = std::string(KESTRODYN_SOURCE_DIR) + "/tests/video/golden/hello40.png";
+  const std::string golden = std::string(kestrodyn::testing::SourceDir()) + "/tests/video/golden/hello40.png";
   constexpr int gw = 5 * 28 + 4, gh = 16 + 4;
   std::vector<uint8_t> crop(static_cast<size_t>(gw) * gh * 3);
   for (int y = 0; y < gh; y++) std::copy_n(&px[static_cast<size_t>(y) * SW * 3], gw * 3, &crop[static_cast<size_t>(y) * gw * 3]);
