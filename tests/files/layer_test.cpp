@@ -176,7 +176,7 @@ TEST_F(Layer, CompletionsAreCachedPerFolderForAMinute) {
   EXPECT_TRUE(none.Dirs.empty() && none.Files.empty());
 }
 
-std::vector<uint8_t> DOSImage() {
+std::vector<uint8_t> MountedDOSImage() {
   std::vector<uint8_t> image(143360);
   for (size_t i = 0; i < image.size(); i++) image[i] = static_cast<uint8_t>(i * 7 + i / 256);
   image[17 * 4096 + 52] = 35;
@@ -185,7 +185,7 @@ std::vector<uint8_t> DOSImage() {
 }
 
 TEST_F(Layer, MountsADiskImageInADrive) {
-  const std::vector<uint8_t> image = DOSImage();
+  const std::vector<uint8_t> image = MountedDOSImage();
   ASSERT_FALSE(layer->WriteBytesViaProvider("local/disks", "test.dsk", image));
   Result<std::string> where = layer->MountDSKImage("/local/disks", "TEST.DSK", 0);
   ASSERT_TRUE(where.Ok()) << where.Err().Text();

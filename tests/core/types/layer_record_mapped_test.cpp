@@ -9,15 +9,15 @@
 namespace kestrodyn::types {
 namespace {
 
-constexpr int kSlot = 4;
+constexpr int kLayerSlot = 4;
 constexpr int kBase = memory::cell::HUDLayerDescriptors + 2 * memory::cell::LayerDescriptorWords;
 
 struct RecordTest : ::testing::Test {
-  uint64_t Word(int w) const { return mm->R(int64_t{kSlot} * memory::kSlotWords + kBase + w); }
-  void SetWord(int w, uint64_t v) { mm->W(int64_t{kSlot} * memory::kSlotWords + kBase + w, v); }
+  uint64_t Word(int w) const { return mm->R(int64_t{kLayerSlot} * memory::kSlotWords + kBase + w); }
+  void SetWord(int w, uint64_t v) { mm->W(int64_t{kLayerSlot} * memory::kSlotWords + kBase + w, v); }
 
   std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
-  LayerSpecMapped rec{mm.get(), kSlot, kBase};
+  LayerSpecMapped rec{mm.get(), kLayerSlot, kBase};
 };
 
 LayerSpec TextSpec() {
@@ -82,7 +82,7 @@ TEST_F(RecordTest, Palette) {
 }
 
 TEST_F(RecordTest, PaletteNeverReachesPastTheRecord) {
-  const int64_t next = int64_t{kSlot} * memory::kSlotWords + kBase + LayerSpecMapped::kWords;
+  const int64_t next = int64_t{kLayerSlot} * memory::kSlotWords + kBase + LayerSpecMapped::kWords;
   mm->W(next, 0x5555);
   EXPECT_TRUE(rec.SetPaletteSize(115).Ok());
   EXPECT_EQ(rec.SetPaletteSize(116).Text(), "palette bigger than layer record");
@@ -102,7 +102,7 @@ TEST_F(RecordTest, PaletteNeverReachesPastTheRecord) {
   for (int i = 0; i < 114; i++) big.Palette.Add({});
   EXPECT_EQ(big.Palette.Size(), 116);
   SetWord(0, 0);
-  auto made = NewLayerSpecMapped(mm.get(), big, kSlot, kBase);
+  auto made = NewLayerSpecMapped(mm.get(), big, kLayerSlot, kBase);
   EXPECT_EQ(made.Err().Text(), "palette bigger than layer record");
   EXPECT_EQ(Word(2), 0u);
   EXPECT_EQ(Word(0), 0u);
@@ -113,7 +113,7 @@ TEST_F(RecordTest, PopulateFromSpec) {
   const LayerSpec spec = TextSpec();
   SetWord(6, 3);
   SetWord(22, 0x8010);
-  auto made = NewLayerSpecMapped(mm.get(), spec, kSlot, int64_t{kSlot} * memory::kSlotWords + kBase);
+  auto made = NewLayerSpecMapped(mm.get(), spec, kLayerSlot, int64_t{kLayerSlot} * memory::kSlotWords + kBase);
   ASSERT_TRUE(made.Ok());
   const LayerSpecMapped& r = **made;
   EXPECT_EQ(r.Base, kBase);
@@ -152,7 +152,7 @@ TEST_F(RecordTest, PopulateFromSpec) {
 
 TEST_F(RecordTest, UnchangedFlagsAreNotWritten) {
   int writes = 0;
-  mm->SetCallback([&](int, int64_t, uint64_t) { writes++; }, kSlot);
+  mm->SetCallback([&](int, int64_t, uint64_t) { writes++; }, kLayerSlot);
   SetWord(3, 5);
   SetWord(0, 1);
   rec.SetActive(true);

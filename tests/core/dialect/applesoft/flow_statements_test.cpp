@@ -284,7 +284,7 @@ TEST_F(FlowTest, BubbleSortOfAHundred) {
 }
 
 // A program loader the tests control: "GOOD" stores a one-line program, any other name fails.
-class FakeLoad final : public dialect::Command {
+class NamedLoad final : public dialect::Command {
  public:
   std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable& caller,
                                     const types::TokenList& tokens, std::shared_ptr<types::Algorithm>,
@@ -300,7 +300,7 @@ class FakeLoad final : public dialect::Command {
 };
 
 TEST_F(FlowTest, Run) {
-  auto load = std::make_shared<FakeLoad>();
+  auto load = std::make_shared<NamedLoad>();
   dialect->AddCommand("load", load);
   const std::vector<std::string> program = {"10 PRINT \"A\";", "30 PRINT \"C\";X"};
   const int64_t record = memory::cell::GFXCameraRecords + 3 * types::PerspCameraData::kWords;

@@ -34,14 +34,14 @@ std::string Lex(DialectShell& shell, const std::string& line) {
   return out;
 }
 
-struct Case {
+struct LexCase {
   const char* line;
   const char* want;
 };
 
 TEST(ShellLexer, Table) {
   auto shell = NewDialectShell(TestMakers(std::make_shared<Log>()));
-  const Case cases[] = {
+  const LexCase cases[] = {
       {.line = "", .want = ""},
       {.line = "   ", .want = ""},
       {.line = R"(display "a";"b")", .want = "KEYWORD:DISPLAY STRING:a SEPARATOR:; STRING:b"},
@@ -94,7 +94,7 @@ TEST(ShellLexer, Table) {
       {.line = "int", .want = "KEYWORD:INT"},
       {.line = "cat (1)", .want = "KEYWORD:CAT OBRACKET:( NUMBER:1 CBRACKET:)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Lex(*shell, c.line), c.want) << c.line;
+  for (const LexCase& c : cases) EXPECT_EQ(Lex(*shell, c.line), c.want) << c.line;
 }
 
 TEST(ShellLexer, BreakingCharacters) {
