@@ -10,6 +10,7 @@
 #include "core/dialect/applesoft/standard_command_return.h"
 #include "core/dialect/applesoft/standard_function_abs.h"
 #include "core/dialect/applesoft/standard_function_mid_dollar.h"
+#include "core/dialect/plus/registry.h"
 #include "core/dialect/shell/command_wrapper.h"
 #include "core/dialect/shell/plus_wrapper.h"
 #include "core/dialect/shell/standard_command_dialect.h"
@@ -106,13 +107,16 @@ TEST(ShellTable, WholeTablesAndTheirCodes) {
   auto d = NewDialectShell(TestMakers(std::make_shared<Log>()));
   EXPECT_EQ(d->Commands.Content.size(), 36u);
   EXPECT_EQ(d->Functions.Content.size(), 27u);
-  EXPECT_EQ(d->ShadowPlusFunctions.Content.size(), 29u);
-  EXPECT_EQ(d->PlusFunctions.Content.size(), 4u);
-  EXPECT_EQ(d->PlusFunctions.Get("color").Content.size(), 3u);
-  EXPECT_EQ(d->PlusFunctions.Get("system").Content.size(), 10u);
-  EXPECT_EQ(d->PlusFunctions.Get("mode").Content.size(), 3u);
-  EXPECT_EQ(d->PlusFunctions.Get("dos").Content.size(), 13u);
-  EXPECT_EQ(d->ShadowPlusFunctions.Get("dos.cd{"), d->PlusFunctions.Get("dos").Get("cd{"));
+  // The extension commands are the shell's keys of the plus table, written without "@".
+  size_t shellKeys = 0;
+  for (const plus::Row& row : plus::Rows()) {
+    if (!(row.Dialects & plus::kShell)) continue;
+    shellKeys++;
+    const std::string family(row.Family), name(row.Name);
+    ASSERT_TRUE(d->ShadowPlusFunctions.Get(family + "." + name)) << family << "." << name;
+    EXPECT_EQ(d->ShadowPlusFunctions.Get(family + "." + name), d->PlusFunctions.Get(family).Get(name));
+  }
+  EXPECT_EQ(d->ShadowPlusFunctions.Content.size(), shellKeys);
 
   const char* commands[] = {"#",     "?",      "bgcolor",  "cat",      "cd",     "cls",       "cp",    "del",
                             "dir",   "display", "edit",    "eighty",   "exit",   "feedback",  "forty", "fp",
@@ -136,7 +140,7 @@ TEST(ShellTable, WholeTablesAndTheirCodes) {
   }
   for (const auto& [k, f] : d->Functions.Content) objects.insert(f.get());
   for (const auto& [k, f] : d->ShadowPlusFunctions.Content) objects.insert(f.get());
-  EXPECT_EQ(objects.size(), 36u + 27u + 29u);
+  EXPECT_EQ(objects.size(), 36u + 27u + shellKeys);
 
   const struct {
     const char* word;
