@@ -5,6 +5,14 @@
 #include <vector>
 
 #include "core/dialect/dialect.h"
+#include "core/dialect/plus/plus_audio_pause.h"
+#include "core/dialect/plus/plus_audio_resume.h"
+#include "core/dialect/plus/plus_audio_stop.h"
+#include "core/dialect/plus/plus_custom_sound.h"
+#include "core/dialect/plus/plus_instrument.h"
+#include "core/dialect/plus/plus_music.h"
+#include "core/dialect/plus/plus_no_audio.h"
+#include "core/dialect/plus/plus_play.h"
 #include "core/dialect/plus/plus_sound.h"
 
 namespace kestrodyn::plus {
@@ -20,7 +28,15 @@ constexpr DialectSet AI = kApplesoft | kInteger;
 constexpr DialectSet AIL = AI | kLogo;
 
 const Row kRows[] = {
+    {.Family = "audio", .Name = "instrument{", .Type = "PlusInstrument", .Dialects = AIL, .Make = Make<PlusInstrument>},
+    {.Family = "audio", .Name = "music{", .Type = "PlusMusic", .Dialects = AIL, .Make = Make<PlusMusic>},
+    {.Family = "audio", .Name = "pause{", .Type = "PlusAudioPause", .Dialects = AIL, .Make = Make<PlusAudioPause>},
+    {.Family = "audio", .Name = "play{", .Type = "PlusPlay", .Dialects = AIL, .Make = Make<PlusPlay>},
+    {.Family = "audio", .Name = "resume{", .Type = "PlusAudioResume", .Dialects = AIL, .Make = Make<PlusAudioResume>},
+    {.Family = "audio", .Name = "sound{", .Type = "PlusCustomSound", .Dialects = AIL, .Make = Make<PlusCustomSound>},
+    {.Family = "audio", .Name = "stop{", .Type = "PlusAudioStop", .Dialects = AIL, .Make = Make<PlusAudioStop>},
     {.Family = "audio", .Name = "tone{", .Type = "PlusSound", .Dialects = AIL, .Make = Make<PlusSound>},
+    {.Family = "system", .Name = "ignoreaudio{", .Type = "PlusNoAudio", .Dialects = AI, .Make = Make<PlusNoAudio>},
 };
 
 }  // namespace

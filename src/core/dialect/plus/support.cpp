@@ -30,6 +30,12 @@ void PushString(dialect::CoreFunction& fn, std::string text) {
   fn.Stack->Push(types::NewToken(types::TokenType::STRING, std::move(text)));
 }
 
+std::optional<bool> OnOff(std::string_view text) {
+  if (text == "1") return true;
+  if (text == "0") return false;
+  return std::nullopt;
+}
+
 int SlotOf(interfaces::Interpretable& ent) {
   const int64_t slot = ent.GetMemIndex() % 10;
   return static_cast<int>(slot < 0 ? slot + 10 : slot);

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 #include "core/types/token.h"
@@ -26,6 +28,9 @@ inline const char* const kInvalidSlot = "invalid slot";
 
 void PushNumber(dialect::CoreFunction& fn, int64_t n);
 void PushString(dialect::CoreFunction& fn, std::string text);
+
+// A switch's text: "1" on, "0" off, anything else (also "TRUE") neither.
+std::optional<bool> OnOff(std::string_view text);
 
 // The calling interpreter's slot, 0 to 9.
 int SlotOf(interfaces::Interpretable& ent);
