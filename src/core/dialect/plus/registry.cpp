@@ -8,12 +8,23 @@
 #include "core/dialect/plus/plus_audio_pause.h"
 #include "core/dialect/plus/plus_audio_resume.h"
 #include "core/dialect/plus/plus_audio_stop.h"
+#include "core/dialect/plus/plus_cpu_throttle.h"
 #include "core/dialect/plus/plus_custom_sound.h"
+#include "core/dialect/plus/plus_disk_ii_insert.h"
+#include "core/dialect/plus/plus_get_disk.h"
 #include "core/dialect/plus/plus_instrument.h"
+#include "core/dialect/plus/plus_mem_peek.h"
+#include "core/dialect/plus/plus_mem_poke.h"
+#include "core/dialect/plus/plus_mem_range.h"
+#include "core/dialect/plus/plus_monitor.h"
 #include "core/dialect/plus/plus_music.h"
 #include "core/dialect/plus/plus_no_audio.h"
 #include "core/dialect/plus/plus_play.h"
+#include "core/dialect/plus/plus_pro_dos.h"
 #include "core/dialect/plus/plus_sound.h"
+#include "core/dialect/plus/plus_switch_cpu.h"
+#include "core/dialect/plus/plus_txs.h"
+#include "core/dialect/plus/plus_zero_page.h"
 
 namespace kestrodyn::plus {
 
@@ -26,6 +37,7 @@ std::shared_ptr<dialect::CoreFunction> Make() {
 
 constexpr DialectSet AI = kApplesoft | kInteger;
 constexpr DialectSet AIL = AI | kLogo;
+constexpr DialectSet LS = kLogo | kShell;
 
 const Row kRows[] = {
     {.Family = "audio", .Name = "instrument{", .Type = "PlusInstrument", .Dialects = AIL, .Make = Make<PlusInstrument>},
@@ -36,7 +48,20 @@ const Row kRows[] = {
     {.Family = "audio", .Name = "sound{", .Type = "PlusCustomSound", .Dialects = AIL, .Make = Make<PlusCustomSound>},
     {.Family = "audio", .Name = "stop{", .Type = "PlusAudioStop", .Dialects = AIL, .Make = Make<PlusAudioStop>},
     {.Family = "audio", .Name = "tone{", .Type = "PlusSound", .Dialects = AIL, .Make = Make<PlusSound>},
+    {.Family = "cpu", .Name = "prodos{", .Type = "PlusProDOS", .Dialects = AI, .Make = Make<PlusProDOS>},
+    {.Family = "cpu", .Name = "switch{", .Type = "PlusSwitchCPU", .Dialects = AI, .Make = Make<PlusSwitchCPU>},
+    {.Family = "cpu", .Name = "throttle{", .Type = "PlusCPUThrottle", .Dialects = AI, .Make = Make<PlusCPUThrottle>},
+    {.Family = "cpu", .Name = "txs{", .Type = "PlusTXS", .Dialects = AI, .Make = Make<PlusTXS>},
+    {.Family = "cpu", .Name = "zeropage{", .Type = "PlusZeroPage", .Dialects = AI, .Make = Make<PlusZeroPage>},
+    {.Family = "disk", .Name = "insert{", .Type = "PlusDiskIIInsert", .Dialects = AI, .Make = Make<PlusDiskIIInsert>},
+    {.Family = "mem", .Name = "peek{", .Type = "PlusMemPeek", .Dialects = AI, .Make = Make<PlusMemPeek>},
+    {.Family = "mem", .Name = "poke{", .Type = "PlusMemPoke", .Dialects = AI, .Make = Make<PlusMemPoke>},
+    {.Family = "mem", .Name = "range{", .Type = "PlusMemRange", .Dialects = AI, .Make = Make<PlusMemRange>},
+    {.Family = "system", .Name = "cputhrottle{", .Type = "PlusCPUThrottle", .Dialects = LS,
+     .Make = Make<PlusCPUThrottle>},
+    {.Family = "system", .Name = "getdisk{", .Type = "PlusGetDisk", .Dialects = AI, .Make = Make<PlusGetDisk>},
     {.Family = "system", .Name = "ignoreaudio{", .Type = "PlusNoAudio", .Dialects = AI, .Make = Make<PlusNoAudio>},
+    {.Family = "system", .Name = "monitor{", .Type = "PlusMonitor", .Dialects = AI, .Make = Make<PlusMonitor>},
 };
 
 }  // namespace

@@ -89,7 +89,8 @@ TEST(ShellTable, RowsWhoseTypesExist) {
                                               "left(", "length(", "log(", "ordinal(", "right(", "rnd(", "sgn(",
                                               "sin(", "spc(", "sqr(", "string(", "substr(", "tab(", "tan(",
                                               "value("}));
-  EXPECT_TRUE(d->PlusFunctions.Content.empty());
+  // Its extension commands are its rows of the plus table, each exactly once (the table's own tests).
+  EXPECT_TRUE(d->ShadowPlusFunctions.Get("system.cputhrottle{"));
   // Rows that share a type each hold their own object of it.
   auto abs = d->Functions.Get("abs(");
   auto fre = d->Functions.Get("fre(");

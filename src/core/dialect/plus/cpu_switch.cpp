@@ -1,0 +1,33 @@
+// The processor switches' named value and their cell.
+#include "core/dialect/plus/cpu_switch.h"
+
+#include "core/dialect/plus/support.h"
+#include "core/interfaces/interpretable.h"
+#include "core/memory/memory_map.h"
+
+namespace kestrodyn::plus {
+
+CpuSwitch::CpuSwitch(int cell) : cell_(cell) {
+  Name = "SETCLASSICCPU";
+  Raw = true;
+  NamedParams = {"enabled"};
+  NamedDefaults = {types::NewToken(types::TokenType::NUMBER, "0")};
+  Stack->Open = true;
+}
+
+Error CpuSwitch::FunctionExecute(const types::TokenList& params) {
+  if (Error err = CoreFunction::FunctionExecute(params)) return err;
+  interfaces::Interpretable* ent = GetEntity();
+  if (ent && !Query) {
+    auto it = ValueMap.find("enabled");
+    Apply(*ent, it != ValueMap.end() && it->second && it->second->AsInteger() != 0);
+  }
+  PushNumber(*this, 1);
+  return {};
+}
+
+void CpuSwitch::Apply(interfaces::Interpretable& ent, bool on) {
+  ent.GetMemoryMap().WriteGlobal(memory::MemoryMap::MEMBASE(SlotOf(ent)) + cell_, on ? 128 : 0);
+}
+
+}  // namespace kestrodyn::plus
