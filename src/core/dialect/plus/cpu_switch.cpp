@@ -9,19 +9,14 @@ namespace kestrodyn::plus {
 
 CpuSwitch::CpuSwitch(int cell) : cell_(cell) {
   Name = "SETCLASSICCPU";
-  Raw = true;
-  NamedParams = {"enabled"};
-  NamedDefaults = {types::NewToken(types::TokenType::NUMBER, "0")};
+  Named(*this, {{"enabled", types::NewToken(types::TokenType::NUMBER, "0")}});
   Stack->Open = true;
 }
 
 Error CpuSwitch::FunctionExecute(const types::TokenList& params) {
   if (Error err = CoreFunction::FunctionExecute(params)) return err;
   interfaces::Interpretable* ent = GetEntity();
-  if (ent && !Query) {
-    auto it = ValueMap.find("enabled");
-    Apply(*ent, it != ValueMap.end() && it->second && it->second->AsInteger() != 0);
-  }
+  if (ent && !Query) Apply(*ent, Value(*this, "enabled")->AsInteger() != 0);
   PushNumber(*this, 1);
   return {};
 }

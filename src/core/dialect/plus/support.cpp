@@ -22,6 +22,20 @@ constexpr int64_t kSliceNanos = 50'000'000;
 
 }  // namespace
 
+void Named(dialect::CoreFunction& fn, std::initializer_list<std::pair<const char*, types::TokenPtr>> params) {
+  fn.Raw = true;
+  for (const auto& [name, value] : params) {
+    fn.NamedParams.emplace_back(name);
+    fn.NamedDefaults.push_back(value);
+  }
+}
+
+types::TokenPtr Value(dialect::CoreFunction& fn, const std::string& name) {
+  auto it = fn.ValueMap.find(name);
+  if (it != fn.ValueMap.end() && it->second) return it->second;
+  return std::make_shared<types::Token>();
+}
+
 void PushNumber(dialect::CoreFunction& fn, int64_t n) {
   fn.Stack->Push(types::NewToken(types::TokenType::NUMBER, std::to_string(n)));
 }

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/error.h"
 #include "core/types/token.h"
@@ -25,6 +27,11 @@ class MemoryMap;
 namespace kestrodyn::plus {
 
 inline const char* const kInvalidSlot = "invalid slot";
+
+// Makes fn a named-parameter command with these names and defaults, in position order.
+void Named(dialect::CoreFunction& fn, std::initializer_list<std::pair<const char*, types::TokenPtr>> params);
+// A named value of the last call; an empty token when there is none (as in expression form).
+types::TokenPtr Value(dialect::CoreFunction& fn, const std::string& name);
 
 void PushNumber(dialect::CoreFunction& fn, int64_t n);
 void PushString(dialect::CoreFunction& fn, std::string text);

@@ -54,7 +54,11 @@ class PlusFixture : public applesoft::testing::StatementFixture {
   std::pair<Error, std::string> Call(dialect::CoreFunction& fn, std::initializer_list<Arg> args, bool query = false) {
     types::TokenList params;
     params.Open = true;
-    for (const Arg& a : args) params.Push(types::NewToken(a.type, a.text));
+    for (const Arg& a : args) {
+      // A named-parameter command gets its arguments as written, commas between them.
+      if (fn.GetRaw() && params.Size() > 0) params.Push(types::NewToken(TokenType::SEPARATOR, ","));
+      params.Push(types::NewToken(a.type, a.text));
+    }
     fn.SetEntity(ent.get());
     fn.SetQuery(query);
     Error err = fn.FunctionExecute(params);

@@ -10,6 +10,7 @@
 #include "core/dialect/applesoft/standard_command_return.h"
 #include "core/dialect/applesoft/standard_function_abs.h"
 #include "core/dialect/applesoft/standard_function_mid_dollar.h"
+#include "core/dialect/plus/plus_no_break.h"
 #include "core/dialect/plus/registry.h"
 #include "core/dialect/shell/command_wrapper.h"
 #include "core/dialect/shell/plus_wrapper.h"
@@ -47,7 +48,12 @@ TEST(ShellTable, RowsWhoseTypesExist) {
   std::set<std::string> names;
   for (const auto& [k, v] : d->Commands.Content) names.insert(k);
   EXPECT_EQ(names, (std::set<std::string>{"#", "?", "cls", "display", "eighty", "exit", "forty", "fp", "halt", "int",
-                                          "lang", "load", "logo", "lowgr", "prompt", "run", "set", "text"}));
+                                          "lang", "load", "logo", "lowgr", "nobreak", "norestore", "prompt", "run",
+                                          "set", "text"}));
+  // The two extension-command words hold the plus table's types.
+  auto nobreak = std::dynamic_pointer_cast<PlusWrapper>(d->Commands.Get("nobreak"));
+  ASSERT_TRUE(nobreak);
+  EXPECT_TRUE(std::dynamic_pointer_cast<plus::PlusNoBreak>(nobreak->WrappedCommand));
   // With no call open, the shell's exit does nothing, where Applesoft's RETURN fails.
   auto exitRow = std::dynamic_pointer_cast<CommandWrapper>(d->Commands.Get("exit"));
   ASSERT_TRUE(exitRow);
