@@ -109,9 +109,7 @@ class Producer final : public interfaces::Producable,
   void ResumeTheWorld(int slot) override;
   void StopTheWorld(int slot) override;
 
-  // Work for the slot's own task, run at its executor's next turn with the slot's deepest interpreter; a slot
-  // without an executor has no task of its own, and the work runs on the caller at once.
-  void RunOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work);
+  void RunOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work) override;
 
   std::shared_ptr<interfaces::Presentable> GetPState(int64_t slot);
   void SetPostCallback(int64_t slot, std::function<void(int64_t)> callback);

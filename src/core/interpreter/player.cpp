@@ -217,6 +217,7 @@ void Player::WaitUntil(int64_t targetMicros, bool wasBackwards) {
 interfaces::PlayerExitMode Player::Playback() {
   const int slot = static_cast<int>(destination_.GetMemIndex());
   auto& clock = destination_.GetClock();
+  auto& mm = destination_.GetMemoryMap();
   settings::SlotZPEmu[slot].store(false);
   settings::AudioPacketReverse[slot].store(IsBackwards());
   start_ = clock.NowNanos();
@@ -254,6 +255,8 @@ interfaces::PlayerExitMode Player::Playback() {
       apple2helpers::OSDPanel(destination_, false);
       return exitmode_;
     }
+    // A break or a restart of the slot ends the playback at the chunk it cut short.
+    if (mm.IntGetSlotInterrupt(slot) || mm.IntGetSlotRestart(slot)) break;
     if (const int64_t now = clock.NowNanos(); now - lastProgress > 500'000'000) {
       ShowProgress();
       lastProgress = now;

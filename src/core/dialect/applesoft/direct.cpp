@@ -75,13 +75,6 @@ Error ExtensionCommand(dialect::Dialect& d, const types::Token& first, const Tok
 
 }  // namespace
 
-const Error& Reported() {
-  static const Error marker("\x01shown");
-  return marker;
-}
-
-bool IsReported(const Error& err) { return err == Reported(); }
-
 Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interpretable& ent,
                     std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
   ent.SetMemory(78, RandomByte());

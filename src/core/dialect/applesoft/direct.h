@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "base/error.h"
+#include "core/dialect/reported.h"
 #include "core/types/algorithm.h"
 #include "core/types/code_ref.h"
 #include "core/types/token_list.h"
@@ -24,8 +25,8 @@ class Interpretable;
 
 namespace kestrodyn::applesoft {
 
-const Error& Reported();
-bool IsReported(const Error& err);
+using dialect::IsReported;
+using dialect::Reported;
 
 Error ExecuteDirect(dialect::Dialect& d, const types::TokenList& tl, interfaces::Interpretable& ent,
                     std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC);

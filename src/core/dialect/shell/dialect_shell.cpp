@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/dialect/core_function.h"
+#include "core/dialect/plus/registry.h"
 #include "core/dialect/shell/command_wrapper.h"
 #include "core/dialect/shell/plus_wrapper.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -72,11 +73,10 @@ void DialectShell::Init() {
     }
     AddFunction(std::string(row.Name), std::move(f));
   }
-  for (const PlusRow& row : PlusTable()) {
+  plus::Register(*this, plus::kShell, [this](const plus::Row& row) -> std::shared_ptr<interfaces::Functioner> {
     auto it = makers_.Functions.find(std::string(row.Type));
-    if (it == makers_.Functions.end() || !it->second) continue;
-    AddPlusFunction(std::string(row.Family), std::string(row.Name), it->second());
-  }
+    return it == makers_.Functions.end() || !it->second ? nullptr : it->second();
+  });
 
   VarSuffixes = "%$!&#";
   ReverseCase = true;

@@ -40,7 +40,7 @@ struct LexCase {
 };
 
 TEST(ShellLexer, Table) {
-  auto shell = NewDialectShell(TestMakers(std::make_shared<Log>()));
+  auto shell = NewTestShell(std::make_shared<Log>());
   const LexCase cases[] = {
       {.line = "", .want = ""},
       {.line = "   ", .want = ""},
@@ -62,8 +62,8 @@ TEST(ShellLexer, Table) {
       {.line = "games/hello", .want = "STRING:games/hello"},
       {.line = "./hello", .want = "STRING:./hello"},
       {.line = "hello.bat", .want = "VARIABLE:hello.bat"},
-      {.line = R"(dos.cp{"a","b"})",
-       .want = "PLUSFUNCTION:dos.cp{ STRING:a SEPARATOR:, STRING:b CBRACKET:}"},
+      {.line = R"(system.pause{"a","b"})",
+       .want = "PLUSFUNCTION:system.pause{ STRING:a SEPARATOR:, STRING:b CBRACKET:}"},
       {.line = "foo.bar{1}", .want = "VARIABLE:foo.bar OBRACKET:{ NUMBER:1 CBRACKET:}"},
       {.line = "abs(-1)", .want = "FUNCTION:abs( NUMBER:-1 CBRACKET:)"},
       {.line = "ABS (1)", .want = "FUNCTION:ABS( NUMBER:1 CBRACKET:)"},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/dialect/core_function.h"
+#include "core/dialect/plus/registry.h"
 #include "core/dialect/shell/command_wrapper.h"
 #include "core/dialect/shell/dialect_shell.h"
 #include "core/dialect/shell/plus_wrapper.h"
@@ -124,10 +125,6 @@ inline ShellMakers TestMakers(const std::shared_ptr<Log>& log) {
           const size_t n = s.Size() > 2 ? static_cast<size_t>(s.Content[2]->AsNumeric()) : std::string::npos;
           return NewToken(TokenType::STRING, from >= 1 && from <= text.size() ? text.substr(from - 1, n) : "");
         };
-      } else if (type == "PlusUpTime") {
-        f->noParams = true;
-        f->MinParams = 0;
-        f->compute = [](const TokenList&) { return Num(42); };
       }
       return f;
     };
@@ -136,8 +133,23 @@ inline ShellMakers TestMakers(const std::shared_ptr<Log>& log) {
   for (const CommandRow& row : CommandTable()) {
     if (row.Wrapper == Wrap::Plus) fn(std::string(row.Type));
   }
-  for (const PlusRow& row : PlusTable()) fn(std::string(row.Type));
+  for (const plus::Row& row : plus::Rows()) {
+    if (row.Dialects & plus::kShell) fn(std::string(row.Type));
+  }
   return m;
+}
+
+// A shell over the test makers whose two extension commands the tests call, system.uptime{ (always 42) and
+// system.pause{, are stand-ins that log their inputs.
+inline std::shared_ptr<DialectShell> NewTestShell(const std::shared_ptr<Log>& log) {
+  auto d = NewDialectShell(TestMakers(log));
+  auto uptime = std::make_shared<RecFunction>("PlusUpTime", log);
+  uptime->noParams = true;
+  uptime->MinParams = 0;
+  uptime->compute = [](const TokenList&) { return Num(42); };
+  d->AddPlusFunction("system", "uptime{", uptime);
+  d->AddPlusFunction("system", "pause{", std::make_shared<RecFunction>("PlusPause", log));
+  return d;
 }
 
 // A stand-in for a language the shell switches to: its prompt and name.
@@ -224,8 +236,8 @@ class ShellFixture : public ::testing::Test {
     if (const char* old = std::getenv("HOME")) oldHome = old;
     setenv("HOME", home.c_str(), 1);
     files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.string(), .clock = &clock}));
-    interpreter::RegisterDialect("shell", [this] { return std::shared_ptr<interfaces::Dialecter>(NewDialectShell(TestMakers(log))); });
-    shell = NewDialectShell(TestMakers(log));
+    interpreter::RegisterDialect("shell", [this] { return std::shared_ptr<interfaces::Dialecter>(NewTestShell(log)); });
+    shell = NewTestShell(log);
     auto r = interpreter::NewInterpreter("main", shell, nullptr, *mm, 0, "apple2.yaml", &clock);
     EXPECT_TRUE(r.Ok()) << r.Err().Text();
     real = *r;
