@@ -1,3 +1,4 @@
+// Listings of tokenised Applesoft and Integer BASIC programs.
 #include "disk/detokenize.h"
 
 #include <array>

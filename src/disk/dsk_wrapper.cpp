@@ -131,8 +131,6 @@ Result<std::vector<uint8_t>> DSKWrapper::FormatBlock(int block) {
   return Format.ID == DF_PRODOS_800KB ? GetProDOS800KBBlock(block) : GetProDOSBlock(block);
 }
 
-Result<VDH> DSKWrapper::FormatVDH(int block) { return HeaderOf(FormatBlock(block)); }
-
 size_t DSKWrapper::MaxFileBytes() const {
   return static_cast<size_t>(Format.TPD()) * static_cast<size_t>(Format.SPT()) * kSectorSize;
 }

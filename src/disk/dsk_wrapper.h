@@ -171,9 +171,8 @@ class DSKWrapper {
   Result<std::vector<uint8_t>> ReadBlock(int track, int first, int second);
   // Seek and the 256 bytes there; "Invalid sector" when they lie outside Data.
   Result<std::span<const uint8_t>> SectorAt(int t, int s);
-  // Blocks and headers by the current format.
+  // A block read the way the current format reads them.
   Result<std::vector<uint8_t>> FormatBlock(int block);
-  Result<VDH> FormatVDH(int block);
 };
 
 // The largest image accepted; whether an image of n bytes may be one.

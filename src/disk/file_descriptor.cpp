@@ -1,3 +1,4 @@
+// DOS catalog entries: names, types and their extensions.
 #include "disk/file_descriptor.h"
 
 #include <algorithm>

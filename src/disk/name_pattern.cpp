@@ -1,3 +1,4 @@
+// Whole-name and anywhere-in-name patterns of the disk catalogs.
 #include "disk/name_pattern.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// ProDOS directory entries, file types and the volume bitmap.
 #include "disk/prodos_file_descriptor.h"
 
 #include <algorithm>

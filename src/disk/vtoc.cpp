@@ -1,3 +1,4 @@
+// The DOS volume table and its free-sector map.
 #include "disk/vtoc.h"
 
 #include <algorithm>

@@ -25,6 +25,7 @@ class DiskImageFiles : public FileProvider {
   static std::shared_ptr<FileProvider> For(std::shared_ptr<disk::DSKWrapper> image);
 
   bool IsReadOnly() const override { return true; }
+  // (ours)
   std::string Description() const override { return "Disk image"; }
   bool Exists(const std::string& path, const std::string& name) override;
   // A file is opened only when its name names exactly one entry.
