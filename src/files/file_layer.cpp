@@ -8,6 +8,7 @@
 #include "core/settings/settings.h"
 #include "disk/dsk_wrapper.h"
 #include "files/builtin_file_provider.h"
+#include "files/disk_image_files.h"
 #include "files/path.h"
 #include "files/volume_provider.h"
 #include "files/vsk_container.h"
@@ -25,8 +26,6 @@ std::string HomeFolder(const std::string& given) {
   const char* home = std::getenv("HOME");
   return home && *home ? home : ".";
 }
-
-std::string FullName(const FileDef& d) { return d.Extension.empty() ? d.Name : d.Name + "." + d.Extension; }
 
 // Lights the first drive while it lives.
 struct Light {
@@ -51,6 +50,7 @@ FileLayer::FileLayer(Options options)
   sets_[SetKind::System] = {volumes};
   sets_[SetKind::EBOOT] = {volumes};
   sets_[SetKind::Project] = {};
+  InstallDiskImageFiles();
 }
 
 FileLayer::~FileLayer() = default;
