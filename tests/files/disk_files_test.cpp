@@ -17,11 +17,11 @@ using disk::testing::ApplesoftProgram;
 using disk::testing::BinaryFile;
 using disk::testing::WithLength;
 using testing::Bytes;
+using testing::Text;
 
 const std::vector<uint8_t> kStart = ApplesoftProgram({{10, {0x97}}, {20, {0xBA, '"', 'H', 'I', '"'}}});
 const char kStartListing[] = " 10  HOME \r\n 20  PRINT \"HI\"\r\n";
 
-std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
 std::vector<std::string> Described(const std::vector<FileDef>& list) {
   std::vector<std::string> out;

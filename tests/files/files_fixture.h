@@ -27,6 +27,8 @@ inline std::span<const uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
+inline std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+
 // HOME points at a fresh folder while the test runs; the layer's user folder
 // is <home>/Kestrodyn.
 class Home : public ::testing::Test {
