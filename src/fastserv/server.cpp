@@ -46,6 +46,9 @@ bool SameSecret(const std::string& a, const std::string& b) {
   return diff == 0;
 }
 
+// The hello, welcome, ping and pong: a user's copy relayed would reach every other user as the server's own.
+bool TransportCode(uint8_t code) { return code == 'F' || code == 'H' || code == 'J' || code == 'L'; }
+
 Error WriteMessage(lwclient::LineSocket& conn, std::span<const uint8_t> message) {
   std::vector<uint8_t> wire;
   ffpak::FFPackInto(message, wire);
@@ -123,7 +126,8 @@ Error Server::Start() {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int one = 1;
   if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 16) != 0) {
+  // A deep backlog: a flood that fills it would hold a legitimate user's connect for a second's retry.
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, SOMAXCONN) != 0) {
     Error err(kfmt::Sprintf("Could not start service [%s]: %s\n", Service, std::strerror(errno)));
     if (fd >= 0) close(fd);
     kfmt::Printf("%s", err.Text());
@@ -175,11 +179,18 @@ void Server::AcceptLoop() {
     while (IsRunning()) {
       pollfd p{listenFd_, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(kPoll.count())) <= 0) continue;
-      int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+      sockaddr_in peer{};
+      socklen_t len = sizeof peer;
+      int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
       if (fd < 0) continue;
+      const uint32_t from = peer.sin_addr.s_addr;
+      if (!AdmitPending(from)) {
+        close(fd);
+        continue;
+      }
       auto conn = std::make_shared<std::unique_ptr<lwclient::LineSocket>>(
           std::make_unique<lwclient::LineSocket>(fd, kMaxLine));
-      connections_.Start([this, conn] { Connection(std::move(*conn)); });
+      connections_.Start([this, conn, from] { Connection(std::move(*conn), from); });
     }
   } catch (...) {
     kfmt::Printf("fastserv: accept task ended by an exception\n");
@@ -251,9 +262,40 @@ std::shared_ptr<Client> Server::Hello(std::unique_ptr<lwclient::LineSocket>& con
   return user;
 }
 
-void Server::Connection(std::unique_ptr<lwclient::LineSocket> conn) {
+bool Server::AdmitPending(uint32_t from) {
+  std::lock_guard lock(pendingMu_);
+  int& mine = pendingFrom_[from];
+  if (pending_ >= MaxPending || mine >= MaxPendingPerAddress) {
+    if (mine == 0) pendingFrom_.erase(from);
+    return false;
+  }
+  ++pending_;
+  ++mine;
+  return true;
+}
+
+void Server::ReleasePending(uint32_t from) {
+  std::lock_guard lock(pendingMu_);
+  --pending_;
+  if (auto it = pendingFrom_.find(from); it != pendingFrom_.end() && --it->second <= 0) pendingFrom_.erase(it);
+}
+
+int Server::Pending() const {
+  std::lock_guard lock(pendingMu_);
+  return pending_;
+}
+
+void Server::Connection(std::unique_ptr<lwclient::LineSocket> conn, uint32_t from) {
   try {
-    auto user = Hello(conn);
+    std::shared_ptr<Client> user;
+    {
+      struct Waiting {
+        Server& s;
+        uint32_t from;
+        ~Waiting() { s.ReleasePending(from); }
+      } waiting{*this, from};
+      user = Hello(conn);
+    }
     if (user) Spool(user);
   } catch (...) {
     kfmt::Printf("fastserv: connection task ended by an exception\n");
@@ -292,7 +334,7 @@ void Server::Spool(const std::shared_ptr<Client>& user) {
           break;
         } else if (auto h = mappings.find(code); h != mappings.end()) {
           h->second(*user, *this, message);
-        } else {
+        } else if (!TransportCode(code)) {
           SendToAll(std::move(message));
         }
       }
