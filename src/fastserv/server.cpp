@@ -23,6 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kPoll = 50ms;
+constexpr int kAcceptBurst = 1024;
 
 std::string Md5Hex(const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -48,6 +49,13 @@ bool SameSecret(const std::string& a, const std::string& b) {
 
 // The hello, welcome, ping and pong: a user's copy relayed would reach every other user as the server's own.
 bool TransportCode(uint8_t code) { return code == 'F' || code == 'H' || code == 'J' || code == 'L'; }
+
+// Refused at once with a reset: nothing to wind down, so a flood costs the loop as little as it can.
+void Refuse(int fd) {
+  linger now{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  close(fd);
+}
 
 Error WriteMessage(lwclient::LineSocket& conn, std::span<const uint8_t> message) {
   std::vector<uint8_t> wire;
@@ -123,7 +131,7 @@ Error Server::Start() {
     addr.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
     freeaddrinfo(found);
   }
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   int one = 1;
   if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   // A deep backlog: a flood that fills it would hold a legitimate user's connect for a second's retry.
@@ -179,18 +187,21 @@ void Server::AcceptLoop() {
     while (IsRunning()) {
       pollfd p{listenFd_, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(kPoll.count())) <= 0) continue;
-      sockaddr_in peer{};
-      socklen_t len = sizeof peer;
-      int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      const uint32_t from = peer.sin_addr.s_addr;
-      if (!AdmitPending(from)) {
-        close(fd);
-        continue;
+      // Everything waiting is taken in one go: a backlog that fills drops every newcomer's connect for a second.
+      for (int n = 0; n < kAcceptBurst && IsRunning(); ++n) {
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+        if (fd < 0) break;
+        const uint32_t from = peer.sin_addr.s_addr;
+        if (!AdmitPending(from)) {
+          Refuse(fd);
+          continue;
+        }
+        auto conn = std::make_shared<std::unique_ptr<lwclient::LineSocket>>(
+            std::make_unique<lwclient::LineSocket>(fd, kMaxLine));
+        connections_.Start([this, conn, from] { Connection(std::move(*conn), from); });
       }
-      auto conn = std::make_shared<std::unique_ptr<lwclient::LineSocket>>(
-          std::make_unique<lwclient::LineSocket>(fd, kMaxLine));
-      connections_.Start([this, conn, from] { Connection(std::move(*conn), from); });
     }
   } catch (...) {
     kfmt::Printf("fastserv: accept task ended by an exception\n");

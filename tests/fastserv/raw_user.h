@@ -1,11 +1,8 @@
 // A hand-driven user of a fast socket server: says its hello itself and reads messages as they come.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +13,7 @@
 
 #include "encoding/ffpak/ffpak.h"
 #include "linkweave/client/line_socket.h"
+#include "support/dial_from.h"
 
 namespace kestrodyn::fastserv {
 
@@ -31,24 +29,7 @@ inline Bytes Wire(const Bytes& message) {
 }
 inline Bytes Wire(const std::string& message) { return Wire(B(message)); }
 
-// A blocking TCP connection to 127.0.0.1:port from the loopback address 127.0.0.<from>; -1 when refused.
-inline int DialFrom(int from, int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(0x7F000000u | static_cast<uint32_t>(from));
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+using testing::DialFrom;
 
 // Whether the other end has closed the connection (reads give end of file or a reset).
 inline bool PeerClosed(int fd) {
