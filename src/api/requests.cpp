@@ -131,8 +131,8 @@ Result<std::vector<RemoteInstance>> Client::GetRemoteInstances(const std::string
 }
 
 Result<std::vector<uint8_t>> Client::GetRemoteToken(const std::string& host, const std::string& service) {
-  if (host == "localhost" || host == "127.0.0.1" || host.rfind("192.168.", 0) == 0 || host.rfind("10.", 0) == 0)
-    return Bytes(options_.LocalAccessToken);
+  // Only this machine gets this installation's token unasked; a host on the local network is another machine.
+  if (host == "localhost" || host.rfind("127.", 0) == 0) return Bytes(options_.LocalAccessToken);
   if (Error err = Connect()) return err;
   Reply r = SendAndWait("RAR", WithSession(host + ":" + service), {});
   if (r.err) return Failure(r);

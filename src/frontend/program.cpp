@@ -27,9 +27,11 @@
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/memory_map.h"
+#include "core/memory/share_service.h"
 #include "core/producer.h"
 #include "core/settings/settings.h"
 #include "core/types/text_buffer.h"
+#include "fastserv/server.h"
 #include "files/file_layer.h"
 #include "fmt/kfmt.h"
 #include "frontend/boot_screen.h"
@@ -49,6 +51,7 @@
 #include "frontend/screenshot.h"
 #include "frontend/startup_task.h"
 #include "frontend/timer_service.h"
+#include "linkweave/client/line_socket.h"
 #include "sonterra/mixer.h"
 #include "utils/files.h"
 #include "vantor/controller.h"
@@ -356,9 +359,12 @@ int Program::Run() {
   w_->Run();
   kfmt::Println("GFX loop has exited Run()");
 
-  // In order, each bounded: the start-up task, the timers, the sound and its poller, the bus, the back end.
+  // In order, each bounded: the start-up task, the shares, the timers, the sound and its poller, the bus, the
+  // back end. A share's last users leave through the producer's controls, so it goes while the producer runs.
   startup.request_stop();
   if (startup.joinable()) startup.join();
+  for (int slot = 0; slot < memory::kSlots; ++slot)
+    if (memory::ShareService* share = ram_.SlotShare(slot)) share->Stop();
   timers_.Stop();
   clientperipherals::audioStop();
   bus::Bus().StopClock();
@@ -403,6 +409,13 @@ int RunProgram(const std::vector<std::string>& args) {
 
   CatchQuitSignals();
   auto ram = memory::NewMemoryMap();
+  // A shared slot listens on this machine only: another machine reaches it through a tunnel (see the README).
+  ram->SetShareServerFactory([](const std::string& service) -> std::unique_ptr<memory::ShareServer> {
+    std::string host;
+    int port = -1;
+    lwclient::SplitService(service, host, port);
+    return fastserv::NewServer("127.0.0.1:" + std::to_string(port));
+  });
   settings::Args.Set(args);
   // A window or GL context that cannot be made ends start-up with its reason.
   try {

@@ -177,10 +177,12 @@ TEST(ApiClient, RequestWrappersReadTheirReplies) {
   ASSERT_TRUE(local.Ok());
   EXPECT_EQ(Text(*local), "00112233aabbccdd");
   EXPECT_EQ(svc.Count(), got.size());  // asked nothing
-  auto remote = c.GetRemoteToken("example.invalid", "8581");
-  ASSERT_TRUE(remote.Ok());
-  EXPECT_EQ(Text(*remote), "remote-token");
-  EXPECT_EQ(svc.Got().back().PayloadText(), svc.ClientOptions().FallbackSession + "example.invalid:8581");
+  for (const std::string host : {"example.invalid", "192.168.1.5", "10.0.0.2"}) {
+    auto remote = c.GetRemoteToken(host, "8581");  // the host's own token, never this installation's
+    ASSERT_TRUE(remote.Ok()) << host;
+    EXPECT_EQ(Text(*remote), "remote-token") << host;
+    EXPECT_EQ(svc.Got().back().PayloadText(), svc.ClientOptions().FallbackSession + host + ":8581");
+  }
 
   auto list = c.GetRemoteInstances("");
   ASSERT_TRUE(list.Ok());
