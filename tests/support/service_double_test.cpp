@@ -180,8 +180,9 @@ TEST_F(ServiceDoubleTest, DatabaseQueriesReadAndAddRowsAndSubscribersAreSentNewO
   EXPECT_TRUE(svc.AddRows("games", "scores", "[1]"));
   auto [handle, err] = c.AppDatabaseConnect("DCA", "games", "cafe");
   ASSERT_FALSE(err) << err.Text();
-  auto [watch, werr] = c.AppDatabaseQuery("DQS", handle, "cafe", "select * from scores;");
+  const auto [watch, werr] = c.AppDatabaseQuery("DQS", handle, "cafe", "select * from scores;");
   ASSERT_FALSE(werr) << werr.Text();
+  const int watched = watch;
   EXPECT_EQ(std::get<0>(c.DBResultCount(watch)), 1);
 
   // Another program adds a row, with the escapes the dialects' query builder writes.
@@ -193,7 +194,7 @@ TEST_F(ServiceDoubleTest, DatabaseQueriesReadAndAddRowsAndSubscribersAreSentNewO
       "DQE", h2, "beef", R"(INSERT INTO scores (name, score, best) VALUES ('O\'Brien\, Jr', 2000000, true))");
   ASSERT_FALSE(ierr) << ierr.Text();
   EXPECT_EQ(std::get<0>(other.DBResultCount(ins)), 0);
-  ASSERT_TRUE(WaitUntil([&] { return std::get<0>(c.DBResultCount(watch)) == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return std::get<0>(c.DBResultCount(watched)) == 2; }));
   (void)c.DBResultFetch(watch);
   auto pushed = c.DBResultFetch(watch);
   ASSERT_TRUE(pushed.Ok());
