@@ -1,4 +1,4 @@
-// The service double through the real service client on 127.0.0.1, and the tool run as a child process.
+// The service double through the real service client on 127.0.0.1, and the two test tools run as child processes.
 #include "support/service_double.h"
 
 #include <fcntl.h>
@@ -340,6 +340,30 @@ TEST(ServiceDoubleTool, ListensOnAFreePortAnswersALoginAndEndsOnTerm) {
     bad.insert(bad.begin(), Tool("kd_service_double"));
     EXPECT_EQ(Child(bad).End(), 2) << bad[1];
   }
+}
+
+TEST(SlotScriptTool, ReachesTheServiceItIsGivenAndRefusesOneItCannotReach) {
+  ServiceDouble svc;
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "kd_slot_script_service";
+  std::filesystem::create_directories(dir);
+  const std::string script = (dir / "script.txt").string();
+  std::ofstream(script) << "PRINT 6*7\n";
+  Child run({Tool("kd_slot_script"), "-home", (dir / "home").string(), "-service",
+             "127.0.0.1:" + std::to_string(svc.Port()), script});
+  const std::string rows = run.Rest();
+  EXPECT_EQ(run.End(), 0);
+  EXPECT_NE(rows.find("]PRINT 6*7\n42\n]"), std::string::npos) << rows;
+  EXPECT_GE(svc.Accepted(), 1);
+  EXPECT_TRUE(std::filesystem::exists(dir / "home" / "Kestrodyn"));
+
+  // A port nobody listens on: the one just closed.
+  int closed = 0;
+  {
+    ServiceDouble gone;
+    closed = gone.Port();
+  }
+  EXPECT_EQ(Child({Tool("kd_slot_script"), "-service", "127.0.0.1:" + std::to_string(closed), script}).End(), 2);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
