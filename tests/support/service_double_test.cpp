@@ -237,9 +237,15 @@ TEST_F(ServiceDoubleTest, ErrorModeRefusesEverythingAndSilentModeLetsRequestsRun
   ASSERT_TRUE(WaitUntil([&] { return svc.Got().size() == 5; }));
   settings::DONTLOG.store(dontLog);
   c.Done();
-  ASSERT_TRUE(WaitUntil([&] { return svc.Got().size() == 6; }));
+  // A frame is shown after it is recorded: wait for its line.
+  const auto shown = [&] {
+    std::lock_guard lock(mu);
+    return lines;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return shown().size() == 2; }));
   svc.SetTranscript(nullptr);
-  EXPECT_EQ(lines, (std::vector<std::string>{"> UKL PRINT 1", "> BYE"}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"> UKL PRINT 1", "> BYE"}));
+  EXPECT_EQ(svc.Got().size(), 6u);
 }
 
 // A child process whose standard output the test reads line by line.
