@@ -5,6 +5,7 @@
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;
+//   e = run.Finish();                              // back at the prompt; slot 0's task ended
 //   std::string out = run.Output() + run.Rows();   // the words asked for, then every row shown
 //
 // Each key is put in the buffer and taken by the slot before the next goes in, so the runner works whether the
