@@ -116,6 +116,22 @@ TEST_F(DosHookTest, FileCommandErrors) {
   EXPECT_EQ(Say("PRINT D$;\"OPENDATA\":PRINT D$;\"OPEN DATA\""), "?FILE ALREADY OPEN");
 }
 
+// A failing command line is trapped like a failing statement: the handler finds its number and line.
+TEST_F(DosHookTest, TrappedCommandErrorsLeaveTheirNumberAndLine) {
+  const struct {
+    const char* line;
+    const char* want;
+  } cases[] = {
+      {"20 PRINT D$;\"BLOAD MISSING\"", "6 20"},
+      {"25 PRINT D$;\"BSAVE X,A65535,L2\"", "2 25"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Program({"10 ONERR GOTO 100", c.line, "30 END", "100 PRINT PEEK(222);\" \";PEEK(218)+256*PEEK(219)"}),
+              c.want)
+        << c.line;
+  }
+}
+
 TEST_F(DosHookTest, BinarySaveAndLoadWithAddressesInDecimalAndHex) {
   for (int i = 0; i < 16; ++i) ent->SetMemory(768 + i, 200 + static_cast<uint64_t>(i));
   Type("D$ = CHR$(4)");
