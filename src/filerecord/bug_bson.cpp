@@ -2,7 +2,6 @@
 // Decoding trusts nothing: every field is type-checked and unknown ones are skipped.
 #include <bson/bson.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "filerecord/bug_report.h"
@@ -13,11 +12,6 @@ namespace {
 
 int64_t Millis(BugTime t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-}
-// Times from peers are held to what the clock can count, so a hostile one cannot overflow it.
-BugTime FromMillis(int64_t ms) {
-  constexpr int64_t kLimit = std::chrono::duration_cast<std::chrono::milliseconds>(BugTime::duration::max()).count();
-  return BugTime(std::chrono::milliseconds(std::clamp(ms, -kLimit, kLimit)));
 }
 
 // A document being built, destroyed on every path.
@@ -49,7 +43,7 @@ bool Int(const bson_iter_t& it, int64_t& out) {
 
 bool Time(const bson_iter_t& it, BugTime& out) {
   if (!BSON_ITER_HOLDS_DATE_TIME(&it)) return false;
-  out = FromMillis(bson_iter_date_time(&it));
+  out = BugTimeFromMillis(bson_iter_date_time(&it));
   return true;
 }
 

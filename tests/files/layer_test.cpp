@@ -99,6 +99,15 @@ TEST_F(Layer, EscapingPathsAreRefusedEverywhere) {
   EXPECT_FALSE(fs::exists("/tmp/kestrodyn-not-here"));
 }
 
+// A failure the host reports names the file as the user knows it, never the host folder behind the volume.
+TEST_F(Layer, HostFailuresNameTheUsersPath) {
+  testing::MakeSocket(user / "dir" / "sock");
+  const Error err = layer->WriteBytesViaProvider("/local/dir", "sock", Bytes("x"));
+  ASSERT_TRUE(err);
+  EXPECT_NE(err.Text().find(" /local/dir/sock: "), std::string::npos) << err.Text();
+  EXPECT_EQ(err.Text().find(home.string()), std::string::npos) << err.Text();
+}
+
 TEST_F(Layer, VolumesRouteAndGuardTheirRoots) {
   DirListing top = layer->ReadDirViaProvider("/", "*.*");
   std::vector<std::string> vols = Names(top.Dirs);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "api/client.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -36,6 +37,20 @@ enum : uint64_t {
   kCtrlShiftZ = 0xE08A,
   kAltF = 0xE300,
   kAltT = 0xE301,
+};
+
+// The prompt and the typed line are drawn for the user, not printed by a program: an output channel a program left
+// open must not collect them, so it is set aside while the editor draws.
+class ScreenOnly {
+ public:
+  explicit ScreenOnly(Interpreter& ent) : ent_(ent), channel_(ent.GetOutChannel()) { ent_.SetOutChannel(""); }
+  ~ScreenOnly() { ent_.SetOutChannel(channel_); }
+  ScreenOnly(const ScreenOnly&) = delete;
+  ScreenOnly& operator=(const ScreenOnly&) = delete;
+
+ private:
+  Interpreter& ent_;
+  std::string channel_;
 };
 
 bool Ignored(uint64_t code) {
@@ -105,6 +120,7 @@ void Interpreter::Interactive() {
   const int64_t columns = std::max<int64_t>(1, dialect_->GetColumns(*this));
   const int64_t rows = dialect_->GetRows(*this);
   if (needsPrompt_) {
+    const ScreenOnly screen(*this);
     needsPrompt_ = false;
     if (hasText && text && text->Control) {
       text->Control->NLIN();
@@ -131,6 +147,12 @@ void Interpreter::Interactive() {
 }
 
 void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
+  // The entered line may print to the channel once it runs.
+  if (code == 10 || code == 13) {
+    EndOfLine(code == 13, columns, rows);
+    return;
+  }
+  const ScreenOnly screen(*this);
   const int64_t len = commandBuffer_.Length();
   const auto redraw = [&] { RedoLine(true, columns, rows, commandBuffer_, insertPos_, -1, -1); };
   switch (code) {
@@ -145,12 +167,6 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
       if (clist_->Size() == 0) return;
       DoCompletion();
       redraw();
-      return;
-    case 10:
-      EndOfLine(false, columns, rows);
-      return;
-    case 13:
-      EndOfLine(true, columns, rows);
       return;
     case 27:
       NewCompletionList();
@@ -253,8 +269,11 @@ void Interpreter::InsertChar(char32_t ch, int64_t columns, int64_t rows) {
 }
 
 void Interpreter::EndOfLine(bool setPrompt, int64_t columns, int64_t rows) {
-  RedoLine(false, columns, rows, commandBuffer_, insertPos_, -1, -1);
-  PutStr("\r\n");
+  {
+    const ScreenOnly screen(*this);
+    RedoLine(false, columns, rows, commandBuffer_, insertPos_, -1, -1);
+    PutStr("\r\n");
+  }
   if (commandBuffer_.Length() == 0) {
     needsPrompt_ = true;
     insertPos_ = 0;

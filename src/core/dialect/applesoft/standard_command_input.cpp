@@ -149,7 +149,7 @@ std::pair<int64_t, Error> StandardCommandINPUT::Execute(const std::shared_ptr<in
   }
   const std::string firstPrompt = promptString;
   const auto items = caller.SplitOnTokenWithBrackets(rest, *types::NewToken(TokenType::SEPARATOR, ","));
-  auto assign = dialect->GetImpliedAssign();
+  auto assign = Assign ? Assign : dialect->GetImpliedAssign();
   if (!assign) return {0, Error("SYNTAX ERROR")};
 
   std::string pending;

@@ -27,7 +27,11 @@
 #include "core/dialect/applesoft/standard_function_len.h"
 #include "core/dialect/applesoft/standard_function_log.h"
 #include "core/dialect/applesoft/standard_function_mid_dollar.h"
+#include "core/dialect/applesoft/standard_function_pdl.h"
+#include "core/dialect/applesoft/standard_function_peek.h"
+#include "core/dialect/applesoft/standard_function_pos.h"
 #include "core/dialect/applesoft/standard_function_right_dollar.h"
+#include "core/dialect/applesoft/standard_function_scrn.h"
 #include "core/dialect/applesoft/standard_function_sgn.h"
 #include "core/dialect/applesoft/standard_function_sin.h"
 #include "core/dialect/applesoft/standard_function_spc.h"
@@ -144,7 +148,12 @@ ShellMakers DefaultMakers() {
   };
   m.Commands["StandardCommandSTOP"] = [] { return std::make_shared<applesoft::StandardCommandSTOP>(); };
   m.Commands["StandardCommandRUN"] = [] { return std::make_shared<applesoft::StandardCommandRUN>(); };
-  m.Commands["StandardCommandINPUT"] = [] { return std::make_shared<applesoft::StandardCommandINPUT>(); };
+  // The shell has no implied assignment: "prompt" stores what is typed as "set" would.
+  m.Commands["StandardCommandINPUT"] = [] {
+    auto input = std::make_shared<applesoft::StandardCommandINPUT>();
+    input->Assign = std::make_shared<applesoft::StandardCommandIMPLIEDASSIGN>();
+    return input;
+  };
   m.Commands["StandardCommandREM"] = [] { return std::make_shared<applesoft::StandardCommandREM>(); };
   m.Commands["StandardCommandLOAD"] = [] { return std::make_shared<applesoft::StandardCommandLOAD>(); };
   m.Functions["StandardFunctionTAB"] = [] { return std::make_shared<applesoft::StandardFunctionTAB>(); };
@@ -170,6 +179,10 @@ ShellMakers DefaultMakers() {
   m.Functions["StandardFunctionLEN"] = [] { return std::make_shared<applesoft::StandardFunctionLEN>(); };
   m.Functions["StandardFunctionSTRDollar"] = [] { return std::make_shared<applesoft::StandardFunctionSTRDollar>(); };
   m.Functions["StandardFunctionVAL"] = [] { return std::make_shared<applesoft::StandardFunctionVAL>(); };
+  m.Functions["StandardFunctionPOS"] = [] { return std::make_shared<applesoft::StandardFunctionPOS>(); };
+  m.Functions["StandardFunctionPEEK"] = [] { return std::make_shared<applesoft::StandardFunctionPEEK>(); };
+  m.Functions["StandardFunctionSCRN"] = [] { return std::make_shared<applesoft::StandardFunctionSCRN>(); };
+  m.Functions["StandardFunctionPDL"] = [] { return std::make_shared<applesoft::StandardFunctionPDL>(); };
   for (const plus::Row& row : plus::Rows()) m.Functions.emplace(std::string(row.Type), row.Make);
   return m;
 }

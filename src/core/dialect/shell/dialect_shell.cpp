@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/dialect/applesoft/program_image.h"
 #include "core/dialect/core_function.h"
 #include "core/dialect/plus/registry.h"
 #include "core/dialect/shell/command_wrapper.h"
@@ -84,6 +85,10 @@ void DialectShell::Init() {
   ArrayDimMax = 65535;
   Title = "Shell";
   IPS = -1;
+}
+
+void DialectShell::InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager>) {
+  applesoft::NewVariableTable(ent);
 }
 
 void DialectShell::InitVDU(interfaces::Interpretable& ent, bool) {

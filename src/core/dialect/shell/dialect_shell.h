@@ -89,6 +89,9 @@ class DialectShell : public dialect::Dialect {
   // The tables and settings.
   void Init() override;
   void InitVDU(interfaces::Interpretable& ent, bool promptonly) override;
+  // A new, empty variable table in the slot's memory, laid out as Applesoft's: the shell's `set`, `prompt` and
+  // expressions are Applesoft's and read and write it. The manager passed in is not used.
+  void InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager> vm) override;
 
   // Screen operations, in the shell's character cells.
   void PutStr(interfaces::Interpretable& ent, const std::string& text) override;

@@ -41,8 +41,8 @@ TEST(ShellTable, SettingsOfANewShell) {
 }
 
 // The language switches are the shell's own type; PRINT, assignment, the
-// text-screen statements, GR, RETURN, STOP, RUN, INPUT, REM, LOAD and the numeric and
-// string functions are Applesoft's: their rows are there now.
+// text-screen statements, GR, RETURN, STOP, RUN, INPUT, REM, LOAD, the numeric and
+// string functions and POS, PEEK, SCRN and PDL are Applesoft's: their rows are there now.
 TEST(ShellTable, RowsWhoseTypesExist) {
   auto d = NewDialectShell();
   std::set<std::string> names;
@@ -92,9 +92,9 @@ TEST(ShellTable, RowsWhoseTypesExist) {
   std::set<std::string> functions;
   for (const auto& [k, v] : d->Functions.Content) functions.insert(k);
   EXPECT_EQ(functions, (std::set<std::string>{"abs(", "atn(", "char(", "cos(", "exp(", "fix(", "fre(", "int(",
-                                              "left(", "length(", "log(", "ordinal(", "right(", "rnd(", "sgn(",
-                                              "sin(", "spc(", "sqr(", "string(", "substr(", "tab(", "tan(",
-                                              "value("}));
+                                              "left(", "length(", "log(", "ordinal(", "pdl(", "peek(", "pos(",
+                                              "right(", "rnd(", "scrn(", "sgn(", "sin(", "spc(", "sqr(", "string(",
+                                              "substr(", "tab(", "tan(", "value("}));
   // Its extension commands are its rows of the plus table, each exactly once (the table's own tests).
   EXPECT_TRUE(d->ShadowPlusFunctions.Get("system.cputhrottle{"));
   // Rows that share a type each hold their own object of it.
