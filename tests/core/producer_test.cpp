@@ -28,6 +28,7 @@
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
+#include "core/types/packed_char.h"
 #include "core/types/text_buffer.h"
 #include "filerecord/bug_report.h"
 #include "files/file_layer.h"
@@ -192,6 +193,10 @@ TEST_F(ProducerTest, ConstructionLeavesSlotZeroToItsExecutorAndTheOthersAtThePro
     EXPECT_FALSE(producer->ThreadActive(s));
     EXPECT_TRUE(producer->Top(s)->IsDisabled()) << s;
     EXPECT_NE(Screen(s).find("Type cat for files, or logo, fp or int"), std::string::npos) << s;
+    // No executor sets up these screens: the prompt text must not be drawn in colour 0 on black.
+    auto& text = *producer->Top(s)->GetHUDLayerByID("TEXT").first->Control;
+    EXPECT_EQ(types::decodePackedCharLegacy(text.GetValueXY(0, 0)).Foreground, 15u) << s;
+    EXPECT_EQ(types::decodePackedCharLegacy(text.GetValueXY(0, 0)).Background, 0u) << s;
     EXPECT_EQ(producer->Top(s)->GetDialect()->GetShortName(), "shell");
   }
   // Each slot has a shell of its own.
