@@ -183,6 +183,7 @@ bool Native(int64_t addr, Interpretable& ent) {
     case 0xFE84:
       Attribute(ent, types::AttrNormal);
       return true;
+    case 0xFF69:  // the machine's own monitor entry, CALL -151
     case 0x9F9D5:
     case 0x9FA1B:
       OpenMonitor(ent, MonitorEntry::Manual);

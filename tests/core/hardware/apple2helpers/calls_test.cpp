@@ -156,8 +156,8 @@ TEST_F(CallTest, MemoryMoveWrapsInside64K) {
 TEST_F(CallTest, MonitorOpensThroughTheHook) {
   std::vector<MonitorEntry> opened;
   SetMonitorHook([&](interfaces::Interpretable&, MonitorEntry e) { opened.push_back(e); });
-  EXPECT_TRUE(DoCall(0x9F9D5, ent(), false));
-  EXPECT_EQ(opened, std::vector<MonitorEntry>{MonitorEntry::Manual});
+  for (int64_t addr : {0xFF69, 0x9F9D5, 0x9FA1B}) EXPECT_TRUE(DoCall(addr, ent(), false)) << addr;
+  EXPECT_EQ(opened, std::vector<MonitorEntry>(3, MonitorEntry::Manual));
 }
 
 TEST_F(CallTest, PaddleAndAttributes) {
