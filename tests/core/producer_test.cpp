@@ -479,7 +479,9 @@ TEST_F(ProducerTest, SlotControlsStopResumeTypeAndFreeze) {
   const int64_t before = clock.slept.load();
   producer->InjectCommands(3, "HELLO");
   EXPECT_EQ(clock.slept.load() - before, 2'500'000'000);
-  EXPECT_EQ(mm->KeyBufferPeek(3), uint64_t{'O'});
+  std::u32string typed;
+  while (uint64_t k = mm->KeyBufferGet(3)) typed += static_cast<char32_t>(k);
+  EXPECT_EQ(typed, U"HELLO");
 
   auto frozen = producer->Freeze(3);
   ASSERT_FALSE(frozen.empty());
