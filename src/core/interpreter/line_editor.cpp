@@ -36,6 +36,10 @@ enum : uint64_t {
   kCtrlShiftZ = 0xE08A,
   kAltF = 0xE300,
   kAltT = 0xE301,
+  // The colour meta keys' codes: foreground 0-15, then background 0-15.
+  kForeground = 0xE100,
+  kBackground = 0xE110,
+  kColoursEnd = 0xE11F,
 };
 
 bool Ignored(uint64_t code) {
@@ -230,6 +234,13 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
       return;
     default:
       if (Ignored(code)) return;
+      // A colour key changes the colour of what follows, the line redrawn in it; it is no character of the line.
+      if (code >= kForeground && code <= kColoursEnd) {
+        if (code < kBackground) apple2helpers::SetFGColor(*this, code - kForeground);
+        else apple2helpers::SetBGColor(*this, code - kBackground);
+        redraw();
+        return;
+      }
       InsertChar(static_cast<char32_t>(code), columns, rows);
       return;
   }
