@@ -81,8 +81,10 @@ bool WaitForKey(Interpretable& ent, std::chrono::milliseconds poll, uint64_t wan
 
 void ReadKey(Interpretable& ent, mos6502::Core6502& p, std::chrono::milliseconds poll) {
   if (!WaitForKey(ent, poll)) return;
+  // The latched key is read before the strobe, which moves the latch on to the next key typed ahead.
+  const uint64_t key = ent.GetMemory(0xC000);
   ent.SetMemory(0xC010, 0);
-  p.A = static_cast<int64_t>((ent.GetMemory(0xC000) | 0x80) & 0xFF);
+  p.A = static_cast<int64_t>((key | 0x80) & 0xFF);
   SetFlags(p, p.A);
 }
 

@@ -135,6 +135,14 @@ TEST_F(CallTest, KeyReadWaitsOnTheClockAndEndsOnRestart) {
   EXPECT_TRUE(DoCall(0xFD1B, ent(), false));
   EXPECT_TRUE(DoCall(0xFD5A, ent(), false));
   mm->IntSetSlotRestart(0, false);
+  // Keys typed ahead come one a call, in order, each once.
+  clock.onSleep = nullptr;
+  for (uint64_t k : {'X', 'Y'}) mm->KeyBufferAdd(0, k);
+  for (int64_t want : {0xD8, 0xD9}) {
+    EXPECT_TRUE(DoCall(0xFD0C, ent(), false));
+    EXPECT_EQ(cpu().A, want);
+  }
+  EXPECT_EQ(ent().Peek(0xC000), 0x59u) << "the strobe cleared, nothing waiting";
 }
 
 TEST_F(CallTest, MemoryMoveWrapsInside64K) {
