@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "base/panic.h"
 #include "core/hardware/apple2_io_chip.h"
 #include "core/hardware/hardware_host.h"
 #include "core/hardware/machine_helpers.h"
