@@ -128,6 +128,18 @@ TEST_F(LineEditorTest, PasteEntersLinesAndKeysWaitForIt) {
   EXPECT_EQ(calls, kMaxPaste + 1);
 }
 
+// Typed keys waiting in the buffer all go in one call, but a line's end leaves the next line's keys for the
+// next call.
+TEST_F(LineEditorTest, WaitingKeysGoInOneCallUpToTheLineEnd) {
+  i->Interactive();  // the prompt
+  for (char32_t k : std::u32string(U"PRINT 1\rPRINT 2\r")) mm->KeyBufferAdd(0, k);
+  i->Interactive();
+  EXPECT_EQ(editor->parsed, std::vector<std::string>{"PRINT 1"});
+  EXPECT_EQ(mm->KeyBufferSize(0), 8u);
+  i->Interactive();
+  EXPECT_EQ(editor->parsed, (std::vector<std::string>{"PRINT 1", "PRINT 2"}));
+}
+
 TEST_F(LineEditorTest, UpperOnlyDialectStoresCapitals) {
   Keys(U"print");
   EXPECT_EQ(Line(), "print");
