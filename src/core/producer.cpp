@@ -130,8 +130,12 @@ void Producer::CreateInterpreterInSlot(int slot, const std::string& bootText, bo
   auto ent = Top(slot);
   if (!ent) return;
   if (slot != 0) {
-    // A new machine's screen has no text mode yet: the prompt text needs one to show.
+    // A new machine's screen has no text mode yet, and its text buffer, warm-started over fresh memory, has
+    // colour 0: the prompt text needs both to show. No executor sets them up for these slots.
     apple2helpers::TEXT40(*ent);
+    apple2helpers::SetFGColor(*ent, 15);
+    apple2helpers::SetBGColor(*ent, 0);
+    apple2helpers::Clearscreen(*ent);
     ent->ParseImm(kPromptLine);
     ent->SetDisabled(true);
     ent->SaveCPOS();

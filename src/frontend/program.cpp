@@ -24,6 +24,7 @@
 #include "clientperipherals/speaker_glue.h"
 #include "core/back_end_share_control.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/clipboard.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/memory_map.h"
@@ -356,6 +357,8 @@ int Program::Run() {
   shots_ = std::make_unique<Screenshots>(*fb_, SystemClock());
   ctx_.screenshots = shots_.get();
   Install();
+  // The slots' line editors, monitor and LOAD read the clipboard through the same reader as the paste key.
+  apple2helpers::SetClipboardReader([this] { return clipboard_.Read(); });
   w_->Run();
   kfmt::Println("GFX loop has exited Run()");
 
@@ -370,6 +373,7 @@ int Program::Run() {
   bus::Bus().StopClock();
   bus::Bus().SetSyncCallback(nullptr);
   if (!backEnd_.Stop(kBackEndStop)) EndNow("The back end");
+  apple2helpers::SetClipboardReader(nullptr);
   return 0;
 }
 

@@ -28,6 +28,7 @@
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
+#include "core/types/packed_char.h"
 #include "core/types/text_buffer.h"
 #include "filerecord/bug_report.h"
 #include "files/file_layer.h"
@@ -192,6 +193,10 @@ TEST_F(ProducerTest, ConstructionLeavesSlotZeroToItsExecutorAndTheOthersAtThePro
     EXPECT_FALSE(producer->ThreadActive(s));
     EXPECT_TRUE(producer->Top(s)->IsDisabled()) << s;
     EXPECT_NE(Screen(s).find("Type cat for files, or logo, fp or int"), std::string::npos) << s;
+    // No executor sets up these screens: the prompt text must not be drawn in colour 0 on black.
+    auto& text = *producer->Top(s)->GetHUDLayerByID("TEXT").first->Control;
+    EXPECT_EQ(types::decodePackedCharLegacy(text.GetValueXY(0, 0)).Foreground, 15u) << s;
+    EXPECT_EQ(types::decodePackedCharLegacy(text.GetValueXY(0, 0)).Background, 0u) << s;
     EXPECT_EQ(producer->Top(s)->GetDialect()->GetShortName(), "shell");
   }
   // Each slot has a shell of its own.
@@ -474,7 +479,9 @@ TEST_F(ProducerTest, SlotControlsStopResumeTypeAndFreeze) {
   const int64_t before = clock.slept.load();
   producer->InjectCommands(3, "HELLO");
   EXPECT_EQ(clock.slept.load() - before, 2'500'000'000);
-  EXPECT_EQ(mm->KeyBufferPeek(3), uint64_t{'O'});
+  std::u32string typed;
+  while (uint64_t k = mm->KeyBufferGet(3)) typed += static_cast<char32_t>(k);
+  EXPECT_EQ(typed, U"HELLO");
 
   auto frozen = producer->Freeze(3);
   ASSERT_FALSE(frozen.empty());

@@ -37,6 +37,10 @@ enum : uint64_t {
   kCtrlShiftZ = 0xE08A,
   kAltF = 0xE300,
   kAltT = 0xE301,
+  // The colour meta keys' codes: foreground 0-15, then background 0-15.
+  kForeground = 0xE100,
+  kBackground = 0xE110,
+  kColoursEnd = 0xE11F,
 };
 
 // The prompt and the typed line are drawn for the user, not printed by a program: an output channel a program left
@@ -135,15 +139,21 @@ void Interpreter::Interactive() {
     Wait(5'000'000);
     return;
   }
-  uint64_t code;
   if (pasteBuffer_.Length() > 0) {
-    code = pasteBuffer_.Runes.front();
+    const uint64_t code = pasteBuffer_.Runes.front();
     pasteBuffer_.Runes.erase(0, 1);
     pasting_ = pasteBuffer_.Length() > 0;
-  } else {
-    code = memory_.KeyBufferGet(slot);
+    EditKey(code, columns, rows);
+    return;
   }
-  EditKey(code, columns, rows);
+  // Typed keys come in real time into a buffer of 16 and the executor rests between turns: every key waiting is
+  // taken in this turn, up to the end of a line or the start of a paste, so quick typing never outruns the turns.
+  for (int n = 0; n < memory::cell::KeyBufferLength; n++) {
+    const uint64_t code = memory_.KeyBufferGet(slot);
+    if (code == 0) return;
+    EditKey(code, std::max<int64_t>(1, dialect_->GetColumns(*this)), rows);
+    if (code == 10 || code == 13 || pasteBuffer_.Length() > 0) return;
+  }
 }
 
 void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
@@ -246,6 +256,13 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
       return;
     default:
       if (Ignored(code)) return;
+      // A colour key changes the colour of what follows, the line redrawn in it; it is no character of the line.
+      if (code >= kForeground && code <= kColoursEnd) {
+        if (code < kBackground) apple2helpers::SetFGColor(*this, code - kForeground);
+        else apple2helpers::SetBGColor(*this, code - kBackground);
+        redraw();
+        return;
+      }
       InsertChar(static_cast<char32_t>(code), columns, rows);
       return;
   }

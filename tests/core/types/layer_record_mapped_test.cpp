@@ -25,6 +25,8 @@ LayerSpec TextSpec() {
   s.ID = "TEXT";
   s.Format = LayerFormat::VrimhalTextBuffer;
   s.Index = 2;
+  s.Active = 1;
+  s.Pos = {.X = 3, .Y = -2, .Z = 0};
   s.Width = 80;
   s.Height = 48;
   s.Bounds = {0, 0, 79, 47};
@@ -125,7 +127,8 @@ TEST_F(RecordTest, PopulateFromSpec) {
   EXPECT_EQ(r.GetBase(), 0x400u);
   EXPECT_EQ(r.GetPaletteSize(), 2u);
   EXPECT_EQ(r.GetSubFormat(), LayerSubFormat::Apple40x24);
-  EXPECT_EQ(r.GetPos().X, 16);
+  // The header takes the profile's position: memory never written would read as -32768.
+  EXPECT_EQ(std::vector<int>({r.GetPos().X, r.GetPos().Y, r.GetPos().Z}), (std::vector<int>{3, -2, 0}));
   EXPECT_EQ(r.String(),
             "Index: 2, Id: TEXT, Format: Vrimhal TextBuffer (@ $00400), SubFormat: 40x24 Apple, Type: 0, Active: "
             "true, Width: 80, Height: 48, Palette: 2 colors, Bounds(Top-Left: 0, 0, Bot-Right: 79, 47)");
@@ -133,12 +136,14 @@ TEST_F(RecordTest, PopulateFromSpec) {
   // A reload over the same ID and format keeps what the program changed.
   rec.SetActive(false);
   rec.SetWidth(40);
+  rec.SetPos(7, 7, 7);
   rec.SetDirty(false);
   LayerSpec again = spec;
   again.Palette.Items[0] = {9, 9, 9, 9, 9};
   ASSERT_TRUE(rec.PopulateFromSpec(again).Ok());
   EXPECT_FALSE(rec.GetActive());
   EXPECT_EQ(rec.GetWidth(), 40);
+  EXPECT_EQ(rec.GetPos().X, 7);
   EXPECT_EQ(rec.GetPaletteColor(0)->Red, 9);
   EXPECT_TRUE(rec.GetDirty());
 
@@ -148,6 +153,14 @@ TEST_F(RecordTest, PopulateFromSpec) {
   ASSERT_TRUE(rec.PopulateFromSpec(shortID).Ok());
   EXPECT_TRUE(rec.GetActive());
   EXPECT_EQ(rec.GetWidth(), 80);
+  EXPECT_EQ(rec.GetPos().X, 3);
+
+  // A layer the profile keeps hidden starts hidden.
+  LayerSpec hidden = spec;
+  hidden.ID = "MONI";
+  hidden.Active = 0;
+  ASSERT_TRUE(rec.PopulateFromSpec(hidden).Ok());
+  EXPECT_FALSE(rec.GetActive());
 }
 
 TEST_F(RecordTest, UnchangedFlagsAreNotWritten) {

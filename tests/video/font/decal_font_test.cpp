@@ -30,9 +30,15 @@ TEST(DecalFont, PointLists) {
       EXPECT_TRUE(a[i - 1].Y < a[i].Y || (a[i - 1].Y == a[i].Y && a[i - 1].X < a[i].X)) << "row order";
     }
   }
-  // The alternate sheet carries the letters at 0x400 above, and a solid block.
+  // The alternate sheet carries the letters at 0x400 above, but the volume bar's two cells are its own: a solid
+  // block, and for an empty cell a band across the whole width, not the letter C.
   EXPECT_EQ(f->GlyphsN.at(0x441), a);
   EXPECT_EQ(f->GlyphsN.at(0x47E).size(), 56u);
+  const auto& empty = f->GlyphsN.at(0x443);
+  EXPECT_NE(empty, f->GlyphsN.at('C'));
+  std::set<int> columns;
+  for (const auto& p : empty) columns.insert(p.X);
+  EXPECT_EQ(columns.size(), 7u);
   for (int code : {289, 1055, 1537}) {
     EXPECT_FALSE(f->GlyphsN.count(code)) << code;
     EXPECT_FALSE(f->GlyphsI.count(code)) << code;
