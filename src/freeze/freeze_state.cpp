@@ -74,18 +74,6 @@ bool AcceptableDisk(const std::string& path) {
   return true;
 }
 
-template <typename T>
-Error Scalar(const YAML::Node& n, const char* key, T& out) {
-  const YAML::Node v = n[key];
-  if (!v || v.IsNull()) return {};
-  try {
-    out = v.as<T>();
-  } catch (const YAML::Exception&) {
-    return Error(std::string("save state: bad ") + key);
-  }
-  return {};
-}
-
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kTextCameraOffset = 0xFA0D1;
 constexpr int kSizeUnits[4] = {1, 2, 4, 8};
-constexpr accelimage::Color kClear{0, 0, 0, 0};
 
 // Stretched glyphs of unequal width and height, by code | W << 16 | H << 20; kept for the process.
 std::map<int64_t, accelimage::RGBAImage> fontcache_n, fontcache_i;
@@ -106,7 +105,7 @@ Result<std::unique_ptr<TextLayer>> NewTextLayer(int width, int height, float glW
   const int slot = SlotOf(data);
   t->Controller = std::make_unique<types::PerspCameraData>(CameraBlock(data.GetMM(), slot, kTextCameraOffset));
   t->CalcDims();
-  t->ScreenTex = vantor::NewTextureBlank(SW, SH, kClear);
+  t->ScreenTex = vantor::NewTextureBlank(SW, SH, accelimage::kClear);
   t->IM = std::make_unique<types::InlineImageManager>(spec->Index, spec->Mm);
   t->d.Texture = t->ScreenTex;
   t->d.Width = SW;
@@ -303,7 +302,7 @@ void TextLayer::PlotBM(int32_t ch, uint64_t fg, uint64_t bg, uint64_t shade, typ
   if (attr == types::AttrInverse || (attr == types::AttrFlashing && FlashOn)) std::swap(fg, bg);
   const accelimage::RGBAImage* gN = font_->Glyph(false, W, ch);
   const accelimage::RGBAImage* gI = font_->Glyph(true, W, ch);
-  accelimage::FillRGBA(Bitmap, rect, kClear);
+  accelimage::FillRGBA(Bitmap, rect, accelimage::kClear);
   BitmapUpdate = true;
   if (dirty_.X0 >= dirty_.X1 || dirty_.Y0 >= dirty_.Y1)
     dirty_ = rect;
