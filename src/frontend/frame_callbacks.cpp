@@ -7,11 +7,13 @@
 #include <bit>
 
 #include "api/client.h"
+#include "bus/bus_clock.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
 #include "fmt/kfmt.h"
+#include "mos6502/display_bus.h"
 #include "frontend/layer_tables.h"
 #include "frontend/render_checks.h"
 #include "video/graphics_layer.h"
@@ -244,6 +246,16 @@ bool FrameCallbacks::OnRenderWindow(int fbWidth, int fbHeight) {
 
 void FrameCallbacks::OnDestroyWindow(const std::shared_ptr<api::Client>& client) {
   if (client && client->HasTransport()) client->Done();
+}
+
+void FrameCallbacks::ConnectBus(bus::BusClock& bus, std::function<void()> synced) {
+  bus.SetSyncCallback([this, synced = std::move(synced)] { OnVideoSync(synced); });
+  mos6502::SetDisplayBus(&bus);
+}
+
+void FrameCallbacks::DisconnectBus(bus::BusClock& bus) {
+  if (mos6502::GetDisplayBus() == &bus) mos6502::SetDisplayBus(nullptr);
+  bus.SetSyncCallback(nullptr);
 }
 
 void FrameCallbacks::OnVideoSync(const std::function<void()>& synced) {

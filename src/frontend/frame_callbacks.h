@@ -3,7 +3,7 @@
 // and the goodbye to the service when the window closes.
 //
 //   FrameCallbacks f(*ram, tables, checks, light, light2, services);
-//   window create callback: f.OnCreateWindow(fbW, fbH);   bus.SetSyncCallback([&] { f.OnVideoSync(synced); });
+//   window create callback: f.OnCreateWindow(fbW, fbH);   f.ConnectBus(bus::Bus(), [&] { w.Synced(); });
 //   render callback (main thread, bus lock): f.OnRenderWindow(fbW, fbH);
 //   destroy callback: f.OnDestroyWindow(api::CONN());
 #pragma once
@@ -20,6 +20,9 @@ class MemoryMap;
 }
 namespace kestrodyn::api {
 class Client;
+}
+namespace kestrodyn::bus {
+class BusClock;
 }
 
 namespace kestrodyn::frontend {
@@ -66,6 +69,10 @@ class FrameCallbacks {
   static void OnDestroyWindow(const std::shared_ptr<api::Client>& client);
   // synced counts the synchronisation for the frame loop.
   void OnVideoSync(const std::function<void()>& synced);
+  // The bus runs OnVideoSync and becomes the processors' display bus, so their vertical-blank syncs and clock
+  // stops reach the frame loop; DisconnectBus undoes both.
+  void ConnectBus(bus::BusClock& bus, std::function<void()> synced);
+  static void DisconnectBus(bus::BusClock& bus);
 
   void BGMonitor();
   void SpeakerMonitor();

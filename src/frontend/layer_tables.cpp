@@ -260,6 +260,11 @@ void LayerTables::CheckHUDCamera() {
     if (cams_[s].text) vantor::RunCameraCommands(ram_, s, *cams_[s].text);
 }
 
+void LayerTables::CheckGFXCamera() {
+  for (int s = 0; s < kLayerSlots; ++s)
+    if (vantor::PerspCamera* cam = GraphicsCamera(s, SelectedCameraIndex)) vantor::ConsumeCameraMailbox(ram_, s, *cam);
+}
+
 double LayerTables::VFOVFromHFOV(double h, double width, double height) {
   return 2 * std::atan(std::tan(h / 2 * std::numbers::pi / 180) / width * height) * 180 / std::numbers::pi;
 }

@@ -70,7 +70,8 @@ class LayerTables {
   void InitCameras(int fbWidth, int fbHeight);
   void SetSlotAspect(int slot, double aspect);
   void CheckHUDCamera();
-  void CheckGFXCamera() {}
+  // Each slot's camera mailbox request (orbit, reset) on the slot's graphics camera of the selected index.
+  void CheckGFXCamera();
   void CalcPlayfield(int fbWidth, int fbHeight);
   int GetSelectedCameraIndex(int slot);
   static double VFOVFromHFOV(double h, double width, double height);

@@ -302,7 +302,7 @@ void Program::Install() {
     frame_.OnCreateWindow(fw, fh);
     boot_.InitLED(ram_, tables_);
     w.Controllers = vantor::EnumerateControllers();
-    bus::Bus().SetSyncCallback([this] { frame_.OnVideoSync([this] { w_->Synced(); }); });
+    frame_.ConnectBus(bus::Bus(), [this] { w_->Synced(); });
     frames_.store(0, std::memory_order_relaxed);
   };
   w_->OnDestroy = [](vantor::Window&) { FrameCallbacks::OnDestroyWindow(api::CONN()); };
@@ -361,8 +361,8 @@ int Program::Run() {
   if (startup.joinable()) startup.join();
   timers_.Stop();
   clientperipherals::audioStop();
+  FrameCallbacks::DisconnectBus(bus::Bus());
   bus::Bus().StopClock();
-  bus::Bus().SetSyncCallback(nullptr);
   if (!backEnd_.Stop(kBackEndStop)) EndNow("The back end");
   return 0;
 }
