@@ -210,6 +210,10 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   void DrawLEDs(float x, float y) override { boot_.DrawLEDs(x, y); }
   uint64_t LEDStates() override { return boot_.LEDStates(); }
   bool TakeRefreshNeeded() override { return !w_ || w_->TakeRefreshNeeded(); }
+  bool CanShowRegion() override { return w_ && w_->CanShowRegion(); }
+  void ShowRegion(int x, int y, int w, int h) override {
+    if (w_) w_->ShowRegion(x, y, w, h);
+  }
 
   // LayerProducerView.
   types::LayerPosMod MasterLayerPos(int slot) override {
