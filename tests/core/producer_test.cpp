@@ -37,6 +37,7 @@
 #include "freeze/freeze_state.h"
 #include "mos6502/tick_task.h"
 #include "support/fake_service.h"
+#include "support/temp_folder.h"
 #include "support/wait_until.h"
 #include "utils/files.h"
 #include "utils/gzip.h"
@@ -109,9 +110,6 @@ class ProducerTest : public ::testing::Test {
  protected:
   ProducerTest() : mm(memory::NewMemoryMap()) {
     apple2helpers::SetClock(clock);
-    dir = std::filesystem::path(::testing::TempDir()) /
-          ("producer_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "Kestrodyn");
     oldDir = std::filesystem::current_path();
     std::filesystem::current_path(dir);
@@ -193,11 +191,13 @@ class ProducerTest : public ::testing::Test {
     return n;
   }
 
+  // First: removed after everything that works in it.
+  kestrodyn::testing::TempFolder tmp{"producer"};
   TestClock clock;
   std::unique_ptr<memory::MemoryMap> mm;
   Probe probe;
   ConsoleCapture console;
-  std::filesystem::path dir, oldDir;
+  std::filesystem::path dir = tmp.Path(), oldDir;
   std::shared_ptr<Producer> producer;
 };
 
