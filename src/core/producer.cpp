@@ -357,13 +357,14 @@ void Producer::EndRemotes() {
     slots_[static_cast<size_t>(slot)].y.store(0);
   }
   for (int slot = 1; slot <= 7; slot++) mm_.IntSetActiveState(slot, 0);
-  if (auto ent = Innermost(0)) {
-    ent->EndProgram();
-    apple2helpers::TEXT40(*ent);
-    apple2helpers::Clearscreen(*ent);
+  // Slot 0's screen and program belong to its executor: the work runs there, at its next turn.
+  RunOnSlot(0, [](interfaces::Interpretable& ent) {
+    ent.EndProgram();
+    apple2helpers::TEXT40(ent);
+    apple2helpers::Clearscreen(ent);
     // The slot's own language takes keys again, at its prompt.
-    ent->SetNeedsPrompt(true);
-  }
+    ent.SetNeedsPrompt(true);
+  });
 }
 
 // Slot controls.

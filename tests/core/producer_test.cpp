@@ -167,6 +167,19 @@ class ProducerTest : public ::testing::Test {
     }
     return out;
   }
+  // Slot 0's text screen read on the slot's own task, between its turns: the executor may be running.
+  std::string LiveScreen() {
+    struct Read {
+      std::string rows;
+      std::atomic<bool> done{false};
+    };
+    auto read = std::make_shared<Read>();
+    producer->RunOnSlot(0, [read](interfaces::Interpretable& ent) {
+      read->rows = Rows(*ent.GetHUDLayerByID("TEXT").first->Control);
+      read->done.store(true);
+    });
+    return WaitUntil([&] { return read->done.load(); }) ? read->rows : std::string();
+  }
   std::string Screen(int slot, const char* layer = "TEXT") {
     auto ent = producer->Top(slot);
     return Rows(*ent->GetHUDLayerByID(layer).first->Control);
@@ -249,10 +262,10 @@ TEST_F(ProducerTest, WithoutABootProgramStartResetAndEndingRemotesShowThePromptA
     } else if (std::string_view(step) == "end remotes") {
       producer->EndRemotes();
     }
-    ASSERT_TRUE(WaitUntil([&] { return Screen(0).find("]") != std::string::npos; })) << Screen(0);
+    ASSERT_TRUE(WaitUntil([&] { return LiveScreen().find("]") != std::string::npos; })) << LiveScreen();
     Type(U"PRINT 6*7\r");
-    ASSERT_TRUE(WaitUntil([&] { return Screen(0).find("\n42 ") != std::string::npos; })) << Screen(0);
-    EXPECT_EQ(Screen(0).find("NOT FOUND"), std::string::npos) << Screen(0);
+    ASSERT_TRUE(WaitUntil([&] { return LiveScreen().find("\n42 ") != std::string::npos; })) << LiveScreen();
+    EXPECT_EQ(LiveScreen().find("NOT FOUND"), std::string::npos) << LiveScreen();
   }
   producer->TerminateSlot(0);
   EXPECT_EQ(probe.boots.load(), 0);
@@ -490,15 +503,15 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
       const int boots = probe.boots.load();
       Make();
       if (!c.why) {
-        ASSERT_TRUE(WaitUntil([&] { return Screen(0).starts_with("OK"); })) << Screen(0);
+        ASSERT_TRUE(WaitUntil([&] { return LiveScreen().starts_with("OK"); })) << LiveScreen();
         EXPECT_TRUE(settings::PBState[0].load());
       } else {
         const std::string message = "Cannot boot " + path + ": " + c.why;
         ASSERT_TRUE(WaitUntil([&] { return console.Log().find(message) != std::string::npos; }));
         Type(U"PRINT 6*7\r");
-        ASSERT_TRUE(WaitUntil([&] { return Screen(0).find("\n42 ") != std::string::npos; })) << Screen(0);
-        EXPECT_NE(Screen(0).find("Cannot boot"), std::string::npos) << Screen(0);
-        EXPECT_NE(Screen(0).find("Floating Point BASIC"), std::string::npos) << Screen(0);
+        ASSERT_TRUE(WaitUntil([&] { return LiveScreen().find("\n42 ") != std::string::npos; })) << LiveScreen();
+        EXPECT_NE(LiveScreen().find("Cannot boot"), std::string::npos) << LiveScreen();
+        EXPECT_NE(LiveScreen().find("Floating Point BASIC"), std::string::npos) << LiveScreen();
         EXPECT_FALSE(settings::PBState[0].load());
         EXPECT_TRUE(settings::PureBootVolume[0].Get().empty());
       }
@@ -534,9 +547,17 @@ TEST_F(ProducerTest, AStateSavedAtThePromptComesBackAtThePromptTakingKeys) {
   Type(U"10 PRINT 1\rA=42\r");
   ASSERT_TRUE(WaitUntil([&] { return probe.lines.load() == 2; }));
   const std::string file = (dir / "kestrodyn0.frz").string();
-  auto st = freeze::NewFreezeState(*producer->Top(0), false, &clock);
-  ASSERT_TRUE(st.Ok()) << st.Err().Text();
-  ASSERT_FALSE(st->SaveToFile(file));
+  // Taken on the slot's own task, between its turns.
+  std::atomic<bool> saved{false};
+  producer->RunOnSlot(0, [&](interfaces::Interpretable& ent) {
+    auto st = freeze::NewFreezeState(ent, false, &clock);
+    EXPECT_TRUE(st.Ok()) << st.Err().Text();
+    if (st) {
+      EXPECT_FALSE(st->SaveToFile(file));
+    }
+    saved.store(true);
+  });
+  ASSERT_TRUE(WaitUntil([&] { return saved.load(); }));
   Type(U"NEW\rA=7\r");
   ASSERT_TRUE(WaitUntil([&] { return probe.lines.load() == 4; }));
 
@@ -547,11 +568,11 @@ TEST_F(ProducerTest, AStateSavedAtThePromptComesBackAtThePromptTakingKeys) {
   // The saved screen stands above what was typed after the restore.
   const auto shows = [&] {
     std::string screen;
-    for (std::string row : Split(Screen(0), '\n')) screen += row.erase(row.find_last_not_of(' ') + 1) + "\n";
+    for (std::string row : Split(LiveScreen(), '\n')) screen += row.erase(row.find_last_not_of(' ') + 1) + "\n";
     return screen.find("]A=42\n") != std::string::npos && screen.find("]PRINT A\n42\n") != std::string::npos &&
            screen.find("]LIST\n10  ") != std::string::npos;
   };
-  EXPECT_TRUE(WaitUntil(shows)) << Screen(0);
+  EXPECT_TRUE(WaitUntil(shows)) << LiveScreen();
   producer->TerminateSlot(0);
   EXPECT_FALSE(settings::PBState[0].load()) << "a language, not a machine-code boot";
 }
