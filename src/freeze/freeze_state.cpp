@@ -10,6 +10,7 @@
 
 #include "base/clock.h"
 #include "core/hardware/apple2_io_chip.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/hardware/build_hardware.h"
 #include "core/hardware/hardware_host.h"
@@ -376,6 +377,11 @@ Error FreezeState::apply(interfaces::Interpretable& top, Origin origin, bool ioO
       Diagnostic("Unpack f.VidMode = " + hardware::VideoFlagString(vid) + "\n");
       Diagnostic("f.VidMode after setting = " + hardware::VideoFlagString(chip->GetVidMode()) + "\n");
     }
+  }
+  // The text cursor is the screen's own, not a word of the image: the language goes on where it was.
+  if (OMode && !SkipRAM) {
+    apple2helpers::ResyncCursor(ent);
+    ent.SaveCPOS();
   }
   const int slot = static_cast<int>(ent.GetMemIndex() % 10);
   // A peer's snapshot must not choose what the next restart reads or writes.
