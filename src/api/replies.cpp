@@ -1,3 +1,4 @@
+// The service's replies, read with every length checked against the payload.
 #include "api/replies.h"
 
 #include <rapidjson/document.h>
@@ -31,6 +32,14 @@ bool ParseList(std::string_view text, rapidjson::Document& doc) {
 }
 
 }  // namespace
+
+std::optional<LoginReply> LoginReplyFromLOK(std::span<const uint8_t> payload) {
+  if (payload.size() < kSessionBytes) return std::nullopt;
+  LoginReply out;
+  out.Session.assign(payload.begin(), payload.begin() + kSessionBytes);
+  if (payload.size() > kSessionBytes + 1) out.MOTD.assign(payload.begin() + kSessionBytes + 1, payload.end());
+  return out;
+}
 
 Result<std::vector<RemoteInstance>> RemoteInstancesFromJSON(std::string_view text) {
   const Error bad("remote instances: malformed JSON");
