@@ -1,4 +1,18 @@
 // The rows of the key table, in family order, and their registration.
+#include "core/dialect/plus/plus_authlogin.h"
+#include "core/dialect/plus/plus_authregister.h"
+#include "core/dialect/plus/plus_displaymotd.h"
+#include "core/dialect/plus/plus_getskv.h"
+#include "core/dialect/plus/plus_getukv.h"
+#include "core/dialect/plus/plus_networkok.h"
+#include "core/dialect/plus/plus_setmotd.h"
+#include "core/dialect/plus/plus_setskv.h"
+#include "core/dialect/plus/plus_setukv.h"
+#include "core/dialect/plus/plus_userdob.h"
+#include "core/dialect/plus/plus_userfirstname.h"
+#include "core/dialect/plus/plus_usergender.h"
+#include "core/dialect/plus/plus_userlastname.h"
+#include "core/dialect/plus/plus_username.h"
 #include "core/dialect/plus/registry.h"
 
 #include <string>
@@ -77,6 +91,37 @@ const Row kRows[] = {
     {.Family = "audio", .Name = "sound{", .Type = "PlusCustomSound", .Dialects = AIL, .Make = Make<PlusCustomSound>},
     {.Family = "audio", .Name = "stop{", .Type = "PlusAudioStop", .Dialects = AIL, .Make = Make<PlusAudioStop>},
     {.Family = "audio", .Name = "tone{", .Type = "PlusSound", .Dialects = AIL, .Make = Make<PlusSound>},
+    // The network commands: accounts, user data, projects, groups, parameters, database and reports.
+    {.Family = "auth", .Name = "login{", .Type = "PlusAuthLogin", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAuthLogin>},
+    {.Family = "auth", .Name = "register{", .Type = "PlusAuthRegister", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAuthRegister>},
+    {.Family = "system", .Name = "getkey{", .Type = "PlusGetSKV", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusGetSKV>},
+    {.Family = "system", .Name = "hasnetwork{", .Type = "PlusNetworkOK", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusNetworkOK>},
+    {.Family = "system", .Name = "setkey{", .Type = "PlusSetSKV", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusSetSKV>},
+    {.Family = "system", .Name = "setmotd{", .Type = "PlusSetMOTD", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusSetMOTD>},
+    {.Family = "system", .Name = "showmotd{", .Type = "PlusDisplayMOTD", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusDisplayMOTD>},
+    {.Family = "user", .Name = "changepassword{", .Type = "PlusUserDOB", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusUserDOB>},
+    {.Family = "user", .Name = "dob{", .Type = "PlusUserDOB", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusUserDOB>},
+    {.Family = "user", .Name = "firstname{", .Type = "PlusUserFirstname", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusUserFirstname>},
+    {.Family = "user", .Name = "gender{", .Type = "PlusUserGender", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusUserGender>},
+    {.Family = "user", .Name = "getkey{", .Type = "PlusGetUKV", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusGetUKV>},
+    {.Family = "user", .Name = "lastname{", .Type = "PlusUserLastname", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusUserLastname>},
+    {.Family = "user", .Name = "name{", .Type = "PlusUserName", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusUserName>},
+    {.Family = "user", .Name = "setkey{", .Type = "PlusSetUKV", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusSetUKV>},
     {.Family = "cpu", .Name = "prodos{", .Type = "PlusProDOS", .Dialects = AI, .Make = Make<PlusProDOS>},
     {.Family = "cpu", .Name = "switch{", .Type = "PlusSwitchCPU", .Dialects = AI, .Make = Make<PlusSwitchCPU>},
     {.Family = "cpu", .Name = "throttle{", .Type = "PlusCPUThrottle", .Dialects = AI, .Make = Make<PlusCPUThrottle>},
