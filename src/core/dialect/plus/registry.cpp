@@ -4,7 +4,15 @@
 #include "core/dialect/plus/plus_displaymotd.h"
 #include "core/dialect/plus/plus_getskv.h"
 #include "core/dialect/plus/plus_getukv.h"
+#include "core/dialect/plus/plus_grant.h"
 #include "core/dialect/plus/plus_networkok.h"
+#include "core/dialect/plus/plus_param.h"
+#include "core/dialect/plus/plus_paramcount.h"
+#include "core/dialect/plus/plus_programdir.h"
+#include "core/dialect/plus/plus_projectclose.h"
+#include "core/dialect/plus/plus_projectcreate.h"
+#include "core/dialect/plus/plus_projectuse.h"
+#include "core/dialect/plus/plus_revoke.h"
 #include "core/dialect/plus/plus_setmotd.h"
 #include "core/dialect/plus/plus_setskv.h"
 #include "core/dialect/plus/plus_setukv.h"
@@ -96,6 +104,20 @@ const Row kRows[] = {
      .Make = Make<PlusAuthLogin>},
     {.Family = "auth", .Name = "register{", .Type = "PlusAuthRegister", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusAuthRegister>},
+    {.Family = "dos", .Name = "grant{", .Type = "PlusGrant", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusGrant>},
+    {.Family = "dos", .Name = "param{", .Type = "PlusParam", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusParam>},
+    {.Family = "dos", .Name = "paramcount{", .Type = "PlusParamCount", .Subsystem = 21, .Dialects = ALL,
+     .Make = Make<PlusParamCount>},
+    {.Family = "dos", .Name = "programdir{", .Type = "PlusProgramDir", .Subsystem = 21, .Dialects = ALL,
+     .Make = Make<PlusProgramDir>},
+    {.Family = "dos", .Name = "revoke{", .Type = "PlusRevoke", .Subsystem = 21, .Dialects = ALL,
+     .Make = Make<PlusRevoke>},
+    {.Family = "project", .Name = "close{", .Type = "PlusProjectClose", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusProjectClose>},
+    {.Family = "project", .Name = "new{", .Type = "PlusProjectCreate", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusProjectCreate>},
+    {.Family = "project", .Name = "use{", .Type = "PlusProjectUse", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusProjectUse>},
     {.Family = "system", .Name = "getkey{", .Type = "PlusGetSKV", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusGetSKV>},
     {.Family = "system", .Name = "hasnetwork{", .Type = "PlusNetworkOK", .Subsystem = 21, .Dialects = AI,
