@@ -25,7 +25,9 @@ std::optional<LoginReply> LoginReplyFromLOK(std::span<const uint8_t> payload);
 
 // A JSON list of objects with Host, Port and PID, or null for none; "remote instances: malformed JSON".
 Result<std::vector<RemoteInstance>> RemoteInstancesFromJSON(std::string_view text);
-// A JSON list of objects, each a row of its members as text, or null for none; "db: malformed JSON rows".
+// A JSON list of objects, each a row of its members as text, or null for none; "db: malformed JSON rows". A text
+// stays as it is, a number takes its shortest form (2e+06, 123456, 0.5), null reads "<nil>", true, false and nested
+// values their JSON.
 Result<std::vector<DBRow>> DBRowsFromJSON(std::string_view text);
 
 // "db:table:" and one row object.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <future>
 
+#include "api/replies.h"
 #include "core/settings/settings.h"
 #include "linkweave/crypt/scramble.h"
 #include "support/fake_service.h"
@@ -166,6 +167,17 @@ TEST(ApiClient, DeeplyNestedRepliesAreRefused) {
   auto [stmt, qerr] = c.AppDatabaseQuery("DQE", handle, "cafe", "select * from scores");
   EXPECT_EQ(qerr.Text(), "db: malformed JSON rows");
   EXPECT_EQ(std::get<0>(c.DBResultCount(stmt)), 0);
+}
+
+TEST(ApiReplies, RowValuesReadAsProgramsSeeThem) {
+  auto rows = DBRowsFromJSON(
+      R"([{"a":2000000,"b":123456,"c":0.5,"d":null,"e":true,"f":"null","g":1e-5,"h":-12,"i":[1,"x"],"j":0.0001,)"
+      R"("k":1234567.5,"l":12.0}])");
+  ASSERT_TRUE(rows.Ok()) << rows.Err().Text();
+  const DBRow want = {{"a", "2e+06"}, {"b", "123456"}, {"c", "0.5"},         {"d", "<nil>"},
+                      {"e", "true"},  {"f", "null"},   {"g", "1e-05"},       {"h", "-12"},
+                      {"i", R"([1,"x"])"}, {"j", "0.0001"}, {"k", "1.2345675e+06"}, {"l", "12"}};
+  EXPECT_EQ(rows->at(0), want);
 }
 
 TEST(ApiClient, RequestWrappersReadTheirReplies) {

@@ -218,7 +218,7 @@ TEST_F(ServiceDoubleTest, DatabaseQueriesReadAndAddRowsAndSubscribersAreSentNewO
   auto pushed = c.DBResultFetch(watch);
   ASSERT_TRUE(pushed.Ok());
   EXPECT_EQ(pushed->at("name"), "O'Brien, Jr");
-  EXPECT_EQ(pushed->at("score"), "2000000");
+  EXPECT_EQ(pushed->at("score"), "2e+06");
   EXPECT_EQ(pushed->at("best"), "true");
 
   auto [all, aerr] = other.AppDatabaseQuery("DQE", h2, "beef", "SELECT name FROM scores");

@@ -1,4 +1,11 @@
 // The rows of the key table, in family order, and their registration.
+#include "core/dialect/plus/plus_appdbconnect.h"
+#include "core/dialect/plus/plus_appdbfetch.h"
+#include "core/dialect/plus/plus_appdbprepare.h"
+#include "core/dialect/plus/plus_appdbquery.h"
+#include "core/dialect/plus/plus_appdbquerysub.h"
+#include "core/dialect/plus/plus_appdbresultcount.h"
+#include "core/dialect/plus/plus_appdbunsub.h"
 #include "core/dialect/plus/plus_authlogin.h"
 #include "core/dialect/plus/plus_authregister.h"
 #include "core/dialect/plus/plus_displaymotd.h"
@@ -104,6 +111,20 @@ const Row kRows[] = {
      .Make = Make<PlusAuthLogin>},
     {.Family = "auth", .Name = "register{", .Type = "PlusAuthRegister", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusAuthRegister>},
+    {.Family = "db", .Name = "connect{", .Type = "PlusAppDBConnect", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBConnect>},
+    {.Family = "db", .Name = "count{", .Type = "PlusAppDBResultCount", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBResultCount>},
+    {.Family = "db", .Name = "do{", .Type = "PlusAppDBQuery", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBQuery>},
+    {.Family = "db", .Name = "dosub{", .Type = "PlusAppDBQuerySub", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBQuerySub>},
+    {.Family = "db", .Name = "fetch{", .Type = "PlusAppDBFetch", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBFetch>},
+    {.Family = "db", .Name = "prepare{", .Type = "PlusAppDBPrepare", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBPrepare>},
+    {.Family = "db", .Name = "unsub{", .Type = "PlusAppDBUnsub", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBUnsub>},
     {.Family = "dos", .Name = "grant{", .Type = "PlusGrant", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusGrant>},
     {.Family = "dos", .Name = "param{", .Type = "PlusParam", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusParam>},
     {.Family = "dos", .Name = "paramcount{", .Type = "PlusParamCount", .Subsystem = 21, .Dialects = ALL,
