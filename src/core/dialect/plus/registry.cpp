@@ -8,6 +8,10 @@
 #include "core/dialect/plus/plus_appdbunsub.h"
 #include "core/dialect/plus/plus_authlogin.h"
 #include "core/dialect/plus/plus_authregister.h"
+#include "core/dialect/plus/plus_bugclose.h"
+#include "core/dialect/plus/plus_bugcomment.h"
+#include "core/dialect/plus/plus_bugcreate.h"
+#include "core/dialect/plus/plus_bugload.h"
 #include "core/dialect/plus/plus_displaymotd.h"
 #include "core/dialect/plus/plus_getskv.h"
 #include "core/dialect/plus/plus_getukv.h"
@@ -92,6 +96,11 @@ std::shared_ptr<dialect::CoreFunction> Make() {
   return std::make_shared<T>();
 }
 
+template <filerecord::BugType kType>
+std::shared_ptr<dialect::CoreFunction> MakeBugCreate() {
+  return std::make_shared<PlusBugCreate>(kType);
+}
+
 constexpr DialectSet AI = kApplesoft | kInteger;
 constexpr DialectSet AIL = AI | kLogo;
 constexpr DialectSet LS = kLogo | kShell;
@@ -111,6 +120,14 @@ const Row kRows[] = {
      .Make = Make<PlusAuthLogin>},
     {.Family = "auth", .Name = "register{", .Type = "PlusAuthRegister", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusAuthRegister>},
+    {.Family = "bug", .Name = "close{", .Type = "PlusBugClose", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugClose>},
+    {.Family = "bug", .Name = "comment{", .Type = "PlusBugComment", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugComment>},
+    {.Family = "bug", .Name = "create{", .Type = "PlusBugCreate", .Subsystem = 21, .Dialects = AIL,
+     .Make = MakeBugCreate<filerecord::BugTypeBug>},
+    {.Family = "bug", .Name = "load{", .Type = "PlusBugLoad", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugLoad>},
     {.Family = "db", .Name = "connect{", .Type = "PlusAppDBConnect", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusAppDBConnect>},
     {.Family = "db", .Name = "count{", .Type = "PlusAppDBResultCount", .Subsystem = 21, .Dialects = AI,
@@ -133,6 +150,14 @@ const Row kRows[] = {
      .Make = Make<PlusProgramDir>},
     {.Family = "dos", .Name = "revoke{", .Type = "PlusRevoke", .Subsystem = 21, .Dialects = ALL,
      .Make = Make<PlusRevoke>},
+    {.Family = "feature", .Name = "close{", .Type = "PlusBugClose", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugClose>},
+    {.Family = "feature", .Name = "comment{", .Type = "PlusBugComment", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugComment>},
+    {.Family = "feature", .Name = "create{", .Type = "PlusBugCreate", .Subsystem = 21, .Dialects = AIL,
+     .Make = MakeBugCreate<filerecord::BugTypeFeature>},
+    {.Family = "feature", .Name = "load{", .Type = "PlusBugLoad", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugLoad>},
     {.Family = "project", .Name = "close{", .Type = "PlusProjectClose", .Subsystem = 21, .Dialects = AIL,
      .Make = Make<PlusProjectClose>},
     {.Family = "project", .Name = "new{", .Type = "PlusProjectCreate", .Subsystem = 21, .Dialects = AIL,
