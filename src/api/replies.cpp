@@ -1,8 +1,14 @@
+// The service's replies, read with every length checked against the payload.
 #include "api/replies.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "filerecord/bounded_json.h"
 
@@ -10,8 +16,26 @@ namespace kestrodyn::api {
 
 namespace {
 
+// The shortest digits that read back to v; in exponent form (at least two exponent digits) when its decimal
+// exponent is below -4 or 6 or more.
+std::string NumberText(double v) {
+  char text[40];
+  int digits = 1;
+  for (; digits < 17; digits++) {
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+  const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+  if (exponent < -4 || exponent >= 6) return text;
+  std::snprintf(text, sizeof text, "%.*f", std::max(0, digits - 1 - exponent), v);
+  return text;
+}
+
 std::string JSONText(const rapidjson::Value& v) {
   if (v.IsString()) return std::string(v.GetString(), v.GetStringLength());
+  if (v.IsNumber()) return NumberText(v.GetDouble());
+  if (v.IsNull()) return "<nil>";
   rapidjson::StringBuffer buf;
   rapidjson::Writer<rapidjson::StringBuffer> w(buf);
   v.Accept(w);
@@ -31,6 +55,14 @@ bool ParseList(std::string_view text, rapidjson::Document& doc) {
 }
 
 }  // namespace
+
+std::optional<LoginReply> LoginReplyFromLOK(std::span<const uint8_t> payload) {
+  if (payload.size() < kSessionBytes) return std::nullopt;
+  LoginReply out;
+  out.Session.assign(payload.begin(), payload.begin() + kSessionBytes);
+  if (payload.size() > kSessionBytes + 1) out.MOTD.assign(payload.begin() + kSessionBytes + 1, payload.end());
+  return out;
+}
 
 Result<std::vector<RemoteInstance>> RemoteInstancesFromJSON(std::string_view text) {
   const Error bad("remote instances: malformed JSON");

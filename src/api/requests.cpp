@@ -3,6 +3,8 @@
 
 #include "api/client.h"
 #include "api/replies.h"
+#include "core/settings/settings.h"
+#include "linkweave/crypt/scramble.h"
 
 namespace kestrodyn::api {
 
@@ -17,17 +19,40 @@ Error Failure(const Reply& r) { return TimedOut(r) ? Error("timeout") : r.err; }
 
 }  // namespace
 
-std::tuple<int, Error> Client::Login(const std::string&, const std::string&) {
+std::tuple<int, Error> Client::Login(const std::string& user, const std::string& password) {
   SetSession("");
   if (Error err = Connect()) return {500, err};
-  return {500, Error("not available")};
+  Reply r = SendAndWait("LGN", crypt::Scramble(Bytes(user + ":" + password)), {}, true);
+  if (r.err) return {500, {}};
+  if (r.message.ID == "LFL") return {403, {}};
+  if (r.message.ID != "LOK") return {500, {}};
+  std::optional<LoginReply> lok = LoginReplyFromLOK(r.message.Payload);
+  if (!lok) return {500, {}};
+  {
+    std::lock_guard lock(mu_);
+    session_ = std::move(lok->Session);
+    motd_ = std::move(lok->MOTD);
+    username_ = user;
+  }
+  settings::DONTLOG.store(settings::DONTLOGDEFAULT.load());
+  authenticated_.store(true);
+  return {200, {}};
 }
 
-Error Client::Register(const std::string&, const std::string&, const std::string&, const std::string&,
-                       const std::string&, const std::string&, const std::string&) {
+Error Client::Register(const std::string& user, const std::string& password, const std::string& name,
+                       const std::string& gender, const std::string& age, const std::string& cell,
+                       const std::string& location) {
   SetSession("");
   if (Error err = Connect()) return err;
-  return Error("not available");
+  const std::string fields = user + ":" + password + ":" + name + ":" + gender + ":" + age + ":" + cell + ":" + location;
+  Reply r = SendAndWait("REG", crypt::Scramble(Bytes(fields)), {}, true);
+  if (r.err) return Failure(r);
+  if (r.message.ID == "ERR") return Error("registration failed: " + r.message.PayloadText());
+  if (r.message.ID != "LOK") return {};
+  std::optional<LoginReply> lok = LoginReplyFromLOK(r.message.Payload);
+  if (!lok) return Error("registration failed: no session in the reply");
+  SetSession(std::move(lok->Session));
+  return {};
 }
 
 Error Client::AddMOTD(const std::string& text) {

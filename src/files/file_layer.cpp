@@ -97,7 +97,12 @@ Error FileLayer::SetProject(const std::string& name) {
     Project.store(false, std::memory_order_relaxed);
     return {};
   }
-  return Error("Projects need the network service");
+  {
+    std::lock_guard lock(mu_);
+    if (sets_[SetKind::Project].empty()) return Error("Projects need the network service");
+  }
+  Project.store(true, std::memory_order_relaxed);
+  return {};
 }
 
 void FileLayer::Mount(const std::string& path, std::shared_ptr<FileProvider> provider) {

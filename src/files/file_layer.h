@@ -80,8 +80,9 @@ class FileLayer : public FileStore {
   std::atomic<bool> System{false};
   std::atomic<bool> Project{false};
   std::atomic<bool> EBOOT{false};
-  // An empty name goes back to the user's files; a named project needs the
-  // network service, which this layer does not reach.
+  // An empty name goes back to the user's files; a named project is served by
+  // the Project provider set, and refused with "Projects need the network
+  // service" while none is installed.
   Error SetProject(const std::string& name);
 
   // Overlays: a folder at or under the key is served by the provider.

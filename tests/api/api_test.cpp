@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <future>
 
+#include "api/replies.h"
 #include "core/settings/settings.h"
+#include "linkweave/crypt/scramble.h"
 #include "support/fake_service.h"
 #include "support/step_clock.h"
 #include "support/wait_until.h"
@@ -167,6 +169,17 @@ TEST(ApiClient, DeeplyNestedRepliesAreRefused) {
   EXPECT_EQ(std::get<0>(c.DBResultCount(stmt)), 0);
 }
 
+TEST(ApiReplies, RowValuesReadAsProgramsSeeThem) {
+  auto rows = DBRowsFromJSON(
+      R"([{"a":2000000,"b":123456,"c":0.5,"d":null,"e":true,"f":"null","g":1e-5,"h":-12,"i":[1,"x"],"j":0.0001,)"
+      R"("k":1234567.5,"l":12.0}])");
+  ASSERT_TRUE(rows.Ok()) << rows.Err().Text();
+  const DBRow want = {{"a", "2e+06"}, {"b", "123456"}, {"c", "0.5"},         {"d", "<nil>"},
+                      {"e", "true"},  {"f", "null"},   {"g", "1e-05"},       {"h", "-12"},
+                      {"i", R"([1,"x"])"}, {"j", "0.0001"}, {"k", "1.2345675e+06"}, {"l", "12"}};
+  EXPECT_EQ(rows->at(0), want);
+}
+
 TEST(ApiClient, RequestWrappersReadTheirReplies) {
   FakeService svc([](const LinkWeaveBundle& b) {
     if (b.ID == "PST") return std::vector{Frame("PSR", "YNY")};
@@ -217,11 +230,44 @@ TEST(ApiClient, RequestWrappersReadTheirReplies) {
   ASSERT_TRUE(bug.has_value());
   EXPECT_EQ(bug->DefectID, 12);
   EXPECT_EQ(bugErr.Text(), "what");
-  EXPECT_EQ(std::get<1>(c.Login("ann", "pw")).Text(), "not available");
+  EXPECT_EQ(c.Login("ann", "pw"), std::make_tuple(500, Error())) << "an unexpected answer is no login";
 
   c.Done();
   ASSERT_TRUE(WaitUntil([&] { return svc.Got().back().ID == "BYE"; }));
   EXPECT_EQ(clock.Slept(), Client::kByeWait);
+}
+
+// The login's user name tells this service how long a LOK to send: a session is taken only when all of it came.
+TEST(ApiClient, LoginTakesTheSessionOfAWholeLOKOnly) {
+  FakeService svc([](const LinkWeaveBundle& b) {
+    const std::vector<uint8_t> plain = crypt::Scramble(b.Payload);
+    const std::string creds(plain.begin(), plain.end());
+    if (b.ID != "LGN") return std::vector{Frame("ERR", "unexpected")};
+    if (creds == "refused:pw") return std::vector{Frame("LFL", "")};
+    const size_t length = std::stoul(creds.substr(1, creds.find(':') - 1));
+    const std::string lok = (std::string(32, 'S') + "|Hi\r\nthere").substr(0, length);
+    return std::vector{Frame("LOK", lok, true)};
+  });
+  const struct {
+    const char* user;
+    int code;
+    const char* motd = "";
+  } cases[] = {
+      {.user = "n0", .code = 500},  {.user = "n31", .code = 500}, {.user = "n32", .code = 200},
+      {.user = "n33", .code = 200}, {.user = "n35", .code = 200, .motd = "Hi"},
+      {.user = "n43", .code = 200, .motd = "Hi\r\nthere"}, {.user = "refused", .code = 403},
+  };
+  for (const auto& k : cases) {
+    StepClock clock;
+    Client c(svc.ClientOptions(), clock);
+    auto [code, err] = c.Login(k.user, "pw");
+    EXPECT_EQ(code, k.code) << k.user;
+    EXPECT_FALSE(err) << k.user;
+    EXPECT_EQ(c.Authenticated(), k.code == 200) << k.user;
+    EXPECT_EQ(c.Session(), k.code == 200 ? std::string(32, 'S') : "") << k.user;
+    EXPECT_EQ(c.MOTD(), k.motd) << k.user;
+    EXPECT_EQ(c.Username(), k.code == 200 ? k.user : "system") << k.user;
+  }
 }
 
 TEST(ApiClient, LogLinesNeverBlockAndReachTheService) {

@@ -1,7 +1,7 @@
-// Fuzz entry for the extension commands of subsystem 20 in a real Applesoft slot: any command, given up to eight
-// NUMBER, STRING or UNKNOWN values in statement or expression form, returns once the slot's restart is requested
-// (after at most 1 s of fake time), and writes no word of another slot. Each input picks the command, the form and
-// the values.
+// Fuzz entry for the extension commands in a real Applesoft slot: any command, given up to eight NUMBER, STRING or
+// UNKNOWN values in statement or expression form, returns once the slot's restart is requested (after at most 1 s
+// of fake time), and writes no word of another slot. No service is configured, so requests fail at once. Each
+// input picks the command, the form and the values.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -58,7 +58,7 @@ struct Harness {
     auto made = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
     if (made) ent = *made;
     for (const plus::Row& row : plus::Rows()) {
-      if (row.Subsystem != 20 || !(row.Dialects & plus::kApplesoft)) continue;
+      if (!(row.Dialects & plus::kApplesoft)) continue;
       keys.push_back("@" + std::string(row.Family) + "." + std::string(row.Name));
     }
     for (int s = 1; s < memory::kSlots; s++)

@@ -1,5 +1,6 @@
-// Replies of the network service as they arrive: lists of remote instances (GRO), database rows (DQO) and rows
-// pushed for a subscribed table (STI). Any text decodes or is refused, however deeply it nests.
+// Replies of the network service as they arrive: the session and message of a login (LOK), lists of remote
+// instances (GRO), database rows (DQO) and rows pushed for a subscribed table (STI). Any text decodes or is refused,
+// however deeply it nests, and nothing is read past the payload.
 //
 // Input: one byte choosing the reply, then its text.
 
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t which = in.Byte();
   const std::span<const uint8_t> bytes = in.Rest();
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  switch (which % 3) {
+  switch (which % 4) {
     case 0: {
       const auto list = api::RemoteInstancesFromJSON(text);
       // Every instance is an object of at least two bytes.
@@ -31,6 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 2: {
       const auto pushed = api::PushedRowFromSTI(text);
       if (pushed) KD_FUZZ_CHECK(pushed->Table.size() < text.size());
+      break;
+    }
+    case 3: {
+      const auto lok = api::LoginReplyFromLOK(bytes);
+      KD_FUZZ_CHECK(lok.has_value() == (bytes.size() >= api::kSessionBytes));
+      const size_t head = api::kSessionBytes + 1;
+      if (lok)
+        KD_FUZZ_CHECK(lok->Session.size() == api::kSessionBytes &&
+                      lok->MOTD.size() == (bytes.size() > head ? bytes.size() - head : 0));
       break;
     }
   }

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <utility>
 
+#include "linkweave/crypt/scramble.h"
+
 namespace kestrodyn::testing {
 
 namespace {
@@ -43,8 +45,11 @@ std::vector<std::string> Split(const std::string& s, char sep) {
   return out;
 }
 
-// Login and registration texts as the client scrambled them; it does not scramble yet, so they arrive as they are.
-std::string Credentials(std::span<const uint8_t> payload) { return std::string(payload.begin(), payload.end()); }
+// Login and registration texts arrive scrambled; the scramble reverses itself.
+std::string Credentials(std::span<const uint8_t> payload) {
+  const std::vector<uint8_t> plain = crypt::Scramble(payload);
+  return std::string(plain.begin(), plain.end());
+}
 
 bool SameWord(const std::string& a, const char* b) {
   size_t i = 0;

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "core/settings/settings.h"
+#include "linkweave/crypt/scramble.h"
 #include "support/step_clock.h"
 #include "support/wait_until.h"
 
@@ -28,6 +29,12 @@ using api::Client;
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
+// Login and registration texts as the client sends them.
+std::string Scrambled(const std::string& s) {
+  const std::vector<uint8_t> wire = crypt::Scramble(Bytes(s));
+  return std::string(wire.begin(), wire.end());
+}
+
 // A request through the client's one request path, for the codes it has no operation for yet.
 linkweave::LinkWeaveBundle Ask(Client& c, const std::string& code, const std::string& payload) {
   EXPECT_FALSE(c.Connect());
@@ -37,7 +44,7 @@ linkweave::LinkWeaveBundle Ask(Client& c, const std::string& code, const std::st
 }
 
 std::string Session(Client& c, const std::string& user, const std::string& password) {
-  auto r = Ask(c, "LGN", user + ":" + password);
+  auto r = Ask(c, "LGN", Scrambled(user + ":" + password));
   EXPECT_EQ(r.ID, "LOK") << user;
   return r.PayloadText().substr(0, ServiceDouble::kSession);
 }
@@ -55,7 +62,17 @@ class ServiceDoubleTest : public ::testing::Test {
 
 TEST_F(ServiceDoubleTest, ALoginHandsOutASessionAndTheMessageOfTheDayAndAWrongOneIsRefused) {
   ASSERT_FALSE(svc.Failure());
-  auto ok = Ask(c, "LGN", "ann:pw");
+  auto [code, err] = c.Login("ann", "pw");
+  EXPECT_EQ(code, 200);
+  EXPECT_FALSE(err);
+  EXPECT_EQ(c.Session().size(), ServiceDouble::kSession);
+  EXPECT_EQ(c.MOTD(), "Hello\r\nWorld");
+  EXPECT_EQ(c.Username(), "ann");
+  EXPECT_EQ(svc.LastLogin(), "ann:pw");
+  EXPECT_EQ(std::get<0>(c.Login("ann", "PW")), 403);
+  EXPECT_EQ(c.Session(), "") << "a refused login keeps no session";
+
+  auto ok = Ask(c, "LGN", Scrambled("ann:pw"));
   ASSERT_EQ(ok.ID, "LOK");
   const std::string text = ok.PayloadText();
   ASSERT_GT(text.size(), ServiceDouble::kSession);
@@ -65,20 +82,22 @@ TEST_F(ServiceDoubleTest, ALoginHandsOutASessionAndTheMessageOfTheDayAndAWrongOn
   EXPECT_NE(Session(c, "ann", "pw"), text.substr(0, ServiceDouble::kSession)) << "each login its own session";
 
   for (const char* refused : {"ann:PW", "bob:pw", "ann", ":pw", ""}) {
-    EXPECT_EQ(Ask(c, "LGN", refused).ID, "LFL") << refused;
+    EXPECT_EQ(Ask(c, "LGN", Scrambled(refused)).ID, "LFL") << refused;
     EXPECT_EQ(svc.LastLogin(), refused);
   }
 }
 
 TEST_F(ServiceDoubleTest, RegistrationMakesAnAccountOnceWithItsProfile) {
-  auto reg = Ask(c, "REG", "bob:pw2:Bob Stone:m:1991-02-03:555:Paris");
+  auto reg = Ask(c, "REG", Scrambled("bob:pw2:Bob Stone:m:1991-02-03:555:Paris"));
   EXPECT_EQ(reg.ID, "LOK");
   EXPECT_EQ(reg.PayloadText().substr(ServiceDouble::kSession), ":Hello\r\nWorld");
-  EXPECT_EQ(c.Register("bob", "x", "", "", "", "", "").Text(), "not available") << "the client does not register yet";
-  auto again = Ask(c, "REG", "bob:other");
+  auto again = Ask(c, "REG", Scrambled("bob:other"));
   EXPECT_EQ(again.ID, "ERR");
   EXPECT_EQ(again.PayloadText(), "user exists");
-  EXPECT_EQ(Ask(c, "LGN", "bob:pw2").ID, "LOK");
+  EXPECT_EQ(c.Register("bob", "x", "", "", "", "", "").Text(), "registration failed: user exists");
+  EXPECT_FALSE(c.Register("cat", "pw3", "Cat", "f", "30", "", "Rome"));
+  EXPECT_EQ(c.Session().size(), ServiceDouble::kSession);
+  EXPECT_EQ(std::get<0>(c.Login("bob", "pw2")), 200);
 
   const std::string fallback = svc.ClientOptions().FallbackSession;
   struct Case {
@@ -92,7 +111,7 @@ TEST_F(ServiceDoubleTest, RegistrationMakesAnAccountOnceWithItsProfile) {
     auto r = Ask(c, k.code, fallback + k.user);
     EXPECT_EQ(r.ID + " " + r.PayloadText(), k.want) << k.code << " " << k.user;
   }
-  EXPECT_EQ(*c.GetUserFirstName(), "") << "the client asks for \"system\", who has no account";
+  EXPECT_EQ(*c.GetUserFirstName(), "Bob Stone") << "the client asks for the user of its login";
 }
 
 TEST_F(ServiceDoubleTest, TheUserStoreFollowsTheSessionAndTheSystemStoreIsShared) {
@@ -107,7 +126,7 @@ TEST_F(ServiceDoubleTest, TheUserStoreFollowsTheSessionAndTheSystemStoreIsShared
   EXPECT_EQ(*c.GetKeyValue("GKU", "colour"), "green:ish");
 
   ASSERT_FALSE(c.AddMOTD("New day"));
-  EXPECT_EQ(Ask(c, "LGN", "ann:pw").PayloadText().substr(ServiceDouble::kSession), ":New day");
+  EXPECT_EQ(Ask(c, "LGN", Scrambled("ann:pw")).PayloadText().substr(ServiceDouble::kSession), ":New day");
   EXPECT_EQ(Ask(c, "GKU", "short").PayloadText(), "no session");
 }
 
@@ -199,7 +218,7 @@ TEST_F(ServiceDoubleTest, DatabaseQueriesReadAndAddRowsAndSubscribersAreSentNewO
   auto pushed = c.DBResultFetch(watch);
   ASSERT_TRUE(pushed.Ok());
   EXPECT_EQ(pushed->at("name"), "O'Brien, Jr");
-  EXPECT_EQ(pushed->at("score"), "2000000");
+  EXPECT_EQ(pushed->at("score"), "2e+06");
   EXPECT_EQ(pushed->at("best"), "true");
 
   auto [all, aerr] = other.AppDatabaseQuery("DQE", h2, "beef", "SELECT name FROM scores");
@@ -212,7 +231,7 @@ TEST_F(ServiceDoubleTest, DatabaseQueriesReadAndAddRowsAndSubscribersAreSentNewO
 
 TEST_F(ServiceDoubleTest, ErrorModeRefusesEverythingAndSilentModeLetsRequestsRunOutOfTime) {
   svc.SetMode(ServiceDouble::Mode::Error);
-  EXPECT_EQ(Ask(c, "LGN", "ann:pw").ID, "LFL");
+  EXPECT_EQ(std::get<0>(c.Login("ann", "pw")), 403);
   EXPECT_EQ(c.CreateUpdateBug({}).Text(), ServiceDouble::kRefused);
   EXPECT_EQ(c.AddMOTD("x").Text(), ServiceDouble::kRefused);
   EXPECT_TRUE(svc.Reports().empty());
@@ -331,10 +350,10 @@ TEST(ServiceDoubleTool, ListensOnAFreePortAnswersALoginAndEndsOnTerm) {
   ASSERT_GT(port, 0);
   StepClock clock;
   Client c(api::Options{.Hostname = "127.0.0.1", .Port = port, .FallbackSession = std::string(32, '0')}, clock);
-  auto ok = Ask(c, "LGN", "ann:pw");
+  auto ok = Ask(c, "LGN", Scrambled("ann:pw"));
   EXPECT_EQ(ok.ID, "LOK");
   EXPECT_EQ(ok.PayloadText().substr(ServiceDouble::kSession), ":Hi\r\n\x04there");
-  EXPECT_EQ(Ask(c, "LGN", "ann:nope").ID, "LFL");
+  EXPECT_EQ(std::get<0>(c.Login("ann", "nope")), 403);
   EXPECT_EQ(tool.Line(), "> LGN ann:***");
   EXPECT_EQ(tool.Line().substr(0, 6), "< LOK ");
   EXPECT_EQ(tool.Line(), "> LGN ann:***") << "no password is printed";

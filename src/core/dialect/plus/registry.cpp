@@ -1,4 +1,37 @@
 // The rows of the key table, in family order, and their registration.
+#include "core/dialect/plus/plus_appdbconnect.h"
+#include "core/dialect/plus/plus_appdbfetch.h"
+#include "core/dialect/plus/plus_appdbprepare.h"
+#include "core/dialect/plus/plus_appdbquery.h"
+#include "core/dialect/plus/plus_appdbquerysub.h"
+#include "core/dialect/plus/plus_appdbresultcount.h"
+#include "core/dialect/plus/plus_appdbunsub.h"
+#include "core/dialect/plus/plus_authlogin.h"
+#include "core/dialect/plus/plus_authregister.h"
+#include "core/dialect/plus/plus_bugclose.h"
+#include "core/dialect/plus/plus_bugcomment.h"
+#include "core/dialect/plus/plus_bugcreate.h"
+#include "core/dialect/plus/plus_bugload.h"
+#include "core/dialect/plus/plus_displaymotd.h"
+#include "core/dialect/plus/plus_getskv.h"
+#include "core/dialect/plus/plus_getukv.h"
+#include "core/dialect/plus/plus_grant.h"
+#include "core/dialect/plus/plus_networkok.h"
+#include "core/dialect/plus/plus_param.h"
+#include "core/dialect/plus/plus_paramcount.h"
+#include "core/dialect/plus/plus_programdir.h"
+#include "core/dialect/plus/plus_projectclose.h"
+#include "core/dialect/plus/plus_projectcreate.h"
+#include "core/dialect/plus/plus_projectuse.h"
+#include "core/dialect/plus/plus_revoke.h"
+#include "core/dialect/plus/plus_setmotd.h"
+#include "core/dialect/plus/plus_setskv.h"
+#include "core/dialect/plus/plus_setukv.h"
+#include "core/dialect/plus/plus_userdob.h"
+#include "core/dialect/plus/plus_userfirstname.h"
+#include "core/dialect/plus/plus_usergender.h"
+#include "core/dialect/plus/plus_userlastname.h"
+#include "core/dialect/plus/plus_username.h"
 #include "core/dialect/plus/registry.h"
 
 #include <string>
@@ -63,6 +96,11 @@ std::shared_ptr<dialect::CoreFunction> Make() {
   return std::make_shared<T>();
 }
 
+template <filerecord::BugType kType>
+std::shared_ptr<dialect::CoreFunction> MakeBugCreate() {
+  return std::make_shared<PlusBugCreate>(kType);
+}
+
 constexpr DialectSet AI = kApplesoft | kInteger;
 constexpr DialectSet AIL = AI | kLogo;
 constexpr DialectSet LS = kLogo | kShell;
@@ -77,6 +115,81 @@ const Row kRows[] = {
     {.Family = "audio", .Name = "sound{", .Type = "PlusCustomSound", .Dialects = AIL, .Make = Make<PlusCustomSound>},
     {.Family = "audio", .Name = "stop{", .Type = "PlusAudioStop", .Dialects = AIL, .Make = Make<PlusAudioStop>},
     {.Family = "audio", .Name = "tone{", .Type = "PlusSound", .Dialects = AIL, .Make = Make<PlusSound>},
+    // The network commands: accounts, user data, projects, groups, parameters, database and reports.
+    {.Family = "auth", .Name = "login{", .Type = "PlusAuthLogin", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAuthLogin>},
+    {.Family = "auth", .Name = "register{", .Type = "PlusAuthRegister", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAuthRegister>},
+    {.Family = "bug", .Name = "close{", .Type = "PlusBugClose", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugClose>},
+    {.Family = "bug", .Name = "comment{", .Type = "PlusBugComment", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugComment>},
+    {.Family = "bug", .Name = "create{", .Type = "PlusBugCreate", .Subsystem = 21, .Dialects = AIL,
+     .Make = MakeBugCreate<filerecord::BugTypeBug>},
+    {.Family = "bug", .Name = "load{", .Type = "PlusBugLoad", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugLoad>},
+    {.Family = "db", .Name = "connect{", .Type = "PlusAppDBConnect", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBConnect>},
+    {.Family = "db", .Name = "count{", .Type = "PlusAppDBResultCount", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBResultCount>},
+    {.Family = "db", .Name = "do{", .Type = "PlusAppDBQuery", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBQuery>},
+    {.Family = "db", .Name = "dosub{", .Type = "PlusAppDBQuerySub", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBQuerySub>},
+    {.Family = "db", .Name = "fetch{", .Type = "PlusAppDBFetch", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBFetch>},
+    {.Family = "db", .Name = "prepare{", .Type = "PlusAppDBPrepare", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBPrepare>},
+    {.Family = "db", .Name = "unsub{", .Type = "PlusAppDBUnsub", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBUnsub>},
+    {.Family = "dos", .Name = "grant{", .Type = "PlusGrant", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusGrant>},
+    {.Family = "dos", .Name = "param{", .Type = "PlusParam", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusParam>},
+    {.Family = "dos", .Name = "paramcount{", .Type = "PlusParamCount", .Subsystem = 21, .Dialects = ALL,
+     .Make = Make<PlusParamCount>},
+    {.Family = "dos", .Name = "programdir{", .Type = "PlusProgramDir", .Subsystem = 21, .Dialects = ALL,
+     .Make = Make<PlusProgramDir>},
+    {.Family = "dos", .Name = "revoke{", .Type = "PlusRevoke", .Subsystem = 21, .Dialects = ALL,
+     .Make = Make<PlusRevoke>},
+    {.Family = "feature", .Name = "close{", .Type = "PlusBugClose", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugClose>},
+    {.Family = "feature", .Name = "comment{", .Type = "PlusBugComment", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugComment>},
+    {.Family = "feature", .Name = "create{", .Type = "PlusBugCreate", .Subsystem = 21, .Dialects = AIL,
+     .Make = MakeBugCreate<filerecord::BugTypeFeature>},
+    {.Family = "feature", .Name = "load{", .Type = "PlusBugLoad", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugLoad>},
+    {.Family = "project", .Name = "close{", .Type = "PlusProjectClose", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusProjectClose>},
+    {.Family = "project", .Name = "new{", .Type = "PlusProjectCreate", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusProjectCreate>},
+    {.Family = "project", .Name = "use{", .Type = "PlusProjectUse", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusProjectUse>},
+    {.Family = "system", .Name = "getkey{", .Type = "PlusGetSKV", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusGetSKV>},
+    {.Family = "system", .Name = "hasnetwork{", .Type = "PlusNetworkOK", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusNetworkOK>},
+    {.Family = "system", .Name = "setkey{", .Type = "PlusSetSKV", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusSetSKV>},
+    {.Family = "system", .Name = "setmotd{", .Type = "PlusSetMOTD", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusSetMOTD>},
+    {.Family = "system", .Name = "showmotd{", .Type = "PlusDisplayMOTD", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusDisplayMOTD>},
+    {.Family = "user", .Name = "changepassword{", .Type = "PlusUserDOB", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusUserDOB>},
+    {.Family = "user", .Name = "dob{", .Type = "PlusUserDOB", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusUserDOB>},
+    {.Family = "user", .Name = "firstname{", .Type = "PlusUserFirstname", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusUserFirstname>},
+    {.Family = "user", .Name = "gender{", .Type = "PlusUserGender", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusUserGender>},
+    {.Family = "user", .Name = "getkey{", .Type = "PlusGetUKV", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusGetUKV>},
+    {.Family = "user", .Name = "lastname{", .Type = "PlusUserLastname", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusUserLastname>},
+    {.Family = "user", .Name = "name{", .Type = "PlusUserName", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusUserName>},
+    {.Family = "user", .Name = "setkey{", .Type = "PlusSetUKV", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusSetUKV>},
     {.Family = "cpu", .Name = "prodos{", .Type = "PlusProDOS", .Dialects = AI, .Make = Make<PlusProDOS>},
     {.Family = "cpu", .Name = "switch{", .Type = "PlusSwitchCPU", .Dialects = AI, .Make = Make<PlusSwitchCPU>},
     {.Family = "cpu", .Name = "throttle{", .Type = "PlusCPUThrottle", .Dialects = AI, .Make = Make<PlusCPUThrottle>},

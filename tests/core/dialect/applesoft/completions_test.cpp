@@ -96,7 +96,7 @@ TEST_F(CompletionsTest, TheWordIsCompletedByWhatTheStatementMakesOfIt) {
       {.text = "PRINT PE", .n = 2, .names = {"peek("}},
       {.text = "X = PE", .n = 2, .names = {"peek("}},
       {.text = "X = 1 +PO", .n = 2, .names = {"poke", "pop"}},
-      {.text = "@AU", .n = 3, .names = audio},
+      {.text = "@AUD", .n = 4, .names = audio},
       {.text = "PRINT ", .n = 0},
       {.text = "PRINT PEEK(4", .n = 0},
       {.text = "PRINT \"HEL", .n = 0},

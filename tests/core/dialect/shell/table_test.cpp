@@ -48,8 +48,8 @@ TEST(ShellTable, RowsWhoseTypesExist) {
   std::set<std::string> names;
   for (const auto& [k, v] : d->Commands.Content) names.insert(k);
   EXPECT_EQ(names, (std::set<std::string>{"#", "?", "cls", "display", "eighty", "exit", "forty", "fp", "halt", "int",
-                                          "lang", "load", "logo", "lowgr", "nobreak", "norestore", "prompt", "run",
-                                          "set", "text"}));
+                                          "lang", "load", "logo", "lowgr", "motd", "nobreak", "norestore", "prompt",
+                                          "run", "set", "text"}));
   // The two extension-command words hold the plus table's types.
   auto nobreak = std::dynamic_pointer_cast<PlusWrapper>(d->Commands.Get("nobreak"));
   ASSERT_TRUE(nobreak);
