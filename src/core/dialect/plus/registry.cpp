@@ -10,10 +10,14 @@
 #include "core/dialect/plus/plus_audio_resume.h"
 #include "core/dialect/plus/plus_audio_stop.h"
 #include "core/dialect/plus/plus_boot_time.h"
+#include "core/dialect/plus/plus_cd.h"
+#include "core/dialect/plus/plus_copy.h"
 #include "core/dialect/plus/plus_catalog.h"
 #include "core/dialect/plus/plus_cpu_throttle.h"
 #include "core/dialect/plus/plus_custom_sound.h"
 #include "core/dialect/plus/plus_debug.h"
+#include "core/dialect/plus/plus_delete.h"
+#include "core/dialect/plus/plus_dir.h"
 #include "core/dialect/plus/plus_disable_slot.h"
 #include "core/dialect/plus/plus_disable_slot_v.h"
 #include "core/dialect/plus/plus_disk_ii_insert.h"
@@ -27,7 +31,10 @@
 #include "core/dialect/plus/plus_mem_peek.h"
 #include "core/dialect/plus/plus_mem_poke.h"
 #include "core/dialect/plus/plus_mem_range.h"
+#include "core/dialect/plus/plus_meta_mod.h"
+#include "core/dialect/plus/plus_mk_dir.h"
 #include "core/dialect/plus/plus_monitor.h"
+#include "core/dialect/plus/plus_mount.h"
 #include "core/dialect/plus/plus_music.h"
 #include "core/dialect/plus/plus_no_audio.h"
 #include "core/dialect/plus/plus_no_break.h"
@@ -84,6 +91,17 @@ const Row kRows[] = {
     {.Family = "cpu", .Name = "zeropage{", .Type = "PlusZeroPage", .Dialects = AI, .Make = Make<PlusZeroPage>},
     {.Family = "debug", .Name = "log{", .Type = "PlusDebug", .Dialects = kLogo, .Make = Make<PlusDebug>},
     {.Family = "disk", .Name = "insert{", .Type = "PlusDiskIIInsert", .Dialects = AI, .Make = Make<PlusDiskIIInsert>},
+    {.Family = "dos", .Name = "cd{", .Type = "PlusCd", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusCd>},
+    {.Family = "dos", .Name = "copy{", .Type = "PlusCopy", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusCopy>},
+    {.Family = "dos", .Name = "cp{", .Type = "PlusCopy", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusCopy>},
+    {.Family = "dos", .Name = "del{", .Type = "PlusDelete", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDelete>},
+    {.Family = "dos", .Name = "dir{", .Type = "PlusDir", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDir>},
+    {.Family = "dos", .Name = "ls{", .Type = "PlusDir", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDir>},
+    {.Family = "dos", .Name = "meta{", .Type = "PlusMetaMod", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusMetaMod>},
+    {.Family = "dos", .Name = "mkdir{", .Type = "PlusMkDir", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusMkDir>},
+    {.Family = "dos", .Name = "mount{", .Type = "PlusMount", .Subsystem = 21, .Dialects = AI, .Make = Make<PlusMount>},
+    {.Family = "dos", .Name = "rm{", .Type = "PlusDelete", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDelete>},
     {.Family = "log", .Name = "debug{", .Type = "PlusDebug", .Dialects = AI, .Make = Make<PlusDebug>},
     {.Family = "log", .Name = "mode{", .Type = "PlusLogging", .Dialects = AI, .Make = Make<PlusLogging>},
     {.Family = "mem", .Name = "peek{", .Type = "PlusMemPeek", .Dialects = AI, .Make = Make<PlusMemPeek>},
