@@ -1,9 +1,11 @@
 // Extension-command hot paths, each beside what it is measured against: @mem.poke and @mem.peek statements per
 // second against POKE and PEEK (goal: within 2x), posting a full 32768-word sound request (goal: 0.5 ms),
-// @mem.range over a whole slot area against single word reads (goal: 20 ms), and registering every Applesoft key
-// against building the dialect (goal: 1 ms). Nothing sleeps: waits only move a wake-up time.
+// @mem.range over a whole slot area against single word reads (goal: 20 ms), registering every Applesoft key
+// against building the dialect (goal: 1 ms), and PRINT into a file opened by @dos.write against one opened by
+// Ctrl-D WRITE (goal: 1 MB/s, 48 KB under 50 ms). Nothing sleeps: waits only move a wake-up time.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "core/interpreter/interpreter.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
+#include "files/file_layer.h"
 #include "hardware/test_host.h"
 #include "runestring/rune_string.h"
 
@@ -135,6 +138,66 @@ void BM_NewApplesoftDialect(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(applesoft::NewDialectApplesoft());
 }
 BENCHMARK(BM_NewApplesoftDialect)->Unit(benchmark::kMicrosecond);
+
+// A user folder of the benchmark's own, as the process's file layer.
+struct BenchHome {
+  std::filesystem::path home = std::filesystem::temp_directory_path() / "kd_plus_bench_home";
+  BenchHome() {
+    std::filesystem::remove_all(home);
+    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.string()}));
+  }
+  ~BenchHome() {
+    (void)files::Layer()->DOSCLOSEALL();
+    files::SetLayer(nullptr);
+    std::filesystem::remove_all(home);
+  }
+};
+
+// 1 MiB per iteration: 4096 PRINTs of a 255-character string and its CR, into a file the lines open.
+void PrintIntoFile(benchmark::State& state, const std::vector<std::string>& open, const std::string& close) {
+  BenchHome home;
+  Slot slot;
+  if (!slot.Make(state)) return;
+  slot.ent->SetWorkDir("/local/");
+  auto code = std::make_shared<types::Algorithm>();
+  auto pc = std::make_shared<types::CodeRef>(types::CodeRef{.Line = 10});
+  auto run = [&](const std::string& text) {
+    const auto tokens = slot.dialect->Tokenize(runestring::Cast(text));
+    tokens->Open = true;
+    return slot.dialect->ExecuteDirectCommand(*tokens, *slot.ent, code, pc);
+  };
+  (void)run("D$ = CHR$(4)");
+  (void)run("A$ = \"" + std::string(255, 'X') + "\"");
+  const auto print = slot.dialect->Tokenize(runestring::Cast("PRINT A$"));
+  print->Open = true;
+  constexpr int kPrints = 4096;
+  for (auto _ : state) {
+    for (const std::string& statement : open) {
+      if (Error err = run(statement)) {
+        state.SkipWithError(err.Text().c_str());
+        return;
+      }
+    }
+    if (slot.ent->GetOutChannel().empty()) {
+      state.SkipWithError("no channel");
+      return;
+    }
+    for (int n = 0; n < kPrints; n++) (void)slot.dialect->ExecuteDirectCommand(*print, *slot.ent, code, pc);
+    (void)run(close);
+  }
+  const auto size = std::filesystem::file_size(home.home / "Kestrodyn" / "bench.dat");
+  if (size != kPrints * 257u) state.SkipWithError(("the file holds " + std::to_string(size) + " bytes").c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPrints * 257);
+}
+
+void BM_PrintThroughDosWrite(benchmark::State& state) {
+  PrintIntoFile(state, {"@dos.open{\"bench.dat\"}", "@dos.write{\"bench.dat\"}"}, "@dos.close{\"bench.dat\"}");
+}
+BENCHMARK(BM_PrintThroughDosWrite)->Unit(benchmark::kMillisecond);
+void BM_PrintThroughCtrlDWrite(benchmark::State& state) {
+  PrintIntoFile(state, {"PRINT D$;\"OPEN BENCH\"", "PRINT D$;\"WRITE BENCH\""}, "PRINT D$;\"CLOSE BENCH\"");
+}
+BENCHMARK(BM_PrintThroughCtrlDWrite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrodyn::plus

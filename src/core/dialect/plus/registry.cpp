@@ -18,6 +18,12 @@
 #include "core/dialect/plus/plus_debug.h"
 #include "core/dialect/plus/plus_delete.h"
 #include "core/dialect/plus/plus_dir.h"
+#include "core/dialect/plus/plus_dosappend.h"
+#include "core/dialect/plus/plus_doschain.h"
+#include "core/dialect/plus/plus_dosclose.h"
+#include "core/dialect/plus/plus_dosopen.h"
+#include "core/dialect/plus/plus_dosread.h"
+#include "core/dialect/plus/plus_doswrite.h"
 #include "core/dialect/plus/plus_disable_slot.h"
 #include "core/dialect/plus/plus_disable_slot_v.h"
 #include "core/dialect/plus/plus_disk_ii_insert.h"
@@ -91,7 +97,13 @@ const Row kRows[] = {
     {.Family = "cpu", .Name = "zeropage{", .Type = "PlusZeroPage", .Dialects = AI, .Make = Make<PlusZeroPage>},
     {.Family = "debug", .Name = "log{", .Type = "PlusDebug", .Dialects = kLogo, .Make = Make<PlusDebug>},
     {.Family = "disk", .Name = "insert{", .Type = "PlusDiskIIInsert", .Dialects = AI, .Make = Make<PlusDiskIIInsert>},
+    {.Family = "dos", .Name = "append{", .Type = "PlusDOSAPPEND", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusDOSAPPEND>},
     {.Family = "dos", .Name = "cd{", .Type = "PlusCd", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusCd>},
+    {.Family = "dos", .Name = "chain{", .Type = "PlusDOSCHAIN", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusDOSCHAIN>},
+    {.Family = "dos", .Name = "close{", .Type = "PlusDOSCLOSE", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusDOSCLOSE>},
     {.Family = "dos", .Name = "copy{", .Type = "PlusCopy", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusCopy>},
     {.Family = "dos", .Name = "cp{", .Type = "PlusCopy", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusCopy>},
     {.Family = "dos", .Name = "del{", .Type = "PlusDelete", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDelete>},
@@ -101,7 +113,13 @@ const Row kRows[] = {
      .Make = Make<PlusMetaMod>},
     {.Family = "dos", .Name = "mkdir{", .Type = "PlusMkDir", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusMkDir>},
     {.Family = "dos", .Name = "mount{", .Type = "PlusMount", .Subsystem = 21, .Dialects = AI, .Make = Make<PlusMount>},
+    {.Family = "dos", .Name = "open{", .Type = "PlusDOSOPEN", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusDOSOPEN>},
+    {.Family = "dos", .Name = "read{", .Type = "PlusDOSREAD", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusDOSREAD>},
     {.Family = "dos", .Name = "rm{", .Type = "PlusDelete", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDelete>},
+    {.Family = "dos", .Name = "write{", .Type = "PlusDOSWRITE", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusDOSWRITE>},
     {.Family = "log", .Name = "debug{", .Type = "PlusDebug", .Dialects = AI, .Make = Make<PlusDebug>},
     {.Family = "log", .Name = "mode{", .Type = "PlusLogging", .Dialects = AI, .Make = Make<PlusLogging>},
     {.Family = "mem", .Name = "peek{", .Type = "PlusMemPeek", .Dialects = AI, .Make = Make<PlusMemPeek>},

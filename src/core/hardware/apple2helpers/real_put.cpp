@@ -173,7 +173,14 @@ void RealPut(Ent& ent, char32_t ch) {
       return;
     }
     const uint8_t byte = ch == 9 ? ',' : static_cast<uint8_t>(ch & 0xFF);
-    if (auto files = GetDOSFiles()) files->DOSPRINT(files::GetPath(channel), files::GetFilename(channel), {&byte, 1});
+    // Split once per channel, not for every byte, on each slot's task.
+    thread_local std::string lastChannel, path, file;
+    if (channel != lastChannel) {
+      lastChannel = channel;
+      path = files::GetPath(channel);
+      file = files::GetFilename(channel);
+    }
+    if (auto files = GetDOSFiles()) files->DOSPRINT(path, file, {&byte, 1});
     return;
   }
   if (auto files = GetDOSFiles(); files && files->DribbleActive()) {
