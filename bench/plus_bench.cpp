@@ -1,11 +1,16 @@
 // Extension-command hot paths, each beside what it is measured against: @mem.poke and @mem.peek statements per
 // second against POKE and PEEK (goal: within 2x), posting a full 32768-word sound request (goal: 0.5 ms),
 // @mem.range over a whole slot area against single word reads (goal: 20 ms), registering every Applesoft key
-// against building the dialect (goal: 1 ms), and PRINT into a file opened by @dos.write against one opened by
-// Ctrl-D WRITE (goal: 1 MB/s, 48 KB under 50 ms). Nothing sleeps: waits only move a wake-up time.
+// against building the dialect (goal: 1 ms), PRINT into a file opened by @dos.write against one opened by Ctrl-D
+// WRITE (goal: 1 MB/s, 48 KB under 50 ms), @dos.dir of 2,000 files against ls (goal: 50 ms), and @asm.build of
+// 2,000 lines against ca65 and ld65 on the same source (goal: 50 ms). Nothing sleeps: waits only move a wake-up
+// time.
 #include <benchmark/benchmark.h>
+#include <zip.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +18,8 @@
 #include "base/clock.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/dialect.h"
+#include "core/dialect/plus/plus_assemble.h"
+#include "core/dialect/plus/plus_dir.h"
 #include "core/dialect/plus/plus_mem_range.h"
 #include "core/dialect/plus/registry.h"
 #include "core/dialect/plus/sound_mailbox.h"
@@ -198,6 +205,100 @@ void BM_PrintThroughCtrlDWrite(benchmark::State& state) {
   PrintIntoFile(state, {"PRINT D$;\"OPEN BENCH\"", "PRINT D$;\"WRITE BENCH\""}, "PRINT D$;\"CLOSE BENCH\"");
 }
 BENCHMARK(BM_PrintThroughCtrlDWrite)->Unit(benchmark::kMillisecond);
+
+// A named command run in statement form on one STRING value.
+void RunNamed(benchmark::State& state, dialect::CoreFunction& fn, interfaces::Interpretable& ent,
+              const std::string& value) {
+  fn.SetEntity(&ent);
+  types::TokenList args;
+  args.Push(types::NewToken(types::TokenType::STRING, value));
+  for (auto _ : state) {
+    if (Error err = fn.FunctionExecute(args)) {
+      state.SkipWithError(err.Text().c_str());
+      return;
+    }
+  }
+}
+
+void BM_DosDir2000Files(benchmark::State& state) {
+  BenchHome home;
+  const auto dir = home.home / "Kestrodyn" / "many";
+  std::filesystem::create_directories(dir);
+  for (int i = 0; i < 2000; i++) std::ofstream(dir / ("file" + std::to_string(i) + ".txt")) << i;
+  Slot slot;
+  if (!slot.Make(state)) return;
+  slot.ent->SetWorkDir("/local/");
+  PlusDir list;
+  RunNamed(state, list, *slot.ent, "many");
+}
+BENCHMARK(BM_DosDir2000Files)->Unit(benchmark::kMillisecond);
+
+// The same listing from inside a zip archive of 2,000 members, which the layer mounts as a folder.
+void BM_DosDirZipOf2000(benchmark::State& state) {
+  BenchHome home;
+  std::filesystem::create_directories(home.home / "Kestrodyn");
+  const std::string path = (home.home / "Kestrodyn" / "many.zip").string();
+  int zerr = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+  static const char kByte[] = "x";
+  for (int i = 0; za && i < 2000; i++)
+    zip_file_add(za, ("file" + std::to_string(i) + ".txt").c_str(), zip_source_buffer(za, kByte, 1, 0), 0);
+  if (!za || zip_close(za) != 0) {
+    state.SkipWithError("no zip archive made");
+    return;
+  }
+  Slot slot;
+  if (!slot.Make(state)) return;
+  slot.ent->SetWorkDir("/local/");
+  PlusDir list;
+  RunNamed(state, list, *slot.ent, "many.zip");
+}
+BENCHMARK(BM_DosDirZipOf2000)->Unit(benchmark::kMillisecond);
+
+void BM_Ls2000Files(benchmark::State& state) {
+  BenchHome home;
+  const auto dir = home.home / "many";
+  std::filesystem::create_directories(dir);
+  for (int i = 0; i < 2000; i++) std::ofstream(dir / ("file" + std::to_string(i) + ".txt")) << i;
+  const std::string command = "ls -l " + dir.string() + " > /dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("ls failed");
+}
+BENCHMARK(BM_Ls2000Files)->Unit(benchmark::kMillisecond);
+
+// 2,000 lines that both assemblers read the same way: 400 loops of five instructions.
+std::string Source2000() {
+  std::string src;
+  for (int i = 0; i < 400; i++) {
+    const std::string label = "L" + std::to_string(i);
+    src += label + ": LDA #$01\n  STA $0300\n  LDX #$10\n  DEX\n  BNE " + label + "\n";
+  }
+  return src;
+}
+
+void BM_AsmBuild2000Lines(benchmark::State& state) {
+  BenchHome home;
+  std::filesystem::create_directories(home.home / "Kestrodyn");
+  std::ofstream(home.home / "Kestrodyn" / "big.asm") << Source2000();
+  Slot slot;
+  if (!slot.Make(state)) return;
+  PlusAssemble assemble;
+  RunNamed(state, assemble, *slot.ent, "/local/big.asm");
+  if (slot.ent->GetMemory(0x4000) != 0xA9) state.SkipWithError("no code in memory");
+}
+BENCHMARK(BM_AsmBuild2000Lines)->Unit(benchmark::kMillisecond);
+
+void BM_Ca65Ld65On2000Lines(benchmark::State& state) {
+  BenchHome home;
+  std::filesystem::create_directories(home.home);
+  const std::string base = (home.home / "big").string();
+  std::ofstream(base + ".s") << Source2000();
+  const std::string command =
+      "ca65 -o " + base + ".o " + base + ".s && ld65 -t none -o " + base + ".bin " + base + ".o";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("ca65 or ld65 failed (cc65 missing?)");
+}
+BENCHMARK(BM_Ca65Ld65On2000Lines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrodyn::plus

@@ -6,6 +6,7 @@
 
 #include "core/dialect/dialect.h"
 #include "core/dialect/plus/plus_activate_slot.h"
+#include "core/dialect/plus/plus_assemble.h"
 #include "core/dialect/plus/plus_audio_pause.h"
 #include "core/dialect/plus/plus_audio_resume.h"
 #include "core/dialect/plus/plus_audio_stop.h"
@@ -82,6 +83,8 @@ constexpr DialectSet LS = kLogo | kShell;
 constexpr DialectSet ALL = AIL | kShell;
 
 const Row kRows[] = {
+    {.Family = "asm", .Name = "build{", .Type = "PlusAssemble", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAssemble>},
     {.Family = "audio", .Name = "instrument{", .Type = "PlusInstrument", .Dialects = AIL, .Make = Make<PlusInstrument>},
     {.Family = "audio", .Name = "music{", .Type = "PlusMusic", .Dialects = AIL, .Make = Make<PlusMusic>},
     {.Family = "audio", .Name = "pause{", .Type = "PlusAudioPause", .Dialects = AIL, .Make = Make<PlusAudioPause>},
