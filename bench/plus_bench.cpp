@@ -220,16 +220,24 @@ void RunNamed(benchmark::State& state, dialect::CoreFunction& fn, interfaces::In
   }
 }
 
-void BM_DosDir2000Files(benchmark::State& state) {
-  BenchHome home;
-  const auto dir = home.home / "Kestrodyn" / "many";
+void Make2000Files(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
   for (int i = 0; i < 2000; i++) std::ofstream(dir / ("file" + std::to_string(i) + ".txt")) << i;
+}
+
+// @dos.dir of a folder of the user folder, from /local.
+void ListFolder(benchmark::State& state, const std::string& name) {
   Slot slot;
   if (!slot.Make(state)) return;
   slot.ent->SetWorkDir("/local/");
   PlusDir list;
-  RunNamed(state, list, *slot.ent, "many");
+  RunNamed(state, list, *slot.ent, name);
+}
+
+void BM_DosDir2000Files(benchmark::State& state) {
+  BenchHome home;
+  Make2000Files(home.home / "Kestrodyn" / "many");
+  ListFolder(state, "many");
 }
 BENCHMARK(BM_DosDir2000Files)->Unit(benchmark::kMillisecond);
 
@@ -247,19 +255,14 @@ void BM_DosDirZipOf2000(benchmark::State& state) {
     state.SkipWithError("no zip archive made");
     return;
   }
-  Slot slot;
-  if (!slot.Make(state)) return;
-  slot.ent->SetWorkDir("/local/");
-  PlusDir list;
-  RunNamed(state, list, *slot.ent, "many.zip");
+  ListFolder(state, "many.zip");
 }
 BENCHMARK(BM_DosDirZipOf2000)->Unit(benchmark::kMillisecond);
 
 void BM_Ls2000Files(benchmark::State& state) {
   BenchHome home;
   const auto dir = home.home / "many";
-  std::filesystem::create_directories(dir);
-  for (int i = 0; i < 2000; i++) std::ofstream(dir / ("file" + std::to_string(i) + ".txt")) << i;
+  Make2000Files(dir);
   const std::string command = "ls -l " + dir.string() + " > /dev/null";
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) state.SkipWithError("ls failed");
