@@ -2,8 +2,11 @@
 // interpreter each request reaches, the access token handed to a connection, and the instance list in variables.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/client.h"
@@ -19,6 +22,7 @@ namespace kestrodyn::plus {
 namespace {
 
 using testing::S;
+using namespace std::chrono_literals;
 
 // A slot whose remote session only records what it is asked.
 class SessionProbe final : public interfaces::testing::ForwardingEnt {
@@ -164,6 +168,28 @@ TEST_F(ShareTest, GetRemotesFillsTheListAndTheCount) {
   for (const auto& c : cases) EXPECT_EQ(Output(c.line), c.shown) << c.line;
   svc.SetMode(kestrodyn::testing::ServiceDouble::Mode::Error);
   EXPECT_EQ(Output("@share.getremotes{}:PRINT COUNT"), "-1") << "a failed listing, shown by nothing else";
+}
+
+// The requests wait for the service's answer on the client's clock, for 20 s of it at most.
+TEST_F(ShareTest, ASilentServiceHoldsTheSlotForTheReplyWaitOnly) {
+  svc.SetMode(kestrodyn::testing::ServiceDouble::Mode::Silent);
+  for (const char* line : {"COUNT = 5:@share.getremotes{}", R"(@share.connect{"host.example",8581,2})"}) {
+    std::atomic<bool> done{false};
+    const auto from = netClock.NowNanos();
+    std::jthread request([&] {
+      Output(line);
+      done.store(true);
+    });
+    while (!done.load() && netClock.NowNanos() - from < std::chrono::nanoseconds(60s).count()) {
+      netClock.Advance(100ms);
+      std::this_thread::sleep_for(1ms);
+    }
+    request.join();
+    EXPECT_TRUE(done.load()) << line;
+    EXPECT_GE(netClock.NowNanos() - from, std::chrono::nanoseconds(api::Client::kReplyWait).count()) << line;
+  }
+  EXPECT_EQ(Output("PRINT COUNT"), "-1");
+  EXPECT_TRUE(Asked().empty());
 }
 
 TEST_F(ShareTest, MessagesAndControlsDoNothing) {
