@@ -27,6 +27,7 @@
 #include "core/interpreter/interpreter.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
+#include "disk/image_builder.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
 #include "runestring/rune_string.h"
@@ -258,6 +259,33 @@ void BM_DosDirZipOf2000(benchmark::State& state) {
   ListFolder(state, "many.zip");
 }
 BENCHMARK(BM_DosDirZipOf2000)->Unit(benchmark::kMillisecond);
+
+// The same listing from a folder of an 800 KB ProDOS disk (in block order) mounted in drive 0: 2,000 empty files, whose entries
+// fill 154 directory blocks.
+void BM_DosDirDiskOf2000(benchmark::State& state) {
+  BenchHome home;
+  disk::testing::ProDOSImage image(1600);
+  const int folder = image.AddDirectory(disk::testing::ProDOSImage::kVolume, "MANY");
+  for (int i = 0; i < 2000; i++) image.AddEntry(folder, "FILE" + std::to_string(i), 1, 0x04, 0, 0);
+  auto layer = files::Layer();
+  Result<std::string> volume = Error("not written");
+  if (!layer->WriteBytesViaProvider("local", "many.po", image.ProDOSOrdered()))
+    volume = layer->MountDSKImage("local", "many.po", 0);
+  if (!volume.Ok()) {
+    state.SkipWithError(volume.Err().Text().c_str());
+    return;
+  }
+  if (layer->ReadDirViaProvider("disk0/many", "*.*").Files.size() != 2000) {
+    state.SkipWithError("the disk's folder does not list its 2,000 files");
+    return;
+  }
+  Slot slot;
+  if (!slot.Make(state)) return;
+  slot.ent->SetWorkDir(*volume);
+  PlusDir list;
+  RunNamed(state, list, *slot.ent, "many");
+}
+BENCHMARK(BM_DosDirDiskOf2000)->Unit(benchmark::kMillisecond);
 
 void BM_Ls2000Files(benchmark::State& state) {
   BenchHome home;
