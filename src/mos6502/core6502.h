@@ -229,7 +229,9 @@ class Core6502 {
 
   // Running.
   FEResponse FetchExecute();
+  // Runs until an event, a pacing sleep or kSliceCycles cycles.
   FEResponse ExecuteSliced();
+  static constexpr int64_t kSliceCycles = int64_t{1} << 18;
   FEResponse ExecTillHalted();
   FEResponse ExecNCycles(int64_t n);
   bool CheckWarp();
@@ -365,6 +367,8 @@ class Core6502 {
   int64_t eventEnd_ = kExpired;
   // The part of the window's end that does not depend on the receivers.
   int64_t fixedEnd_ = kExpired;
+  // Where the current ExecuteSliced call hands back.
+  int64_t sliceEnd_ = INT64_MAX;
   int64_t handedAt_ = 0;
   bool batched_ = false;
   bool handEach_ = false;

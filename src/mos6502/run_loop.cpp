@@ -213,10 +213,13 @@ inline FEResponse Core6502::AfterSlicedStep() {
 // The reference loop; after each of its instructions the fast path takes
 // over for as long as its event window lasts. An interpreter that has work
 // between instructions without attention keeps every slice on the
-// reference loop.
+// reference loop. A processor that never gets ahead of time (a slow host,
+// a high warp) still hands back after kSliceCycles, so its task can serve
+// what was posted to it; the pacing window carries over to the next call.
 FEResponse Core6502::ExecuteSliced() {
   const machine::SlotView v(*RAM, MemIndex);
   const bool windows = !ExactOnly && Int != nullptr && Int->QuietWithoutAttention();
+  sliceEnd_ = GlobalCycles > INT64_MAX - kSliceCycles ? INT64_MAX : GlobalCycles + kSliceCycles;
   // A recording or a share takes this task's writes in groups; each reference step hands them over, before
   // a pause or a request can look at them.
   memory::ChangeRing::Batch writes;
@@ -235,6 +238,8 @@ FEResponse Core6502::ExecuteSliced() {
       result = RunWindow(v);
       if (result != FE_OK) return result;
     }
+    if (GlobalCycles >= sliceEnd_) [[unlikely]]
+      return FE_OK;
   }
   return FE_OK;
 }
@@ -262,8 +267,8 @@ bool Core6502::OpenWindow() {
       HEATMAP.load(std::memory_order_relaxed) || LastBlankState != blankState_ ||
       static_cast<uint64_t>(GlobalCycles - blankFrom_) >= blankSpan_)
     return false;
-  // The blank state holds up to the end of its stretch.
-  int64_t end = blankFrom_ + static_cast<int64_t>(blankSpan_);
+  // The blank state holds up to the end of its stretch, the slice up to its hand-back.
+  int64_t end = std::min(blankFrom_ + static_cast<int64_t>(blankSpan_), sliceEnd_);
   // Pacing cannot stop the slice below this count: the ticks only grow
   // until the next reference step, and with none yet the first counts.
   const int64_t perTick = chunktime + 1;

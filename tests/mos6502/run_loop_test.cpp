@@ -204,6 +204,31 @@ TEST_F(RunLoopTest, SlicedPacing) {
   m.Poke(0x300, {0xEA});
 }
 
+// A processor that never gets ahead of time (here a warp no host reaches) still hands back now and then, on the
+// reference loop and the fast one alike.
+TEST_F(RunLoopTest, ASliceThatNeverGetsAheadOfTimeStillHandsBack) {
+  Core6502* raw = cpu.get();
+  for (bool exact : {true, false}) {
+    SCOPED_TRACE(exact ? "reference loop" : "fast loop");
+    // Without a hand-back the run would only end here.
+    m.SetCounters({std::make_shared<HaltAfter>(raw, clock, 8 * Core6502::kSliceCycles)});
+    cpu->ExactOnly = exact;
+    cpu->SetWarp(100000.0);
+    cpu->CheckWarp();
+    cpu->PC = 0x300;
+    cpu->Halted = false;
+    clock.ticks.store(1);
+    cpu->ResetSliced();
+    for (int turn = 1; turn <= 3; ++turn) {
+      const int64_t before = cpu->GlobalCycles;
+      EXPECT_EQ(cpu->ExecuteSliced(), FE_OK) << turn;
+      EXPECT_GE(cpu->GlobalCycles - before, Core6502::kSliceCycles);
+      EXPECT_LT(cpu->GlobalCycles - before, Core6502::kSliceCycles + 4);
+    }
+  }
+  cpu->ExactOnly = false;
+}
+
 TEST_F(RunLoopTest, BlockingRunInBasicMode) {
   // 497 NOPs and the final RTS: 1000 cycles.
   std::vector<uint64_t> code(497, 0xEA);
