@@ -1,9 +1,16 @@
 // Extension-command hot paths, each beside what it is measured against: @mem.poke and @mem.peek statements per
 // second against POKE and PEEK (goal: within 2x), posting a full 32768-word sound request (goal: 0.5 ms),
-// @mem.range over a whole slot area against single word reads (goal: 20 ms), and registering every Applesoft key
-// against building the dialect (goal: 1 ms). Nothing sleeps: waits only move a wake-up time.
+// @mem.range over a whole slot area against single word reads (goal: 20 ms), registering every Applesoft key
+// against building the dialect (goal: 1 ms), PRINT into a file opened by @dos.write against one opened by Ctrl-D
+// WRITE (goal: 1 MB/s, 48 KB under 50 ms), @dos.dir of 2,000 files against ls (goal: 50 ms), and @asm.build of
+// 2,000 lines against ca65 and ld65 on the same source (goal: 50 ms). Nothing sleeps: waits only move a wake-up
+// time.
 #include <benchmark/benchmark.h>
+#include <zip.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +18,8 @@
 #include "base/clock.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/dialect.h"
+#include "core/dialect/plus/plus_assemble.h"
+#include "core/dialect/plus/plus_dir.h"
 #include "core/dialect/plus/plus_mem_range.h"
 #include "core/dialect/plus/registry.h"
 #include "core/dialect/plus/sound_mailbox.h"
@@ -18,6 +27,8 @@
 #include "core/interpreter/interpreter.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
+#include "disk/image_builder.h"
+#include "files/file_layer.h"
 #include "hardware/test_host.h"
 #include "runestring/rune_string.h"
 
@@ -135,6 +146,190 @@ void BM_NewApplesoftDialect(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(applesoft::NewDialectApplesoft());
 }
 BENCHMARK(BM_NewApplesoftDialect)->Unit(benchmark::kMicrosecond);
+
+// A user folder of the benchmark's own, as the process's file layer.
+struct BenchHome {
+  std::filesystem::path home = std::filesystem::temp_directory_path() / "kd_plus_bench_home";
+  BenchHome() {
+    std::filesystem::remove_all(home);
+    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.string()}));
+  }
+  ~BenchHome() {
+    (void)files::Layer()->DOSCLOSEALL();
+    files::SetLayer(nullptr);
+    std::filesystem::remove_all(home);
+  }
+};
+
+// 1 MiB per iteration: 4096 PRINTs of a 255-character string and its CR, into a file the lines open.
+void PrintIntoFile(benchmark::State& state, const std::vector<std::string>& open, const std::string& close) {
+  BenchHome home;
+  Slot slot;
+  if (!slot.Make(state)) return;
+  slot.ent->SetWorkDir("/local/");
+  auto code = std::make_shared<types::Algorithm>();
+  auto pc = std::make_shared<types::CodeRef>(types::CodeRef{.Line = 10});
+  auto run = [&](const std::string& text) {
+    const auto tokens = slot.dialect->Tokenize(runestring::Cast(text));
+    tokens->Open = true;
+    return slot.dialect->ExecuteDirectCommand(*tokens, *slot.ent, code, pc);
+  };
+  (void)run("D$ = CHR$(4)");
+  (void)run("A$ = \"" + std::string(255, 'X') + "\"");
+  const auto print = slot.dialect->Tokenize(runestring::Cast("PRINT A$"));
+  print->Open = true;
+  constexpr int kPrints = 4096;
+  for (auto _ : state) {
+    for (const std::string& statement : open) {
+      if (Error err = run(statement)) {
+        state.SkipWithError(err.Text().c_str());
+        return;
+      }
+    }
+    if (slot.ent->GetOutChannel().empty()) {
+      state.SkipWithError("no channel");
+      return;
+    }
+    for (int n = 0; n < kPrints; n++) (void)slot.dialect->ExecuteDirectCommand(*print, *slot.ent, code, pc);
+    (void)run(close);
+  }
+  const auto size = std::filesystem::file_size(home.home / "Kestrodyn" / "bench.dat");
+  if (size != kPrints * 257u) state.SkipWithError(("the file holds " + std::to_string(size) + " bytes").c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPrints * 257);
+}
+
+void BM_PrintThroughDosWrite(benchmark::State& state) {
+  PrintIntoFile(state, {"@dos.open{\"bench.dat\"}", "@dos.write{\"bench.dat\"}"}, "@dos.close{\"bench.dat\"}");
+}
+BENCHMARK(BM_PrintThroughDosWrite)->Unit(benchmark::kMillisecond);
+void BM_PrintThroughCtrlDWrite(benchmark::State& state) {
+  PrintIntoFile(state, {"PRINT D$;\"OPEN BENCH\"", "PRINT D$;\"WRITE BENCH\""}, "PRINT D$;\"CLOSE BENCH\"");
+}
+BENCHMARK(BM_PrintThroughCtrlDWrite)->Unit(benchmark::kMillisecond);
+
+// A named command run in statement form on one STRING value.
+void RunNamed(benchmark::State& state, dialect::CoreFunction& fn, interfaces::Interpretable& ent,
+              const std::string& value) {
+  fn.SetEntity(&ent);
+  types::TokenList args;
+  args.Push(types::NewToken(types::TokenType::STRING, value));
+  for (auto _ : state) {
+    if (Error err = fn.FunctionExecute(args)) {
+      state.SkipWithError(err.Text().c_str());
+      return;
+    }
+  }
+}
+
+void Make2000Files(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  for (int i = 0; i < 2000; i++) std::ofstream(dir / ("file" + std::to_string(i) + ".txt")) << i;
+}
+
+// @dos.dir of a folder of the user folder, from /local.
+void ListFolder(benchmark::State& state, const std::string& name) {
+  Slot slot;
+  if (!slot.Make(state)) return;
+  slot.ent->SetWorkDir("/local/");
+  PlusDir list;
+  RunNamed(state, list, *slot.ent, name);
+}
+
+void BM_DosDir2000Files(benchmark::State& state) {
+  BenchHome home;
+  Make2000Files(home.home / "Kestrodyn" / "many");
+  ListFolder(state, "many");
+}
+BENCHMARK(BM_DosDir2000Files)->Unit(benchmark::kMillisecond);
+
+// The same listing from inside a zip archive of 2,000 members, which the layer mounts as a folder.
+void BM_DosDirZipOf2000(benchmark::State& state) {
+  BenchHome home;
+  std::filesystem::create_directories(home.home / "Kestrodyn");
+  const std::string path = (home.home / "Kestrodyn" / "many.zip").string();
+  int zerr = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+  static const char kByte[] = "x";
+  for (int i = 0; za && i < 2000; i++)
+    zip_file_add(za, ("file" + std::to_string(i) + ".txt").c_str(), zip_source_buffer(za, kByte, 1, 0), 0);
+  if (!za || zip_close(za) != 0) {
+    state.SkipWithError("no zip archive made");
+    return;
+  }
+  ListFolder(state, "many.zip");
+}
+BENCHMARK(BM_DosDirZipOf2000)->Unit(benchmark::kMillisecond);
+
+// The same listing from a folder of an 800 KB ProDOS disk (in block order) mounted in drive 0: 2,000 empty files, whose entries
+// fill 154 directory blocks.
+void BM_DosDirDiskOf2000(benchmark::State& state) {
+  BenchHome home;
+  disk::testing::ProDOSImage image(1600);
+  const int folder = image.AddDirectory(disk::testing::ProDOSImage::kVolume, "MANY");
+  for (int i = 0; i < 2000; i++) image.AddEntry(folder, "FILE" + std::to_string(i), 1, 0x04, 0, 0);
+  auto layer = files::Layer();
+  Result<std::string> volume = Error("not written");
+  if (!layer->WriteBytesViaProvider("local", "many.po", image.ProDOSOrdered()))
+    volume = layer->MountDSKImage("local", "many.po", 0);
+  if (!volume.Ok()) {
+    state.SkipWithError(volume.Err().Text().c_str());
+    return;
+  }
+  if (layer->ReadDirViaProvider("disk0/many", "*.*").Files.size() != 2000) {
+    state.SkipWithError("the disk's folder does not list its 2,000 files");
+    return;
+  }
+  Slot slot;
+  if (!slot.Make(state)) return;
+  slot.ent->SetWorkDir(*volume);
+  PlusDir list;
+  RunNamed(state, list, *slot.ent, "many");
+}
+BENCHMARK(BM_DosDirDiskOf2000)->Unit(benchmark::kMillisecond);
+
+void BM_Ls2000Files(benchmark::State& state) {
+  BenchHome home;
+  const auto dir = home.home / "many";
+  Make2000Files(dir);
+  const std::string command = "ls -l " + dir.string() + " > /dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("ls failed");
+}
+BENCHMARK(BM_Ls2000Files)->Unit(benchmark::kMillisecond);
+
+// 2,000 lines that both assemblers read the same way: 400 loops of five instructions.
+std::string Source2000() {
+  std::string src;
+  for (int i = 0; i < 400; i++) {
+    const std::string label = "L" + std::to_string(i);
+    src += label + ": LDA #$01\n  STA $0300\n  LDX #$10\n  DEX\n  BNE " + label + "\n";
+  }
+  return src;
+}
+
+void BM_AsmBuild2000Lines(benchmark::State& state) {
+  BenchHome home;
+  std::filesystem::create_directories(home.home / "Kestrodyn");
+  std::ofstream(home.home / "Kestrodyn" / "big.asm") << Source2000();
+  Slot slot;
+  if (!slot.Make(state)) return;
+  PlusAssemble assemble;
+  RunNamed(state, assemble, *slot.ent, "/local/big.asm");
+  if (slot.ent->GetMemory(0x4000) != 0xA9) state.SkipWithError("no code in memory");
+}
+BENCHMARK(BM_AsmBuild2000Lines)->Unit(benchmark::kMillisecond);
+
+void BM_Ca65Ld65On2000Lines(benchmark::State& state) {
+  BenchHome home;
+  std::filesystem::create_directories(home.home);
+  const std::string base = (home.home / "big").string();
+  std::ofstream(base + ".s") << Source2000();
+  const std::string command =
+      "ca65 -o " + base + ".o " + base + ".s && ld65 -t none -o " + base + ".bin " + base + ".o";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("ca65 or ld65 failed (cc65 missing?)");
+}
+BENCHMARK(BM_Ca65Ld65On2000Lines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrodyn::plus

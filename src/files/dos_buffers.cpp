@@ -94,6 +94,18 @@ Error FileLayer::DOSWRITE(const std::string& path, const std::string& file, int6
   return {};
 }
 
+Error FileLayer::DOSAPPEND(const std::string& path, const std::string& file) {
+  std::lock_guard lock(dosMu_);
+  auto it = buffers_.find(utils::LowerASCII(BufferKey(path, file)));
+  if (it == buffers_.end()) return Error(kNotOpen);
+  filerecord::FileRecord& r = it->second.rec;
+  if (r.RecordSize != 0) return Error("FILE NOT SEQUENTIAL");
+  r.Locked = true;
+  r.PositionRead = -1;
+  r.PositionWrite = static_cast<int64_t>(r.Content.size());
+  return {};
+}
+
 Error FileLayer::Print(Buffer& b, std::string_view bytes) {
   filerecord::FileRecord& r = b.rec;
   if (!r.Locked || r.PositionWrite < 0) return Error(kNotWriteMode);
@@ -104,6 +116,7 @@ Error FileLayer::Print(Buffer& b, std::string_view bytes) {
     }
     return {};
   }
+  if (r.PositionWrite + static_cast<int64_t>(bytes.size()) > kMaxDOSFileBytes) return Error("DISK FULL");
   if (static_cast<int64_t>(r.Content.size()) > r.PositionWrite) r.Content.resize(static_cast<size_t>(r.PositionWrite));
   r.Content.insert(r.Content.end(), bytes.begin(), bytes.end());
   r.PositionWrite += static_cast<int64_t>(bytes.size());
@@ -115,6 +128,14 @@ Error FileLayer::DOSPRINT(const std::string& path, const std::string& file, std:
   auto it = buffers_.find(utils::LowerASCII(BufferKey(path, file)));
   if (it == buffers_.end()) return Error(kNotOpen);
   return Print(it->second, bytes);
+}
+
+bool FileLayer::DOSPRINTLower(const std::string& lowerKey, std::string_view bytes) {
+  std::lock_guard lock(dosMu_);
+  auto it = buffers_.find(lowerKey);
+  if (it == buffers_.end()) return false;
+  (void)Print(it->second, bytes);
+  return true;
 }
 
 DOSInputResult FileLayer::DOSINPUT(const std::string& path, const std::string& file) {

@@ -125,7 +125,13 @@ class FileLayer : public FileStore {
   Error DOSOPEN(const std::string& path, const std::string& file, int64_t recordSize);
   Error DOSREAD(const std::string& path, const std::string& file, int64_t record);
   Error DOSWRITE(const std::string& path, const std::string& file, int64_t record);
+  // Write mode at the end of a sequential buffer's content: "FILE NOT SEQUENTIAL" for one with a record size.
+  Error DOSAPPEND(const std::string& path, const std::string& file);
+  // A sequential buffer takes no byte past kMaxDOSFileBytes: "DISK FULL".
   Error DOSPRINT(const std::string& path, const std::string& file, std::string_view bytes);
+  // DOSPRINT by a key already lower-cased, for output that arrives a byte at a time; false when no buffer is open
+  // under it (a buffer that is open but refuses the bytes takes them as dropped).
+  bool DOSPRINTLower(const std::string& lowerKey, std::string_view bytes);
   DOSInputResult DOSINPUT(const std::string& path, const std::string& file);
   Error DOSCLOSE(const std::string& path, const std::string& file);
   // Writes back every written buffer, drops them all, and returns the first

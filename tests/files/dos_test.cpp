@@ -111,6 +111,33 @@ TEST_F(DOS, AFilePastTheBoundIsNotOpened) {
   EXPECT_FALSE(layer->DOSCLOSE("local", "edge.t"));
 }
 
+// A program printing in a loop cannot grow a buffer without bound.
+TEST_F(DOS, PrintingStopsAtTheBound) {
+  ASSERT_FALSE(layer->DOSOPEN("local", "full.t", 0));
+  ASSERT_FALSE(layer->DOSWRITE("local", "full.t", 0));
+  const std::string block(1 << 20, 'x');
+  for (int64_t i = 0; i < FileLayer::kMaxDOSFileBytes / (1 << 20); i++)
+    ASSERT_FALSE(layer->DOSPRINT("local", "full.t", block));
+  EXPECT_EQ(layer->DOSPRINT("local", "full.t", "y").Text(), "DISK FULL");
+  EXPECT_TRUE(layer->DOSPRINTLower("local/full.t", "y")) << "open, so taken and dropped";
+  EXPECT_FALSE(layer->DOSPRINTLower("local/none.t", "y"));
+  ASSERT_FALSE(layer->DOSCLOSE("local", "full.t"));
+  EXPECT_EQ(fs::file_size(user / "full.t"), static_cast<uintmax_t>(FileLayer::kMaxDOSFileBytes));
+}
+
+TEST_F(DOS, AppendWritesAfterTheContentOfSequentialFilesOnly) {
+  fs::create_directories(user);
+  std::ofstream(user / "log.t") << "A\r";
+  EXPECT_EQ(layer->DOSAPPEND("local", "log.t").Text(), "FILE NOT OPEN");
+  ASSERT_FALSE(layer->DOSOPEN("local", "log.t", 0));
+  ASSERT_FALSE(layer->DOSAPPEND("LOCAL", "LOG.T"));
+  ASSERT_FALSE(layer->DOSPRINT("local", "log.t", "B\r"));
+  ASSERT_FALSE(layer->DOSCLOSE("local", "log.t"));
+  EXPECT_EQ(Get(user / "log.t"), "A\rB\r");
+  ASSERT_FALSE(layer->DOSOPEN("local", "rand.t", 10));
+  EXPECT_EQ(layer->DOSAPPEND("local", "rand.t").Text(), "FILE NOT SEQUENTIAL");
+}
+
 TEST_F(DOS, MissingFilesAndClosedBuffers) {
   EXPECT_EQ(layer->DOSREAD("local", "none.t", 0).Text(), "FILE NOT OPEN");
   EXPECT_EQ(layer->DOSWRITE("local", "none.t", 0).Text(), "FILE NOT OPEN");

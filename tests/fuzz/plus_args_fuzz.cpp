@@ -1,7 +1,7 @@
-// Fuzz entry for the extension commands in a real Applesoft slot: any command, given up to eight NUMBER, STRING or
-// UNKNOWN values in statement or expression form, returns once the slot's restart is requested (after at most 1 s
-// of fake time), and writes no word of another slot. No service is configured, so requests fail at once. Each
-// input picks the command, the form and the values.
+// Fuzz entry for the extension commands of a real Applesoft slot (no network service: its requests fail at once):
+// any command, given up to eight NUMBER, STRING or UNKNOWN values in statement or expression form, returns once
+// the slot's restart is requested (after at most 1 s of fake time), and writes no word of another slot. Each input
+// picks the command, the form and the values.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -57,6 +57,7 @@ struct Harness {
     dialect = applesoft::NewDialectApplesoft();
     auto made = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
     if (made) ent = *made;
+    if (ent) workDir = ent->GetWorkDir();
     for (const plus::Row& row : plus::Rows()) {
       if (!(row.Dialects & plus::kApplesoft)) continue;
       keys.push_back("@" + std::string(row.Family) + "." + std::string(row.Name));
@@ -73,6 +74,7 @@ struct Harness {
   std::shared_ptr<applesoft::DialectApplesoft> dialect;
   std::shared_ptr<interpreter::Interpreter> ent;
   std::vector<std::string> keys;
+  std::string workDir;
   int strayWrites = 0;
 };
 
@@ -110,11 +112,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fn->SetQuery(false);
   KD_FUZZ_CHECK(h.strayWrites == 0);
 
-  // The next input starts on a quiet slot: no restart, no pending sound, no child, no recording.
+  // The next input starts on a quiet slot: no restart, no pending sound, no child, no recording, no open file.
   h.mm->IntSetSlotRestart(0, false);
   h.mm->IntSetSlotInterrupt(0, false);
   h.mm->WriteGlobal(memory::cell::SoundMailbox, 0);
   h.ent->SetChild(nullptr);
   h.ent->StopRecordingHard();
+  (void)files::Layer()->DOSCLOSEALL();
+  h.ent->SetOutChannel("");
+  h.ent->SetInChannel("");
+  h.ent->SetWorkDir(h.workDir);
   return 0;
 }

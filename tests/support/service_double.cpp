@@ -472,7 +472,8 @@ FakeService::Frames ServiceDouble::ListInstances(Request& r) {
   {
     std::lock_guard lock(mu_);
     for (const auto& ri : instances_) {
-      if (ri.Host.find(r.rest) == std::string::npos) continue;
+      // "all", what @share.getremotes asks by default, is every instance; other filters are part of a host.
+      if (r.rest != "all" && ri.Host.find(r.rest) == std::string::npos) continue;
       w.StartObject();
       w.Key("Host");
       w.String(ri.Host.c_str());

@@ -259,6 +259,9 @@ void Asm6502::Define(std::string_view name, int64_t value) {
 }
 
 void Asm6502::Emit(int64_t byte) {
+  // A byte past $FFFF has no 6502 address: stored at it, it would land in auxiliary memory and the slot's cells.
+  if (address_ > 0xFFFF && !rangeError_)
+    rangeError_ = PassResult{blocks_, lineIndex_, std::string(lineText_), Error("Code past $FFFF")};
   blocks_[blockStart_].push_back(static_cast<uint8_t>(byte & 0xFF));
   ++address_;
 }

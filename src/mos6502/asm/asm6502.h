@@ -108,7 +108,7 @@ class Asm6502 {
   std::unordered_set<std::string> defined_;
   std::map<std::string, ForwardRead> forwardReads_;
   bool placeholder_ = false;  // the operand read an unknown symbol
-  // A branch out of reach: an error once the addresses are final.
+  // A branch out of reach, or code past $FFFF: an error once the addresses are final.
   std::optional<PassResult> rangeError_;
 };
 

@@ -75,6 +75,8 @@ TEST(PassesTest, FailingRunsReportTheirLine) {
       {"  NOP\n  JSR NOWHERE\n  RTS", "Unresolved Symbol (2nd pass): NOWHERE", 1, "JSR NOWHERE", 2, "EA"},
       // A failing first pass ends the run, forward reference or not.
       {"  JMP LATER\n  NOP\n  XYZ\nLATER: RTS", "Parse error: [XYZ]", 2, "XYZ", 1, "4C EF BE EA"},
+      // The 6502 has no address past $FFFF.
+      {"  ORG $FFFE\n  NOP\n  .byte 1,2", "Code past $FFFF", 2, "  .byte 1,2", 1, "FFFE: EA 01"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,16 +17,14 @@
 #include "api/client.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/standard_command_onerr.h"
+#include "core/dialect/plus/program_chain.h"
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
-#include "core/hardware/apple2helpers/dos_files.h"
-#include "core/interfaces/command_list.h"
-#include "core/interfaces/commander.h"
+#include "core/hardware/apple2helpers/layer_files.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/memory_map.h"
-#include "core/types/entity_state.h"
 #include "files/file_layer.h"
 #include "files/file_meta.h"
 #include "files/path.h"
@@ -42,49 +39,11 @@ using interfaces::Interpretable;
 const Error kSyntax("SYNTAX ERROR");
 const Error kRange("RANGE ERROR");
 const Error kNotFound("FILE NOT FOUND");
-const Error kNotOpen("FILE NOT OPEN");
 
 constexpr int64_t kDefaultAddress = 0x4000;
 // Loads and saves stay inside the 64 K the 6502 sees: past it lie auxiliary memory and the next slot.
 constexpr int64_t kAddressSpace = 0x10000;
 constexpr int64_t kMaxOption = 2147483647;
-
-// Printed output to an open file reaches the layer's buffer through character output's one DOS-file hook. This
-// sits in that hook in front of whatever was there and passes on every path the layer holds no buffer for.
-class LayerFiles final : public apple2helpers::DOSFiles {
- public:
-  explicit LayerFiles(std::shared_ptr<apple2helpers::DOSFiles> next) : next_(std::move(next)) {}
-
-  void DOSPRINT(const std::string& path, const std::string& file, std::span<const uint8_t> bytes) override {
-    auto layer = files::Layer();
-    if (layer && layer->IsOpen(path + "/" + file)) {
-      // A buffer that left write mode takes nothing; the text is dropped as it would be with no buffer.
-      (void)layer->DOSPRINT(path, file,
-                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-      return;
-    }
-    if (next_) next_->DOSPRINT(path, file, bytes);
-  }
-  bool DribbleActive() override { return next_ && next_->DribbleActive(); }
-  void DOSDRIBBLEDATA(std::span<const uint8_t> bytes) override {
-    if (next_) next_->DOSDRIBBLEDATA(bytes);
-  }
-
- private:
-  std::shared_ptr<apple2helpers::DOSFiles> next_;
-};
-
-// Puts the layer's sink into the hook once; the hook's chain alone owns it, so a live weak pointer means it is
-// still in the chain.
-void InstallLayerFiles() {
-  static std::mutex mu;
-  static std::weak_ptr<LayerFiles> installed;
-  const std::lock_guard lock(mu);
-  if (!installed.expired()) return;
-  auto sink = std::make_shared<LayerFiles>(apple2helpers::GetDOSFiles());
-  installed = sink;
-  apple2helpers::SetDOSFiles(std::move(sink));
-}
 
 std::string_view Trim(std::string_view s) {
   const size_t b = s.find_first_not_of(' ');
@@ -260,35 +219,14 @@ Error BSave(Interpretable& ent, std::string_view rest) {
 Error RunFile(Interpretable& ent, std::string_view rest, bool chain) {
   const std::string path = JoinWorkDir(ent, dialect::Lower(rest));
   if (Error err = CheckPath(files::GetPath(path), files::GetFilename(path))) return err;
-  auto dia = ent.GetDialect();
-  std::shared_ptr<interfaces::Commander> load = dia ? dia->GetCommands().Get("load") : nullptr;
-  // Without a LOAD command in the language there is no program file to find.
-  if (!load) return kNotFound;
-  types::TokenList name;
-  name.Open = true;
-  name.Push(types::NewToken(types::TokenType::STRING, path));
-  auto scope = std::make_shared<types::Algorithm>(ent.GetCode());
-  const auto lpc = ent.GetLPC();
-  if (Error err = load->Execute(nullptr, ent, name, scope, lpc ? *lpc : types::CodeRef{}).second) return err;
+  if (Error err = plus::LoadProgram(ent, path)) return err;
   if (!chain) {
     ent.Run(false);
     // The run loop must not step past the first statement once the printing statement returns.
     if (auto pc = ent.GetPC()) pc->SubIndex = -1;
     return {};
   }
-  const int64_t first = ent.GetCode().GetLowIndex();
-  if (first < 0) {
-    // Nothing to continue at: the program ends here instead of running on from line -1.
-    ent.EndProgram();
-    return {};
-  }
-  auto pc = ent.GetPC();
-  pc->Line = first;
-  pc->Statement = 0;
-  pc->Token = 0;
-  pc->SubIndex = -1;
-  ent.SetPC(pc);
-  ent.SetState(types::EntityState::RUNNING);
+  plus::ContinueAtFirstLine(ent);
   return {};
 }
 
@@ -325,7 +263,7 @@ Error ReadWrite(Interpretable& ent, std::string_view rest, bool write) {
     return {};
   }
   if (Error err = (*layer)->DOSWRITE(d->dir, d->file, record)) return err;
-  InstallLayerFiles();
+  apple2helpers::UseLayerFiles();
   ent.SetOutChannel(d->full);
   return {};
 }
@@ -335,20 +273,8 @@ Error Append(Interpretable& ent, std::string_view rest) {
   if (!d) return d.Err();
   auto layer = Layer();
   if (!layer) return layer.Err();
-  Error err = kNotOpen;
-  (*layer)->WithBuffer(d->dir + "/" + d->file, [&](filerecord::FileRecord* r) {
-    if (!r) return;
-    if (r->RecordSize != 0) {
-      err = Error("FILE NOT SEQUENTIAL");
-      return;
-    }
-    r->Locked = true;
-    r->PositionRead = -1;
-    r->PositionWrite = static_cast<int64_t>(r->Content.size());
-    err = {};
-  });
-  if (err) return err;
-  InstallLayerFiles();
+  if (Error err = (*layer)->DOSAPPEND(d->dir, d->file)) return err;
+  apple2helpers::UseLayerFiles();
   ent.SetOutChannel(d->full);
   return {};
 }

@@ -39,20 +39,37 @@
 
 #include "core/dialect/dialect.h"
 #include "core/dialect/plus/plus_activate_slot.h"
+#include "core/dialect/plus/plus_alloc_control.h"
+#include "core/dialect/plus/plus_assemble.h"
 #include "core/dialect/plus/plus_audio_pause.h"
 #include "core/dialect/plus/plus_audio_resume.h"
 #include "core/dialect/plus/plus_audio_stop.h"
 #include "core/dialect/plus/plus_boot_time.h"
 #include "core/dialect/plus/plus_catalog.h"
+#include "core/dialect/plus/plus_cd.h"
+#include "core/dialect/plus/plus_connect.h"
+#include "core/dialect/plus/plus_copy.h"
 #include "core/dialect/plus/plus_cpu_throttle.h"
 #include "core/dialect/plus/plus_custom_sound.h"
 #include "core/dialect/plus/plus_debug.h"
+#include "core/dialect/plus/plus_delete.h"
+#include "core/dialect/plus/plus_dir.h"
 #include "core/dialect/plus/plus_disable_slot.h"
 #include "core/dialect/plus/plus_disable_slot_v.h"
 #include "core/dialect/plus/plus_disk_ii_insert.h"
+#include "core/dialect/plus/plus_dosappend.h"
+#include "core/dialect/plus/plus_doschain.h"
+#include "core/dialect/plus/plus_dosclose.h"
+#include "core/dialect/plus/plus_dosopen.h"
+#include "core/dialect/plus/plus_dosread.h"
+#include "core/dialect/plus/plus_doswrite.h"
 #include "core/dialect/plus/plus_enable_slot.h"
+#include "core/dialect/plus/plus_end_remotes.h"
 #include "core/dialect/plus/plus_exit.h"
+#include "core/dialect/plus/plus_get_controls.h"
 #include "core/dialect/plus/plus_get_disk.h"
+#include "core/dialect/plus/plus_get_msgs.h"
+#include "core/dialect/plus/plus_get_remotes.h"
 #include "core/dialect/plus/plus_input_switch.h"
 #include "core/dialect/plus/plus_instrument.h"
 #include "core/dialect/plus/plus_joy_toggle.h"
@@ -60,7 +77,10 @@
 #include "core/dialect/plus/plus_mem_peek.h"
 #include "core/dialect/plus/plus_mem_poke.h"
 #include "core/dialect/plus/plus_mem_range.h"
+#include "core/dialect/plus/plus_meta_mod.h"
+#include "core/dialect/plus/plus_mk_dir.h"
 #include "core/dialect/plus/plus_monitor.h"
+#include "core/dialect/plus/plus_mount.h"
 #include "core/dialect/plus/plus_music.h"
 #include "core/dialect/plus/plus_no_audio.h"
 #include "core/dialect/plus/plus_no_break.h"
@@ -74,6 +94,9 @@
 #include "core/dialect/plus/plus_record_start.h"
 #include "core/dialect/plus/plus_record_stop.h"
 #include "core/dialect/plus/plus_select_slot.h"
+#include "core/dialect/plus/plus_send_msg.h"
+#include "core/dialect/plus/plus_share_command.h"
+#include "core/dialect/plus/plus_share_input.h"
 #include "core/dialect/plus/plus_slot_do.h"
 #include "core/dialect/plus/plus_slot_id.h"
 #include "core/dialect/plus/plus_sound.h"
@@ -81,6 +104,7 @@
 #include "core/dialect/plus/plus_switch_cpu.h"
 #include "core/dialect/plus/plus_test.h"
 #include "core/dialect/plus/plus_thaw.h"
+#include "core/dialect/plus/plus_transfer.h"
 #include "core/dialect/plus/plus_trigger_def.h"
 #include "core/dialect/plus/plus_txs.h"
 #include "core/dialect/plus/plus_up_time.h"
@@ -107,6 +131,8 @@ constexpr DialectSet LS = kLogo | kShell;
 constexpr DialectSet ALL = AIL | kShell;
 
 const Row kRows[] = {
+    {.Family = "asm", .Name = "build{", .Type = "PlusAssemble", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAssemble>},
     {.Family = "audio", .Name = "instrument{", .Type = "PlusInstrument", .Dialects = AIL, .Make = Make<PlusInstrument>},
     {.Family = "audio", .Name = "music{", .Type = "PlusMusic", .Dialects = AIL, .Make = Make<PlusMusic>},
     {.Family = "audio", .Name = "pause{", .Type = "PlusAudioPause", .Dialects = AIL, .Make = Make<PlusAudioPause>},
@@ -197,12 +223,55 @@ const Row kRows[] = {
     {.Family = "cpu", .Name = "zeropage{", .Type = "PlusZeroPage", .Dialects = AI, .Make = Make<PlusZeroPage>},
     {.Family = "debug", .Name = "log{", .Type = "PlusDebug", .Dialects = kLogo, .Make = Make<PlusDebug>},
     {.Family = "disk", .Name = "insert{", .Type = "PlusDiskIIInsert", .Dialects = AI, .Make = Make<PlusDiskIIInsert>},
+    {.Family = "dos", .Name = "append{", .Type = "PlusDOSAPPEND", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusDOSAPPEND>},
+    {.Family = "dos", .Name = "cd{", .Type = "PlusCd", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusCd>},
+    {.Family = "dos", .Name = "chain{", .Type = "PlusDOSCHAIN", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusDOSCHAIN>},
+    {.Family = "dos", .Name = "close{", .Type = "PlusDOSCLOSE", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusDOSCLOSE>},
+    {.Family = "dos", .Name = "copy{", .Type = "PlusCopy", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusCopy>},
+    {.Family = "dos", .Name = "cp{", .Type = "PlusCopy", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusCopy>},
+    {.Family = "dos", .Name = "del{", .Type = "PlusDelete", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDelete>},
+    {.Family = "dos", .Name = "dir{", .Type = "PlusDir", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDir>},
+    {.Family = "dos", .Name = "ls{", .Type = "PlusDir", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDir>},
+    {.Family = "dos", .Name = "meta{", .Type = "PlusMetaMod", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusMetaMod>},
+    {.Family = "dos", .Name = "mkdir{", .Type = "PlusMkDir", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusMkDir>},
+    {.Family = "dos", .Name = "mount{", .Type = "PlusMount", .Subsystem = 21, .Dialects = AI, .Make = Make<PlusMount>},
+    {.Family = "dos", .Name = "open{", .Type = "PlusDOSOPEN", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusDOSOPEN>},
+    {.Family = "dos", .Name = "read{", .Type = "PlusDOSREAD", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusDOSREAD>},
+    {.Family = "dos", .Name = "rm{", .Type = "PlusDelete", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDelete>},
+    {.Family = "dos", .Name = "write{", .Type = "PlusDOSWRITE", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusDOSWRITE>},
     {.Family = "log", .Name = "debug{", .Type = "PlusDebug", .Dialects = AI, .Make = Make<PlusDebug>},
     {.Family = "log", .Name = "mode{", .Type = "PlusLogging", .Dialects = AI, .Make = Make<PlusLogging>},
     {.Family = "mem", .Name = "peek{", .Type = "PlusMemPeek", .Dialects = AI, .Make = Make<PlusMemPeek>},
     {.Family = "mem", .Name = "poke{", .Type = "PlusMemPoke", .Dialects = AI, .Make = Make<PlusMemPoke>},
     {.Family = "mem", .Name = "range{", .Type = "PlusMemRange", .Dialects = AI, .Make = Make<PlusMemRange>},
     {.Family = "paddle", .Name = "swap{", .Type = "PlusJoyToggle", .Dialects = AIL, .Make = Make<PlusJoyToggle>},
+    {.Family = "share", .Name = "command{", .Type = "PlusShareCommand", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusShareCommand>},
+    {.Family = "share", .Name = "connect{", .Type = "PlusConnect", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusConnect>},
+    {.Family = "share", .Name = "controls{", .Type = "PlusAllocControl", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAllocControl>},
+    {.Family = "share", .Name = "endremotes{", .Type = "PlusEndRemotes", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusEndRemotes>},
+    {.Family = "share", .Name = "getcontrol{", .Type = "PlusGetControls", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusGetControls>},
+    {.Family = "share", .Name = "getmessages{", .Type = "PlusGetMsgs", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusGetMsgs>},
+    {.Family = "share", .Name = "getremotes{", .Type = "PlusGetRemotes", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusGetRemotes>},
+    {.Family = "share", .Name = "input{", .Type = "PlusShareInput", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusShareInput>},
+    {.Family = "share", .Name = "sendmessage{", .Type = "PlusSendMsg", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusSendMsg>},
+    {.Family = "share", .Name = "transfer{", .Type = "PlusTransfer", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusTransfer>},
     {.Family = "slot", .Name = "disable{", .Type = "PlusDisableSlotV", .Dialects = AI, .Make = Make<PlusDisableSlotV>},
     {.Family = "slot", .Name = "enable{", .Type = "PlusEnableSlot", .Dialects = AI, .Make = Make<PlusEnableSlot>},
     {.Family = "slot", .Name = "exec{", .Type = "PlusSlotDo", .Dialects = AI, .Make = Make<PlusSlotDo>},
@@ -210,6 +279,8 @@ const Row kRows[] = {
     {.Family = "slot", .Name = "select{", .Type = "PlusSelectSlot", .Dialects = AI, .Make = Make<PlusSelectSlot>},
     {.Family = "system", .Name = "boottime{", .Type = "PlusBootTime", .Dialects = ALL, .Make = Make<PlusBootTime>},
     {.Family = "system", .Name = "catalog{", .Type = "PlusCatalog", .Dialects = AI, .Make = Make<PlusCatalog>},
+    {.Family = "system", .Name = "connect{", .Type = "PlusConnect", .Subsystem = 21, .Dialects = kShell,
+     .Make = Make<PlusConnect>},
     {.Family = "system", .Name = "cputhrottle{", .Type = "PlusCPUThrottle", .Dialects = LS,
      .Make = Make<PlusCPUThrottle>},
     {.Family = "system", .Name = "disableslot{", .Type = "PlusDisableSlot", .Dialects = AI,

@@ -22,6 +22,11 @@ LayerPtr GFX(SlotAccess& s, const std::string& name);
 // The selected text layer and its buffer.
 LayerPtr SelectedLayer(SlotAccess& s);
 types::TextBuffer& Text(SlotAccess& s);
+template <class T>
+types::TextBuffer& TextOf(T& t) {
+  SlotOf s(t);
+  return Text(s);
+}
 // Names the slot's selected text layer, touching no layer.
 void SetTextSelect(int slot, const std::string& id);
 

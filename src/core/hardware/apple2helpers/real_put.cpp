@@ -28,10 +28,7 @@ std::shared_ptr<DOSFiles>& Files() {
   return files;
 }
 
-types::TextBuffer& T(Ent& ent) {
-  SlotOf s(ent);
-  return detail::Text(s);
-}
+using detail::TextOf;
 
 size_t RuneCount(const std::string& s) {
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
@@ -141,7 +138,7 @@ std::shared_ptr<DOSFiles> GetDOSFiles() {
 }
 
 void RealPut(Ent& ent, char32_t ch) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   if (ent.IsBreakable() && ent.GetBuffer().Runes.find(char32_t{3}) != std::u32string::npos) ent.SetSpeed(255);
   if (ch == 10 && ent.IsDosCommand() && !ent.GetDosBuffer().empty()) {
     RunDosCommand(ent);
@@ -173,7 +170,14 @@ void RealPut(Ent& ent, char32_t ch) {
       return;
     }
     const uint8_t byte = ch == 9 ? ',' : static_cast<uint8_t>(ch & 0xFF);
-    if (auto files = GetDOSFiles()) files->DOSPRINT(files::GetPath(channel), files::GetFilename(channel), {&byte, 1});
+    // Split once per channel, not for every byte, on each slot's task.
+    thread_local std::string lastChannel, path, file;
+    if (channel != lastChannel) {
+      lastChannel = channel;
+      path = files::GetPath(channel);
+      file = files::GetFilename(channel);
+    }
+    if (auto files = GetDOSFiles()) files->DOSPRINT(path, file, {&byte, 1});
     return;
   }
   if (auto files = GetDOSFiles(); files && files->DribbleActive()) {
@@ -186,19 +190,19 @@ void RealPut(Ent& ent, char32_t ch) {
 }
 
 std::pair<int, int> GetRealCursorPos(Ent& ent) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   return {t.CX, t.CY};
 }
 
 void SetRealCursorPos(Ent& ent, int x, int y) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   t.CX = x;
   t.CY = y;
   t.Repos();
 }
 
 std::tuple<int, int, int, int, int, int> GetRealWindow(Ent& ent) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   const types::TextSize f = t.Font;
   const int xs = f >= 4 && f <= 15 ? 1 << (f >> 2) : 1;
   const int ys = 1 << (f % 4);
@@ -206,7 +210,7 @@ std::tuple<int, int, int, int, int, int> GetRealWindow(Ent& ent) {
 }
 
 void SetRealWindow(Ent& ent, int sx, int sy, int ex, int ey) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   t.SX = sx;
   t.SY = sy;
   t.EX = ex;

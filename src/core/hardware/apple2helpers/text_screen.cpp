@@ -15,10 +15,7 @@ namespace kestrodyn::apple2helpers {
 
 namespace {
 
-types::TextBuffer& T(Ent& ent) {
-  SlotOf s(ent);
-  return detail::Text(s);
-}
+using detail::TextOf;
 
 // Cells a character covers across and down.
 int HScale(types::TextSize f) { return f > 15 ? 1 : 1 << ((f >> 2) & 3); }
@@ -27,7 +24,7 @@ int VScale(types::TextSize f) { return 1 << (f & 3); }
 }  // namespace
 
 void Put(Ent& ent, char32_t ch) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   if (ch == 10) {
     t.LF();
   } else if (ch == 13) {
@@ -42,16 +39,16 @@ void PutStr(Ent& ent, std::string_view s) {
 }
 
 void Clearscreen(Ent& ent) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   t.ClearScreenWindow();
   t.GotoXY(t.SX, t.SY);
 }
-void ClearToEOL(Ent& ent) { T(ent).ClearToEOLWindow(); }
-void ClearToBottom(Ent& ent) { T(ent).ClearToBottomWindow(); }
-void Gotoxy(Ent& ent, int x, int y) { T(ent).GotoXY(x, y); }
+void ClearToEOL(Ent& ent) { TextOf(ent).ClearToEOLWindow(); }
+void ClearToBottom(Ent& ent) { TextOf(ent).ClearToBottomWindow(); }
+void Gotoxy(Ent& ent, int x, int y) { TextOf(ent).GotoXY(x, y); }
 
 void NLIN(Ent& ent) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   if (t.CX > t.SX) {
     t.CR();
     t.LF();
@@ -59,49 +56,49 @@ void NLIN(Ent& ent) {
 }
 
 void HomeLeft(Ent& ent) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   t.CX = t.SX;
 }
-void Backspace(Ent& ent) { T(ent).Backspace(); }
-void HTab(Ent& ent, int v) { T(ent).HorizontalTab(v); }
-void VTab(Ent& ent, int v) { T(ent).VerticalTab(v); }
-void CursorLeft(Ent& ent) { T(ent).CursorLeft(); }
-void CursorRight(Ent& ent) { T(ent).CursorRight(); }
-void CursorUp(Ent& ent) { T(ent).CursorUp(); }
-void CursorDown(Ent& ent) { T(ent).CursorDown(); }
+void Backspace(Ent& ent) { TextOf(ent).Backspace(); }
+void HTab(Ent& ent, int v) { TextOf(ent).HorizontalTab(v); }
+void VTab(Ent& ent, int v) { TextOf(ent).VerticalTab(v); }
+void CursorLeft(Ent& ent) { TextOf(ent).CursorLeft(); }
+void CursorRight(Ent& ent) { TextOf(ent).CursorRight(); }
+void CursorUp(Ent& ent) { TextOf(ent).CursorUp(); }
+void CursorDown(Ent& ent) { TextOf(ent).CursorDown(); }
 
 void ScrollWindow(Ent& ent) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   t.ScrollBy(VScale(t.Font));
 }
 
-int GetCursorX(Ent& ent) { return T(ent).CX; }
-int GetCursorY(Ent& ent) { return T(ent).CY; }
+int GetCursorX(Ent& ent) { return TextOf(ent).CX; }
+int GetCursorY(Ent& ent) { return TextOf(ent).CY; }
 int GetCursorRelativeX(Ent& ent) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   return t.CX - t.SX;
 }
 
 void SetCursorX(Ent& ent, int x) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   t.CX = x;
   t.Repos();
 }
 void SetCursorY(Ent& ent, int y) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   t.CY = y;
   t.Repos();
 }
-void ResyncCursor(Ent& ent) { T(ent).Sync(); }
+void ResyncCursor(Ent& ent) { TextOf(ent).Sync(); }
 
-void Attribute(Ent& ent, types::VideoAttribute va) { T(ent).Attribute = va; }
-types::VideoAttribute GetAttribute(Ent& ent) { return T(ent).Attribute; }
-void SetFGColor(Ent& ent, uint64_t c) { T(ent).FGColor = c; }
-void SetBGColor(Ent& ent, uint64_t c) { T(ent).BGColor = c; }
-void SetShade(Ent& ent, uint64_t c) { T(ent).Shade = c; }
-void SetTextSize(Ent& ent, uint64_t c) { T(ent).Font = static_cast<types::TextSize>(c); }
-uint64_t GetFGColor(Ent& ent) { return T(ent).FGColor; }
-uint64_t GetBGColor(Ent& ent) { return T(ent).BGColor; }
+void Attribute(Ent& ent, types::VideoAttribute va) { TextOf(ent).Attribute = va; }
+types::VideoAttribute GetAttribute(Ent& ent) { return TextOf(ent).Attribute; }
+void SetFGColor(Ent& ent, uint64_t c) { TextOf(ent).FGColor = c; }
+void SetBGColor(Ent& ent, uint64_t c) { TextOf(ent).BGColor = c; }
+void SetShade(Ent& ent, uint64_t c) { TextOf(ent).Shade = c; }
+void SetTextSize(Ent& ent, uint64_t c) { TextOf(ent).Font = static_cast<types::TextSize>(c); }
+uint64_t GetFGColor(Ent& ent) { return TextOf(ent).FGColor; }
+uint64_t GetBGColor(Ent& ent) { return TextOf(ent).BGColor; }
 
 void UseAltChars(Ent& ent, bool b) {
   SlotOf s(ent);
@@ -109,30 +106,30 @@ void UseAltChars(Ent& ent, bool b) {
 }
 
 void SetClientCopy(Ent& ent, bool b) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   if (b) {
     t.CopyOn();
   } else {
     t.CopyOff();
   }
 }
-void TextHideCursor(Ent& ent) { T(ent).HideCursor(); }
-void TextShowCursor(Ent& ent) { T(ent).ShowCursor(); }
-void TextSaveScreen(Ent& ent) { T(ent).SaveState(); }
-void TextRestoreScreen(Ent& ent) { T(ent).RestoreState(); }
+void TextHideCursor(Ent& ent) { TextOf(ent).HideCursor(); }
+void TextShowCursor(Ent& ent) { TextOf(ent).ShowCursor(); }
+void TextSaveScreen(Ent& ent) { TextOf(ent).SaveState(); }
+void TextRestoreScreen(Ent& ent) { TextOf(ent).RestoreState(); }
 
 void TextPushCursor(Ent& ent) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   t.CStack.push_back({.CX = t.CX, .CY = t.CY});
 }
-void TextPopCursor(Ent& ent) { T(ent).PopCursor(); }
+void TextPopCursor(Ent& ent) { TextOf(ent).PopCursor(); }
 
 void TextAddWindow(Ent& ent, const std::string& s, int sx, int sy, int ex, int ey) {
-  T(ent).Windows[s] = {.SX = sx, .SY = sy, .EX = ex, .EY = ey};
+  TextOf(ent).Windows[s] = {.SX = sx, .SY = sy, .EX = ex, .EY = ey};
 }
 
 void TextUseWindow(Ent& ent, const std::string& s) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   auto it = t.Windows.find(s);
   if (it == t.Windows.end()) return;
   t.SX = it->second.SX;
@@ -142,27 +139,27 @@ void TextUseWindow(Ent& ent, const std::string& s) {
 }
 
 void TextDrawBox(Ent& ent, int x, int y, int w, int h, std::string_view content, bool shadow, bool window) {
-  T(ent).DrawTextBox(x, y, w, h, content, shadow, window);
+  TextOf(ent).DrawTextBox(x, y, w, h, content, shadow, window);
 }
 
 int GetFullColumns(Ent& ent) {
-  const types::TextSize f = T(ent).Font;
+  const types::TextSize f = TextOf(ent).Font;
   return f > 15 ? 80 : 80 >> ((f >> 2) & 3);
 }
-int GetFullRows(Ent& ent) { return 48 >> (T(ent).Font & 3); }
+int GetFullRows(Ent& ent) { return 48 >> (TextOf(ent).Font & 3); }
 
 int GetColumns(Ent& ent) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   return (t.EX - t.SX + 1) / HScale(t.Font);
 }
 int GetRows(Ent& ent) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   return (t.EY - t.SY + 1) / VScale(t.Font);
 }
 int GetActualRows(Ent& ent) { return GetRows(ent); }
 
 void SetTextLeftMargin(Ent& ent, int value) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   const int oldSX = t.SX;
   t.SX = std::clamp(value * HScale(t.Font), 0, types::TextBuffer::kColumns - 1);
   t.EX = std::clamp(t.EX + t.SX - oldSX, 0, types::TextBuffer::kColumns - 1);
@@ -170,34 +167,34 @@ void SetTextLeftMargin(Ent& ent, int value) {
 }
 
 void SetTextWidth(Ent& ent, int value) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   t.EX = std::clamp(t.SX + value * HScale(t.Font) - 1, 0, types::TextBuffer::kColumns - 1);
 }
 void SetTextTopMargin(Ent& ent, int value) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   t.SY = std::clamp(value * VScale(t.Font), 0, types::TextBuffer::kRows - 1);
 }
 void SetTextBottomMargin(Ent& ent, int value) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   t.EY = std::clamp(value * VScale(t.Font) - 1, 0, types::TextBuffer::kRows - 1);
 }
 
 int GetTextLeftMargin(Ent& ent) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   return t.SX / HScale(t.Font);
 }
 int GetTextWidth(Ent& ent) { return GetColumns(ent); }
 int GetTextTopMargin(Ent& ent) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   return t.SY / VScale(t.Font);
 }
 int GetTextBottomMargin(Ent& ent) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   return (t.EY + 1) / VScale(t.Font);
 }
 
 int GetVrimOffsetLine(Ent& ent) {
-  const int cy = T(ent).CY, r = cy / 2;
+  const int cy = TextOf(ent).CY, r = cy / 2;
   return (r % 8) * 128 + (cy / 16) * 40 + (cy % 2) * 2048;
 }
 
@@ -210,7 +207,7 @@ void XGROff(Ent& ent) {
 }
 
 void TextSize(Ent& ent, types::TextSize size, bool switched) {
-  types::TextBuffer& t = T(ent);
+  types::TextBuffer& t = TextOf(ent);
   t.SetSizeAndClear(size);
   if (switched) {
     t.SwitchedInterleave();
@@ -244,18 +241,18 @@ void MODE40Preserve(Ent& ent) { detail::OnSlot<detail::Mode40Preserve>(ent); }
 void MODE80Preserve(Ent& ent) { detail::OnSlot<detail::Mode80Preserve>(ent); }
 
 void TextMode(Ent& ent) {
-  int row = T(ent).CY;
+  int row = TextOf(ent).CY;
   if (GetRows(ent) == 0) row = 23;
   for (int64_t sw : {0xC051, 0xC054, 0xC053, 0xC056}) ent.SetMemory(sw, 0);
   XGROff(ent);
   SetRealWindow(ent, 0, 0, 79, 47);
-  Gotoxy(ent, T(ent).CX, row);
+  Gotoxy(ent, TextOf(ent).CX, row);
   Attribute(ent, types::AttrNormal);
 }
 
 void RotatePalette(Ent& ent, int min, int max, int change) {
   ent.GetMemory(0xC059);
-  T(ent).RotatePalette(min, max, change);
+  TextOf(ent).RotatePalette(min, max, change);
 }
 
 namespace {

@@ -95,7 +95,7 @@ inline TokenPtr Num(double v) { return NewToken(TokenType::NUMBER, utils::Format
 // The types the shell's tests watch run through their call log, real or not.
 inline bool Recorded(const std::string& type) {
   return type == "StandardCommandCLS" || type == "StandardCommandPR" || type == "StandardFunctionABS" ||
-         type == "StandardFunctionLEN" || type == "StandardFunctionMIDDollar";
+         type == "StandardFunctionLEN" || type == "StandardFunctionMIDDollar" || type == "PlusDir";
 }
 
 // Every type the tables name that is not built yet, and the recorded ones, as

@@ -47,10 +47,11 @@ TEST(ShellTable, RowsWhoseTypesExist) {
   auto d = NewDialectShell();
   std::set<std::string> names;
   for (const auto& [k, v] : d->Commands.Content) names.insert(k);
-  EXPECT_EQ(names, (std::set<std::string>{"#", "?", "cls", "display", "eighty", "exit", "forty", "fp", "halt", "int",
-                                          "lang", "load", "logo", "lowgr", "motd", "nobreak", "norestore", "prompt",
-                                          "run", "set", "text"}));
-  // The two extension-command words hold the plus table's types.
+  EXPECT_EQ(names, (std::set<std::string>{"#", "?", "cd", "cls", "cp", "del", "dir", "display", "eighty", "exit",
+                                          "forty", "fp", "halt", "int", "lang", "load", "logo", "lowgr", "ls",
+                                          "mkdir", "motd", "nobreak", "norestore", "prompt", "rm", "run", "set",
+                                          "text"}));
+  // The extension-command words hold the plus table's types.
   auto nobreak = std::dynamic_pointer_cast<PlusWrapper>(d->Commands.Get("nobreak"));
   ASSERT_TRUE(nobreak);
   EXPECT_TRUE(std::dynamic_pointer_cast<plus::PlusNoBreak>(nobreak->WrappedCommand));
