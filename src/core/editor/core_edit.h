@@ -154,6 +154,15 @@ class CoreEdit {
   void SetShade(int64_t s) { Shade = s & 7; }
   int64_t GetShade() const { return Shade; }
   void ToggleInverse() { std::swap(FGColor, BGColor); }
+  // The document's, the bars' and the cursor line's colours at once.
+  void SetColours(int64_t fg, int64_t bg, int64_t barFG, int64_t barBG, int64_t selFG, int64_t selBG) {
+    FGColor = fg;
+    BGColor = bg;
+    BarFG = barFG;
+    BarBG = barBG;
+    SelFG = selFG;
+    SelBG = selBG;
+  }
   HRec ProcessHighlight(int64_t line, const runestring::RuneString& stored);
   runestring::RuneString Recombine(int64_t line, const HRec& rec);
   // The visible hooks of the map (the editor's own when none is given) in key order.
@@ -243,6 +252,8 @@ class CoreEdit {
   void ClampCursor();
   // Scroll offsets that keep the cursor shown, after it was placed directly.
   void ShowCursorCell();
+  // The plain characters of a line in lower case, into a buffer the caller keeps.
+  void PlainLower(int64_t line, std::u32string& out);
   uint32_t TypingColour() const;
   uint32_t FillColour() const;
   // Puts the characters in at the cursor one after the other, as typing does, but in order past the last

@@ -1,6 +1,7 @@
 // The editing operations: typing, Return and Backspace, whole lines and the cut buffer, the undo history,
 // selections and the clipboard, search and replace, and moves to a target.
 #include <algorithm>
+#include <cstring>
 #include <regex>
 
 #include "core/editor/core_edit.h"
@@ -24,6 +25,12 @@ std::u32string Lowered(std::u32string s) {
 }
 
 size_t LineBytes(const RuneString& line) { return sizeof(RuneString) + line.Runes.capacity() * sizeof(char32_t); }
+
+// The standard comparison of char32_t strings goes character by character; a line is compared whole.
+bool SameLine(const RuneString& a, const RuneString& b) {
+  return a.Runes.size() == b.Runes.size() &&
+         std::memcmp(a.Runes.data(), b.Runes.data(), a.Runes.size() * sizeof(char32_t)) == 0;
+}
 
 }  // namespace
 
@@ -207,7 +214,7 @@ SharedLine CoreEdit::ShareLine(size_t index) {
   // Most changes touch a few lines in place or move the rest by a few places: look there first.
   const size_t n = lastLines_.size(), m = Content.size();
   for (const size_t candidate : {index, index + n - m, index + 1, index - 1}) {
-    if (candidate < n && lastLines_[candidate] && *lastLines_[candidate] == line) return lastLines_[candidate];
+    if (candidate < n && lastLines_[candidate] && SameLine(*lastLines_[candidate], line)) return lastLines_[candidate];
   }
   return nullptr;
 }
@@ -451,6 +458,26 @@ void CoreEdit::Paste() {
   UndoIgnore = false;
 }
 
+void CoreEdit::PlainLower(int64_t line, std::u32string& out) {
+  const RuneString& stored = Content[static_cast<size_t>(line)];
+  if (UserProcessHighlight) {
+    out = Lowered(ProcessHighlight(line, stored).Data.Runes);
+    return;
+  }
+  // The decoder's plain characters, without building their colours.
+  out.clear();
+  bool raw = false;
+  for (char32_t c : stored.Runes) {
+    if (raw) {
+      raw = false;
+    } else if (c == kCodeRawColour) {
+      raw = true;
+    } else if (!(c >= kCodeForeground && c < kCodeShade + 8) && c != kCodeInverse) {
+      out.push_back(Lower(c));
+    }
+  }
+}
+
 std::pair<int64_t, int64_t> CoreEdit::SearchForward(const std::string& term) {
   if (!term.empty()) SearchTerm = term;
   if (SearchTerm.empty()) return {-1, -1};
@@ -461,8 +488,9 @@ std::pair<int64_t, int64_t> CoreEdit::SearchForward(const std::string& term) {
     line++;
     from = 0;
   }
+  std::u32string hay;
   for (; line < lines; line++, from = 0) {
-    const std::u32string hay = Lowered(ProcessHighlight(line, Content[static_cast<size_t>(line)]).Data.Runes);
+    PlainLower(line, hay);
     const size_t at = hay.find(needle, static_cast<size_t>(std::max<int64_t>(from, 0)));
     if (at != std::u32string::npos) return {line, static_cast<int64_t>(at)};
   }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -139,15 +140,15 @@ class EditorFixture : public ::testing::Test {
     return was;
   }
 
-  // The screen of a text layer ("" for the selected one), row by row, trailing blanks dropped; characters other
-  // than printable ASCII read as '?'.
+  // The screen of a text layer ("" for the selected one), row by row in characters of its size, trailing blanks
+  // dropped; characters other than printable ASCII read as '?'.
   types::TextBuffer& Layer(const std::string& id = "") {
     return id.empty() ? apple2helpers::TEXT(*ent) : *apple2helpers::GETHUD(*ent, id)->Control;
   }
   std::string Row(int y, const std::string& id = "") {
     const types::TextBuffer& t = Layer(id);
     std::string row;
-    for (int x = 0; x < types::TextBuffer::kColumns; x++) {
+    for (int x = 0; x < types::TextBuffer::kColumns; x += std::max(1, t.FontW())) {
       auto r = t.RuneAt(x, y);
       const int c = r.Ok() ? *r : ' ';
       row += c >= 32 && c < 127 ? static_cast<char>(c) : '?';
@@ -156,7 +157,8 @@ class EditorFixture : public ::testing::Test {
   }
   std::vector<std::string> Rows(const std::string& id = "") {
     std::vector<std::string> rows;
-    for (int y = 0; y < types::TextBuffer::kRows; y++) rows.push_back(Row(y, id));
+    const int step = std::max(1, Layer(id).FontH());
+    for (int y = 0; y < types::TextBuffer::kRows; y += step) rows.push_back(Row(y, id));
     return rows;
   }
   // How often the text occurs on the screen.
