@@ -58,6 +58,7 @@
 #include "vantor/controller.h"
 #include "vantor/texture.h"
 #include "vantor/window.h"
+#include "video/text_layer.h"
 
 namespace kestrodyn::frontend {
 
@@ -357,8 +358,10 @@ int Program::Run() {
   shots_ = std::make_unique<Screenshots>(*fb_, SystemClock());
   ctx_.screenshots = shots_.get();
   Install();
-  // The slots' line editors, monitor and LOAD read the clipboard through the same reader as the paste key.
+  // The slots' line editors, monitor and LOAD read the clipboard through the same reader as the paste key; the
+  // editors write it as the text layer's mouse copy does.
   apple2helpers::SetClipboardReader([this] { return clipboard_.Read(); });
+  apple2helpers::SetClipboardWriter([](const std::string& text) { return video::SystemClipboard().Write(text); });
   w_->Run();
   kfmt::Println("GFX loop has exited Run()");
 
@@ -374,6 +377,7 @@ int Program::Run() {
   bus::Bus().SetSyncCallback(nullptr);
   if (!backEnd_.Stop(kBackEndStop)) EndNow("The back end");
   apple2helpers::SetClipboardReader(nullptr);
+  apple2helpers::SetClipboardWriter(nullptr);
   return 0;
 }
 
