@@ -30,6 +30,7 @@ SharedValue<std::string>& BootVolume(int slot, int drive) {
 std::atomic<bool>& BootProtect(int slot, int drive) {
   return drive == 0 ? settings::PureBootVolumeWP[slot] : settings::PureBootVolumeWP2[slot];
 }
+bool Protected(int slot, int drive) { return BootProtect(slot, drive).load(std::memory_order_relaxed); }
 
 hardware::HardwareHost* Host(interfaces::Interpretable* ent) { return dynamic_cast<hardware::HardwareHost*>(ent); }
 
@@ -100,7 +101,7 @@ bool FileCatalog::EjectDisk(CoreEdit& e, int drive) {
   hardware::HardwareHost* host = Host(Int);
   SharedValue<std::string>& volume = BootVolume(Slot(), drive);
   if (std::shared_ptr<disk::DSKWrapper> d = host ? hardware::GetDisk(*host, drive) : nullptr;
-      d && d->NibblesChanged.load()) {
+      d && d->NibblesChanged.load(std::memory_order_relaxed)) {
     const std::string v = volume.Get();
     bool save = v.starts_with("local/mydisks");
     if (!save) {
@@ -116,11 +117,11 @@ bool FileCatalog::EjectDisk(CoreEdit& e, int drive) {
       }
     }
     // Saved, or given up: the drive's own write-back at the eject must not write them again.
-    d->NibblesChanged.store(false);
+    d->NibblesChanged.store(false, std::memory_order_relaxed);
   }
   if (host) {
     Error writeBack;
-    (void)hardware::DiskInsert(*host, drive, "", BootProtect(Slot(), drive).load(), &writeBack);
+    (void)hardware::DiskInsert(*host, drive, "", Protected(Slot(), drive), &writeBack);
     if (writeBack) {
       InfoPopup(e, "Save failed", "\r\n" + writeBack.Text());
       return false;
@@ -142,7 +143,7 @@ bool FileCatalog::InsertDisk(CoreEdit& e, int drive) {
   if (!host) return false;
   const std::string p = FullName(entry);
   Error writeBack;
-  (void)hardware::DiskInsert(*host, drive, p, BootProtect(Slot(), drive).load(), &writeBack);
+  (void)hardware::DiskInsert(*host, drive, p, Protected(Slot(), drive), &writeBack);
   if (writeBack) {
     InfoPopup(e, "Save failed", "\r\n" + writeBack.Text());
     return false;
@@ -164,10 +165,10 @@ void FileCatalog::SaveDisk(CoreEdit& e, int drive) {
     InfoPopup(e, "Save failed", "\r\n" + err.Text());
     return;
   }
-  d->NibblesChanged.store(false);
+  d->NibblesChanged.store(false, std::memory_order_relaxed);
   const std::string saved = std::string(kMyDisks) + "/" + name;
   Error writeBack;
-  (void)hardware::DiskInsert(*host, drive, saved, BootProtect(Slot(), drive).load(), &writeBack);
+  (void)hardware::DiskInsert(*host, drive, saved, Protected(Slot(), drive), &writeBack);
   if (writeBack) {
     InfoPopup(e, "Save failed", "\r\n" + writeBack.Text());
     return;
@@ -178,8 +179,8 @@ void FileCatalog::SaveDisk(CoreEdit& e, int drive) {
 
 void FileCatalog::ToggleWP(CoreEdit& e, int drive) {
   std::atomic<bool>& wp = BootProtect(Slot(), drive);
-  const bool on = !wp.load();
-  wp.store(on);
+  const bool on = !wp.load(std::memory_order_relaxed);
+  wp.store(on, std::memory_order_relaxed);
   if (hardware::HardwareHost* host = Host(Int)) hardware::SetWriteProtect(*host, drive, on);
   InfoPopup(e, drive == 0 ? "Drive 0 WriteProtect Toggle" : "Drive 1 WriteProtect Toggle",
             on ? "\r\nEnabled" : "\r\nOff");

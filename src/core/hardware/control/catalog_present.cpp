@@ -28,7 +28,9 @@ void CatalogPresent(interfaces::Interpretable& ent) {
     interfaces::Interpretable& ent;
     int slot;
     std::shared_ptr<files::FileLayer> layer;
-    bool eboot = settings::EBOOT.load(), project = layer->Project.load(), system = layer->System.load();
+    bool eboot = settings::EBOOT.load(std::memory_order_relaxed);
+    bool project = layer->Project.load(std::memory_order_relaxed);
+    bool system = layer->System.load(std::memory_order_relaxed);
     ~Restore() {
       settings::DisableMetaMode = false;
       settings::EBOOT = eboot;
