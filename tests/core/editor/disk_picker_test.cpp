@@ -297,10 +297,14 @@ TEST_F(DiskPicker, ProductContainers) {
 }
 
 TEST_F(DiskPicker, OpeningAContainer) {
-  auto zipWith = [](const std::string& bootIni) {
+  auto zipWith = [](const std::string& bootIni, const std::string& pre) {
     auto zip = files::ZipFileProvider::Open({}, "x");
     EXPECT_TRUE(zip.Ok());
-    if (!bootIni.empty()) (void)(*zip)->SetFileContent("", "boot.ini", std::vector<uint8_t>(bootIni.begin(), bootIni.end()));
+    auto put = [&](const char* name, const std::string& text) {
+      if (!text.empty()) (void)(*zip)->SetFileContent("", name, std::vector<uint8_t>(text.begin(), text.end()));
+    };
+    put("boot.ini", bootIni);
+    put("game.pre", pre);
     (void)(*zip)->SetFileContent("", "game.dsk", std::vector<uint8_t>(10, 0));
     const auto bytes = (*zip)->Bytes();
     return std::string(bytes.begin(), bytes.end());
@@ -308,20 +312,40 @@ TEST_F(DiskPicker, OpeningAContainer) {
   struct {
     const char* name;
     std::string bootIni;
+    std::string pre;
     bool restart;
     std::string boot;
+    bool box;
   } cases[] = {
-      {.name = "plain", .bootIni = "", .restart = false, .boot = ""},
-      {.name = "starts", .bootIni = "[Boot]\nstart=game.dsk\n", .restart = true, .boot = "local/games/starts.vsk/game.dsk"},
-      {.name = "leaves", .bootIni = "[Boot]\nstart=../../etc/x\n", .restart = false, .boot = ""},
+      {.name = "plain", .bootIni = "", .pre = "", .restart = false, .boot = "", .box = false},
+      {.name = "starts",
+       .bootIni = "[Boot]\nstart=game.dsk\n",
+       .pre = "",
+       .restart = true,
+       .boot = "local/games/starts.vsk/game.dsk",
+       .box = false},
+      {.name = "leaves", .bootIni = "[Boot]\nstart=../../etc/x\n", .pre = "", .restart = false, .boot = "", .box = true},
+      // A presentation that does not parse is not applied; the disk still boots, the restart already asked for.
+      {.name = "badpre",
+       .bootIni = "[Boot]\nstart=game.dsk\n",
+       .pre = "\xFF\x00{{ not a presentation",
+       .restart = true,
+       .boot = "local/games/badpre.vsk/game.dsk",
+       .box = false},
   };
   for (const auto& c : cases) {
     settings::PureBootVolume[0].Set("");
-    WriteFile(std::string("games/") + c.name + ".vsk", zipWith(c.bootIni));
+    WriteFile(std::string("games/") + c.name + ".vsk", zipWith(c.bootIni, c.pre));
     cat->path = "local/games/";
+    bool box = false;
     Select(c.name);
     Key(kKeyReturn);
+    if (c.box) {
+      BoxShows("Container", box);
+      Key(kKeyLeft);
+    }
     EXPECT_EQ(cat->Do(0).first, 0) << c.name;
+    EXPECT_EQ(box, c.box) << c.name;
     EXPECT_EQ(mm->IntGetSlotRestart(0), c.restart) << c.name;
     mm->IntSetSlotRestart(0, false);
     EXPECT_EQ(settings::PureBootVolume[0].Get(), c.boot) << c.name;
