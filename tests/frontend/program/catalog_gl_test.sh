@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The file catalog in the running program (cmake/run_gl_test.sh gives it a virtual display and a HOME of its
 # own): Ctrl+Shift+` over slot 0 shows the catalog's title and its listing, Escape at the root gives the
-# Applesoft prompt back, and Ctrl+Shift+H then shows the help.
+# Applesoft prompt back, Ctrl+Shift+H then shows the help, and the catalog's key closes the catalog too.
 # Usage: catalog_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
@@ -34,6 +34,14 @@ xdotool key --delay 80 --window "$win" Escape
 wait_for 10 '! grep -q "Help System" "$screen" && grep -qx "\]" "$screen"' ||
   { cat "$screen"; fail "Escape did not leave the help"; }
 echo "the help opened and Escape left it"
+
+# The catalog's own key closes it again.
+xdotool key --delay 80 --window "$win" ctrl+shift+grave
+wait_for 10 'grep -q "^ RareRadu File Manager" "$screen"' || { cat "$screen"; fail "the catalog did not open again"; }
+xdotool key --delay 80 --window "$win" ctrl+shift+grave
+wait_for 10 '! grep -q "RareRadu" "$screen" && grep -qx "\]" "$screen"' ||
+  { cat "$screen"; fail "Ctrl+Shift+\` did not close the catalog"; }
+echo "Ctrl+Shift+\` closed the catalog"
 
 xdotool type --delay 80 --window "$win" "PRINT 6*7"
 xdotool key --window "$win" Return
