@@ -329,5 +329,32 @@ TEST_F(CoreEditOps, ShorterTextLeavesACursorTheNextOperationBringsBack) {
   EXPECT_EQ(e->Line, 0);
 }
 
+// Clipboard text from another program: a megabyte in one line, a megabyte of lone CRs, attribute codes alone.
+TEST_F(CoreEditOps, HostileClipboardText) {
+  const size_t mib = size_t{1} << 20;
+  struct {
+    const char* name;
+    std::string text;
+    size_t lines;
+    size_t firstLine;
+  } cases[] = {
+      {.name = "one line", .text = std::string(mib, 'x'), .lines = 2, .firstLine = mib + 2},
+      {.name = "lone CRs", .text = std::string(mib, '\r'), .lines = mib + 2, .firstLine = 1},
+      {.name = "codes only", .text = "\xEE\x84\x82\xEE\x88\x80\x06", .lines = 2, .firstLine = 2},
+  };
+  for (const auto& c : cases) {
+    Clipboard(c.text);
+    auto e = Make("ab\ncd");
+    e->Column = 1;
+    e->Paste();
+    const std::vector<std::string> lines = Plain(*e);
+    ASSERT_EQ(lines.size(), c.lines) << c.name;
+    EXPECT_EQ(lines[0].size(), c.firstLine) << c.name;
+    EXPECT_EQ(lines.back(), "cd") << c.name;
+    e->Undo();
+    EXPECT_EQ(Plain(*e), (std::vector<std::string>{"ab", "cd"})) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kestrodyn::editor
