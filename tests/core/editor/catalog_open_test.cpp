@@ -151,6 +151,23 @@ TEST_F(CatalogOpen, TheReaderAndFilesThatDoNothing) {
   }
 }
 
+// A text past the reader's bound is not read: the reader opens empty.
+TEST_F(CatalogOpen, ATextTooLargeOpensAnEmptyReader) {
+  WriteFile("docs/big.txt", "first line");
+  std::filesystem::resize_file(home / "Kestrodyn/docs/big.txt", FileCatalog::kMaxReaderBytes + 1);
+  std::vector<std::string> rows;
+  cat->path = "local/docs/";
+  Select("big");
+  Key(kKeyReturn);
+  Look([&] { rows = Rows("MONI"); });
+  Key(kKeyEscape);
+  cat->Do(0);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], " Reader: big.txt");
+  EXPECT_EQ(rows[1], "") << "nothing of the file read";
+  EXPECT_FALSE(RanOut());
+}
+
 TEST_F(CatalogOpen, DiskImagesBootOrList) {
   WriteFile("games/game.dsk", DOSImageWithProgram());
   EXPECT_EQ(Open("local/games/", "game"), 1);
