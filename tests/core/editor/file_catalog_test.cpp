@@ -168,10 +168,11 @@ TEST_F(FileCatalogTest, MouseOpensOnlyListedLines) {
   WriteFile("docs/a.txt", "alpha");
   WriteFile("docs/b.txt", "beta");
   cat->path = "local/docs/";
-  // Rows: 1 "..", 2 a.txt, 3 b.txt, 4 the blank line, 5 the count; 46 and 47 the footer.
-  for (int row : {0, 46, 30, 5}) {
-    Mouse(3, row, false);
-    Mouse(3, row, true);
+  // Rows: 1 "..", 2 a.txt, 3 b.txt, 4 the blank line, 5 the count; 46 and 47 the footer; cells past the screen.
+  const std::pair<int, int> cells[] = {{3, 0}, {3, 46}, {3, 30}, {3, 48}, {500, 2000}, {1 << 30, 1 << 30}, {3, 5}};
+  for (auto [x, y] : cells) {
+    Mouse(x, y, false);
+    Mouse(x, y, true);
   }
   EXPECT_EQ(cat->Do(0).first, 4) << "a click on the count line closes with its index";
   EXPECT_FALSE(RanOut());
