@@ -9,10 +9,13 @@
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/shell/dialect_shell.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/control/catalog_present.h"
+#include "core/hardware/control/help_controller.h"
 #include "core/interfaces/interpretable.h"
 #include "core/interfaces/presentable.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/interpreter/interpreter.h"
+#include "core/interpreter/presenters.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "files/file_layer.h"
@@ -53,6 +56,8 @@ std::shared_ptr<Producer> NewProducer(memory::MemoryMap* mm, const std::string& 
   if (!interpreter::MakeDialect("shell")) shell::RegisterShellDialect();
   if (!interpreter::MakeDialect("fp"))
     interpreter::RegisterDialect("fp", [] { return std::shared_ptr<interfaces::Dialecter>(applesoft::NewDialectApplesoft()); });
+  interpreter::SetCatalogPresenter(control::CatalogPresent);
+  interpreter::SetHelpPresenter(control::HelpPresent);
   std::unique_ptr<memory::MemoryMap> owned;
   if (!mm) owned = memory::NewMemoryMap();
   auto p = std::make_shared<Producer>(std::move(owned), mm, clock ? *clock : SystemClock());

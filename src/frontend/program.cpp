@@ -24,7 +24,6 @@
 #include "clientperipherals/speaker_glue.h"
 #include "core/back_end_share_control.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
-#include "core/hardware/apple2helpers/clipboard.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/memory_map.h"
@@ -50,6 +49,7 @@
 #include "frontend/profiling_endpoint.h"
 #include "frontend/render_checks.h"
 #include "frontend/screenshot.h"
+#include "frontend/slot_clipboard.h"
 #include "frontend/startup_task.h"
 #include "frontend/timer_service.h"
 #include "linkweave/client/line_socket.h"
@@ -361,8 +361,7 @@ int Program::Run() {
   shots_ = std::make_unique<Screenshots>(*fb_, SystemClock());
   ctx_.screenshots = shots_.get();
   Install();
-  // The slots' line editors, monitor and LOAD read the clipboard through the same reader as the paste key.
-  apple2helpers::SetClipboardReader([this] { return clipboard_.Read(); });
+  InstallSlotClipboard(&clipboard_);
   w_->Run();
   kfmt::Println("GFX loop has exited Run()");
 
@@ -377,7 +376,7 @@ int Program::Run() {
   FrameCallbacks::DisconnectBus(bus::Bus());
   bus::Bus().StopClock();
   if (!backEnd_.Stop(kBackEndStop)) EndNow("The back end");
-  apple2helpers::SetClipboardReader(nullptr);
+  InstallSlotClipboard(nullptr);
   return 0;
 }
 

@@ -1,4 +1,5 @@
-// A screenshot of a real window: its size and which way up it is.
+// A screenshot of a real window: its size and which way up it is; the system clipboard through the paste key
+// and the slots' hooks.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,10 +9,12 @@
 
 #include "base/clock.h"
 #include "base/console.h"
+#include "core/hardware/apple2helpers/clipboard.h"
 #include "core/settings/settings.h"
 #include "fakes.h"
 #include "frontend/clipboard_reader.h"
 #include "frontend/screenshot.h"
+#include "frontend/slot_clipboard.h"
 #include "gl_context.h"
 #include "video/font/decal_font.h"
 #include "video/text_layer.h"
@@ -67,6 +70,29 @@ TEST(ClipboardGL, ACopiedSelectionIsPasted) {
   r.Key(0xE086);
   EXPECT_EQ(r.host.Scripted(0).pasted, "PRINT 2+2\r");
   EXPECT_EQ(r.console.Output(), "Pasting some data into pureboot...\n");
+}
+
+// What a slot's editor copies comes back through the slots' reader as it was written: lone CRs, colour codes
+// (U+E10F, U+E200) and the raw-colour byte included, up to the reader's cap.
+TEST(ClipboardGL, TheSlotsHooksRoundTripThroughTheSystemClipboard) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed: the clipboard is not tried";
+  ToolClipboardReader reader(SystemClock());
+  InstallSlotClipboard(&reader);
+  const std::string cases[] = {
+      "10 PRINT \"HI\"\r\n20 GOTO 10",
+      "a\rb\r\rc",
+      "\xEE\x84\x8FRED\xEE\x88\x80 inverse \x06\x07 raw",
+      std::string(kMaxClipboardBytes - 1, 'x'),
+  };
+  for (const std::string& text : cases) {
+    ASSERT_FALSE(apple2helpers::WriteClipboard(text)) << text.substr(0, 40);
+    Result<std::string> back = apple2helpers::ReadClipboard();
+    ASSERT_TRUE(back.Ok()) << back.Err().Text();
+    EXPECT_EQ(*back, text) << text.substr(0, 40);
+  }
+  InstallSlotClipboard(nullptr);
+  EXPECT_FALSE(apple2helpers::ReadClipboard().Ok()) << "no reader once removed";
+  EXPECT_TRUE(apple2helpers::WriteClipboard("x")) << "no writer once removed";
 }
 
 }  // namespace
