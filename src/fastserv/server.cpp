@@ -200,7 +200,9 @@ void Server::AcceptLoop() {
         }
         auto conn = std::make_shared<std::unique_ptr<lwclient::LineSocket>>(
             std::make_unique<lwclient::LineSocket>(fd, kMaxLine));
-        connections_.Start([this, conn, from] { Connection(std::move(*conn), from); });
+        // The hello's time runs from the accept, not from when a busy machine gets its task going.
+        const int64_t deadline = clock_.NowNanos() + HelloTimeout.count();
+        connections_.Start([this, conn, from, deadline] { Connection(std::move(*conn), from, deadline); });
       }
     }
   } catch (...) {
@@ -239,8 +241,7 @@ void Server::SendToAll(std::vector<uint8_t> message) {
   if (!InChannel.TryPush(std::move(message))) kfmt::Printf("fastserv: all-users queue full, message dropped\n");
 }
 
-std::shared_ptr<Client> Server::Hello(std::unique_ptr<lwclient::LineSocket>& conn) {
-  const int64_t deadline = clock_.NowNanos() + HelloTimeout.count();
+std::shared_ptr<Client> Server::Hello(std::unique_ptr<lwclient::LineSocket>& conn, int64_t deadline) {
   std::vector<uint8_t> line;
   for (;;) {
     if (!IsRunning() || clock_.NowNanos() >= deadline) return nullptr;
@@ -296,7 +297,7 @@ int Server::Pending() const {
   return pending_;
 }
 
-void Server::Connection(std::unique_ptr<lwclient::LineSocket> conn, uint32_t from) {
+void Server::Connection(std::unique_ptr<lwclient::LineSocket> conn, uint32_t from, int64_t deadline) {
   try {
     std::shared_ptr<Client> user;
     {
@@ -305,7 +306,7 @@ void Server::Connection(std::unique_ptr<lwclient::LineSocket> conn, uint32_t fro
         uint32_t from;
         ~Waiting() { s.ReleasePending(from); }
       } waiting{*this, from};
-      user = Hello(conn);
+      user = Hello(conn, deadline);
     }
     if (user) Spool(user);
   } catch (...) {

@@ -83,11 +83,12 @@ class Server final : public memory::ShareServer {
  private:
   void AcceptLoop();
   void Broadcaster();
-  void Connection(std::unique_ptr<lwclient::LineSocket> conn, uint32_t from);
+  // deadline: when the hello is overdue, on the server's clock.
+  void Connection(std::unique_ptr<lwclient::LineSocket> conn, uint32_t from, int64_t deadline);
   bool AdmitPending(uint32_t from);
   void ReleasePending(uint32_t from);
   void Spool(const std::shared_ptr<Client>& user);
-  std::shared_ptr<Client> Hello(std::unique_ptr<lwclient::LineSocket>& conn);
+  std::shared_ptr<Client> Hello(std::unique_ptr<lwclient::LineSocket>& conn, int64_t deadline);
   void Remove(const std::shared_ptr<Client>& user);
   void CheckOwnership();
   void DropUser(const std::shared_ptr<Client>& user, const char* why);
