@@ -6,11 +6,14 @@
 
 #include "core/dialect/dialect.h"
 #include "core/dialect/plus/plus_activate_slot.h"
+#include "core/dialect/plus/plus_alt_case.h"
 #include "core/dialect/plus/plus_audio_pause.h"
 #include "core/dialect/plus/plus_audio_resume.h"
 #include "core/dialect/plus/plus_audio_stop.h"
+#include "core/dialect/plus/plus_bg_color.h"
 #include "core/dialect/plus/plus_boot_time.h"
 #include "core/dialect/plus/plus_catalog.h"
+#include "core/dialect/plus/plus_cg_color.h"
 #include "core/dialect/plus/plus_cpu_throttle.h"
 #include "core/dialect/plus/plus_custom_sound.h"
 #include "core/dialect/plus/plus_debug.h"
@@ -19,6 +22,8 @@
 #include "core/dialect/plus/plus_disk_ii_insert.h"
 #include "core/dialect/plus/plus_enable_slot.h"
 #include "core/dialect/plus/plus_exit.h"
+#include "core/dialect/plus/plus_fg_color.h"
+#include "core/dialect/plus/plus_font_reset.h"
 #include "core/dialect/plus/plus_get_disk.h"
 #include "core/dialect/plus/plus_input_switch.h"
 #include "core/dialect/plus/plus_instrument.h"
@@ -32,6 +37,8 @@
 #include "core/dialect/plus/plus_no_audio.h"
 #include "core/dialect/plus/plus_no_break.h"
 #include "core/dialect/plus/plus_no_restore.h"
+#include "core/dialect/plus/plus_palette_offset.h"
+#include "core/dialect/plus/plus_palette_rgba.h"
 #include "core/dialect/plus/plus_pause.h"
 #include "core/dialect/plus/plus_play.h"
 #include "core/dialect/plus/plus_pro_dos.h"
@@ -40,13 +47,16 @@
 #include "core/dialect/plus/plus_record_slice.h"
 #include "core/dialect/plus/plus_record_start.h"
 #include "core/dialect/plus/plus_record_stop.h"
+#include "core/dialect/plus/plus_rot_pal.h"
 #include "core/dialect/plus/plus_select_slot.h"
+#include "core/dialect/plus/plus_shade.h"
 #include "core/dialect/plus/plus_slot_do.h"
 #include "core/dialect/plus/plus_slot_id.h"
 #include "core/dialect/plus/plus_sound.h"
 #include "core/dialect/plus/plus_spawn.h"
 #include "core/dialect/plus/plus_switch_cpu.h"
 #include "core/dialect/plus/plus_test.h"
+#include "core/dialect/plus/plus_text_mode.h"
 #include "core/dialect/plus/plus_thaw.h"
 #include "core/dialect/plus/plus_trigger_def.h"
 #include "core/dialect/plus/plus_txs.h"
@@ -121,6 +131,20 @@ const Row kRows[] = {
     {.Family = "video", .Name = "record{", .Type = "PlusRecordStart", .Dialects = AI, .Make = Make<PlusRecordStart>},
     {.Family = "video", .Name = "slice{", .Type = "PlusRecordSlice", .Dialects = AI, .Make = Make<PlusRecordSlice>},
     {.Family = "video", .Name = "stop{", .Type = "PlusRecordStop", .Dialects = AI, .Make = Make<PlusRecordStop>},
+    {.Family = "color", .Name = "bg{", .Type = "PlusBGColor", .Dialects = ALL, .Make = Make<PlusBGColor>},
+    {.Family = "color", .Name = "cg{", .Type = "PlusCGColor", .Dialects = ALL, .Make = Make<PlusCGColor>},
+    {.Family = "color", .Name = "fg{", .Type = "PlusFGColor", .Dialects = ALL, .Make = Make<PlusFGColor>},
+    {.Family = "color", .Name = "offset{", .Type = "PlusPaletteOffset", .Dialects = AI,
+     .Make = Make<PlusPaletteOffset>},
+    {.Family = "color", .Name = "rgba{", .Type = "PlusPaletteRGBA", .Dialects = AI, .Make = Make<PlusPaletteRGBA>},
+    {.Family = "font", .Name = "bgcol{", .Type = "PlusBGColor", .Dialects = AIL, .Make = Make<PlusBGColor>},
+    {.Family = "font", .Name = "colrot{", .Type = "PlusRotPal", .Dialects = AI, .Make = Make<PlusRotPal>},
+    {.Family = "font", .Name = "fgcol{", .Type = "PlusFGColor", .Dialects = AIL, .Make = Make<PlusFGColor>},
+    {.Family = "font", .Name = "reset{", .Type = "PlusFontReset", .Dialects = AIL, .Make = Make<PlusFontReset>},
+    {.Family = "font", .Name = "shade{", .Type = "PlusShade", .Dialects = AI, .Make = Make<PlusShade>},
+    {.Family = "font", .Name = "size{", .Type = "PlusTextMode", .Dialects = AIL, .Make = Make<PlusTextMode>},
+    {.Family = "mode", .Name = "font{", .Type = "PlusTextMode", .Dialects = ALL, .Make = Make<PlusTextMode>},
+    {.Family = "system", .Name = "locase{", .Type = "PlusAltCase", .Dialects = AIL, .Make = Make<PlusAltCase>},
 };
 
 }  // namespace
