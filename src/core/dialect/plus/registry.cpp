@@ -10,10 +10,12 @@
 #include "core/dialect/plus/plus_audio_pause.h"
 #include "core/dialect/plus/plus_audio_resume.h"
 #include "core/dialect/plus/plus_audio_stop.h"
+#include "core/dialect/plus/plus_backdrop.h"
 #include "core/dialect/plus/plus_bg_color.h"
 #include "core/dialect/plus/plus_boot_time.h"
 #include "core/dialect/plus/plus_catalog.h"
 #include "core/dialect/plus/plus_cg_color.h"
+#include "core/dialect/plus/plus_color_space.h"
 #include "core/dialect/plus/plus_cpu_throttle.h"
 #include "core/dialect/plus/plus_custom_sound.h"
 #include "core/dialect/plus/plus_debug.h"
@@ -25,6 +27,8 @@
 #include "core/dialect/plus/plus_fg_color.h"
 #include "core/dialect/plus/plus_font_reset.h"
 #include "core/dialect/plus/plus_get_disk.h"
+#include "core/dialect/plus/plus_image_map_add.h"
+#include "core/dialect/plus/plus_image_map_clear.h"
 #include "core/dialect/plus/plus_input_switch.h"
 #include "core/dialect/plus/plus_instrument.h"
 #include "core/dialect/plus/plus_joy_toggle.h"
@@ -41,6 +45,7 @@
 #include "core/dialect/plus/plus_palette_rgba.h"
 #include "core/dialect/plus/plus_pause.h"
 #include "core/dialect/plus/plus_play.h"
+#include "core/dialect/plus/plus_png2hgr.h"
 #include "core/dialect/plus/plus_pro_dos.h"
 #include "core/dialect/plus/plus_reboot.h"
 #include "core/dialect/plus/plus_record_play.h"
@@ -54,6 +59,7 @@
 #include "core/dialect/plus/plus_slot_id.h"
 #include "core/dialect/plus/plus_sound.h"
 #include "core/dialect/plus/plus_spawn.h"
+#include "core/dialect/plus/plus_splash.h"
 #include "core/dialect/plus/plus_switch_cpu.h"
 #include "core/dialect/plus/plus_test.h"
 #include "core/dialect/plus/plus_text_mode.h"
@@ -143,7 +149,18 @@ const Row kRows[] = {
     {.Family = "font", .Name = "reset{", .Type = "PlusFontReset", .Dialects = AIL, .Make = Make<PlusFontReset>},
     {.Family = "font", .Name = "shade{", .Type = "PlusShade", .Dialects = AI, .Make = Make<PlusShade>},
     {.Family = "font", .Name = "size{", .Type = "PlusTextMode", .Dialects = AIL, .Make = Make<PlusTextMode>},
+    {.Family = "image", .Name = "backdrop{", .Type = "PlusBackdrop", .Dialects = AIL, .Make = Make<PlusBackdrop>},
+    {.Family = "image", .Name = "colorspace{", .Type = "PlusColorSpace", .Dialects = AI,
+     .Make = Make<PlusColorSpace>},
+    {.Family = "image", .Name = "draw{", .Type = "PlusPNG2HGR", .Dialects = AI, .Make = Make<PlusPNG2HGR>},
+    {.Family = "image", .Name = "splash{", .Type = "PlusSplash", .Dialects = AIL, .Make = Make<PlusSplash>},
+    {.Family = "imagemap", .Name = "add{", .Type = "PlusImageMapAdd", .Dialects = AI, .Make = Make<PlusImageMapAdd>},
+    {.Family = "imagemap", .Name = "clear{", .Type = "PlusImageMapClear", .Dialects = AI,
+     .Make = Make<PlusImageMapClear>},
     {.Family = "mode", .Name = "font{", .Type = "PlusTextMode", .Dialects = ALL, .Make = Make<PlusTextMode>},
+    {.Family = "png", .Name = "colorspace{", .Type = "PlusColorSpace", .Dialects = kLogo,
+     .Make = Make<PlusColorSpace>},
+    {.Family = "png", .Name = "draw{", .Type = "PlusPNG2HGR", .Dialects = kLogo, .Make = Make<PlusPNG2HGR>},
     {.Family = "system", .Name = "locase{", .Type = "PlusAltCase", .Dialects = AIL, .Make = Make<PlusAltCase>},
 };
 
