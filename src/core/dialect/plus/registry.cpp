@@ -44,6 +44,7 @@
 #include "core/dialect/plus/plus_palette_offset.h"
 #include "core/dialect/plus/plus_palette_rgba.h"
 #include "core/dialect/plus/plus_pause.h"
+#include "core/dialect/plus/plus_pixel_size.h"
 #include "core/dialect/plus/plus_play.h"
 #include "core/dialect/plus/plus_png2hgr.h"
 #include "core/dialect/plus/plus_pro_dos.h"
@@ -52,6 +53,8 @@
 #include "core/dialect/plus/plus_record_slice.h"
 #include "core/dialect/plus/plus_record_start.h"
 #include "core/dialect/plus/plus_record_stop.h"
+#include "core/dialect/plus/plus_render_dhgr.h"
+#include "core/dialect/plus/plus_render_hgr.h"
 #include "core/dialect/plus/plus_rot_pal.h"
 #include "core/dialect/plus/plus_select_slot.h"
 #include "core/dialect/plus/plus_shade.h"
@@ -61,6 +64,7 @@
 #include "core/dialect/plus/plus_spawn.h"
 #include "core/dialect/plus/plus_splash.h"
 #include "core/dialect/plus/plus_switch_cpu.h"
+#include "core/dialect/plus/plus_switch_hgr.h"
 #include "core/dialect/plus/plus_test.h"
 #include "core/dialect/plus/plus_text_mode.h"
 #include "core/dialect/plus/plus_thaw.h"
@@ -68,6 +72,7 @@
 #include "core/dialect/plus/plus_txs.h"
 #include "core/dialect/plus/plus_up_time.h"
 #include "core/dialect/plus/plus_var_slot.h"
+#include "core/dialect/plus/plus_video_mode.h"
 #include "core/dialect/plus/plus_zero_page.h"
 
 namespace kestrodyn::plus {
@@ -149,6 +154,7 @@ const Row kRows[] = {
     {.Family = "font", .Name = "reset{", .Type = "PlusFontReset", .Dialects = AIL, .Make = Make<PlusFontReset>},
     {.Family = "font", .Name = "shade{", .Type = "PlusShade", .Dialects = AI, .Make = Make<PlusShade>},
     {.Family = "font", .Name = "size{", .Type = "PlusTextMode", .Dialects = AIL, .Make = Make<PlusTextMode>},
+    {.Family = "gfx", .Name = "hgrpixel{", .Type = "PlusPixelSize", .Dialects = AI, .Make = Make<PlusPixelSize>},
     {.Family = "image", .Name = "backdrop{", .Type = "PlusBackdrop", .Dialects = AIL, .Make = Make<PlusBackdrop>},
     {.Family = "image", .Name = "colorspace{", .Type = "PlusColorSpace", .Dialects = AI,
      .Make = Make<PlusColorSpace>},
@@ -158,9 +164,13 @@ const Row kRows[] = {
     {.Family = "imagemap", .Name = "clear{", .Type = "PlusImageMapClear", .Dialects = AI,
      .Make = Make<PlusImageMapClear>},
     {.Family = "mode", .Name = "font{", .Type = "PlusTextMode", .Dialects = ALL, .Make = Make<PlusTextMode>},
+    {.Family = "mode", .Name = "hgr{", .Type = "PlusSwitchHGR", .Dialects = ALL, .Make = Make<PlusSwitchHGR>},
+    {.Family = "mode", .Name = "video{", .Type = "PlusVideoMode", .Dialects = ALL, .Make = Make<PlusVideoMode>},
     {.Family = "png", .Name = "colorspace{", .Type = "PlusColorSpace", .Dialects = kLogo,
      .Make = Make<PlusColorSpace>},
     {.Family = "png", .Name = "draw{", .Type = "PlusPNG2HGR", .Dialects = kLogo, .Make = Make<PlusPNG2HGR>},
+    {.Family = "render", .Name = "dhgr{", .Type = "PlusRenderDHGR", .Dialects = AI, .Make = Make<PlusRenderDHGR>},
+    {.Family = "render", .Name = "hgr{", .Type = "PlusRenderHGR", .Dialects = AI, .Make = Make<PlusRenderHGR>},
     {.Family = "system", .Name = "locase{", .Type = "PlusAltCase", .Dialects = AIL, .Make = Make<PlusAltCase>},
 };
 
