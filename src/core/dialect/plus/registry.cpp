@@ -29,6 +29,7 @@
 #include "core/dialect/plus/plus_get_disk.h"
 #include "core/dialect/plus/plus_image_map_add.h"
 #include "core/dialect/plus/plus_image_map_clear.h"
+#include "core/dialect/plus/plus_input.h"
 #include "core/dialect/plus/plus_input_switch.h"
 #include "core/dialect/plus/plus_instrument.h"
 #include "core/dialect/plus/plus_joy_toggle.h"
@@ -172,6 +173,7 @@ const Row kRows[] = {
     {.Family = "render", .Name = "dhgr{", .Type = "PlusRenderDHGR", .Dialects = AI, .Make = Make<PlusRenderDHGR>},
     {.Family = "render", .Name = "hgr{", .Type = "PlusRenderHGR", .Dialects = AI, .Make = Make<PlusRenderHGR>},
     {.Family = "system", .Name = "locase{", .Type = "PlusAltCase", .Dialects = AIL, .Make = Make<PlusAltCase>},
+    {.Family = "system", .Name = "nbi{", .Type = "PlusInput", .Dialects = AIL, .Make = Make<PlusInput>},
 };
 
 }  // namespace
