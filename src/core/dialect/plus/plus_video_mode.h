@@ -1,4 +1,4 @@
-// @mode.video: a command kept for old programs; it changes nothing.
+// @mode.video: leaves the display alone and answers 1.
 #pragma once
 
 #include <string>

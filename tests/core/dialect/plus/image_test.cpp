@@ -57,13 +57,11 @@ class ImageTest : public testing::PlusFixture {
                 return v << 16 | (255 - v) << 8 | v / 2;
               }));
   }
-  // The colours of the current page's dots.
-  std::vector<int> Page() {
-    auto& screen = *apple2helpers::GETGFX(*ent, ent->GetCurrentPage())->HControl;
-    std::vector<int> dots;
-    for (int y = 0; y < 192; y++)
-      for (int x = 0; x < 280; x++) dots.push_back(screen.ColorAt(x, y));
-    return dots;
+  // The bytes of the current page, HGR1.
+  std::vector<uint64_t> Page() {
+    std::vector<uint64_t> bytes;
+    for (int a = 0x2000; a < 0x4000; a++) bytes.push_back(mm->ReadInterpreterMemory(0, a));
+    return bytes;
   }
   void Scribble() { apple2helpers::GETGFX(*ent, ent->GetCurrentPage())->HControl->Fill(3); }
   std::string Bytes(const std::string& rel) {
@@ -81,12 +79,12 @@ TEST_F(ImageTest, DrawUsesTheKernelOfItsMethod) {
       &apple2helpers::Stucki(),         &apple2helpers::FloydSteinberg(), &apple2helpers::Sierra3Row(),
       &apple2helpers::JaJuNi()};
   PlusPNG2HGR draw;
-  std::vector<std::vector<int>> seen;
+  std::vector<std::vector<uint64_t>> seen;
   for (int m = 0; m < 9; m++) {
     // Method 8 is method 0 again; defaults are brightness 0.997 and plain distances.
     ASSERT_TRUE(m == 7 ? apple2helpers::HGRDitherBayer4x4(*ent, bytes, 0.997f, false).Ok()
                        : apple2helpers::HGRDither(*ent, bytes, 0.997f, *kernels[m % 8 % 7], false).Ok());
-    const std::vector<int> want = Page();
+    const std::vector<uint64_t> want = Page();
     Scribble();
     auto [err, result] = Call(draw, {S("/local/pics/ramp.png"), N("0.997"), N(std::to_string(m + (m == 7 ? 8 : 0)))});
     EXPECT_FALSE(err) << m;
@@ -109,6 +107,10 @@ TEST_F(ImageTest, DrawSkipsWhatItCannotUse) {
   WriteFile("pics/not.png", "GIF89a and then some");
   WriteFile("pics/short.png", Bytes("pics/ramp.png").substr(0, 60));
   WriteFile("pics/tall.png", PicturePng(1, 100000, [](int, int) { return 0xFFFFFF; }));
+  // A one-dot picture whose header claims 8000 x 8000.
+  std::string huge = PicturePng(1, 1, [](int, int) { return 0; });
+  for (int at : {16, 20}) huge.replace(static_cast<size_t>(at), 4, std::string("\0\0\x1F\x40", 4));
+  WriteFile("pics/huge.png", huge);
   const struct {
     const char* name;
     std::vector<testing::Arg> args;
@@ -119,6 +121,7 @@ TEST_F(ImageTest, DrawSkipsWhatItCannotUse) {
       {.name = "no PNG", .args = {S("local/pics/not.png")}, .cleared = true},
       {.name = "truncated PNG", .args = {S("local/pics/short.png")}, .cleared = true},
       {.name = "1 x 100000", .args = {S("local/pics/tall.png")}, .cleared = true},
+      {.name = "8000 x 8000 claimed", .args = {S("local/pics/huge.png")}, .cleared = true},
       {.name = "method -1", .args = {S("local/pics/ramp.png"), N("1"), N("-1")}, .cleared = false},
       {.name = "method -9", .args = {S("local/pics/ramp.png"), N("1"), N("-9")}, .cleared = false},
       {.name = "brightness nan", .args = {S("local/pics/ramp.png"), S("nan")}, .cleared = true},
@@ -127,12 +130,12 @@ TEST_F(ImageTest, DrawSkipsWhatItCannotUse) {
   PlusPNG2HGR draw;
   for (const auto& c : cases) {
     Scribble();
-    const std::vector<int> before = Page();
+    const std::vector<uint64_t> before = Page();
     auto [err, result] = Call(draw, c.args, c.query);
     EXPECT_FALSE(err) << c.name;
     EXPECT_EQ(result, "") << c.name;
     if (c.cleared) {
-      EXPECT_EQ(Page(), std::vector<int>(before.size(), 0)) << c.name;
+      EXPECT_EQ(Page(), std::vector<uint64_t>(before.size(), 0)) << c.name;
     } else {
       EXPECT_EQ(Page(), before) << c.name;
     }
@@ -141,7 +144,7 @@ TEST_F(ImageTest, DrawSkipsWhatItCannotUse) {
   // A file that is there but cannot be read says so once, and leaves no result.
   std::filesystem::resize_file(home / "Kestrodyn" / "pics" / "not.png", (size_t{64} << 20) + 1);
   Scribble();
-  const std::vector<int> before = Page();
+  const std::vector<uint64_t> before = Page();
   Home();
   auto [err, top] = Call(draw, {S("local/pics/not.png")});
   EXPECT_TRUE(dialect::IsReported(err));
