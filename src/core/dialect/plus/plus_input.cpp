@@ -72,6 +72,8 @@ bool PlusInput::TakeKey(interfaces::Interpretable& ent) {
 }
 
 void PlusInput::Assign(interfaces::Interpretable& ent) {
+  // No name, no variable: Applesoft's assignment would read the last character of an empty name.
+  if (CVar.empty()) return;
   types::TokenList tl;
   tl.Open = true;
   tl.Push(types::NewToken(types::TokenType::VARIABLE, CVar));
