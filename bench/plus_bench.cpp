@@ -2,9 +2,11 @@
 // second against POKE and PEEK (goal: within 2x), posting a full 32768-word sound request (goal: 0.5 ms),
 // @mem.range over a whole slot area against single word reads (goal: 20 ms), registering every Applesoft key
 // against building the dialect (goal: 1 ms), PRINT into a file opened by @dos.write against one opened by Ctrl-D
-// WRITE (goal: 1 MB/s, 48 KB under 50 ms), @dos.dir of 2,000 files against ls (goal: 50 ms), and @asm.build of
-// 2,000 lines against ca65 and ld65 on the same source (goal: 50 ms). Nothing sleeps: waits only move a wake-up
-// time.
+// WRITE (goal: 1 MB/s, 48 KB under 50 ms), @dos.dir of 2,000 files against ls (goal: 50 ms), @asm.build of 2,000
+// lines against ca65 and ld65 on the same source (goal: 50 ms), @image.draw of a 280 x 192 picture by each method
+// (goal: 30 ms, beside the 2 s or so a real machine takes to load a hi-res screen from disk) and @font.colrot over
+// the whole text screen (goal: 0.5 ms, as palette cycling runs every 16.7 ms frame). Nothing sleeps: waits only
+// move a wake-up time.
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
@@ -21,6 +23,8 @@
 #include "core/dialect/plus/plus_assemble.h"
 #include "core/dialect/plus/plus_dir.h"
 #include "core/dialect/plus/plus_mem_range.h"
+#include "core/dialect/plus/plus_png2hgr.h"
+#include "core/dialect/plus/plus_rot_pal.h"
 #include "core/dialect/plus/registry.h"
 #include "core/dialect/plus/sound_mailbox.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -31,6 +35,11 @@
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
 #include "runestring/rune_string.h"
+#include "utils/files.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
 
 namespace kestrodyn::plus {
 namespace {
@@ -330,6 +339,66 @@ void BM_Ca65Ld65On2000Lines(benchmark::State& state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("ca65 or ld65 failed (cc65 missing?)");
 }
 BENCHMARK(BM_Ca65Ld65On2000Lines)->Unit(benchmark::kMillisecond);
+
+// Runs a command object on NUMBER and STRING values in statement form.
+void RunCommand(dialect::CoreFunction& fn, interfaces::Interpretable& ent, const std::vector<types::TokenPtr>& values) {
+  types::TokenList args;
+  for (const auto& v : values) {
+    if (fn.GetRaw() && args.Size() > 0) args.Push(types::NewToken(types::TokenType::SEPARATOR, ","));
+    args.Push(v);
+  }
+  fn.SetEntity(&ent);
+  (void)fn.FunctionExecute(args);
+}
+
+void BM_ImageDraw(benchmark::State& state) {
+  const auto home = std::filesystem::temp_directory_path() / ("kd_plus_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home / "Kestrodyn");
+  files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.string()}));
+  std::vector<uint8_t> px(280 * 192 * 3), png;
+  for (size_t i = 0; i < px.size(); i++) px[i] = static_cast<uint8_t>(i * 7 / 3 + i / 840);
+  stbi_write_png_to_func(
+      [](void* ctx, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+      },
+      &png, 280, 192, 3, px.data(), 280 * 3);
+  Slot slot;
+  if (utils::WriteBinaryFile((home / "Kestrodyn" / "pic.png").string(), png)) {
+    state.SkipWithError("no picture");
+  } else if (slot.Make(state)) {
+    PlusPNG2HGR draw;
+    const auto method = types::NewToken(types::TokenType::NUMBER, std::to_string(state.range(0)));
+    const auto image = types::NewToken(types::TokenType::STRING, "local/pic.png");
+    const auto brightness = types::NewToken(types::TokenType::NUMBER, "0.997");
+    for (auto _ : state) RunCommand(draw, *slot.ent, {image, brightness, method});
+    // The ramp leaves dots lit on the page.
+    uint64_t lit = 0;
+    for (int a = 0x2000; a < 0x4000; a++) lit |= slot.mm->ReadInterpreterMemory(0, a);
+    if (!lit) state.SkipWithError("nothing was drawn");
+  }
+  files::SetLayer(nullptr);
+  std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_ImageDraw)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+void BM_FontColrotWholeScreen(benchmark::State& state) {
+  Slot slot;
+  if (!slot.Make(state)) return;
+  apple2helpers::TEXTMAX(*slot.ent);
+  auto& text = apple2helpers::TEXT(*slot.ent);
+  for (int i = 0; i < 80 * 48; i++) {
+    text.FGColor = static_cast<uint64_t>(i % 16);
+    text.BGColor = static_cast<uint64_t>(i / 16 % 16);
+    text.Put('A' + i % 26);
+  }
+  PlusRotPal rotate;
+  const std::vector<types::TokenPtr> values = {types::NewToken(types::TokenType::NUMBER, "1"),
+                                               types::NewToken(types::TokenType::NUMBER, "15"),
+                                               types::NewToken(types::TokenType::NUMBER, "1")};
+  for (auto _ : state) RunCommand(rotate, *slot.ent, values);
+}
+BENCHMARK(BM_FontColrotWholeScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kestrodyn::plus

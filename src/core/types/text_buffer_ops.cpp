@@ -383,13 +383,13 @@ void TextBuffer::DrawTextBox(int x, int y, int w, int h, std::string_view conten
 }
 
 void TextBuffer::RotatePalette(int low, int high, int change) {
-  const int r = high - low + 1;
+  const int64_t r = int64_t{high} - low + 1;
   auto rotate = [&](uint64_t index) -> uint64_t {
     const auto i = static_cast<int64_t>(index);
     if (i < low || i > high) return index;
-    int64_t t = i - low + change;
-    if (t < 0) t += r;
-    return static_cast<uint64_t>(low + t % r);
+    // A change of more than the range backwards still lands inside it.
+    const int64_t t = ((i - low + change) % r + r) % r;
+    return static_cast<uint64_t>(low + t);
   };
   int w = 1;
   for (int y = 0; y < kRows; y++) {

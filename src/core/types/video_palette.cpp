@@ -92,7 +92,7 @@ int VideoPalette::GetMatch(const RGBA64& c, bool perceptual) {
 }
 
 int VideoPalette::Match(const CacheKey& key, const RGBA64& c, bool perceptual) {
-  std::map<CacheKey, int>& cache = perceptual ? PCache : ECache;
+  auto& cache = perceptual ? PCache : ECache;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   const VideoColor target{static_cast<uint8_t>(c.R >> 8), static_cast<uint8_t>(c.G >> 8),
                           static_cast<uint8_t>(c.B >> 8), 255, 0};

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/error.h"
@@ -56,11 +56,19 @@ class VideoPalette {
   // A colour as it was passed: its kind (0 a palette colour, 1 a 16-bit one)
   // and its components, so one visible colour in two kinds takes two entries.
   using CacheKey = std::array<uint32_t, 6>;
+  // A dithered picture looks up every pixel, so the caches hash.
+  struct KeyHash {
+    size_t operator()(const CacheKey& k) const {
+      uint64_t h = 0;
+      for (uint32_t v : k) h = (h ^ v) * 0x9E3779B97F4A7C15u;
+      return static_cast<size_t>(h ^ h >> 29);
+    }
+  };
   int Match(const CacheKey& key, const RGBA64& c, bool perceptual);
 
  public:
-  std::map<CacheKey, int> PCache;
-  std::map<CacheKey, int> ECache;
+  std::unordered_map<CacheKey, int, KeyHash> PCache;
+  std::unordered_map<CacheKey, int, KeyHash> ECache;
 };
 
 }  // namespace kestrodyn::types

@@ -276,6 +276,9 @@ TEST(TextBufferOpsTest, RotatePalette) {
   EXPECT_EQ(decodePackedCharLegacy(s.tb->GetValueXY(2, 0)).Foreground, 3u);
   s.tb->RotatePalette(3, 1, 1);
   EXPECT_EQ(decodePackedCharLegacy(s.tb->GetValueXY(2, 0)).Foreground, 3u);
+  // More than the whole range backwards still lands inside it.
+  s.tb->RotatePalette(1, 3, -7);
+  EXPECT_EQ(decodePackedCharLegacy(s.tb->GetValueXY(2, 0)).Foreground, 2u);
 }
 
 TEST(TextBufferOpsTest, ReadingBack) {

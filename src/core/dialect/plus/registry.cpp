@@ -40,13 +40,18 @@
 #include "core/dialect/dialect.h"
 #include "core/dialect/plus/plus_activate_slot.h"
 #include "core/dialect/plus/plus_alloc_control.h"
+#include "core/dialect/plus/plus_alt_case.h"
 #include "core/dialect/plus/plus_assemble.h"
 #include "core/dialect/plus/plus_audio_pause.h"
 #include "core/dialect/plus/plus_audio_resume.h"
 #include "core/dialect/plus/plus_audio_stop.h"
+#include "core/dialect/plus/plus_backdrop.h"
+#include "core/dialect/plus/plus_bg_color.h"
 #include "core/dialect/plus/plus_boot_time.h"
 #include "core/dialect/plus/plus_catalog.h"
 #include "core/dialect/plus/plus_cd.h"
+#include "core/dialect/plus/plus_cg_color.h"
+#include "core/dialect/plus/plus_color_space.h"
 #include "core/dialect/plus/plus_connect.h"
 #include "core/dialect/plus/plus_copy.h"
 #include "core/dialect/plus/plus_cpu_throttle.h"
@@ -66,10 +71,15 @@
 #include "core/dialect/plus/plus_enable_slot.h"
 #include "core/dialect/plus/plus_end_remotes.h"
 #include "core/dialect/plus/plus_exit.h"
+#include "core/dialect/plus/plus_fg_color.h"
+#include "core/dialect/plus/plus_font_reset.h"
 #include "core/dialect/plus/plus_get_controls.h"
 #include "core/dialect/plus/plus_get_disk.h"
 #include "core/dialect/plus/plus_get_msgs.h"
 #include "core/dialect/plus/plus_get_remotes.h"
+#include "core/dialect/plus/plus_image_map_add.h"
+#include "core/dialect/plus/plus_image_map_clear.h"
+#include "core/dialect/plus/plus_input.h"
 #include "core/dialect/plus/plus_input_switch.h"
 #include "core/dialect/plus/plus_instrument.h"
 #include "core/dialect/plus/plus_joy_toggle.h"
@@ -85,30 +95,42 @@
 #include "core/dialect/plus/plus_no_audio.h"
 #include "core/dialect/plus/plus_no_break.h"
 #include "core/dialect/plus/plus_no_restore.h"
+#include "core/dialect/plus/plus_palette_offset.h"
+#include "core/dialect/plus/plus_palette_rgba.h"
 #include "core/dialect/plus/plus_pause.h"
+#include "core/dialect/plus/plus_pixel_size.h"
 #include "core/dialect/plus/plus_play.h"
+#include "core/dialect/plus/plus_png2hgr.h"
 #include "core/dialect/plus/plus_pro_dos.h"
 #include "core/dialect/plus/plus_reboot.h"
 #include "core/dialect/plus/plus_record_play.h"
 #include "core/dialect/plus/plus_record_slice.h"
 #include "core/dialect/plus/plus_record_start.h"
 #include "core/dialect/plus/plus_record_stop.h"
+#include "core/dialect/plus/plus_render_dhgr.h"
+#include "core/dialect/plus/plus_render_hgr.h"
+#include "core/dialect/plus/plus_rot_pal.h"
 #include "core/dialect/plus/plus_select_slot.h"
 #include "core/dialect/plus/plus_send_msg.h"
+#include "core/dialect/plus/plus_shade.h"
 #include "core/dialect/plus/plus_share_command.h"
 #include "core/dialect/plus/plus_share_input.h"
 #include "core/dialect/plus/plus_slot_do.h"
 #include "core/dialect/plus/plus_slot_id.h"
 #include "core/dialect/plus/plus_sound.h"
 #include "core/dialect/plus/plus_spawn.h"
+#include "core/dialect/plus/plus_splash.h"
 #include "core/dialect/plus/plus_switch_cpu.h"
+#include "core/dialect/plus/plus_switch_hgr.h"
 #include "core/dialect/plus/plus_test.h"
+#include "core/dialect/plus/plus_text_mode.h"
 #include "core/dialect/plus/plus_thaw.h"
 #include "core/dialect/plus/plus_transfer.h"
 #include "core/dialect/plus/plus_trigger_def.h"
 #include "core/dialect/plus/plus_txs.h"
 #include "core/dialect/plus/plus_up_time.h"
 #include "core/dialect/plus/plus_var_slot.h"
+#include "core/dialect/plus/plus_video_mode.h"
 #include "core/dialect/plus/plus_zero_page.h"
 
 namespace kestrodyn::plus {
@@ -305,6 +327,37 @@ const Row kRows[] = {
     {.Family = "video", .Name = "record{", .Type = "PlusRecordStart", .Dialects = AI, .Make = Make<PlusRecordStart>},
     {.Family = "video", .Name = "slice{", .Type = "PlusRecordSlice", .Dialects = AI, .Make = Make<PlusRecordSlice>},
     {.Family = "video", .Name = "stop{", .Type = "PlusRecordStop", .Dialects = AI, .Make = Make<PlusRecordStop>},
+    {.Family = "color", .Name = "bg{", .Type = "PlusBGColor", .Dialects = ALL, .Make = Make<PlusBGColor>},
+    {.Family = "color", .Name = "cg{", .Type = "PlusCGColor", .Dialects = ALL, .Make = Make<PlusCGColor>},
+    {.Family = "color", .Name = "fg{", .Type = "PlusFGColor", .Dialects = ALL, .Make = Make<PlusFGColor>},
+    {.Family = "color", .Name = "offset{", .Type = "PlusPaletteOffset", .Dialects = AI,
+     .Make = Make<PlusPaletteOffset>},
+    {.Family = "color", .Name = "rgba{", .Type = "PlusPaletteRGBA", .Dialects = AI, .Make = Make<PlusPaletteRGBA>},
+    {.Family = "font", .Name = "bgcol{", .Type = "PlusBGColor", .Dialects = AIL, .Make = Make<PlusBGColor>},
+    {.Family = "font", .Name = "colrot{", .Type = "PlusRotPal", .Dialects = AI, .Make = Make<PlusRotPal>},
+    {.Family = "font", .Name = "fgcol{", .Type = "PlusFGColor", .Dialects = AIL, .Make = Make<PlusFGColor>},
+    {.Family = "font", .Name = "reset{", .Type = "PlusFontReset", .Dialects = AIL, .Make = Make<PlusFontReset>},
+    {.Family = "font", .Name = "shade{", .Type = "PlusShade", .Dialects = AI, .Make = Make<PlusShade>},
+    {.Family = "font", .Name = "size{", .Type = "PlusTextMode", .Dialects = AIL, .Make = Make<PlusTextMode>},
+    {.Family = "gfx", .Name = "hgrpixel{", .Type = "PlusPixelSize", .Dialects = AI, .Make = Make<PlusPixelSize>},
+    {.Family = "image", .Name = "backdrop{", .Type = "PlusBackdrop", .Dialects = AIL, .Make = Make<PlusBackdrop>},
+    {.Family = "image", .Name = "colorspace{", .Type = "PlusColorSpace", .Dialects = AI,
+     .Make = Make<PlusColorSpace>},
+    {.Family = "image", .Name = "draw{", .Type = "PlusPNG2HGR", .Dialects = AI, .Make = Make<PlusPNG2HGR>},
+    {.Family = "image", .Name = "splash{", .Type = "PlusSplash", .Dialects = AIL, .Make = Make<PlusSplash>},
+    {.Family = "imagemap", .Name = "add{", .Type = "PlusImageMapAdd", .Dialects = AI, .Make = Make<PlusImageMapAdd>},
+    {.Family = "imagemap", .Name = "clear{", .Type = "PlusImageMapClear", .Dialects = AI,
+     .Make = Make<PlusImageMapClear>},
+    {.Family = "mode", .Name = "font{", .Type = "PlusTextMode", .Dialects = ALL, .Make = Make<PlusTextMode>},
+    {.Family = "mode", .Name = "hgr{", .Type = "PlusSwitchHGR", .Dialects = ALL, .Make = Make<PlusSwitchHGR>},
+    {.Family = "mode", .Name = "video{", .Type = "PlusVideoMode", .Dialects = ALL, .Make = Make<PlusVideoMode>},
+    {.Family = "png", .Name = "colorspace{", .Type = "PlusColorSpace", .Dialects = kLogo,
+     .Make = Make<PlusColorSpace>},
+    {.Family = "png", .Name = "draw{", .Type = "PlusPNG2HGR", .Dialects = kLogo, .Make = Make<PlusPNG2HGR>},
+    {.Family = "render", .Name = "dhgr{", .Type = "PlusRenderDHGR", .Dialects = AI, .Make = Make<PlusRenderDHGR>},
+    {.Family = "render", .Name = "hgr{", .Type = "PlusRenderHGR", .Dialects = AI, .Make = Make<PlusRenderHGR>},
+    {.Family = "system", .Name = "locase{", .Type = "PlusAltCase", .Dialects = AIL, .Make = Make<PlusAltCase>},
+    {.Family = "system", .Name = "nbi{", .Type = "PlusInput", .Dialects = AIL, .Make = Make<PlusInput>},
 };
 
 }  // namespace

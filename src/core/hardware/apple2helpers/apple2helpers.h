@@ -117,8 +117,9 @@ void MODE40Preserve(Ent& ent);
 void MODE80Preserve(Ent& ent);
 void TextMode(Ent& ent);
 void RotatePalette(Ent& ent, int min, int max, int change);
-void SetColorRGBA(Ent& ent, const std::string& layer, int c, int r, int g, int b, int a);
-void SetColorOffset(Ent& ent, const std::string& layer, int c, int o);
+// Entry c remainder the layer's palette size; a negative c, or a slot without the layer, changes nothing.
+void SetColorRGBA(Ent& ent, const std::string& layer, int64_t c, int r, int g, int b, int a);
+void SetColorOffset(Ent& ent, const std::string& layer, int64_t c, int o);
 // Writes the slot's speaker tone cells, which the front end plays as a tone of that pitch (Hz) and length (ms).
 void Tone(Ent& ent, uint64_t ms, uint64_t pitch);
 void Beep(Ent& ent);

@@ -102,7 +102,9 @@ font::Image Scale(const font::Image& in, int w, int h) {
 
 types::VideoColor Colour8(const Channels& c, int x, int y, float boost) {
   auto comp = [&](const ColorChannel& ch) {
-    const float v = std::clamp(ch.GetClamp(x, y, 0, 65535) * boost, 0.0f, 65535.0f);
+    // A gamma that is no number leaves channels that are none, which count as 0.
+    const float raw = ch.GetClamp(x, y, 0, 65535) * boost;
+    const float v = raw >= 0 ? std::min(raw, 65535.0f) : 0.0f;
     return static_cast<uint8_t>(static_cast<int>(v) / 256);
   };
   return types::VideoColor{.Red = comp(c.r), .Green = comp(c.g), .Blue = comp(c.b), .Alpha = 255};
@@ -110,14 +112,21 @@ types::VideoColor Colour8(const Channels& c, int x, int y, float boost) {
 
 float Wide(uint8_t c) { return static_cast<float>(c) * 256 + 255; }
 
-// Stores the chosen colour and spreads what the choice missed.
+// Stores the chosen colour and spreads what the choice missed, as Apply does for each channel, in one walk of the
+// kernel for all three (the channels share their size).
 void Diffuse(Channels& c, int x, int y, const types::VideoColor& chosen, const DiffusionMatrix& m) {
-  const float read[3] = {c.r.GetClamp(x, y, 0, 65535), c.g.GetClamp(x, y, 0, 65535), c.b.GetClamp(x, y, 0, 65535)};
   ColorChannel* ch[3] = {&c.r, &c.g, &c.b};
   const uint8_t comp[3] = {chosen.Red, chosen.Green, chosen.Blue};
+  float err[3];
   for (int i = 0; i < 3; i++) {
+    err[i] = ch[i]->GetClamp(x, y, 0, 65535) - Wide(comp[i]);
     ch[i]->Set(x, y, Wide(comp[i]));
-    m.Apply(*ch[i], x, y, read[i] - Wide(comp[i]));
+  }
+  for (const auto& [pos, weight] : m.Quotients) {
+    const int px = x + pos.X, py = y + pos.Y;
+    if (px < 0 || px >= c.r.W || py < 0 || py >= c.r.H) continue;
+    const size_t at = static_cast<size_t>(py) * c.r.W + px;
+    for (int i = 0; i < 3; i++) ch[i]->Data[at] += weight * err[i] / m.Divisor;
   }
 }
 

@@ -258,21 +258,23 @@ void RotatePalette(Ent& ent, int min, int max, int change) {
 namespace {
 
 template <class F>
-void ChangePaletteEntry(Ent& ent, const std::string& layerID, int c, F change) {
+void ChangePaletteEntry(Ent& ent, const std::string& layerID, int64_t c, F change) {
   auto [layer, found] = ent.GetGFXLayerByID(layerID);
   if (!found || !layer) return;
-  const int n = static_cast<int>(layer->GetPaletteSize());
-  if (n == 0) return;
-  const int k = c % n;
-  std::optional<types::VideoColor> colour = layer->GetPaletteColor(k);
+  // The size is a word a program can poke; past the record's room there is no entry.
+  const uint64_t n = layer->GetPaletteSize();
+  if (n == 0 || c < 0) return;
+  const uint64_t k = static_cast<uint64_t>(c) % n;
+  if (k >= static_cast<uint64_t>(types::LayerSpecMapped::kMaxPaletteColors)) return;
+  std::optional<types::VideoColor> colour = layer->GetPaletteColor(static_cast<int>(k));
   if (!colour) return;
   change(*colour);
-  layer->SetPaletteColor(k, *colour);
+  layer->SetPaletteColor(static_cast<int>(k), *colour);
 }
 
 }  // namespace
 
-void SetColorRGBA(Ent& ent, const std::string& layer, int c, int r, int g, int b, int a) {
+void SetColorRGBA(Ent& ent, const std::string& layer, int64_t c, int r, int g, int b, int a) {
   ChangePaletteEntry(ent, layer, c, [&](types::VideoColor& v) {
     v.Red = static_cast<uint8_t>(r);
     v.Green = static_cast<uint8_t>(g);
@@ -281,7 +283,7 @@ void SetColorRGBA(Ent& ent, const std::string& layer, int c, int r, int g, int b
   });
 }
 
-void SetColorOffset(Ent& ent, const std::string& layer, int c, int o) {
+void SetColorOffset(Ent& ent, const std::string& layer, int64_t c, int o) {
   ChangePaletteEntry(ent, layer, c, [&](types::VideoColor& v) { v.Offset = static_cast<int8_t>(o); });
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +50,7 @@ class PlusFixture : public applesoft::testing::StatementFixture {
   }
 
   // Runs the command in statement form (or expression form) on the values; its error, and the result it left.
-  std::pair<Error, std::string> Call(dialect::CoreFunction& fn, std::initializer_list<Arg> args, bool query = false) {
+  std::pair<Error, std::string> Call(dialect::CoreFunction& fn, const std::vector<Arg>& args, bool query = false) {
     types::TokenList params;
     params.Open = true;
     for (const Arg& a : args) {

@@ -94,5 +94,49 @@ TEST(Registry, MakersChooseTheObjects) {
   EXPECT_TRUE(d.GetPlusFunctions().Content.empty());
 }
 
+// The screen commands' rows: colours, fonts, images, render modes, palettes and line input.
+TEST(Registry, ScreenCommandRows) {
+  constexpr DialectSet AI = kApplesoft | kInteger, AIL = AI | kLogo, ALL = AIL | kShell;
+  const struct {
+    const char* key;
+    const char* type;
+    DialectSet dialects;
+  } rows[] = {
+      {"color.bg{", "PlusBGColor", ALL},          {"color.cg{", "PlusCGColor", ALL},
+      {"color.fg{", "PlusFGColor", ALL},          {"color.offset{", "PlusPaletteOffset", AI},
+      {"color.rgba{", "PlusPaletteRGBA", AI},     {"font.bgcol{", "PlusBGColor", AIL},
+      {"font.colrot{", "PlusRotPal", AI},         {"font.fgcol{", "PlusFGColor", AIL},
+      {"font.reset{", "PlusFontReset", AIL},      {"font.shade{", "PlusShade", AI},
+      {"font.size{", "PlusTextMode", AIL},        {"gfx.hgrpixel{", "PlusPixelSize", AI},
+      {"image.backdrop{", "PlusBackdrop", AIL},   {"image.colorspace{", "PlusColorSpace", AI},
+      {"image.draw{", "PlusPNG2HGR", AI},         {"image.splash{", "PlusSplash", AIL},
+      {"imagemap.add{", "PlusImageMapAdd", AI},   {"imagemap.clear{", "PlusImageMapClear", AI},
+      {"mode.font{", "PlusTextMode", ALL},        {"mode.hgr{", "PlusSwitchHGR", ALL},
+      {"mode.video{", "PlusVideoMode", ALL},      {"png.colorspace{", "PlusColorSpace", kLogo},
+      {"png.draw{", "PlusPNG2HGR", kLogo},        {"render.dhgr{", "PlusRenderDHGR", AI},
+      {"render.hgr{", "PlusRenderHGR", AI},       {"system.locase{", "PlusAltCase", AIL},
+      {"system.nbi{", "PlusInput", AIL},
+  };
+  auto applesoft = applesoft::NewDialectApplesoft();
+  auto shell = shell::NewDialectShell();
+  for (const auto& r : rows) {
+    const Row* found = nullptr;
+    for (const Row& row : Rows())
+      if (std::string(row.Family) + "." + std::string(row.Name) == r.key) found = &row;
+    ASSERT_TRUE(found) << r.key;
+    EXPECT_EQ(found->Type, r.type) << r.key;
+    EXPECT_EQ(found->Dialects, r.dialects) << r.key;
+    EXPECT_EQ(found->Subsystem, 20) << r.key;
+    EXPECT_EQ(applesoft->GetPlusFunctions().Get(std::string("@") + r.key) != nullptr, (r.dialects & kApplesoft) != 0)
+        << r.key;
+    EXPECT_EQ(shell->GetPlusFunctions().Get(r.key) != nullptr, (r.dialects & kShell) != 0) << r.key;
+  }
+  // One type under two keys: two objects, each with its own stack.
+  auto bg = applesoft->GetPlusFunctions().Get("@color.bg{"), bgcol = applesoft->GetPlusFunctions().Get("@font.bgcol{");
+  ASSERT_TRUE(bg && bgcol);
+  EXPECT_NE(bg, bgcol);
+  EXPECT_NE(bg->GetStack(), bgcol->GetStack());
+}
+
 }  // namespace
 }  // namespace kestrodyn::plus
