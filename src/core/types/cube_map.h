@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <map>
 
 namespace kestrodyn::types {
@@ -25,8 +26,9 @@ class CubeMap {
   int ColorAt(int x, int y, int z) const;
   // Sets (or, with the null colour, clears) a cell inside the map and renders.
   void Plot(int x, int y, int z, int color);
-  // A three-dimensional Bresenham line along the longest axis.
-  void Line(int x0, int y0, int z0, int x1, int y1, int z1, int color);
+  // A three-dimensional Bresenham line along the longest axis; only its part inside the grid is walked, so far
+  // ends cost no more than near ones.
+  void Line(int64_t x0, int64_t y0, int64_t z0, int64_t x1, int64_t y1, int64_t z1, int color);
   void Clear();
   void Render();
 
