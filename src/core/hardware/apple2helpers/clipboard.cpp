@@ -1,4 +1,4 @@
-// The clipboard reader hook.
+// The clipboard reader and writer hooks.
 #include "core/hardware/apple2helpers/clipboard.h"
 
 #include <mutex>
@@ -8,6 +8,7 @@ namespace kestrodyn::apple2helpers {
 namespace {
 std::mutex mu;
 ClipboardReader reader;
+ClipboardWriter writer;
 }  // namespace
 
 void SetClipboardReader(ClipboardReader r) {
@@ -23,6 +24,21 @@ Result<std::string> ReadClipboard() {
   }
   if (!r) return Error("clipboard unavailable");
   return r();
+}
+
+void SetClipboardWriter(ClipboardWriter w) {
+  const std::lock_guard lock(mu);
+  writer = std::move(w);
+}
+
+Error WriteClipboard(const std::string& text) {
+  ClipboardWriter w;
+  {
+    const std::lock_guard lock(mu);
+    w = writer;
+  }
+  if (!w) return Error("clipboard unavailable");
+  return w(text);
 }
 
 }  // namespace kestrodyn::apple2helpers
