@@ -6,23 +6,47 @@
 
 #include "core/dialect/dialect.h"
 #include "core/dialect/plus/plus_activate_slot.h"
+#include "core/dialect/plus/plus_add_window.h"
 #include "core/dialect/plus/plus_audio_pause.h"
 #include "core/dialect/plus/plus_audio_resume.h"
 #include "core/dialect/plus/plus_audio_stop.h"
+#include "core/dialect/plus/plus_block_pc.h"
 #include "core/dialect/plus/plus_boot_time.h"
+#include "core/dialect/plus/plus_cam_ang.h"
+#include "core/dialect/plus/plus_cam_aspect.h"
+#include "core/dialect/plus/plus_cam_dolly.h"
+#include "core/dialect/plus/plus_cam_loc.h"
+#include "core/dialect/plus/plus_cam_lock.h"
+#include "core/dialect/plus/plus_cam_move.h"
+#include "core/dialect/plus/plus_cam_orbit.h"
+#include "core/dialect/plus/plus_cam_piv_pnt.h"
+#include "core/dialect/plus/plus_cam_reset.h"
+#include "core/dialect/plus/plus_cam_select.h"
+#include "core/dialect/plus/plus_cam_shake.h"
+#include "core/dialect/plus/plus_cam_view.h"
+#include "core/dialect/plus/plus_cam_zoom.h"
+#include "core/dialect/plus/plus_camera_save.h"
 #include "core/dialect/plus/plus_catalog.h"
 #include "core/dialect/plus/plus_cpu_throttle.h"
+#include "core/dialect/plus/plus_cube_gr.h"
+#include "core/dialect/plus/plus_cube_line.h"
+#include "core/dialect/plus/plus_cube_plot.h"
 #include "core/dialect/plus/plus_custom_sound.h"
 #include "core/dialect/plus/plus_debug.h"
 #include "core/dialect/plus/plus_disable_slot.h"
 #include "core/dialect/plus/plus_disable_slot_v.h"
 #include "core/dialect/plus/plus_disk_ii_insert.h"
+#include "core/dialect/plus/plus_draw_box.h"
+#include "core/dialect/plus/plus_echo.h"
 #include "core/dialect/plus/plus_enable_slot.h"
 #include "core/dialect/plus/plus_exit.h"
 #include "core/dialect/plus/plus_get_disk.h"
+#include "core/dialect/plus/plus_hide_cursor.h"
 #include "core/dialect/plus/plus_input_switch.h"
 #include "core/dialect/plus/plus_instrument.h"
 #include "core/dialect/plus/plus_joy_toggle.h"
+#include "core/dialect/plus/plus_layer_global_pos.h"
+#include "core/dialect/plus/plus_layer_pos.h"
 #include "core/dialect/plus/plus_logging.h"
 #include "core/dialect/plus/plus_mem_peek.h"
 #include "core/dialect/plus/plus_mem_poke.h"
@@ -34,23 +58,34 @@
 #include "core/dialect/plus/plus_no_restore.h"
 #include "core/dialect/plus/plus_pause.h"
 #include "core/dialect/plus/plus_play.h"
+#include "core/dialect/plus/plus_pop_cursor.h"
 #include "core/dialect/plus/plus_pro_dos.h"
+#include "core/dialect/plus/plus_push_cursor.h"
 #include "core/dialect/plus/plus_reboot.h"
 #include "core/dialect/plus/plus_record_play.h"
 #include "core/dialect/plus/plus_record_slice.h"
 #include "core/dialect/plus/plus_record_start.h"
 #include "core/dialect/plus/plus_record_stop.h"
 #include "core/dialect/plus/plus_select_slot.h"
+#include "core/dialect/plus/plus_show_cursor.h"
 #include "core/dialect/plus/plus_slot_do.h"
 #include "core/dialect/plus/plus_slot_id.h"
 #include "core/dialect/plus/plus_sound.h"
 #include "core/dialect/plus/plus_spawn.h"
 #include "core/dialect/plus/plus_switch_cpu.h"
 #include "core/dialect/plus/plus_test.h"
+#include "core/dialect/plus/plus_text_draw_color.h"
+#include "core/dialect/plus/plus_text_draw_height.h"
+#include "core/dialect/plus/plus_text_draw_inverse.h"
+#include "core/dialect/plus/plus_text_draw_pos.h"
+#include "core/dialect/plus/plus_text_draw_print.h"
+#include "core/dialect/plus/plus_text_draw_width.h"
+#include "core/dialect/plus/plus_text_wrap.h"
 #include "core/dialect/plus/plus_thaw.h"
 #include "core/dialect/plus/plus_trigger_def.h"
 #include "core/dialect/plus/plus_txs.h"
 #include "core/dialect/plus/plus_up_time.h"
+#include "core/dialect/plus/plus_use_window.h"
 #include "core/dialect/plus/plus_var_slot.h"
 #include "core/dialect/plus/plus_zero_page.h"
 
@@ -77,6 +112,47 @@ const Row kRows[] = {
     {.Family = "audio", .Name = "sound{", .Type = "PlusCustomSound", .Dialects = AIL, .Make = Make<PlusCustomSound>},
     {.Family = "audio", .Name = "stop{", .Type = "PlusAudioStop", .Dialects = AIL, .Make = Make<PlusAudioStop>},
     {.Family = "audio", .Name = "tone{", .Type = "PlusSound", .Dialects = AIL, .Make = Make<PlusSound>},
+    {.Family = "camera", .Name = "aspect{", .Type = "PlusCamAspect", .Dialects = AI, .Make = Make<PlusCamAspect>},
+    {.Family = "camera", .Name = "dolly{", .Type = "PlusCamDolly", .Dialects = AIL, .Make = Make<PlusCamDolly>},
+    {.Family = "camera", .Name = "location{", .Type = "PlusCamLoc", .Dialects = AIL, .Make = Make<PlusCamLoc>},
+    {.Family = "camera", .Name = "lock{", .Type = "PlusCamLock", .Dialects = kLogo, .Make = Make<PlusCamLock>},
+    {.Family = "camera", .Name = "move{", .Type = "PlusCamMove", .Dialects = AIL, .Make = Make<PlusCamMove>},
+    {.Family = "camera", .Name = "orbit{", .Type = "PlusCamOrbit", .Dialects = AIL, .Make = Make<PlusCamOrbit>},
+    {.Family = "camera", .Name = "params{", .Type = "PlusCameraSave", .Dialects = AI, .Make = Make<PlusCameraSave>},
+    {.Family = "camera", .Name = "pivpnt{", .Type = "PlusCamPivPnt", .Dialects = AIL, .Make = Make<PlusCamPivPnt>},
+    {.Family = "camera", .Name = "reset{", .Type = "PlusCamReset", .Dialects = AIL, .Make = Make<PlusCamReset>},
+    {.Family = "camera", .Name = "rotate{", .Type = "PlusCamAng", .Dialects = AIL, .Make = Make<PlusCamAng>},
+    {.Family = "camera", .Name = "select{", .Type = "PlusCamSelect", .Dialects = AIL, .Make = Make<PlusCamSelect>},
+    {.Family = "camera", .Name = "shake{", .Type = "PlusCamShake", .Dialects = AIL, .Make = Make<PlusCamShake>},
+    {.Family = "camera", .Name = "view{", .Type = "PlusCamView", .Dialects = AI, .Make = Make<PlusCamView>},
+    {.Family = "camera", .Name = "zoom{", .Type = "PlusCamZoom", .Dialects = AIL, .Make = Make<PlusCamZoom>},
+    {.Family = "cursor", .Name = "hide{", .Type = "PlusHideCursor", .Dialects = AIL, .Make = Make<PlusHideCursor>},
+    {.Family = "cursor", .Name = "pop{", .Type = "PlusPopCursor", .Dialects = AIL, .Make = Make<PlusPopCursor>},
+    {.Family = "cursor", .Name = "push{", .Type = "PlusPushCursor", .Dialects = AIL, .Make = Make<PlusPushCursor>},
+    {.Family = "cursor", .Name = "show{", .Type = "PlusShowCursor", .Dialects = AIL, .Make = Make<PlusShowCursor>},
+    {.Family = "gfx", .Name = "cubegr{", .Type = "PlusCubeGR", .Dialects = AI, .Make = Make<PlusCubeGR>},
+    {.Family = "gfx", .Name = "cubeline{", .Type = "PlusCubeLine", .Dialects = AI, .Make = Make<PlusCubeLine>},
+    {.Family = "gfx", .Name = "cubeplot{", .Type = "PlusCubePlot", .Dialects = AI, .Make = Make<PlusCubePlot>},
+    {.Family = "layer", .Name = "masterpos{", .Type = "PlusLayerGlobalPos", .Dialects = AIL,
+     .Make = Make<PlusLayerGlobalPos>},
+    {.Family = "layer", .Name = "pos{", .Type = "PlusLayerPos", .Dialects = AIL, .Make = Make<PlusLayerPos>},
+    {.Family = "string", .Name = "wrap{", .Type = "PlusTextWrap", .Dialects = AI, .Make = Make<PlusTextWrap>},
+    {.Family = "system", .Name = "echo{", .Type = "PlusEcho", .Dialects = ALL, .Make = Make<PlusEcho>},
+    {.Family = "system", .Name = "noaspect{", .Type = "PlusBlockPC", .Dialects = AI, .Make = Make<PlusBlockPC>},
+    {.Family = "system", .Name = "textbox{", .Type = "PlusDrawBox", .Dialects = AIL, .Make = Make<PlusDrawBox>},
+    {.Family = "textdraw", .Name = "color{", .Type = "PlusTextDrawColor", .Dialects = AI,
+     .Make = Make<PlusTextDrawColor>},
+    {.Family = "textdraw", .Name = "height{", .Type = "PlusTextDrawHeight", .Dialects = AI,
+     .Make = Make<PlusTextDrawHeight>},
+    {.Family = "textdraw", .Name = "inverse{", .Type = "PlusTextDrawInverse", .Dialects = AI,
+     .Make = Make<PlusTextDrawInverse>},
+    {.Family = "textdraw", .Name = "pos{", .Type = "PlusTextDrawPos", .Dialects = AI, .Make = Make<PlusTextDrawPos>},
+    {.Family = "textdraw", .Name = "print{", .Type = "PlusTextDrawPrint", .Dialects = AI,
+     .Make = Make<PlusTextDrawPrint>},
+    {.Family = "textdraw", .Name = "width{", .Type = "PlusTextDrawWidth", .Dialects = AI,
+     .Make = Make<PlusTextDrawWidth>},
+    {.Family = "window", .Name = "add{", .Type = "PlusAddWindow", .Dialects = AIL, .Make = Make<PlusAddWindow>},
+    {.Family = "window", .Name = "use{", .Type = "PlusUseWindow", .Dialects = AIL, .Make = Make<PlusUseWindow>},
     {.Family = "cpu", .Name = "prodos{", .Type = "PlusProDOS", .Dialects = AI, .Make = Make<PlusProDOS>},
     {.Family = "cpu", .Name = "switch{", .Type = "PlusSwitchCPU", .Dialects = AI, .Make = Make<PlusSwitchCPU>},
     {.Family = "cpu", .Name = "throttle{", .Type = "PlusCPUThrottle", .Dialects = AI, .Make = Make<PlusCPUThrottle>},
