@@ -1,12 +1,13 @@
-# Unity builds of the test executables: a target's C++ sources are compiled in
+# Unity builds: a module's or test executable's C++ sources are compiled in
 # batches, each batch one generated file that includes them, so the headers
-# they share (GoogleTest above all) are read and instantiated once a batch. The generated files name the sources by paths
+# they share (the standard library, GoogleTest) are read and instantiated once
+# a batch. The generated files name the sources by paths
 # relative to themselves: their text is the same in every checkout, and the
 # compiler cache hits across clones. A source with compile properties of its
 # own, or one generated into the build tree, is compiled on its own. Sources
 # of one batch share a translation unit: names at file scope (anonymous
 # namespaces included) must not collide within a target.
-option(KESTRODYN_UNITY "Compile each test executable's sources in batches" ON)
+option(KESTRODYN_UNITY "Compile each target's sources in batches" ON)
 set(KESTRODYN_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
 
 # kestrodyn_unity_sources(<out variable> <target> <sources...>)
@@ -57,12 +58,19 @@ function(kestrodyn_write_unity outvar gendir index)
   set(${outvar} ${file} PARENT_SCOPE)
 endfunction()
 
-# kestrodyn_module(<target> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# kestrodyn_module(<target> [NO_UNITY] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 # One module = one folder = one static library; headers are included as
-# "<module path>/<file>.h" from src/.
+# "<module path>/<file>.h" from src/. NO_UNITY compiles each source on its
+# own: for the hot paths, whose speed depends on the compiler's inlining
+# choices within each file.
 function(kestrodyn_module target)
-  cmake_parse_arguments(KM "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
-  add_library(${target} STATIC ${KM_SOURCES})
+  cmake_parse_arguments(KM "NO_UNITY" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  if(KM_NO_UNITY)
+    set(sources ${KM_SOURCES})
+  else()
+    kestrodyn_unity_sources(sources ${target} ${KM_SOURCES})
+  endif()
+  add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${KM_PUBLIC_DEPS} PRIVATE ${KM_DEPS})
 endfunction()

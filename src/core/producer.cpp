@@ -16,6 +16,7 @@
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "files/file_layer.h"
+#include "files/file_meta.h"
 #include "fmt/kfmt.h"
 #include "freeze/freeze_state.h"
 #include "utils/utf8.h"
@@ -38,6 +39,14 @@ int64_t ParseBootAddress(const std::string& text) {
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
   if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return 0;
   return v;
+}
+
+bool BootProgramPresent() {
+  auto layer = files::Layer();
+  if (!layer) return false;
+  for (const files::FileMeta& t : files::GetTypeCode())
+    if (layer->ExistsViaProvider("boot", "boot." + t.Ext)) return true;
+  return false;
 }
 
 std::shared_ptr<Producer> NewProducer(memory::MemoryMap* mm, const std::string& bootText, Clock* clock) {
@@ -142,7 +151,8 @@ void Producer::CreateInterpreterInSlot(int slot, const std::string& bootText, bo
     ent->SetNeedsPrompt(true);
     return;
   }
-  ent->Parse(bootText);
+  // Without its program the boot text would only leave an error line above the prompt.
+  if (BootProgramPresent()) ent->Parse(bootText);
   ent->SetDisabled(false);
   ent->SetBreakable(false);
   // Held until the executor has run the boot check.
@@ -351,11 +361,14 @@ void Producer::EndRemotes() {
     slots_[static_cast<size_t>(slot)].y.store(0);
   }
   for (int slot = 1; slot <= 7; slot++) mm_.IntSetActiveState(slot, 0);
-  if (auto ent = Innermost(0)) {
-    ent->EndProgram();
-    apple2helpers::TEXT40(*ent);
-    apple2helpers::Clearscreen(*ent);
-  }
+  // Slot 0's screen and program belong to its executor: the work runs there, at its next turn.
+  RunOnSlot(0, [](interfaces::Interpretable& ent) {
+    ent.EndProgram();
+    apple2helpers::TEXT40(ent);
+    apple2helpers::Clearscreen(ent);
+    // The slot's own language takes keys again, at its prompt.
+    ent.SetNeedsPrompt(true);
+  });
 }
 
 // Slot controls.

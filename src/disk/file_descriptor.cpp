@@ -10,19 +10,19 @@ namespace kestrodyn::disk {
 
 namespace {
 
-struct TypeRow {
+struct DOSTypeRow {
   int value;
   const char* description;
   const char* extension;
 };
-constexpr TypeRow kTypes[] = {
+constexpr DOSTypeRow kDOSTypes[] = {
     {0x00, "TEXT file", ".t"},   {0x01, "INTEGER Basic file", ".i"}, {0x02, "APPLESOFT Basic file", ".a"},
     {0x04, "BINARY file", ".s"}, {0x08, "S Type file", ""},          {0x10, "Relocatable object file", ""},
     {0x20, "A Type file", ""},   {0x40, "B Type file", ""},
 };
 
-const TypeRow* Row(int value) {
-  for (const TypeRow& r : kTypes)
+const DOSTypeRow* DOSRow(int value) {
+  for (const DOSTypeRow& r : kDOSTypes)
     if (r.value == value) return &r;
   return nullptr;
 }
@@ -30,12 +30,12 @@ const TypeRow* Row(int value) {
 }  // namespace
 
 std::string FileType::String() const {
-  const TypeRow* r = Row(value);
+  const DOSTypeRow* r = DOSRow(value);
   return r ? r->description : "Unknown";
 }
 
 std::string FileType::Name() const {
-  const TypeRow* r = Row(value);
+  const DOSTypeRow* r = DOSRow(value);
   return r ? r->extension : "";
 }
 

@@ -10,13 +10,13 @@ namespace kestrodyn::disk {
 
 namespace {
 
-struct TypeRow {
+struct ProDOSTypeRow {
   int value;
   const char* description;
   bool valid;
   const char* extension;
 };
-constexpr TypeRow kTypes[] = {
+constexpr ProDOSTypeRow kProDOSTypes[] = {
     {0x00, "None", false, ""},
     {0x04, "Text file", true, ".t"},
     {0x06, "Binary File", true, ".s"},
@@ -29,8 +29,8 @@ constexpr TypeRow kTypes[] = {
     {0xFF, "Prodos system file", true, ".s"},
 };
 
-const TypeRow* Row(int value) {
-  for (const TypeRow& r : kTypes)
+const ProDOSTypeRow* ProDOSRow(int value) {
+  for (const ProDOSTypeRow& r : kProDOSTypes)
     if (r.value == value) return &r;
   return nullptr;
 }
@@ -38,17 +38,17 @@ const TypeRow* Row(int value) {
 }  // namespace
 
 std::string ProDOSFileType::String() const {
-  const TypeRow* r = Row(value);
+  const ProDOSTypeRow* r = ProDOSRow(value);
   return r ? r->description : "Unknown";
 }
 
 bool ProDOSFileType::Valid() const {
-  const TypeRow* r = Row(value);
+  const ProDOSTypeRow* r = ProDOSRow(value);
   return r && r->valid;
 }
 
 std::string ProDOSFileType::Name() const {
-  const TypeRow* r = Row(value);
+  const ProDOSTypeRow* r = ProDOSRow(value);
   return r ? r->extension : "";
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "filerecord/bson_doc.h"
 #include "filerecord/bug_report.h"
 
 namespace kestrodyn::filerecord {
@@ -12,18 +13,6 @@ namespace {
 
 int64_t Millis(BugTime t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-}
-
-// A document being built, destroyed on every path.
-struct Doc {
-  bson_t b;
-  Doc() { bson_init(&b); }
-  ~Doc() { bson_destroy(&b); }
-  bson_t* get() { return &b; }
-};
-
-void PutText(bson_t* b, const char* key, const std::string& v) {
-  bson_append_utf8(b, key, -1, v.data(), static_cast<int>(v.size()));
 }
 
 bool Text(const bson_iter_t& it, std::string& out) {
@@ -69,7 +58,7 @@ bool Array(bson_iter_t& it, std::vector<Item>& out, Fill fill) {
 
 std::vector<uint8_t> BugReport::ToBSON() const {
   Doc doc;
-  bson_t* b = doc.get();
+  bson_t* b = &doc.b;
   PutText(b, "id", ID);
   bson_append_int64(b, "defectid", -1, DefectID);
   bson_append_int32(b, "state", -1, State);

@@ -214,6 +214,10 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   void DrawLEDs(float x, float y) override { boot_.DrawLEDs(x, y); }
   uint64_t LEDStates() override { return boot_.LEDStates(); }
   bool TakeRefreshNeeded() override { return !w_ || w_->TakeRefreshNeeded(); }
+  bool CanShowRegion() override { return w_ && w_->CanShowRegion(); }
+  void ShowRegion(int x, int y, int w, int h) override {
+    if (w_) w_->ShowRegion(x, y, w, h);
+  }
 
   // LayerProducerView.
   types::LayerPosMod MasterLayerPos(int slot) override {
@@ -306,7 +310,7 @@ void Program::Install() {
     frame_.OnCreateWindow(fw, fh);
     boot_.InitLED(ram_, tables_);
     w.Controllers = vantor::EnumerateControllers();
-    bus::Bus().SetSyncCallback([this] { frame_.OnVideoSync([this] { w_->Synced(); }); });
+    frame_.ConnectBus(bus::Bus(), [this] { w_->Synced(); });
     frames_.store(0, std::memory_order_relaxed);
   };
   w_->OnDestroy = [](vantor::Window&) { FrameCallbacks::OnDestroyWindow(api::CONN()); };
@@ -370,8 +374,8 @@ int Program::Run() {
     if (memory::ShareService* share = ram_.SlotShare(slot)) share->Stop();
   timers_.Stop();
   clientperipherals::audioStop();
+  FrameCallbacks::DisconnectBus(bus::Bus());
   bus::Bus().StopClock();
-  bus::Bus().SetSyncCallback(nullptr);
   if (!backEnd_.Stop(kBackEndStop)) EndNow("The back end");
   apple2helpers::SetClipboardReader(nullptr);
   return 0;

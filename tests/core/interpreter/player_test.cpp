@@ -170,7 +170,7 @@ TEST_F(PlayerTest, PlaybackSleepsOnlyWhenAheadAndALongGapTakesItsWholeTime) {
     EXPECT_EQ(Word(0x900 + static_cast<int>(tc.delays.size()) - 1), 1u);
     EXPECT_FALSE((*p)->IsPlaying());
     EXPECT_EQ(ent->GetState(), types::EntityState::EXEC6502_INTERACTIVE);
-    std::filesystem::remove_all(std::filesystem::path(::testing::TempDir()) / "Kestrodyn" / "play.rec");
+    std::filesystem::remove_all(tempHome.Path() / "Kestrodyn" / "play.rec");
   }
 }
 

@@ -32,7 +32,6 @@ using types::TokenType;
 
 namespace {
 
-const Error kSyntaxError("SYNTAX ERROR");
 const Error kUndefinedFunction("UNDEFINED FUNCTION");
 
 uint64_t RandomByte() {

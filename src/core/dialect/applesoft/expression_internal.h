@@ -23,8 +23,6 @@ namespace kestrodyn::applesoft::detail {
 
 using Tokens = std::span<const types::TokenPtr>;
 
-inline const Error kSyntaxError("SYNTAX ERROR");
-
 // The whole evaluation of a token span, depth-checked; used for every nested expression.
 std::pair<types::TokenPtr, Error> Evaluate(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens);
 

@@ -26,6 +26,7 @@
 #include "core/memory/memory_map.h"
 #include "core/types/entity_state.h"
 #include "files/file_layer.h"
+#include "support/temp_folder.h"
 #include "interpreter/fixture.h"
 #include "shell/forwarding_ent.h"
 #include "utils/number.h"
@@ -229,9 +230,6 @@ class ShellFixture : public ::testing::Test {
  protected:
   ShellFixture() : mm(memory::NewMemoryMap()) {
     apple2helpers::SetClock(clock);
-    home = std::filesystem::path(::testing::TempDir()) /
-           ("shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(home);
     std::filesystem::create_directories(home / "Kestrodyn");
     if (const char* old = std::getenv("HOME")) oldHome = old;
     setenv("HOME", home.c_str(), 1);
@@ -306,11 +304,13 @@ class ShellFixture : public ::testing::Test {
     std::fclose(f);
   }
 
+  // First: removed after everything that works in it.
+  kestrodyn::testing::TempFolder tmp{"shell"};
   FakeClock clock;
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;
-  std::filesystem::path home;
+  std::filesystem::path home = tmp.Path();
   std::string oldHome;
   std::shared_ptr<Log> log = std::make_shared<Log>();
   std::shared_ptr<DialectShell> shell;
