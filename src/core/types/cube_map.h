@@ -1,17 +1,12 @@
 #pragma once
 
-#include <compare>
 #include <cstdint>
-#include <map>
+
+#include "core/types/cube_cells.h"
 
 namespace kestrodyn::types {
 
 class VectorBuffer;
-
-struct CubePos {
-  int X = 0, Y = 0, Z = 0;
-  friend auto operator<=>(const CubePos&, const CubePos&) = default;
-};
 
 // A sparse grid of coloured unit cubes. Every change rebuilds its buffer's
 // whole list, one cube per occupied cell, and writes it to the block.
@@ -32,7 +27,7 @@ class CubeMap {
   void Clear();
   void Render();
 
-  std::map<CubePos, int> cubes;
+  CubeCells cubes;
   int maxwidth;
   int maxheight;
   int maxdepth;

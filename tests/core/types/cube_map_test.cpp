@@ -55,6 +55,24 @@ TEST_F(CubeMapTest, PlotWritesCubes) {
   EXPECT_EQ(map.cubes.size(), 1u);
 }
 
+// The block lists the cubes in position order (x, then y, then z) whatever order they were plotted in; a
+// recoloured cube keeps its place, a cleared one leaves a gap that closes up.
+TEST_F(CubeMapTest, BlockInPositionOrder) {
+  const struct {
+    Cell cell;
+    int colour;
+  } plots[] = {{{3, 0, 0}, 1}, {{0, 9, 0}, 2}, {{0, 0, 7}, 3}, {{3, 0, 0}, 4}, {{0, 9, 1}, 5},
+               {{2, 0, 0}, 6}, {{0, 9, 0}, 0}, {{1, 1, 1}, 0}, {{0, 0, 0}, 7}};
+  for (const auto& p : plots) map.Plot(std::get<0>(p.cell), std::get<1>(p.cell), std::get<2>(p.cell), p.colour);
+  EXPECT_EQ(Cells(), (std::vector<Cell>{{0, 0, 0}, {0, 0, 7}, {0, 9, 1}, {2, 0, 0}, {3, 0, 0}}));
+  const VectorList block = layer.Block();
+  std::vector<uint64_t> colours;
+  for (const Vector& v : block) colours.push_back(v.RGBA);
+  EXPECT_EQ(colours, (std::vector<uint64_t>{7, 3, 5, 6, 4}));
+  EXPECT_EQ(map.ColorAt(0, 9, 0), 0);
+  EXPECT_EQ(map.ColorAt(3, 0, 0), 4);
+}
+
 TEST_F(CubeMapTest, Lines) {
   struct Case {
     Cell from, to;
