@@ -191,13 +191,14 @@ TEST_F(TextWindowTest, HugePixelTextPlotsOnlyTheScreen) {
   Type("HGR");
   auto [layer, found] = ent->GetGFXLayerByID("HGR1");
   ASSERT_TRUE(found);
-  const auto [base, size] = layer->GetBlock(0);
+  const auto block = layer->GetBlock(0);
+  const auto base = static_cast<int64_t>(block.first), end = static_cast<int64_t>(block.first + block.second);
   ASSERT_EQ(layer->GetNumBlocks(), 1u);
   apple2helpers::SetPixelTextPen(0, {.X = 0, .Y = 0});
   std::vector<int64_t> stray;
   mm->SetCallback(
       [&](int, int64_t g, uint64_t) {
-        if (g < static_cast<int64_t>(base) || g >= static_cast<int64_t>(base + size)) stray.push_back(g);
+        if (g < base || g >= end) stray.push_back(g);
       },
       0);
   PlusTextDrawPrint print;
