@@ -4,16 +4,20 @@
 // against building the dialect (goal: 1 ms), PRINT into a file opened by @dos.write against one opened by Ctrl-D
 // WRITE (goal: 1 MB/s, 48 KB under 50 ms), @dos.dir of 2,000 files against ls (goal: 50 ms), @asm.build of 2,000
 // lines against ca65 and ld65 on the same source (goal: 50 ms), @image.draw of a 280 x 192 picture by each method
-// (goal: 30 ms, beside the 2 s or so a real machine takes to load a hi-res screen from disk) and @font.colrot over
-// the whole text screen (goal: 0.5 ms, as palette cycling runs every 16.7 ms frame). Nothing sleeps: waits only
-// move a wake-up time.
+// (goal: 30 ms, beside the 2 s or so a real machine takes to load a hi-res screen from disk), @font.colrot over the
+// whole text screen (goal: 0.5 ms, as palette cycling runs every 16.7 ms frame). The screen commands: @gfx.cubeplot
+// on a map of 8,000 voxels (goal: 100 us) and an 80-voxel @gfx.cubeline (goal: one 16.7 ms frame), @textdraw.print
+// of 40 characters at scale 1 and 8 x 8 (goals: 1 ms, 10 ms), @system.echo of 64 KB at full speed (goal: 50 ms)
+// and wrap of 1 MB (goal: 10 ms). Nothing sleeps: waits only move a wake-up time.
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,13 +25,22 @@
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/plus/plus_assemble.h"
+#include "core/dialect/plus/plus_cube_line.h"
+#include "core/dialect/plus/plus_cube_plot.h"
 #include "core/dialect/plus/plus_dir.h"
+#include "core/dialect/plus/plus_echo.h"
 #include "core/dialect/plus/plus_mem_range.h"
 #include "core/dialect/plus/plus_png2hgr.h"
 #include "core/dialect/plus/plus_rot_pal.h"
+#include "core/dialect/plus/plus_text_draw_print.h"
+#include "core/dialect/plus/plus_text_wrap.h"
 #include "core/dialect/plus/registry.h"
 #include "core/dialect/plus/sound_mailbox.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/graphics_text.h"
+#include "core/types/cube_map.h"
+#include "core/types/vector_buffer.h"
+#include "files/file_store.h"
 #include "core/interpreter/interpreter.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
@@ -399,6 +412,118 @@ void BM_FontColrotWholeScreen(benchmark::State& state) {
   for (auto _ : state) RunCommand(rotate, *slot.ent, values);
 }
 BENCHMARK(BM_FontColrotWholeScreen)->Unit(benchmark::kMicrosecond);
+
+// A command object run on its slot with the values (numbers as NUMBER tokens, the rest as STRING), its result
+// checked.
+struct Command {
+  dialect::CoreFunction& fn;
+  Slot& slot;
+  bool Run(benchmark::State& state, std::initializer_list<std::string> values, const char* want) {
+    types::TokenList args;
+    for (const std::string& v : values) {
+      if (fn.GetRaw() && args.Size()) args.Push(types::NewToken(types::TokenType::SEPARATOR, ","));
+      const bool number = !v.empty() && v.find_first_not_of("-0123456789") == std::string::npos;
+      args.Push(types::NewToken(number ? types::TokenType::NUMBER : types::TokenType::STRING, v));
+    }
+    fn.SetEntity(slot.ent.get());
+    (void)fn.FunctionExecute(args);
+    auto top = fn.GetStack()->Size() ? fn.GetStack()->Content.back()->Content : "";
+    if (top != want) state.SkipWithError(("the command gave " + top).c_str());
+    return top == want;
+  }
+};
+
+void BM_CubePlotOnAFullMap(benchmark::State& state) {
+  Slot slot;
+  if (!slot.Make(state)) return;
+  types::CubeMap& cubes = *apple2helpers::VECTOR(*slot.ent).CubeMap;
+  for (int x = 0; x < 80; x++)
+    for (int y = 0; y < 10; y++)
+      for (int z = 0; z < 10; z++) cubes.cubes[{x, y, z}] = 1 + (x + y + z) % 15;
+  PlusCubePlot plot;
+  Command cmd{plot, slot};
+  int colour = 1;
+  for (auto _ : state) {
+    colour = colour % 15 + 1;
+    if (!cmd.Run(state, {"40", "20", "20", std::to_string(colour)}, "1")) return;
+  }
+  state.counters["voxels"] = static_cast<double>(cubes.cubes.size());
+}
+BENCHMARK(BM_CubePlotOnAFullMap)->Unit(benchmark::kMicrosecond);
+
+void BM_CubeLineOf80(benchmark::State& state) {
+  Slot slot;
+  if (!slot.Make(state)) return;
+  PlusCubeLine line;
+  Command cmd{line, slot};
+  for (auto _ : state) {
+    apple2helpers::VECTOR(*slot.ent).CubeMap->Clear();
+    if (!cmd.Run(state, {"-2000000000", "0", "0", "2000000000", "47", "47", "3"}, "1")) return;
+  }
+  state.counters["voxels"] = static_cast<double>(apple2helpers::VECTOR(*slot.ent).CubeMap->cubes.size());
+}
+BENCHMARK(BM_CubeLineOf80)->Unit(benchmark::kMillisecond);
+
+// 40 characters on the hi-res screen, the pen's dots scale by scale.
+void TextDrawPrint(benchmark::State& state, int scale) {
+  Slot slot;
+  if (!slot.Make(state)) return;
+  slot.ent->SetMemory(int64_t{0xFCFF}, 0x0A);
+  apple2helpers::RestoreSoftSwitches(*slot.ent);
+  PlusTextDrawPrint print;
+  Command cmd{print, slot};
+  for (auto _ : state) {
+    apple2helpers::SetPixelTextPen(0, {.Width = scale, .Height = scale, .X = 0, .Y = 0});
+    if (!cmd.Run(state, {"THE QUICK BROWN FOX JUMPS OVER THE LAZY "}, "1")) return;
+  }
+}
+void BM_TextDrawPrint(benchmark::State& state) { TextDrawPrint(state, 1); }
+BENCHMARK(BM_TextDrawPrint)->Unit(benchmark::kMicrosecond);
+void BM_TextDrawPrintScaled8(benchmark::State& state) { TextDrawPrint(state, 8); }
+BENCHMARK(BM_TextDrawPrintScaled8)->Unit(benchmark::kMicrosecond);
+
+// Serves one file from memory.
+class OneFile final : public files::FileStore {
+ public:
+  explicit OneFile(std::string text) : text_(std::move(text)) {}
+  Result<filerecord::FileRecord> ReadBytesViaProvider(const std::string&, const std::string&, size_t) override {
+    filerecord::FileRecord r;
+    r.Content.assign(text_.begin(), text_.end());
+    return r;
+  }
+  Error WriteBytesViaProvider(const std::string&, const std::string&, std::span<const uint8_t>) override {
+    return Error("read only");
+  }
+
+ private:
+  std::string text_;
+};
+
+void BM_Echo64KB(benchmark::State& state) {
+  Slot slot;
+  if (!slot.Make(state)) return;
+  apple2helpers::SetSPEED(*slot.ent, 255);
+  std::string text;
+  while (text.size() < 65536) text += "A LINE OF THE FILE, SHOWN AT FULL SPEED\r\n";
+  text.resize(65536);
+  files::SetFileStore(std::make_shared<OneFile>(text));
+  PlusEcho echo;
+  Command cmd{echo, slot};
+  for (auto _ : state)
+    if (!cmd.Run(state, {"local/text.txt", "2"}, "1")) break;
+  files::SetFileStore(nullptr);
+}
+BENCHMARK(BM_Echo64KB)->Unit(benchmark::kMillisecond);
+
+void BM_Wrap1MB(benchmark::State& state) {
+  std::string text;
+  for (int n = 0; text.size() < (1 << 20); n++) text += std::string(1 + n % 9, 'w') + (n % 13 ? " " : "\r\n");
+  size_t size = 0;
+  for (auto _ : state) size = wrap(text, 40, 0).size();
+  if (size < text.size() * 9 / 10) state.SkipWithError("words went missing");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_Wrap1MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrodyn::plus

@@ -1,7 +1,8 @@
 // Fuzz entry for the extension commands of a real Applesoft slot (no network service: its requests fail at once):
 // any command, given up to eight NUMBER, STRING or UNKNOWN values in statement or expression form, returns once
-// the slot's restart is requested (after at most 1 s of fake time), and writes no word of another slot. Each input
-// picks the command, the form and the values.
+// the slot's restart is requested (after at most 1 s of fake time), and writes no word of another slot but the
+// aspects of its cameras, which @camera.aspect{s,a} sets in slot s on purpose. Each input picks the command, the
+// form and the values.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -46,6 +47,12 @@ class HarnessClock final : public Clock {
   memory::MemoryMap* mm = nullptr;
 };
 
+// Word 16 of the text-layer camera record or of graphics cameras 0-7.
+bool CameraAspect(int64_t off) {
+  const int64_t k = off - memory::cell::TextCameraRecord;
+  return k >= 0 && k < 9 * memory::cell::CameraRecordWords && k % memory::cell::CameraRecordWords == 16;
+}
+
 struct Harness {
   Harness() : home(std::filesystem::temp_directory_path() / ("kd_plus_args_" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(home / "Kestrodyn");
@@ -63,7 +70,7 @@ struct Harness {
       keys.push_back("@" + std::string(row.Family) + "." + std::string(row.Name));
     }
     for (int s = 1; s < memory::kSlots; s++)
-      mm->SetCallback([this](int, int64_t, uint64_t) { strayWrites++; }, s);
+      mm->SetCallback([this](int, int64_t g, uint64_t) { strayWrites += !CameraAspect(g & 0xFFFFF); }, s);
   }
   ~Harness() { std::filesystem::remove_all(home); }
 

@@ -1,5 +1,6 @@
 #include "core/types/cube_map.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -45,9 +46,11 @@ void CubeMap::Render() {
   vb.WriteToMemory();
 }
 
-void CubeMap::Line(int x0, int y0, int z0, int x1, int y1, int z1, int color) {
-  // 64-bit throughout, so far-apart ends cannot overflow.
+void CubeMap::Line(int64_t x0, int64_t y0, int64_t z0, int64_t x1, int64_t y1, int64_t z1, int color) {
   int64_t ax = x0, ay = y0, az = z0, bx = x1, by = y1, bz = z1;
+  // Ends are taken to +-2^61, so that differences fit 64 bits and their products 128.
+  constexpr int64_t kFar = int64_t{1} << 61;
+  for (int64_t* v : {&ax, &ay, &az, &bx, &by, &bz}) *v = std::clamp(*v, -kFar, kFar);
   auto dist = [](int64_t a, int64_t b) { return a < b ? b - a : a - b; };
   const bool swapXY = dist(ay, by) > dist(ax, bx);
   if (swapXY) {
@@ -60,15 +63,30 @@ void CubeMap::Line(int x0, int y0, int z0, int x1, int y1, int z1, int color) {
     std::swap(bx, bz);
   }
   const int64_t dx = dist(ax, bx), dy = dist(ay, by), dz = dist(az, bz);
-  int64_t exy = dx / 2, exz = dx / 2;
   const int64_t sx = ax <= bx ? 1 : -1, sy = ay <= by ? 1 : -1, sz = az <= bz ? 1 : -1;
-  int64_t y = ay, z = az;
-  for (int64_t x = ax;; x += sx) {
+  // The leading axis moves one cell a step, so only the steps whose leading coordinate lies inside the grid can
+  // plot: the walk starts at the first of them, its error terms where the full walk would have them.
+  const int64_t lead = swapXZ ? maxdepth : swapXY ? maxheight : maxwidth;
+  const int64_t inFrom = sx > 0 ? -ax : ax - (lead - 1), inTo = sx > 0 ? lead - 1 - ax : ax;
+  const int64_t first = std::max<int64_t>(0, inFrom), last = std::min(dx, inTo);
+  if (first > last) return;
+  // After k steps an error term that starts at dx / 2 and loses d each step has gained dx for each of the
+  // ceil((k d - dx / 2) / dx) steps its coordinate took.
+  auto steps = [&](int64_t d) {
+    const __int128 owed = static_cast<__int128>(first) * d - dx / 2;
+    return owed <= 0 ? int64_t{0} : static_cast<int64_t>((owed + dx - 1) / dx);
+  };
+  const int64_t ny = steps(dy), nz = steps(dz);
+  int64_t y = ay + sy * ny, z = az + sz * nz;
+  int64_t exy = static_cast<int64_t>(dx / 2 - static_cast<__int128>(first) * dy + static_cast<__int128>(ny) * dx);
+  int64_t exz = static_cast<int64_t>(dx / 2 - static_cast<__int128>(first) * dz + static_cast<__int128>(nz) * dx);
+  for (int64_t k = first, x = ax + sx * first;; k++, x += sx) {
     int64_t c[3] = {x, y, z};
     if (swapXZ) std::swap(c[0], c[2]);
     if (swapXY) std::swap(c[0], c[1]);
-    Plot(static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2]), color);
-    if (x == bx) break;
+    if (c[0] >= 0 && c[0] < maxwidth && c[1] >= 0 && c[1] < maxheight && c[2] >= 0 && c[2] < maxdepth)
+      Plot(static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2]), color);
+    if (k == last) break;
     exy -= dy;
     exz -= dz;
     if (exy < 0) {

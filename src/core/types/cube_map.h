@@ -1,16 +1,12 @@
 #pragma once
 
-#include <compare>
-#include <map>
+#include <cstdint>
+
+#include "core/types/cube_cells.h"
 
 namespace kestrodyn::types {
 
 class VectorBuffer;
-
-struct CubePos {
-  int X = 0, Y = 0, Z = 0;
-  friend auto operator<=>(const CubePos&, const CubePos&) = default;
-};
 
 // A sparse grid of coloured unit cubes. Every change rebuilds its buffer's
 // whole list, one cube per occupied cell, and writes it to the block.
@@ -25,12 +21,13 @@ class CubeMap {
   int ColorAt(int x, int y, int z) const;
   // Sets (or, with the null colour, clears) a cell inside the map and renders.
   void Plot(int x, int y, int z, int color);
-  // A three-dimensional Bresenham line along the longest axis.
-  void Line(int x0, int y0, int z0, int x1, int y1, int z1, int color);
+  // A three-dimensional Bresenham line along the longest axis; only its part inside the grid is walked, so far
+  // ends cost no more than near ones.
+  void Line(int64_t x0, int64_t y0, int64_t z0, int64_t x1, int64_t y1, int64_t z1, int color);
   void Clear();
   void Render();
 
-  std::map<CubePos, int> cubes;
+  CubeCells cubes;
   int maxwidth;
   int maxheight;
   int maxdepth;

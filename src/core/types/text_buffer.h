@@ -118,6 +118,7 @@ class TextBuffer {
   void TAB(int n);
   void SetWindow(int sx, int sy, int ex, int ey);
   void AddNamedWindow(const std::string& name, int sx, int sy, int ex, int ey);
+  // A table entry becomes the active window, taken inside the grid; an unknown name changes nothing.
   void SetNamedWindow(const std::string& name);
 
   // Output.

@@ -2,6 +2,7 @@
 // boxes and reading back.
 #include "core/types/text_buffer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 
@@ -176,7 +177,12 @@ void TextBuffer::AddNamedWindow(const std::string& name, int sx, int sy, int ex,
 void TextBuffer::SetNamedWindow(const std::string& name) {
   auto it = Windows.find(name);
   if (it == Windows.end()) return;
-  SetWindow(it->second.SX, it->second.SY, it->second.EX, it->second.EY);
+  // The table takes any bounds; the active window keeps output, scrolling and clearing inside the grid, and their
+  // loops short.
+  const TextBufferWindow& w = it->second;
+  auto column = [](int x) { return std::clamp(x, 0, kColumns - 1); };
+  auto row = [](int y) { return std::clamp(y, 0, kRows - 1); };
+  SetWindow(column(w.SX), row(w.SY), column(w.EX), row(w.EY));
 }
 
 void TextBuffer::Put(int ch) {

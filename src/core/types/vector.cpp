@@ -7,12 +7,6 @@
 
 namespace kestrodyn::types {
 
-namespace {
-
-constexpr uint64_t kChanged = 1;
-
-}  // namespace
-
 Vector::Words Vector::MarshalBinary() const {
   Words out;
   MarshalBinaryFixedMemory(out);
@@ -47,19 +41,16 @@ std::pair<std::vector<uint64_t>, Error> VectorList::MarshalBinary(int64_t max) c
   return {std::move(out), std::move(err)};
 }
 
-Error VectorList::MarshalInto(int64_t max, std::vector<uint64_t>& out) const {
+int64_t VectorList::Fitting(int64_t max) const {
   const auto n = static_cast<int64_t>(size());
-  int64_t clip = 8 * n + 2 > max ? (max - 2) / 8 : n;
-  if (clip < 0) clip = 0;
+  return 8 * n + 2 > max ? std::max<int64_t>(0, (max - 2) / 8) : n;
+}
+
+Error VectorList::MarshalInto(int64_t max, std::vector<uint64_t>& out) const {
+  const int64_t clip = Fitting(max);
   out.resize(static_cast<size_t>(clip * 8 + 2));
-  out[0] = static_cast<uint64_t>(clip);
-  out[1] = kChanged;
-  Vector::Words words;
-  for (int64_t k = 0; k < clip; k++) {
-    (*this)[static_cast<size_t>(k)].MarshalBinaryFixedMemory(words);
-    std::copy(words.begin(), words.end(), out.begin() + 2 + 8 * k);
-  }
-  if (clip < n) return Error("Out of vector memory");
+  Form(clip, [&](int64_t i, uint64_t w) { out[static_cast<size_t>(i)] = w; });
+  if (clip < static_cast<int64_t>(size())) return Error("Out of vector memory");
   return {};
 }
 

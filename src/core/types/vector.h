@@ -44,6 +44,21 @@ class VectorList : public std::vector<Vector> {
   Error MarshalInto(int64_t max, std::vector<uint64_t>& out) const;
   // Appends the vectors of a block form.
   Error UnmarshalBinary(std::span<const uint64_t> words);
+  // The number of vectors whose block form fits max words.
+  int64_t Fitting(int64_t max) const;
+  // Hands put(index, word) each word of the block form of the first n vectors, in order.
+  template <class Put>
+  void Form(int64_t n, Put&& put) const {
+    put(0, static_cast<uint64_t>(n));
+    put(1, kChangedWord);
+    Vector::Words words;
+    for (int64_t k = 0; k < n; k++) {
+      (*this)[static_cast<size_t>(k)].MarshalBinaryFixedMemory(words);
+      for (size_t w = 0; w < Vector::kWords; w++) put(2 + 8 * k + static_cast<int64_t>(w), words[w]);
+    }
+  }
+
+  static constexpr uint64_t kChangedWord = 1;
 };
 
 }  // namespace kestrodyn::types

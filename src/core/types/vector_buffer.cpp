@@ -14,9 +14,23 @@ VectorBuffer::~VectorBuffer() = default;
 Error VectorBuffer::ReadFromMemory() { return Vectors.UnmarshalBinary(Data.ReadSlice(0, Data.Size)); }
 
 Error VectorBuffer::WriteToMemory() {
+  const auto count = static_cast<int64_t>(Vectors.size());
+  if (Vectors.Fitting(Size) < count) return Error("Out of vector memory");
+  const int64_t n = 8 * count + 2;
+  if (Data.Size < n) return Error("Vector buffer overflow");
+  // One voxel changes a few words of a list of thousands: a word that already holds its value is passed over
+  // without the cost of a write, and the list is compared as it is formed. Only a single plain view away from the
+  // I/O page, whose words act on every write.
+  const int64_t off = Data.GStart.empty() ? 0 : Data.GStart[0] & 0xFFFFF;
+  if (Data.Data.size() == 1 && !Data.UseMM && (off >= 0xC100 || off + n <= 0xC000)) {
+    const memory::WordView& words = Data.Data[0];
+    Vectors.Form(count, [&](int64_t i, uint64_t v) {
+      if (memory::Load(words[static_cast<size_t>(i)]) != v) Data.Write(i, v);
+    });
+    return {};
+  }
   if (Error err = Vectors.MarshalInto(Size, formed_)) return err;
-  if (Data.Size < static_cast<int64_t>(formed_.size())) return Error("Vector buffer overflow");
-  for (size_t i = 0; i < formed_.size(); i++) Data.Write(static_cast<int64_t>(i), formed_[i]);
+  for (int64_t i = 0; i < n; i++) Data.Write(i, formed_[static_cast<size_t>(i)]);
   return {};
 }
 

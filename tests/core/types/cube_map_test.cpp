@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <set>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core/types/turtle.h"
 #include "vector_test_support.h"
@@ -50,6 +55,24 @@ TEST_F(CubeMapTest, PlotWritesCubes) {
   EXPECT_EQ(map.cubes.size(), 1u);
 }
 
+// The block lists the cubes in position order (x, then y, then z) whatever order they were plotted in; a
+// recoloured cube keeps its place, a cleared one leaves a gap that closes up.
+TEST_F(CubeMapTest, BlockInPositionOrder) {
+  const struct {
+    Cell cell;
+    int colour;
+  } plots[] = {{{3, 0, 0}, 1}, {{0, 9, 0}, 2}, {{0, 0, 7}, 3}, {{3, 0, 0}, 4}, {{0, 9, 1}, 5},
+               {{2, 0, 0}, 6}, {{0, 9, 0}, 0}, {{1, 1, 1}, 0}, {{0, 0, 0}, 7}};
+  for (const auto& p : plots) map.Plot(std::get<0>(p.cell), std::get<1>(p.cell), std::get<2>(p.cell), p.colour);
+  EXPECT_EQ(Cells(), (std::vector<Cell>{{0, 0, 0}, {0, 0, 7}, {0, 9, 1}, {2, 0, 0}, {3, 0, 0}}));
+  const VectorList block = layer.Block();
+  std::vector<uint64_t> colours;
+  for (const Vector& v : block) colours.push_back(v.RGBA);
+  EXPECT_EQ(colours, (std::vector<uint64_t>{7, 3, 5, 6, 4}));
+  EXPECT_EQ(map.ColorAt(0, 9, 0), 0);
+  EXPECT_EQ(map.ColorAt(3, 0, 0), 4);
+}
+
 TEST_F(CubeMapTest, Lines) {
   struct Case {
     Cell from, to;
@@ -70,6 +93,62 @@ TEST_F(CubeMapTest, Lines) {
     map.Line(x0, y0, z0, x1, y1, z1, 7);
     EXPECT_EQ(Cells(), k.cells) << x0 << "," << y0 << "," << z0;
   }
+}
+
+// The whole walk, every step tested against the grid: what the clipped walk must match.
+std::vector<Cell> FullWalk(int64_t x0, int64_t y0, int64_t z0, int64_t x1, int64_t y1, int64_t z1) {
+  auto dist = [](int64_t a, int64_t b) { return a < b ? b - a : a - b; };
+  const bool swapXY = dist(y0, y1) > dist(x0, x1);
+  if (swapXY) {
+    std::swap(x0, y0);
+    std::swap(x1, y1);
+  }
+  const bool swapXZ = dist(z0, z1) > dist(x0, x1);
+  if (swapXZ) {
+    std::swap(x0, z0);
+    std::swap(x1, z1);
+  }
+  const int64_t dx = dist(x0, x1), dy = dist(y0, y1), dz = dist(z0, z1);
+  int64_t exy = dx / 2, exz = dx / 2, y = y0, z = z0;
+  std::set<Cell> cells;
+  for (int64_t x = x0;; x += x0 <= x1 ? 1 : -1) {
+    int64_t c[3] = {x, y, z};
+    if (swapXZ) std::swap(c[0], c[2]);
+    if (swapXY) std::swap(c[0], c[1]);
+    if (c[0] >= 0 && c[0] < 80 && c[1] >= 0 && c[1] < 48 && c[2] >= 0 && c[2] < 48)
+      cells.insert({static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2])});
+    if (x == x1) break;
+    exy -= dy;
+    exz -= dz;
+    if (exy < 0) {
+      y += y0 <= y1 ? 1 : -1;
+      exy += dx;
+    }
+    if (exz < 0) {
+      z += z0 <= z1 ? 1 : -1;
+      exz += dx;
+    }
+  }
+  return {cells.begin(), cells.end()};
+}
+
+TEST_F(CubeMapTest, ClippedLinesStoreTheVoxelsOfTheWholeWalk) {
+  std::mt19937 random(47);
+  std::uniform_int_distribution<int> end(-150, 150);
+  for (int n = 0; n < 3000; n++) {
+    const int e[6] = {end(random), end(random), end(random), end(random), end(random), end(random)};
+    map.Clear();
+    map.Line(e[0], e[1], e[2], e[3], e[4], e[5], 3);
+    ASSERT_EQ(Cells(), FullWalk(e[0], e[1], e[2], e[3], e[4], e[5]))
+        << e[0] << "," << e[1] << "," << e[2] << " to " << e[3] << "," << e[4] << "," << e[5];
+  }
+  // Far ends cost no more than the grid: a walk of 4e9 steps would not end in time.
+  map.Clear();
+  map.Line(-2'000'000'000, 0, 0, 2'000'000'000, 0, 0, 3);
+  EXPECT_EQ(Cells().size(), 80u);
+  map.Clear();
+  map.Line(-4'000'000'000'000'000'000, 1, 1, 4'000'000'000'000'000'000, 3, 47, 3);
+  EXPECT_EQ(Cells().size(), 80u) << "ends past 2^61 are held there";
 }
 
 TEST_F(CubeMapTest, LinePlotsFromTheFirstEnd) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <tuple>
+
 #include "core/settings/settings.h"
 #include "core/types/text_buffer.h"
 #include "test_support.h"
@@ -118,6 +121,30 @@ TEST(TextBufferOpsTest, CursorMovesInsideTheWindow) {
   EXPECT_EQ(Cursor(tb), std::make_pair(0, 3));
   tb.NLIN();
   EXPECT_EQ(Cursor(tb), std::make_pair(0, 3));
+}
+
+TEST(TextBufferOpsTest, NamedWindowsBecomeActiveInsideTheGrid) {
+  TextScreen s;
+  TextBuffer& tb = *s.tb;
+  const struct {
+    TextBufferWindow stored, active;
+  } cases[] = {
+      {{10, 5, 20, 8}, {10, 5, 20, 8}},
+      {{70, 0, 300, 47}, {70, 0, 79, 47}},
+      {{-5, -5, -1, -1}, {0, 0, 0, 0}},
+      {{200, 300, 250, 310}, {79, 47, 79, 47}},
+      {{40, 30, 10, 5}, {40, 30, 10, 5}},
+      {{INT32_MIN, 0, INT32_MAX, 47}, {0, 0, 79, 47}},
+  };
+  for (const auto& c : cases) {
+    tb.AddNamedWindow("W", c.stored.SX, c.stored.SY, c.stored.EX, c.stored.EY);
+    tb.SetNamedWindow("W");
+    EXPECT_EQ(std::tie(tb.SX, tb.SY, tb.EX, tb.EY), std::tie(c.active.SX, c.active.SY, c.active.EX, c.active.EY));
+    EXPECT_EQ(tb.Windows.at("W").EX, c.stored.EX) << "the table keeps what it was given";
+  }
+  tb.SetWindow(10, 5, 20, 8);
+  tb.SetNamedWindow("none");
+  EXPECT_EQ(std::tie(tb.SX, tb.EY), std::make_tuple(10, 8)) << "an unknown name changes nothing";
 }
 
 TEST(TextBufferOpsTest, GotoXYSmartSkipsEmptyCells) {

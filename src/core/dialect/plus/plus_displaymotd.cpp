@@ -4,7 +4,7 @@
 #include "api/client.h"
 #include "core/dialect/plus/plus_common.h"
 #include "core/dialect/plus/support.h"
-#include "core/dialect/plus/wrap.h"
+#include "core/dialect/plus/plus_text_wrap.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
 #include "fmt/kfmt.h"

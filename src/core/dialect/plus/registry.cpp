@@ -39,6 +39,7 @@
 
 #include "core/dialect/dialect.h"
 #include "core/dialect/plus/plus_activate_slot.h"
+#include "core/dialect/plus/plus_add_window.h"
 #include "core/dialect/plus/plus_alloc_control.h"
 #include "core/dialect/plus/plus_alt_case.h"
 #include "core/dialect/plus/plus_assemble.h"
@@ -47,7 +48,22 @@
 #include "core/dialect/plus/plus_audio_stop.h"
 #include "core/dialect/plus/plus_backdrop.h"
 #include "core/dialect/plus/plus_bg_color.h"
+#include "core/dialect/plus/plus_block_pc.h"
 #include "core/dialect/plus/plus_boot_time.h"
+#include "core/dialect/plus/plus_cam_ang.h"
+#include "core/dialect/plus/plus_cam_aspect.h"
+#include "core/dialect/plus/plus_cam_dolly.h"
+#include "core/dialect/plus/plus_cam_loc.h"
+#include "core/dialect/plus/plus_cam_lock.h"
+#include "core/dialect/plus/plus_cam_move.h"
+#include "core/dialect/plus/plus_cam_orbit.h"
+#include "core/dialect/plus/plus_cam_piv_pnt.h"
+#include "core/dialect/plus/plus_cam_reset.h"
+#include "core/dialect/plus/plus_cam_select.h"
+#include "core/dialect/plus/plus_cam_shake.h"
+#include "core/dialect/plus/plus_cam_view.h"
+#include "core/dialect/plus/plus_cam_zoom.h"
+#include "core/dialect/plus/plus_camera_save.h"
 #include "core/dialect/plus/plus_catalog.h"
 #include "core/dialect/plus/plus_cd.h"
 #include "core/dialect/plus/plus_cg_color.h"
@@ -55,6 +71,9 @@
 #include "core/dialect/plus/plus_connect.h"
 #include "core/dialect/plus/plus_copy.h"
 #include "core/dialect/plus/plus_cpu_throttle.h"
+#include "core/dialect/plus/plus_cube_gr.h"
+#include "core/dialect/plus/plus_cube_line.h"
+#include "core/dialect/plus/plus_cube_plot.h"
 #include "core/dialect/plus/plus_custom_sound.h"
 #include "core/dialect/plus/plus_debug.h"
 #include "core/dialect/plus/plus_delete.h"
@@ -68,6 +87,8 @@
 #include "core/dialect/plus/plus_dosopen.h"
 #include "core/dialect/plus/plus_dosread.h"
 #include "core/dialect/plus/plus_doswrite.h"
+#include "core/dialect/plus/plus_draw_box.h"
+#include "core/dialect/plus/plus_echo.h"
 #include "core/dialect/plus/plus_enable_slot.h"
 #include "core/dialect/plus/plus_end_remotes.h"
 #include "core/dialect/plus/plus_exit.h"
@@ -77,12 +98,15 @@
 #include "core/dialect/plus/plus_get_disk.h"
 #include "core/dialect/plus/plus_get_msgs.h"
 #include "core/dialect/plus/plus_get_remotes.h"
+#include "core/dialect/plus/plus_hide_cursor.h"
 #include "core/dialect/plus/plus_image_map_add.h"
 #include "core/dialect/plus/plus_image_map_clear.h"
 #include "core/dialect/plus/plus_input.h"
 #include "core/dialect/plus/plus_input_switch.h"
 #include "core/dialect/plus/plus_instrument.h"
 #include "core/dialect/plus/plus_joy_toggle.h"
+#include "core/dialect/plus/plus_layer_global_pos.h"
+#include "core/dialect/plus/plus_layer_pos.h"
 #include "core/dialect/plus/plus_logging.h"
 #include "core/dialect/plus/plus_mem_peek.h"
 #include "core/dialect/plus/plus_mem_poke.h"
@@ -101,7 +125,9 @@
 #include "core/dialect/plus/plus_pixel_size.h"
 #include "core/dialect/plus/plus_play.h"
 #include "core/dialect/plus/plus_png2hgr.h"
+#include "core/dialect/plus/plus_pop_cursor.h"
 #include "core/dialect/plus/plus_pro_dos.h"
+#include "core/dialect/plus/plus_push_cursor.h"
 #include "core/dialect/plus/plus_reboot.h"
 #include "core/dialect/plus/plus_record_play.h"
 #include "core/dialect/plus/plus_record_slice.h"
@@ -115,6 +141,7 @@
 #include "core/dialect/plus/plus_shade.h"
 #include "core/dialect/plus/plus_share_command.h"
 #include "core/dialect/plus/plus_share_input.h"
+#include "core/dialect/plus/plus_show_cursor.h"
 #include "core/dialect/plus/plus_slot_do.h"
 #include "core/dialect/plus/plus_slot_id.h"
 #include "core/dialect/plus/plus_sound.h"
@@ -123,12 +150,20 @@
 #include "core/dialect/plus/plus_switch_cpu.h"
 #include "core/dialect/plus/plus_switch_hgr.h"
 #include "core/dialect/plus/plus_test.h"
+#include "core/dialect/plus/plus_text_draw_color.h"
+#include "core/dialect/plus/plus_text_draw_height.h"
+#include "core/dialect/plus/plus_text_draw_inverse.h"
+#include "core/dialect/plus/plus_text_draw_pos.h"
+#include "core/dialect/plus/plus_text_draw_print.h"
+#include "core/dialect/plus/plus_text_draw_width.h"
 #include "core/dialect/plus/plus_text_mode.h"
+#include "core/dialect/plus/plus_text_wrap.h"
 #include "core/dialect/plus/plus_thaw.h"
 #include "core/dialect/plus/plus_transfer.h"
 #include "core/dialect/plus/plus_trigger_def.h"
 #include "core/dialect/plus/plus_txs.h"
 #include "core/dialect/plus/plus_up_time.h"
+#include "core/dialect/plus/plus_use_window.h"
 #include "core/dialect/plus/plus_var_slot.h"
 #include "core/dialect/plus/plus_video_mode.h"
 #include "core/dialect/plus/plus_zero_page.h"
@@ -163,7 +198,6 @@ const Row kRows[] = {
     {.Family = "audio", .Name = "sound{", .Type = "PlusCustomSound", .Dialects = AIL, .Make = Make<PlusCustomSound>},
     {.Family = "audio", .Name = "stop{", .Type = "PlusAudioStop", .Dialects = AIL, .Make = Make<PlusAudioStop>},
     {.Family = "audio", .Name = "tone{", .Type = "PlusSound", .Dialects = AIL, .Make = Make<PlusSound>},
-    // The network commands: accounts, user data, projects, groups, parameters, database and reports.
     {.Family = "auth", .Name = "login{", .Type = "PlusAuthLogin", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusAuthLogin>},
     {.Family = "auth", .Name = "register{", .Type = "PlusAuthRegister", .Subsystem = 21, .Dialects = AI,
@@ -176,73 +210,49 @@ const Row kRows[] = {
      .Make = MakeBugCreate<filerecord::BugTypeBug>},
     {.Family = "bug", .Name = "load{", .Type = "PlusBugLoad", .Subsystem = 21, .Dialects = AIL,
      .Make = Make<PlusBugLoad>},
+    {.Family = "camera", .Name = "aspect{", .Type = "PlusCamAspect", .Dialects = AI, .Make = Make<PlusCamAspect>},
+    {.Family = "camera", .Name = "dolly{", .Type = "PlusCamDolly", .Dialects = AIL, .Make = Make<PlusCamDolly>},
+    {.Family = "camera", .Name = "location{", .Type = "PlusCamLoc", .Dialects = AIL, .Make = Make<PlusCamLoc>},
+    {.Family = "camera", .Name = "lock{", .Type = "PlusCamLock", .Dialects = kLogo, .Make = Make<PlusCamLock>},
+    {.Family = "camera", .Name = "move{", .Type = "PlusCamMove", .Dialects = AIL, .Make = Make<PlusCamMove>},
+    {.Family = "camera", .Name = "orbit{", .Type = "PlusCamOrbit", .Dialects = AIL, .Make = Make<PlusCamOrbit>},
+    {.Family = "camera", .Name = "params{", .Type = "PlusCameraSave", .Dialects = AI, .Make = Make<PlusCameraSave>},
+    {.Family = "camera", .Name = "pivpnt{", .Type = "PlusCamPivPnt", .Dialects = AIL, .Make = Make<PlusCamPivPnt>},
+    {.Family = "camera", .Name = "reset{", .Type = "PlusCamReset", .Dialects = AIL, .Make = Make<PlusCamReset>},
+    {.Family = "camera", .Name = "rotate{", .Type = "PlusCamAng", .Dialects = AIL, .Make = Make<PlusCamAng>},
+    {.Family = "camera", .Name = "select{", .Type = "PlusCamSelect", .Dialects = AIL, .Make = Make<PlusCamSelect>},
+    {.Family = "camera", .Name = "shake{", .Type = "PlusCamShake", .Dialects = AIL, .Make = Make<PlusCamShake>},
+    {.Family = "camera", .Name = "view{", .Type = "PlusCamView", .Dialects = AI, .Make = Make<PlusCamView>},
+    {.Family = "camera", .Name = "zoom{", .Type = "PlusCamZoom", .Dialects = AIL, .Make = Make<PlusCamZoom>},
+    {.Family = "color", .Name = "bg{", .Type = "PlusBGColor", .Dialects = ALL, .Make = Make<PlusBGColor>},
+    {.Family = "color", .Name = "cg{", .Type = "PlusCGColor", .Dialects = ALL, .Make = Make<PlusCGColor>},
+    {.Family = "color", .Name = "fg{", .Type = "PlusFGColor", .Dialects = ALL, .Make = Make<PlusFGColor>},
+    {.Family = "color", .Name = "offset{", .Type = "PlusPaletteOffset", .Dialects = AI,
+     .Make = Make<PlusPaletteOffset>},
+    {.Family = "color", .Name = "rgba{", .Type = "PlusPaletteRGBA", .Dialects = AI, .Make = Make<PlusPaletteRGBA>},
+    {.Family = "cpu", .Name = "prodos{", .Type = "PlusProDOS", .Dialects = AI, .Make = Make<PlusProDOS>},
+    {.Family = "cpu", .Name = "switch{", .Type = "PlusSwitchCPU", .Dialects = AI, .Make = Make<PlusSwitchCPU>},
+    {.Family = "cpu", .Name = "throttle{", .Type = "PlusCPUThrottle", .Dialects = AI, .Make = Make<PlusCPUThrottle>},
+    {.Family = "cpu", .Name = "txs{", .Type = "PlusTXS", .Dialects = AI, .Make = Make<PlusTXS>},
+    {.Family = "cpu", .Name = "zeropage{", .Type = "PlusZeroPage", .Dialects = AI, .Make = Make<PlusZeroPage>},
+    {.Family = "cursor", .Name = "hide{", .Type = "PlusHideCursor", .Dialects = AIL, .Make = Make<PlusHideCursor>},
+    {.Family = "cursor", .Name = "pop{", .Type = "PlusPopCursor", .Dialects = AIL, .Make = Make<PlusPopCursor>},
+    {.Family = "cursor", .Name = "push{", .Type = "PlusPushCursor", .Dialects = AIL, .Make = Make<PlusPushCursor>},
+    {.Family = "cursor", .Name = "show{", .Type = "PlusShowCursor", .Dialects = AIL, .Make = Make<PlusShowCursor>},
     {.Family = "db", .Name = "connect{", .Type = "PlusAppDBConnect", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusAppDBConnect>},
     {.Family = "db", .Name = "count{", .Type = "PlusAppDBResultCount", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusAppDBResultCount>},
-    {.Family = "db", .Name = "do{", .Type = "PlusAppDBQuery", .Subsystem = 21, .Dialects = AI,
-     .Make = Make<PlusAppDBQuery>},
     {.Family = "db", .Name = "dosub{", .Type = "PlusAppDBQuerySub", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusAppDBQuerySub>},
+    {.Family = "db", .Name = "do{", .Type = "PlusAppDBQuery", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusAppDBQuery>},
     {.Family = "db", .Name = "fetch{", .Type = "PlusAppDBFetch", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusAppDBFetch>},
     {.Family = "db", .Name = "prepare{", .Type = "PlusAppDBPrepare", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusAppDBPrepare>},
     {.Family = "db", .Name = "unsub{", .Type = "PlusAppDBUnsub", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusAppDBUnsub>},
-    {.Family = "dos", .Name = "grant{", .Type = "PlusGrant", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusGrant>},
-    {.Family = "dos", .Name = "param{", .Type = "PlusParam", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusParam>},
-    {.Family = "dos", .Name = "paramcount{", .Type = "PlusParamCount", .Subsystem = 21, .Dialects = ALL,
-     .Make = Make<PlusParamCount>},
-    {.Family = "dos", .Name = "programdir{", .Type = "PlusProgramDir", .Subsystem = 21, .Dialects = ALL,
-     .Make = Make<PlusProgramDir>},
-    {.Family = "dos", .Name = "revoke{", .Type = "PlusRevoke", .Subsystem = 21, .Dialects = ALL,
-     .Make = Make<PlusRevoke>},
-    {.Family = "feature", .Name = "close{", .Type = "PlusBugClose", .Subsystem = 21, .Dialects = AIL,
-     .Make = Make<PlusBugClose>},
-    {.Family = "feature", .Name = "comment{", .Type = "PlusBugComment", .Subsystem = 21, .Dialects = AIL,
-     .Make = Make<PlusBugComment>},
-    {.Family = "feature", .Name = "create{", .Type = "PlusBugCreate", .Subsystem = 21, .Dialects = AIL,
-     .Make = MakeBugCreate<filerecord::BugTypeFeature>},
-    {.Family = "feature", .Name = "load{", .Type = "PlusBugLoad", .Subsystem = 21, .Dialects = AIL,
-     .Make = Make<PlusBugLoad>},
-    {.Family = "project", .Name = "close{", .Type = "PlusProjectClose", .Subsystem = 21, .Dialects = AIL,
-     .Make = Make<PlusProjectClose>},
-    {.Family = "project", .Name = "new{", .Type = "PlusProjectCreate", .Subsystem = 21, .Dialects = AIL,
-     .Make = Make<PlusProjectCreate>},
-    {.Family = "project", .Name = "use{", .Type = "PlusProjectUse", .Subsystem = 21, .Dialects = AIL,
-     .Make = Make<PlusProjectUse>},
-    {.Family = "system", .Name = "getkey{", .Type = "PlusGetSKV", .Subsystem = 21, .Dialects = AI,
-     .Make = Make<PlusGetSKV>},
-    {.Family = "system", .Name = "hasnetwork{", .Type = "PlusNetworkOK", .Subsystem = 21, .Dialects = AI,
-     .Make = Make<PlusNetworkOK>},
-    {.Family = "system", .Name = "setkey{", .Type = "PlusSetSKV", .Subsystem = 21, .Dialects = AI,
-     .Make = Make<PlusSetSKV>},
-    {.Family = "system", .Name = "setmotd{", .Type = "PlusSetMOTD", .Subsystem = 21, .Dialects = AI,
-     .Make = Make<PlusSetMOTD>},
-    {.Family = "system", .Name = "showmotd{", .Type = "PlusDisplayMOTD", .Subsystem = 21, .Dialects = AI,
-     .Make = Make<PlusDisplayMOTD>},
-    {.Family = "user", .Name = "changepassword{", .Type = "PlusUserDOB", .Subsystem = 21, .Dialects = AIL,
-     .Make = Make<PlusUserDOB>},
-    {.Family = "user", .Name = "dob{", .Type = "PlusUserDOB", .Subsystem = 21, .Dialects = AIL,
-     .Make = Make<PlusUserDOB>},
-    {.Family = "user", .Name = "firstname{", .Type = "PlusUserFirstname", .Subsystem = 21, .Dialects = AIL,
-     .Make = Make<PlusUserFirstname>},
-    {.Family = "user", .Name = "gender{", .Type = "PlusUserGender", .Subsystem = 21, .Dialects = AIL,
-     .Make = Make<PlusUserGender>},
-    {.Family = "user", .Name = "getkey{", .Type = "PlusGetUKV", .Subsystem = 21, .Dialects = AI,
-     .Make = Make<PlusGetUKV>},
-    {.Family = "user", .Name = "lastname{", .Type = "PlusUserLastname", .Subsystem = 21, .Dialects = AI,
-     .Make = Make<PlusUserLastname>},
-    {.Family = "user", .Name = "name{", .Type = "PlusUserName", .Subsystem = 21, .Dialects = AI,
-     .Make = Make<PlusUserName>},
-    {.Family = "user", .Name = "setkey{", .Type = "PlusSetUKV", .Subsystem = 21, .Dialects = AI,
-     .Make = Make<PlusSetUKV>},
-    {.Family = "cpu", .Name = "prodos{", .Type = "PlusProDOS", .Dialects = AI, .Make = Make<PlusProDOS>},
-    {.Family = "cpu", .Name = "switch{", .Type = "PlusSwitchCPU", .Dialects = AI, .Make = Make<PlusSwitchCPU>},
-    {.Family = "cpu", .Name = "throttle{", .Type = "PlusCPUThrottle", .Dialects = AI, .Make = Make<PlusCPUThrottle>},
-    {.Family = "cpu", .Name = "txs{", .Type = "PlusTXS", .Dialects = AI, .Make = Make<PlusTXS>},
-    {.Family = "cpu", .Name = "zeropage{", .Type = "PlusZeroPage", .Dialects = AI, .Make = Make<PlusZeroPage>},
     {.Family = "debug", .Name = "log{", .Type = "PlusDebug", .Dialects = kLogo, .Make = Make<PlusDebug>},
     {.Family = "disk", .Name = "insert{", .Type = "PlusDiskIIInsert", .Dialects = AI, .Make = Make<PlusDiskIIInsert>},
     {.Family = "dos", .Name = "append{", .Type = "PlusDOSAPPEND", .Subsystem = 21, .Dialects = AIL,
@@ -256,6 +266,7 @@ const Row kRows[] = {
     {.Family = "dos", .Name = "cp{", .Type = "PlusCopy", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusCopy>},
     {.Family = "dos", .Name = "del{", .Type = "PlusDelete", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDelete>},
     {.Family = "dos", .Name = "dir{", .Type = "PlusDir", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDir>},
+    {.Family = "dos", .Name = "grant{", .Type = "PlusGrant", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusGrant>},
     {.Family = "dos", .Name = "ls{", .Type = "PlusDir", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDir>},
     {.Family = "dos", .Name = "meta{", .Type = "PlusMetaMod", .Subsystem = 21, .Dialects = AIL,
      .Make = Make<PlusMetaMod>},
@@ -263,17 +274,67 @@ const Row kRows[] = {
     {.Family = "dos", .Name = "mount{", .Type = "PlusMount", .Subsystem = 21, .Dialects = AI, .Make = Make<PlusMount>},
     {.Family = "dos", .Name = "open{", .Type = "PlusDOSOPEN", .Subsystem = 21, .Dialects = AIL,
      .Make = Make<PlusDOSOPEN>},
+    {.Family = "dos", .Name = "paramcount{", .Type = "PlusParamCount", .Subsystem = 21, .Dialects = ALL,
+     .Make = Make<PlusParamCount>},
+    {.Family = "dos", .Name = "param{", .Type = "PlusParam", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusParam>},
+    {.Family = "dos", .Name = "programdir{", .Type = "PlusProgramDir", .Subsystem = 21, .Dialects = ALL,
+     .Make = Make<PlusProgramDir>},
     {.Family = "dos", .Name = "read{", .Type = "PlusDOSREAD", .Subsystem = 21, .Dialects = AIL,
      .Make = Make<PlusDOSREAD>},
+    {.Family = "dos", .Name = "revoke{", .Type = "PlusRevoke", .Subsystem = 21, .Dialects = ALL,
+     .Make = Make<PlusRevoke>},
     {.Family = "dos", .Name = "rm{", .Type = "PlusDelete", .Subsystem = 21, .Dialects = ALL, .Make = Make<PlusDelete>},
     {.Family = "dos", .Name = "write{", .Type = "PlusDOSWRITE", .Subsystem = 21, .Dialects = AIL,
      .Make = Make<PlusDOSWRITE>},
+    {.Family = "feature", .Name = "close{", .Type = "PlusBugClose", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugClose>},
+    {.Family = "feature", .Name = "comment{", .Type = "PlusBugComment", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugComment>},
+    {.Family = "feature", .Name = "create{", .Type = "PlusBugCreate", .Subsystem = 21, .Dialects = AIL,
+     .Make = MakeBugCreate<filerecord::BugTypeFeature>},
+    {.Family = "feature", .Name = "load{", .Type = "PlusBugLoad", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugLoad>},
+    {.Family = "font", .Name = "bgcol{", .Type = "PlusBGColor", .Dialects = AIL, .Make = Make<PlusBGColor>},
+    {.Family = "font", .Name = "colrot{", .Type = "PlusRotPal", .Dialects = AI, .Make = Make<PlusRotPal>},
+    {.Family = "font", .Name = "fgcol{", .Type = "PlusFGColor", .Dialects = AIL, .Make = Make<PlusFGColor>},
+    {.Family = "font", .Name = "reset{", .Type = "PlusFontReset", .Dialects = AIL, .Make = Make<PlusFontReset>},
+    {.Family = "font", .Name = "shade{", .Type = "PlusShade", .Dialects = AI, .Make = Make<PlusShade>},
+    {.Family = "font", .Name = "size{", .Type = "PlusTextMode", .Dialects = AIL, .Make = Make<PlusTextMode>},
+    {.Family = "gfx", .Name = "cubegr{", .Type = "PlusCubeGR", .Dialects = AI, .Make = Make<PlusCubeGR>},
+    {.Family = "gfx", .Name = "cubeline{", .Type = "PlusCubeLine", .Dialects = AI, .Make = Make<PlusCubeLine>},
+    {.Family = "gfx", .Name = "cubeplot{", .Type = "PlusCubePlot", .Dialects = AI, .Make = Make<PlusCubePlot>},
+    {.Family = "gfx", .Name = "hgrpixel{", .Type = "PlusPixelSize", .Dialects = AI, .Make = Make<PlusPixelSize>},
+    {.Family = "image", .Name = "backdrop{", .Type = "PlusBackdrop", .Dialects = AIL, .Make = Make<PlusBackdrop>},
+    {.Family = "image", .Name = "colorspace{", .Type = "PlusColorSpace", .Dialects = AI,
+     .Make = Make<PlusColorSpace>},
+    {.Family = "image", .Name = "draw{", .Type = "PlusPNG2HGR", .Dialects = AI, .Make = Make<PlusPNG2HGR>},
+    {.Family = "image", .Name = "splash{", .Type = "PlusSplash", .Dialects = AIL, .Make = Make<PlusSplash>},
+    {.Family = "imagemap", .Name = "add{", .Type = "PlusImageMapAdd", .Dialects = AI, .Make = Make<PlusImageMapAdd>},
+    {.Family = "imagemap", .Name = "clear{", .Type = "PlusImageMapClear", .Dialects = AI,
+     .Make = Make<PlusImageMapClear>},
+    {.Family = "layer", .Name = "masterpos{", .Type = "PlusLayerGlobalPos", .Dialects = AIL,
+     .Make = Make<PlusLayerGlobalPos>},
+    {.Family = "layer", .Name = "pos{", .Type = "PlusLayerPos", .Dialects = AIL, .Make = Make<PlusLayerPos>},
     {.Family = "log", .Name = "debug{", .Type = "PlusDebug", .Dialects = AI, .Make = Make<PlusDebug>},
     {.Family = "log", .Name = "mode{", .Type = "PlusLogging", .Dialects = AI, .Make = Make<PlusLogging>},
     {.Family = "mem", .Name = "peek{", .Type = "PlusMemPeek", .Dialects = AI, .Make = Make<PlusMemPeek>},
     {.Family = "mem", .Name = "poke{", .Type = "PlusMemPoke", .Dialects = AI, .Make = Make<PlusMemPoke>},
     {.Family = "mem", .Name = "range{", .Type = "PlusMemRange", .Dialects = AI, .Make = Make<PlusMemRange>},
+    {.Family = "mode", .Name = "font{", .Type = "PlusTextMode", .Dialects = ALL, .Make = Make<PlusTextMode>},
+    {.Family = "mode", .Name = "hgr{", .Type = "PlusSwitchHGR", .Dialects = ALL, .Make = Make<PlusSwitchHGR>},
+    {.Family = "mode", .Name = "video{", .Type = "PlusVideoMode", .Dialects = ALL, .Make = Make<PlusVideoMode>},
     {.Family = "paddle", .Name = "swap{", .Type = "PlusJoyToggle", .Dialects = AIL, .Make = Make<PlusJoyToggle>},
+    {.Family = "png", .Name = "colorspace{", .Type = "PlusColorSpace", .Dialects = kLogo,
+     .Make = Make<PlusColorSpace>},
+    {.Family = "png", .Name = "draw{", .Type = "PlusPNG2HGR", .Dialects = kLogo, .Make = Make<PlusPNG2HGR>},
+    {.Family = "project", .Name = "close{", .Type = "PlusProjectClose", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusProjectClose>},
+    {.Family = "project", .Name = "new{", .Type = "PlusProjectCreate", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusProjectCreate>},
+    {.Family = "project", .Name = "use{", .Type = "PlusProjectUse", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusProjectUse>},
+    {.Family = "render", .Name = "dhgr{", .Type = "PlusRenderDHGR", .Dialects = AI, .Make = Make<PlusRenderDHGR>},
+    {.Family = "render", .Name = "hgr{", .Type = "PlusRenderHGR", .Dialects = AI, .Make = Make<PlusRenderHGR>},
     {.Family = "share", .Name = "command{", .Type = "PlusShareCommand", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusShareCommand>},
     {.Family = "share", .Name = "connect{", .Type = "PlusConnect", .Subsystem = 21, .Dialects = AIL,
@@ -299,6 +360,7 @@ const Row kRows[] = {
     {.Family = "slot", .Name = "exec{", .Type = "PlusSlotDo", .Dialects = AI, .Make = Make<PlusSlotDo>},
     {.Family = "slot", .Name = "id{", .Type = "PlusSlotID", .Dialects = AI, .Make = Make<PlusSlotID>},
     {.Family = "slot", .Name = "select{", .Type = "PlusSelectSlot", .Dialects = AI, .Make = Make<PlusSelectSlot>},
+    {.Family = "string", .Name = "wrap{", .Type = "PlusTextWrap", .Dialects = AI, .Make = Make<PlusTextWrap>},
     {.Family = "system", .Name = "boottime{", .Type = "PlusBootTime", .Dialects = ALL, .Make = Make<PlusBootTime>},
     {.Family = "system", .Name = "catalog{", .Type = "PlusCatalog", .Dialects = AI, .Make = Make<PlusCatalog>},
     {.Family = "system", .Name = "connect{", .Type = "PlusConnect", .Subsystem = 21, .Dialects = kShell,
@@ -307,57 +369,70 @@ const Row kRows[] = {
      .Make = Make<PlusCPUThrottle>},
     {.Family = "system", .Name = "disableslot{", .Type = "PlusDisableSlot", .Dialects = AI,
      .Make = Make<PlusDisableSlot>},
+    {.Family = "system", .Name = "echo{", .Type = "PlusEcho", .Dialects = ALL, .Make = Make<PlusEcho>},
     {.Family = "system", .Name = "exit{", .Type = "PlusExit", .Dialects = ALL, .Make = Make<PlusExit>},
     {.Family = "system", .Name = "getdisk{", .Type = "PlusGetDisk", .Dialects = AI, .Make = Make<PlusGetDisk>},
+    {.Family = "system", .Name = "getkey{", .Type = "PlusGetSKV", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusGetSKV>},
+    {.Family = "system", .Name = "hasnetwork{", .Type = "PlusNetworkOK", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusNetworkOK>},
     {.Family = "system", .Name = "ignoreaudio{", .Type = "PlusNoAudio", .Dialects = AI, .Make = Make<PlusNoAudio>},
+    {.Family = "system", .Name = "locase{", .Type = "PlusAltCase", .Dialects = AIL, .Make = Make<PlusAltCase>},
     {.Family = "system", .Name = "monitor{", .Type = "PlusMonitor", .Dialects = AI, .Make = Make<PlusMonitor>},
+    {.Family = "system", .Name = "nbi{", .Type = "PlusInput", .Dialects = AIL, .Make = Make<PlusInput>},
     {.Family = "system", .Name = "new{", .Type = "PlusActivateSlot", .Dialects = AIL, .Make = Make<PlusActivateSlot>},
+    {.Family = "system", .Name = "noaspect{", .Type = "PlusBlockPC", .Dialects = AI, .Make = Make<PlusBlockPC>},
     {.Family = "system", .Name = "nobreak{", .Type = "PlusNoBreak", .Dialects = ALL, .Make = Make<PlusNoBreak>},
     {.Family = "system", .Name = "norestore{", .Type = "PlusNoRestore", .Dialects = AI, .Make = Make<PlusNoRestore>},
     {.Family = "system", .Name = "pause{", .Type = "PlusPause", .Dialects = ALL, .Make = Make<PlusPause>},
     {.Family = "system", .Name = "reboot{", .Type = "PlusReboot", .Dialects = AI, .Make = Make<PlusReboot>},
+    {.Family = "system", .Name = "setkey{", .Type = "PlusSetSKV", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusSetSKV>},
+    {.Family = "system", .Name = "setmotd{", .Type = "PlusSetMOTD", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusSetMOTD>},
     {.Family = "system", .Name = "shim{", .Type = "PlusTest", .Dialects = ALL, .Make = Make<PlusTest>},
+    {.Family = "system", .Name = "showmotd{", .Type = "PlusDisplayMOTD", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusDisplayMOTD>},
     {.Family = "system", .Name = "spawn{", .Type = "PlusSpawn", .Dialects = ALL, .Make = Make<PlusSpawn>},
     {.Family = "system", .Name = "switch{", .Type = "PlusInputSwitch", .Dialects = AIL, .Make = Make<PlusInputSwitch>},
+    {.Family = "system", .Name = "textbox{", .Type = "PlusDrawBox", .Dialects = AIL, .Make = Make<PlusDrawBox>},
     {.Family = "system", .Name = "thaw{", .Type = "PlusThaw", .Dialects = AI, .Make = Make<PlusThaw>},
     {.Family = "system", .Name = "uptime{", .Type = "PlusUpTime", .Dialects = ALL, .Make = Make<PlusUpTime>},
+    {.Family = "textdraw", .Name = "color{", .Type = "PlusTextDrawColor", .Dialects = AI,
+     .Make = Make<PlusTextDrawColor>},
+    {.Family = "textdraw", .Name = "height{", .Type = "PlusTextDrawHeight", .Dialects = AI,
+     .Make = Make<PlusTextDrawHeight>},
+    {.Family = "textdraw", .Name = "inverse{", .Type = "PlusTextDrawInverse", .Dialects = AI,
+     .Make = Make<PlusTextDrawInverse>},
+    {.Family = "textdraw", .Name = "pos{", .Type = "PlusTextDrawPos", .Dialects = AI, .Make = Make<PlusTextDrawPos>},
+    {.Family = "textdraw", .Name = "print{", .Type = "PlusTextDrawPrint", .Dialects = AI,
+     .Make = Make<PlusTextDrawPrint>},
+    {.Family = "textdraw", .Name = "width{", .Type = "PlusTextDrawWidth", .Dialects = AI,
+     .Make = Make<PlusTextDrawWidth>},
     {.Family = "trigger", .Name = "def{", .Type = "PlusTriggerDef", .Dialects = AI, .Make = Make<PlusTriggerDef>},
+    {.Family = "user", .Name = "changepassword{", .Type = "PlusUserDOB", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusUserDOB>},
+    {.Family = "user", .Name = "dob{", .Type = "PlusUserDOB", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusUserDOB>},
+    {.Family = "user", .Name = "firstname{", .Type = "PlusUserFirstname", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusUserFirstname>},
+    {.Family = "user", .Name = "gender{", .Type = "PlusUserGender", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusUserGender>},
+    {.Family = "user", .Name = "getkey{", .Type = "PlusGetUKV", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusGetUKV>},
+    {.Family = "user", .Name = "lastname{", .Type = "PlusUserLastname", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusUserLastname>},
+    {.Family = "user", .Name = "name{", .Type = "PlusUserName", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusUserName>},
+    {.Family = "user", .Name = "setkey{", .Type = "PlusSetUKV", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusSetUKV>},
     {.Family = "var", .Name = "slot{", .Type = "PlusVarSlot", .Dialects = AI, .Make = Make<PlusVarSlot>},
     {.Family = "video", .Name = "play{", .Type = "PlusRecordPlay", .Dialects = AI, .Make = Make<PlusRecordPlay>},
     {.Family = "video", .Name = "record{", .Type = "PlusRecordStart", .Dialects = AI, .Make = Make<PlusRecordStart>},
     {.Family = "video", .Name = "slice{", .Type = "PlusRecordSlice", .Dialects = AI, .Make = Make<PlusRecordSlice>},
     {.Family = "video", .Name = "stop{", .Type = "PlusRecordStop", .Dialects = AI, .Make = Make<PlusRecordStop>},
-    {.Family = "color", .Name = "bg{", .Type = "PlusBGColor", .Dialects = ALL, .Make = Make<PlusBGColor>},
-    {.Family = "color", .Name = "cg{", .Type = "PlusCGColor", .Dialects = ALL, .Make = Make<PlusCGColor>},
-    {.Family = "color", .Name = "fg{", .Type = "PlusFGColor", .Dialects = ALL, .Make = Make<PlusFGColor>},
-    {.Family = "color", .Name = "offset{", .Type = "PlusPaletteOffset", .Dialects = AI,
-     .Make = Make<PlusPaletteOffset>},
-    {.Family = "color", .Name = "rgba{", .Type = "PlusPaletteRGBA", .Dialects = AI, .Make = Make<PlusPaletteRGBA>},
-    {.Family = "font", .Name = "bgcol{", .Type = "PlusBGColor", .Dialects = AIL, .Make = Make<PlusBGColor>},
-    {.Family = "font", .Name = "colrot{", .Type = "PlusRotPal", .Dialects = AI, .Make = Make<PlusRotPal>},
-    {.Family = "font", .Name = "fgcol{", .Type = "PlusFGColor", .Dialects = AIL, .Make = Make<PlusFGColor>},
-    {.Family = "font", .Name = "reset{", .Type = "PlusFontReset", .Dialects = AIL, .Make = Make<PlusFontReset>},
-    {.Family = "font", .Name = "shade{", .Type = "PlusShade", .Dialects = AI, .Make = Make<PlusShade>},
-    {.Family = "font", .Name = "size{", .Type = "PlusTextMode", .Dialects = AIL, .Make = Make<PlusTextMode>},
-    {.Family = "gfx", .Name = "hgrpixel{", .Type = "PlusPixelSize", .Dialects = AI, .Make = Make<PlusPixelSize>},
-    {.Family = "image", .Name = "backdrop{", .Type = "PlusBackdrop", .Dialects = AIL, .Make = Make<PlusBackdrop>},
-    {.Family = "image", .Name = "colorspace{", .Type = "PlusColorSpace", .Dialects = AI,
-     .Make = Make<PlusColorSpace>},
-    {.Family = "image", .Name = "draw{", .Type = "PlusPNG2HGR", .Dialects = AI, .Make = Make<PlusPNG2HGR>},
-    {.Family = "image", .Name = "splash{", .Type = "PlusSplash", .Dialects = AIL, .Make = Make<PlusSplash>},
-    {.Family = "imagemap", .Name = "add{", .Type = "PlusImageMapAdd", .Dialects = AI, .Make = Make<PlusImageMapAdd>},
-    {.Family = "imagemap", .Name = "clear{", .Type = "PlusImageMapClear", .Dialects = AI,
-     .Make = Make<PlusImageMapClear>},
-    {.Family = "mode", .Name = "font{", .Type = "PlusTextMode", .Dialects = ALL, .Make = Make<PlusTextMode>},
-    {.Family = "mode", .Name = "hgr{", .Type = "PlusSwitchHGR", .Dialects = ALL, .Make = Make<PlusSwitchHGR>},
-    {.Family = "mode", .Name = "video{", .Type = "PlusVideoMode", .Dialects = ALL, .Make = Make<PlusVideoMode>},
-    {.Family = "png", .Name = "colorspace{", .Type = "PlusColorSpace", .Dialects = kLogo,
-     .Make = Make<PlusColorSpace>},
-    {.Family = "png", .Name = "draw{", .Type = "PlusPNG2HGR", .Dialects = kLogo, .Make = Make<PlusPNG2HGR>},
-    {.Family = "render", .Name = "dhgr{", .Type = "PlusRenderDHGR", .Dialects = AI, .Make = Make<PlusRenderDHGR>},
-    {.Family = "render", .Name = "hgr{", .Type = "PlusRenderHGR", .Dialects = AI, .Make = Make<PlusRenderHGR>},
-    {.Family = "system", .Name = "locase{", .Type = "PlusAltCase", .Dialects = AIL, .Make = Make<PlusAltCase>},
-    {.Family = "system", .Name = "nbi{", .Type = "PlusInput", .Dialects = AIL, .Make = Make<PlusInput>},
+    {.Family = "window", .Name = "add{", .Type = "PlusAddWindow", .Dialects = AIL, .Make = Make<PlusAddWindow>},
+    {.Family = "window", .Name = "use{", .Type = "PlusUseWindow", .Dialects = AIL, .Make = Make<PlusUseWindow>},
 };
 
 }  // namespace

@@ -44,6 +44,10 @@ void PushString(dialect::CoreFunction& fn, std::string text) {
   fn.Stack->Push(types::NewToken(types::TokenType::STRING, std::move(text)));
 }
 
+int ClampInt(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 std::optional<bool> OnOff(std::string_view text) {
   if (text == "1") return true;
   if (text == "0") return false;

@@ -36,6 +36,9 @@ types::TokenPtr Value(dialect::CoreFunction& fn, const std::string& name);
 void PushNumber(dialect::CoreFunction& fn, int64_t n);
 void PushString(dialect::CoreFunction& fn, std::string text);
 
+// v saturated to the range of int.
+int ClampInt(int64_t v);
+
 // A switch's text: "1" on, "0" off, anything else (also "TRUE") neither.
 std::optional<bool> OnOff(std::string_view text);
 

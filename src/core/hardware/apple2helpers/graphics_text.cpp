@@ -17,6 +17,8 @@ namespace kestrodyn::apple2helpers {
 
 namespace {
 
+// One pen per slot on purpose, where the settings were once process-wide: only slot 0 runs programs, and a pen
+// of its own keeps another slot's drawing from moving it.
 std::mutex penMu;
 std::array<PixelTextPen, detail::kSlots> pens;
 
@@ -70,11 +72,9 @@ void DrawGraphicsText(interfaces::Interpretable& ent, const std::string& text) {
   const std::shared_ptr<font::DecalFont> f = LoadNormalFontGlyphs();
   const int slot = detail::SlotIndex(ent.GetMemIndex());
   PixelTextPen pen = GetPixelTextPen(slot);
-  // A dot larger than the screen draws the same picture as one the size of the screen.
-  const int dw = std::clamp(pen.Width, 0, m.width), dh = std::clamp(pen.Height, 0, m.height);
+  const int64_t dw = pen.Width, dh = pen.Height;
   const int colour = ((pen.Color % m.colours) + m.colours) % m.colours;
   auto plot = [&](int x, int y) {
-    if (x < 0 || y < 0 || x >= m.width || y >= m.height) return;
     if (screen) {
       screen->Plot(x, y, colour);
     } else if (m.width == 40) {
@@ -83,16 +83,20 @@ void DrawGraphicsText(interfaces::Interpretable& ent, const std::string& text) {
       LOGRPlot80(ent, static_cast<uint64_t>(x), static_cast<uint64_t>(y), static_cast<uint64_t>(colour));
     }
   };
+  // Each font dot's block is cut to the screen before its pixels are visited, so a huge scale costs no more than
+  // the screen's own pixels.
+  auto block = [&](int64_t left, int64_t top) {
+    const int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(left + dw, m.width);
+    const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(top + dh, m.height);
+    for (int64_t y = y0; y < y1; y++)
+      for (int64_t x = x0; x < x1; x++) plot(static_cast<int>(x), static_cast<int>(y));
+  };
   const auto& glyphs = pen.Inverse ? f->GlyphsI : f->GlyphsN;
   int64_t x = pen.X, y = pen.Y;
   for (char32_t ch : utils::DecodeUTF8(text)) {
     auto it = glyphs.find(static_cast<int32_t>(ch));
     if (it != glyphs.end()) {
-      for (const font::DecalPoint& p : it->second)
-        for (int row = 0; row < dh; row++)
-          for (int col = 0; col < dw; col++)
-            plot(static_cast<int>(std::clamp<int64_t>(x + int64_t{p.X} * dw + col, -1, m.width)),
-                 static_cast<int>(std::clamp<int64_t>(y + int64_t{p.Y} * dh + row, -1, m.height)));
+      for (const font::DecalPoint& p : it->second) block(x + int64_t{p.X} * dw, y + int64_t{p.Y} * dh);
       x += int64_t{f->TextWidth} * dw;
     } else if (ch == 13) {
       x = pen.X;

@@ -128,15 +128,7 @@ void TextAddWindow(Ent& ent, const std::string& s, int sx, int sy, int ex, int e
   TextOf(ent).Windows[s] = {.SX = sx, .SY = sy, .EX = ex, .EY = ey};
 }
 
-void TextUseWindow(Ent& ent, const std::string& s) {
-  types::TextBuffer& t = TextOf(ent);
-  auto it = t.Windows.find(s);
-  if (it == t.Windows.end()) return;
-  t.SX = it->second.SX;
-  t.SY = it->second.SY;
-  t.EX = it->second.EX;
-  t.EY = it->second.EY;
-}
+void TextUseWindow(Ent& ent, const std::string& s) { TextOf(ent).SetNamedWindow(s); }
 
 void TextDrawBox(Ent& ent, int x, int y, int w, int h, std::string_view content, bool shadow, bool window) {
   TextOf(ent).DrawTextBox(x, y, w, h, content, shadow, window);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dialect/plus/wrap.h"
+#include "core/dialect/plus/plus_text_wrap.h"
 #include "service_fixture.h"
 
 namespace kestrodyn::plus {

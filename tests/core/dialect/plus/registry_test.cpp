@@ -82,6 +82,50 @@ TEST(Registry, ProgramTextFindsTheCommand) {
   EXPECT_NE(tl->Get(0)->Type, types::TokenType::PLUSFUNCTION);
 }
 
+// The rows of the screen commands: cameras, cubes and layer positions, windows and cursors, pixel text and boxes,
+// echo and wrap.
+TEST(Registry, ScreenCommandRows) {
+  constexpr DialectSet AI = kApplesoft | kInteger, AIL = AI | kLogo, ALL = AIL | kShell;
+  const struct {
+    const char* key;
+    const char* type;
+    DialectSet dialects;
+  } rows[] = {
+      {"camera.aspect{", "PlusCamAspect", AI},         {"camera.dolly{", "PlusCamDolly", AIL},
+      {"camera.location{", "PlusCamLoc", AIL},         {"camera.lock{", "PlusCamLock", kLogo},
+      {"camera.move{", "PlusCamMove", AIL},            {"camera.orbit{", "PlusCamOrbit", AIL},
+      {"camera.params{", "PlusCameraSave", AI},        {"camera.pivpnt{", "PlusCamPivPnt", AIL},
+      {"camera.reset{", "PlusCamReset", AIL},          {"camera.rotate{", "PlusCamAng", AIL},
+      {"camera.select{", "PlusCamSelect", AIL},        {"camera.shake{", "PlusCamShake", AIL},
+      {"camera.view{", "PlusCamView", AI},             {"camera.zoom{", "PlusCamZoom", AIL},
+      {"cursor.hide{", "PlusHideCursor", AIL},         {"cursor.pop{", "PlusPopCursor", AIL},
+      {"cursor.push{", "PlusPushCursor", AIL},         {"cursor.show{", "PlusShowCursor", AIL},
+      {"gfx.cubegr{", "PlusCubeGR", AI},               {"gfx.cubeline{", "PlusCubeLine", AI},
+      {"gfx.cubeplot{", "PlusCubePlot", AI},           {"layer.masterpos{", "PlusLayerGlobalPos", AIL},
+      {"layer.pos{", "PlusLayerPos", AIL},             {"string.wrap{", "PlusTextWrap", AI},
+      {"system.echo{", "PlusEcho", ALL},               {"system.noaspect{", "PlusBlockPC", AI},
+      {"system.textbox{", "PlusDrawBox", AIL},         {"textdraw.color{", "PlusTextDrawColor", AI},
+      {"textdraw.height{", "PlusTextDrawHeight", AI},  {"textdraw.inverse{", "PlusTextDrawInverse", AI},
+      {"textdraw.pos{", "PlusTextDrawPos", AI},        {"textdraw.print{", "PlusTextDrawPrint", AI},
+      {"textdraw.width{", "PlusTextDrawWidth", AI},    {"window.add{", "PlusAddWindow", AIL},
+      {"window.use{", "PlusUseWindow", AIL},
+  };
+  for (const auto& want : rows) {
+    const Row* found = nullptr;
+    for (const Row& row : Rows())
+      if (std::string(row.Family) + "." + std::string(row.Name) == want.key) found = &row;
+    ASSERT_TRUE(found) << want.key;
+    EXPECT_EQ(found->Type, want.type) << want.key;
+    EXPECT_EQ(found->Dialects, want.dialects) << want.key;
+    EXPECT_EQ(found->Subsystem, 20) << want.key;
+  }
+  // Logo's key is no command in Applesoft; the shell has the echo.
+  auto applesoft = applesoft::NewDialectApplesoft();
+  EXPECT_NE(applesoft->Tokenize(runestring::Cast("@camera.lock{1}"))->Get(0)->Type, types::TokenType::PLUSFUNCTION);
+  EXPECT_EQ(applesoft->Tokenize(runestring::Cast("@camera.zoom{1}"))->Get(0)->Type, types::TokenType::PLUSFUNCTION);
+  EXPECT_TRUE(shell::NewDialectShell()->GetPlusFunctions().Get("system.echo{"));
+}
+
 // A shell's own makers stand in for a row's type; a row they have nothing for is left out.
 TEST(Registry, MakersChooseTheObjects) {
   dialect::Dialect d;

@@ -1,5 +1,5 @@
 // A producer of the test's own for the extension commands: the slots' interpreters as the test sets them, and what
-// was asked of it; work for a slot runs at once.
+// was asked of it in order; work for a slot runs at once.
 #pragma once
 
 #include <array>
@@ -47,7 +47,9 @@ class SlotProducer final : public interfaces::Producable {
     return {};
   }
   Error SetInputContext(int64_t) override { return {}; }
-  void SetMasterLayerPos(int64_t, double, double) override {}
+  void SetMasterLayerPos(int64_t slot, double x, double y) override {
+    calls.push_back("master " + std::to_string(slot) + " " + std::to_string(x) + " " + std::to_string(y));
+  }
   void SetNeedsPrompt(bool) override {}
   void SetPState(int64_t, std::shared_ptr<interfaces::Presentable>) override {}
   void Stop() override {}

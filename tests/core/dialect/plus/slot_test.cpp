@@ -23,6 +23,7 @@ namespace kestrodyn::plus {
 namespace {
 
 using testing::N;
+using testing::SlotProducer;
 using testing::S;
 namespace cell = memory::cell;
 

@@ -98,8 +98,8 @@ TEST_F(GraphicsTextTest, TextModeAndHugeDotsChangeLittle) {
   EXPECT_EQ(GetPixelTextPen(0).Y, 1);
   Mode(0x0A);
   SetPixelTextPen(0, PixelTextPen{.Width = 1 << 30, .Height = 1 << 30});
-  DrawGraphicsText(ent(), "A");  // ends: the dot is held to the screen's size
-  EXPECT_EQ(GetPixelTextPen(0).Y, 1 + 8 * 192);
+  DrawGraphicsText(ent(), "A");  // ends: each dot is cut to the screen before it is drawn
+  EXPECT_EQ(GetPixelTextPen(0).Y, INT32_MAX) << "the next line's row, 1 + 8 * 2^30, saturated";
 }
 
 }  // namespace
