@@ -232,7 +232,8 @@ bool RoomForFiles(rlim_t n) {
 TEST_F(ServerTest, PendingConnectionsAreBoundedInAllAndPerAddress) {
   StartServer();
   constexpr int kSilent = 1000;
-  ASSERT_TRUE(RoomForFiles(kSilent)) << "too few open files allowed";
+  // Both ends of every connection live in this process until the server closes its own.
+  ASSERT_TRUE(RoomForFiles(2 * kSilent)) << "too few open files allowed";
   const int threadsBefore = Threads();
   auto closedOf = [](const std::vector<int>& fds) {
     return static_cast<int>(std::count_if(fds.begin(), fds.end(), PeerClosed));

@@ -31,7 +31,6 @@ struct Row {
   std::string_view Family;  // without "@"
   std::string_view Name;    // with its "{"
   std::string_view Type;
-  int Subsystem = 20;
   DialectSet Dialects = 0;
   std::shared_ptr<dialect::CoreFunction> (*Make)() = nullptr;
 };

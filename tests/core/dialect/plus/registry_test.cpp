@@ -56,7 +56,6 @@ TEST(Registry, RowsAreWholeAndTheirTypesFound) {
     EXPECT_TRUE(keys.insert(key).second) << "one row per key: " << key;
     EXPECT_TRUE(row.Name.ends_with("{")) << key;
     EXPECT_NE(row.Dialects, 0u) << key;
-    EXPECT_TRUE(row.Subsystem == 20 || row.Subsystem == 21) << key;
     ASSERT_TRUE(row.Make) << key;
     auto made = row.Make();
     ASSERT_TRUE(made) << key;
@@ -84,7 +83,7 @@ TEST(Registry, ProgramTextFindsTheCommand) {
 
 // The rows of the screen commands: cameras, cubes and layer positions, windows and cursors, pixel text and boxes,
 // echo and wrap.
-TEST(Registry, ScreenCommandRows) {
+TEST(Registry, CameraCursorCubeAndTextRows) {
   constexpr DialectSet AI = kApplesoft | kInteger, AIL = AI | kLogo, ALL = AIL | kShell;
   const struct {
     const char* key;
@@ -117,7 +116,6 @@ TEST(Registry, ScreenCommandRows) {
     ASSERT_TRUE(found) << want.key;
     EXPECT_EQ(found->Type, want.type) << want.key;
     EXPECT_EQ(found->Dialects, want.dialects) << want.key;
-    EXPECT_EQ(found->Subsystem, 20) << want.key;
   }
   // Logo's key is no command in Applesoft; the shell has the echo.
   auto applesoft = applesoft::NewDialectApplesoft();
@@ -139,7 +137,7 @@ TEST(Registry, MakersChooseTheObjects) {
 }
 
 // The screen commands' rows: colours, fonts, images, render modes, palettes and line input.
-TEST(Registry, ScreenCommandRows) {
+TEST(Registry, ColourFontImageRenderAndInputRows) {
   constexpr DialectSet AI = kApplesoft | kInteger, AIL = AI | kLogo, ALL = AIL | kShell;
   const struct {
     const char* key;
@@ -170,7 +168,6 @@ TEST(Registry, ScreenCommandRows) {
     ASSERT_TRUE(found) << r.key;
     EXPECT_EQ(found->Type, r.type) << r.key;
     EXPECT_EQ(found->Dialects, r.dialects) << r.key;
-    EXPECT_EQ(found->Subsystem, 20) << r.key;
     EXPECT_EQ(applesoft->GetPlusFunctions().Get(std::string("@") + r.key) != nullptr, (r.dialects & kApplesoft) != 0)
         << r.key;
     EXPECT_EQ(shell->GetPlusFunctions().Get(r.key) != nullptr, (r.dialects & kShell) != 0) << r.key;
