@@ -452,6 +452,8 @@ class Interpreter final : public interfaces::Interpretable,
   const types::TokenList& GetCompletionList() const { return *clist_; }
   TriggerTable& GetTriggers() { return triggers_; }
   int64_t GetPreCPUState() const { return static_cast<int64_t>(preCPUState_); }
+  // Statements handed to the dialect by the run loop since the interpreter was made.
+  int64_t StatementsRun() const { return statementsRun_; }
   bool IsDisabledFlag() const { return disabled_.load(std::memory_order_relaxed); }
   void SetExitOnEnd(bool on) { exitOnEnd_ = on; }
 
@@ -534,6 +536,7 @@ class Interpreter final : public interfaces::Interpretable,
   types::LoopStateMap loopStates_;
   types::TokenListPtr tokenStack_ = std::make_shared<types::TokenList>();
   int64_t lastExecuted_ = 0;
+  int64_t statementsRun_ = 0;
   std::string outChannel_, inChannel_;
   std::string firstString_;
   memory::MemoryMap& memory_;

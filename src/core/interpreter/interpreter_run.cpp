@@ -72,6 +72,7 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
   types::TokenList tl = (*l)[static_cast<size_t>(statement)];
   tl.Open = true;
   pc.SubIndex = 0;
+  ++statementsRun_;
   const CodeRefPtr counter = direct ? lpc_ : pc_;
   if (Error err = dialect_->ExecuteDirectCommand(tl, *this, code, counter)) {
     dialect_->HandleException(*this, err);
@@ -209,6 +210,7 @@ void Interpreter::RunStatementDirect() {
     tl.Open = true;
     tl.Content.assign(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(end));
     content.erase(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(end));
+    ++statementsRun_;
     if (Error err = dialect_->ExecuteDirectCommand(tl, *this, directAlgorithm_, lpc_)) {
       dialect_->HandleException(*this, err);
       SetOwnState(EntityState::STOPPED);

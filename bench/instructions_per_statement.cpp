@@ -1,0 +1,103 @@
+// One of the three measured Applesoft programs run headless in a slot for a count of host instructions under
+// callgrind. Only MeasuredRun is counted (the script collects inside it alone), so building the slot and storing
+// the lines are left out. Prints the statements the interpreter ran on stdout and the screen on stderr.
+//
+//   kd_instructions_per_statement 2 [loop count]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/interpreter/dialect_registry.h"
+#include "core/interpreter/interpreter.h"
+#include "core/memory/memory_map.h"
+#include "hardware/test_host.h"
+
+namespace kestrodyn {
+namespace {
+
+// Time moves to each statement's wake-up, as the executor would sleep to it.
+class StepClock final : public Clock {
+ public:
+  int64_t NowNanos() override { return now; }
+  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
+  int64_t now = 1'700'000'000'000'000'000;
+};
+
+std::vector<std::string> Program(int which, long count) {
+  const std::string n = std::to_string(count);
+  switch (which) {
+    case 1: return {"10 FOR I = 1 TO " + n + " : NEXT I", "20 PRINT I"};
+    case 2:
+      return {"10 FOR I = 1 TO " + n, "20 A = A + I * 2 - 1 : B = INT(A / 3) + I / 7",
+              "30 S$ = \"N\" + STR$(I) : L = L + LEN(S$) + ASC(MID$(S$, 2, 1))", "40 NEXT I",
+              "50 PRINT A; \" \"; B; \" \"; L; \" \"; S$"};
+    default:
+      return {"10 DIM A(1000)", "20 FOR K = 1 TO " + n, "30 FOR I = 0 TO 1000 : A(I) = I * K : NEXT I",
+              "40 S = 0 : FOR I = 0 TO 1000 : S = S + A(I) : NEXT I", "50 NEXT K", "60 PRINT S"};
+  }
+}
+
+[[gnu::noinline]] void MeasuredRun(interpreter::Interpreter& ent, StepClock& clock) {
+  while (ent.IsRunning()) {
+    const int64_t until = ent.GetWaitUntil().time_since_epoch().count();
+    if (clock.now < until) clock.now = until;
+    ent.RunStatement();
+  }
+}
+
+int Run(int which, long count) {
+  StepClock clock;
+  apple2helpers::SetClock(clock);
+  hardware::testing::TestRoms roms;
+  interpreter::RegisterDialect("fp", [] { return applesoft::NewDialectApplesoft(); });
+  auto mm = memory::NewMemoryMap();
+  auto made = interpreter::NewInterpreter("main", applesoft::NewDialectApplesoft(), nullptr, *mm, 0, "apple2.yaml",
+                                          &clock);
+  if (!made) {
+    std::fprintf(stderr, "no slot: %s\n", made.Err().Text().c_str());
+    return 1;
+  }
+  auto& ent = **made;
+  ent.Zero(true);
+  ent.ScreenReset();
+  apple2helpers::Clearscreen(ent);
+  apple2helpers::Gotoxy(ent, 0, 0);
+  for (const auto& line : Program(which, count)) ent.Parse(line);
+  ent.Run(false);
+  const int64_t before = ent.StatementsRun();
+  MeasuredRun(ent, clock);
+  std::printf("%lld\n", static_cast<long long>(ent.StatementsRun() - before));
+
+  auto& text = apple2helpers::TEXT(ent);
+  for (int y = 0; y < 48; y += 2) {
+    std::string row;
+    for (int x = 0; x < 80; x += 2) {
+      auto r = text.RuneAt(x, y);
+      row += r.Ok() ? static_cast<char>(*r & 0x7F) : ' ';
+    }
+    const size_t end = row.find_last_not_of(' ');
+    if (end != std::string::npos) std::fprintf(stderr, "%s\n", row.substr(0, end + 1).c_str());
+  }
+  apple2helpers::SetClock(SystemClock());
+  return 0;
+}
+
+}  // namespace
+}  // namespace kestrodyn
+
+int main(int argc, char** argv) {
+  const int which = argc > 1 ? std::atoi(argv[1]) : 0;
+  if (argc < 2 || argc > 3 || which < 1 || which > 3) {
+    std::fprintf(stderr, "usage: %s 1|2|3 [loop count]\n", argv[0]);
+    return 2;
+  }
+  const long fallback = which == 1 ? 1000000 : which == 2 ? 100000 : 100;
+  return kestrodyn::Run(which, argc == 3 ? std::atol(argv[2]) : fallback);
+}
