@@ -114,13 +114,108 @@ std::string StrToFloatStr(std::string_view text) { return FloatToStr(StrToFloat6
 
 std::string StrToFloatStrApple(std::string_view text) { return FloatToStrApple(ReadDouble(text).value_or(0)); }
 
+namespace {
+
+// Nine significant digits of a finite, non-zero value, rounded once to the nearest (a tie to even, as the exact
+// binary value decides): "d.dddddddde[+-]xx".
+std::string_view NineDigits(double value, char (&buf)[32]) {
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 8);
+  return {buf, static_cast<size_t>(res.ptr - buf)};
+}
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+unsigned __int128 Pow10Int(int k) {
+  unsigned __int128 p = 1;
+  for (int i = 0; i < k; i++) p *= 10;
+  return p;
+}
+
+// The nine-digit form's value where it can be found with exact integer arithmetic: magnitudes from 1e-14 up to
+// 1e31. The digits N of |value| / 10^k (k the exponent of the ninth digit) are rounded half to even, as the
+// formatter rounds, and N * 10^k is one correctly rounded multiplication or division of two exact doubles, as the
+// parser reads the text.
+std::optional<double> RoundNineExact(double magnitude) {
+  int e2 = 0;
+  const double f = std::frexp(magnitude, &e2);
+  const auto m = static_cast<uint64_t>(std::ldexp(f, 53));
+  const int q = e2 - 53;
+  // floor(log10(2^(e2-1))): the decimal exponent of the leading digit or one below it.
+  int k = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398119521)) - 8;
+  for (int attempt = 0; attempt < 2; attempt++) {
+    if (k < -22 || k > 22) return std::nullopt;
+    unsigned __int128 whole = 0;
+    int cmp = 0;  // the dropped part against one half
+    if (k >= 0) {
+      unsigned __int128 num = m, den = Pow10Int(k);
+      if (q >= 0) {
+        num <<= q;
+      } else {
+        den <<= -q;
+      }
+      whole = num / den;
+      const unsigned __int128 rem2 = (num % den) * 2;
+      cmp = rem2 < den ? -1 : rem2 > den ? 1 : 0;
+    } else {
+      const unsigned __int128 p = static_cast<unsigned __int128>(m) * Pow10Int(-k);
+      if (q >= 0 || -q >= 127) return std::nullopt;
+      whole = p >> -q;
+      const unsigned __int128 rem = p & ((static_cast<unsigned __int128>(1) << -q) - 1);
+      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (-q - 1);
+      cmp = rem < half ? -1 : rem > half ? 1 : 0;
+    }
+    if (whole >= 1000000000) {
+      k++;
+      continue;
+    }
+    uint64_t n = static_cast<uint64_t>(whole);
+    if (cmp > 0 || (cmp == 0 && (n & 1))) n++;
+    const auto digits = static_cast<double>(n);
+    return k >= 0 ? digits * kPow10[k] : digits / kPow10[-k];
+  }
+  return std::nullopt;
+}
+
+// The same digits from one scaling in double precision, where the scaled value lies clearly inside the nine-digit
+// range and clearly away from a half: its error is below 1.2e-7 of a unit in the ninth digit.
+std::optional<double> RoundNineFast(double magnitude) {
+  if (!(magnitude >= 1e-14 && magnitude < 1e22)) return std::nullopt;
+  int e2 = 0;
+  std::frexp(magnitude, &e2);
+  int k = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398119521)) - 8;
+  auto scaled = [magnitude](int p) { return p >= 0 ? magnitude / kPow10[p] : magnitude * kPow10[-p]; };
+  double s = scaled(k);
+  if (s >= 999999999.0) s = scaled(++k);
+  if (!(s >= 100000000.5 && s < 999999998.5)) return std::nullopt;
+  const double whole = std::floor(s);
+  const double part = s - whole;
+  if (std::fabs(part - 0.5) < 1e-6) return std::nullopt;
+  const double digits = part > 0.5 ? whole + 1 : whole;
+  return k >= 0 ? digits * kPow10[k] : digits / kPow10[-k];
+}
+
+}  // namespace
+
+double RoundNineDigits(double value) {
+  if (value == 0) return 0.0;
+  if (!std::isfinite(value)) return value;
+  const double magnitude = std::fabs(value);
+  std::optional<double> r = RoundNineFast(magnitude);
+  if (!r) r = RoundNineExact(magnitude);
+  if (r) return value < 0 ? -*r : *r;
+  char buf[32];
+  const std::string_view text = NineDigits(value, buf);
+  double out = 0;
+  std::from_chars(text.data(), text.data() + text.size(), out);
+  return out;
+}
+
 std::string FloatToStrApple(double value) {
   if (value == 0) return "0";
   if (!std::isfinite(value)) return NonFinite(value);
-  // Nine significant digits, rounded once: "d.dddddddde[+-]x".
-  char sci[64];
-  const int n = std::snprintf(sci, sizeof sci, "%.8e", value);
-  std::string_view s(sci, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof sci) - 1)));
+  char sci[32];
+  std::string_view s = NineDigits(value, sci);
   std::string out;
   if (s.front() == '-') {
     out = "-";
@@ -129,36 +224,40 @@ std::string FloatToStrApple(double value) {
   const size_t e = s.find('e');
   int exponent = 0;
   std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exponent);
-  std::string digits;
-  digits.reserve(9);
+  char digitBuf[9];
+  size_t count = 0;
   for (char c : s.substr(0, e))
-    if (c != '.') digits += c;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    if (c != '.') digitBuf[count++] = c;
+  while (count > 1 && digitBuf[count - 1] == '0') count--;
+  const std::string_view digits(digitBuf, count);
   if (exponent >= 9 || exponent < -2) {
     out += digits[0];
     if (digits.size() > 1) {
       out += '.';
-      out.append(digits, 1);
+      out.append(digits.substr(1));
     }
-    char ex[16];
-    const int m = std::snprintf(ex, sizeof ex, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    out.append(ex, static_cast<size_t>(std::clamp(m, 0, static_cast<int>(sizeof ex) - 1)));
+    out += 'e';
+    out += exponent < 0 ? '-' : '+';
+    char ex[8];
+    const int magnitude = std::abs(exponent);
+    if (magnitude < 10) out += '0';
+    out.append(ex, std::to_chars(ex, ex + sizeof ex, magnitude).ptr);
     return out;
   }
   if (exponent < 0) {
     out += '.';
     out.append(static_cast<size_t>(-exponent - 1), '0');
-    out += digits;
+    out.append(digits);
     return out;
   }
   const auto whole = static_cast<size_t>(exponent) + 1;
   if (digits.size() <= whole) {
-    out += digits;
+    out.append(digits);
     out.append(whole - digits.size(), '0');
   } else {
-    out.append(digits, 0, whole);
+    out.append(digits.substr(0, whole));
     out += '.';
-    out.append(digits, whole);
+    out.append(digits.substr(whole));
   }
   return out;
 }

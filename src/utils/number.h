@@ -32,6 +32,9 @@ std::string StrToFloatStr(std::string_view text);
 // "d.ddde+xx" with at least two exponent digits.
 std::string StrToFloatStrApple(std::string_view text);
 std::string FloatToStrApple(double value);
+// The value that FloatToStrApple's text reads back as, found without making the text: every BASIC arithmetic
+// result is kept at this precision. Zero of either sign gives 0; infinities and NaN are kept.
+double RoundNineDigits(double value);
 std::string SignificantDigits(double value, int digits);
 
 bool IntSliceEq(std::span<const int> a, std::span<const int> b);
