@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "base/str_printf.h"
 #include "core/types/slot_bytes.h"
 #include "utils/number.h"
 
@@ -103,7 +102,7 @@ int64_t Float5b::Int() const {
   return static_cast<int64_t>(v);
 }
 
-std::string Float5b::String() const { return utils::StrToFloatStrApple(StrPrintf("%.17f", GetValue())); }
+std::string Float5b::String() const { return utils::FloatToStrApple(GetValue()); }
 
 void Float5b::WriteMemory(memory::MemoryMap& mm, int slot, int addr) const {
   PokeBytes(mm, slot, addr, std::array{exp, m4, m3, m2, m1});

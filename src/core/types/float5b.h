@@ -55,7 +55,7 @@ struct Float5b {
   Result<Float5b> Round() const;
   // Toward zero.
   int64_t Int() const;
-  // As BASIC prints it.
+  // As BASIC prints it: nine digits of the exact value, however small.
   std::string String() const;
 
   void WriteMemory(memory::MemoryMap& mm, int slot, int addr) const;
