@@ -150,8 +150,11 @@ TEST(RoundNineDigits, AgreesWithTheTextPathOnRandomValues) {
   for (int n = 0; n < 300000 && mismatches < 10; n++) {
     const double x = draws.Next();
     const double want = testing::PrintfNineDigits(x);
-    if (std::bit_cast<uint64_t>(RoundNineDigits(x)) != std::bit_cast<uint64_t>(want) ||
-        std::bit_cast<uint64_t>(StrToFloat64(FloatToStrApple(x))) != std::bit_cast<uint64_t>(want)) {
+    const double rounded = RoundNineDigits(x);
+    // The rounded value shows the same nine digits, so a value kept rounded prints as its text did.
+    if (std::bit_cast<uint64_t>(rounded) != std::bit_cast<uint64_t>(want) ||
+        std::bit_cast<uint64_t>(StrToFloat64(FloatToStrApple(x))) != std::bit_cast<uint64_t>(want) ||
+        FloatToStrApple(rounded) != FloatToStrApple(x)) {
       ADD_FAILURE() << "value " << x;
       mismatches++;
     }

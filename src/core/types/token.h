@@ -20,6 +20,10 @@ struct Token {
   std::shared_ptr<TokenList> List;  // the elements of a LIST token
   bool IsPropList = false;
   bool Hidden = false;
+  // The number the content of a NUMBER or INTEGER token reads as (not floored), filled when its line is stored
+  // so that evaluation does not parse it again; a token without it parses its content.
+  double Number = 0;
+  bool HasNumber = false;
 
   bool IsIn(std::span<const TokenType> types) const;
   bool IsIn(std::initializer_list<TokenType> types) const { return IsIn(std::span(types.begin(), types.size())); }
@@ -40,11 +44,18 @@ struct Token {
   int64_t AsInteger();
   double AsFloat() const;
   double AsExtended() const;
+  // The content read as a number, the way every conversion above reads it.
+  double Parsed() const { return HasNumber ? Number : ParseContent(); }
+  double ParseContent() const;
+  // Fills Number for a NUMBER or INTEGER token from its content as it now is.
+  void CacheNumber();
 };
 
 using TokenPtr = std::shared_ptr<Token>;
 
 // An empty NUMBER or INTEGER gets the content "0".
 TokenPtr NewToken(TokenType type, std::string content);
+// A NUMBER or INTEGER token whose content is known to read as value.
+TokenPtr NewNumberToken(TokenType type, std::string content, double value);
 
 }  // namespace kestrodyn::types

@@ -43,6 +43,8 @@ class TokenList {
   // An open list of the tokens start..end-1; 0 <= start <= end <= Size.
   TokenList SubList(int start, int end) const;
   std::string AsString() const;
+  // CacheNumber of every token, once a tokenizer is done with them.
+  void CacheNumbers();
 
   // The first position after start whose token matches the type (UNKNOWN:
   // any) and, ignoring case, the content (empty: any); -1 when none does.

@@ -11,6 +11,7 @@
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/expression_internal.h"
 #include "core/dialect/dialect.h"
+#include "core/dialect/small_vector.h"
 #include "core/dialect/token_classes.h"
 #include "core/interfaces/interpretable.h"
 #include "core/types/var_manager.h"
@@ -27,6 +28,8 @@ using types::TokenPtr;
 using types::TokenType;
 
 namespace detail {
+
+using dialect::Value;
 
 namespace {
 
@@ -53,9 +56,9 @@ struct DepthGuard {
 enum class OpKind : uint8_t { Not, And, Or, Xor, OtherLogic, Compare, Pow, Mul, Div, Add, Sub, Mod, OtherOp };
 
 struct Op {
-  OpKind kind;
-  int priority;
-  const Token* token;  // the operator as written; the implied "+" has its own
+  OpKind kind = OpKind::OtherOp;
+  int priority = 0;
+  const Token* token = nullptr;  // the operator as written; the implied "+" has its own
 };
 
 const Token kImpliedPlus{.Content = "+", .Type = TokenType::OPERATOR, .List = nullptr};
@@ -93,38 +96,19 @@ Op MakeOp(const Token& t) {
   return op;
 }
 
-// The value of a numeric token: plain decimal texts are read straight, everything else the token's own way.
-double NumberOf(const Token& t) {
-  if (t.Type == TokenType::NUMBER || t.Type == TokenType::INTEGER) {
-    const std::string& c = t.Content;
-    double v = 0;
-    const char* b = c.data();
-    const char* e = b + c.size();
-    if (b != e && *b != '+') {
-      const auto [end, ec] = std::from_chars(b, e, v);
-      if (ec == std::errc() && end == e && std::isfinite(v)) return t.Type == TokenType::INTEGER ? std::floor(v) : v;
-    }
-  }
-  return t.AsNumeric();
-}
-
 // A truth or bit value, floored and held inside 64 bits.
-int64_t LogicValue(const Token& t) {
-  if (t.Type == TokenType::STRING) return t.Content.empty() ? 0 : 1;
-  return dialect::FlooredInt64(NumberOf(t));
+int64_t LogicValue(const Value& v) {
+  if (v.Type == TokenType::STRING) return v.Text.empty() ? 0 : 1;
+  return dialect::FlooredInt64(v.Numeric());
 }
 
-TokenPtr Truth(bool b) { return NewToken(TokenType::NUMBER, b ? "1" : "0"); }
+Value Truth(bool b) { return Value::Integer(b ? 1 : 0); }
 
-Result<TokenPtr> NumberToken(double v) {
+// An arithmetic result: kept at nine digits, as its text would read back.
+Result<Value> NumberValue(double v) {
   if (std::isnan(v)) return kIllegalQuantity;
   if (!(std::fabs(v) < kOverflowMagnitude)) return kOverflow;
-  return NewToken(TokenType::NUMBER, utils::FloatToStrApple(v));
-}
-
-Result<TokenPtr> Text(std::string s) {
-  if (s.size() > kMaxStringLength) return kTooLong;
-  return NewToken(TokenType::STRING, std::move(s));
+  return Value::Nine(utils::RoundNineDigits(v));
 }
 
 // Remainder of the values truncated toward zero, with the sign of x.
@@ -140,43 +124,47 @@ Result<double> Remainder(double x, double y) {
   return std::fmod(tx, ty);
 }
 
-Result<TokenPtr> Arithmetic(OpKind kind, const Token& a, const Token& b) {
+Result<Value> Arithmetic(OpKind kind, const Value& a, const Value& b) {
   const bool na = a.IsNumeric();
   const bool nb = b.IsNumeric();
   if (na && nb) {
-    const double x = NumberOf(a);
-    const double y = NumberOf(b);
+    const double x = a.Numeric();
+    const double y = b.Numeric();
     switch (kind) {
-      case OpKind::Add: return NumberToken(x + y);
-      case OpKind::Sub: return NumberToken(x - y);
-      case OpKind::Mul: return NumberToken(x * y);
+      case OpKind::Add: return NumberValue(x + y);
+      case OpKind::Sub: return NumberValue(x - y);
+      case OpKind::Mul: return NumberValue(x * y);
       case OpKind::Div:
         if (y == 0) return kDivideByZero;
-        return NumberToken(x / y);
-      case OpKind::Pow: return NumberToken(std::pow(x, y));
+        return NumberValue(x / y);
+      case OpKind::Pow: return NumberValue(std::pow(x, y));
       case OpKind::Mod: {
         auto r = Remainder(x, y);
         if (!r) return r.Err();
-        return NumberToken(*r);
+        return NumberValue(*r);
       }
       default: return kSyntaxLower;
     }
   }
   switch (kind) {
-    case OpKind::Add:
-      if (a.Content.size() + b.Content.size() > kMaxStringLength) return kTooLong;
-      return Text(a.Content + b.Content);
+    case OpKind::Add: {
+      std::string joined = a.Content();
+      const std::string right = b.Content();
+      if (joined.size() + right.size() > kMaxStringLength) return kTooLong;
+      joined += right;
+      return Value::String(std::move(joined));
+    }
     case OpKind::Mul: {
       if (!na && !nb) return kSyntaxLower;
-      const Token& s = na ? b : a;
-      const double n = std::trunc(NumberOf(na ? a : b));
-      if (!(n >= 1) || s.Content.empty()) return Text("");
-      if (n * static_cast<double>(s.Content.size()) > static_cast<double>(kMaxStringLength)) return kTooLong;
+      const std::string s = (na ? b : a).Content();
+      const double n = std::trunc((na ? a : b).Numeric());
+      if (!(n >= 1) || s.empty()) return Value::String("");
+      if (n * static_cast<double>(s.size()) > static_cast<double>(kMaxStringLength)) return kTooLong;
       std::string out;
       const auto times = static_cast<size_t>(n);
-      out.reserve(times * s.Content.size());
-      for (size_t k = 0; k < times; ++k) out += s.Content;
-      return Text(std::move(out));
+      out.reserve(times * s.size());
+      for (size_t k = 0; k < times; ++k) out += s;
+      return Value::String(std::move(out));
     }
     case OpKind::Sub:
     case OpKind::Div:
@@ -186,15 +174,15 @@ Result<TokenPtr> Arithmetic(OpKind kind, const Token& a, const Token& b) {
   }
 }
 
-Result<TokenPtr> Compare(const std::string& c, const Token& a, const Token& b) {
+Result<Value> Compare(const std::string& c, const Value& a, const Value& b) {
   int order;
   if (a.IsNumeric() && b.IsNumeric()) {
-    const double x = NumberOf(a);
-    const double y = NumberOf(b);
+    const double x = a.Numeric();
+    const double y = b.Numeric();
     order = x < y ? -1 : x > y ? 1 : 0;
     if (std::isnan(x) || std::isnan(y)) order = 2;  // unordered: only "<>" holds
   } else {
-    const int r = a.Content.compare(b.Content);
+    const int r = a.Content().compare(b.Content());
     order = r < 0 ? -1 : r > 0 ? 1 : 0;
   }
   if (c == ">") return Truth(order == 1);
@@ -207,20 +195,56 @@ Result<TokenPtr> Compare(const std::string& c, const Token& a, const Token& b) {
 }
 
 // A value made negative, keeping its kind; text cannot be.
-Result<TokenPtr> Negate(const TokenPtr& v) {
-  if (!v) return kSyntaxError;
-  if (!v->IsNumeric()) return kMismatch;
-  const double x = -NumberOf(*v);
+Error Negate(Value& v) {
+  if (v.None) return kSyntaxError;
+  if (!v.IsNumeric()) return kMismatch;
+  const double x = -v.Numeric();
   if (std::isnan(x)) return kIllegalQuantity;
-  return NewToken(v->Type == TokenType::BOOLEAN ? TokenType::NUMBER : v->Type, utils::FloatToStrApple(x));
+  v = Value::Nine(utils::RoundNineDigits(x), v.Type == TokenType::BOOLEAN ? TokenType::NUMBER : v.Type);
+  return {};
 }
 
 bool IsRound(const TokenPtr& t, TokenType type, char c) {
   return t && t->Type == type && t->Content.size() == 1 && t->Content[0] == c;
 }
 
+// A stored value as the evaluator sees it: five-byte and two-byte numbers and string descriptors are read as
+// numbers and texts directly; anything else through its text.
+Error StoredValue(dialect::Dialect& d, interfaces::Interpretable& ent, const types::Variable& var,
+                  const types::VariableValue& stored, Value& value) {
+  switch (var.Kind) {
+    case types::VariableType::Float:
+      if (const auto* f = std::get_if<types::Float5b>(&stored)) {
+        value = Value::Nine(utils::RoundNineDigits(f->GetValue()));
+        return {};
+      }
+      break;
+    case types::VariableType::Integer:
+      if (const auto* n = std::get_if<types::Integer2b>(&stored)) {
+        value = Value::Integer(n->GetValue(), TokenType::INTEGER);
+        return {};
+      }
+      break;
+    default: break;
+  }
+  Result<std::string> content = var.ReflectValue(stored);
+  if (!content) return content.Err();
+  switch (var.Kind) {
+    case types::VariableType::String: value = Value::String(std::move(*content)); break;
+    case types::VariableType::Boolean: value = Value::Kept(TokenType::BOOLEAN, std::move(*content)); break;
+    case types::VariableType::Integer: value = Value::Kept(TokenType::INTEGER, std::move(*content)); break;
+    case types::VariableType::Float: value = Value::Kept(TokenType::NUMBER, std::move(*content)); break;
+    case types::VariableType::Expression: {
+      auto tl = d.Tokenize(runestring::Cast(*content));
+      return Evaluate(d, ent, tl->Content, value);
+    }
+    default: value = Value::Kept(TokenType::UNKNOWN, std::move(*content)); break;
+  }
+  return {};
+}
+
 // The value of a variable at tokens[i]; i ends on the last token of its index list when it has one.
-Error ReadVariable(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i, TokenPtr& value) {
+Error ReadVariable(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i, Value& value) {
   std::string name;
   dialect::LowerInto(tokens[i]->Content, name);
   std::shared_ptr<types::Variable> var;
@@ -245,33 +269,14 @@ Error ReadVariable(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens t
   if (!var || arrayMissing) {
     for (const int64_t ix : indices)
       if (ix < 0 || ix > d.ArrayDimDefault) return kBadSubscript;
-    value = text ? NewToken(TokenType::STRING, "") : NewToken(TokenType::NUMBER, "0");
+    value = text ? Value::String("") : Value::Integer(0);
     return {};
   }
-  Result<std::string> content = std::string();
-  if (indexed) {
-    content = var->GetContentByIndex(d.ArrayDimDefault, d.ArrayDimMax, indices);
-  } else if (var->AssumeLowIndex) {
-    content = var->GetContentScalar();
-  } else {
-    return Error(var->Name + " requires index");
-  }
-  if (!content) return content.Err();
-  switch (var->Kind) {
-    case types::VariableType::String: value = NewToken(TokenType::STRING, std::move(*content)); break;
-    case types::VariableType::Boolean: value = NewToken(TokenType::BOOLEAN, std::move(*content)); break;
-    case types::VariableType::Integer: value = NewToken(TokenType::INTEGER, std::move(*content)); break;
-    case types::VariableType::Float: value = NewToken(TokenType::NUMBER, std::move(*content)); break;
-    case types::VariableType::Expression: {
-      auto tl = d.Tokenize(runestring::Cast(*content));
-      auto [v, err] = Evaluate(d, ent, tl->Content);
-      if (err) return err;
-      value = v;
-      break;
-    }
-    default: value = NewToken(TokenType::UNKNOWN, std::move(*content)); break;
-  }
-  return {};
+  if (!indexed && !var->AssumeLowIndex) return Error(var->Name + " requires index");
+  const Result<types::VariableValue> stored =
+      indexed ? var->Map->GetValueIndexed(var->Name, indices) : var->Map->GetValue(var->Name);
+  if (!stored) return stored.Err();
+  return StoredValue(d, ent, *var, *stored, value);
 }
 
 bool IsValueMaker(const Token& t) {
@@ -292,9 +297,9 @@ class Evaluation {
  public:
   Evaluation(dialect::Dialect& d, interfaces::Interpretable& ent) : d_(d), ent_(ent) {}
 
-  std::pair<TokenPtr, Error> Run(Tokens tokens) {
+  Error Run(Tokens tokens, Value& out) {
     const bool debug = ent_.IsDebug() && (tokens.size() > 1 || tokens[0]->Type == TokenType::VARIABLE);
-    auto [v, err] = run(tokens);
+    const Error err = run(tokens, out);
     if (debug) {
       TokenList all;
       all.Content.assign(tokens.begin(), tokens.end());
@@ -302,30 +307,27 @@ class Evaluation {
       if (err) {
         line += " == Error!";
       } else {
-        line += " == " + (v->Type == TokenType::STRING ? '"' + v->Content + '"' : v->Content);
+        line += " == " + (out.Type == TokenType::STRING ? '"' + out.Text + '"' : out.Content());
       }
       ent_.Log("EVAL", line);
     }
-    if (err) return {NewToken(TokenType::UNKNOWN, ""), err};
-    return {v, {}};
+    return err;
   }
 
  private:
-  Error push(TokenPtr v) {
+  Error push(Value v) {
     if (negate_) {
       negate_ = false;
-      auto r = Negate(v);
-      if (!r) return r.Err();
-      v = *r;
-    } else if (v && v->Type == TokenType::NUMBER && !(std::fabs(NumberOf(*v)) < kOverflowMagnitude)) {
-      return std::isnan(NumberOf(*v)) ? kIllegalQuantity : kOverflow;
+      if (Error err = Negate(v)) return err;
+    } else if (!v.None && v.Type == TokenType::NUMBER && !(std::fabs(v.Number) < kOverflowMagnitude)) {
+      return std::isnan(v.Number) ? kIllegalQuantity : kOverflow;
     }
     values_.push_back(std::move(v));
     return {};
   }
 
   Error collect(Tokens tokens) {
-    if (tokens[0]->Type == TokenType::OPERATOR) values_.push_back(NewToken(TokenType::INTEGER, "0"));
+    if (tokens[0]->Type == TokenType::OPERATOR) values_.push_back(Value::Integer(0, TokenType::INTEGER));
     const Token* prev = nullptr;
     bool prevOp = true;  // the mark a first token sees: no operand before it
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -335,20 +337,20 @@ class Evaluation {
         const bool fn = t.Type == TokenType::KEYWORD;
         if (fn && !dialect::EqualFold(t.Content, "fn")) return kSyntaxError;
         if (prev && !prevOp) ops_.push_back(Op{.kind = OpKind::Add, .priority = 300, .token = &kImpliedPlus});
-        TokenPtr v;
+        Value v;
         bool made = true;
         Error err;
         if (t.Type == kLabelTokenType) {
           const int64_t line = ent_.GetLabel(t.Content.substr(1));
           made = line != 0;
-          if (made) v = NewToken(TokenType::NUMBER, std::to_string(line));
+          if (made) v = Value::Integer(line);
         } else {
           switch (t.Type) {
             case TokenType::VARIABLE: err = ReadVariable(d_, ent_, tokens, i, v); break;
             case TokenType::FUNCTION: err = CallBuiltIn(d_, ent_, tokens, i, v); break;
             case TokenType::PLUSFUNCTION: err = CallExtension(d_, ent_, tokens, i, v); break;
             case TokenType::KEYWORD: err = CallUser(d_, ent_, tokens, i, v); break;
-            default: v = tokens[i]; break;
+            default: v = Value::Of(t); break;
           }
         }
         if (err) return err;
@@ -374,7 +376,7 @@ class Evaluation {
             const bool afterPlus = prev && prev->Type == TokenType::OPERATOR && prev->Content == "+";
             if ((afterCompare || afterPlus) && (minus || plus)) {
               if (minus) {
-                values_.push_back(NewToken(TokenType::NUMBER, "0"));
+                values_.push_back(Value::Integer(0));
                 ops_.push_back(MakeOp(t));
               }
             } else if (prev && prevOp && (minus || plus)) {
@@ -390,8 +392,8 @@ class Evaluation {
             if (t.Content == "(") {
               const size_t end = GroupEnd(tokens, i + 1, Group::Round);
               if (end >= tokens.size()) return kSyntaxError;
-              auto [v, err] = Evaluate(d_, ent_, tokens.subspan(i + 1, end - i - 1));
-              if (err) return err;
+              Value v;
+              if (Error err = Evaluate(d_, ent_, tokens.subspan(i + 1, end - i - 1), v)) return err;
               if (Error e = push(std::move(v))) return e;
               i = end;
               mark = false;
@@ -420,47 +422,51 @@ class Evaluation {
       for (size_t k = 1; k < ops_.size(); ++k)
         if (ops_[k].priority > ops_[best].priority) best = k;
       const Op op = ops_[best];
-      ops_.erase(ops_.begin() + static_cast<std::ptrdiff_t>(best));
+      ops_.erase(best);
       const size_t i = best;
       if (op.kind == OpKind::OtherLogic) continue;
       if (op.kind == OpKind::Not) {
-        if (i >= values_.size() || !values_[i]) return kSyntaxError;
-        values_[i] = Truth(LogicValue(*values_[i]) == 0);
+        if (i >= values_.size() || values_[i].None) return kSyntaxError;
+        values_[i] = Truth(LogicValue(values_[i]) == 0);
         continue;
       }
-      if (i + 1 >= values_.size() || !values_[i] || !values_[i + 1]) return kSyntaxError;
-      const Token& a = *values_[i];
-      const Token& b = *values_[i + 1];
-      Result<TokenPtr> r = kSyntaxLower;
+      if (i + 1 >= values_.size() || values_[i].None || values_[i + 1].None) return kSyntaxError;
+      const Value& a = values_[i];
+      const Value& b = values_[i + 1];
+      Result<Value> r = kSyntaxLower;
       switch (op.kind) {
         case OpKind::And: r = Truth(LogicValue(a) != 0 && LogicValue(b) != 0); break;
         case OpKind::Or: r = Truth(LogicValue(a) != 0 || LogicValue(b) != 0); break;
-        case OpKind::Xor: r = NewToken(TokenType::NUMBER, std::to_string(LogicValue(a) ^ LogicValue(b))); break;
+        case OpKind::Xor: r = Value::Integer(LogicValue(a) ^ LogicValue(b)); break;
         case OpKind::Compare: r = Compare(op.token->Content, a, b); break;
         default:
-          if (ent_.IsDebug()) ent_.Log("OP", a.Content + " " + op.token->Content + " " + b.Content);
+          if (ent_.IsDebug()) ent_.Log("OP", a.Content() + " " + op.token->Content + " " + b.Content());
           r = Arithmetic(op.kind, a, b);
           break;
       }
       if (!r) return r.Err();
-      values_[i] = *r;
-      values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      values_[i] = std::move(*r);
+      values_.erase(i + 1);
     }
     return {};
   }
 
-  std::pair<TokenPtr, Error> run(Tokens tokens) {
-    if (Error err = collect(tokens)) return {nullptr, err};
-    if (Error err = reduce()) return {nullptr, err};
-    if (values_.size() > 1) return {nullptr, kSyntaxLower};
-    if (values_.empty() || !values_[0]) return {NewToken(TokenType::NUMBER, "0"), {}};
-    return {NewToken(values_[0]->Type, values_[0]->Content), {}};
+  Error run(Tokens tokens, Value& out) {
+    if (Error err = collect(tokens)) return err;
+    if (Error err = reduce()) return err;
+    if (values_.size() > 1) return kSyntaxLower;
+    if (values_.empty() || values_[0].None) {
+      out = Value::Integer(0);
+    } else {
+      out = std::move(values_[0]);
+    }
+    return {};
   }
 
   dialect::Dialect& d_;
   interfaces::Interpretable& ent_;
-  std::vector<TokenPtr> values_;
-  std::vector<Op> ops_;
+  dialect::SmallVector<Value, 8> values_;
+  dialect::SmallVector<Op, 8> ops_;
   bool negate_ = false;
 };
 
@@ -505,13 +511,22 @@ std::vector<Tokens> SplitArguments(Tokens tokens) {
   return parts;
 }
 
-std::pair<TokenPtr, Error> Evaluate(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens) {
-  if (depth >= kMaxExpressionDepth) return {NewToken(TokenType::UNKNOWN, ""), kTooComplex};
-  if (tokens.empty()) return {NewToken(TokenType::UNKNOWN, ""), {}};
+Error Evaluate(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, Value& out) {
+  if (depth >= kMaxExpressionDepth) return kTooComplex;
+  if (tokens.empty()) {
+    out = Value{};
+    return {};
+  }
   for (const auto& t : tokens)
-    if (!t) return {NewToken(TokenType::UNKNOWN, ""), kSyntaxError};
+    if (!t) return kSyntaxError;
   DepthGuard guard;
-  return Evaluation(d, ent).Run(tokens);
+  return Evaluation(d, ent).Run(tokens, out);
+}
+
+std::pair<TokenPtr, Error> Evaluate(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens) {
+  Value v;
+  if (Error err = Evaluate(d, ent, tokens, v)) return {NewToken(TokenType::UNKNOWN, ""), err};
+  return {v.ToToken(), {}};
 }
 
 }  // namespace detail

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/dialect/value.h"
 #include "core/types/token.h"
 #include "core/types/token_list.h"
 
@@ -26,6 +27,8 @@ using Tokens = std::span<const types::TokenPtr>;
 inline const Error kSyntaxError("SYNTAX ERROR");
 
 // The whole evaluation of a token span, depth-checked; used for every nested expression.
+Error Evaluate(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, dialect::Value& out);
+// The same with the value as a token; an empty UNKNOWN token beside an error.
 std::pair<types::TokenPtr, Error> Evaluate(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens);
 
 // The index of the token that closes the group whose first token is at start, counting up on the opening kinds
@@ -37,12 +40,12 @@ size_t GroupEnd(Tokens tokens, size_t start, Group g);
 // dropped.
 std::vector<Tokens> SplitArguments(Tokens tokens);
 
-// A call at tokens[i] (a FUNCTION, the "fn" keyword or a PLUSFUNCTION): value is what it yields (none for a
+// A call at tokens[i] (a FUNCTION, the "fn" keyword or a PLUSFUNCTION): value is what it yields (Missing for a
 // function that left nothing), i ends on the last token the call used.
 Error CallBuiltIn(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i,
-                  types::TokenPtr& value);
-Error CallUser(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i, types::TokenPtr& value);
+                  dialect::Value& value);
+Error CallUser(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i, dialect::Value& value);
 Error CallExtension(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i,
-                    types::TokenPtr& value);
+                    dialect::Value& value);
 
 }  // namespace kestrodyn::applesoft::detail
