@@ -1,6 +1,7 @@
 #include "utils/number.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -126,6 +127,9 @@ std::string_view NineDigits(double value, char (&buf)[32]) {
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// floor(n * log10(2)) for |n| below 1700, with a shift that floors for negative n too.
+int FloorLog10Pow2(int n) { return (n * 78913) >> 18; }
+
 unsigned __int128 Pow10Int(int k) {
   unsigned __int128 p = 1;
   for (int i = 0; i < k; i++) p *= 10;
@@ -142,7 +146,7 @@ std::optional<double> RoundNineExact(double magnitude) {
   const auto m = static_cast<uint64_t>(std::ldexp(f, 53));
   const int q = e2 - 53;
   // floor(log10(2^(e2-1))): the decimal exponent of the leading digit or one below it.
-  int k = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398119521)) - 8;
+  int k = FloorLog10Pow2(e2 - 1) - 8;
   for (int attempt = 0; attempt < 2; attempt++) {
     if (k < -22 || k > 22) return std::nullopt;
     unsigned __int128 whole = 0;
@@ -181,14 +185,15 @@ std::optional<double> RoundNineExact(double magnitude) {
 // range and clearly away from a half: its error is below 1.2e-7 of a unit in the ninth digit.
 std::optional<double> RoundNineFast(double magnitude) {
   if (!(magnitude >= 1e-14 && magnitude < 1e22)) return std::nullopt;
-  int e2 = 0;
-  std::frexp(magnitude, &e2);
-  int k = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398119521)) - 8;
+  // A whole number of at most nine digits is its own nine-digit form.
+  if (magnitude < 999999999.5 && static_cast<double>(static_cast<int64_t>(magnitude)) == magnitude) return magnitude;
+  const int e2 = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1022;
+  int k = FloorLog10Pow2(e2 - 1) - 8;
   auto scaled = [magnitude](int p) { return p >= 0 ? magnitude / kPow10[p] : magnitude * kPow10[-p]; };
   double s = scaled(k);
   if (s >= 999999999.0) s = scaled(++k);
   if (!(s >= 100000000.5 && s < 999999998.5)) return std::nullopt;
-  const double whole = std::floor(s);
+  const double whole = static_cast<double>(static_cast<int64_t>(s));
   const double part = s - whole;
   if (std::fabs(part - 0.5) < 1e-6) return std::nullopt;
   const double digits = part > 0.5 ? whole + 1 : whole;

@@ -37,8 +37,9 @@ Error Float5b::SetValue(double value) {
     return {};
   }
   if (std::isinf(value)) return kOverflow;
-  int e = 0;
-  std::frexp(value, &e);
+  // The exponent frexp gives, read off the bits; a subnormal is far below the smallest record.
+  const int field = static_cast<int>(std::bit_cast<uint64_t>(value) >> 52 & 0x7FF);
+  const int e = field == 0 ? -1100 : field - 1022;
   if (e + 128 > 255) return kOverflow;
   if (e + 128 < 1) {
     *this = Float5b{};

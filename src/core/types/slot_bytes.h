@@ -30,9 +30,17 @@ void PokeBytes(memory::MemoryMap& mm, int slot, int64_t addr, const std::array<u
   for (std::size_t i = 0; i < N; i++) PokeWord(mm, slot, addr + static_cast<int64_t>(i), bytes[i]);
 }
 
+// Within one page of plain memory the page is looked up once, as each byte's read would find it.
 template <std::size_t N>
 std::array<uint8_t, N> PeekBytes(memory::MemoryMap& mm, int slot, int64_t addr) {
   std::array<uint8_t, N> bytes;
+  const int a = static_cast<int>(addr & 0xFFFF);
+  if (static_cast<unsigned>(slot) < memory::kSlots && (a & 0xFF) + N <= 256) {
+    if (const memory::WordCell* page = mm.BlockMapper(slot).DirectRead(a >> 8)) {
+      for (std::size_t i = 0; i < N; i++) bytes[i] = static_cast<uint8_t>(memory::Load(page[(a & 0xFF) + i]));
+      return bytes;
+    }
+  }
   for (std::size_t i = 0; i < N; i++) bytes[i] = PeekByte(mm, slot, addr + static_cast<int64_t>(i));
   return bytes;
 }

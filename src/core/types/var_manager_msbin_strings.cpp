@@ -138,6 +138,7 @@ int64_t VarManagerMSBIN::CleanStrings() {
   // Packed strings with free words below them still free those words: keeping FRETOP low there would report
   // OUT OF MEMORY with the space empty.
   if (moved || (high > GetVector(FRETOP) && high <= GetVector(MEMSIZ))) SetVector(FRETOP, high);
+  NewGeneration();
   return GetVector(FRETOP) - s;
 }
 
