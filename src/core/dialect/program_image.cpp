@@ -175,7 +175,8 @@ types::Algorithm Dialect::ParseMemoryRepresentation(const std::vector<uint64_t>&
 bool Dialect::HasCBreak(interfaces::Interpretable& ent) {
   auto& mm = ent.GetMemoryMap();
   const int slot = static_cast<int>(ent.GetMemIndex());
-  return mm.KeyBufferHasBreak(slot) || mm.KeyBufferHasSpecialBreak(slot);
+  // Almost always no key is waiting: one cell read says so.
+  return mm.KeyBufferSize(slot) != 0 && (mm.KeyBufferHasBreak(slot) || mm.KeyBufferHasSpecialBreak(slot));
 }
 
 }  // namespace kestrodyn::dialect

@@ -17,6 +17,8 @@ class SmallVector {
   T& operator[](size_t i) { return spilled_ ? heap_[i] : inline_[i]; }
   const T& operator[](size_t i) const { return spilled_ ? heap_[i] : inline_[i]; }
   T& back() { return (*this)[size_ - 1]; }
+  T* data() { return spilled_ ? heap_.data() : inline_.data(); }
+  const T* data() const { return spilled_ ? heap_.data() : inline_.data(); }
 
   void push_back(T v) {
     if (!spilled_ && size_ == N) {

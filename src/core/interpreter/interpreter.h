@@ -505,6 +505,10 @@ class Interpreter final : public interfaces::Interpretable,
   bool clientSync_ = true;
   int64_t insertPos_ = 0;
   int64_t px_ = 0, py_ = 0;
+  // Text layers found by ID, counted: the cursor can move only through one, so a statement after which the
+  // count is as SaveCPOS left it has moved nothing to save.
+  std::atomic<uint64_t> hudLookups_{0};
+  uint64_t savedAtLookup_ = ~uint64_t{0};
   CodeRefPtr pc_ = std::make_shared<CodeRef>();
   types::ReferenceList refList_;
   bool isolateVars_ = false;

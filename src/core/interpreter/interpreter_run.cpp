@@ -69,12 +69,19 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
     SetOwnState(EntityState::STOPPED);
     return;
   }
-  types::TokenList tl = (*l)[static_cast<size_t>(statement)];
-  tl.Open = true;
+  const types::Statement& stored = (*l)[static_cast<size_t>(statement)];
   pc.SubIndex = 0;
   ++statementsRun_;
   const CodeRefPtr counter = direct ? lpc_ : pc_;
-  if (Error err = dialect_->ExecuteDirectCommand(tl, *this, code, counter)) {
+  Error err;
+  if (dialect_->PrepareStatement(stored)) {
+    err = dialect_->ExecuteDirectCommand(stored, *this, code, counter);
+  } else {
+    types::TokenList tl = stored;
+    tl.Open = true;
+    err = dialect_->ExecuteDirectCommand(tl, *this, code, counter);
+  }
+  if (err) {
     dialect_->HandleException(*this, err);
     if (direct) SetOwnState(EntityState::STOPPED);
   }
@@ -104,7 +111,7 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
     } else {
       pc.Token = 0;
     }
-    SaveCPOS();
+    if (hudLookups_.load(std::memory_order_relaxed) != savedAtLookup_) SaveCPOS();
   } else if (!direct) {
     CloseDosFiles();
   }

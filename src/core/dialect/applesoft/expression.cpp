@@ -10,6 +10,7 @@
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/expression_internal.h"
+#include "core/dialect/applesoft/expression_walk.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/small_vector.h"
 #include "core/dialect/token_classes.h"
@@ -31,70 +32,20 @@ namespace detail {
 
 using dialect::Value;
 
+thread_local int depth = 0;
+
 namespace {
 
-const Error kSyntaxLower("Syntax error");
 const Error kDivideByZero("DIVIDE BY ZERO ERROR");
 const Error kOverflow("OVERFLOW ERROR");
 const Error kIllegalQuantity("ILLEGAL QUANTITY ERROR");
-const Error kTooComplex("FORMULA TOO COMPLEX");
 const Error kTooLong("STRING TOO LONG");
 const Error kMismatch(kTypeMismatch);
 const Error kBadSubscript("BAD SUBSCRIPT");
 
-// Nesting of this task's evaluations, through every path that re-enters (brackets, calls, user functions that
-// come back through the interpreter, expression variables).
-thread_local int depth = 0;
-
-struct DepthGuard {
-  DepthGuard() { ++depth; }
-  ~DepthGuard() { --depth; }
-  DepthGuard(const DepthGuard&) = delete;
-  DepthGuard& operator=(const DepthGuard&) = delete;
-};
-
-enum class OpKind : uint8_t { Not, And, Or, Xor, OtherLogic, Compare, Pow, Mul, Div, Add, Sub, Mod, OtherOp };
-
-struct Op {
-  OpKind kind = OpKind::OtherOp;
-  int priority = 0;
-  const Token* token = nullptr;  // the operator as written; the implied "+" has its own
-};
-
 const Token kImpliedPlus{.Content = "+", .Type = TokenType::OPERATOR, .List = nullptr};
 
 int Priority(const Token& t) { return dialect::OperatorPriority(t, 600); }
-
-Op MakeOp(const Token& t) {
-  Op op{.kind = OpKind::OtherOp, .priority = Priority(t), .token = &t};
-  const std::string& c = t.Content;
-  switch (t.Type) {
-    case TokenType::LOGIC:
-      op.kind = dialect::EqualFold(c, "not")   ? OpKind::Not
-                : dialect::EqualFold(c, "and") ? OpKind::And
-                : dialect::EqualFold(c, "or")  ? OpKind::Or
-                : dialect::EqualFold(c, "xor") ? OpKind::Xor
-                                               : OpKind::OtherLogic;
-      break;
-    case TokenType::ASSIGNMENT:
-    case TokenType::COMPARITOR:
-      op.kind = OpKind::Compare;
-      break;
-    default:
-      if (c.size() == 1) {
-        switch (c[0]) {
-          case '^': op.kind = OpKind::Pow; break;
-          case '*': op.kind = OpKind::Mul; break;
-          case '/': op.kind = OpKind::Div; break;
-          case '+': op.kind = OpKind::Add; break;
-          case '-': op.kind = OpKind::Sub; break;
-          case '%': op.kind = OpKind::Mod; break;
-          default: break;
-        }
-      }
-  }
-  return op;
-}
 
 // A truth or bit value, floored and held inside 64 bits.
 int64_t LogicValue(const Value& v) {
@@ -204,15 +155,167 @@ Error Negate(Value& v) {
   return {};
 }
 
+// Evaluating tokens as they stand: each step done as the walks come to it.
+class Evaluation {
+ public:
+  Evaluation(dialect::Dialect& d, interfaces::Interpretable& ent) : d_(d), ent_(ent) {}
+
+  Error Run(Tokens tokens, Value& out) {
+    const bool debug = ent_.IsDebug() && (tokens.size() > 1 || tokens[0]->Type == TokenType::VARIABLE);
+    debug_ = ent_.IsDebug() ? &ent_ : nullptr;
+    const Error err = run(tokens, out);
+    if (debug) {
+      TokenList all;
+      all.Content.assign(tokens.begin(), tokens.end());
+      std::string line = dialect::TokenListAsString(all);
+      if (err) {
+        line += " == Error!";
+      } else {
+        line += " == " + (out.Type == TokenType::STRING ? '"' + out.Text + '"' : out.Content());
+      }
+      ent_.Log("EVAL", line);
+    }
+    return err;
+  }
+
+  // The sink of the walks.
+  void PushZero(Value v) { values_.push_back(std::move(v)); }
+  void PushOp(const Op& op) { ops_.push_back(op); }
+  Error Fail(const Error& err) { return err; }
+  Error Operand(Tokens tokens, size_t& i, bool negate, bool& made) {
+    Value v;
+    if (Error err = OperandValue(d_, ent_, tokens, i, v, made)) return err;
+    return made ? push(std::move(v), negate) : Error();
+  }
+  Error Group(Tokens tokens, size_t from, size_t end, bool negate) {
+    Value v;
+    if (Error err = Evaluate(d_, ent_, tokens.subspan(from, end - from), v)) return err;
+    return push(std::move(v), negate);
+  }
+  Error Not(size_t i) {
+    if (i >= values_.size() || values_[i].None) return kSyntaxError;
+    values_[i] = NotOf(values_[i]);
+    return {};
+  }
+  Error Binary(const Op& op, size_t i) {
+    if (i + 1 >= values_.size() || values_[i].None || values_[i + 1].None) return kSyntaxError;
+    Result<Value> r = ApplyBinary(op, values_[i], values_[i + 1], debug_);
+    if (!r) return r.Err();
+    values_[i] = std::move(*r);
+    values_.erase(i + 1);
+    return {};
+  }
+
+ private:
+  Error push(Value v, bool negate) {
+    if (Error err = PushRules(v, negate)) return err;
+    values_.push_back(std::move(v));
+    return {};
+  }
+
+  Error run(Tokens tokens, Value& out) {
+    if (Error err = CollectWalk(tokens, *this)) return err;
+    if (Error err = ReduceWalk(ops_, *this)) return err;
+    if (values_.size() > 1) return kSyntaxLower;
+    if (values_.empty() || values_[0].None) {
+      out = Value::Integer(0);
+    } else {
+      out = std::move(values_[0]);
+    }
+    return {};
+  }
+
+  dialect::Dialect& d_;
+  interfaces::Interpretable& ent_;
+  interfaces::Interpretable* debug_ = nullptr;
+  dialect::SmallVector<Value, 8> values_;
+  Ops ops_;
+};
+
+}  // namespace
+
+Op MakeOp(const Token& t) {
+  Op op{.kind = OpKind::OtherOp, .priority = Priority(t), .token = &t};
+  const std::string& c = t.Content;
+  switch (t.Type) {
+    case TokenType::LOGIC:
+      op.kind = dialect::EqualFold(c, "not")   ? OpKind::Not
+                : dialect::EqualFold(c, "and") ? OpKind::And
+                : dialect::EqualFold(c, "or")  ? OpKind::Or
+                : dialect::EqualFold(c, "xor") ? OpKind::Xor
+                                               : OpKind::OtherLogic;
+      break;
+    case TokenType::ASSIGNMENT:
+    case TokenType::COMPARITOR:
+      op.kind = OpKind::Compare;
+      break;
+    default:
+      if (c.size() == 1) {
+        switch (c[0]) {
+          case '^': op.kind = OpKind::Pow; break;
+          case '*': op.kind = OpKind::Mul; break;
+          case '/': op.kind = OpKind::Div; break;
+          case '+': op.kind = OpKind::Add; break;
+          case '-': op.kind = OpKind::Sub; break;
+          case '%': op.kind = OpKind::Mod; break;
+          default: break;
+        }
+      }
+  }
+  return op;
+}
+
+Op ImpliedPlus() { return Op{.kind = OpKind::Add, .priority = 300, .token = &kImpliedPlus}; }
+
+const Token* PlusToken() { return &kImpliedPlus; }
+
+const Token* MinusToken() {
+  static const Token minus{.Content = "-", .Type = TokenType::OPERATOR, .List = nullptr};
+  return &minus;
+}
+
+bool IsValueMaker(const Token& t) {
+  switch (t.Type) {
+    case TokenType::STRING:
+    case TokenType::INTEGER:
+    case TokenType::NUMBER:
+    case TokenType::BOOLEAN:
+    case TokenType::VARIABLE:
+    case TokenType::FUNCTION:
+    case TokenType::PLUSFUNCTION:
+    case TokenType::KEYWORD: return true;
+    default: return t.Type == kLabelTokenType;
+  }
+}
+
 bool IsRound(const TokenPtr& t, TokenType type, char c) {
   return t && t->Type == type && t->Content.size() == 1 && t->Content[0] == c;
 }
 
-// A stored value as the evaluator sees it: five-byte and two-byte numbers and string descriptors are read as
-// numbers and texts directly; anything else through its text.
-Error StoredValue(dialect::Dialect& d, interfaces::Interpretable& ent, const types::Variable& var,
-                  const types::VariableValue& stored, Value& value) {
-  switch (var.Kind) {
+Error PushRules(Value& v, bool negate) {
+  if (negate) return Negate(v);
+  if (!v.None && v.Type == TokenType::NUMBER && !(std::fabs(v.Number) < kOverflowMagnitude))
+    return std::isnan(v.Number) ? kIllegalQuantity : kOverflow;
+  return {};
+}
+
+Value NotOf(const Value& v) { return Truth(LogicValue(v) == 0); }
+
+Result<Value> ApplyBinary(const Op& op, const Value& a, const Value& b, interfaces::Interpretable* debug) {
+  switch (op.kind) {
+    case OpKind::And: return Truth(LogicValue(a) != 0 && LogicValue(b) != 0);
+    case OpKind::Or: return Truth(LogicValue(a) != 0 || LogicValue(b) != 0);
+    case OpKind::Xor: return Value::Integer(LogicValue(a) ^ LogicValue(b));
+    case OpKind::Compare: return Compare(op.token->Content, a, b);
+    default:
+      if (debug) debug->Log("OP", a.Content() + " " + op.token->Content + " " + b.Content());
+      return Arithmetic(op.kind, a, b);
+  }
+}
+
+Error StoredValue(dialect::Dialect& d, interfaces::Interpretable& ent, types::VariableType kind,
+                  const types::VariableValue& stored, const types::Variable& var, Value& value) {
+  switch (kind) {
     case types::VariableType::Float:
       if (const auto* f = std::get_if<types::Float5b>(&stored)) {
         value = Value::Nine(utils::RoundNineDigits(f->GetValue()));
@@ -229,7 +332,7 @@ Error StoredValue(dialect::Dialect& d, interfaces::Interpretable& ent, const typ
   }
   Result<std::string> content = var.ReflectValue(stored);
   if (!content) return content.Err();
-  switch (var.Kind) {
+  switch (kind) {
     case types::VariableType::String: value = Value::String(std::move(*content)); break;
     case types::VariableType::Boolean: value = Value::Kept(TokenType::BOOLEAN, std::move(*content)); break;
     case types::VariableType::Integer: value = Value::Kept(TokenType::INTEGER, std::move(*content)); break;
@@ -243,7 +346,6 @@ Error StoredValue(dialect::Dialect& d, interfaces::Interpretable& ent, const typ
   return {};
 }
 
-// The value of a variable at tokens[i]; i ends on the last token of its index list when it has one.
 Error ReadVariable(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i, Value& value) {
   std::string name;
   dialect::LowerInto(tokens[i]->Content, name);
@@ -276,201 +378,27 @@ Error ReadVariable(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens t
   const Result<types::VariableValue> stored =
       indexed ? var->Map->GetValueIndexed(var->Name, indices) : var->Map->GetValue(var->Name);
   if (!stored) return stored.Err();
-  return StoredValue(d, ent, *var, *stored, value);
+  return StoredValue(d, ent, var->Kind, *stored, *var, value);
 }
 
-bool IsValueMaker(const Token& t) {
+Error OperandValue(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i, Value& v,
+                   bool& made) {
+  const Token& t = *tokens[i];
+  made = true;
+  if (t.Type == kLabelTokenType) {
+    const int64_t line = ent.GetLabel(t.Content.substr(1));
+    made = line != 0;
+    if (made) v = Value::Integer(line);
+    return {};
+  }
   switch (t.Type) {
-    case TokenType::STRING:
-    case TokenType::INTEGER:
-    case TokenType::NUMBER:
-    case TokenType::BOOLEAN:
-    case TokenType::VARIABLE:
-    case TokenType::FUNCTION:
-    case TokenType::PLUSFUNCTION:
-    case TokenType::KEYWORD: return true;
-    default: return t.Type == kLabelTokenType;
+    case TokenType::VARIABLE: return ReadVariable(d, ent, tokens, i, v);
+    case TokenType::FUNCTION: return CallBuiltIn(d, ent, tokens, i, v);
+    case TokenType::PLUSFUNCTION: return CallExtension(d, ent, tokens, i, v);
+    case TokenType::KEYWORD: return CallUser(d, ent, tokens, i, v);
+    default: v = Value::Of(t); return {};
   }
 }
-
-class Evaluation {
- public:
-  Evaluation(dialect::Dialect& d, interfaces::Interpretable& ent) : d_(d), ent_(ent) {}
-
-  Error Run(Tokens tokens, Value& out) {
-    const bool debug = ent_.IsDebug() && (tokens.size() > 1 || tokens[0]->Type == TokenType::VARIABLE);
-    const Error err = run(tokens, out);
-    if (debug) {
-      TokenList all;
-      all.Content.assign(tokens.begin(), tokens.end());
-      std::string line = dialect::TokenListAsString(all);
-      if (err) {
-        line += " == Error!";
-      } else {
-        line += " == " + (out.Type == TokenType::STRING ? '"' + out.Text + '"' : out.Content());
-      }
-      ent_.Log("EVAL", line);
-    }
-    return err;
-  }
-
- private:
-  Error push(Value v) {
-    if (negate_) {
-      negate_ = false;
-      if (Error err = Negate(v)) return err;
-    } else if (!v.None && v.Type == TokenType::NUMBER && !(std::fabs(v.Number) < kOverflowMagnitude)) {
-      return std::isnan(v.Number) ? kIllegalQuantity : kOverflow;
-    }
-    values_.push_back(std::move(v));
-    return {};
-  }
-
-  Error collect(Tokens tokens) {
-    if (tokens[0]->Type == TokenType::OPERATOR) values_.push_back(Value::Integer(0, TokenType::INTEGER));
-    const Token* prev = nullptr;
-    bool prevOp = true;  // the mark a first token sees: no operand before it
-    for (size_t i = 0; i < tokens.size(); ++i) {
-      const Token& t = *tokens[i];
-      bool mark = prevOp;
-      if (IsValueMaker(t)) {
-        const bool fn = t.Type == TokenType::KEYWORD;
-        if (fn && !dialect::EqualFold(t.Content, "fn")) return kSyntaxError;
-        if (prev && !prevOp) ops_.push_back(Op{.kind = OpKind::Add, .priority = 300, .token = &kImpliedPlus});
-        Value v;
-        bool made = true;
-        Error err;
-        if (t.Type == kLabelTokenType) {
-          const int64_t line = ent_.GetLabel(t.Content.substr(1));
-          made = line != 0;
-          if (made) v = Value::Integer(line);
-        } else {
-          switch (t.Type) {
-            case TokenType::VARIABLE: err = ReadVariable(d_, ent_, tokens, i, v); break;
-            case TokenType::FUNCTION: err = CallBuiltIn(d_, ent_, tokens, i, v); break;
-            case TokenType::PLUSFUNCTION: err = CallExtension(d_, ent_, tokens, i, v); break;
-            case TokenType::KEYWORD: err = CallUser(d_, ent_, tokens, i, v); break;
-            default: v = Value::Of(t); break;
-          }
-        }
-        if (err) return err;
-        if (made) {
-          if (Error e = push(std::move(v))) return e;
-        } else if (negate_) {
-          return kSyntaxError;
-        }
-        mark = false;
-      } else {
-        switch (t.Type) {
-          case TokenType::LOGIC:
-          case TokenType::ASSIGNMENT:
-          case TokenType::COMPARITOR:
-            ops_.push_back(MakeOp(t));
-            mark = true;
-            break;
-          case TokenType::OPERATOR: {
-            const bool minus = t.Content == "-";
-            const bool plus = t.Content == "+";
-            const bool afterCompare =
-                prev && (prev->Type == TokenType::ASSIGNMENT || prev->Type == TokenType::COMPARITOR);
-            const bool afterPlus = prev && prev->Type == TokenType::OPERATOR && prev->Content == "+";
-            if ((afterCompare || afterPlus) && (minus || plus)) {
-              if (minus) {
-                values_.push_back(Value::Integer(0));
-                ops_.push_back(MakeOp(t));
-              }
-            } else if (prev && prevOp && (minus || plus)) {
-              // A sign right after another operator belongs to the operand that follows.
-              if (minus) negate_ = !negate_;
-            } else {
-              ops_.push_back(MakeOp(t));
-            }
-            mark = true;
-            break;
-          }
-          case TokenType::OBRACKET:
-            if (t.Content == "(") {
-              const size_t end = GroupEnd(tokens, i + 1, Group::Round);
-              if (end >= tokens.size()) return kSyntaxError;
-              Value v;
-              if (Error err = Evaluate(d_, ent_, tokens.subspan(i + 1, end - i - 1), v)) return err;
-              if (Error e = push(std::move(v))) return e;
-              i = end;
-              mark = false;
-            }
-            break;
-          case TokenType::CBRACKET:
-            if (t.Content == ")") return kSyntaxError;
-            break;
-          case TokenType::UNKNOWN:
-            if (!t.Content.empty()) return kSyntaxError;
-            break;
-          default:
-            break;
-        }
-      }
-      prev = tokens[i].get();
-      prevOp = mark;
-    }
-    if (negate_) return kSyntaxError;
-    return {};
-  }
-
-  Error reduce() {
-    while (!ops_.empty()) {
-      size_t best = 0;
-      for (size_t k = 1; k < ops_.size(); ++k)
-        if (ops_[k].priority > ops_[best].priority) best = k;
-      const Op op = ops_[best];
-      ops_.erase(best);
-      const size_t i = best;
-      if (op.kind == OpKind::OtherLogic) continue;
-      if (op.kind == OpKind::Not) {
-        if (i >= values_.size() || values_[i].None) return kSyntaxError;
-        values_[i] = Truth(LogicValue(values_[i]) == 0);
-        continue;
-      }
-      if (i + 1 >= values_.size() || values_[i].None || values_[i + 1].None) return kSyntaxError;
-      const Value& a = values_[i];
-      const Value& b = values_[i + 1];
-      Result<Value> r = kSyntaxLower;
-      switch (op.kind) {
-        case OpKind::And: r = Truth(LogicValue(a) != 0 && LogicValue(b) != 0); break;
-        case OpKind::Or: r = Truth(LogicValue(a) != 0 || LogicValue(b) != 0); break;
-        case OpKind::Xor: r = Value::Integer(LogicValue(a) ^ LogicValue(b)); break;
-        case OpKind::Compare: r = Compare(op.token->Content, a, b); break;
-        default:
-          if (ent_.IsDebug()) ent_.Log("OP", a.Content() + " " + op.token->Content + " " + b.Content());
-          r = Arithmetic(op.kind, a, b);
-          break;
-      }
-      if (!r) return r.Err();
-      values_[i] = std::move(*r);
-      values_.erase(i + 1);
-    }
-    return {};
-  }
-
-  Error run(Tokens tokens, Value& out) {
-    if (Error err = collect(tokens)) return err;
-    if (Error err = reduce()) return err;
-    if (values_.size() > 1) return kSyntaxLower;
-    if (values_.empty() || values_[0].None) {
-      out = Value::Integer(0);
-    } else {
-      out = std::move(values_[0]);
-    }
-    return {};
-  }
-
-  dialect::Dialect& d_;
-  interfaces::Interpretable& ent_;
-  dialect::SmallVector<Value, 8> values_;
-  dialect::SmallVector<Op, 8> ops_;
-  bool negate_ = false;
-};
-
-}  // namespace
 
 size_t GroupEnd(Tokens tokens, size_t start, Group g) {
   const char open = g == Group::Round ? '(' : '{';
@@ -512,7 +440,7 @@ std::vector<Tokens> SplitArguments(Tokens tokens) {
 }
 
 Error Evaluate(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, Value& out) {
-  if (depth >= kMaxExpressionDepth) return kTooComplex;
+  if (depth >= kMaxExpressionDepth) return kTooComplexError;
   if (tokens.empty()) {
     out = Value{};
     return {};

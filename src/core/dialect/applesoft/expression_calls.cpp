@@ -38,15 +38,14 @@ Error Arguments(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens inne
   return {};
 }
 
-// The function's value, taken off its stack; Missing when it left nothing.
+}  // namespace
+
 dialect::Value Yield(interfaces::Functioner& fn) {
   auto stack = fn.GetStack();
   if (!stack || stack->Size() == 0) return dialect::Value::Missing();
   const TokenPtr t = stack->Pop();
   return t ? dialect::Value::Of(*t) : dialect::Value::Missing();
 }
-
-}  // namespace
 
 Error CallBuiltIn(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i,
                   dialect::Value& value) {
