@@ -9,7 +9,7 @@ PreparedForm::PreparedForm(const TokenList& made, uint64_t maker) : tokens_(made
 bool PreparedForm::Fits(const TokenList& tl, uint64_t maker) const {
   if (maker != maker_ || tl.Content.size() != tokens_.size()) return false;
   for (size_t i = 0; i < tokens_.size(); ++i)
-    if (tl.Content[i] != tokens_[i]) return false;
+    if (tl.Content[i].get() != tokens_[i].get()) return false;
   return true;
 }
 

@@ -27,6 +27,13 @@ inline void PokeWord(memory::MemoryMap& mm, int slot, int64_t addr, uint64_t v) 
 // A record's bytes at ascending addresses.
 template <std::size_t N>
 void PokeBytes(memory::MemoryMap& mm, int slot, int64_t addr, const std::array<uint8_t, N>& bytes) {
+  const int a = static_cast<int>(addr & 0xFFFF);
+  if ((a & 0xFF) + N <= 256) {
+    std::array<uint64_t, N> words;
+    for (std::size_t i = 0; i < N; i++) words[i] = bytes[i];
+    mm.WriteInterpreterWords(slot, a, words.data(), static_cast<int>(N));
+    return;
+  }
   for (std::size_t i = 0; i < N; i++) PokeWord(mm, slot, addr + static_cast<int64_t>(i), bytes[i]);
 }
 

@@ -113,10 +113,24 @@ class VarManagerMSBIN : public VarManager {
   int64_t Find(const Token& name, bool array);
   Result<VariableValue> Undefined(const std::string& name, const MSBINName& key, const std::vector<int64_t>* indices);
 
-  std::vector<Descriptor> walkDescriptors();
+  // The pointer cells' values, read once for one operation on the string space.
+  struct Cells {
+    int64_t vartab, arrtab, strend, fretop, memsiz;
+  };
+  Cells readCells();
+  // Every string descriptor of the variables and arrays, into descriptors_.
+  void walkDescriptors(const Cells& c);
   static std::vector<StringRun> stringRuns(const std::vector<Descriptor>& descriptors, bool withEmpty);
+  // The characters the non-empty descriptors of descriptors_ hold, as runs of addresses shared by overlapping
+  // strings, lowest first, into bounds_.
+  void stringBounds();
   // Below this, no live character is in the way of a new string.
-  int64_t freeTop(const std::vector<StringRun>& runs);
+  int64_t freeTop(const Cells& c) const;
+  Result<int64_t> findChunk(int n, const Cells& c);
+
+  // Scratch of the string-space walks, kept so that a string assignment makes no allocation.
+  std::vector<Descriptor> descriptors_;
+  std::vector<std::pair<int64_t, int64_t>> bounds_;
 
   uint64_t generation_ = 0;
 };
