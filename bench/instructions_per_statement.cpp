@@ -18,6 +18,7 @@
 #include "core/interpreter/interpreter.h"
 #include "core/memory/memory_map.h"
 #include "hardware/test_host.h"
+#include "two_paths.h"
 
 namespace kestrodyn {
 namespace {
@@ -75,16 +76,7 @@ int Run(int which, long count) {
   MeasuredRun(ent, clock);
   std::printf("%lld\n", static_cast<long long>(ent.StatementsRun() - before));
 
-  auto& text = apple2helpers::TEXT(ent);
-  for (int y = 0; y < 48; y += 2) {
-    std::string row;
-    for (int x = 0; x < 80; x += 2) {
-      auto r = text.RuneAt(x, y);
-      row += r.Ok() ? static_cast<char>(*r & 0x7F) : ' ';
-    }
-    const size_t end = row.find_last_not_of(' ');
-    if (end != std::string::npos) std::fprintf(stderr, "%s\n", row.substr(0, end + 1).c_str());
-  }
+  std::fprintf(stderr, "%s\n", applesoft::testing::ScreenRows(ent).c_str());
   apple2helpers::SetClock(SystemClock());
   return 0;
 }

@@ -175,8 +175,13 @@ types::Algorithm Dialect::ParseMemoryRepresentation(const std::vector<uint64_t>&
 bool Dialect::HasCBreak(interfaces::Interpretable& ent) {
   auto& mm = ent.GetMemoryMap();
   const int slot = static_cast<int>(ent.GetMemIndex());
-  // Almost always no key is waiting: one cell read says so.
-  return mm.KeyBufferSize(slot) != 0 && (mm.KeyBufferHasBreak(slot) || mm.KeyBufferHasSpecialBreak(slot));
+  // Almost always no key is waiting in the buffer the slot's input reaches: its count word says so.
+  int target = mm.GetKeyIndex(slot);
+  if (target < 0) target = slot;
+  if (static_cast<unsigned>(target) >= memory::kSlots ||
+      memory::Load(mm.Data[int64_t{target} * memory::kSlotWords + memory::cell::KeyCount]) == 0)
+    return false;
+  return mm.KeyBufferHasBreak(slot) || mm.KeyBufferHasSpecialBreak(slot);
 }
 
 }  // namespace kestrodyn::dialect

@@ -63,7 +63,8 @@ void Interpreter::CloseDosFiles() {
 
 void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algorithm>& code, bool direct) {
   const int64_t line = pc.Line, statement = pc.Statement;
-  const std::string title = dialect_->GetTitle();
+  // A statement that switches the language changes the title; a language keeps the title it was made with.
+  const std::shared_ptr<interfaces::Dialecter> dialect = dialect_;
   const types::Line* l = LineOf(*code, line);
   if (!l || statement < 0 || statement >= static_cast<int64_t>(l->size())) {
     SetOwnState(EntityState::STOPPED);
@@ -94,7 +95,8 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
     pc = CodeRef{.Line = next.Line, .Statement = next.Statement, .Token = next.Token};
     if (next.Line < 0 && !direct) preCPUState_ = EntityState::STOPPED;
   } else if (now == runState) {
-    if (dialect_->GetTitle() == title && pc.Line == line && pc.Statement == statement && pc.SubIndex == 0) {
+    const bool sameTitle = dialect_ == dialect || dialect_->GetTitle() == dialect->GetTitle();
+    if (sameTitle && pc.Line == line && pc.Statement == statement && pc.SubIndex == 0) {
       const CodeRef next = GetNextStatement(pc);
       if (next.Line < 0) {
         if (!direct) {

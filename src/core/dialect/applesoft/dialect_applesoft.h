@@ -49,6 +49,8 @@ class DialectApplesoft : public dialect::Dialect {
 
   // The number of the program line stored last; continuation lines (":...") extend it.
   int64_t lastLineNumber = 0;
+  // Whether stored statements run from their prepared forms; without, each runs from a copy of its tokens.
+  bool PrepareStored = true;
 
   // Settings and the registrations of the keyword table.
   void Init() override;

@@ -147,11 +147,16 @@ Error RunTokens(dialect::Dialect& d, const TokenList& tl, bool open, interfaces:
 
 // The statement run from its form; what the form leaves to the tokens, and every statement while the debug log
 // or the trace wants its steps told, is run from them.
-Error RunPrepared(dialect::Dialect& d, const PreparedStatement& ps, const TokenList& tl, interfaces::Interpretable& ent,
+// The form holds everything it runs: the statement it was made from may go while it runs (a statement that
+// deletes its own line), so only the form's own copies of the tokens are used.
+Error RunPrepared(dialect::Dialect& d, const PreparedStatement& ps, interfaces::Interpretable& ent,
                   std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
   if (ent.IsDebug() || d.Trace || ps.kind == PreparedStatement::Kind::Tokens ||
-      (ps.implied && ps.command != d.ImpliedAssign))
-    return RunTokens(d, tl, true, ent, std::move(Scope), std::move(LPC));
+      (ps.implied && ps.command != d.ImpliedAssign)) {
+    TokenList tokens;
+    tokens.Content = ps.Tokens();
+    return RunTokens(d, tokens, true, ent, std::move(Scope), std::move(LPC));
+  }
   if (ps.kind == PreparedStatement::Kind::Fail) return ps.failure;
   if (ps.kind == PreparedStatement::Kind::Nothing) return {};
   const types::CodeRef position = LPC ? *LPC : types::CodeRef{};
@@ -186,15 +191,21 @@ void SeedRandomBytes(int slot, uint64_t seed) {
 }
 
 void SetRandomBytes(dialect::Dialect&, interfaces::Interpretable& ent) {
-  const uint64_t r = NextRandom(static_cast<int>(ent.GetMemIndex()));
-  ent.SetMemory(78, r >> 56);
-  ent.SetMemory(79, (r >> 48) & 0xFF);
+  const int slot = static_cast<int>(ent.GetMemIndex());
+  const uint64_t r = NextRandom(slot);
+  // As the interpreter's SetMemory writes page zero: through the machine path.
+  auto& mm = ent.GetMemoryMap();
+  mm.WriteInterpreterMemory(slot, 78, r >> 56);
+  mm.WriteInterpreterMemory(slot, 79, (r >> 48) & 0xFF);
 }
 
 Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interpretable& ent,
                     std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
   SetRandomBytes(d, ent);
-  if (const PreparedStatement* ps = PreparedOf(d, tl)) return RunPrepared(d, *ps, tl, ent, std::move(Scope), std::move(LPC));
+  if (const PreparedStatement* ps = PreparedOf(d, tl)) {
+    const std::shared_ptr<const types::PreparedForm> keep = tl.Prepared;
+    return RunPrepared(d, *ps, ent, std::move(Scope), std::move(LPC));
+  }
   return RunTokens(d, tl, tl.Open, ent, std::move(Scope), std::move(LPC));
 }
 
@@ -205,6 +216,7 @@ Error DialectApplesoft::ExecuteDirectCommand(const TokenList& tl, interfaces::In
 }
 
 bool DialectApplesoft::PrepareStatement(const TokenList& statement) {
+  if (!PrepareStored) return false;
   if (!PreparedOf(*this, statement)) statement.Prepared = applesoft::PrepareStatement(*this, statement);
   return true;
 }

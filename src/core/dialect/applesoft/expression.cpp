@@ -55,11 +55,9 @@ int64_t LogicValue(const Value& v) {
 
 Value Truth(bool b) { return Value::Integer(b ? 1 : 0); }
 
-// An arithmetic result: kept at nine digits, as its text would read back.
 Result<Value> NumberValue(double v) {
-  if (std::isnan(v)) return kIllegalQuantity;
-  if (!(std::fabs(v) < kOverflowMagnitude)) return kOverflow;
-  return Value::Nine(utils::RoundNineDigits(v));
+  if (Error err = RoundResult(v)) return err;
+  return Value::Nine(v);
 }
 
 // Remainder of the values truncated toward zero, with the sign of x.
@@ -296,6 +294,13 @@ Error PushRules(Value& v, bool negate) {
   if (negate) return Negate(v);
   if (!v.None && v.Type == TokenType::NUMBER && !(std::fabs(v.Number) < kOverflowMagnitude))
     return std::isnan(v.Number) ? kIllegalQuantity : kOverflow;
+  return {};
+}
+
+Error RoundResult(double& v) {
+  if (std::isnan(v)) return kIllegalQuantity;
+  if (!(std::fabs(v) < kOverflowMagnitude)) return kOverflow;
+  v = utils::RoundNineDigits(v);
   return {};
 }
 

@@ -44,6 +44,9 @@ bool IsRound(const types::TokenPtr& t, types::TokenType type, char c);
 // A value entering the value list: a sign that belongs to it negates it, and a number the five-byte form cannot
 // hold stops the evaluation.
 Error PushRules(dialect::Value& v, bool negate);
+// An arithmetic result as the evaluator keeps it: rounded to nine digits; NaN and numbers the five-byte form
+// cannot hold are errors.
+Error RoundResult(double& v);
 // NOT of a value, and a binary operator applied; debug logs the arithmetic as the interpreter's "OP".
 dialect::Value NotOf(const dialect::Value& v);
 Result<dialect::Value> ApplyBinary(const Op& op, const dialect::Value& a, const dialect::Value& b,

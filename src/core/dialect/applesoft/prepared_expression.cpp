@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/dialect/applesoft/expression_walk.h"
+#include "core/dialect/applesoft/function_values.h"
 #include "core/dialect/applesoft/variable_access.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
@@ -127,7 +128,10 @@ class ExpressionCompiler {
     const std::string& text = tokens[i]->Content;
     auto fn = d_.Functions.Get(dialect::Lower(text));
     if (!fn) return Fail(Error("unknown function: " + text));
-    PreparedExpression::CallSite site{.function = fn, .params = !fn->FunctionParams().empty(), .raw = fn->GetRaw()};
+    PreparedExpression::CallSite site{.function = fn,
+                                      .values = dynamic_cast<ValueFunction*>(fn.get()),
+                                      .params = !fn->FunctionParams().empty(),
+                                      .raw = fn->GetRaw()};
     site.rawArgs.Open = true;
     if (site.params) {
       const size_t end = detail::GroupEnd(tokens, i + 1, detail::Group::Round);
@@ -189,21 +193,39 @@ Error PreparedExpression::Run(dialect::Dialect& d, interfaces::Interpretable& en
     return {};
   }
   detail::DepthGuard guard;
-  if (slots_ <= 8) {
-    Value values[8];
-    return runSteps(d, ent, values, out);
+  // Exactly the slots the steps fill, made here and gone at the end.
+  constexpr size_t kInline = 8;
+  alignas(Value) unsigned char inline_[kInline * sizeof(Value)];
+  std::unique_ptr<unsigned char[]> heap;
+  unsigned char* raw = inline_;
+  if (slots_ > kInline) {
+    heap.reset(new unsigned char[slots_ * sizeof(Value) + alignof(Value)]);
+    raw = reinterpret_cast<unsigned char*>(
+        (reinterpret_cast<uintptr_t>(heap.get()) + alignof(Value) - 1) & ~(uintptr_t{alignof(Value)} - 1));
   }
-  std::vector<Value> values(slots_);
-  return runSteps(d, ent, values.data(), out);
+  Value* values = reinterpret_cast<Value*>(raw);
+  for (uint16_t i = 0; i < slots_; ++i) new (values + i) Value();
+  const Error err = runSteps(d, ent, values, out);
+  for (uint16_t i = 0; i < slots_; ++i) values[i].~Value();
+  return err;
 }
 
 Error PreparedExpression::runSteps(dialect::Dialect& d, interfaces::Interpretable& ent, Value* values,
                                    Value& out) const {
   for (const Step& s : steps_) {
-    Value v;
+    if (s.what == Do::Fail) return failures_[s.at];
+    if (s.what == Do::Result) {
+      if (s.slot == kNoSlot || values[s.slot].None) {
+        out = Value::Integer(0);
+      } else {
+        out = std::move(values[s.slot]);
+      }
+      return {};
+    }
+    Value& v = values[s.slot];
     switch (s.what) {
       case Do::Zero:
-        values[s.slot] = literals_[s.at];
+        v = literals_[s.at];
         continue;
       case Do::Literal:
         v = literals_[s.at];
@@ -225,29 +247,21 @@ Error PreparedExpression::runSteps(dialect::Dialect& d, interfaces::Interpretabl
       case Do::Group:
         if (Error err = groups_[s.at]->Run(d, ent, v)) return err;
         break;
-      case Do::Fail:
-        return failures_[s.at];
       case Do::Not:
-        if (values[s.slot].None) return kSyntaxError;
-        values[s.slot] = detail::NotOf(values[s.slot]);
+        if (v.None) return kSyntaxError;
+        v = detail::NotOf(v);
         continue;
       case Do::Binary: {
-        if (values[s.slot].None || values[s.right].None) return kSyntaxError;
-        Result<Value> r = detail::ApplyBinary(s.op, values[s.slot], values[s.right], nullptr);
+        if (v.None || values[s.right].None) return kSyntaxError;
+        Result<Value> r = detail::ApplyBinary(s.op, v, values[s.right], nullptr);
         if (!r) return r.Err();
-        values[s.slot] = std::move(*r);
+        v = std::move(*r);
         continue;
       }
-      case Do::Result:
-        if (s.slot == kNoSlot || values[s.slot].None) {
-          out = Value::Integer(0);
-        } else {
-          out = std::move(values[s.slot]);
-        }
-        return {};
+      default:
+        continue;
     }
     if (Error err = detail::PushRules(v, s.negate)) return err;
-    values[s.slot] = std::move(v);
   }
   return {};
 }
@@ -273,6 +287,15 @@ Error PreparedExpression::element(dialect::Dialect& d, interfaces::Interpretable
 
 Error PreparedExpression::call(dialect::Dialect& d, interfaces::Interpretable& ent, const CallSite& site,
                                Value& v) const {
+  if (site.values && !site.raw) {
+    dialect::SmallVector<Value, 4> values;
+    for (const auto& arg : site.args) {
+      Value a;
+      if (Error err = arg->Run(d, ent, a)) return err;
+      values.push_back(std::move(a));
+    }
+    return site.values->Call(ent, std::span(values.data(), values.size()), v);
+  }
   types::TokenList args;
   args.Open = true;
   if (site.raw) {

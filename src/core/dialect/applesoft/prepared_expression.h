@@ -26,6 +26,7 @@
 namespace kestrodyn::applesoft {
 
 class PreparedExpression;
+class ValueFunction;
 
 using Subscripts = dialect::SmallVector<int64_t, 4>;
 
@@ -71,6 +72,7 @@ class PreparedExpression {
   };
   struct CallSite {
     std::shared_ptr<interfaces::Functioner> function;
+    ValueFunction* values = nullptr;  // the function, where it works on values
     bool params = false;
     bool raw = false;
     std::vector<std::unique_ptr<PreparedExpression>> args{};

@@ -14,6 +14,7 @@
 #include "core/types/entity_state.h"
 #include "core/types/float5b.h"
 #include "core/types/loop_stack.h"
+#include "core/types/msbin_record.h"
 #include "core/types/slot_bytes.h"
 #include "core/types/var_manager_msbin.h"
 #include "utils/number.h"
@@ -111,30 +112,33 @@ std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const
                                         const Found& f) {
   types::VarManagerMSBIN* store = FastStore(caller);
   const int64_t addr = store ? store->FindScalar(name) : -1;
-  if (addr < 0 || StoredKind(*store, addr) != types::VariableType::Float) return std::nullopt;
+  if (addr < 0) return std::nullopt;
   auto& mm = store->mm;
   const int slot = store->index;
-  const int at = static_cast<int>(addr + 2);
-  auto read = [&] {
-    types::Float5b v;
-    v.ReadMemory(mm, slot, at);
-    return dialect::Value::Nine(utils::RoundNineDigits(v.GetValue()));
+  const auto record = types::PeekBytes<7>(mm, slot, addr);
+  if (types::KindOfKey(record[0], record[1]) != types::VariableType::Float) return std::nullopt;
+  auto value = [](const uint8_t* b) {
+    return dialect::Value::Nine(utils::RoundNineDigits(types::Float5b{b[0], b[1], b[2], b[3], b[4]}.GetValue()));
   };
-  dialect::Value now = read();
+  const int at = static_cast<int>(addr + 2);
+  dialect::Value now = value(record.data() + 2);
   if (Error err = detail::PushRules(now, false)) return Result<bool>(err);
-  static const detail::Op plus = detail::MakeOp(*detail::PlusToken()), minus = detail::MakeOp(*detail::MinusToken());
-  const Result<dialect::Value> sum =
-      detail::ApplyBinary(direction > 0 ? plus : minus, now, dialect::Value::Plain(std::fabs(f.step)), nullptr);
-  if (!sum) return Result<bool>(sum.Err());
+  // What "name + step" (or -) gives: the step's text reads back as the step itself.
+  const double by = std::fabs(f.step);
+  double sum = direction > 0 ? now.Number + by : now.Number - by;
+  if (Error err = detail::RoundResult(sum)) return Result<bool>(err);
   types::Float5b next;
-  if (Error err = next.SetValue(sum->Number)) return Result<bool>(Error(err.Text() + "(" + sum->Content() + ")"));
+  if (Error err = next.SetValue(sum)) {
+    return Result<bool>(Error(err.Text() + "(" + dialect::Value::Nine(sum).Content() + ")"));
+  }
   next.WriteMemory(mm, slot, at);
-  now = read();
+  now = value(types::PeekBytes<5>(mm, slot, at).data());
   if (Error err = detail::PushRules(now, false)) return Result<bool>(err);
   return Result<bool>(direction > 0 ? now.Number <= f.finish : now.Number >= f.finish);
 }
 
-// The step: in place, unless the debug log or the trace is to show its statements.
+// The prepared step: in place, unless the debug log or the trace is to show its statements. Run in place, the
+// step is no statement of its own, so it sets no random bytes of its own either.
 Result<bool> Step(const dialect::Dialect* d, interfaces::Interpretable& caller, const types::Token& name,
                   int direction, const Found& f, std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
   if (d && !d->Trace && !caller.IsDebug()) {
@@ -191,8 +195,7 @@ std::pair<int64_t, Error> StandardCommandASNEXT::Execute(const std::shared_ptr<i
   const int direction = Direction(f);
   bool again = false;
   if (direction != 0) {
-    const auto* d = dynamic_cast<const dialect::Dialect*>(caller.GetDialect().get());
-    const Result<bool> r = Step(d, caller, *names[f.k], direction, f, std::move(scope), LPC);
+    const Result<bool> r = StepByTokens(caller, names[f.k]->Content, direction, f, std::move(scope), LPC);
     if (!r) return {0, r.Err()};
     again = *r;
   }
