@@ -34,13 +34,15 @@ void BM_NineDigitTextRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_NineDigitTextRoundTrip);
 
-// Five million values checked against printf's digits read back; an error names the first that differs.
+// Five million values checked against printf's digits, read back and as the number form; an error names the
+// first that differs.
 void BM_RoundNineDigitsAgreement(benchmark::State& state) {
   for (auto _ : state) {
     testing::NineDigitDraws draws(20240607);
     for (int n = 0; n < 5000000; n++) {
       const double x = draws.Next();
-      if (std::bit_cast<uint64_t>(RoundNineDigits(x)) != std::bit_cast<uint64_t>(testing::PrintfNineDigits(x))) {
+      if (std::bit_cast<uint64_t>(RoundNineDigits(x)) != std::bit_cast<uint64_t>(testing::PrintfNineDigits(x)) ||
+          FloatToStrApple(x) != testing::PrintfNineText(x)) {
         state.SkipWithError(("differs at " + FloatToStr(x)).c_str());
         return;
       }

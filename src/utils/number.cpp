@@ -136,11 +136,20 @@ unsigned __int128 Pow10Int(int k) {
   return p;
 }
 
-// The nine-digit form's value where it can be found with exact integer arithmetic: magnitudes from 1e-14 up to
-// 1e31. The digits N of |value| / 10^k (k the exponent of the ninth digit) are rounded half to even, as the
-// formatter rounds, and N * 10^k is one correctly rounded multiplication or division of two exact doubles, as the
-// parser reads the text.
-std::optional<double> RoundNineExact(double magnitude) {
+// The nine significant digits of a magnitude, rounded half to even on its exact binary value as a formatter
+// rounds: value ~ digits * 10^k, 10^8 <= digits <= 10^9 (10^9 when the rounding carries).
+struct NineDigitsOf {
+  uint64_t digits;
+  int k;
+  // The double the digits' text reads back as: one correctly rounded operation on two exact doubles.
+  double Value() const {
+    const auto d = static_cast<double>(digits);
+    return k >= 0 ? d * kPow10[k] : d / kPow10[-k];
+  }
+};
+
+// With exact integer arithmetic, for magnitudes from 1e-14 up to 1e31.
+std::optional<NineDigitsOf> NineExact(double magnitude) {
   int e2 = 0;
   const double f = std::frexp(magnitude, &e2);
   const auto m = static_cast<uint64_t>(std::ldexp(f, 53));
@@ -175,40 +184,45 @@ std::optional<double> RoundNineExact(double magnitude) {
     }
     uint64_t n = static_cast<uint64_t>(whole);
     if (cmp > 0 || (cmp == 0 && (n & 1))) n++;
-    const auto digits = static_cast<double>(n);
-    return k >= 0 ? digits * kPow10[k] : digits / kPow10[-k];
+    return NineDigitsOf{.digits = n, .k = k};
   }
   return std::nullopt;
 }
 
-// The same digits from one scaling in double precision, where the scaled value lies clearly inside the nine-digit
-// range and clearly away from a half: its error is below 1.2e-7 of a unit in the ninth digit.
-std::optional<double> RoundNineFast(double magnitude) {
+// From one scaling in double precision, where the scaled value lies clearly inside the nine-digit range and
+// clearly away from a half: its error is below 1.2e-7 of a unit in the ninth digit.
+std::optional<NineDigitsOf> NineFast(double magnitude) {
   if (!(magnitude >= 1e-14 && magnitude < 1e22)) return std::nullopt;
-  // A whole number of at most nine digits is its own nine-digit form.
-  if (magnitude < 999999999.5 && static_cast<double>(static_cast<int64_t>(magnitude)) == magnitude) return magnitude;
   const int e2 = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1022;
   int k = FloorLog10Pow2(e2 - 1) - 8;
   auto scaled = [magnitude](int p) { return p >= 0 ? magnitude / kPow10[p] : magnitude * kPow10[-p]; };
   double s = scaled(k);
   if (s >= 999999999.0) s = scaled(++k);
   if (!(s >= 100000000.5 && s < 999999998.5)) return std::nullopt;
-  const double whole = static_cast<double>(static_cast<int64_t>(s));
-  const double part = s - whole;
+  const auto whole = static_cast<uint64_t>(s);
+  const double part = s - static_cast<double>(whole);
   if (std::fabs(part - 0.5) < 1e-6) return std::nullopt;
-  const double digits = part > 0.5 ? whole + 1 : whole;
-  return k >= 0 ? digits * kPow10[k] : digits / kPow10[-k];
+  return NineDigitsOf{.digits = part > 0.5 ? whole + 1 : whole, .k = k};
+}
+
+std::optional<NineDigitsOf> Nine(double magnitude) {
+  if (std::optional<NineDigitsOf> r = NineFast(magnitude)) return r;
+  return NineExact(magnitude);
+}
+
+// A whole number of at most nine digits is its own nine-digit form.
+bool SmallWhole(double magnitude) {
+  return magnitude < 999999999.5 && static_cast<double>(static_cast<int64_t>(magnitude)) == magnitude;
 }
 
 }  // namespace
 
-double RoundNineDigits(double value) {
+double RoundNineDigitsOf(double value) {
   if (value == 0) return 0.0;
   if (!std::isfinite(value)) return value;
   const double magnitude = std::fabs(value);
-  std::optional<double> r = RoundNineFast(magnitude);
-  if (!r) r = RoundNineExact(magnitude);
-  if (r) return value < 0 ? -*r : *r;
+  if (SmallWhole(magnitude)) return value;
+  if (const std::optional<NineDigitsOf> r = Nine(magnitude)) return value < 0 ? -r->Value() : r->Value();
   char buf[32];
   const std::string_view text = NineDigits(value, buf);
   double out = 0;
@@ -219,20 +233,32 @@ double RoundNineDigits(double value) {
 std::string FloatToStrApple(double value) {
   if (value == 0) return "0";
   if (!std::isfinite(value)) return NonFinite(value);
-  char sci[32];
-  std::string_view s = NineDigits(value, sci);
+  const double magnitude = std::fabs(value);
   std::string out;
-  if (s.front() == '-') {
-    out = "-";
-    s.remove_prefix(1);
+  if (value < 0) out = "-";
+  if (SmallWhole(magnitude)) {
+    char whole[16];
+    out.append(whole, std::to_chars(whole, whole + sizeof whole, static_cast<int64_t>(magnitude)).ptr);
+    return out;
   }
-  const size_t e = s.find('e');
-  int exponent = 0;
-  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exponent);
-  char digitBuf[9];
+  char digitBuf[16];
   size_t count = 0;
-  for (char c : s.substr(0, e))
-    if (c != '.') digitBuf[count++] = c;
+  int exponent = 0;
+  if (std::optional<NineDigitsOf> nine = Nine(magnitude)) {
+    if (nine->digits == 1000000000) {
+      nine->digits = 100000000;
+      nine->k++;
+    }
+    count = static_cast<size_t>(std::to_chars(digitBuf, digitBuf + sizeof digitBuf, nine->digits).ptr - digitBuf);
+    exponent = nine->k + 8;
+  } else {
+    char sci[32];
+    const std::string_view s = NineDigits(magnitude, sci);
+    const size_t e = s.find('e');
+    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exponent);
+    for (char c : s.substr(0, e))
+      if (c != '.') digitBuf[count++] = c;
+  }
   while (count > 1 && digitBuf[count - 1] == '0') count--;
   const std::string_view digits(digitBuf, count);
   if (exponent >= 9 || exponent < -2) {
@@ -244,9 +270,9 @@ std::string FloatToStrApple(double value) {
     out += 'e';
     out += exponent < 0 ? '-' : '+';
     char ex[8];
-    const int magnitude = std::abs(exponent);
-    if (magnitude < 10) out += '0';
-    out.append(ex, std::to_chars(ex, ex + sizeof ex, magnitude).ptr);
+    const int e10 = std::abs(exponent);
+    if (e10 < 10) out += '0';
+    out.append(ex, std::to_chars(ex, ex + sizeof ex, e10).ptr);
     return out;
   }
   if (exponent < 0) {

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 
 namespace kestrodyn::utils::testing {
 
@@ -19,6 +21,31 @@ inline double PrintfNineDigits(double v) {
   double out = 0;
   std::from_chars(buf, buf + n, out);
   return out;
+}
+
+// The number form as printf's digits make it, the way the form was first written: the digits without the point,
+// trailing zeros dropped, placed plainly from .01 to 999999999 and with an exponent of two or more digits else.
+inline std::string PrintfNineText(double v) {
+  if (v == 0) return "0";
+  char sci[64];
+  const int n = std::snprintf(sci, sizeof sci, "%.8e", std::fabs(v));
+  const std::string s(sci, static_cast<size_t>(n));
+  const size_t e = s.find('e');
+  const int exponent = std::atoi(s.c_str() + e + 1);
+  std::string digits;
+  for (const char c : s.substr(0, e))
+    if (c != '.') digits += c;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out = v < 0 ? "-" : "";
+  if (exponent >= 9 || exponent < -2) {
+    char ex[16];
+    std::snprintf(ex, sizeof ex, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return out + digits.substr(0, 1) + (digits.size() > 1 ? "." + digits.substr(1) : "") + ex;
+  }
+  if (exponent < 0) return out + "." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  const auto whole = static_cast<size_t>(exponent) + 1;
+  if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0');
+  return out + digits.substr(0, whole) + "." + digits.substr(whole);
 }
 
 // Draws of several kinds: any double pattern in the five-byte range, five-byte records, decimal ties at the

@@ -136,6 +136,7 @@ TEST(RoundNineDigits, ReadsBackAsTheNineDigitText) {
       const double want = testing::PrintfNineDigits(x);
       EXPECT_EQ(std::bit_cast<uint64_t>(RoundNineDigits(x)), std::bit_cast<uint64_t>(want)) << x;
       EXPECT_EQ(StrToFloat64(FloatToStrApple(x)), want) << x;
+      EXPECT_EQ(FloatToStrApple(x), testing::PrintfNineText(x)) << x;
     }
   }
   EXPECT_EQ(std::bit_cast<uint64_t>(RoundNineDigits(-0.0)), 0u);
@@ -154,7 +155,7 @@ TEST(RoundNineDigits, AgreesWithTheTextPathOnRandomValues) {
     // The rounded value shows the same nine digits, so a value kept rounded prints as its text did.
     if (std::bit_cast<uint64_t>(rounded) != std::bit_cast<uint64_t>(want) ||
         std::bit_cast<uint64_t>(StrToFloat64(FloatToStrApple(x))) != std::bit_cast<uint64_t>(want) ||
-        FloatToStrApple(rounded) != FloatToStrApple(x)) {
+        FloatToStrApple(rounded) != FloatToStrApple(x) || FloatToStrApple(x) != testing::PrintfNineText(x)) {
       ADD_FAILURE() << "value " << x;
       mismatches++;
     }

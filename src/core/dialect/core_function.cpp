@@ -23,9 +23,11 @@ Error CoreFunction::FunctionExecute(const types::TokenList& params) {
 }
 
 Error CoreFunction::CheckCount(int64_t n) {
-  const auto wanted = static_cast<int64_t>(CoreFunction::FunctionParams().size());
-  if (MinParams == -1) MinParams = wanted;
-  if (MaxParams == -1) MaxParams = wanted;
+  if (MinParams == -1 || MaxParams == -1) {
+    const auto wanted = static_cast<int64_t>(CoreFunction::FunctionParams().size());
+    if (MinParams == -1) MinParams = wanted;
+    if (MaxParams == -1) MaxParams = wanted;
+  }
   if (n < MinParams) return Error("Function " + Name + " expects at least " + std::to_string(MinParams) + " parameter(s).");
   if (n > MaxParams) return Error("Function " + Name + " expects at most " + std::to_string(MaxParams) + " parameter(s).");
   return {};

@@ -23,13 +23,6 @@ Result<Float5b> NewFloat5b(double value) {
   return f;
 }
 
-double Float5b::GetValue() const {
-  if (exp == 0) return 0.0;
-  const uint64_t bits = uint64_t{m4 & 0x80u} << 56 | uint64_t{exp + 894u} << 52 | uint64_t{m4 & 0x7Fu} << 45 |
-                        uint64_t{m3} << 37 | uint64_t{m2} << 29 | uint64_t{m1} << 21;
-  return std::bit_cast<double>(bits);
-}
-
 Error Float5b::SetValue(double value) {
   if (std::isnan(value)) return kIllegalQuantity;
   if (value == 0) {

@@ -37,6 +37,16 @@ void PokeBytes(memory::MemoryMap& mm, int slot, int64_t addr, const std::array<u
   for (std::size_t i = 0; i < N; i++) PokeWord(mm, slot, addr + static_cast<int64_t>(i), bytes[i]);
 }
 
+// Whether the n words from addr are plain memory of one page, read and written through the same words: what is
+// written there reads back unchanged.
+inline bool ReadsBackWrites(memory::MemoryMap& mm, int slot, int64_t addr, int n) {
+  const int a = static_cast<int>(addr & 0xFFFF);
+  if (static_cast<unsigned>(slot) >= memory::kSlots || (a & 0xFF) + n > 256) return false;
+  const memory::MemoryManagementUnit& unit = mm.BlockMapper(slot);
+  const memory::WordCell* read = unit.DirectRead(a >> 8);
+  return read != nullptr && read == unit.DirectWrite(a >> 8);
+}
+
 // Within one page of plain memory the page is looked up once, as each byte's read would find it.
 template <std::size_t N>
 std::array<uint8_t, N> PeekBytes(memory::MemoryMap& mm, int slot, int64_t addr) {

@@ -51,6 +51,8 @@ class DialectApplesoft : public dialect::Dialect {
   int64_t lastLineNumber = 0;
   // Whether stored statements run from their prepared forms; without, each runs from a copy of its tokens.
   bool PrepareStored = true;
+  // The statement PrepareStatement has just checked, which the run loop runs next.
+  const types::TokenList* checked = nullptr;
 
   // Settings and the registrations of the keyword table.
   void Init() override;

@@ -199,25 +199,40 @@ void SetRandomBytes(dialect::Dialect&, interfaces::Interpretable& ent) {
   mm.WriteInterpreterMemory(slot, 79, (r >> 48) & 0xFF);
 }
 
-Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interpretable& ent,
-                    std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
+namespace {
+
+Error Execute(dialect::Dialect& d, const TokenList& tl, const PreparedStatement* ps, interfaces::Interpretable& ent,
+              std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
   SetRandomBytes(d, ent);
-  if (const PreparedStatement* ps = PreparedOf(d, tl)) {
+  if (ps) {
     const std::shared_ptr<const types::PreparedForm> keep = tl.Prepared;
     return RunPrepared(d, *ps, ent, std::move(Scope), std::move(LPC));
   }
   return RunTokens(d, tl, tl.Open, ent, std::move(Scope), std::move(LPC));
 }
 
+}  // namespace
+
+Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interpretable& ent,
+                    std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
+  return Execute(d, tl, PreparedOf(d, tl), ent, std::move(Scope), std::move(LPC));
+}
+
 Error DialectApplesoft::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretable& ent,
                                              std::shared_ptr<types::Algorithm> Scope,
                                              std::shared_ptr<types::CodeRef> LPC) {
-  return ExecuteDirect(*this, tl, ent, std::move(Scope), std::move(LPC));
+  // The statement the run loop has had prepared a moment ago fits: no need to compare its tokens again.
+  const PreparedStatement* ps =
+      &tl == checked ? static_cast<const PreparedStatement*>(tl.Prepared.get()) : PreparedOf(*this, tl);
+  checked = nullptr;
+  return Execute(*this, tl, ps, ent, std::move(Scope), std::move(LPC));
 }
 
 bool DialectApplesoft::PrepareStatement(const TokenList& statement) {
+  checked = nullptr;
   if (!PrepareStored) return false;
   if (!PreparedOf(*this, statement)) statement.Prepared = applesoft::PrepareStatement(*this, statement);
+  checked = &statement;
   return true;
 }
 

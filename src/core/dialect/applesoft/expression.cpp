@@ -290,7 +290,7 @@ bool IsRound(const TokenPtr& t, TokenType type, char c) {
   return t && t->Type == type && t->Content.size() == 1 && t->Content[0] == c;
 }
 
-Error PushRules(Value& v, bool negate) {
+Error NegateOrFail(Value& v, bool negate) {
   if (negate) return Negate(v);
   if (!v.None && v.Type == TokenType::NUMBER && !(std::fabs(v.Number) < kOverflowMagnitude))
     return std::isnan(v.Number) ? kIllegalQuantity : kOverflow;

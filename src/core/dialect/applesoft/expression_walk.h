@@ -43,7 +43,13 @@ bool IsRound(const types::TokenPtr& t, types::TokenType type, char c);
 
 // A value entering the value list: a sign that belongs to it negates it, and a number the five-byte form cannot
 // hold stops the evaluation.
-Error PushRules(dialect::Value& v, bool negate);
+Error NegateOrFail(dialect::Value& v, bool negate);
+inline Error PushRules(dialect::Value& v, bool negate) {
+  if (!negate && (v.None || v.Type != types::TokenType::NUMBER || v.Number < kOverflowMagnitude) &&
+      (v.None || v.Type != types::TokenType::NUMBER || v.Number > -kOverflowMagnitude))
+    return {};
+  return NegateOrFail(v, negate);
+}
 // An arithmetic result as the evaluator keeps it: rounded to nine digits; NaN and numbers the five-byte form
 // cannot hold are errors.
 Error RoundResult(double& v);

@@ -185,8 +185,21 @@ std::unique_ptr<PreparedExpression> PreparedExpression::Make(dialect::Dialect& d
   return e;
 }
 
+types::VarManagerMSBIN* PreparedRun::Store() {
+  if (!looked_) {
+    store_ = FastStore(ent);
+    looked_ = true;
+  }
+  return store_;
+}
+
 Error PreparedExpression::Run(dialect::Dialect& d, interfaces::Interpretable& ent, Value& out) const {
-  if (byTokens_) return detail::Evaluate(d, ent, tokens_, out);
+  PreparedRun r(d, ent);
+  return Run(r, out);
+}
+
+Error PreparedExpression::Run(PreparedRun& r, Value& out) const {
+  if (byTokens_) return detail::Evaluate(r.d, r.ent, tokens_, out);
   if (detail::depth >= kMaxExpressionDepth) return detail::kTooComplexError;
   if (tokens_.empty()) {
     out = Value{};
@@ -205,13 +218,12 @@ Error PreparedExpression::Run(dialect::Dialect& d, interfaces::Interpretable& en
   }
   Value* values = reinterpret_cast<Value*>(raw);
   for (uint16_t i = 0; i < slots_; ++i) new (values + i) Value();
-  const Error err = runSteps(d, ent, values, out);
+  const Error err = runSteps(r, values, out);
   for (uint16_t i = 0; i < slots_; ++i) values[i].~Value();
   return err;
 }
 
-Error PreparedExpression::runSteps(dialect::Dialect& d, interfaces::Interpretable& ent, Value* values,
-                                   Value& out) const {
+Error PreparedExpression::runSteps(PreparedRun& r, Value* values, Value& out) const {
   for (const Step& s : steps_) {
     if (s.what == Do::Fail) return failures_[s.at];
     if (s.what == Do::Result) {
@@ -232,20 +244,20 @@ Error PreparedExpression::runSteps(dialect::Dialect& d, interfaces::Interpretabl
         break;
       case Do::Scalar: {
         const VariableSite& site = variables_[s.at];
-        if (!ReadScalarFast(ent, *site.token, site.kind, v)) {
+        if (!ReadScalarFast(r.Store(), *site.token, site.kind, v)) {
           size_t i = site.tokenIndex;
-          if (Error err = detail::ReadVariable(d, ent, tokens_, i, v)) return err;
+          if (Error err = detail::ReadVariable(r.d, r.ent, tokens_, i, v)) return err;
         }
         break;
       }
       case Do::Element:
-        if (Error err = element(d, ent, variables_[s.at], v)) return err;
+        if (Error err = element(r, variables_[s.at], v)) return err;
         break;
       case Do::Call:
-        if (Error err = call(d, ent, calls_[s.at], v)) return err;
+        if (Error err = call(r, calls_[s.at], v)) return err;
         break;
       case Do::Group:
-        if (Error err = groups_[s.at]->Run(d, ent, v)) return err;
+        if (Error err = groups_[s.at]->Run(r, v)) return err;
         break;
       case Do::Not:
         if (v.None) return kSyntaxError;
@@ -253,9 +265,9 @@ Error PreparedExpression::runSteps(dialect::Dialect& d, interfaces::Interpretabl
         continue;
       case Do::Binary: {
         if (v.None || values[s.right].None) return kSyntaxError;
-        Result<Value> r = detail::ApplyBinary(s.op, v, values[s.right], nullptr);
-        if (!r) return r.Err();
-        v = std::move(*r);
+        Result<Value> result = detail::ApplyBinary(s.op, v, values[s.right], nullptr);
+        if (!result) return result.Err();
+        v = std::move(*result);
         continue;
       }
       default:
@@ -266,35 +278,44 @@ Error PreparedExpression::runSteps(dialect::Dialect& d, interfaces::Interpretabl
   return {};
 }
 
-Error PreparedExpression::element(dialect::Dialect& d, interfaces::Interpretable& ent, const VariableSite& site,
-                                  Value& v) const {
-  types::VarManagerMSBIN* store = FastStore(ent);
+Error PreparedExpression::element(PreparedRun& r, const VariableSite& site, Value& v) const {
+  types::VarManagerMSBIN* store = r.Store();
   const int64_t found = store ? store->FindArray(*site.token) : -1;
   if (found < 0 || StoredKind(*store, found) != site.kind) {
     size_t i = site.tokenIndex;
-    return detail::ReadVariable(d, ent, tokens_, i, v);
+    return detail::ReadVariable(r.d, r.ent, tokens_, i, v);
   }
   Subscripts indices;
-  if (Error err = site.indices->Run(d, ent, indices)) return err;
+  if (Error err = site.indices->Run(r, indices)) return err;
   // The subscripts may have run code that moved the arrays.
   const int64_t addr = store->FindArray(*site.token);
   if (addr < 0) {
     size_t i = site.tokenIndex;
-    return detail::ReadVariable(d, ent, tokens_, i, v);
+    return detail::ReadVariable(r.d, r.ent, tokens_, i, v);
   }
   return ReadElement(*store, addr, site.kind, std::span(indices.data(), indices.size()), v);
 }
 
-Error PreparedExpression::call(dialect::Dialect& d, interfaces::Interpretable& ent, const CallSite& site,
-                               Value& v) const {
+Error PreparedExpression::call(PreparedRun& r, const CallSite& site, Value& v) const {
   if (site.values && !site.raw) {
-    dialect::SmallVector<Value, 4> values;
-    for (const auto& arg : site.args) {
-      Value a;
-      if (Error err = arg->Run(d, ent, a)) return err;
-      values.push_back(std::move(a));
+    // Exactly the arguments' values, made here and gone at the end.
+    constexpr size_t kInline = 4;
+    const size_t n = site.args.size();
+    alignas(Value) unsigned char inline_[kInline * sizeof(Value)];
+    std::vector<Value> heap;
+    Value* args = reinterpret_cast<Value*>(inline_);
+    if (n > kInline) {
+      heap.resize(n);
+      args = heap.data();
+    } else {
+      for (size_t i = 0; i < n; ++i) new (args + i) Value();
     }
-    return site.values->Call(ent, std::span(values.data(), values.size()), v);
+    Error err;
+    for (size_t i = 0; i < n && !err; ++i) err = site.args[i]->Run(r, args[i]);
+    if (!err) err = site.values->Call(r.ent, std::span<const Value>(args, n), v);
+    if (n <= kInline)
+      for (size_t i = 0; i < n; ++i) args[i].~Value();
+    return err;
   }
   types::TokenList args;
   args.Open = true;
@@ -303,11 +324,11 @@ Error PreparedExpression::call(dialect::Dialect& d, interfaces::Interpretable& e
   } else {
     for (const auto& arg : site.args) {
       Value a;
-      if (Error err = arg->Run(d, ent, a)) return err;
+      if (Error err = arg->Run(r, a)) return err;
       args.Push(a.ToToken());
     }
   }
-  site.function->SetEntity(&ent);
+  site.function->SetEntity(&r.ent);
   if (Error err = site.function->FunctionExecute(args)) return err;
   v = detail::Yield(*site.function);
   return {};
@@ -346,12 +367,12 @@ PreparedIndices::PreparedIndices(dialect::Dialect& d, Tokens inner) {
 
 PreparedIndices::~PreparedIndices() = default;
 
-Error PreparedIndices::Run(dialect::Dialect& d, interfaces::Interpretable& ent, Subscripts& out) const {
+Error PreparedIndices::Run(PreparedRun& r, Subscripts& out) const {
   if (empty_) return kInvalidIndex;
   for (const Part& p : parts_) {
     Value v;
     // An evaluation that fails gives no number, as the interpreter's own subscript reading sees it.
-    if (!p.value || p.value->Run(d, ent, v) || (v.Type != TokenType::INTEGER && v.Type != TokenType::NUMBER))
+    if (!p.value || p.value->Run(r, v) || (v.Type != TokenType::INTEGER && v.Type != TokenType::NUMBER))
       return kInvalidIndex;
     out.push_back(dialect::FlooredInt64(v.Number));
   }

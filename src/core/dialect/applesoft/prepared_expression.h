@@ -23,10 +23,27 @@
 #include "core/types/token_list.h"
 #include "core/types/variable_type.h"
 
+namespace kestrodyn::types {
+class VarManagerMSBIN;
+}
+
 namespace kestrodyn::applesoft {
 
 class PreparedExpression;
 class ValueFunction;
+
+// What one statement's prepared expressions run with: the dialect, the interpreter, and the variable store,
+// found once when first wanted (a statement's expressions all read the same store).
+struct PreparedRun {
+  PreparedRun(dialect::Dialect& d, interfaces::Interpretable& ent) : d(d), ent(ent) {}
+  dialect::Dialect& d;
+  interfaces::Interpretable& ent;
+  types::VarManagerMSBIN* Store();
+
+ private:
+  types::VarManagerMSBIN* store_ = nullptr;
+  bool looked_ = false;
+};
 
 using Subscripts = dialect::SmallVector<int64_t, 4>;
 
@@ -37,7 +54,7 @@ class PreparedIndices {
   // inner: the tokens between the brackets.
   PreparedIndices(dialect::Dialect& d, detail::Tokens inner);
   ~PreparedIndices();
-  Error Run(dialect::Dialect& d, interfaces::Interpretable& ent, Subscripts& out) const;
+  Error Run(PreparedRun& r, Subscripts& out) const;
 
  private:
   struct Part {
@@ -54,6 +71,7 @@ class PreparedExpression {
   ~PreparedExpression();
 
   Error Run(dialect::Dialect& d, interfaces::Interpretable& ent, dialect::Value& out) const;
+  Error Run(PreparedRun& r, dialect::Value& out) const;
 
   enum class Do : uint8_t { Zero, Literal, Scalar, Element, Call, Group, Fail, Not, Binary, Result };
   struct Step {
@@ -84,11 +102,9 @@ class PreparedExpression {
   friend class ExpressionCompiler;
   PreparedExpression() = default;
 
-  Error runSteps(dialect::Dialect& d, interfaces::Interpretable& ent, dialect::Value* values,
-                 dialect::Value& out) const;
-  Error call(dialect::Dialect& d, interfaces::Interpretable& ent, const CallSite& site, dialect::Value& v) const;
-  Error element(dialect::Dialect& d, interfaces::Interpretable& ent, const VariableSite& site,
-                dialect::Value& v) const;
+  Error runSteps(PreparedRun& r, dialect::Value* values, dialect::Value& out) const;
+  Error call(PreparedRun& r, const CallSite& site, dialect::Value& v) const;
+  Error element(PreparedRun& r, const VariableSite& site, dialect::Value& v) const;
 
   detail::Tokens tokens_;
   bool byTokens_ = false;  // run by the token evaluator as a whole

@@ -132,7 +132,11 @@ std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const
     return Result<bool>(Error(err.Text() + "(" + dialect::Value::Nine(sum).Content() + ")"));
   }
   next.WriteMemory(mm, slot, at);
-  now = value(types::PeekBytes<5>(mm, slot, at).data());
+  if (types::ReadsBackWrites(mm, slot, at, 5)) {
+    now = dialect::Value::Nine(utils::RoundNineDigits(next.GetValue()));
+  } else {
+    now = value(types::PeekBytes<5>(mm, slot, at).data());
+  }
   if (Error err = detail::PushRules(now, false)) return Result<bool>(err);
   return Result<bool>(direction > 0 ? now.Number <= f.finish : now.Number >= f.finish);
 }

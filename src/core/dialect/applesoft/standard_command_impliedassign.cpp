@@ -297,13 +297,14 @@ std::pair<int64_t, Error> StandardCommandIMPLIEDASSIGN::ExecutePrepared(interfac
   // Another language's evaluator reads the expression its own way.
   if (caller.GetDialect().get() != f.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
   Cost = 1;
+  PreparedRun run(*f.dialect, caller);
   dialect::Value v;
-  if (Error err = f.value->Run(*f.dialect, caller, v)) return {0, err};
+  if (Error err = f.value->Run(run, v)) return {0, err};
   Subscripts indices;
   if (f.indices) {
-    if (Error err = f.indices->Run(*f.dialect, caller, indices)) return {0, err};
+    if (Error err = f.indices->Run(run, indices)) return {0, err};
   }
-  types::VarManagerMSBIN* store = f.special ? nullptr : FastStore(caller);
+  types::VarManagerMSBIN* store = f.special ? nullptr : run.Store();
   if (const int64_t at = store ? TargetAddress(*store, f, indices) : -1; at >= 0) {
     Error err;
     if (StoreAt(*store, at, f.kind, v, err)) return {0, err ? Error(err.Text() + "(" + v.Text + ")") : Error()};

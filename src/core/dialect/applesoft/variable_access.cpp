@@ -18,23 +18,18 @@ using types::VariableType;
 
 namespace {
 
-// The value bytes at addr read as the kind's record.
-Value ValueAt(types::VarManagerMSBIN& store, int64_t addr, VariableType kind) {
-  auto& mm = store.mm;
-  const int slot = store.index;
+// The value bytes b read as the kind's record, b at addr.
+void ValueOf(types::VarManagerMSBIN& store, const uint8_t* b, VariableType kind, Value& v) {
   switch (kind) {
-    case VariableType::String: {
-      const auto b = types::PeekBytes<3>(mm, slot, addr);
-      return Value::String(types::StringPtr3b{b[0], b[1], b[2]}.FetchString(mm, slot));
-    }
-    case VariableType::Integer: {
-      const auto b = types::PeekBytes<2>(mm, slot, addr);
-      return Value::Integer(types::Integer2b{b[0], b[1]}.GetValue(), types::TokenType::INTEGER);
-    }
-    default: {
-      const auto b = types::PeekBytes<5>(mm, slot, addr);
-      return Value::Nine(utils::RoundNineDigits(types::Float5b{b[0], b[1], b[2], b[3], b[4]}.GetValue()));
-    }
+    case VariableType::String:
+      v = Value::String(types::StringPtr3b{b[0], b[1], b[2]}.FetchString(store.mm, store.index));
+      return;
+    case VariableType::Integer:
+      v = Value::Integer(types::Integer2b{b[0], b[1]}.GetValue(), types::TokenType::INTEGER);
+      return;
+    default:
+      v = Value::Nine(utils::RoundNineDigits(types::Float5b{b[0], b[1], b[2], b[3], b[4]}.GetValue()));
+      return;
   }
 }
 
@@ -68,12 +63,13 @@ VariableType StoredKind(types::VarManagerMSBIN& store, int64_t addr) {
   return types::KindOfKey(key[0], key[1]);
 }
 
-bool ReadScalarFast(interfaces::Interpretable& ent, const types::Token& name, VariableType kind, Value& v) {
-  types::VarManagerMSBIN* store = FastStore(ent);
+bool ReadScalarFast(types::VarManagerMSBIN* store, const types::Token& name, VariableType kind, Value& v) {
   if (!store) return false;
   const int64_t addr = store->FindScalar(name);
-  if (addr < 0 || StoredKind(*store, addr) != kind) return false;
-  v = ValueAt(*store, addr + 2, kind);
+  if (addr < 0) return false;
+  const auto record = types::PeekBytes<7>(store->mm, store->index, addr);
+  if (types::KindOfKey(record[0], record[1]) != kind) return false;
+  ValueOf(*store, record.data() + 2, kind, v);
   return true;
 }
 
@@ -83,7 +79,8 @@ Error ReadElement(types::VarManagerMSBIN& store, int64_t addr, VariableType kind
   const Result<int64_t> at =
       types::MSBINArrayRecord::ElementAddress(store.mm, store.index, static_cast<int>(addr), indices, stored);
   if (!at) return at.Err();
-  v = ValueAt(store, *at, kind);
+  const auto b = types::PeekBytes<5>(store.mm, store.index, *at);
+  ValueOf(store, b.data(), kind, v);
   return {};
 }
 

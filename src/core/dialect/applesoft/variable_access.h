@@ -27,9 +27,9 @@ types::VarManagerMSBIN* FastStore(interfaces::Interpretable& ent);
 // The kind a name gives: "$" text, "%" integer, else a five-byte number.
 types::VariableType KindOfName(std::string_view name);
 
-// The simple variable's value, as the evaluator reads it; false when the store has no record for the token's
-// name whose kind bits match it.
-bool ReadScalarFast(interfaces::Interpretable& ent, const types::Token& name, types::VariableType kind,
+// The simple variable's value, as the evaluator reads it; false when there is no store or it has no record for
+// the token's name whose kind bits match it.
+bool ReadScalarFast(types::VarManagerMSBIN* store, const types::Token& name, types::VariableType kind,
                     dialect::Value& v);
 // The kind bits of the record or header at addr.
 types::VariableType StoredKind(types::VarManagerMSBIN& store, int64_t addr);
