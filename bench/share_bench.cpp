@@ -14,6 +14,15 @@ using namespace kestrodyn::memory;
 
 namespace {
 
+// Users come and go without a producer behind the slot.
+struct NoControl final : ShareControl {
+  std::vector<uint8_t> Freeze(int) override { return {}; }
+  void Halt(int) override {}
+  void InjectCommands(int, const std::string&) override {}
+  void ResumeTheWorld(int) override {}
+  void StopTheWorld(int) override {}
+};
+
 struct Machine {
   std::unique_ptr<MemoryMap> mm = NewMemoryMap();
   std::shared_ptr<MemoryBlock> ram = NewMemoryBlockRAM(mm.get(), 3 * 0x100000, 0, 0x10000, true, "main.all", 0);
@@ -28,7 +37,7 @@ struct Machine {
       share = NewShareService(*mm, [](const std::string&) -> std::unique_ptr<ShareServer> {
         return fastserv::NewServer("127.0.0.1:0");
       });
-      if (share->Start(nullptr, 3, 0)) share.reset();
+      if (share->Start(std::make_shared<NoControl>(), 3, 0)) share.reset();
     }
   }
 };
@@ -161,5 +170,91 @@ void BM_FunctionalTestShared(benchmark::State& state) {
   settings::PBState[0].store(false);
 }
 BENCHMARK(BM_FunctionalTestShared)->Arg(0)->Arg(1)->ArgName("shared")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// A user's hello, alone and while 16 tasks flood the share's port with connections that never say hello: the time from
+// the user's connect to the welcome. The flood comes from one address (127.0.0.1), the user from another
+// (127.0.0.2), as an attacker and a user would.
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "support/dial_from.h"
+
+namespace {
+
+// Says hello under a name of its own and waits at most 5 s for the welcome; true when it came.
+bool Hello(int fd, int64_t n) {
+  const std::string hello = "Fuser" + std::to_string(n) + "\r\n";
+  if (send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size())) return false;
+  char reply[8];
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 5000) <= 0) return false;
+  return recv(fd, reply, sizeof reply, 0) >= 1 && reply[0] == 'H';
+}
+
+void BM_HelloDuringFlood(benchmark::State& state) {
+  Machine m(true);
+  if (!m.share) {
+    state.SkipWithError("share did not start");
+    return;
+  }
+  const int port = static_cast<fastserv::Server*>(m.share->Server())->BoundPort();
+  const int flooders = static_cast<int>(state.range(0));
+  constexpr size_t kHeld = 32;  // each flooder's silent connections, the oldest closed for each new one
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> floodConnects{0};
+  std::vector<std::jthread> flood;
+  for (int t = 0; t < flooders; ++t)
+    flood.emplace_back([&] {
+      std::deque<int> held;
+      while (!stop.load(std::memory_order_relaxed)) {
+        const int fd = testing::DialFrom(1, port);
+        if (fd < 0) continue;
+        floodConnects.fetch_add(1, std::memory_order_relaxed);
+        held.push_back(fd);
+        if (held.size() > kHeld) {
+          close(held.front());
+          held.pop_front();
+        }
+      }
+      for (int fd : held) close(fd);
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the flood is under way
+
+  double worstMs = 0, worstConnectMs = 0;
+  std::vector<double> times;
+  int64_t failed = 0, hellos = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = testing::DialFrom(2, port);
+    const auto connected = std::chrono::steady_clock::now();
+    worstConnectMs = std::max(worstConnectMs, std::chrono::duration<double, std::milli>(connected - start).count());
+    const bool welcomed = fd >= 0 && Hello(fd, hellos++);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (fd >= 0) close(fd);
+    if (!welcomed) failed++;
+    worstMs = std::max(worstMs, ms);
+    times.push_back(ms);
+    state.SetIterationTime(ms / 1000);
+  }
+  const int64_t connects = floodConnects.load();
+  stop.store(true);
+  flood.clear();
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) state.counters["p99_ms"] = times[times.size() * 99 / 100];
+  state.counters["worst_ms"] = worstMs;
+  state.counters["worst_connect_ms"] = worstConnectMs;
+  state.counters["not_welcomed"] = static_cast<double>(failed);
+  state.counters["flood_connects"] = static_cast<double>(connects);
+}
+BENCHMARK(BM_HelloDuringFlood)->Arg(0)->Arg(16)->ArgName("flooders")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 }  // namespace

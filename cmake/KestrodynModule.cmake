@@ -1,9 +1,76 @@
-# kestrodyn_module(<target> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# Unity builds: a module's or test executable's C++ sources are compiled in
+# batches, each batch one generated file that includes them, so the headers
+# they share (the standard library, GoogleTest) are read and instantiated once
+# a batch. The generated files name the sources by paths
+# relative to themselves: their text is the same in every checkout, and the
+# compiler cache hits across clones. A source with compile properties of its
+# own, or one generated into the build tree, is compiled on its own. Sources
+# of one batch share a translation unit: names at file scope (anonymous
+# namespaces included) must not collide within a target.
+option(KESTRODYN_UNITY "Compile each target's sources in batches" ON)
+set(KESTRODYN_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
+
+# kestrodyn_unity_sources(<out variable> <target> <sources...>)
+function(kestrodyn_unity_sources outvar target)
+  if(NOT KESTRODYN_UNITY)
+    set(${outvar} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(gendir ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity)
+  set(result)
+  set(batch)
+  set(index 0)
+  foreach(src ${ARGN})
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_source_file_property(defs ${src} COMPILE_DEFINITIONS)
+    get_source_file_property(opts ${src} COMPILE_OPTIONS)
+    string(FIND "${abs}" "${PROJECT_SOURCE_DIR}/" in_tree)
+    string(FIND "${abs}" "${PROJECT_BINARY_DIR}/" in_build)
+    if(NOT abs MATCHES "\\.cpp$" OR defs OR opts OR NOT in_tree EQUAL 0 OR in_build EQUAL 0)
+      list(APPEND result ${src})
+      continue()
+    endif()
+    list(APPEND batch ${abs})
+    list(LENGTH batch n)
+    if(n EQUAL KESTRODYN_UNITY_BATCH)
+      kestrodyn_write_unity(file ${gendir} ${index} ${batch})
+      list(APPEND result ${file})
+      math(EXPR index "${index} + 1")
+      set(batch)
+    endif()
+  endforeach()
+  if(batch)
+    kestrodyn_write_unity(file ${gendir} ${index} ${batch})
+    list(APPEND result ${file})
+  endif()
+  set(${outvar} ${result} PARENT_SCOPE)
+endfunction()
+
+function(kestrodyn_write_unity outvar gendir index)
+  set(text "// Generated: one unity batch of this target's sources.\n")
+  foreach(abs ${ARGN})
+    file(RELATIVE_PATH rel ${gendir} ${abs})
+    string(APPEND text "#include \"${rel}\"\n")
+  endforeach()
+  set(file ${gendir}/unity_${index}.cpp)
+  # Rewritten only when the batch changes, so a configure run rebuilds nothing.
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}")
+  set(${outvar} ${file} PARENT_SCOPE)
+endfunction()
+
+# kestrodyn_module(<target> [NO_UNITY] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 # One module = one folder = one static library; headers are included as
-# "<module path>/<file>.h" from src/.
+# "<module path>/<file>.h" from src/. NO_UNITY compiles each source on its
+# own: for the hot paths, whose speed depends on the compiler's inlining
+# choices within each file.
 function(kestrodyn_module target)
-  cmake_parse_arguments(KM "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
-  add_library(${target} STATIC ${KM_SOURCES})
+  cmake_parse_arguments(KM "NO_UNITY" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  if(KM_NO_UNITY)
+    set(sources ${KM_SOURCES})
+  else()
+    kestrodyn_unity_sources(sources ${target} ${KM_SOURCES})
+  endif()
+  add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${KM_PUBLIC_DEPS} PRIVATE ${KM_DEPS})
 endfunction()
@@ -13,28 +80,40 @@ endfunction()
 # Labels the sanitizer runs select by:
 #   threads  the tests start threads: they also run under ThreadSanitizer
 #   gl       the tests open an OpenGL window: no sanitizer run has them
-# Each label also names a target, kd_tests_<label>, that builds its tests.
+#   gl-asan  the tests open a window and run under AddressSanitizer too
 function(kestrodyn_test target)
   cmake_parse_arguments(KT "" "" "SOURCES;DEPS;LABELS" ${ARGN})
-  add_executable(${target} ${KT_SOURCES})
+  kestrodyn_unity_sources(sources ${target} ${KT_SOURCES})
+  add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${KT_DEPS} kd_test_paths GTest::gmock GTest::gtest_main Threads::Threads)
   add_test(NAME ${target} COMMAND ${target})
   kestrodyn_test_labels(${target} ${target} ${KT_LABELS})
 endfunction()
 
-# kestrodyn_test_labels(<test> <executable target> <labels...>): labels a
-# test registered by hand, and gives it the sanitizer builds' environment.
+# kestrodyn_test_labels(<test> <target> <labels...>): labels a test (one
+# registered by hand, or more labels for one kestrodyn_test made), gives it
+# the sanitizer builds' environment, and adds the target it runs to what each
+# sanitizer run builds, so that a run builds only what it runs:
+#   kd_tests_asan  every test not labelled gl
+#   kd_tests_tsan  the tests labelled threads and not gl
 function(kestrodyn_test_labels test target)
   if(KESTRODYN_TEST_ENVIRONMENT)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${KESTRODYN_TEST_ENVIRONMENT})
   endif()
-  foreach(label ${ARGN})
-    set_property(TEST ${test} APPEND PROPERTY LABELS ${label})
-    if(NOT TARGET kd_tests_${label})
-      add_custom_target(kd_tests_${label})
+  if(ARGN)
+    set_property(TEST ${test} APPEND PROPERTY LABELS ${ARGN})
+  endif()
+  foreach(run asan tsan)
+    if(NOT TARGET kd_tests_${run})
+      add_custom_target(kd_tests_${run})
     endif()
-    add_dependencies(kd_tests_${label} ${target})
   endforeach()
+  if(NOT "gl" IN_LIST ARGN)
+    add_dependencies(kd_tests_asan ${target})
+    if("threads" IN_LIST ARGN)
+      add_dependencies(kd_tests_tsan ${target})
+    endif()
+  endif()
 endfunction()
 
 # kestrodyn_bench(<target> SOURCES ... DEPS ...): finds the outside test data

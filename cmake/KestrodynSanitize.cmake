@@ -5,8 +5,9 @@
 #   KESTRODYN_SANITIZE=thread             ThreadSanitizer, the tests
 #   KESTRODYN_FUZZ=ON                     libFuzzer binaries (clang), nothing else
 #
-# Both build at -O1 with line tables and leave out the benchmarks; the sanitizer builds also
-# leave out the libFuzzer binaries (the corpus replays are tests and stay).
+# Both build with line tables and leave out the benchmarks; the sanitizer builds also leave out
+# the libFuzzer binaries (the corpus replays are tests and stay). The sanitizer builds compile at
+# -O0, which halves their build time and checks the same; fuzzing wants the speed of -O1.
 
 set(KESTRODYN_SANITIZE "" CACHE STRING "Sanitizers for the tests: address,undefined or thread; empty for none")
 option(KESTRODYN_FUZZ "Build the libFuzzer targets instead of the tests (clang only)" OFF)
@@ -16,14 +17,19 @@ option(KESTRODYN_FUZZ "Build the libFuzzer targets instead of the tests (clang o
 set(KESTRODYN_TEST_ENVIRONMENT "")
 
 if(KESTRODYN_SANITIZE OR KESTRODYN_FUZZ)
+  if(KESTRODYN_FUZZ)
+    set(level -O1)
+  else()
+    set(level -O0)
+  endif()
   # Line tables are all a sanitizer's stack needs, and far cheaper to build
   # than full debug information.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    set(CMAKE_C_FLAGS_RELEASE "-O1 -gline-tables-only")
-    set(CMAKE_CXX_FLAGS_RELEASE "-O1 -gline-tables-only")
+    set(CMAKE_C_FLAGS_RELEASE "${level} -gline-tables-only")
+    set(CMAKE_CXX_FLAGS_RELEASE "${level} -gline-tables-only")
   else()
-    set(CMAKE_C_FLAGS_RELEASE "-O1 -g1")
-    set(CMAKE_CXX_FLAGS_RELEASE "-O1 -g1")
+    set(CMAKE_C_FLAGS_RELEASE "${level} -g1")
+    set(CMAKE_CXX_FLAGS_RELEASE "${level} -g1")
   endif()
   set(KESTRODYN_BUILD_BENCH OFF CACHE BOOL "" FORCE)
   add_compile_options(-fno-omit-frame-pointer)

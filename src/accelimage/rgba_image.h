@@ -16,6 +16,9 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
+// Fully transparent black: what a layer's bitmap is cleared to.
+inline constexpr Color kClear{0, 0, 0, 0};
+
 struct Point {
   int X = 0, Y = 0;
 };

@@ -1,11 +1,8 @@
 // The service requests: each a thin wrapper that builds its payload, makes one request and reads the reply.
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <regex>
 
 #include "api/client.h"
+#include "api/replies.h"
 
 namespace kestrodyn::api {
 
@@ -17,21 +14,6 @@ bool TimedOut(const Reply& r) { return r.err.Text() == "timeout error"; }
 
 // A reply's error as the request operations give it.
 Error Failure(const Reply& r) { return TimedOut(r) ? Error("timeout") : r.err; }
-
-std::string JSONText(const rapidjson::Value& v) {
-  if (v.IsString()) return std::string(v.GetString(), v.GetStringLength());
-  rapidjson::StringBuffer buf;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-  v.Accept(w);
-  return std::string(buf.GetString(), buf.GetSize());
-}
-
-bool RowFromJSON(const rapidjson::Value& o, DBRow& row) {
-  if (!o.IsObject()) return false;
-  for (auto m = o.MemberBegin(); m != o.MemberEnd(); ++m)
-    row[std::string(m->name.GetString(), m->name.GetStringLength())] = JSONText(m->value);
-  return true;
-}
 
 }  // namespace
 
@@ -112,27 +94,13 @@ Result<std::vector<RemoteInstance>> Client::GetRemoteInstances(const std::string
   Reply r = SendAndWait("GRI", WithSession(filter), {});
   if (r.err) return Failure(r);
   if (r.message.ID == "ERR") return Error(r.message.PayloadText());
-  std::vector<RemoteInstance> out;
-  if (r.message.ID != "GRO") return out;
-  rapidjson::Document doc;
-  const std::string text = r.message.PayloadText();
-  doc.Parse(text.data(), text.size());
-  if (doc.HasParseError() || !(doc.IsArray() || doc.IsNull())) return Error("remote instances: malformed JSON");
-  if (doc.IsNull()) return out;
-  for (const auto& e : doc.GetArray()) {
-    if (!e.IsObject()) return Error("remote instances: malformed JSON");
-    RemoteInstance ri;
-    if (auto h = e.FindMember("Host"); h != e.MemberEnd() && h->value.IsString()) ri.Host = h->value.GetString();
-    if (auto p = e.FindMember("Port"); p != e.MemberEnd() && p->value.IsInt64()) ri.Port = p->value.GetInt64();
-    if (auto p = e.FindMember("PID"); p != e.MemberEnd() && p->value.IsInt64()) ri.PID = p->value.GetInt64();
-    out.push_back(std::move(ri));
-  }
-  return out;
+  if (r.message.ID != "GRO") return std::vector<RemoteInstance>{};
+  return RemoteInstancesFromJSON(r.message.PayloadText());
 }
 
 Result<std::vector<uint8_t>> Client::GetRemoteToken(const std::string& host, const std::string& service) {
-  if (host == "localhost" || host == "127.0.0.1" || host.rfind("192.168.", 0) == 0 || host.rfind("10.", 0) == 0)
-    return Bytes(options_.LocalAccessToken);
+  // Only this machine gets this installation's token unasked; a host on the local network is another machine.
+  if (host == "localhost" || host.rfind("127.", 0) == 0) return Bytes(options_.LocalAccessToken);
   if (Error err = Connect()) return err;
   Reply r = SendAndWait("RAR", WithSession(host + ":" + service), {});
   if (r.err) return Failure(r);
@@ -224,18 +192,10 @@ std::tuple<int, Error> Client::AppDatabaseQuery(const std::string& code, int han
   if (r.err) return {-1, Failure(r)};
   if (r.message.ID == "ERR") return {-1, Error(r.message.PayloadText())};
   if (r.message.ID != "DQO") return {-1, Error()};
-  rapidjson::Document doc;
-  const std::string text = r.message.PayloadText();
-  doc.Parse(text.data(), text.size());
-  if (doc.HasParseError() || !(doc.IsArray() || doc.IsNull())) return {statement, Error("db: malformed JSON rows")};
+  auto rows = DBRowsFromJSON(r.message.PayloadText());
+  if (!rows.Ok()) return {statement, rows.Err()};
   std::lock_guard lock(stmtMu_);
-  if (doc.IsArray()) {
-    for (const auto& e : doc.GetArray()) {
-      DBRow row;
-      if (!RowFromJSON(e, row)) return {statement, Error("db: malformed JSON rows")};
-      waitingRows_[statement].push_back(std::move(row));
-    }
-  }
+  for (DBRow& row : *rows) waitingRows_[statement].push_back(std::move(row));
   return {statement, Error()};
 }
 
@@ -265,19 +225,13 @@ void Client::DBUnsubscribeALL() {
 }
 
 void Client::HandleSTI(const linkweave::LinkWeaveBundle& frame) {
-  const std::string text = frame.PayloadText();
-  const size_t a = text.find(':');
-  const size_t b = a == std::string::npos ? a : text.find(':', a + 1);
-  if (b == std::string::npos) return;
-  const std::string key = text.substr(0, a) + "." + text.substr(a + 1, b - a - 1);
-  rapidjson::Document doc;
-  doc.Parse(text.data() + b + 1, text.size() - b - 1);
-  DBRow row;
-  if (doc.HasParseError() || !RowFromJSON(doc, row)) return;
+  // Runs on the transport's receiving task: the text is parsed with its nesting bounded.
+  std::optional<PushedRow> pushed = PushedRowFromSTI(frame.PayloadText());
+  if (!pushed) return;
   std::lock_guard lock(stmtMu_);
   for (auto it = statementTables_.rbegin(); it != statementTables_.rend(); ++it) {
-    if (it->second == key) {
-      waitingRows_[it->first].push_back(std::move(row));
+    if (it->second == pushed->Table) {
+      waitingRows_[it->first].push_back(std::move(pushed->Row));
       return;
     }
   }

@@ -88,7 +88,8 @@ void BusClock::TickerBody(std::unique_ptr<Ticker> ticker, std::shared_ptr<std::a
     } catch (...) {
       ProcessLog("bus clock: unknown fault");
     }
-    clock_.Sleep(std::chrono::milliseconds(1));
+    // A stop is seen within a period: the ticker wakes only when its tick is due.
+    clock_.Sleep(ticker->UntilNext());
   }
   tasks_.fetch_sub(1, std::memory_order_relaxed);
 }

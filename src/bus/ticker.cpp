@@ -1,6 +1,8 @@
 // A ticker over the injectable clock.
 #include "bus/ticker.h"
 
+#include <algorithm>
+
 namespace kestrodyn::bus {
 
 namespace {
@@ -9,6 +11,10 @@ class ClockTicker final : public Ticker {
  public:
   ClockTicker(Clock& clock, int64_t period) : clock_(clock), period_(period > 0 ? period : 1) {
     next_ = clock_.NowNanos() + period_;
+  }
+
+  std::chrono::nanoseconds UntilNext() override {
+    return std::chrono::nanoseconds(std::max<int64_t>(next_ - clock_.NowNanos(), 1));
   }
 
   bool TakeTick() override {
@@ -32,7 +38,7 @@ std::unique_ptr<Ticker> NewClockTicker(Clock& clock, std::chrono::nanoseconds pe
 }
 
 void WaitTick(Ticker& ticker, Clock& clock) {
-  while (!ticker.TakeTick()) clock.Sleep(std::chrono::milliseconds(1));
+  while (!ticker.TakeTick()) clock.Sleep(ticker.UntilNext());
 }
 
 }  // namespace kestrodyn::bus

@@ -15,6 +15,8 @@ class Ticker {
   virtual ~Ticker() = default;
   // Takes the pending tick; false when none is due yet. Never blocks.
   virtual bool TakeTick() = 0;
+  // How long a taker may sleep before the next tick can be due; a ticker that cannot tell says 1 ms.
+  virtual std::chrono::nanoseconds UntilNext() { return std::chrono::milliseconds(1); }
 };
 
 // Makes the ticker of one clock start; tests pass their own.
@@ -24,7 +26,7 @@ using TickerFactory = std::function<std::unique_ptr<Ticker>(std::chrono::nanosec
 // nobody took them are dropped.
 std::unique_ptr<Ticker> NewClockTicker(Clock& clock, std::chrono::nanoseconds period);
 
-// Blocks until the ticker ticks, sleeping 1 ms of the clock between looks.
+// Blocks until the ticker ticks, sleeping on the clock until the tick is due.
 void WaitTick(Ticker& ticker, Clock& clock);
 
 }  // namespace kestrodyn::bus

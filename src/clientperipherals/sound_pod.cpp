@@ -77,7 +77,7 @@ void SoundPod::StartAudio(std::atomic<int>* bc, std::shared_ptr<driver::Output> 
       try {
         while (!st.stop_requested()) {
           TimerTick();
-          clock_->Sleep(std::chrono::milliseconds(5));
+          timerWake_.Sleep(*clock_, UntilBeepEnds());
         }
       } catch (const std::exception& e) {
         ProcessLog(std::string("sound pod timer: ") + e.what());
@@ -92,6 +92,7 @@ void SoundPod::StartAudio(std::atomic<int>* bc, std::shared_ptr<driver::Output> 
 void SoundPod::StopAudio() {
   if (timer_.joinable()) {
     timer_.request_stop();
+    timerWake_.Notify();
     timer_.join();
   }
   if (!output_) return;
@@ -127,6 +128,7 @@ void SoundPod::MakeTone(int64_t freq, int64_t duration) {
   beep->SetVolume(0.5);
   std::lock_guard lock(timerMutex_);
   beepDeadline_ = clock_->NowNanos() + duration * kNanosPerMs;
+  timerWake_.Notify();
 }
 
 void SoundPod::MakeCustomTone(int64_t freq, int64_t) {
@@ -139,6 +141,14 @@ void SoundPod::MakeCustomTone(int64_t freq, int64_t) {
   }
   beep->SetFrequency(static_cast<double>(freq));
   beep->SetVolume(0.5);
+}
+
+std::chrono::nanoseconds SoundPod::UntilBeepEnds() {
+  // Bounded, so a stop is seen within it whatever wakes the timer.
+  constexpr std::chrono::nanoseconds kLongest = std::chrono::seconds(1);
+  std::lock_guard lock(timerMutex_);
+  if (beepDeadline_ == 0) return kLongest;
+  return std::min(kLongest, std::chrono::nanoseconds(std::max<int64_t>(beepDeadline_ - clock_->NowNanos(), 0)));
 }
 
 void SoundPod::TimerTick() {

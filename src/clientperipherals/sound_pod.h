@@ -23,6 +23,7 @@
 
 #include "base/error.h"
 #include "base/shared_value.h"
+#include "base/wakeup.h"
 #include "core/memory/words.h"
 
 namespace kestrodyn {
@@ -121,6 +122,9 @@ class SoundPod {
   // replaces the time, so an earlier timer never silences a later tone.
   std::mutex timerMutex_;
   int64_t beepDeadline_ = 0;
+  // The timer sleeps until the tone ends; a new tone wakes it.
+  std::chrono::nanoseconds UntilBeepEnds();
+  Wakeup timerWake_;
   bool timerTask_;
   std::jthread timer_;
 };

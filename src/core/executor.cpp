@@ -3,6 +3,7 @@
 
 #include "api/client.h"
 #include "base/clock.h"
+#include "base/console.h"
 #include "base/panic.h"
 #include "core/crash_report.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -42,6 +43,12 @@ void ResyncPacing(interfaces::Interpretable& ent) {
   auto& cpu = apple2helpers::GetCPU(ent);
   cpu.basecount = mos6502::count.load(std::memory_order_relaxed);
   cpu.startcycles = cpu.CycleCount;
+}
+
+// A "local:" volume names a file of the host: the volume without its prefixes.
+std::string HostPath(std::string volume) {
+  for (size_t at; (at = volume.find("local:")) != std::string::npos;) volume.erase(at, 6);
+  return volume;
 }
 
 filerecord::BugTime BugNow(Clock& clock) {
@@ -195,28 +202,10 @@ void Producer::executorStart(interfaces::Interpretable& top, int slot) {
   }
   top.PeripheralReset();
   const bool pureBoot = settings::PBState[slot].load();
-  const bool offline = settings::Offline.load();
   const bool skipBoot = s.skipBoot;
   s.skipBoot = false;
-  if (slot == 0 && !pureBoot && !offline && !skipBoot) {
-    apple2helpers::MODE40(top);
-    (void)top.Bootstrap("fp", true);
-    settings::PureBootVolume[0].Set(settings::SplashDisk.Get());
-    settings::PureBootVolume2[0].Set(settings::SplashDisk2.Get());
-    settings::SplashDisk.Set("");
-    top.Parse(kBootText);
-    kfmt::RPrintln("STARTING MENU", types::String(top.GetState()));
-  } else if (slot == 0 && !pureBoot) {
-    apple2helpers::MODE40(top);
-    (void)top.Bootstrap("fp", false);
-    if (skipBoot) {
-      top.PutStr("The boot program was skipped: it failed " + std::to_string(kCrashLimit) + " times in " +
-                 std::to_string(std::chrono::seconds(kCrashWindow).count()) + " seconds.\r\n");
-      top.SetNeedsPrompt(true);
-    }
-  } else {
-    apple2helpers::MODE40(top);
-  }
+  apple2helpers::MODE40(top);
+  if (slot == 0 && !pureBoot) startSlotZero(top, skipBoot);
   for (int n = 0; n < 3; n++) mm_.IntSetPaddleButton(slot, n, 0);
   kfmt::Printf("At startslot mark for slot #%d\n", slot);
   kfmt::Printf("Pureboot state = %v\n", settings::PBState[slot].load());
@@ -313,16 +302,37 @@ void Producer::RestartInterpreter(int64_t slotid) {
   ent->ResumeTheWorld();
   settings::FrameSkip.store(settings::DefaultFrameSkip.load());
   kfmt::Printf("########### SLOT %d RESTART IS COMPLETE ###########\n", slot);
-  ExecutorInit(slot);
-  if (slot == 0 && !settings::PBState[0].load() && !settings::Offline.load()) {
-    apple2helpers::MODE40(*ent);
-    (void)ent->Bootstrap("fp", true);
-    settings::PureBootVolume[0].Set(settings::SplashDisk.Get());
-    settings::PureBootVolume2[0].Set(settings::SplashDisk2.Get());
-    settings::SplashDisk.Set("");
-    ent->Parse("run \"/boot/boot\"");
-    kfmt::RPrintln("STARTING MENU", types::String(ent->GetState()));
+  if (ExecutorInit(slot) || slot != 0) return;
+  apple2helpers::MODE40(*ent);
+  startSlotZero(*ent, false);
+}
+
+void Producer::startSlotZero(interfaces::Interpretable& ent, bool skipBoot) {
+  if (takeSplashDisks()) {
+    // The disk given at start boots as one found by the boot program would: through a restart.
+    mm_.IntSetSlotRestart(0, true);
+  } else if (!settings::Offline.load() && !skipBoot && BootProgramPresent()) {
+    (void)ent.Bootstrap("fp", true);
+    ent.Parse(kBootText);
+    kfmt::RPrintln("STARTING MENU", types::String(ent.GetState()));
+  } else {
+    (void)ent.Bootstrap("fp", false);
+    if (skipBoot) {
+      ent.PutStr("The boot program was skipped: it failed " + std::to_string(kCrashLimit) + " times in " +
+                 std::to_string(std::chrono::seconds(kCrashWindow).count()) + " seconds.\r\n");
+      ent.SetNeedsPrompt(true);
+    }
   }
+}
+
+bool Producer::takeSplashDisks() {
+  const std::string disk1 = settings::SplashDisk.Get(), disk2 = settings::SplashDisk2.Get();
+  if (disk1.empty() && disk2.empty()) return false;
+  settings::PureBootVolume[0].Set(disk1);
+  settings::PureBootVolume2[0].Set(disk2);
+  settings::SplashDisk.Set("");
+  settings::SplashDisk2.Set("");
+  return !disk1.empty();
 }
 
 void Producer::notice(interfaces::Interpretable& ent, const std::string& text) {
@@ -334,9 +344,9 @@ void Producer::autoLive(interfaces::Interpretable& ent) {
   if (settings::AutoLiveRecording()) ent.StartRecording("");
 }
 
-void Producer::ExecutorInit(int slot) {
+bool Producer::ExecutorInit(int slot) {
   auto ent = Innermost(slot);
-  if (!ent) return;
+  if (!ent) return false;
   const auto pbFromSettings = [slot] {
     return !settings::PureBootVolume[slot].Get().empty() || !settings::PureBootRestoreState[slot].Get().empty();
   };
@@ -349,7 +359,7 @@ void Producer::ExecutorInit(int slot) {
     settings::VideoRecordFrames[slot].Set({});
     ent->SetState(EntityState::EXEC6502);
     autoLive(*ent);
-    return;
+    return true;
   }
 
   if (auto frames = settings::VideoPlayFrames[slot].Get(); !frames.empty()) {
@@ -357,7 +367,7 @@ void Producer::ExecutorInit(int slot) {
     ent->PlayBlocks(frames, settings::VideoPlayBackwards[slot].load());
     settings::VideoPlayFrames[slot].Set({});
     autoLive(*ent);
-    return;
+    return true;
   }
 
   const std::string file = settings::PureBootRestoreState[slot].Get();
@@ -383,11 +393,13 @@ void Producer::ExecutorInit(int slot) {
     settings::VideoRecordFrames[slot].Set({});
     if (!err) {
       kfmt::RPrintln("OK");
-      settings::PBState[slot].store(true);
       settings::SlotZPEmu[slot].store(false);
-      ent->SetState(EntityState::EXEC6502);
+      // A state saved in a language comes back in it, with its run state and the line editor taking keys; one
+      // saved while machine code ran goes on with the processor.
+      settings::PBState[slot].store(!st.OMode);
+      if (!st.OMode) ent->SetState(EntityState::EXEC6502);
       autoLive(*ent);
-      return;
+      return true;
     }
     // What is in memory is no machine to run: the slot boots as if no restore had been asked for.
     if (file.empty()) clearSlot(*ent, slot);
@@ -398,11 +410,26 @@ void Producer::ExecutorInit(int slot) {
   if (!settings::PBState[slot].load()) {
     if (!failedRestore.empty()) notice(*ent, failedRestore);
     autoLive(*ent);
-    return;
+    return false;
   }
   pureBoot(*ent, slot);
   if (!failedRestore.empty()) notice(*ent, failedRestore);
   autoLive(*ent);
+  return true;
+}
+
+Error Producer::insertLocalDisk(hardware::HardwareHost& host, int drive, const std::string& volume, bool wp) {
+  const std::string path = HostPath(volume);
+  auto data = utils::ReadBinaryFile(path, disk::kMaxImageBytes);
+  if (!data) {
+    // The reason without the operation and path it repeats.
+    std::string why = data.Err().Text();
+    if (const size_t at = why.find(path + ": "); at != std::string::npos) why.erase(0, at + path.size() + 2);
+    return Error(why);
+  }
+  if (data->empty()) return Error("the file is empty");
+  if (!hardware::DiskInsertBin(host, drive, std::move(*data), volume, wp)) return Error("not a disk image");
+  return {};
 }
 
 void Producer::pureBoot(interfaces::Interpretable& ent, int slot) {
@@ -422,18 +449,19 @@ void Producer::pureBoot(interfaces::Interpretable& ent, int slot) {
     for (int drive = 0; drive < 2; drive++) {
       const std::string& v = volumes[drive];
       if (v.empty()) continue;
-      if (!v.starts_with("local:")) {
-        (void)hardware::DiskInsert(*host, drive, v, wps[drive]);
-        continue;
+      Error err;
+      if (v.starts_with("local:")) {
+        err = insertLocalDisk(*host, drive, v, wps[drive]);
+      } else if (!hardware::DiskInsert(*host, drive, v, wps[drive])) {
+        err = Error("not found or not a disk image");
       }
-      std::string path = v;
-      for (size_t at; (at = path.find("local:")) != std::string::npos;) path.erase(at, 6);
-      auto data = utils::ReadBinaryFile(path, disk::kMaxImageBytes);
-      if (!data) {
-        problem = "Cannot read " + path + ": " + data.Err().Text();
-        continue;
+      if (!err) continue;
+      const std::string name = v.starts_with("local:") ? HostPath(v) : v;
+      if (drive == 0) {
+        bootFailed(ent, slot, "Cannot boot " + name + ": " + err.Text());
+        return;
       }
-      (void)hardware::DiskInsertBin(*host, drive, std::move(*data), v, wps[drive]);
+      problem = "Cannot insert " + name + ": " + err.Text();
     }
   }
   auto& unit = mm_.BlockMapper(slot);
@@ -442,6 +470,17 @@ void Producer::pureBoot(interfaces::Interpretable& ent, int slot) {
   mm_.IntSetProcessorState(slot, 1);
   ent.Start6502(start, 0, 0, 0, 0x80, 0x1FF);
   if (!problem.empty()) notice(ent, problem);
+}
+
+void Producer::bootFailed(interfaces::Interpretable& ent, int slot, const std::string& why) {
+  ProcessLog(why);
+  settings::PBState[slot].store(false);
+  settings::PureBootVolume[slot].Set("");
+  settings::PureBootVolume2[slot].Set("");
+  apple2helpers::MODE40(ent);
+  (void)ent.Bootstrap("fp", false);
+  ent.PutStr(why + "\r\n");
+  ent.SetNeedsPrompt(true);
 }
 
 void Producer::crashHandler(int slot, const std::string& failure, const std::string& trace) {

@@ -16,6 +16,7 @@
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "files/file_layer.h"
+#include "files/file_meta.h"
 #include "fmt/kfmt.h"
 #include "freeze/freeze_state.h"
 #include "utils/utf8.h"
@@ -38,6 +39,14 @@ int64_t ParseBootAddress(const std::string& text) {
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
   if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return 0;
   return v;
+}
+
+bool BootProgramPresent() {
+  auto layer = files::Layer();
+  if (!layer) return false;
+  for (const files::FileMeta& t : files::GetTypeCode())
+    if (layer->ExistsViaProvider("boot", "boot." + t.Ext)) return true;
+  return false;
 }
 
 std::shared_ptr<Producer> NewProducer(memory::MemoryMap* mm, const std::string& bootText, Clock* clock) {
@@ -130,15 +139,20 @@ void Producer::CreateInterpreterInSlot(int slot, const std::string& bootText, bo
   auto ent = Top(slot);
   if (!ent) return;
   if (slot != 0) {
-    // A new machine's screen has no text mode yet: the prompt text needs one to show.
+    // A new machine's screen has no text mode yet, and its text buffer, warm-started over fresh memory, has
+    // colour 0: the prompt text needs both to show. No executor sets them up for these slots.
     apple2helpers::TEXT40(*ent);
+    apple2helpers::SetFGColor(*ent, 15);
+    apple2helpers::SetBGColor(*ent, 0);
+    apple2helpers::Clearscreen(*ent);
     ent->ParseImm(kPromptLine);
     ent->SetDisabled(true);
     ent->SaveCPOS();
     ent->SetNeedsPrompt(true);
     return;
   }
-  ent->Parse(bootText);
+  // Without its program the boot text would only leave an error line above the prompt.
+  if (BootProgramPresent()) ent->Parse(bootText);
   ent->SetDisabled(false);
   ent->SetBreakable(false);
   // Held until the executor has run the boot check.
@@ -347,11 +361,14 @@ void Producer::EndRemotes() {
     slots_[static_cast<size_t>(slot)].y.store(0);
   }
   for (int slot = 1; slot <= 7; slot++) mm_.IntSetActiveState(slot, 0);
-  if (auto ent = Innermost(0)) {
-    ent->EndProgram();
-    apple2helpers::TEXT40(*ent);
-    apple2helpers::Clearscreen(*ent);
-  }
+  // Slot 0's screen and program belong to its executor: the work runs there, at its next turn.
+  RunOnSlot(0, [](interfaces::Interpretable& ent) {
+    ent.EndProgram();
+    apple2helpers::TEXT40(ent);
+    apple2helpers::Clearscreen(ent);
+    // The slot's own language takes keys again, at its prompt.
+    ent.SetNeedsPrompt(true);
+  });
 }
 
 // Slot controls.

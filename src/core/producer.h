@@ -36,6 +36,9 @@ class Clock;
 namespace kestrodyn::memory {
 class MemoryMap;
 }
+namespace kestrodyn::hardware {
+class HardwareHost;
+}
 
 namespace kestrodyn::core {
 
@@ -109,9 +112,7 @@ class Producer final : public interfaces::Producable,
   void ResumeTheWorld(int slot) override;
   void StopTheWorld(int slot) override;
 
-  // Work for the slot's own task, run at its executor's next turn with the slot's deepest interpreter; a slot
-  // without an executor has no task of its own, and the work runs on the caller at once.
-  void RunOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work);
+  void RunOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work) override;
 
   std::shared_ptr<interfaces::Presentable> GetPState(int64_t slot);
   void SetPostCallback(int64_t slot, std::function<void(int64_t)> callback);
@@ -125,7 +126,9 @@ class Producer final : public interfaces::Producable,
   // Runs executors of the slot on the calling task until the slot's executor is ended; a crashed executor is
   // followed by a new one.
   void Executor(int slot);
-  void ExecutorInit(int slot);
+  // The start of a slot after a restart: true when it continued, played back, restored or booted the slot, false
+  // when the slot is left to start its language.
+  bool ExecutorInit(int slot);
   // Ends Run at its next turn.
   void StopRun() { runStop_.store(true, std::memory_order_relaxed); }
 
@@ -174,6 +177,15 @@ class Producer final : public interfaces::Producable,
   // Step 2 of a restart: the slot's memory and machine back to their start.
   void clearSlot(interfaces::Interpretable& ent, int slot);
   void pureBoot(interfaces::Interpretable& ent, int slot);
+  // A drive-1 disk that cannot boot: the reason on the slot's screen and on standard error, and the slot in
+  // Applesoft without disks.
+  void bootFailed(interfaces::Interpretable& ent, int slot, const std::string& why);
+  Error insertLocalDisk(hardware::HardwareHost& host, int drive, const std::string& volume, bool wp);
+  // Slot 0 started without a pure boot: the disk given at start boots through a restart; else the boot program
+  // runs (online, unless skipped), or Applesoft starts at its prompt.
+  void startSlotZero(interfaces::Interpretable& ent, bool skipBoot);
+  // Moves the disks given at start into slot 0's boot volumes; true when drive 1 has one to boot.
+  bool takeSplashDisks();
   // Shows a message about the slot's start on it and prints it.
   void notice(interfaces::Interpretable& ent, const std::string& text);
   void autoLive(interfaces::Interpretable& ent);
@@ -193,6 +205,9 @@ class Producer final : public interfaces::Producable,
   // Last: the executor tasks end before the interpreters and the memory map go.
   std::array<SlotState, kSlots> slots_;
 };
+
+// Whether the file layer serves the boot program that kBootText runs.
+bool BootProgramPresent();
 
 // The producer over the memory map, or over a new one of its own when none is given. Registers the "shell" and
 // "fp" languages when nobody has yet.

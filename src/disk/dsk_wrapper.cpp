@@ -84,14 +84,20 @@ std::tuple<int, int, int> DSKWrapper::GetProdos800KBBlockSectors(int block) cons
   return {s / 40, s % 40, (s + 1) % 40};
 }
 
+Result<std::span<const uint8_t>> DSKWrapper::SectorAt(int t, int s) {
+  if (Error err = Seek(t, s)) return err;
+  std::span<const uint8_t> bytes = Read();
+  if (bytes.empty()) return Error("Invalid sector");
+  return bytes;
+}
+
 Result<std::vector<uint8_t>> DSKWrapper::ReadBlock(int track, int first, int second) {
   std::vector<uint8_t> out;
   out.reserve(2 * kSectorSize);
   for (int sector : {first, second}) {
-    if (Error err = Seek(track, sector)) return err;
-    std::span<const uint8_t> bytes = Read();
-    if (bytes.empty()) return Error("Invalid sector");
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    Result<std::span<const uint8_t>> bytes = SectorAt(track, sector);
+    if (!bytes.Ok()) return bytes.Err();
+    out.insert(out.end(), bytes->begin(), bytes->end());
   }
   return out;
 }
@@ -120,6 +126,14 @@ Result<VDH> HeaderOf(const Result<std::vector<uint8_t>>& block) {
 Result<VDH> DSKWrapper::GetProDOSVDH(int b) { return HeaderOf(GetProDOSBlock(b)); }
 
 Result<VDH> DSKWrapper::GetProDOS800KBVDH(int b) { return HeaderOf(GetProDOS800KBBlock(b)); }
+
+Result<std::vector<uint8_t>> DSKWrapper::FormatBlock(int block) {
+  return Format.ID == DF_PRODOS_800KB ? GetProDOS800KBBlock(block) : GetProDOSBlock(block);
+}
+
+size_t DSKWrapper::MaxFileBytes() const {
+  return static_cast<size_t>(Format.TPD()) * static_cast<size_t>(Format.SPT()) * kSectorSize;
+}
 
 std::string DSKWrapper::ChecksumDisk() const { return Checksum(Data); }
 

@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "disk/disk_format.h"
 #include "disk/nibbler.h"
+#include "disk/rdos_format.h"
 #include "disk/sector_order.h"
 #include "disk/vdh.h"
 
@@ -20,6 +21,20 @@ namespace kestrodyn::disk {
 using DSKContainer = std::vector<uint8_t>;
 
 class DSKWrapper;
+// The file systems' records; their headers declare them (dos_volume.h,
+// prodos_volume.h, pascal_volume.h, rdos_volume.h, volume_reads.h).
+class VTOC;
+class FileDescriptor;
+struct DOSCatalog;
+struct FileSectors;
+struct BytesRead;
+struct FileRead;
+struct UsedMap;
+class ProDOSFileDescriptor;
+struct ProDOSCatalog;
+struct ProDOSBitmapRead;
+class PascalFileEntry;
+class RDOSFileDescriptor;
 
 struct Is2MGResult {
   bool accepted = false;
@@ -80,6 +95,59 @@ class DSKWrapper {
   // Whether a ProDOS volume header is found, with the format and layout that
   // fit; the container is left as it was.
   std::tuple<bool, DiskFormat, SectorOrder> IsProDOS();
+  // Whether a DOS volume with a catalog is found under some layout, and the
+  // format and layout that fit; the container is left as it was.
+  std::tuple<bool, DiskFormat, SectorOrder> IsAppleDOS();
+
+  // DOS 3.2 and 3.3 volumes (dos_volume.cpp). Patterns cover the whole name
+  // with "*" for any run, ignoring case; "" takes every entry.
+  Result<VTOC> GetVTOC();
+  DOSCatalog GetCatalog(const std::string& pattern);
+  FileSectors GetFileSectors(const FileDescriptor& fd);
+  // maxblocks -1 reads every data sector; any other value at most that many,
+  // and at least one.
+  BytesRead ReadFileSectors(const FileDescriptor& fd, int maxblocks);
+  // BASIC programs come out as listing text.
+  FileRead ReadFile(const FileDescriptor& fd);
+  FileRead ReadFileRaw(const FileDescriptor& fd);
+  // Sectors of file data; lists, the VTOC and the catalog are not marked.
+  UsedMap GetUsedBitmapDOS();
+
+  // ProDOS volumes (prodos_volume.cpp). Blocks are read the 800 KB way for
+  // DF_PRODOS_800KB, the 140 KB way for every other format.
+  ProDOSCatalog GetCatalogProDOS(int start, const std::string& pattern);
+  // The directory the "/"-separated path names below the one at start.
+  ProDOSCatalog GetCatalogProDOSPathed(int start, const std::string& path, const std::string& pattern);
+  ProDOSCatalog GetCatalogProDOSOld(int start, const std::string& pattern);
+  BytesRead ReadFileSectorsProDOS(const ProDOSFileDescriptor& fd);
+  // The end of file, the auxiliary type and the bytes, BASIC programs as
+  // listing text.
+  FileRead ReadFileProDOS(const ProDOSFileDescriptor& fd);
+  FileRead ReadFileProDOSRaw(const ProDOSFileDescriptor& fd);
+  // Zeroed (every block in use) when a block cannot be read.
+  ProDOSBitmapRead GetProDOSVolumeBitmap();
+  ProDOSBitmapRead GetProDOS800VolumeBitmap();
+  // The digest of no bytes when the block cannot be read.
+  std::string ChecksumProDOSBlock(int block);
+  std::string ChecksumProDOS800KBBlock(int block);
+
+  // Pascal volumes (pascal_volume.cpp). Leaves the format at DF_PRODOS.
+  std::pair<bool, std::string> IsPascal();
+  // Patterns match anywhere in the name, "?" for one character.
+  Result<std::vector<PascalFileEntry>> GetCatalogPascal(const std::string& pattern);
+  UsedMap GetUsedBitmapPascal();
+  BytesRead ReadPascalFile(const PascalFileEntry& entry);
+
+  // RDOS volumes (rdos_volume.cpp): the variant in RDOSFormat decides the
+  // geometry; a container of no variant has no map and no file bytes.
+  std::pair<bool, disk::RDOSFormat> IsRDOS();
+  Result<std::vector<RDOSFileDescriptor>> GetCatalogRDOS(const std::string& pattern);
+  UsedMap GetUsedBitmap();
+  BytesRead ReadRDOSFile(const RDOSFileDescriptor& fd);
+
+  // No file read gathers more bytes than the format's sectors hold, whatever
+  // its lists and index blocks repeat.
+  size_t MaxFileBytes() const;
 
   DSKContainer Data;
   SectorOrder Layout = SO_DOS33;
@@ -88,7 +156,7 @@ class DSKWrapper {
   // -1 when the layout has no entry for the sector.
   int SectorPointer = 0;
   DiskFormat Format;
-  int RDOSFormat = 0;
+  disk::RDOSFormat RDOSFormat;
   std::string Filename;
   // Not owned: the drive that holds this image is its store.
   std::weak_ptr<Nibbler> Nibbles;
@@ -101,6 +169,10 @@ class DSKWrapper {
 
  private:
   Result<std::vector<uint8_t>> ReadBlock(int track, int first, int second);
+  // Seek and the 256 bytes there; "Invalid sector" when they lie outside Data.
+  Result<std::span<const uint8_t>> SectorAt(int t, int s);
+  // A block read the way the current format reads them.
+  Result<std::vector<uint8_t>> FormatBlock(int block);
 };
 
 // The largest image accepted; whether an image of n bytes may be one.

@@ -5,8 +5,10 @@
 #include <tuple>
 
 #include "disk/checksum.h"
+#include "disk/dos_volume.h"
 #include "disk/dsk_wrapper.h"
 #include "disk/header_2mg.h"
+#include "disk/pascal_volume.h"
 #include "fmt/kfmt.h"
 #include "utils/text.h"
 
@@ -25,6 +27,19 @@ constexpr std::array<Identity, 3> identity{{
     {"01a527c909d018a52b4a4a4a4a09c0853fa95c853e18adfe086dff088dfe08ae", DF_DOS_SECTORS_16},
     {"0138b0034c32a18643c903088a29704a4a4a4a09c08549a0ff844828c8b148d0", DF_PRODOS},
 }};
+
+// Where each RDOS variant keeps its sectors, and whether the drive reads it.
+struct RDOSLayout {
+  DiskFormatID format;
+  SectorOrder layout;
+  bool prodosOrder;
+  bool readable;
+};
+constexpr RDOSLayout kRDOSLayouts[] = {
+    {DF_RDOS_3, SO_DOS33_SKEW, false, true},
+    {DF_RDOS_32, SO_DOS33_SKEW, false, false},
+    {DF_RDOS_33, SO_PRODOS_SKEW, true, true},
+};
 
 bool IsVolumeHeader(const Result<VDH>& vdh, int blocks) {
   return vdh.Ok() && vdh->GetStorageType() == 0xF && vdh->GetTotalBlocks() == blocks;
@@ -61,6 +76,18 @@ void DSKWrapper::Identify() {
     return;
   }
 
+  if (auto [found, variant] = IsRDOS(); found) {
+    RDOSFormat = variant;
+    if (variant.value >= 1 && variant.value <= 3) {
+      const RDOSLayout& r = kRDOSLayouts[variant.value - 1];
+      Format = GetDiskFormat(r.format);
+      Layout = r.layout;
+      CurrentSectorOrder = r.prodosOrder ? PRODOS_SECTOR_ORDER : DOS_33_SECTOR_ORDER;
+      SetNibbles(r.readable ? Nibblize() : EmptyNibbles());
+    }
+    return;
+  }
+
   if (Data.size() >= 32) {
     const std::string start = LowerHex(std::span<const uint8_t>(Data).first(32));
     for (const Identity& id : identity) {
@@ -89,9 +116,9 @@ void DSKWrapper::Identify() {
   }
 
   // The volume table of a DOS disk, at the offsets of the current format.
-  if (Error err = Seek(17, 0); !err && !Read().empty()) {
-    const int tracks = Read()[52];
-    const int sectors = Read()[53];
+  if (Result<VTOC> vtoc = GetVTOC(); vtoc.Ok()) {
+    const int tracks = vtoc->GetTracks();
+    const int sectors = vtoc->GetSectors();
     kfmt::Println(tracks, sectors);
     if (tracks == 35) {
       kfmt::Printf("DOS Tracks = %d, Sectors = %d\n", tracks, sectors);
@@ -111,8 +138,14 @@ void DSKWrapper::Identify() {
   }
 
   kfmt::Println("Trying prodos / pascal");
-  // Every image that gets this far is tried as ProDOS.
-  Format = GetDiskFormat(DF_PRODOS);
+  // The probe leaves the format at DF_PRODOS, found or not.
+  if (auto [found, name] = IsPascal(); found && !name.empty()) {
+    Format = GetDiskFormat(DF_PASCAL);
+    Layout = SO_DOS33;
+    CurrentSectorOrder = DOS_33_SECTOR_ORDER;
+    SetNibbles(Nibblize());
+    return;
+  }
 
   CurrentSectorOrder = PRODOS_SECTOR_ORDER;
   if (Data.size() == 819200) Format = GetDiskFormat(DF_PRODOS_800KB);
@@ -179,6 +212,34 @@ std::tuple<bool, DiskFormat, SectorOrder> DSKWrapper::IsProDOS() {
     probe({SO_DOS33, SO_DOS33_SKEW, SO_PRODOS_SKEW, SO_PRODOS}, DF_PRODOS, 280);
   else if (Data.size() == 819200)
     probe({SO_DOS33, SO_DOS33_SKEW, SO_PRODOS_SKEW}, DF_PRODOS_800KB, 1600);
+  Format = savedFormat;
+  Layout = savedLayout;
+  return result;
+}
+
+std::tuple<bool, DiskFormat, SectorOrder> DSKWrapper::IsAppleDOS() {
+  const DiskFormat savedFormat = Format;
+  const SectorOrder savedLayout = Layout;
+  std::tuple<bool, DiskFormat, SectorOrder> result{false, savedFormat, savedLayout};
+  int sectors = 0;
+  if (Data.size() == 143360) {
+    sectors = 16;
+    Format = GetDiskFormat(DF_DOS_SECTORS_16);
+  } else if (Data.size() == 116480) {
+    sectors = 13;
+    Format = GetDiskFormat(DF_DOS_SECTORS_13);
+  }
+  if (sectors != 0) {
+    for (SectorOrder layout : {SO_DOS33, SO_DOS33_SKEW, SO_PRODOS_SKEW, SO_PRODOS}) {
+      Layout = layout;
+      Result<VTOC> vtoc = GetVTOC();
+      if (!vtoc.Ok() || vtoc->GetTracks() != 35 || vtoc->GetSectors() != sectors) continue;
+      DOSCatalog catalog = GetCatalog("*");
+      if (catalog.err || catalog.files.empty()) continue;
+      result = {true, Format, layout};
+      break;
+    }
+  }
   Format = savedFormat;
   Layout = savedLayout;
   return result;

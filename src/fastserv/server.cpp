@@ -23,6 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kPoll = 50ms;
+constexpr int kAcceptBurst = 1024;
 
 std::string Md5Hex(const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -44,6 +45,16 @@ bool SameSecret(const std::string& a, const std::string& b) {
   unsigned char diff = 0;
   for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
   return diff == 0;
+}
+
+// The hello, welcome, ping and pong: a user's copy relayed would reach every other user as the server's own.
+bool TransportCode(uint8_t code) { return code == 'F' || code == 'H' || code == 'J' || code == 'L'; }
+
+// Refused at once with a reset: nothing to wind down, so a flood costs the loop as little as it can.
+void Refuse(int fd) {
+  linger now{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  close(fd);
 }
 
 Error WriteMessage(lwclient::LineSocket& conn, std::span<const uint8_t> message) {
@@ -120,10 +131,11 @@ Error Server::Start() {
     addr.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
     freeaddrinfo(found);
   }
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   int one = 1;
   if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 16) != 0) {
+  // A deep backlog: a flood that fills it would hold a legitimate user's connect for a second's retry.
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, SOMAXCONN) != 0) {
     Error err(kfmt::Sprintf("Could not start service [%s]: %s\n", Service, std::strerror(errno)));
     if (fd >= 0) close(fd);
     kfmt::Printf("%s", err.Text());
@@ -175,11 +187,21 @@ void Server::AcceptLoop() {
     while (IsRunning()) {
       pollfd p{listenFd_, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(kPoll.count())) <= 0) continue;
-      int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      auto conn = std::make_shared<std::unique_ptr<lwclient::LineSocket>>(
-          std::make_unique<lwclient::LineSocket>(fd, kMaxLine));
-      connections_.Start([this, conn] { Connection(std::move(*conn)); });
+      // Everything waiting is taken in one go: a backlog that fills drops every newcomer's connect for a second.
+      for (int n = 0; n < kAcceptBurst && IsRunning(); ++n) {
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+        if (fd < 0) break;
+        const uint32_t from = peer.sin_addr.s_addr;
+        if (!AdmitPending(from)) {
+          Refuse(fd);
+          continue;
+        }
+        auto conn = std::make_shared<std::unique_ptr<lwclient::LineSocket>>(
+            std::make_unique<lwclient::LineSocket>(fd, kMaxLine));
+        connections_.Start([this, conn, from] { Connection(std::move(*conn), from); });
+      }
     }
   } catch (...) {
     kfmt::Printf("fastserv: accept task ended by an exception\n");
@@ -251,9 +273,40 @@ std::shared_ptr<Client> Server::Hello(std::unique_ptr<lwclient::LineSocket>& con
   return user;
 }
 
-void Server::Connection(std::unique_ptr<lwclient::LineSocket> conn) {
+bool Server::AdmitPending(uint32_t from) {
+  std::lock_guard lock(pendingMu_);
+  int& mine = pendingFrom_[from];
+  if (pending_ >= MaxPending || mine >= MaxPendingPerAddress) {
+    if (mine == 0) pendingFrom_.erase(from);
+    return false;
+  }
+  ++pending_;
+  ++mine;
+  return true;
+}
+
+void Server::ReleasePending(uint32_t from) {
+  std::lock_guard lock(pendingMu_);
+  --pending_;
+  if (auto it = pendingFrom_.find(from); it != pendingFrom_.end() && --it->second <= 0) pendingFrom_.erase(it);
+}
+
+int Server::Pending() const {
+  std::lock_guard lock(pendingMu_);
+  return pending_;
+}
+
+void Server::Connection(std::unique_ptr<lwclient::LineSocket> conn, uint32_t from) {
   try {
-    auto user = Hello(conn);
+    std::shared_ptr<Client> user;
+    {
+      struct Waiting {
+        Server& s;
+        uint32_t from;
+        ~Waiting() { s.ReleasePending(from); }
+      } waiting{*this, from};
+      user = Hello(conn);
+    }
     if (user) Spool(user);
   } catch (...) {
     kfmt::Printf("fastserv: connection task ended by an exception\n");
@@ -292,7 +345,7 @@ void Server::Spool(const std::shared_ptr<Client>& user) {
           break;
         } else if (auto h = mappings.find(code); h != mappings.end()) {
           h->second(*user, *this, message);
-        } else {
+        } else if (!TransportCode(code)) {
           SendToAll(std::move(message));
         }
       }

@@ -7,6 +7,9 @@
 //   s->Mappings['D'] = handler;
 //   if (Error e = s->Start()) ...           // or Run(), which serves on the calling task until Stop
 //   s->SendToAll(msg); s->Stop();
+//
+// Connections that have not said hello yet are bounded, in all and per remote address; the rest are closed at
+// once. Users never relay the transport's own codes to the others.
 #pragma once
 
 #include <atomic>
@@ -33,6 +36,8 @@ class Server final : public memory::ShareServer {
   static constexpr size_t kAllRoom = 0x100000;
   static constexpr size_t kMaxLine = 64 * 1024;
   static constexpr int kDefaultMaxUsers = 16;
+  static constexpr int kDefaultMaxPending = 32;
+  static constexpr int kDefaultMaxPendingPerAddress = 8;
 
   explicit Server(std::string service, Clock& clock = SystemClock());
   ~Server() override;
@@ -54,6 +59,8 @@ class Server final : public memory::ShareServer {
   std::shared_ptr<Client> Find(const std::string& name) const;
   std::string Owner() const;
   std::vector<std::string> UserNames() const;
+  // Connections waiting for their hello.
+  int Pending() const;
   // The address actually listened on ("127.0.0.1:port"), once started.
   std::string BoundAddress() const;
   int BoundPort() const { return boundPort_.load(); }
@@ -63,6 +70,8 @@ class Server final : public memory::ShareServer {
   std::string AccessToken;   // empty: none; required whenever the address is not a loopback one
   bool RequireToken = false; // also on a loopback address
   int MaxUsers = kDefaultMaxUsers;
+  int MaxPending = kDefaultMaxPending;
+  int MaxPendingPerAddress = kDefaultMaxPendingPerAddress;
   std::chrono::nanoseconds HelloTimeout = std::chrono::seconds(10);
 
   std::atomic<bool> Running{false};
@@ -74,7 +83,9 @@ class Server final : public memory::ShareServer {
  private:
   void AcceptLoop();
   void Broadcaster();
-  void Connection(std::unique_ptr<lwclient::LineSocket> conn);
+  void Connection(std::unique_ptr<lwclient::LineSocket> conn, uint32_t from);
+  bool AdmitPending(uint32_t from);
+  void ReleasePending(uint32_t from);
   void Spool(const std::shared_ptr<Client>& user);
   std::shared_ptr<Client> Hello(std::unique_ptr<lwclient::LineSocket>& conn);
   void Remove(const std::shared_ptr<Client>& user);
@@ -92,6 +103,10 @@ class Server final : public memory::ShareServer {
   std::map<uint8_t, Handler> Mappings;
   std::shared_ptr<std::function<void(const std::string&)>> OnConnect;
   std::shared_ptr<std::function<void()>> OnDisconnect;
+
+  mutable std::mutex pendingMu_;  // guards the two below
+  int pending_ = 0;
+  std::map<uint32_t, int> pendingFrom_;  // by IPv4 address
 
   std::jthread acceptTask_, broadcastTask_;
   TaskGroup connections_;

@@ -2,9 +2,9 @@
 // Decoding trusts nothing: every field is type-checked and unknown ones are skipped.
 #include <bson/bson.h>
 
-#include <algorithm>
 #include <memory>
 
+#include "filerecord/bson_doc.h"
 #include "filerecord/bug_report.h"
 
 namespace kestrodyn::filerecord {
@@ -13,23 +13,6 @@ namespace {
 
 int64_t Millis(BugTime t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-}
-// Times from peers are held to what the clock can count, so a hostile one cannot overflow it.
-BugTime FromMillis(int64_t ms) {
-  constexpr int64_t kLimit = std::chrono::duration_cast<std::chrono::milliseconds>(BugTime::duration::max()).count();
-  return BugTime(std::chrono::milliseconds(std::clamp(ms, -kLimit, kLimit)));
-}
-
-// A document being built, destroyed on every path.
-struct Doc {
-  bson_t b;
-  Doc() { bson_init(&b); }
-  ~Doc() { bson_destroy(&b); }
-  bson_t* get() { return &b; }
-};
-
-void PutText(bson_t* b, const char* key, const std::string& v) {
-  bson_append_utf8(b, key, -1, v.data(), static_cast<int>(v.size()));
 }
 
 bool Text(const bson_iter_t& it, std::string& out) {
@@ -49,7 +32,7 @@ bool Int(const bson_iter_t& it, int64_t& out) {
 
 bool Time(const bson_iter_t& it, BugTime& out) {
   if (!BSON_ITER_HOLDS_DATE_TIME(&it)) return false;
-  out = FromMillis(bson_iter_date_time(&it));
+  out = BugTimeFromMillis(bson_iter_date_time(&it));
   return true;
 }
 
@@ -75,7 +58,7 @@ bool Array(bson_iter_t& it, std::vector<Item>& out, Fill fill) {
 
 std::vector<uint8_t> BugReport::ToBSON() const {
   Doc doc;
-  bson_t* b = doc.get();
+  bson_t* b = &doc.b;
   PutText(b, "id", ID);
   bson_append_int64(b, "defectid", -1, DefectID);
   bson_append_int32(b, "state", -1, State);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <cstdio>
 
+#include "filerecord/bounded_json.h"
 #include "filerecord/bug_report.h"
 
 namespace kestrodyn::filerecord {
@@ -112,7 +113,7 @@ bool ParseTime(const std::string& s, BugTime& out) {
   tm.tm_min = mi;
   tm.tm_sec = sec;
   const int64_t secs = static_cast<int64_t>(timegm(&tm)) - offset;
-  out = BugTime(std::chrono::milliseconds(secs * 1000 + ms));
+  out = BugTimeFromMillis(secs * 1000 + ms);
   return true;
 }
 
@@ -246,16 +247,14 @@ std::string BugReport::ToJSON() const {
 
 Result<BugReport> BugReport::FromJSON(const std::string& text) {
   rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseStopWhenDoneFlag>(text.data(), text.size());
   BugReport r;
-  if (doc.HasParseError() || !ReadReport(doc, r)) return kBadJSON;
+  if (!ParseBoundedJSON(text, doc, true) || !ReadReport(doc, r)) return kBadJSON;
   return r;
 }
 
 Result<std::vector<BugReport>> BugReportsFromJSON(const std::string& text) {
   rapidjson::Document doc;
-  doc.Parse(text.data(), text.size());
-  if (doc.HasParseError()) return kBadJSON;
+  if (!ParseBoundedJSON(text, doc)) return kBadJSON;
   std::vector<BugReport> out;
   if (doc.IsNull()) return out;
   if (!doc.IsArray()) return kBadJSON;

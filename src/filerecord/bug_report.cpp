@@ -1,7 +1,14 @@
 // Report kinds and states by name.
 #include "filerecord/bug_report.h"
 
+#include <algorithm>
+
 namespace kestrodyn::filerecord {
+
+BugTime BugTimeFromMillis(int64_t ms) {
+  constexpr int64_t kLimit = std::chrono::duration_cast<std::chrono::milliseconds>(BugTime::duration::max()).count();
+  return BugTime(std::chrono::milliseconds(std::clamp(ms, -kLimit, kLimit)));
+}
 
 std::string BugTypeString(BugType t) {
   switch (t) {

@@ -35,6 +35,8 @@ std::string BugStateString(BugState s);
 
 // Times travel with millisecond precision.
 using BugTime = std::chrono::system_clock::time_point;
+// Times from peers are held to what the clock can count (about 1678 to 2262), so a hostile one cannot overflow it.
+BugTime BugTimeFromMillis(int64_t ms);
 
 struct BugComment {
   std::string User{};

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "filerecord/bson_doc.h"
+
 namespace kestrodyn::filerecord {
 
 Result<int> FileRecord::ReadBytes(std::span<uint8_t> buffer) {
@@ -20,19 +22,6 @@ Result<int> FileRecord::ReadBytes(std::span<uint8_t> buffer) {
 }
 
 namespace {
-
-// Owns one bson_t for the length of a scope.
-struct Doc {
-  bson_t b;
-  Doc() { bson_init(&b); }
-  ~Doc() { bson_destroy(&b); }
-  Doc(const Doc&) = delete;
-  Doc& operator=(const Doc&) = delete;
-};
-
-void PutText(bson_t* b, const char* key, const std::string& v) {
-  bson_append_utf8(b, key, -1, v.data(), static_cast<int>(v.size()));
-}
 
 const Error kBadRecord("Bad file record");
 

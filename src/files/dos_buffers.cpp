@@ -5,6 +5,7 @@
 
 #include "files/file_layer.h"
 #include "fmt/kfmt.h"
+#include "utils/files.h"
 #include "utils/text.h"
 
 namespace kestrodyn::files {
@@ -20,13 +21,15 @@ const char kRange[] = "RANGE ERROR";
 
 std::string FileLayer::BufferKey(const std::string& path, const std::string& file) { return path + "/" + file; }
 
-Error FileLayer::Open(const std::string& path, const std::string& file, Buffer& out) {
+Error FileLayer::Open(const std::string& path, const std::string& file, Buffer& out, bool keepContent) {
   const std::string key = BufferKey(path, file);
   {
     std::lock_guard lock(dosMu_);
     if (buffers_.count(utils::LowerASCII(key))) return Error(kAlreadyOpen);
   }
-  Result<filerecord::FileRecord> rec = ReadBytesViaProvider(path, file);
+  Result<filerecord::FileRecord> rec = ReadBytesViaProvider(path, file, kMaxDOSFileBytes);
+  // An empty buffer would stand for the file and replace it on close.
+  if (keepContent && !rec.Ok() && rec.Err().Text() == utils::kFileTooLarge) return rec.Err();
   out.key = key;
   if (rec.Ok()) {
     out.rec = std::move(*rec);
@@ -41,7 +44,7 @@ Error FileLayer::Open(const std::string& path, const std::string& file, Buffer& 
 Error FileLayer::DOSOPEN(const std::string& path, const std::string& file, int64_t recordSize) {
   if (recordSize < 0 || recordSize > kMaxDOSFileBytes) return Error(kRange);
   Buffer b;
-  if (Error err = Open(path, file, b)) return err;
+  if (Error err = Open(path, file, b, true)) return err;
   b.rec.RecordSize = recordSize;
   std::lock_guard lock(dosMu_);
   if (!buffers_.emplace(utils::LowerASCII(b.key), std::move(b)).second) return Error(kAlreadyOpen);
@@ -177,7 +180,7 @@ std::vector<std::string> FileLayer::DOSBUFFERS() {
 
 Error FileLayer::DOSDRIBBLE(const std::string& path, const std::string& file) {
   Buffer b;
-  if (Error err = Open(path, file, b)) return err;
+  if (Error err = Open(path, file, b, false)) return err;
   // A transcript starts empty and takes everything printed after it.
   b.rec.Locked = true;
   b.rec.PositionRead = -1;

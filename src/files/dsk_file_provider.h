@@ -14,8 +14,9 @@
 // hook reads it back:
 //   std::shared_ptr<disk::DSKWrapper> d = files::Layer()->dskp0->pack();
 //   if (d && !d->Seek(17, 0)) { std::span<const uint8_t> sector = d->Read(); }
-// Files inside the image are served once a file-system reader is installed
-// (SetDiskFilesFactory); until then the volume lists nothing.
+// Files inside the image are served by the reader the factory makes for it
+// (SetDiskFilesFactory; every file layer installs DiskImageFiles); an image
+// it makes none for lists nothing.
 namespace kestrodyn::files {
 
 // Makes the provider over the files of a mounted image; the disk file

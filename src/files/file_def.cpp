@@ -15,6 +15,8 @@ void ByName(std::vector<FileDef>& list) {
   });
 }
 
+std::string FullName(const FileDef& d) { return d.Extension.empty() ? d.Name : d.Name + "." + d.Extension; }
+
 filerecord::FileRecord NewFileRecord(const std::string& path, const std::string& name, std::vector<uint8_t> content) {
   filerecord::FileRecord r;
   r.FileName = name;

@@ -30,4 +30,7 @@ struct DirListing {
 // Orders a list by lower-cased Name.
 void ByName(std::vector<FileDef>& list);
 
+// The name with its extension, if any.
+std::string FullName(const FileDef& d);
+
 }  // namespace kestrodyn::files

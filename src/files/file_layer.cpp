@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 
 #include "core/settings/settings.h"
 #include "disk/dsk_wrapper.h"
 #include "files/builtin_file_provider.h"
+#include "files/disk_image_files.h"
 #include "files/path.h"
 #include "files/volume_provider.h"
 #include "files/vsk_container.h"
@@ -26,14 +28,30 @@ std::string HomeFolder(const std::string& given) {
   return home && *home ? home : ".";
 }
 
-std::string FullName(const FileDef& d) { return d.Extension.empty() ? d.Name : d.Name + "." + d.Extension; }
-
 // Lights the first drive while it lives.
 struct Light {
   FileLayer& layer;
   explicit Light(FileLayer& l) : layer(l) { layer.SetLED0(true); }
   ~Light() { layer.SetLED0(false); }
 };
+
+// The local volume's name, under which the user knows its files.
+constexpr std::string_view kLocalVolume = "/local";
+
+// A host failure names the host path of the file; the user is shown its path in the local volume instead.
+Error WithUserPaths(const Error& err, const std::string& hostRoot) {
+  std::string text = err.Text();
+  for (size_t at = text.find(hostRoot); at != std::string::npos; at = text.find(hostRoot, at)) {
+    const size_t end = at + hostRoot.size();
+    if (end < text.size() && text[end] != '/' && text[end] != ':') {
+      at = end;
+      continue;
+    }
+    text.replace(at, hostRoot.size(), kLocalVolume);
+    at += kLocalVolume.size();
+  }
+  return Error(text);
+}
 
 }  // namespace
 
@@ -51,6 +69,7 @@ FileLayer::FileLayer(Options options)
   sets_[SetKind::System] = {volumes};
   sets_[SetKind::EBOOT] = {volumes};
   sets_[SetKind::Project] = {};
+  InstallDiskImageFiles();
 }
 
 FileLayer::~FileLayer() = default;
@@ -164,7 +183,7 @@ Result<filerecord::FileRecord> FileLayer::ReadBytesViaProvider(const std::string
   }
   if (!out.Ok()) {
     klog::Printf("Read %s/%s failed: %s", dir, name, out.Err().Text());
-    return out;
+    return WithUserPaths(out.Err(), local_->Root().string());
   }
   out->FilePath = dir;
   out->FileName = name;
@@ -190,7 +209,7 @@ Error FileLayer::WriteBytesViaProvider(const std::string& path, const std::strin
   }
   if (err) {
     klog::Printf("Write %s/%s failed: %s", dir, name, err.Text());
-    return err;
+    return WithUserPaths(err, local_->Root().string());
   }
   klog::Printf("Wrote %s/%s", dir, name);
   Log("UFW", dir + "/" + name);

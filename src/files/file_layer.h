@@ -120,6 +120,7 @@ class FileLayer : public FileStore {
 
   // DOS open-file buffers, keyed by folder + "/" + name, compared in lower
   // case; one table for the process, shared by every slot and language.
+  // DOSOPEN refuses a file past kMaxDOSFileBytes with utils::kFileTooLarge.
   Error DOSOPEN(const std::string& path, const std::string& file, int64_t recordSize);
   Error DOSREAD(const std::string& path, const std::string& file, int64_t record);
   Error DOSWRITE(const std::string& path, const std::string& file, int64_t record);
@@ -164,7 +165,8 @@ class FileLayer : public FileStore {
   };
   static std::string BufferKey(const std::string& path, const std::string& file);
   Error Print(Buffer& b, std::string_view bytes);
-  Error Open(const std::string& path, const std::string& file, Buffer& out);
+  // A file past kMaxDOSFileBytes is refused when the buffer is to keep its content, else read as empty.
+  Error Open(const std::string& path, const std::string& file, Buffer& out, bool keepContent);
 
   Clock* clock_;
   std::string userFolder_;

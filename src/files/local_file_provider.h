@@ -31,6 +31,8 @@ class LocalFileProvider : public FileProvider {
   // The host path of a virtual one, or "Invalid path" when it would leave
   // the root.
   Result<std::filesystem::path> Resolve(const std::string& path, const std::string& name) const;
+  // The host folder, as host errors name it.
+  const std::filesystem::path& Root() const { return root_; }
 
  private:
   std::filesystem::path root_;

@@ -1,6 +1,7 @@
 // Virtual path helpers and checks.
 #include "files/path.h"
 
+#include "disk/name_pattern.h"
 #include "utils/text.h"
 
 namespace kestrodyn::files {
@@ -57,31 +58,10 @@ Result<std::vector<std::string>> CheckedParts(std::string_view dir, std::string_
 
 namespace {
 
-// Glob over lower-cased text; alternatives are expanded before matching.
-bool Glob(std::string_view p, std::string_view s) {
-  size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
-  while (si < s.size()) {
-    if (pi < p.size() && (p[pi] == '?' || p[pi] == s[si])) {
-      pi++;
-      si++;
-    } else if (pi < p.size() && p[pi] == '*') {
-      star = pi++;
-      mark = si;
-    } else if (star != std::string_view::npos) {
-      pi = star + 1;
-      si = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (pi < p.size() && p[pi] == '*') pi++;
-  return pi == p.size();
-}
-
 bool MatchAlternatives(std::string_view p, std::string_view s, int depth) {
   const size_t open = p.find('(');
   const size_t close = open == std::string_view::npos ? open : p.find(')', open);
-  if (close == std::string_view::npos || depth > 4) return Glob(p, s);
+  if (close == std::string_view::npos || depth > 4) return disk::GlobMatch(p, s, true);
   const std::string_view head = p.substr(0, open), tail = p.substr(close + 1);
   std::string_view alts = p.substr(open + 1, close - open - 1);
   while (true) {

@@ -10,6 +10,7 @@
 
 #include "base/clock.h"
 #include "core/hardware/apple2_io_chip.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/hardware/build_hardware.h"
 #include "core/hardware/hardware_host.h"
@@ -72,18 +73,6 @@ bool AcceptableDisk(const std::string& path) {
     start = end + 1;
   }
   return true;
-}
-
-template <typename T>
-Error Scalar(const YAML::Node& n, const char* key, T& out) {
-  const YAML::Node v = n[key];
-  if (!v || v.IsNull()) return {};
-  try {
-    out = v.as<T>();
-  } catch (const YAML::Exception&) {
-    return Error(std::string("save state: bad ") + key);
-  }
-  return {};
 }
 
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -388,6 +377,11 @@ Error FreezeState::apply(interfaces::Interpretable& top, Origin origin, bool ioO
       Diagnostic("Unpack f.VidMode = " + hardware::VideoFlagString(vid) + "\n");
       Diagnostic("f.VidMode after setting = " + hardware::VideoFlagString(chip->GetVidMode()) + "\n");
     }
+  }
+  // The text cursor is the screen's own, not a word of the image: the language goes on where it was.
+  if (OMode && !SkipRAM) {
+    apple2helpers::ResyncCursor(ent);
+    ent.SaveCPOS();
   }
   const int slot = static_cast<int>(ent.GetMemIndex() % 10);
   // A peer's snapshot must not choose what the next restart reads or writes.

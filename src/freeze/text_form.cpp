@@ -25,19 +25,6 @@ constexpr int kMaxNesting = 64;
 
 Error Shape(const char* what) { return Error(std::string("save state: bad ") + what); }
 
-template <typename T>
-Error Scalar(const YAML::Node& n, const char* key, T& out) {
-  const YAML::Node v = n[key];
-  if (!v || v.IsNull()) return {};
-  if (!v.IsScalar()) return Shape(key);
-  try {
-    out = v.as<T>();
-  } catch (const YAML::Exception&) {
-    return Shape(key);
-  }
-  return {};
-}
-
 void EmitList(YAML::Emitter& out, const types::TokenList* list, int depth);
 
 void EmitToken(YAML::Emitter& out, const types::Token* tok, int depth) {

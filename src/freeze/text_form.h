@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <yaml-cpp/yaml.h>
@@ -34,5 +35,20 @@ Result<types::TokenListPtr> ReadTokenList(const YAML::Node& n);
 Result<types::Algorithm> ReadAlgorithm(const YAML::Node& n);
 Result<std::shared_ptr<interfaces::CallStack>> ReadCallStack(const YAML::Node& n);
 Result<std::vector<uint8_t>> ReadBytes(const YAML::Node& n);
+
+// The scalar field key of a map: absent or null leaves out as it is; a value that is no T is "save state: bad " + key.
+template <typename T>
+Error Scalar(const YAML::Node& n, const char* key, T& out) {
+  const YAML::Node v = n[key];
+  if (!v || v.IsNull()) return {};
+  try {
+    if (v.IsScalar()) {
+      out = v.as<T>();
+      return {};
+    }
+  } catch (const YAML::Exception&) {
+  }
+  return Error(std::string("save state: bad ") + key);
+}
 
 }  // namespace kestrodyn::freeze

@@ -7,11 +7,13 @@
 #include <bit>
 
 #include "api/client.h"
+#include "bus/bus_clock.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
 #include "fmt/kfmt.h"
+#include "mos6502/display_bus.h"
 #include "frontend/layer_tables.h"
 #include "frontend/render_checks.h"
 #include "video/graphics_layer.h"
@@ -102,8 +104,8 @@ bool FrameCallbacks::RunChecks() {
   return true;
 }
 
-bool FrameCallbacks::FrameSignature(int fbWidth, int fbHeight, uint64_t& sig) {
-  Digest d;
+bool FrameCallbacks::FrameSignature(int fbWidth, int fbHeight, uint64_t& sig, uint64_t& scene) {
+  Digest d, pictures;
   d.Add(uint64_t(fbWidth) << 32 | uint32_t(fbHeight));
   d.Add(uint64_t(BGColor.R) | uint64_t(BGColor.G) << 8 | uint64_t(BGColor.B) << 16 | uint64_t(BGColor.A) << 24);
   d.Add(services_.LEDStates());
@@ -150,7 +152,7 @@ bool FrameCallbacks::FrameSignature(int fbWidth, int fbHeight, uint64_t& sig) {
       d.Add(uint64_t(i) + 1);
       d.Add(static_cast<const void*>(l));
       d.Add(static_cast<const void*>(l->d.Texture.get()));
-      d.Add(static_cast<uint64_t>(l->Uploads));
+      pictures.Add(static_cast<uint64_t>(l->Uploads));
       d.Add(l->BitmapPosX);
       d.Add(l->BitmapPosY);
       d.Add(l->BitmapPosZ);
@@ -159,6 +161,8 @@ bool FrameCallbacks::FrameSignature(int fbWidth, int fbHeight, uint64_t& sig) {
       d.Add(l->Controller->GetAspect());
     }
   }
+  scene = d.h;
+  d.Add(pictures.h);
   sig = d.h;
   return true;
 }
@@ -179,20 +183,39 @@ bool FrameCallbacks::OnRenderWindow(int fbWidth, int fbHeight) {
   // A frame that would draw what is shown already is not drawn: the software renderer's cost is the drawing.
   ram_.LockForVideo(true);
   const bool producer = services_.HasProducer();
-  uint64_t sig = 0;
-  const bool comparable = producer && FrameSignature(fbWidth, fbHeight, sig);
+  uint64_t sig = 0, scene = 0;
+  const bool comparable = producer && FrameSignature(fbWidth, fbHeight, sig, scene);
   ram_.LockForVideo(false);
   const bool refresh = services_.TakeRefreshNeeded();
-  if (comparable && haveSignature_ && sig == lastSignature_ && !refresh && keptInRow_ < kMaxKeptFrames) {
+  const bool likeLast = comparable && haveSignature_ && !refresh && keptInRow_ < kMaxKeptFrames;
+  if (likeLast && sig == lastSignature_) {
     ++keptInRow_;
     ++FramesKept;
     return false;
   }
+  // Only text pictures changed: the frame draws what covers them, and the window shows that alone.
+  const std::optional<FrameBox> damage = tables_.TakeTextDamage(fbWidth, fbHeight);
+  std::optional<FrameBox> region;
+  if (likeLast && scene == lastScene_ && damage && services_.CanShowRegion()) region = damage;
   keptInRow_ = 0;
   ++FramesDrawn;
   lastSignature_ = sig;
+  lastScene_ = scene;
   haveSignature_ = comparable;
+  if (region) {
+    ++RegionsDrawn;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region->X0, region->Y0, region->W(), region->H());
+  }
+  DrawFrame(fbWidth, fbHeight);
+  if (region) {
+    glDisable(GL_SCISSOR_TEST);
+    services_.ShowRegion(region->X0, region->Y0, region->W(), region->H());
+  }
+  return true;
+}
 
+void FrameCallbacks::DrawFrame(int fbWidth, int fbHeight) {
   if (vantor::PerspCamera* cam = tables_.GraphicsCamera(tables_.SelectedCamera, tables_.SelectedCameraIndex)) {
     const glm::dvec3 p = cam->GetPosition();
     light_.Position[0] = 0;
@@ -221,7 +244,7 @@ bool FrameCallbacks::OnRenderWindow(int fbWidth, int fbHeight) {
   ram_.LockForVideo(true);
   if (!services_.HasProducer()) {
     ram_.LockForVideo(false);
-    return true;
+    return;
   }
   light_.Off();
   light2_.On();
@@ -239,11 +262,20 @@ bool FrameCallbacks::OnRenderWindow(int fbWidth, int fbHeight) {
     glDisable(GL_ALPHA_TEST);
   }
   ram_.LockForVideo(false);
-  return true;
 }
 
 void FrameCallbacks::OnDestroyWindow(const std::shared_ptr<api::Client>& client) {
   if (client && client->HasTransport()) client->Done();
+}
+
+void FrameCallbacks::ConnectBus(bus::BusClock& bus, std::function<void()> synced) {
+  bus.SetSyncCallback([this, synced = std::move(synced)] { OnVideoSync(synced); });
+  mos6502::SetDisplayBus(&bus);
+}
+
+void FrameCallbacks::DisconnectBus(bus::BusClock& bus) {
+  if (mos6502::GetDisplayBus() == &bus) mos6502::SetDisplayBus(nullptr);
+  bus.SetSyncCallback(nullptr);
 }
 
 void FrameCallbacks::OnVideoSync(const std::function<void()>& synced) {

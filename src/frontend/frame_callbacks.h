@@ -3,7 +3,7 @@
 // and the goodbye to the service when the window closes.
 //
 //   FrameCallbacks f(*ram, tables, checks, light, light2, services);
-//   window create callback: f.OnCreateWindow(fbW, fbH);   bus.SetSyncCallback([&] { f.OnVideoSync(synced); });
+//   window create callback: f.OnCreateWindow(fbW, fbH);   f.ConnectBus(bus::Bus(), [&] { w.Synced(); });
 //   render callback (main thread, bus lock): f.OnRenderWindow(fbW, fbH);
 //   destroy callback: f.OnDestroyWindow(api::CONN());
 #pragma once
@@ -20,6 +20,9 @@ class MemoryMap;
 }
 namespace kestrodyn::api {
 class Client;
+}
+namespace kestrodyn::bus {
+class BusClock;
 }
 
 namespace kestrodyn::frontend {
@@ -45,6 +48,9 @@ class FrameServices {
   virtual uint64_t LEDStates() { return 0; }
   // True once after the window system asked for the window's contents; a window that cannot tell asks always.
   virtual bool TakeRefreshNeeded() { return true; }
+  // Whether a frame may redraw and show just a region of the window, and the call that says it did.
+  virtual bool CanShowRegion() { return false; }
+  virtual void ShowRegion(int /*x*/, int /*y*/, int /*w*/, int /*h*/) {}
 };
 
 struct RGBA8 {
@@ -60,12 +66,17 @@ class FrameCallbacks {
 
   void OnCreateWindow(int fbWidth, int fbHeight);
   // False when nothing the frame draws changed since the last frame drawn: nothing was drawn and the
-  // picture shown stands (at most kMaxKeptFrames frames in a row).
+  // picture shown stands (at most kMaxKeptFrames frames in a row). When only text cells changed and the window
+  // can show a region, only the region they cover is drawn and shown.
   bool OnRenderWindow(int fbWidth, int fbHeight);
   // Only a client that has a connection says goodbye; closing never opens one. The goodbye waits 500 ms.
   static void OnDestroyWindow(const std::shared_ptr<api::Client>& client);
   // synced counts the synchronisation for the frame loop.
   void OnVideoSync(const std::function<void()>& synced);
+  // The bus runs OnVideoSync and becomes the processors' display bus, so their vertical-blank syncs and clock
+  // stops reach the frame loop; DisconnectBus undoes both.
+  void ConnectBus(bus::BusClock& bus, std::function<void()> synced);
+  static void DisconnectBus(bus::BusClock& bus);
 
   void BGMonitor();
   void SpeakerMonitor();
@@ -74,13 +85,16 @@ class FrameCallbacks {
 
   RGBA8 BGColor;
   static constexpr int kMaxKeptFrames = 29;
-  // Frames drawn and frames kept, since the window was made.
-  int64_t FramesDrawn = 0, FramesKept = 0;
+  // Frames drawn (whole or a region of them), of them regions, and frames kept, since the window was made.
+  int64_t FramesDrawn = 0, RegionsDrawn = 0, FramesKept = 0;
 
  private:
-  // Brings the shown slots' text layers up to date and digests everything the frame would draw; false when a
-  // frame must be drawn whatever the digest (graphics layers shown, cameras moving, bounds changed).
-  bool FrameSignature(int fbWidth, int fbHeight, uint64_t& sig);
+  // Brings the shown slots' text layers up to date and digests everything the frame would draw (sig), and the
+  // same without the text layers' pictures (scene); false when a frame must be drawn whatever the digest
+  // (graphics layers shown, cameras moving, bounds changed).
+  bool FrameSignature(int fbWidth, int fbHeight, uint64_t& sig, uint64_t& scene);
+  // Everything a drawn frame draws, in the GL state the caller leaves (a scissor, when it set one).
+  void DrawFrame(int fbWidth, int fbHeight);
 
   memory::MemoryMap& ram_;
   LayerTables& tables_;
@@ -92,7 +106,7 @@ class FrameCallbacks {
   uint64_t lastPixelSize_ = 0;
   std::array<uint64_t, 10> lastSpeakerMode_{};
   int lastFbWidth_ = 0, lastFbHeight_ = 0;
-  uint64_t lastSignature_ = 0;
+  uint64_t lastSignature_ = 0, lastScene_ = 0;
   bool haveSignature_ = false;
   int keptInRow_ = 0;
 };

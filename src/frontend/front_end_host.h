@@ -73,10 +73,13 @@ class FrontEndHost {
   // The slot keys work while the service client is logged in, or when no service is configured.
   virtual bool SlotKeysAllowed() = 0;
 
-  // The on-screen display of a slot's interpreter: shown until hidden.
+  // The on-screen display of a slot's interpreter: shown until hidden (the key handlers hide their
+  // messages after kOSDHideNanos).
   virtual void ShowOSD(interfaces::Interpretable& ent, const std::string& text) = 0;
   virtual void ShowOSDProgress(interfaces::Interpretable& ent, const std::string& text, double fraction) = 0;
   virtual void HideOSD(interfaces::Interpretable& ent) = 0;
+
+  static constexpr int64_t kOSDHideNanos = 3'000'000'000;
 };
 
 }  // namespace kestrodyn::frontend

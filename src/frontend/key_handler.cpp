@@ -26,7 +26,6 @@ namespace kestrodyn::frontend {
 namespace {
 
 constexpr int64_t kPaddlePulseNanos = 500'000'000;
-constexpr int64_t kOSDHideNanos = 3'000'000'000;
 constexpr int32_t kCodeHelpInterrupt = 0xE078;
 constexpr int32_t kCodePaste = 0xE086;
 constexpr int32_t kCodeSnapLayers = 0xE079;
@@ -86,7 +85,7 @@ void KeyHandler::Volume(float step, const char* message) {
   if (!ent) return;
   ctx_.host.ShowOSDProgress(*ent, "VOLUME ", v);
   FrontEndHost& host = ctx_.host;
-  ctx_.timers.After(StrPrintf("osd%d", slot), kOSDHideNanos, [&host, ent] { host.HideOSD(*ent); });
+  ctx_.timers.After(StrPrintf("osd%d", slot), FrontEndHost::kOSDHideNanos, [&host, ent] { host.HideOSD(*ent); });
 }
 
 void KeyHandler::PaddlePulse(int paddle) {

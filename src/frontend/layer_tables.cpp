@@ -4,8 +4,11 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
@@ -155,6 +158,43 @@ void LayerTables::RenderTextLayers() {
   glDisable(GL_ALPHA_TEST);
 }
 
+std::optional<FrameBox> LayerTables::TakeTextDamage(int fbWidth, int fbHeight) {
+  std::optional<FrameBox> out;
+  const glm::dvec4 viewport(0, 0, fbWidth, fbHeight);
+  for (int s = 0; s < kLayerSlots; ++s) {
+    const bool shown = ramActiveState_[s] && cams_[s].text;
+    vantor::PerspCamera::Matrices m;
+    if (shown) m = cams_[s].text->View(tspace, waspect, fov, MasterLayerPos(s), 1);
+    for (int i = 0; i < kLayersPerSlot; ++i) {
+      video::TextLayer* l = hudLayers_[s][i].get();
+      if (!l) continue;
+      const accelimage::Rect d = l->TakeDamage();
+      const accelimage::Rect full = l->Bitmap.Bounds();
+      if (!shown || !visiblestatetext_[s][i] || d.Empty() || full.Empty()) continue;
+      // The picture's plane: its top row up, centred on the layer's position.
+      for (const int px : {d.X0, d.X1})
+        for (const int py : {d.Y0, d.Y1}) {
+          const double u = double(px - full.X0) / full.Dx(), v = double(py - full.Y0) / full.Dy();
+          const glm::dvec3 world(l->BitmapPosX + (u - 0.5) * l->glWidth, l->BitmapPosY + (0.5 - v) * l->glHeight,
+                                 l->BitmapPosZ);
+          const glm::dvec3 w = glm::project(world, m.Modelview, m.Projection, viewport);
+          if (!std::isfinite(w.x) || !std::isfinite(w.y)) return FrameBox{0, 0, fbWidth, fbHeight};
+          const FrameBox p{static_cast<int>(std::floor(w.x)), static_cast<int>(std::floor(w.y)),
+                           static_cast<int>(std::ceil(w.x)), static_cast<int>(std::ceil(w.y))};
+          out = out ? FrameBox{std::min(out->X0, p.X0), std::min(out->Y0, p.Y0), std::max(out->X1, p.X1),
+                               std::max(out->Y1, p.Y1)}
+                    : p;
+        }
+    }
+  }
+  if (!out) return out;
+  // A pixel more on each side for the rounding of the draw.
+  constexpr int kMargin = 2;
+  out = FrameBox{std::clamp(out->X0 - kMargin, 0, fbWidth), std::clamp(out->Y0 - kMargin, 0, fbHeight),
+                 std::clamp(out->X1 + kMargin, 0, fbWidth), std::clamp(out->Y1 + kMargin, 0, fbHeight)};
+  return out;
+}
+
 void LayerTables::ForceTint(int slot) {
   int t = static_cast<int>(ram_.IntGetVideoTint(slot)) + 1;
   if (t >= 4) t = 0;
@@ -258,6 +298,11 @@ void LayerTables::SetSlotAspect(int slot, double aspect) {
 void LayerTables::CheckHUDCamera() {
   for (int s = 0; s < kLayerSlots; ++s)
     if (cams_[s].text) vantor::RunCameraCommands(ram_, s, *cams_[s].text);
+}
+
+void LayerTables::CheckGFXCamera() {
+  for (int s = 0; s < kLayerSlots; ++s)
+    if (vantor::PerspCamera* cam = GraphicsCamera(s, SelectedCameraIndex)) vantor::ConsumeCameraMailbox(ram_, s, *cam);
 }
 
 double LayerTables::VFOVFromHFOV(double h, double width, double height) {

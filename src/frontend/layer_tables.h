@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,13 @@ class LayerProducerView {
   virtual std::string DeepestDialect(int slot) = 0;
 };
 
+// A rectangle of the framebuffer in pixels, origin bottom left, ends exclusive.
+struct FrameBox {
+  int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+  int W() const { return X1 - X0; }
+  int H() const { return Y1 - Y0; }
+};
+
 class LayerTables {
  public:
   LayerTables(memory::MemoryMap& ram, LayerProducerView* producer);
@@ -61,6 +69,9 @@ class LayerTables {
   void UpdateTextLayers();
   void UpdateGraphicsLayers();
   void RenderTextLayers();
+  // Where the text pictures uploaded since the last call show on a framebuffer of that size, as the next draw
+  // places them; none when nothing shown was uploaded. Every layer's damage is taken, shown or not.
+  std::optional<FrameBox> TakeTextDamage(int fbWidth, int fbHeight);
   void RenderGraphicsLayers();
   // tintCheck is the tint check, run after a re-created layer forced the slot's tint to be re-applied.
   void CheckLayersForDirtyAllocs(const std::function<void()>& tintCheck);
@@ -70,7 +81,8 @@ class LayerTables {
   void InitCameras(int fbWidth, int fbHeight);
   void SetSlotAspect(int slot, double aspect);
   void CheckHUDCamera();
-  void CheckGFXCamera() {}
+  // Each slot's camera mailbox request (orbit, reset) on the slot's graphics camera of the selected index.
+  void CheckGFXCamera();
   void CalcPlayfield(int fbWidth, int fbHeight);
   int GetSelectedCameraIndex(int slot);
   static double VFOVFromHFOV(double h, double width, double height);

@@ -28,9 +28,7 @@ namespace kestrodyn::frontend {
 
 namespace {
 
-constexpr int64_t kOSDHideNanos = 3'000'000'000;
-
-const std::u32string kDigits = U"0123456789";
+const std::u32string kDigitChars = U"0123456789";
 
 constexpr std::array<const char*, 4> kTintNames = {"Full Colour", "Black and White", "Green", "Amber"};
 constexpr std::array<const char*, 6> kVideoNames = {"Color Dot Mode", "Color Voxels", "Color Raster",
@@ -59,8 +57,8 @@ std::string DiskName(const std::string& volume) {
 }
 
 const std::array<MetaTrigger, 13> kTriggers = {{
-    {0xE076, kDigits, 3},
-    {0xE072, kDigits, 3},
+    {0xE076, kDigitChars, 3},
+    {0xE072, kDigitChars, 3},
     {0xE083, U"12345678", 2},
     {0xE07C, U"12345678", 2},
     {0xE074, U"123456789", 2},
@@ -166,7 +164,7 @@ void MetaMode::Show(const std::string& text) {
   if (!ent) return;
   ctx_.host.ShowOSD(*ent, text);
   FrontEndHost& host = ctx_.host;
-  ctx_.timers.After(StrPrintf("osd%d", slot), kOSDHideNanos, [&host, ent] { host.HideOSD(*ent); });
+  ctx_.timers.After(StrPrintf("osd%d", slot), FrontEndHost::kOSDHideNanos, [&host, ent] { host.HideOSD(*ent); });
 }
 
 void MetaMode::Run(int32_t trigger, int n, const std::string& arg) {

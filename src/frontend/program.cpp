@@ -24,12 +24,15 @@
 #include "clientperipherals/speaker_glue.h"
 #include "core/back_end_share_control.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/clipboard.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/memory_map.h"
+#include "core/memory/share_service.h"
 #include "core/producer.h"
 #include "core/settings/settings.h"
 #include "core/types/text_buffer.h"
+#include "fastserv/server.h"
 #include "files/file_layer.h"
 #include "fmt/kfmt.h"
 #include "frontend/boot_screen.h"
@@ -49,6 +52,7 @@
 #include "frontend/screenshot.h"
 #include "frontend/startup_task.h"
 #include "frontend/timer_service.h"
+#include "linkweave/client/line_socket.h"
 #include "sonterra/mixer.h"
 #include "utils/files.h"
 #include "vantor/controller.h"
@@ -210,6 +214,10 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   void DrawLEDs(float x, float y) override { boot_.DrawLEDs(x, y); }
   uint64_t LEDStates() override { return boot_.LEDStates(); }
   bool TakeRefreshNeeded() override { return !w_ || w_->TakeRefreshNeeded(); }
+  bool CanShowRegion() override { return w_ && w_->CanShowRegion(); }
+  void ShowRegion(int x, int y, int w, int h) override {
+    if (w_) w_->ShowRegion(x, y, w, h);
+  }
 
   // LayerProducerView.
   types::LayerPosMod MasterLayerPos(int slot) override {
@@ -302,7 +310,7 @@ void Program::Install() {
     frame_.OnCreateWindow(fw, fh);
     boot_.InitLED(ram_, tables_);
     w.Controllers = vantor::EnumerateControllers();
-    bus::Bus().SetSyncCallback([this] { frame_.OnVideoSync([this] { w_->Synced(); }); });
+    frame_.ConnectBus(bus::Bus(), [this] { w_->Synced(); });
     frames_.store(0, std::memory_order_relaxed);
   };
   w_->OnDestroy = [](vantor::Window&) { FrameCallbacks::OnDestroyWindow(api::CONN()); };
@@ -353,17 +361,23 @@ int Program::Run() {
   shots_ = std::make_unique<Screenshots>(*fb_, SystemClock());
   ctx_.screenshots = shots_.get();
   Install();
+  // The slots' line editors, monitor and LOAD read the clipboard through the same reader as the paste key.
+  apple2helpers::SetClipboardReader([this] { return clipboard_.Read(); });
   w_->Run();
   kfmt::Println("GFX loop has exited Run()");
 
-  // In order, each bounded: the start-up task, the timers, the sound and its poller, the bus, the back end.
+  // In order, each bounded: the start-up task, the shares, the timers, the sound and its poller, the bus, the
+  // back end. A share's last users leave through the producer's controls, so it goes while the producer runs.
   startup.request_stop();
   if (startup.joinable()) startup.join();
+  for (int slot = 0; slot < memory::kSlots; ++slot)
+    if (memory::ShareService* share = ram_.SlotShare(slot)) share->Stop();
   timers_.Stop();
   clientperipherals::audioStop();
+  FrameCallbacks::DisconnectBus(bus::Bus());
   bus::Bus().StopClock();
-  bus::Bus().SetSyncCallback(nullptr);
   if (!backEnd_.Stop(kBackEndStop)) EndNow("The back end");
+  apple2helpers::SetClipboardReader(nullptr);
   return 0;
 }
 
@@ -403,6 +417,13 @@ int RunProgram(const std::vector<std::string>& args) {
 
   CatchQuitSignals();
   auto ram = memory::NewMemoryMap();
+  // A shared slot listens on this machine only: another machine reaches it through a tunnel (see the README).
+  ram->SetShareServerFactory([](const std::string& service) -> std::unique_ptr<memory::ShareServer> {
+    std::string host;
+    int port = -1;
+    lwclient::SplitService(service, host, port);
+    return fastserv::NewServer("127.0.0.1:" + std::to_string(port));
+  });
   settings::Args.Set(args);
   // A window or GL context that cannot be made ends start-up with its reason.
   try {

@@ -25,11 +25,17 @@ void MemoryInit(const CommandLineOptions& o, memory::MemoryMap& ram, StartupHook
 void RunStartup(const CommandLineOptions& o, memory::MemoryMap& ram, StartupHooks& hooks, Clock& clock,
                 std::stop_token stop) {
   kfmt::Println("waiting for window");
-  while (hooks.FrameCount() < kStartupFrames) {
+  constexpr auto kPoll = 50ms;
+  while (hooks.FrameCount() < 1) {
     if (stop.stop_requested()) return;
-    clock.Sleep(100ms);
+    clock.Sleep(kPoll);
   }
   kfmt::Println("got window");
+  const int64_t shown = clock.NowNanos();
+  while (clock.NowNanos() - shown < std::chrono::nanoseconds(kSplashTime).count()) {
+    if (stop.stop_requested()) return;
+    clock.Sleep(kPoll);
+  }
   ConnectService(o, [&](const std::string& host) { return hooks.NetworkInit(host); },
                  [&] { hooks.ClearSystemMode(); });
   MemoryInit(o, ram, hooks);

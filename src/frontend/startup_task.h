@@ -1,10 +1,11 @@
-// The start-up task: once the window has drawn its first frames, connects to the service (when one is
+// The start-up task: once the window has shown the splash for a while, connects to the service (when one is
 // named), resets the slots, starts the back end, gives slot 0 the keyboard, shares the slots asked for and
 // starts the sound.
 //
 //   std::jthread t([&](std::stop_token st) { RunStartup(options, *ram, hooks, SystemClock(), st); });
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stop_token>
@@ -22,7 +23,9 @@ namespace kestrodyn::frontend {
 
 struct CommandLineOptions;
 
-inline constexpr int64_t kStartupFrames = 20;
+// How long the splash shows after the window's first frame, at any frame rate. Keys typed meanwhile wait in the
+// key buffers.
+inline constexpr std::chrono::milliseconds kSplashTime{1000};
 
 class StartupHooks {
  public:

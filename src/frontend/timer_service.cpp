@@ -1,6 +1,7 @@
-// The timer task: a 10 ms turn that runs what is due.
+// The timer task: it runs what is due and sleeps until the next action is, or a new one comes.
 #include "frontend/timer_service.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -20,7 +21,7 @@ TimerService::TimerService(Clock& clock, bool task) : clock_(clock) {
       } catch (...) {
         // Tick reports what its actions throw; anything else must not end the process.
       }
-      clock_.Sleep(std::chrono::milliseconds(10));
+      wake_.Sleep(clock_, UntilNext());
     }
   });
 }
@@ -31,6 +32,17 @@ void TimerService::After(const std::string& name, int64_t delayNanos, std::funct
   std::lock_guard lock(mutex_);
   if (stopped_ || !action) return;
   pending_[name] = Entry{.at = clock_.NowNanos() + delayNanos, .action = std::move(action)};
+  wake_.Notify();
+}
+
+std::chrono::nanoseconds TimerService::UntilNext() {
+  // Bounded, so a stop is seen within it whatever wakes the task.
+  constexpr std::chrono::nanoseconds kLongest = std::chrono::seconds(1);
+  std::lock_guard lock(mutex_);
+  const int64_t now = clock_.NowNanos();
+  std::chrono::nanoseconds d = kLongest;
+  for (const auto& [name, e] : pending_) d = std::min(d, std::chrono::nanoseconds(std::max<int64_t>(e.at - now, 0)));
+  return d;
 }
 
 void TimerService::Tick() {
@@ -66,6 +78,7 @@ void TimerService::Stop() {
   }
   if (task_.joinable()) {
     task_.request_stop();
+    wake_.Notify();
     task_.join();
   }
 }

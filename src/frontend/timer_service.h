@@ -9,12 +9,15 @@
 // Tests make it without a task and call Tick after moving their clock.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "base/wakeup.h"
 
 namespace kestrodyn {
 class Clock;
@@ -44,7 +47,11 @@ class TimerService {
   };
   Clock& clock_;
   std::mutex mutex_;
+  // How long the task may sleep before an action is due.
+  std::chrono::nanoseconds UntilNext();
+
   std::map<std::string, Entry> pending_;
+  Wakeup wake_;
   bool stopped_ = false;
   std::jthread task_;
 };

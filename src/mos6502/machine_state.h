@@ -43,11 +43,12 @@ inline bool GetCPUBreak(const SlotView& v) { return memory::Load(v.cells[memory:
 inline void ClearCPUBreak(memory::MemoryMap& mm, int slot) { mm.IntSetCPUBreak(slot, false); }
 inline bool LayerStateOn(memory::MemoryMap& mm, int slot) { return mm.IntGetLayerState(slot) != 0; }
 // Tested before every instruction: the common case, no key waiting in the
-// buffer the slot's input reaches, is answered from the count word alone.
+// buffer the slot's input reaches, is answered from the ring's two counters alone.
 inline bool HasSpecialBreak(const SlotView& v) {
   int target = v.mm.GetKeyIndex(v.slot);
   if (target < 0) target = v.slot;
-  if (static_cast<unsigned>(target) >= memory::kSlots || CellWord(v.mm, target, memory::cell::KeyCount) == 0)
+  if (static_cast<unsigned>(target) >= memory::kSlots ||
+      CellWord(v.mm, target, memory::cell::KeyTail) == CellWord(v.mm, target, memory::cell::KeyHead))
     return false;
   return v.mm.KeyBufferHasSpecialBreak(v.slot);
 }

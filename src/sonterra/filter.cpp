@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kestrodyn::sonterra {
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 float Clamp1(float v) {
   if (std::isnan(v)) return 0.0f;
@@ -30,7 +29,7 @@ bool LowPassFilter::Remember(float in) {
 
 float LowPassFilter::Apply(float in) {
   if (!Remember(in)) return in;
-  const float rc = 1.0f / (CutOff * 2.0f * kPi);
+  const float rc = 1.0f / (CutOff * 2.0f * std::numbers::pi_v<float>);
   const float dt = 1.0f / SampleRate;
   const float alpha = dt / (rc + dt);
   const float* x = Window();
@@ -41,7 +40,7 @@ float LowPassFilter::Apply(float in) {
 
 float HighPassFilter::Apply(float in) {
   if (!Remember(in)) return in;
-  const float rc = 1.0f / (CutOff * 2.0f * kPi);
+  const float rc = 1.0f / (CutOff * 2.0f * std::numbers::pi_v<float>);
   const float dt = 1.0f / SampleRate;
   // A cut-off of 0 makes rc infinite: the stage then passes differences whole.
   const float alpha = std::isinf(rc) ? 1.0f : rc / (rc + dt);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "sonterra/voice.h"
 #include "utils/number.h"
@@ -12,8 +13,6 @@
 namespace kestrodyn::sonterra {
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -115,7 +114,7 @@ void Instrument::Apply(Voice& v) const {
     o.SetWaveform(SINE);
     o.SetFrequencyMultiplier(1);
     o.SetPhaseShift(0);
-    o.SetPulseWidth(kPi);
+    o.SetPulseWidth(std::numbers::pi);
     for (const auto& [key, value] : params[static_cast<size_t>(s)]) {
       if (key == "WAVE") {
         o.SetWaveform(AsWAVEFORM(value));

@@ -1,6 +1,7 @@
 #include "sonterra/oscillator.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "base/panic.h"
 
@@ -8,8 +9,6 @@ namespace kestrodyn::sonterra {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr float kNoValue = 999.0f;
 
 }  // namespace
@@ -53,7 +52,7 @@ void Oscillator::SetSampleRate(int sr) {
 }
 
 int64_t Oscillator::GetPulseWidth() const {
-  return static_cast<int64_t>(std::floor(PulseWidth.Get() / (2 * kPi) * 0.5 * 255));
+  return static_cast<int64_t>(std::floor(PulseWidth.Get() / (2 * std::numbers::pi) * 0.5 * 255));
 }
 
 int64_t Oscillator::GetSamplesForDuration(double seconds) const {
@@ -97,8 +96,8 @@ float Oscillator::GetAmplitude() {
   if (n >= cycle) n = 0;
   sampleNum = n;
   if (!Enabled) return 0.0f;
-  double p = (cycle > 0 ? static_cast<double>(n) / static_cast<double>(cycle) * 2 * kPi : 0.0) + phase.Get();
-  if (p > kTwoPi) p -= kTwoPi;
+  double p = (cycle > 0 ? static_cast<double>(n) / static_cast<double>(cycle) * 2 * std::numbers::pi : 0.0) + phase.Get();
+  if (p > (2 * std::numbers::pi)) p -= (2 * std::numbers::pi);
   const WAVEFORM wf = waveform;
   float v = static_cast<float>(Value(wf, p));
   // 999 stands for "no value"; a custom block's 999 is a sample like any other,

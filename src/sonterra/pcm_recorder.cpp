@@ -61,7 +61,7 @@ bool PcmRecorder::Drain() {
       kfmt::RPrintf("pcm-out: write failed (%s); recording stopped\n", why);
       return false;
     }
-    kfmt::RPrintf("%d/%d samples\n", w, n);
+    kfmt::Printf("%d/%d samples\n", w, n);
     tail_.store(tail + static_cast<size_t>(w), std::memory_order_release);
   }
   return false;

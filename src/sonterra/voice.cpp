@@ -1,6 +1,7 @@
 #include "sonterra/voice.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "base/panic.h"
 #include "sonterra/instrument.h"
@@ -11,7 +12,6 @@ namespace kestrodyn::sonterra {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr int64_t kLengthFactor[10] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
 
 // Samples per 32nd note at a tempo in quarter notes per minute; 0 for a tempo
@@ -307,7 +307,7 @@ float Voice::GetAmplitude() {
   float level = 0.0f;
   LFO* lfo = lfo_.get();
   for (auto& o : osc_) {
-    if (lfo != nullptr && lfo->ControlsPhase()) o->SetPhase(lfo->GetVariance() * kTwoPi);
+    if (lfo != nullptr && lfo->ControlsPhase()) o->SetPhase(lfo->GetVariance() * (2 * std::numbers::pi));
     level += o->GetAmplitude();
   }
   for (auto& f : *filt_) level = f->Apply(level);

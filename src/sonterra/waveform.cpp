@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "sonterra/oscillator.h"
 #include "utils/sine.h"
@@ -10,18 +11,17 @@ namespace kestrodyn::sonterra {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kTwoOverPi = 0.6366197723675814;
 
 // -(2/pi) atan(1 / tan(z/2)), a ramp from -1 at 0 to +1 at 2 pi, repeating:
 // the same values without two transcendental calls per sample.
 double Saw(double z) {
-  if (!(z >= 0 && z <= 2 * kPi)) {
+  if (!(z >= 0 && z <= 2 * std::numbers::pi)) {
     if (!std::isfinite(z)) return std::nan("");
-    z = std::fmod(z, 2 * kPi);
-    if (z < 0) z += 2 * kPi;
+    z = std::fmod(z, 2 * std::numbers::pi);
+    if (z < 0) z += 2 * std::numbers::pi;
   }
-  return z / kPi - 1;
+  return z / std::numbers::pi - 1;
 }
 
 // The whole-degree sine of utils::Sin and the triangle made from it, as
@@ -61,7 +61,7 @@ double WaveformSINE::ValueForInputSignal(double z) { return TableSin(z); }
 
 double WaveformSAWTOOTH::ValueForInputSignal(double z) { return Saw(z); }
 
-double WaveformSQUARE::ValueForInputSignal(double z) { return z < kPi ? 1.0 : -1.0; }
+double WaveformSQUARE::ValueForInputSignal(double z) { return z < std::numbers::pi ? 1.0 : -1.0; }
 double WaveformSQUARE::GetPulseWidth() const { return osc_->GetPulseWidthRadians(); }
 
 double WaveformPULSE::ValueForInputSignal(double z) { return z < osc_->GetPulseWidthRadians() ? 1.0 : -1.0; }

@@ -35,7 +35,7 @@ Generator& TheGenerator() {
   return generator;
 }
 
-[[maybe_unused]] Generator& startup = TheGenerator();
+[[maybe_unused]] Generator& generatorAtStartup = TheGenerator();
 
 }  // namespace
 

@@ -22,7 +22,7 @@ const std::array<double, 360>& Table() {
   return table;
 }
 
-[[maybe_unused]] const std::array<double, 360>& startup = Table();
+[[maybe_unused]] const std::array<double, 360>& tableAtStartup = Table();
 
 }  // namespace
 

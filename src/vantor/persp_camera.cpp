@@ -79,6 +79,11 @@ PerspCamera::Matrices PerspCamera::Step(const CRect& cr, double waspect, double 
     SetViewDir(glm::normalize(DollyTarget.front()));
     DollyTarget.pop_front();
   }
+  return View(cr, waspect, fov, pos, mult);
+}
+
+PerspCamera::Matrices PerspCamera::View(const CRect& cr, double waspect, double fov, const types::LayerPosMod& pos,
+                                        double mult) const {
   Matrices m;
   m.Projection = Perspective(fov, waspect, GetNear(), GetFar());
   if (pos.XPercent != 0 || pos.YPercent != 0) {

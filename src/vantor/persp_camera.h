@@ -57,6 +57,8 @@ class PerspCamera : public types::PerspCameraData {
                    double mult);
   // Apply without GL: the queue step and the matrices it would load.
   Matrices Step(const CRect& cr, double waspect, double fov, const types::LayerPosMod& pos, double mult);
+  // The matrices Apply would load, with the queues as they stand.
+  Matrices View(const CRect& cr, double waspect, double fov, const types::LayerPosMod& pos, double mult) const;
   PRect WindowRect(const PRect* master, const types::LayerPosMod& pos);
   Result<glm::vec3> ScreenPosToWorldPos(const glm::vec3& win, double waspect, double fov, int initialX, int initialY,
                                         int width, int height) const;

@@ -84,6 +84,7 @@ std::unique_ptr<Window> NewWindow(std::shared_ptr<WindowProperties> p, WindowEnv
     glfwTerminate();
     throw Panic("Vantor GL init failed: no OpenGL version");
   }
+  w->regionCopy_ = RegionCopy::ForCurrentContext();
   w->Controllers = EnumerateControllers();
   if (p->CursorHidden) glfwSetInputMode(w->window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
   return w;
@@ -153,11 +154,16 @@ void Window::Render() {
   glClearColor(0, 0, 0, 1);
   glClearDepth(32);
   keepFrame_ = false;
+  region_.set = false;
   if (OnRender) {
     OnRender(*this);
     ++FrameCount;
   }
-  if (!keepFrame_) glfwSwapBuffers(window);
+  if (keepFrame_) return;
+  if (region_.set && regionCopy_.Available())
+    regionCopy_.Copy(region_.x, region_.y, region_.w, region_.h);
+  else
+    glfwSwapBuffers(window);
 }
 
 void Window::Close() {

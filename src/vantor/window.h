@@ -25,6 +25,7 @@
 #include "vantor/frame_pacer.h"
 #include "vantor/key_translation_map.h"
 #include "vantor/mouse_dpad.h"
+#include "vantor/region_copy.h"
 
 struct GLFWwindow;
 
@@ -82,6 +83,11 @@ class Window {
   void SwapBuffers() {}
   // Called from the render callback: the picture shown already is this frame's, so it is not swapped.
   void KeepFrame() { keepFrame_ = true; }
+  // Whether a frame can show just a region of its picture (the window system copies it from the back buffer).
+  bool CanShowRegion() const { return regionCopy_.Available(); }
+  // Called from the render callback: the frame redrew only this rectangle of the framebuffer (pixels, origin
+  // bottom left), and only it is shown; everything else shown stands. Without CanShowRegion the frame is swapped.
+  void ShowRegion(int x, int y, int w, int h) { region_ = {x, y, w, h, true}; }
   // True once after the window system asked for the contents again (exposed, resized).
   bool TakeRefreshNeeded() { return std::exchange(refreshNeeded_, false); }
   GLFWwindow* GetGLFWWindow() const { return window; }
@@ -136,6 +142,11 @@ class Window {
   bool keysMuted_ = false;
   bool closed_ = false;
   bool keepFrame_ = false;
+  struct Region {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool set = false;
+  } region_;
+  RegionCopy regionCopy_;
   bool refreshNeeded_ = true;
   FrameVotes votes_;
 };

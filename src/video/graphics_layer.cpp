@@ -24,7 +24,6 @@ namespace kestrodyn::video {
 namespace {
 
 constexpr int kGfxCameraOffset = 0xFA0F9;
-constexpr accelimage::Color kClear{0, 0, 0, 0};
 constexpr const char* fontpixel = "images/pixel-glow-crop-sl.png";
 
 bool IsBitmapFormat(int f) { return f == 2 || f == 3 || f == 5 || f == 6 || f == 8; }
@@ -150,7 +149,7 @@ void GraphicsLayer::SetSubFormat(types::LayerSubFormat lsf, bool force) {
     NumTextures = n;
     for (int i = 0; i < n; i++) {
       Decal dc;
-      dc.Texture = vantor::NewTextureBlank(SW + 2, SH, kClear);
+      dc.Texture = vantor::NewTextureBlank(SW + 2, SH, accelimage::kClear);
       dc.Width = SW;
       dc.Height = SH;
       dc.Depth = 1;
@@ -287,11 +286,11 @@ void GraphicsLayer::PlotPixel(int x, int y, int c) {
   const accelimage::Rect erase = hires && oc >= 4 ? box.Add({2, 0}) : box;
   if (sf == 11) {
     if ((c == 0 && oc != 0) || (blackFour && c == 4 && oc != 4)) {
-      accelimage::FillRGBA(BitmapLayers[0], erase, kClear);
+      accelimage::FillRGBA(BitmapLayers[0], erase, accelimage::kClear);
       BitmapDirty[0] = true;
     }
   } else if (old != 0) {
-    accelimage::FillRGBA(BitmapLayers[static_cast<size_t>(old)], erase, kClear);
+    accelimage::FillRGBA(BitmapLayers[static_cast<size_t>(old)], erase, accelimage::kClear);
     BitmapDirty[static_cast<size_t>(old)] = true;
   }
   if (c == 0 || (blackFour && c == 4)) return;
@@ -304,7 +303,7 @@ void GraphicsLayer::PlotPixel(int x, int y, int c) {
 
 void GraphicsLayer::PlotScanLine(int y, int) {
   if (NumTextures == 0 || y < 0 || y >= Height) return;
-  accelimage::FillRGBA(BitmapLayers[0], GetScanLineBox(0, y), kClear);
+  accelimage::FillRGBA(BitmapLayers[0], GetScanLineBox(0, y), accelimage::kClear);
 }
 
 void GraphicsLayer::FetchWords() {

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kTextCameraOffset = 0xFA0D1;
 constexpr int kSizeUnits[4] = {1, 2, 4, 8};
-constexpr accelimage::Color kClear{0, 0, 0, 0};
 
 // Stretched glyphs of unequal width and height, by code | W << 16 | H << 20; kept for the process.
 std::map<int64_t, accelimage::RGBAImage> fontcache_n, fontcache_i;
@@ -64,6 +63,8 @@ int PokeToAscii(uint64_t word, bool usealt) {
   return a | v;
 }
 
+bool TextLayer::Flashing(uint64_t word) const { return !UseAltSet && (word & 0x1C0) == 0x40; }
+
 DecodedChar TextLayer::DecodePackedCharLegacy(uint64_t word) const {
   DecodedChar d;
   d.Character = PokeToAscii(word, UseAltSet);
@@ -106,7 +107,7 @@ Result<std::unique_ptr<TextLayer>> NewTextLayer(int width, int height, float glW
   const int slot = SlotOf(data);
   t->Controller = std::make_unique<types::PerspCameraData>(CameraBlock(data.GetMM(), slot, kTextCameraOffset));
   t->CalcDims();
-  t->ScreenTex = vantor::NewTextureBlank(SW, SH, kClear);
+  t->ScreenTex = vantor::NewTextureBlank(SW, SH, accelimage::kClear);
   t->IM = std::make_unique<types::InlineImageManager>(spec->Index, spec->Mm);
   t->d.Texture = t->ScreenTex;
   t->d.Width = SW;
@@ -126,6 +127,10 @@ void TextLayer::Upload() {
   const accelimage::Rect full = Bitmap.Bounds();
   const accelimage::Rect r{std::max(dirty_.X0, full.X0), std::max(dirty_.Y0, full.Y0), std::min(dirty_.X1, full.X1),
                            std::min(dirty_.Y1, full.Y1)};
+  const accelimage::Rect sent = r.Empty() ? full : r;
+  damage_ = damage_.Empty() ? sent
+                            : accelimage::Rect{std::min(damage_.X0, sent.X0), std::min(damage_.Y0, sent.Y0),
+                                               std::max(damage_.X1, sent.X1), std::max(damage_.Y1, sent.Y1)};
   if (r.X0 >= r.X1 || r.Y0 >= r.Y1 || (r.Dx() == full.Dx() && r.Dy() == full.Dy())) {
     ScreenTex->SetSourceSame(Bitmap);
   } else {
@@ -137,12 +142,20 @@ void TextLayer::Upload() {
   }
   dirty_ = {};
   Uploads++;
-  Blank = true;
-  for (size_t i = 3; i < Bitmap.Pix.size(); i += 4)
-    if (Bitmap.Pix[i] != 0) {
-      Blank = false;
-      break;
-    }
+  const int rows = full.Dy(), rowBytes = full.Dx() * 4;
+  if (static_cast<int>(opaqueRows_.size()) != rows) {
+    opaqueRows_.assign(static_cast<size_t>(rows), 0);
+    opaqueCount_ = 0;
+  }
+  for (int y = std::max(sent.Y0, full.Y0); y < std::min(sent.Y1, full.Y1); ++y) {
+    const uint8_t* p = Bitmap.Pix.data() + Bitmap.PixOffset(full.X0, y);
+    uint8_t opaque = 0;
+    for (int i = 3; i < rowBytes && !opaque; i += 4) opaque = p[i] != 0;
+    uint8_t& row = opaqueRows_[static_cast<size_t>(y - full.Y0)];
+    opaqueCount_ += opaque - row;
+    row = opaque;
+  }
+  Blank = opaqueCount_ == 0;
 }
 
 void TextLayer::CalcDims() {
@@ -151,7 +164,7 @@ void TextLayer::CalcDims() {
   d.Mesh = GetPlaneAsTrianglesInv(glWidth, glHeight);
 }
 
-void TextLayer::Fetch() { framedata = Buffer.ReadSlice(0, kTextBlockWords); }
+void TextLayer::Fetch() { Buffer.ReadSliceInto(0, kTextBlockWords, framedata); }
 
 void TextLayer::UpdateCursor(int x, int y) {
   CX = x;
@@ -245,20 +258,22 @@ void TextLayer::MakeUpdates() {
         continue;
       const uint64_t ov = PreviousBuffer[i], nv = framedata[i];
       PreviousBuffer[i] = nv;
+      const bool inside = bounds.Contains(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+      const bool isCursor = x == CX && y == CY, wasCursor = x == LastCX && y == LastCY;
+      const bool cursorRedraw = (isCursor || wasCursor) && cursorLook;
+      const bool selected =
+          inside && SelActive && InSelection(sel, static_cast<uint16_t>(y), static_cast<uint16_t>(x));
+      if (inside && SelActive && !sel.Equals(LastSelBounds)) boundsChanged = true;
+      // Most cells of most passes stand as they were: they are not decoded at all.
+      if (!(forceAll || boundsChanged || nv != ov || cursorRedraw || selected || Flashing(nv) ||
+            (inside && PointIsInline(x, y))))
+        continue;
       DecodedChar c = DecodePackedCharLegacy(nv);
       if (fixed) {
         c.Width = static_cast<float>(xstep), c.Height = static_cast<float>(ystep);
         c.Foreground = 15, c.Background = 0, c.Shade = 0;
       }
-      if (bounds.Contains(static_cast<uint16_t>(x), static_cast<uint16_t>(y))) {
-        const bool isCursor = x == CX && y == CY, wasCursor = x == LastCX && y == LastCY;
-        const bool cursorRedraw = (isCursor || wasCursor) && cursorLook;
-        const bool selected = SelActive && InSelection(sel, static_cast<uint16_t>(y), static_cast<uint16_t>(x));
-        if (SelActive && !sel.Equals(LastSelBounds)) boundsChanged = true;
-        const bool inl = PointIsInline(x, y);
-        if (!(inl || selected || forceAll || boundsChanged || c.Attribute == types::AttrFlashing || cursorRedraw ||
-              nv != ov))
-          continue;
+      if (inside) {
         if (nv == types::cmSpace || nv == types::cmFilled) {
           if (nv == types::cmFilled && !forceAll) continue;
           c = DecodedChar{.Character = 32, .Attribute = types::AttrNormal, .Foreground = 15, .Background = 0,
@@ -303,7 +318,7 @@ void TextLayer::PlotBM(int32_t ch, uint64_t fg, uint64_t bg, uint64_t shade, typ
   if (attr == types::AttrInverse || (attr == types::AttrFlashing && FlashOn)) std::swap(fg, bg);
   const accelimage::RGBAImage* gN = font_->Glyph(false, W, ch);
   const accelimage::RGBAImage* gI = font_->Glyph(true, W, ch);
-  accelimage::FillRGBA(Bitmap, rect, kClear);
+  accelimage::FillRGBA(Bitmap, rect, accelimage::kClear);
   BitmapUpdate = true;
   if (dirty_.X0 >= dirty_.X1 || dirty_.Y0 >= dirty_.Y1)
     dirty_ = rect;

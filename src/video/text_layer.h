@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accelimage/rgba_image.h"
@@ -88,6 +89,8 @@ class TextLayer : public BaseLayer {
   bool CursorChanged();
   bool FlashChanged();
   DecodedChar DecodePackedCharLegacy(uint64_t word) const;
+  // The word shows flashing (what DecodePackedCharLegacy's attribute says, without the rest).
+  bool Flashing(uint64_t word) const;
   void PlotBM(int32_t ch, uint64_t fg, uint64_t bg, uint64_t shade, types::VideoAttribute attr, float w, float h,
               int x, int y);
 
@@ -137,6 +140,8 @@ class TextLayer : public BaseLayer {
 
   // Counts of bitmap uploads and of units drawn, for tests and benchmarks.
   int64_t Uploads = 0;
+  // The part of the picture uploaded since the last take (bitmap pixels, top row 0); empty when nothing was.
+  accelimage::Rect TakeDamage() { return std::exchange(damage_, accelimage::Rect{}); }
   // The picture uploaded last has no pixel with any opacity.
   bool Blank = false;
   int64_t UnitsDrawn = 0;
@@ -152,6 +157,10 @@ class TextLayer : public BaseLayer {
   const font::DecalFont* font_ = nullptr;
   // The part of Bitmap drawn since the last upload (empty: all of it goes), and its copy for the upload.
   accelimage::Rect dirty_{};
+  accelimage::Rect damage_{};
+  // Per row of Bitmap, whether it has an opaque pixel, and how many rows have: kept over the rows uploaded.
+  std::vector<uint8_t> opaqueRows_;
+  int opaqueCount_ = 0;
   accelimage::RGBAImage part_;
 };
 

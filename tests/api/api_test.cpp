@@ -148,6 +148,25 @@ TEST(ApiClient, OneRequestInFlightAndPushedFramesGoToHandlers) {
   EXPECT_EQ(std::get<1>(c.AppDatabaseQuery("DQE", 7, "x", "select 1")).Text(), "Invalid DB handle");
 }
 
+// Replies nested past the bound are refused, also a row the service pushes unasked onto the receiving task.
+TEST(ApiClient, DeeplyNestedRepliesAreRefused) {
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  FakeService svc([&](const LinkWeaveBundle& b) {
+    if (b.ID == "DCA") return std::vector{Frame("DCO", "")};
+    if (b.ID == "DQE") return std::vector{Frame("STI", R"(games:scores:{"a":)" + deep + "}"), Frame("DQO", deep)};
+    if (b.ID == "GRI") return std::vector{Frame("GRO", deep)};
+    return std::vector{Frame("ERR", "unexpected")};
+  });
+  StepClock clock;
+  Client c(svc.ClientOptions(), clock);
+  EXPECT_EQ(c.GetRemoteInstances("").Err().Text(), "remote instances: malformed JSON");
+  auto [handle, err] = c.AppDatabaseConnect("DCA", "games", "cafe");
+  ASSERT_FALSE(err) << err.Text();
+  auto [stmt, qerr] = c.AppDatabaseQuery("DQE", handle, "cafe", "select * from scores");
+  EXPECT_EQ(qerr.Text(), "db: malformed JSON rows");
+  EXPECT_EQ(std::get<0>(c.DBResultCount(stmt)), 0);
+}
+
 TEST(ApiClient, RequestWrappersReadTheirReplies) {
   FakeService svc([](const LinkWeaveBundle& b) {
     if (b.ID == "PST") return std::vector{Frame("PSR", "YNY")};
@@ -177,10 +196,12 @@ TEST(ApiClient, RequestWrappersReadTheirReplies) {
   ASSERT_TRUE(local.Ok());
   EXPECT_EQ(Text(*local), "00112233aabbccdd");
   EXPECT_EQ(svc.Count(), got.size());  // asked nothing
-  auto remote = c.GetRemoteToken("example.invalid", "8581");
-  ASSERT_TRUE(remote.Ok());
-  EXPECT_EQ(Text(*remote), "remote-token");
-  EXPECT_EQ(svc.Got().back().PayloadText(), svc.ClientOptions().FallbackSession + "example.invalid:8581");
+  for (const std::string host : {"example.invalid", "192.168.1.5", "10.0.0.2"}) {
+    auto remote = c.GetRemoteToken(host, "8581");  // the host's own token, never this installation's
+    ASSERT_TRUE(remote.Ok()) << host;
+    EXPECT_EQ(Text(*remote), "remote-token") << host;
+    EXPECT_EQ(svc.Got().back().PayloadText(), svc.ClientOptions().FallbackSession + host + ":8581");
+  }
 
   auto list = c.GetRemoteInstances("");
   ASSERT_TRUE(list.Ok());

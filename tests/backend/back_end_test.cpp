@@ -21,6 +21,7 @@
 #include "fmt/kfmt.h"
 #include "panic/do.h"
 #include "support/step_clock.h"
+#include "support/temp_folder.h"
 #include "support/wait_until.h"
 #include "utils/files.h"
 
@@ -36,9 +37,6 @@ constexpr auto kLongStop = std::chrono::hours(24 * 7);
 class BackEndTest : public ::testing::Test {
  protected:
   BackEndTest() : mm(memory::NewMemoryMap()) {
-    dir = fs::path(::testing::TempDir()) /
-          ("backend_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
     fs::create_directories(dir / "Kestrodyn");
     files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = dir.string(), .clock = &clock}));
     settings::Offline.store(true);
@@ -75,9 +73,11 @@ class BackEndTest : public ::testing::Test {
     return out;
   }
 
+  // First: removed after everything that works in it.
+  kestrodyn::testing::TempFolder tmp{"backend"};
   kestrodyn::testing::StepClock clock;
   std::unique_ptr<memory::MemoryMap> mm;
-  fs::path dir;
+  fs::path dir = tmp.Path();
   ConsoleCapture console;
   std::unique_ptr<BackEnd> be;
   BackEnd* raw = nullptr;  // for the loops, which run while be is being reset

@@ -18,8 +18,12 @@ using namespace std::chrono_literals;
 class FakeClock final : public Clock {
  public:
   int64_t NowNanos() override { return now.load(); }
-  void Sleep(std::chrono::nanoseconds d) override { now.fetch_add(d.count()); }
+  void Sleep(std::chrono::nanoseconds d) override {
+    now.fetch_add(d.count());
+    sleeps.fetch_add(1);
+  }
   std::atomic<int64_t> now{0};
+  std::atomic<int> sleeps{0};
 };
 
 // Hands out the ticks the test releases.
@@ -72,6 +76,17 @@ TEST(Ticker, TicksOncePerPeriodAndDropsMissedTicks) {
   EXPECT_FALSE(t->TakeTick());
   clock.now = 60;
   EXPECT_TRUE(t->TakeTick());
+}
+
+TEST(Ticker, AWaitSleepsOnceUntilTheTickIsDue) {
+  FakeClock clock;
+  auto t = NewClockTicker(clock, 16666666ns);
+  clock.now = 6666666;
+  EXPECT_EQ(t->UntilNext(), 10000000ns);
+  WaitTick(*t, clock);
+  EXPECT_EQ(clock.sleeps.load(), 1) << "no polling while nothing is due";
+  EXPECT_EQ(clock.now.load(), 16666666);
+  EXPECT_EQ(t->UntilNext(), 16666666ns);
 }
 
 TEST(BusClock, TwoStartsLeaveOneTickerThatSyncs) {

@@ -28,13 +28,17 @@
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
+#include "core/types/packed_char.h"
 #include "core/types/text_buffer.h"
 #include "filerecord/bug_report.h"
 #include "files/file_layer.h"
+#include "files/local_file_provider.h"
 #include "disk/dsk_wrapper.h"
 #include "fmt/kfmt.h"
 #include "freeze/freeze_state.h"
+#include "mos6502/tick_task.h"
 #include "support/fake_service.h"
+#include "support/temp_folder.h"
 #include "support/wait_until.h"
 #include "utils/files.h"
 #include "utils/gzip.h"
@@ -66,6 +70,8 @@ class TestClock final : public Clock {
 struct Probe {
   std::atomic<int> boots{0}, lines{0}, initVDUs{0}, panicsLeft{0};
   std::atomic<bool> panicAtBoot{false};
+  // The boot text goes to Applesoft itself rather than being recorded only.
+  std::atomic<bool> realBoot{false};
   std::mutex mu;
   std::vector<std::string> parsed;
 };
@@ -94,7 +100,7 @@ class ProbeApplesoft final : public applesoft::DialectApplesoft {
       ent.SetState(types::EntityState::RUNNING_INTERACTIVE);
       return {};
     }
-    return boot ? Error() : DialectApplesoft::Parse(ent, text);
+    return boot && !p_.realBoot.load() ? Error() : DialectApplesoft::Parse(ent, text);
   }
 
  private:
@@ -105,13 +111,14 @@ class ProducerTest : public ::testing::Test {
  protected:
   ProducerTest() : mm(memory::NewMemoryMap()) {
     apple2helpers::SetClock(clock);
-    dir = std::filesystem::path(::testing::TempDir()) /
-          ("producer_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "Kestrodyn");
     oldDir = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = dir.string(), .clock = &clock}));
+    // A boot program for the online starts; the probe never runs it.
+    std::filesystem::create_directories(dir / "bootvol");
+    EXPECT_FALSE(utils::WriteBinaryFile((dir / "bootvol" / "boot.apl").string(), std::vector<uint8_t>{'1'}));
+    files::Layer()->Mount("boot", std::make_shared<files::LocalFileProvider>(dir / "bootvol"));
     interpreter::RegisterDialect("fp", [this] { return std::make_shared<ProbeApplesoft>(probe); });
     settings::BootCheckDone.store(false);
     settings::Offline.store(true);
@@ -161,9 +168,32 @@ class ProducerTest : public ::testing::Test {
     }
     return out;
   }
+  // Slot 0's text screen read on the slot's own task, between its turns: the executor may be running.
+  std::string LiveScreen() {
+    struct Read {
+      std::string rows;
+      std::atomic<bool> done{false};
+    };
+    auto read = std::make_shared<Read>();
+    producer->RunOnSlot(0, [read](interfaces::Interpretable& ent) {
+      read->rows = Rows(*ent.GetHUDLayerByID("TEXT").first->Control);
+      read->done.store(true);
+    });
+    return WaitUntil([&] { return read->done.load(); }) ? read->rows : std::string();
+  }
   std::string Screen(int slot, const char* layer = "TEXT") {
     auto ent = producer->Top(slot);
     return Rows(*ent->GetHUDLayerByID(layer).first->Control);
+  }
+  static std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+      if (c == sep)
+        out.emplace_back();
+      else
+        out.back().push_back(c);
+    }
+    return out;
   }
   std::vector<std::string> Parsed() {
     std::lock_guard lock(probe.mu);
@@ -175,11 +205,13 @@ class ProducerTest : public ::testing::Test {
     return n;
   }
 
+  // First: removed after everything that works in it.
+  kestrodyn::testing::TempFolder tmp{"producer"};
   TestClock clock;
   std::unique_ptr<memory::MemoryMap> mm;
   Probe probe;
   ConsoleCapture console;
-  std::filesystem::path dir, oldDir;
+  std::filesystem::path dir = tmp.Path(), oldDir;
   std::shared_ptr<Producer> producer;
 };
 
@@ -192,6 +224,10 @@ TEST_F(ProducerTest, ConstructionLeavesSlotZeroToItsExecutorAndTheOthersAtThePro
     EXPECT_FALSE(producer->ThreadActive(s));
     EXPECT_TRUE(producer->Top(s)->IsDisabled()) << s;
     EXPECT_NE(Screen(s).find("Type cat for files, or logo, fp or int"), std::string::npos) << s;
+    // No executor sets up these screens: the prompt text must not be drawn in colour 0 on black.
+    auto& text = *producer->Top(s)->GetHUDLayerByID("TEXT").first->Control;
+    EXPECT_EQ(types::decodePackedCharLegacy(text.GetValueXY(0, 0)).Foreground, 15u) << s;
+    EXPECT_EQ(types::decodePackedCharLegacy(text.GetValueXY(0, 0)).Background, 0u) << s;
     EXPECT_EQ(producer->Top(s)->GetDialect()->GetShortName(), "shell");
   }
   // Each slot has a shell of its own.
@@ -215,6 +251,29 @@ TEST_F(ProducerTest, OnlineTheExecutorRunsTheBootProgram) {
   producer->TerminateSlot(0);
   EXPECT_EQ(Parsed(), std::vector<std::string>{kBootText});
   EXPECT_TRUE(settings::PureBootVolume[0].Get().empty());
+}
+
+TEST_F(ProducerTest, WithoutABootProgramStartResetAndEndingRemotesShowThePromptAndNoErrorLine) {
+  files::Layer()->Unmount("boot");
+  probe.realBoot.store(true);
+  settings::Offline.store(false);
+  Make();
+  const auto restarted = [&] { return console.Output().find("After init call state") != std::string::npos; };
+  for (const char* step : {"start", "reset", "end remotes"}) {
+    SCOPED_TRACE(step);
+    if (std::string_view(step) == "reset") {
+      Restart();
+      ASSERT_TRUE(WaitUntil(restarted));
+    } else if (std::string_view(step) == "end remotes") {
+      producer->EndRemotes();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return LiveScreen().find("]") != std::string::npos; })) << LiveScreen();
+    Type(U"PRINT 6*7\r");
+    ASSERT_TRUE(WaitUntil([&] { return LiveScreen().find("\n42 ") != std::string::npos; })) << LiveScreen();
+    EXPECT_EQ(LiveScreen().find("NOT FOUND"), std::string::npos) << LiveScreen();
+  }
+  producer->TerminateSlot(0);
+  EXPECT_EQ(probe.boots.load(), 0);
 }
 
 TEST_F(ProducerTest, ContextsReduceIntoTheSlotsAndSelectionMakesInterpretersAfresh) {
@@ -412,34 +471,62 @@ TEST_F(ProducerTest, ARestartIntoARamBootStartsAtTheGivenAddress) {
   EXPECT_NE(console.Output().find("In pureboot init..."), std::string::npos);
 }
 
-TEST_F(ProducerTest, AMissingLocalDiskBootsTheRomWithAnEmptyDriveAndSaysSo) {
-  Make();
-  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
-  const std::string missing = (dir / "nothing.dsk").string();
-  settings::PureBootVolume[0].Set("local:" + missing);
-  Restart();
-  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("Cannot read " + missing) != std::string::npos; }));
-  producer->TerminateSlot(0);
-  auto top = producer->Top(0);
-  auto* host = dynamic_cast<hardware::HardwareHost*>(top.get());
-  ASSERT_TRUE(host);
-  EXPECT_EQ(hardware::GetDisk(*host, 0), nullptr);
-  EXPECT_EQ(console.Output().find("Using custom boot address"), std::string::npos);
-  EXPECT_GE(apple2helpers::GetCPU(*top).PC, 0xC000);
-  EXPECT_NE(Screen(0, "OOSD").find("Cannot read"), std::string::npos);
+// A DOS-ordered image whose boot sector writes "OK" to the top-left of the text screen and loops.
+std::vector<uint8_t> MarkerDisk() {
+  std::vector<uint8_t> image(143360);
+  const std::vector<uint8_t> boot = {0x01, 0xA9, 0xCF, 0x8D, 0x00, 0x04, 0xA9, 0xCB, 0x8D, 0x01, 0x04, 0x4C, 0x0B, 0x08};
+  std::copy(boot.begin(), boot.end(), image.begin());
+  return image;
 }
 
-TEST_F(ProducerTest, ALocalFileLargerThanAnyDiskImageIsRefused) {
-  Make();
-  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
-  const std::string big = (dir / "big.dsk").string();
-  ASSERT_FALSE(utils::WriteBinaryFile(big, std::vector<uint8_t>(disk::kMaxImageBytes + 1, 0)));
-  settings::PureBootVolume[0].Set("local:" + big);
-  Restart();
-  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("Cannot read " + big) != std::string::npos; }));
-  producer->TerminateSlot(0);
-  EXPECT_NE(console.Output().find(utils::kFileTooLarge), std::string::npos);
-  EXPECT_EQ(hardware::GetDisk(*dynamic_cast<hardware::HardwareHost*>(producer->Top(0).get()), 0), nullptr);
+TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> image = {};
+    bool write = true;
+    const char* why = nullptr;  // none: the disk boots
+  };
+  const std::vector<Case> cases = {
+      {.name = "boot.dsk", .image = MarkerDisk()},
+      {.name = "missing.dsk", .write = false, .why = "No such file or directory"},
+      {.name = "empty.dsk", .why = "the file is empty"},
+      {.name = "big.dsk", .image = std::vector<uint8_t>(disk::kMaxImageBytes + 1), .why = utils::kFileTooLarge},
+      {.name = "notes.dsk", .image = std::vector<uint8_t>(1000, 'x'), .why = "not a disk image"},
+  };
+  // The booted machine paces itself by the real ticks.
+  mos6502::StartTickTask();
+  for (bool offline : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (offline ? " offline" : " online"));
+
+      settings::Offline.store(offline);
+      const std::string path = (dir / c.name).string();
+      if (c.write) {
+        ASSERT_FALSE(utils::WriteBinaryFile(path, c.image));
+      }
+      settings::SplashDisk.Set("local:" + path);
+      const int boots = probe.boots.load();
+      Make();
+      if (!c.why) {
+        ASSERT_TRUE(WaitUntil([&] { return LiveScreen().starts_with("OK"); })) << LiveScreen();
+        EXPECT_TRUE(settings::PBState[0].load());
+      } else {
+        const std::string message = "Cannot boot " + path + ": " + c.why;
+        ASSERT_TRUE(WaitUntil([&] { return console.Log().find(message) != std::string::npos; }));
+        Type(U"PRINT 6*7\r");
+        ASSERT_TRUE(WaitUntil([&] { return LiveScreen().find("\n42 ") != std::string::npos; })) << LiveScreen();
+        EXPECT_NE(LiveScreen().find("Cannot boot"), std::string::npos) << LiveScreen();
+        EXPECT_NE(LiveScreen().find("Floating Point BASIC"), std::string::npos) << LiveScreen();
+        EXPECT_FALSE(settings::PBState[0].load());
+        EXPECT_TRUE(settings::PureBootVolume[0].Get().empty());
+      }
+      EXPECT_EQ(probe.boots.load(), boots) << "a disk given at start does not run the boot program";
+      EXPECT_TRUE(settings::SplashDisk.Get().empty());
+      producer.reset();
+      settings::PureBootVolume[0].Set("");
+      settings::PBState[0].store(false);
+    }
+  }
 }
 
 TEST_F(ProducerTest, AFailedRestoreShowsItsErrorAndBootsNormally) {
@@ -459,6 +546,42 @@ TEST_F(ProducerTest, AFailedRestoreShowsItsErrorAndBootsNormally) {
   EXPECT_NE(Screen(0, "OOSD").find("Restore failed"), std::string::npos);
 }
 
+TEST_F(ProducerTest, AStateSavedAtThePromptComesBackAtThePromptTakingKeys) {
+  Make();
+  ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
+  Type(U"10 PRINT 1\rA=42\r");
+  ASSERT_TRUE(WaitUntil([&] { return probe.lines.load() == 2; }));
+  const std::string file = (dir / "kestrodyn0.frz").string();
+  // Taken on the slot's own task, between its turns.
+  std::atomic<bool> saved{false};
+  producer->RunOnSlot(0, [&](interfaces::Interpretable& ent) {
+    auto st = freeze::NewFreezeState(ent, false, &clock);
+    EXPECT_TRUE(st.Ok()) << st.Err().Text();
+    if (st) {
+      EXPECT_FALSE(st->SaveToFile(file));
+    }
+    saved.store(true);
+  });
+  ASSERT_TRUE(WaitUntil([&] { return saved.load(); }));
+  Type(U"NEW\rA=7\r");
+  ASSERT_TRUE(WaitUntil([&] { return probe.lines.load() == 4; }));
+
+  settings::PureBootRestoreState[0].Set(file);
+  Restart();
+  ASSERT_TRUE(WaitUntil([&] { return console.Output().find("OK\n") != std::string::npos; }));
+  Type(U"PRINT A\rLIST\r");
+  // The saved screen stands above what was typed after the restore.
+  const auto shows = [&] {
+    std::string screen;
+    for (std::string row : Split(LiveScreen(), '\n')) screen += row.erase(row.find_last_not_of(' ') + 1) + "\n";
+    return screen.find("]A=42\n") != std::string::npos && screen.find("]PRINT A\n42\n") != std::string::npos &&
+           screen.find("]LIST\n10  ") != std::string::npos;
+  };
+  EXPECT_TRUE(WaitUntil(shows)) << LiveScreen();
+  producer->TerminateSlot(0);
+  EXPECT_FALSE(settings::PBState[0].load()) << "a language, not a machine-code boot";
+}
+
 TEST_F(ProducerTest, SlotControlsStopResumeTypeAndFreeze) {
   Make();
   producer->StopTheWorld(3);
@@ -474,7 +597,9 @@ TEST_F(ProducerTest, SlotControlsStopResumeTypeAndFreeze) {
   const int64_t before = clock.slept.load();
   producer->InjectCommands(3, "HELLO");
   EXPECT_EQ(clock.slept.load() - before, 2'500'000'000);
-  EXPECT_EQ(mm->KeyBufferPeek(3), uint64_t{'O'});
+  std::u32string typed;
+  while (uint64_t k = mm->KeyBufferGet(3)) typed += static_cast<char32_t>(k);
+  EXPECT_EQ(typed, U"HELLO");
 
   auto frozen = producer->Freeze(3);
   ASSERT_FALSE(frozen.empty());

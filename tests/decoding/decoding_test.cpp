@@ -206,16 +206,40 @@ TEST(Ogg, ClipWithItsTail) {
   EXPECT_EQ(ogg::DurationText(std::chrono::seconds(90)), "1m30s");
 }
 
-TEST(Ogg, CorruptStreamsAreErrors) {
+// Whatever the library refuses is one error, before or during decoding.
+TEST(Ogg, CorruptStreamsAreUnreadable) {
   std::vector<uint8_t> bytes = EncodeOgg(1, 22050, 22050);
   std::vector<uint8_t> head(bytes.begin(), bytes.begin() + 64);
-  EXPECT_FALSE(NewAudio(head).Ok());
+  EXPECT_EQ(NewAudio(head).Err().Text(), "unreadable sound file");
+  EXPECT_EQ(ogg::Length(head).Err().Text(), "unreadable sound file");
   for (size_t i = bytes.size() / 2; i < bytes.size(); i += 7) bytes[i] ^= 0x5A;
   auto clip = NewAudio(bytes);
-  if (clip.Ok()) {
+  if (!clip.Ok()) {
+    EXPECT_EQ(clip.Err().Text(), "unreadable sound file");
+  } else {
     Error err;
-    (*clip)->Samples(err);  // ends, with or without an error, and does not crash
+    (*clip)->Samples(err);
+    if (err) {
+      EXPECT_EQ(err.Text(), "unreadable sound file");
+    }
   }
+}
+
+// The last page states the clip's length; one past the cap is refused before anything is decoded.
+TEST(Ogg, StatedLengthPastTheCapIsRefused) {
+  std::vector<uint8_t> bytes = EncodeOgg(2, 44100, 88200);
+  size_t last = 0;
+  for (size_t i = 0; i + 4 <= bytes.size(); i++)
+    if (std::memcmp(&bytes[i], "OggS", 4) == 0) last = i;
+  ogg_page og{};
+  og.header = &bytes[last];
+  og.header_len = 27 + bytes[last + 26];
+  og.body = og.header + og.header_len;
+  og.body_len = static_cast<long>(bytes.size() - last) - og.header_len;
+  const uint64_t granule = ogg::VorbisBlob::kMaxSamples;  // frames: twice the cap in stereo
+  for (int b = 0; b < 8; b++) bytes[last + 6 + static_cast<size_t>(b)] = static_cast<uint8_t>(granule >> (8 * b));
+  ogg_page_checksum_set(&og);
+  EXPECT_EQ(NewAudio(bytes).Err().Text(), "Decoded audio is too long");
 }
 
 }  // namespace

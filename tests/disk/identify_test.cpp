@@ -4,6 +4,7 @@
 
 #include "base/console.h"
 #include "disk/dsk_wrapper.h"
+#include "disk/image_builder.h"
 #include "test_support.h"
 
 namespace kestrodyn::disk {
@@ -196,6 +197,91 @@ TEST_F(Identify, ATwoIMGBlockCountMustFitItsPayload) {
   ASSERT_FALSE(wide.Seek(79, 5));
   EXPECT_EQ(wide.SectorPointer, -1);
   EXPECT_TRUE(wide.Read().empty());
+}
+
+// Each disk kind the later steps find: RDOS by its signature, DOS by its
+// volume table, Pascal by its directory, and the DOS probe over layouts.
+TEST_F(Identify, RDOSDOSAndPascalVolumes) {
+  // A DOS image as its sectors lie under another layout: logical sector s of
+  // each track at position `order[s]`.
+  auto relaid = [](const std::vector<uint8_t>& image, const int (&order)[16]) {
+    std::vector<uint8_t> out(image.size());
+    for (size_t t = 0; t < 35; t++)
+      for (size_t s = 0; s < 16; s++)
+        std::copy_n(image.begin() + static_cast<std::ptrdiff_t>((t * 16 + s) * 256), 256,
+                    out.begin() + static_cast<std::ptrdiff_t>((t * 16 + static_cast<size_t>(order[s])) * 256));
+    return out;
+  };
+  static constexpr int kDOS33Skew[16] = {0, 7, 14, 6, 13, 5, 12, 4, 11, 3, 10, 2, 9, 1, 8, 15};
+  testing::DOSImage dos;
+  dos.AddFile("HELLO", 0x02, testing::WithLength({0, 0}));
+  testing::DOSImage dos32(13);
+  dos32.AddFile("HELLO", 0x02, testing::WithLength({0, 0}));
+  testing::DOSImage emptyDOS;
+  // A catalog starting at sector 14, which only the skewed layout finds.
+  testing::DOSImage skewed;
+  skewed.AddFile("HELLO", 0x02, testing::WithLength({0, 0}));
+  skewed.Sector(17, 0)[2] = 14;
+  std::copy_n(skewed.Entry(0), 35, skewed.Sector(17, 14) + 11);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> image;
+    DiskFormatID format;
+    SectorOrder layout;
+    std::vector<int> order = DOS_33_SECTOR_ORDER;
+    bool nibblized = true;
+    int rdos = 0;
+    // What IsAppleDOS finds, and under which layout.
+    bool dos = false;
+    SectorOrder dosLayout = SO_DOS33;
+  };
+  const Case cases[] = {
+      {.name = "RDOS 3", .image = testing::RDOSImage(1).bytes, .format = DF_RDOS_3, .layout = SO_DOS33_SKEW, .rdos = 1},
+      {.name = "RDOS 3.2",
+       .image = testing::RDOSImage(2).bytes,
+       .format = DF_RDOS_32,
+       .layout = SO_DOS33_SKEW,
+       .nibblized = false,
+       .rdos = 2},
+      {.name = "RDOS 3.3",
+       .image = testing::RDOSImage(3).bytes,
+       .format = DF_RDOS_33,
+       .layout = SO_PRODOS_SKEW,
+       .order = PRODOS_SECTOR_ORDER,
+       .rdos = 3},
+      {.name = "DOS 3.3", .image = dos.bytes, .format = DF_DOS_SECTORS_16, .layout = SO_DOS33, .dos = true},
+      {.name = "DOS 3.3 without files", .image = emptyDOS.bytes, .format = DF_DOS_SECTORS_16, .layout = SO_DOS33},
+      {.name = "DOS 3.3 sectors in skewed order",
+       .image = relaid(skewed.bytes, kDOS33Skew),
+       .format = DF_DOS_SECTORS_16,
+       .layout = SO_DOS33,
+       .dos = true,
+       .dosLayout = SO_DOS33_SKEW},
+      {.name = "DOS 3.2 without its boot sector, its table at 16-sector offsets",
+       .image = dos32.bytes,
+       .format = DF_DOS_SECTORS_16,
+       .layout = SO_PRODOS_SKEW,
+       .dos = true},
+      {.name = "Pascal", .image = testing::PascalImage("PROGS").DOSOrdered(), .format = DF_PASCAL, .layout = SO_DOS33},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dsk = Insert(c.image, "disk.dsk");
+    EXPECT_EQ(dsk->Format.ID, c.format);
+    EXPECT_EQ(dsk->Layout, c.layout);
+    EXPECT_EQ(dsk->CurrentSectorOrder, c.order);
+    EXPECT_EQ(dsk->RDOSFormat.value, c.rdos);
+    EXPECT_EQ(store->bytes, c.nibblized ? dsk->Nibblize() : kEmptyDisk);
+    const DiskFormat format = dsk->Format;
+    auto [found, dosFormat, dosLayout] = dsk->IsAppleDOS();
+    EXPECT_EQ(found, c.dos);
+    if (found) {
+      EXPECT_EQ(dosFormat.ID, c.image.size() == 116480 ? DF_DOS_SECTORS_13 : DF_DOS_SECTORS_16);
+      EXPECT_EQ(dosLayout, c.dosLayout);
+    }
+    EXPECT_EQ(dsk->Format, format);
+    EXPECT_EQ(dsk->Layout, c.layout);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -92,6 +97,7 @@ TEST_F(ServerTest, HelloWelcomeHandlersAndBroadcast) {
 
   alice.Send("X\x01\r\n");  // control bytes travel stuffed
   EXPECT_EQ(alice.Next(), "Yalice\x01\r\n");
+  for (std::string forged : {"L", "H", "J", "Fmallory"}) bob.Send(forged);  // the server's own: never relayed
   bob.Send("Zhello");  // no handler: everyone gets it
   EXPECT_EQ(alice.Next(), "Zhello");
   EXPECT_EQ(bob.Next(), "Zhello");
@@ -156,21 +162,104 @@ TEST_F(ServerTest, OverlongLineDropsTheConnection) {
   EXPECT_EQ(u.Next(), "<closed>");
 }
 
-TEST_F(ServerTest, TokenRequiredWhenAsked) {
+TEST_F(ServerTest, HostileHellosAreRefused) {
   server->RequireToken = true;
   server->AccessToken = "s3cret";
   StartServer();
-  RawUser none(port);
-  none.Send("Feve");
-  EXPECT_EQ(none.Next(), "<closed>");
-  RawUser wrong(port);
-  wrong.Send("Feve:guess");
-  EXPECT_EQ(wrong.Next(), "<closed>");
+  Bytes noise(200);
+  std::mt19937 rng(43);
+  for (auto& b : noise) b = static_cast<uint8_t>(rng());
+  struct Case {
+    std::string name;
+    Bytes wire;
+    bool silent = false;  // says no more: refused when the hello's time is up
+  } cases[] = {
+      {.name = "no token", .wire = Wire("Feve")},
+      {.name = "wrong token", .wire = Wire("Feve:guess")},
+      {.name = "partial token", .wire = Wire("Feve:s3cre")},
+      {.name = "token and more", .wire = Wire("Feve:s3cretX")},
+      {.name = "random bytes", .wire = Wire(noise)},
+      {.name = "a 4-byte huge length", .wire = {0xFF, 0xFF, 0xFF, 0x7F}, .silent = true},
+      {.name = "a line over 64 KiB", .wire = Bytes(Server::kMaxLine + 10, 'F')},
+  };
+  for (const Case& c : cases) {
+    RawUser u(port);
+    (void)u.conn->WriteAll(c.wire);
+    if (c.silent) {
+      EXPECT_EQ(u.Next(100ms), "<timeout>") << c.name;
+      clock.Advance(11s);
+    }
+    EXPECT_EQ(u.Next(), "<closed>") << c.name;
+  }
+  EXPECT_TRUE(server->UserNames().empty());
   FSClient ok("127.0.0.1", ":" + std::to_string(port), "eve", clock);
   ok.Token = "s3cret";
   ok.Start();
   ASSERT_TRUE(WaitUntil([&] { return ok.GetState() == ClientState::Connected; }));
   EXPECT_NE(server->Find("eve"), nullptr);
+}
+
+TEST_F(ServerTest, SeventeenthUserIsRefused) {
+  StartServer();
+  std::vector<std::unique_ptr<RawUser>> users;
+  for (int i = 0; i < Server::kDefaultMaxUsers; ++i) {
+    users.push_back(std::make_unique<RawUser>(port));
+    users.back()->Send("Fu" + std::to_string(i));
+    ASSERT_EQ(users.back()->Next(), "H") << i;
+  }
+  RawUser last(port);
+  last.Send("Fu16");
+  EXPECT_EQ(last.Next(), "<closed>");
+}
+
+// The tasks of this process.
+int Threads() {
+  std::ifstream f("/proc/self/status");
+  for (std::string line; std::getline(f, line);)
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  return -1;
+}
+
+// Room for n more open files, raising the soft limit when the hard one allows.
+bool RoomForFiles(rlim_t n) {
+  rlimit l{};
+  getrlimit(RLIMIT_NOFILE, &l);
+  if (l.rlim_cur >= n + 256) return true;
+  l.rlim_cur = std::min(l.rlim_max, n + 256);
+  return setrlimit(RLIMIT_NOFILE, &l) == 0 && l.rlim_cur >= n + 256;
+}
+
+TEST_F(ServerTest, PendingConnectionsAreBoundedInAllAndPerAddress) {
+  StartServer();
+  constexpr int kSilent = 1000;
+  ASSERT_TRUE(RoomForFiles(kSilent)) << "too few open files allowed";
+  const int threadsBefore = Threads();
+  auto closedOf = [](const std::vector<int>& fds) {
+    return static_cast<int>(std::count_if(fds.begin(), fds.end(), PeerClosed));
+  };
+
+  // Silent connections from ten addresses: 32 wait, each on a task; the rest are closed at once.
+  std::vector<int> flood;
+  for (int i = 0; i < kSilent; ++i) {
+    flood.push_back(DialFrom(10 + i % 10, port));
+    ASSERT_GE(flood.back(), 0) << i;
+  }
+  ASSERT_TRUE(WaitUntil([&] { return closedOf(flood) == kSilent - Server::kDefaultMaxPending; }));
+  EXPECT_EQ(server->Pending(), Server::kDefaultMaxPending);
+  EXPECT_LE(Threads(), threadsBefore + Server::kDefaultMaxPending);
+  clock.Advance(11s);  // their hellos are overdue
+  ASSERT_TRUE(WaitUntil([&] { return server->Pending() == 0 && closedOf(flood) == kSilent; }));
+  for (int fd : flood) close(fd);
+
+  // One address holds at most 8; another still gets its welcome.
+  std::vector<int> one;
+  for (int i = 0; i < 20; ++i) one.push_back(DialFrom(2, port));
+  ASSERT_TRUE(WaitUntil([&] { return closedOf(one) == 20 - Server::kDefaultMaxPendingPerAddress; }));
+  EXPECT_EQ(server->Pending(), Server::kDefaultMaxPendingPerAddress);
+  RawUser u(port);
+  u.Send("Fkim");
+  EXPECT_EQ(u.Next(), "H");
+  for (int fd : one) close(fd);
 }
 
 TEST(ServerClient, SendMessageRefusesOverNineThousand) {
@@ -304,6 +393,40 @@ TEST(FSClientProtocol, TenRefusedDialsEndDisconnected) {
   EXPECT_TRUE(sawFailure);
   EXPECT_EQ(c.GetState(), ClientState::DisconnectedByRequest);
   EXPECT_EQ(clock.Slept(), 9 * FSClient::kRetryWait);  // nine waits between ten dials
+}
+
+// Sockets in TCP state `state` (8: CLOSE-WAIT) whose peer is on port `port`.
+int SocketsToPortInState(int port, int state) {
+  std::ifstream f("/proc/net/tcp");
+  std::string line;
+  std::getline(f, line);
+  int n = 0;
+  while (std::getline(f, line)) {
+    std::istringstream row(line);
+    std::string slot, local, remote, st;
+    row >> slot >> local >> remote >> st;
+    if (std::stoi(remote.substr(remote.find(':') + 1), nullptr, 16) == port && std::stoi(st, nullptr, 16) == state) n++;
+  }
+  return n;
+}
+
+// A socket its owner keeps after the end (as the service's transport does) has still ended both ways.
+TEST(LineSocketEnd, PeerCloseAndOverlongLinesShutTheConnectionDown) {
+  RawListener listener;
+  listener.Listen();
+  Bytes line;
+  auto closedByPeer = LineSocket::Dial("127.0.0.1", listener.Port(), 1024);
+  ASSERT_TRUE(closedByPeer.Ok());
+  listener.Accept().reset();
+  ASSERT_TRUE(WaitUntil([&] { return (*closedByPeer)->ReadLine(line, 20ms) == LineSocket::Status::Closed; }));
+  EXPECT_TRUE(WaitUntil([&] { return SocketsToPortInState(listener.Port(), 8) == 0; }));
+
+  auto overlong = LineSocket::Dial("127.0.0.1", listener.Port(), 1024);
+  ASSERT_TRUE(overlong.Ok());
+  auto peer = listener.Accept();
+  ASSERT_FALSE(peer->WriteAll(Bytes(2000, 'a')));
+  ASSERT_TRUE(WaitUntil([&] { return (*overlong)->ReadLine(line, 20ms) == LineSocket::Status::TooLong; }));
+  EXPECT_TRUE(WaitUntil([&] { return PeerClosed(peer->Fd()); }));  // its sends fail rather than fill a queue
 }
 
 }  // namespace

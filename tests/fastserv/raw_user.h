@@ -1,6 +1,9 @@
 // A hand-driven user of a fast socket server: says its hello itself and reads messages as they come.
 #pragma once
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +13,7 @@
 
 #include "encoding/ffpak/ffpak.h"
 #include "linkweave/client/line_socket.h"
+#include "support/dial_from.h"
 
 namespace kestrodyn::fastserv {
 
@@ -24,6 +28,16 @@ inline Bytes Wire(const Bytes& message) {
   return w;
 }
 inline Bytes Wire(const std::string& message) { return Wire(B(message)); }
+
+using testing::DialFrom;
+
+// Whether the other end has closed the connection (reads give end of file or a reset).
+inline bool PeerClosed(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0) return false;
+  char c;
+  return recv(fd, &c, 1, MSG_DONTWAIT | MSG_PEEK) <= 0;
+}
 
 struct RawUser {
   std::unique_ptr<lwclient::LineSocket> conn;

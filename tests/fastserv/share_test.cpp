@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "core/memory/memory_map.h"
@@ -25,7 +26,10 @@ constexpr int kSlot = 2;
 
 class FakeControl final : public memory::ShareControl {
  public:
-  std::vector<uint8_t> Freeze(int) override { return frozen; }
+  std::vector<uint8_t> Freeze(int) override {
+    freezes++;
+    return frozen;
+  }
   void Halt(int slot) override { Note("halt " + std::to_string(slot)); }
   void InjectCommands(int, const std::string& text) override { Note("type " + text); }
   void ResumeTheWorld(int slot) override { Note("resume " + std::to_string(slot)); }
@@ -36,6 +40,7 @@ class FakeControl final : public memory::ShareControl {
     return calls;
   }
   std::vector<uint8_t> frozen;
+  std::atomic<int> freezes{0};
 
  private:
   void Note(std::string s) {
@@ -200,6 +205,84 @@ TEST_F(ShareTest, SnapshotIsTheGzippedFreeze) {
   auto content = utils::UnGZIPBytes(std::span(reply).subspan(1));
   ASSERT_TRUE(content.Ok());
   EXPECT_EQ(*content, control->frozen);
+}
+
+// A "D" message of one write record with n address bytes (little-endian) and a one-byte value.
+Bytes WriteRecord(int n, uint32_t addr, uint8_t value) {
+  Bytes m = {'D', static_cast<uint8_t>((n - 1) * 8)};
+  for (int i = 0; i < n; ++i) m.push_back(static_cast<uint8_t>(addr >> (8 * i)));
+  m.push_back(value);
+  return m;
+}
+
+TEST_F(ShareTest, UsersWriteOnlyTheInputCells) {
+  auto owner = Join("olga");
+  auto other = Join("mallory");
+  const int64_t base = MemoryMap::MEMBASE(kSlot);
+  std::vector<uint64_t> before(memory::kSlotWords);
+  for (int a = 0; a < memory::kSlotWords; ++a) before[a] = mm->R(base + a);
+  struct Case {
+    uint32_t addr;
+    int bytes;
+    int written = -1;  // the offset that may change, if any
+  } cases[] = {
+      {.addr = 0x42, .bytes = 1},          {.addr = 0x300, .bytes = 2},
+      {.addr = 0x300, .bytes = 4},         {.addr = 0xB9F42, .bytes = 3},
+      {.addr = 0xB9F42, .bytes = 4},       {.addr = 0xB9F43, .bytes = 3, .written = 0xB9F43},
+      {.addr = 0xB9F43, .bytes = 4, .written = 0xB9F43}, {.addr = 0xFFFFF, .bytes = 3, .written = 0xFFFFF},
+      {.addr = 0x100000, .bytes = 3},      {.addr = 0x100300, .bytes = 3},
+      {.addr = 0x100800, .bytes = 4},      {.addr = 0x1B9F50, .bytes = 3},
+      {.addr = 0xFFFFFFFF, .bytes = 4},
+  };
+  uint8_t value = 1;
+  for (const Case& c : cases) {
+    // What a user may write is written by the owner and by the others alike.
+    for (RawUser* u : {other.get(), owner.get()}) {
+      u->Send(WriteRecord(c.bytes, c.addr, value));
+      u->Send(WriteRecord(3, 0xB9F50, value));  // handled after it: the record has been dealt with
+      ASSERT_TRUE(WaitUntil([&] { return mm->R(base + 0xB9F50) == value; })) << std::hex << c.addr;
+      if (c.written >= 0) {
+        EXPECT_EQ(mm->R(base + c.written), value) << std::hex << c.addr;
+        before[c.written] = value;
+      }
+      before[0xB9F50] = value;
+      ++value;
+    }
+  }
+  for (int a = 0; a < memory::kSlotWords; ++a) ASSERT_EQ(mm->R(base + a), before[a]) << std::hex << a;
+}
+
+TEST_F(ShareTest, ForgedHostMessagesReachNoViewer) {
+  auto viewer = Join("viewer");
+  auto forger = Join("forger");
+  const Bytes forged[] = {{'B', 0, 0, 1, 0x08, 0x00, 0x04, 0x41}, {'A', 0x1F, 0x8B}, {'E', 1, 2},
+                          {'N'}, {'P'}, {0x00}};
+  for (const Bytes& m : forged) forger->Send(m);
+  forger->Send("Zchat");  // a code users pass among themselves still travels
+  Bytes m;
+  EXPECT_EQ(viewer->NextBytes(m), "Zchat");
+  EXPECT_EQ(forger->NextBytes(m), "Zchat");
+}
+
+TEST_F(ShareTest, SnapshotsAreRationedAndShared) {
+  control->frozen = {'s', 'l', 'o', 't'};
+  auto ann = Join("ann");
+  auto ben = Join("ben");
+  for (int i = 0; i < 100; ++i) ann->Send("@1");
+  ann->Send("Mnobody");  // refused with a reply once the requests before it are handled
+  ben->Send("@1");
+  Bytes m;
+  EXPECT_EQ(ann->NextBytes(m).substr(0, 1), "A");
+  const Bytes first = m;
+  EXPECT_EQ(ann->Next(), std::string(1, '\0'));
+  EXPECT_EQ(ben->NextBytes(m).substr(0, 1), "A");
+  EXPECT_EQ(m, first);  // asked within the same second: the same snapshot
+  EXPECT_EQ(control->freezes, 1);
+
+  clock.Advance(ShareService::kSnapshotInterval);
+  ann->Send("@1");
+  EXPECT_EQ(ann->NextBytes(m).substr(0, 1), "A");
+  EXPECT_EQ(control->freezes, 2);
 }
 
 TEST_F(ShareTest, PaddleWritesFollowTheUsersProfile) {

@@ -1,6 +1,12 @@
 #include "filerecord/bug_report.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <string>
+
+#include "filerecord/bounded_json.h"
 
 namespace kestrodyn::filerecord {
 namespace {
@@ -85,6 +91,37 @@ TEST(BugReport, JSONFromTheServiceWithOffsetsAndNulls) {
                           R"({"Attachments":[{"Content":"A"}]})", R"({"Comments":{}})"})
     EXPECT_FALSE(BugReport::FromJSON(bad).Ok()) << bad;
   EXPECT_FALSE(BugReportsFromJSON("{}").Ok());
+}
+
+// Text from the service is parsed without recursion: nesting past the bound is refused, however deep.
+TEST(BugReport, JSONNestingIsBounded) {
+  const auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  rapidjson::Document doc;
+  EXPECT_TRUE(ParseBoundedJSON(nested(kMaxJSONDepth), doc));
+  EXPECT_FALSE(ParseBoundedJSON(nested(kMaxJSONDepth + 1), doc));
+  const std::string deep = nested(200000);
+  EXPECT_FALSE(BugReport::FromJSON(deep).Ok());
+  EXPECT_FALSE(BugReportsFromJSON(deep).Ok());
+  EXPECT_FALSE(BugReportsFromJSON(R"([{"Comments":[{"User":"a"}],"Extra":)" + deep + "}]").Ok());
+}
+
+// A year the clock cannot count is held at the clock's end, as the BSON form holds it.
+TEST(BugReport, JSONTimesPastTheClockAreClamped) {
+  const struct {
+    const char* created;
+    BugTime want;
+  } cases[] = {
+      {.created = "2300-01-01T00:00:00Z", .want = BugTimeFromMillis(INT64_MAX)},
+      {.created = "9999-12-31T23:59:59.999Z", .want = BugTimeFromMillis(INT64_MAX)},
+      {.created = "1600-01-01T00:00:00Z", .want = BugTimeFromMillis(INT64_MIN)},
+      {.created = "2262-01-01T00:00:00Z", .want = At(9'214'646'400'000)},
+  };
+  for (const auto& c : cases) {
+    auto r = BugReport::FromJSON(std::string(R"({"Created":")") + c.created + "\"}");
+    ASSERT_TRUE(r.Ok()) << c.created;
+    EXPECT_EQ(r->Created, c.want) << c.created;
+  }
+  EXPECT_GT(BugTimeFromMillis(INT64_MAX), At(9'214'646'400'000));
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ TEST(FileRecord, BSONRefusesTruncatedOrForgedData) {
   EXPECT_FALSE(FileRecord::UnmarshalBSON(forged).Ok());
   // A field of the wrong type.
   std::vector<uint8_t> typed = good;
-  typed[raw.find(std::string("filename") + '\0') - 1] = 0x08;  // bool
+  const size_t name = raw.find(std::string("filename") + '\0');
+  ASSERT_TRUE(name != std::string::npos && name > 0);
+  typed.at(name - 1) = 0x08;  // bool
   EXPECT_FALSE(FileRecord::UnmarshalBSON(typed).Ok());
 }
 

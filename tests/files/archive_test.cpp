@@ -15,6 +15,7 @@ namespace kestrodyn::files {
 namespace {
 
 using testing::Bytes;
+using testing::Text;
 namespace fs = std::filesystem;
 
 // A zip archive made directly with libzip, members as given.
@@ -37,7 +38,6 @@ std::vector<uint8_t> MakeZip(const std::vector<std::pair<std::string, std::strin
   return out;
 }
 
-std::string Text(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 class Archives : public testing::Home {
  protected:

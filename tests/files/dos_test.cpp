@@ -2,6 +2,7 @@
 // transcripts and write-back.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "base/console.h"
@@ -92,6 +93,22 @@ TEST_F(DOS, RecordNumbersFromProgramsAreBounded) {
   layer->WithBuffer("local/r.t", [&](filerecord::FileRecord* r) { size = r ? r->Content.size() : 99; });
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(layer->DOSOPEN("local", "neg.t", -1).Text(), "RANGE ERROR");
+}
+
+// A file past the bound is refused whole: an empty buffer in its place would replace it on close.
+TEST_F(DOS, AFilePastTheBoundIsNotOpened) {
+  fs::create_directories(user);
+  for (const char* name : {"big.t", "edge.t"}) {
+    std::ofstream(user / name).close();
+    fs::resize_file(user / name, FileLayer::kMaxDOSFileBytes + (name[0] == 'b' ? 1 : 0));
+  }
+  EXPECT_EQ(layer->DOSOPEN("local", "big.t", 0).Text(), "file too large");
+  EXPECT_FALSE(layer->IsOpen("local/big.t"));
+  EXPECT_EQ(layer->DOSWRITE("local", "big.t", 0).Text(), "FILE NOT OPEN");
+  EXPECT_FALSE(layer->DOSCLOSEALL());
+  EXPECT_EQ(fs::file_size(user / "big.t"), static_cast<uintmax_t>(FileLayer::kMaxDOSFileBytes + 1));
+  ASSERT_FALSE(layer->DOSOPEN("local", "edge.t", 0));
+  EXPECT_FALSE(layer->DOSCLOSE("local", "edge.t"));
 }
 
 TEST_F(DOS, MissingFilesAndClosedBuffers) {

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,9 +27,23 @@ class FakeClock final : public Clock {
   int64_t now = 1'000'000'000'000;
 };
 
+// A socket file at the path, which the host refuses to open for writing: a failure that names the host path.
+inline void MakeSocket(const std::filesystem::path& p) {
+  std::filesystem::create_directories(p.parent_path());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  ASSERT_LT(p.string().size(), sizeof a.sun_path);
+  std::memcpy(a.sun_path, p.c_str(), p.string().size());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0) << p;
+  ::close(fd);
+}
+
 inline std::span<const uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
+
+inline std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
 // HOME points at a fresh folder while the test runs; the layer's user folder
 // is <home>/Kestrodyn.

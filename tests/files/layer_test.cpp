@@ -99,6 +99,15 @@ TEST_F(Layer, EscapingPathsAreRefusedEverywhere) {
   EXPECT_FALSE(fs::exists("/tmp/kestrodyn-not-here"));
 }
 
+// A failure the host reports names the file as the user knows it, never the host folder behind the volume.
+TEST_F(Layer, HostFailuresNameTheUsersPath) {
+  testing::MakeSocket(user / "dir" / "sock");
+  const Error err = layer->WriteBytesViaProvider("/local/dir", "sock", Bytes("x"));
+  ASSERT_TRUE(err);
+  EXPECT_NE(err.Text().find(" /local/dir/sock: "), std::string::npos) << err.Text();
+  EXPECT_EQ(err.Text().find(home.string()), std::string::npos) << err.Text();
+}
+
 TEST_F(Layer, VolumesRouteAndGuardTheirRoots) {
   DirListing top = layer->ReadDirViaProvider("/", "*.*");
   std::vector<std::string> vols = Names(top.Dirs);
@@ -176,7 +185,7 @@ TEST_F(Layer, CompletionsAreCachedPerFolderForAMinute) {
   EXPECT_TRUE(none.Dirs.empty() && none.Files.empty());
 }
 
-std::vector<uint8_t> DOSImage() {
+std::vector<uint8_t> MountedDOSImage() {
   std::vector<uint8_t> image(143360);
   for (size_t i = 0; i < image.size(); i++) image[i] = static_cast<uint8_t>(i * 7 + i / 256);
   image[17 * 4096 + 52] = 35;
@@ -185,7 +194,7 @@ std::vector<uint8_t> DOSImage() {
 }
 
 TEST_F(Layer, MountsADiskImageInADrive) {
-  const std::vector<uint8_t> image = DOSImage();
+  const std::vector<uint8_t> image = MountedDOSImage();
   ASSERT_FALSE(layer->WriteBytesViaProvider("local/disks", "test.dsk", image));
   Result<std::string> where = layer->MountDSKImage("/local/disks", "TEST.DSK", 0);
   ASSERT_TRUE(where.Ok()) << where.Err().Text();

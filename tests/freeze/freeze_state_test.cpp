@@ -10,6 +10,7 @@
 #include "interpreter/fixture.h"
 #include "mos6502/core6502.h"
 #include "utils/gzip.h"
+#include "support/temp_folder.h"
 
 namespace kestrodyn::freeze {
 namespace {
@@ -138,7 +139,8 @@ TEST_F(ApplyTest, SavedSlotComesBack) {
   ASSERT_TRUE(raw.Ok());
   EXPECT_EQ(raw->size(), kImageBytes);
 
-  const std::string path = ::testing::TempDir() + "/kestrodyn1.frz";
+  const kestrodyn::testing::TempFolder tmp("freeze");
+  const std::string path = tmp.String() + "/kestrodyn1.frz";
   ASSERT_FALSE(st->SaveToFile(path));
   Put(0x2000, 0);
   cpu.A = 0;

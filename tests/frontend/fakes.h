@@ -161,7 +161,19 @@ struct Rig {
     clock.Advance(std::chrono::milliseconds(ms));
     timers.Tick();
   }
-  uint64_t Held(int slot) { return mm->KeyBufferSize(slot) ? mm->KeyBufferPeek(slot) : 0; }
+  // The keys waiting in the slot's buffer, oldest first, left in it.
+  std::vector<uint64_t> Waiting(int slot) {
+    const int64_t base = memory::MemoryMap::MEMBASE(slot);
+    std::vector<uint64_t> keys;
+    for (uint64_t n = mm->R(base + memory::cell::KeyHead), k = 0; k < mm->KeyBufferSize(slot); n++, k++)
+      keys.push_back(mm->R(base + memory::cell::KeyEntries + static_cast<int64_t>(n % memory::cell::KeyBufferLength)));
+    return keys;
+  }
+  // The newest key waiting, or 0.
+  uint64_t Held(int slot) {
+    const std::vector<uint64_t> keys = Waiting(slot);
+    return keys.empty() ? 0 : keys.back();
+  }
   // The code every slot holds, or -1 when they differ.
   int64_t AllHold() {
     const uint64_t k = Held(0);

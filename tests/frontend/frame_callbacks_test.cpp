@@ -1,15 +1,17 @@
 // The frame checks without a window: background colour, pixel size, speaker modes, the frame after a
-// back-end crash, and closing without a connection.
+// back-end crash, the bus wiring, and closing without a connection.
 #include "frontend/frame_callbacks.h"
 
 #include <gtest/gtest.h>
 
 #include "api/client.h"
+#include "bus/bus_clock.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "frontend/layer_tables.h"
 #include "frontend/render_checks.h"
+#include "mos6502/display_bus.h"
 #include "video/graphics_layer.h"
 
 namespace kestrodyn::frontend {
@@ -67,6 +69,19 @@ TEST_F(Frame, AfterACrashTheFrameRecreatesTheCameras) {
   EXPECT_NEAR(tables.TextCamera(4)->GetPosition().z, 852, 1e-3);
   EXPECT_TRUE(f.RunChecks());
   EXPECT_EQ(services.metaChecks, 1);
+}
+
+TEST_F(Frame, TheBusRunsTheFrameSyncAndIsTheProcessorsDisplayBus) {
+  bus::BusClock bus;
+  int synced = 0;
+  f.ConnectBus(bus, [&] { ++synced; });
+  ASSERT_EQ(mos6502::GetDisplayBus(), &bus);
+  mos6502::GetDisplayBus()->Sync();
+  EXPECT_EQ(synced, 1);
+  FrameCallbacks::DisconnectBus(bus);
+  EXPECT_EQ(mos6502::GetDisplayBus(), nullptr);
+  bus.Sync();
+  EXPECT_EQ(synced, 1);
 }
 
 TEST(FrameClose, WithoutAConnectionNothingIsSentOrOpened) {

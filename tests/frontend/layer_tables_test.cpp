@@ -1,8 +1,10 @@
-// Layer tables without a window: the playfield, the slot cameras, the camera commands, the camera choice and
-// descriptors that cannot make a layer.
+// Layer tables without a window: the playfield, the slot cameras, the camera commands and mailbox, the camera
+// choice and descriptors that cannot make a layer.
 #include "frontend/layer_tables.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
 
 #include "base/console.h"
 #include "core/memory/cells.h"
@@ -83,6 +85,31 @@ TEST_F(Tables, CameraCommandHandledOnceAndReset) {
   EXPECT_EQ(mm->ReadInterpreterMemorySilent(3, memory::cell::CameraCommands), 0u);
   t.CheckHUDCamera();
   EXPECT_EQ(mm->ReadInterpreterMemorySilent(3, memory::cell::CameraCommands), 0u);
+}
+
+TEST_F(Tables, MailboxRequestsMoveTheSelectedGraphicsCameraOnce) {
+  t.InitCameras(1024, 576);
+  vantor::PerspCamera& cam = *t.GraphicsCamera(3, 0);
+  const uint64_t home = cam.ViewSignature();
+  const auto post = [&](uint64_t code, float pitch = 0, float yaw = 0) {
+    mm->WriteInterpreterMemorySilent(3, memory::cell::CameraMailbox + 1, std::bit_cast<uint32_t>(pitch));
+    mm->WriteInterpreterMemorySilent(3, memory::cell::CameraMailbox + 2, std::bit_cast<uint32_t>(yaw));
+    mm->WriteInterpreterMemorySilent(3, memory::cell::CameraMailbox, code);
+  };
+  post(7, 10, 20);
+  t.CheckGFXCamera();
+  EXPECT_EQ(mm->ReadInterpreterMemorySilent(3, memory::cell::CameraMailbox), 0u);
+  const uint64_t orbited = cam.ViewSignature();
+  EXPECT_NE(orbited, home);
+  t.CheckGFXCamera();
+  EXPECT_EQ(cam.ViewSignature(), orbited) << "a request runs once";
+  post(19);
+  t.CheckGFXCamera();
+  EXPECT_EQ(mm->ReadInterpreterMemorySilent(3, memory::cell::CameraMailbox), 19u) << "a reply stays for its reader";
+  post(11);
+  t.CheckGFXCamera();
+  EXPECT_EQ(mm->ReadInterpreterMemorySilent(3, memory::cell::CameraMailbox), 0u);
+  EXPECT_EQ(cam.ViewSignature(), home);
 }
 
 TEST_F(Tables, LogoSlotsDrawThroughCameraOne) {

@@ -28,6 +28,7 @@
 #include "frontend/folders.h"
 #include "frontend/meta_mode.h"
 #include "interpreter/fixture.h"
+#include "support/temp_folder.h"
 
 namespace kestrodyn::frontend {
 namespace {
@@ -47,8 +48,7 @@ class RealSlotTest : public interpreter::testing::InterpreterFixture {
     ASSERT_TRUE(ent);
     const char* old = std::getenv("HOME");
     oldHome = old ? old : "";
-    home = ::testing::TempDir() + "/metahome" + std::to_string(::getpid());
-    ASSERT_FALSE(MakeFolders(home));
+    home = tmp.String();
     setenv("HOME", home.c_str(), 1);
     rig.host.ents[0] = ent;
   }
@@ -65,6 +65,7 @@ class RealSlotTest : public interpreter::testing::InterpreterFixture {
     rig.keys.Meta().CheckMetaMode();
   }
 
+  kestrodyn::testing::TempFolder tmp{"metahome"};
   std::shared_ptr<interpreter::Interpreter> ent;
   std::string home, oldHome;
   testing::Rig rig{*mm};

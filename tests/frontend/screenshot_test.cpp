@@ -10,6 +10,7 @@
 #include "frontend/folders.h"
 #include "support/step_clock.h"
 #include "video/font/decal_font.h"
+#include "support/temp_folder.h"
 
 namespace kestrodyn::frontend {
 namespace {
@@ -66,7 +67,8 @@ TEST(Screenshots, TheImageIsUprightAndNotPremultiplied) {
 TEST(Screenshots, ASecondShotInTheSameSecondIsKeptAndErrorsAreReported) {
   ConsoleCapture console;
   kestrodyn::testing::StepClock clock;
-  const std::string folder = ::testing::TempDir() + "/shots" + std::to_string(getpid()) + "/a/b";
+  const kestrodyn::testing::TempFolder tmp("shots");
+  const std::string folder = tmp.String() + "/a/b";
   FakeFramebuffer fb(8, 5);
   Screenshots shots(fb, clock, folder);
   auto first = shots.SnapLayers();
@@ -85,7 +87,7 @@ TEST(Screenshots, ASecondShotInTheSameSecondIsKeptAndErrorsAreReported) {
   EXPECT_TRUE(font::DecodePNG(ReadFile(*first)).Ok()) << "the first shot is still there";
 
   // A folder that cannot be made: said on the console and returned.
-  const std::string blocker = ::testing::TempDir() + "/shotsfile" + std::to_string(getpid());
+  const std::string blocker = tmp.String() + "/file";
   { std::ofstream(blocker) << "x"; }
   Screenshots bad(fb, clock, blocker + "/Screenshots");
   auto r = bad.SnapLayers();

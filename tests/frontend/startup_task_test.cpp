@@ -1,4 +1,5 @@
-// The start-up task on a fake clock: it waits for the window's first frames, then runs its steps in order.
+// The start-up task on a fake clock: it shows the splash a fixed time after the window's first frame, then runs
+// its steps in order.
 #include "frontend/startup_task.h"
 
 #include <gtest/gtest.h>
@@ -23,41 +24,58 @@ struct FakeClock final : Clock {
 struct Hooks : StartupHooks {
   int64_t FrameCount() override { return frames; }
   Error NetworkInit(const std::string& host) override {
-    calls.push_back("net " + host);
+    Call("net " + host);
     return Error("refused");
   }
-  void ClearSystemMode() override { calls.push_back("system off"); }
-  void StartBackend(bool noUpdate) override { calls.push_back(noUpdate ? "backend no-update" : "backend"); }
+  void ClearSystemMode() override { Call("system off"); }
+  void StartBackend(bool noUpdate) override { Call(noUpdate ? "backend no-update" : "backend"); }
   std::shared_ptr<memory::ShareControl> ShareControl() override { return nullptr; }
-  void StartAudio() override { calls.push_back("audio"); }
+  void StartAudio() override { Call("audio"); }
+  void Call(std::string what) {
+    if (calls.empty() && clock) firstCallAt = clock->now;
+    calls.push_back(std::move(what));
+  }
   int64_t frames = -1;
   std::vector<std::string> calls;
+  const FakeClock* clock = nullptr;
+  int64_t firstCallAt = -1;
 };
 
-TEST(Startup, WaitsForTwentyFramesThenRunsItsSteps) {
-  auto mm = memory::NewMemoryMap();
-  mm->IntSetHGRRender(4, settings::VideoMode::MonoRaster);
-  Hooks hooks;
-  FakeClock clock;
-  clock.onSleep = [&] {
-    hooks.frames++;
-    if (hooks.frames < kStartupFrames) {
-      EXPECT_TRUE(hooks.calls.empty());
-    }
+// Whatever the frame rate, the splash lasts the same time after the first frame before any step runs.
+TEST(Startup, ShowsTheSplashAFixedTimeThenRunsItsSteps) {
+  struct Case {
+    const char* name;
+    int pollsPerFrame = 1;
   };
-  auto o = ParseCommandLine({"-server", "127.0.0.1", "-no-update"}).Options;
-  RunStartup(o, *mm, hooks, clock, {});
-  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"net 127.0.0.1", "net 127.0.0.1", "net 127.0.0.1",
-                                                   "net 127.0.0.1", "system off", "backend no-update", "audio"}));
-  EXPECT_GE(hooks.frames, kStartupFrames);
-  EXPECT_EQ(mm->IntGetHGRRender(4), settings::VideoMode::ColorRaster) << "every slot is reset";
+  for (const Case& c : {Case{.name = "a frame each poll"}, Case{.name = "one frame a second", .pollsPerFrame = 20}}) {
+    auto mm = memory::NewMemoryMap();
+    mm->IntSetHGRRender(4, settings::VideoMode::MonoRaster);
+    Hooks hooks;
+    FakeClock clock;
+    hooks.clock = &clock;
+    int polls = 0;
+    int64_t firstFrameAt = -1;
+    clock.onSleep = [&] {
+      if (++polls % c.pollsPerFrame == 0) hooks.frames++;
+      if (hooks.frames >= 1 && firstFrameAt < 0) firstFrameAt = clock.now;
+    };
+    auto o = ParseCommandLine({"-server", "127.0.0.1", "-no-update"}).Options;
+    RunStartup(o, *mm, hooks, clock, {});
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"net 127.0.0.1", "net 127.0.0.1", "net 127.0.0.1",
+                                                     "net 127.0.0.1", "system off", "backend no-update", "audio"}))
+        << c.name;
+    const int64_t splash = hooks.firstCallAt - firstFrameAt;
+    EXPECT_GE(splash, std::chrono::nanoseconds(kSplashTime).count()) << c.name;
+    EXPECT_LE(splash, std::chrono::nanoseconds(kSplashTime + std::chrono::milliseconds(50)).count()) << c.name;
+    EXPECT_EQ(mm->IntGetHGRRender(4), settings::VideoMode::ColorRaster) << "every slot is reset";
+  }
   EXPECT_TRUE(settings::EBOOT.load());
 }
 
 TEST(Startup, OfflineMakesNoAttemptAndAStopEndsTheWait) {
   auto mm = memory::NewMemoryMap();
   Hooks hooks;
-  hooks.frames = kStartupFrames;
+  hooks.frames = 1;
   FakeClock clock;
   RunStartup(ParseCommandLine({"-server", "127.0.0.1", "-offline"}).Options, *mm, hooks, clock, {});
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"system off", "backend", "audio"}));

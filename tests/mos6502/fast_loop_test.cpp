@@ -111,7 +111,7 @@ class Probe final : public memory::MemoryEventProcessor {
 // the receivers have counted; a ROM hook that serves no call.
 enum Extra { kBreakpoint = 1, kShim = 2, kRomHook = 4 };
 
-struct Case {
+struct LoopCase {
   double warp;
   bool cmos;
   // The tally's horizon: 0 hands every instruction's cycles to all receivers.
@@ -119,12 +119,12 @@ struct Case {
   int extras = 0;
 };
 
-void PrintTo(const Case& c, std::ostream* os) {
+void PrintTo(const LoopCase& c, std::ostream* os) {
   *os << "warp " << c.warp << (c.cmos ? ", 65C02" : ", 6502") << ", tally horizon " << c.tallyHorizon << ", extras "
       << c.extras;
 }
 
-Digest RunCase(const Case& c, bool exact) {
+Digest RunCase(const LoopCase& c, bool exact) {
   Digest digest;
   TestMachine m;
   m.quiet = true;
@@ -189,7 +189,7 @@ Digest RunCase(const Case& c, bool exact) {
   return digest;
 }
 
-class FastLoopTest : public ::testing::TestWithParam<Case> {
+class FastLoopTest : public ::testing::TestWithParam<LoopCase> {
  protected:
   void SetUp() override { settings::PBState[0].store(true); }
   void TearDown() override { settings::PBState[0].store(false); }
@@ -217,14 +217,14 @@ TEST_P(FastLoopTest, SameEventsAsTheReferenceLoop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Warps, FastLoopTest,
-                         ::testing::Values(Case{1.0, false, 1 << 30}, Case{0.3, false, 1 << 30},
-                                           Case{3.7, true, 1 << 30}, Case{100.0, false, 1 << 30},
-                                           Case{1.0, true, 0}, Case{100.0, true, 0},
-                                           Case{1.0, false, 1 << 30, kBreakpoint},
-                                           Case{3.7, true, 1 << 30, kShim | kBreakpoint},
-                                           Case{0.3, true, 0, kRomHook}),
+                         ::testing::Values(LoopCase{1.0, false, 1 << 30}, LoopCase{0.3, false, 1 << 30},
+                                           LoopCase{3.7, true, 1 << 30}, LoopCase{100.0, false, 1 << 30},
+                                           LoopCase{1.0, true, 0}, LoopCase{100.0, true, 0},
+                                           LoopCase{1.0, false, 1 << 30, kBreakpoint},
+                                           LoopCase{3.7, true, 1 << 30, kShim | kBreakpoint},
+                                           LoopCase{0.3, true, 0, kRomHook}),
                          [](const auto& info) {
-                           const Case& c = info.param;
+                           const LoopCase& c = info.param;
                            std::string name = "warp" + std::to_string(static_cast<int>(c.warp * 10));
                            return name + (c.cmos ? "_cmos" : "_nmos") + (c.tallyHorizon == 0 ? "_each" : "_batched") +
                                   (c.extras != 0 ? "_extras" + std::to_string(c.extras) : "");

@@ -128,6 +128,7 @@ TEST(Mixer, RecordsEveryBlock) {
   const std::vector<int8_t> bytes = f.Bytes();
   ASSERT_EQ(bytes.size(), 300u);
   for (int8_t x : bytes) ASSERT_EQ(x, 47);
+  EXPECT_EQ(capture.Output().find("samples"), std::string::npos) << "the writes are counted only under -verbose";
 }
 
 TEST(Mixer, FailedRecordingStopsButTheSoundGoesOn) {

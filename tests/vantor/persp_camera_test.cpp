@@ -12,17 +12,17 @@
 namespace kestrodyn::vantor {
 namespace {
 
-constexpr int kSlot = 4;
+constexpr int kCameraSlot = 4;
 
 struct CameraTest : ::testing::Test {
-  CameraTest() : cam(SharedMap(), kSlot, memory::cell::GFXCameraRecords, 60, 1.458, 12750, 15000, {699.84, 480, 0}) {
-    ClearWords(kSlot, memory::cell::GFXCameraRecords, 40);
-    cam = PerspCamera(SharedMap(), kSlot, memory::cell::GFXCameraRecords, 60, 1.458, 12750, 15000, {699.84, 480, 0});
+  CameraTest() : cam(SharedMap(), kCameraSlot, memory::cell::GFXCameraRecords, 60, 1.458, 12750, 15000, {699.84, 480, 0}) {
+    ClearWords(kCameraSlot, memory::cell::GFXCameraRecords, 40);
+    cam = PerspCamera(SharedMap(), kCameraSlot, memory::cell::GFXCameraRecords, 60, 1.458, 12750, 15000, {699.84, 480, 0});
   }
   PerspCamera cam;
 };
 
-void ExpectVec(const glm::dvec3& got, const glm::dvec3& want, double eps = 1e-9) {
+void ExpectNear(const glm::dvec3& got, const glm::dvec3& want, double eps = 1e-9) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], eps) << "axis " << i;
 }
 
@@ -49,11 +49,11 @@ TEST_F(CameraTest, FreshCameraViewportAndRecord) {
   EXPECT_EQ(cam.ViewPort.Y0, 0);
   EXPECT_NEAR(cam.ViewPort.X1, 0.9101, 1e-4);
   EXPECT_EQ(cam.ViewPort.Y1, 1);
-  ExpectVec(cam.GetViewDir(), {0, 0, 1});
-  ExpectVec(cam.GetLookAt(), {699.84, 480, 0}, 1e-3);
+  ExpectNear(cam.GetViewDir(), {0, 0, 1});
+  ExpectNear(cam.GetLookAt(), {699.84, 480, 0}, 1e-3);
   EXPECT_EQ(cam.GetZoom(), 1);
   EXPECT_FALSE(cam.GetLockView());
-  EXPECT_EQ(cam.MCB.GStart[0], int64_t{kSlot} * 0x100000 + memory::cell::GFXCameraRecords);
+  EXPECT_EQ(cam.MCB.GStart[0], int64_t{kCameraSlot} * 0x100000 + memory::cell::GFXCameraRecords);
 }
 
 TEST_F(CameraTest, ProjectionTranslatesByTheLayerOffset) {
@@ -71,9 +71,9 @@ TEST_F(CameraTest, DollyQueues) {
   cam.DollyPos.assign(3, glm::dvec3(1, 1, 1));
   cam.Move(10, 0, 0);
   ASSERT_EQ(cam.DollyPos.size(), 1u);
-  ExpectVec(cam.DollyPos[0], {10, 0, 0});
+  ExpectNear(cam.DollyPos[0], {10, 0, 0});
   ASSERT_EQ(cam.DollyTarget.size(), 1u);
-  ExpectVec(cam.DollyTarget[0], {10, 0, 1});
+  ExpectNear(cam.DollyTarget[0], {10, 0, 1});
 
   // Rate 2, (3, 4, 0) from the origin: three steps of (6/7, 8/7, 0), the fourth cut to land.
   cam.DollyPos.clear();
@@ -82,13 +82,13 @@ TEST_F(CameraTest, DollyQueues) {
   cam.SetPivotLock(true);
   cam.Move(3, 4, 0);
   ASSERT_EQ(cam.DollyPos.size(), 4u);
-  ExpectVec(cam.DollyPos[0], {6.0 / 7, 8.0 / 7, 0});
-  ExpectVec(cam.DollyPos[2], {18.0 / 7, 24.0 / 7, 0});
+  ExpectNear(cam.DollyPos[0], {6.0 / 7, 8.0 / 7, 0});
+  ExpectNear(cam.DollyPos[2], {18.0 / 7, 24.0 / 7, 0});
   EXPECT_EQ(cam.DollyPos[3], glm::dvec3(3, 4, 0));
   EXPECT_TRUE(cam.DollyTarget.empty());
   // Each Apply takes one step.
   cam.Step({}, 1, 60, {}, 1);
-  ExpectVec(cam.GetPosition(), {6.0 / 7, 8.0 / 7, 0}, 1e-6);
+  ExpectNear(cam.GetPosition(), {6.0 / 7, 8.0 / 7, 0}, 1e-6);
   EXPECT_EQ(cam.DollyPos.size(), 3u);
 
   // A zero move queues nothing with a rate, and the position once without.
@@ -159,7 +159,7 @@ TEST_F(CameraTest, ResetAll) {
   EXPECT_TRUE(cam.DollyPos.empty() && cam.DollyTarget.empty());
   EXPECT_NEAR(cam.GetAspect(), 1.458, 1e-6);
   EXPECT_NEAR(cam.ViewPort.X0, 0.0899, 1e-4);
-  ExpectVec(cam.GetPosition(), {699.84, 480, 13632}, 1e-3);
+  ExpectNear(cam.GetPosition(), {699.84, 480, 13632}, 1e-3);
 }
 
 TEST_F(CameraTest, JSONRoundTrip) {
@@ -234,8 +234,8 @@ TEST_F(CameraTest, ForeignJSONIsRefused) {
   other.replace(g, other.find(']', g) - g, "0");
   cam.SetPos(0, 0, 0);
   ASSERT_TRUE(cam.FromJSON(other).Ok());
-  EXPECT_EQ(cam.MCB.GStart[0], int64_t{kSlot} * 0x100000 + memory::cell::GFXCameraRecords);
-  ExpectVec(cam.GetPosition(), {5, 6, 7}, 1e-6);
+  EXPECT_EQ(cam.MCB.GStart[0], int64_t{kCameraSlot} * 0x100000 + memory::cell::GFXCameraRecords);
+  ExpectNear(cam.GetPosition(), {5, 6, 7}, 1e-6);
 }
 
 TEST_F(CameraTest, ScreenPosToWorldPos) {

@@ -202,6 +202,11 @@ memory::ListenerAnswer Apple2IOChip::ProcessEvent(const std::string& name, int a
   return {false, false};
 }
 
+Apple2IOChip* FindIOChip(memory::MemoryMap& mm, int slot) {
+  auto [dev, ok] = mm.InterpreterMappableByLabel(slot, "Apple2IOChip");
+  return ok ? dynamic_cast<Apple2IOChip*>(dev) : nullptr;
+}
+
 Result<std::shared_ptr<Apple2IOChip>> NewApple2IOChip(memory::MemoryMap* mm, int globalbase, int base,
                                                       HardwareHost* ent, const DeviceMisc* misc) {
   if (ent == nullptr) throw Panic("invalid mm -> e lookup");

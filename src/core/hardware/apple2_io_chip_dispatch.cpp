@@ -202,9 +202,13 @@ uint64_t Apple2IOChip::SlotIO(int offset, uint64_t value, IOType type) {
   return value;
 }
 
+// A latched key stays until the strobe clears it, and only then does the oldest waiting key take its place: a
+// program polling $C000 sees every typed key once, in order.
 uint64_t Apple2IOChip::ReadKeyData() {
-  const uint64_t k = mm_->KeyBufferGetLatest(slot_);
-  if (k == 0) return GetRegKeyVal();
+  const uint64_t held = GetRegKeyVal();
+  if (held & 0x80) return held;
+  const uint64_t k = mm_->KeyBufferGet(slot_);
+  if (k == 0) return held;
   const uint64_t latch = TranslateKey(k) | 0x80;
   SetRegKeyVal(latch);
   return latch;

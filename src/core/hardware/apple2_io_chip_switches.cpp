@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "base/panic.h"
 #include "core/hardware/apple2_io_chip.h"
 #include "core/hardware/hardware_host.h"
 #include "core/hardware/machine_helpers.h"
@@ -129,29 +128,12 @@ uint64_t Apple2IOChip::ReadVBLANK(memory::MappedRegion&, int) {
   return next / 8;
 }
 
-uint64_t Apple2IOChip::ReadKeyHandler(memory::MappedRegion& r, int) {
-  if (e == nullptr) throw Panic("invalid mm -> e lookup");
-  const int slot = static_cast<int>(e->GetMemIndex());
-  if (r.Global->KeyBufferSize(slot) > 0) {
-    const uint64_t k = TranslateKey(r.Global->KeyBufferGetLatest(slot));
-    if (k < 0x80) SetRegKeyVal(k | 0x80);
-  }
-  return GetRegKeyVal();
-}
+// The keyboard switches as region handlers keep the latch rules of the I/O dispatch.
+uint64_t Apple2IOChip::ReadKeyHandler(memory::MappedRegion&, int) { return ReadKeyData(); }
 
-void Apple2IOChip::ClearKeyStrobeHandler(memory::MappedRegion&, int, uint64_t) {
-  SetRegKeyVal(GetRegKeyVal() & 0x7F);
-}
+void Apple2IOChip::ClearKeyStrobeHandler(memory::MappedRegion&, int, uint64_t) { ClearKeyStrobe(); }
 
-uint64_t Apple2IOChip::ClearKeyStrobeHandlerR(memory::MappedRegion& r, int) {
-  if (e == nullptr) throw Panic("invalid mm -> e lookup");
-  SetRegKeyVal(GetRegKeyVal() & 0x7F);
-  const uint64_t peeked = r.Global->KeyBufferPeek(static_cast<int>(e->GetMemIndex()));
-  if (peeked == 0) return GetRegKeyVal() & 0x7F;
-  const uint64_t k = TranslateKey(peeked);
-  if (k < 0x80) SetRegKeyVal(k | 0x80);
-  return k | 0x80;
-}
+uint64_t Apple2IOChip::ClearKeyStrobeHandlerR(memory::MappedRegion&, int) { return ClearKeyStrobeR(); }
 
 // The tone cells are the chip's own slot's: the sound poller reads them per slot.
 uint64_t Apple2IOChip::ReadSpeakerHandler(memory::MappedRegion& r, int addr) {

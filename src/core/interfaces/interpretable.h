@@ -466,7 +466,9 @@ class InterpretableRemote {
  public:
   virtual ~InterpretableRemote() = default;
 
-  virtual void ConnectRemote(const std::string& ip, const std::string& port, int64_t slotid) = 0;
+  // token: the host's access token (empty: none is sent); never this installation's own.
+  virtual void ConnectRemote(const std::string& ip, const std::string& port, int64_t slotid,
+                             const std::string& token) = 0;
   virtual void EndRemote() = 0;
   virtual bool IsRemote() = 0;
   virtual int64_t SendRemoteCommand(const std::string& command) = 0;

@@ -44,6 +44,9 @@ class Producable {
   virtual void Post(int64_t index) = 0;
   virtual void Reboot() = 0;
   virtual void RestartInterpreter(int64_t slotid) = 0;
+  // Work for the slot's own task, run at its executor's next turn with the slot's deepest interpreter; a slot
+  // without an executor has no task of its own, and the work runs on the caller at once.
+  virtual void RunOnSlot(int slot, std::function<void(Interpretable&)> work) = 0;
   virtual void Run() = 0;
   virtual void Select(int64_t slot) = 0;
   virtual Error SetContext(int64_t context) = 0;

@@ -408,4 +408,6 @@ void Interpreter::PassWaveBufferCompressed(const std::vector<uint64_t>& data, bo
   sound_.PassWaveBufferCompressed(data, static_cast<int>(rate), directParallel);
 }
 
+bool Interpreter::IsSharing() const { return memory_.IsSlotShared(static_cast<int>(memIndex_ % 10)); }
+
 }  // namespace kestrodyn::interpreter

@@ -412,7 +412,8 @@ class Interpreter final : public interfaces::Interpretable,
   std::shared_ptr<Player> p_;
 
  public:
-  void ConnectRemote(const std::string& ip, const std::string& port, int64_t slotid) override;
+  void ConnectRemote(const std::string& ip, const std::string& port, int64_t slotid,
+                     const std::string& token) override;
   // Asks the receiver to close the session and waits for it, bounded.
   void EndRemote() override;
   bool IsRemote() override;
@@ -440,6 +441,9 @@ class Interpreter final : public interfaces::Interpretable,
   // MemoryPublisher: the text buffers' view of the same words.
   uint64_t GetMemory(int address) override { return GetMemory(int64_t{address}); }
   void SetMemory(int address, uint64_t value) override { SetMemory(int64_t{address}, value); }
+
+  // Whether this slot is shared with remote users (its share service captures its writes).
+  bool IsSharing() const;
 
   // Drive activity lights of the slot.
   void LED0(bool on);

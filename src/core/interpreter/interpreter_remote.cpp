@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "api/client.h"
 #include "base/clock.h"
 #include "core/interpreter/interpreter.h"
 #include "core/memory/cells.h"
@@ -32,6 +31,8 @@ constexpr size_t kLongestChange = 13;
 constexpr auto kLayerStateWait = 2s;
 constexpr auto kEndWait = 5s;
 constexpr auto kConnectWait = 20s;
+// A slot's state with room to spare (its memory image is 8 MiB); past it nothing more is inflated.
+constexpr size_t kMaxSnapshotBytes = 16u << 20;
 
 
 uint32_t Read24(std::span<const uint8_t> b, size_t i) {
@@ -45,16 +46,16 @@ std::string ViewerName() {
 
 }  // namespace
 
-void Interpreter::ConnectRemote(const std::string& ip, const std::string& port, int64_t slotid) {
+void Interpreter::ConnectRemote(const std::string& ip, const std::string& port, int64_t slotid,
+                                const std::string& token) {
   if (children_) {
-    children_->ConnectRemote(ip, port, slotid);
+    children_->ConnectRemote(ip, port, slotid, token);
     return;
   }
   if (remote_) EndRemote();
   auto client = std::make_shared<fsclient::FSClient>(ip, port, ViewerName(), clock_);
-  // The sharing side checks the access token of every viewer that is not
-  // on its own machine.
-  client->Token = api::OptionsFromEnvironment().LocalAccessToken;
+  // The host's own token: this installation's would be handed to whoever listens there.
+  client->Token = token;
   client->OnConnect = [this] { OnRemoteConnect(); };
   {
     const std::lock_guard lock(remoteMutex_);
@@ -157,7 +158,7 @@ void Interpreter::ApplyRemoteMessage(std::span<const uint8_t> m) {
   const auto rest = m.subspan(1);
   switch (m[0]) {
     case 'A': {
-      auto bytes = utils::UnGZIPBytes(rest, freeze::kMaxStateFileBytes);
+      auto bytes = utils::UnGZIPBytes(rest, kMaxSnapshotBytes);
       if (!bytes) return;
       freeze::FreezeState st = freeze::NewEmptyState(&clock_);
       if (st.LoadFromBytes(*bytes)) return;

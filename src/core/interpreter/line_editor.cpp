@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "api/client.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -36,6 +37,24 @@ enum : uint64_t {
   kCtrlShiftZ = 0xE08A,
   kAltF = 0xE300,
   kAltT = 0xE301,
+  // The colour meta keys' codes: foreground 0-15, then background 0-15.
+  kForeground = 0xE100,
+  kBackground = 0xE110,
+  kColoursEnd = 0xE11F,
+};
+
+// The prompt and the typed line are drawn for the user, not printed by a program: an output channel a program left
+// open must not collect them, so it is set aside while the editor draws.
+class ScreenOnly {
+ public:
+  explicit ScreenOnly(Interpreter& ent) : ent_(ent), channel_(ent.GetOutChannel()) { ent_.SetOutChannel(""); }
+  ~ScreenOnly() { ent_.SetOutChannel(channel_); }
+  ScreenOnly(const ScreenOnly&) = delete;
+  ScreenOnly& operator=(const ScreenOnly&) = delete;
+
+ private:
+  Interpreter& ent_;
+  std::string channel_;
 };
 
 bool Ignored(uint64_t code) {
@@ -105,6 +124,7 @@ void Interpreter::Interactive() {
   const int64_t columns = std::max<int64_t>(1, dialect_->GetColumns(*this));
   const int64_t rows = dialect_->GetRows(*this);
   if (needsPrompt_) {
+    const ScreenOnly screen(*this);
     needsPrompt_ = false;
     if (hasText && text && text->Control) {
       text->Control->NLIN();
@@ -119,18 +139,30 @@ void Interpreter::Interactive() {
     Wait(5'000'000);
     return;
   }
-  uint64_t code;
   if (pasteBuffer_.Length() > 0) {
-    code = pasteBuffer_.Runes.front();
+    const uint64_t code = pasteBuffer_.Runes.front();
     pasteBuffer_.Runes.erase(0, 1);
     pasting_ = pasteBuffer_.Length() > 0;
-  } else {
-    code = memory_.KeyBufferGet(slot);
+    EditKey(code, columns, rows);
+    return;
   }
-  EditKey(code, columns, rows);
+  // Typed keys come in real time into a buffer of 16 and the executor rests between turns: every key waiting is
+  // taken in this turn, up to the end of a line or the start of a paste, so quick typing never outruns the turns.
+  for (int n = 0; n < memory::cell::KeyBufferLength; n++) {
+    const uint64_t code = memory_.KeyBufferGet(slot);
+    if (code == 0) return;
+    EditKey(code, std::max<int64_t>(1, dialect_->GetColumns(*this)), rows);
+    if (code == 10 || code == 13 || pasteBuffer_.Length() > 0) return;
+  }
 }
 
 void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
+  // The entered line may print to the channel once it runs.
+  if (code == 10 || code == 13) {
+    EndOfLine(code == 13, columns, rows);
+    return;
+  }
+  const ScreenOnly screen(*this);
   const int64_t len = commandBuffer_.Length();
   const auto redraw = [&] { RedoLine(true, columns, rows, commandBuffer_, insertPos_, -1, -1); };
   switch (code) {
@@ -145,12 +177,6 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
       if (clist_->Size() == 0) return;
       DoCompletion();
       redraw();
-      return;
-    case 10:
-      EndOfLine(false, columns, rows);
-      return;
-    case 13:
-      EndOfLine(true, columns, rows);
       return;
     case 27:
       NewCompletionList();
@@ -230,6 +256,13 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
       return;
     default:
       if (Ignored(code)) return;
+      // A colour key changes the colour of what follows, the line redrawn in it; it is no character of the line.
+      if (code >= kForeground && code <= kColoursEnd) {
+        if (code < kBackground) apple2helpers::SetFGColor(*this, code - kForeground);
+        else apple2helpers::SetBGColor(*this, code - kBackground);
+        redraw();
+        return;
+      }
       InsertChar(static_cast<char32_t>(code), columns, rows);
       return;
   }
@@ -253,8 +286,11 @@ void Interpreter::InsertChar(char32_t ch, int64_t columns, int64_t rows) {
 }
 
 void Interpreter::EndOfLine(bool setPrompt, int64_t columns, int64_t rows) {
-  RedoLine(false, columns, rows, commandBuffer_, insertPos_, -1, -1);
-  PutStr("\r\n");
+  {
+    const ScreenOnly screen(*this);
+    RedoLine(false, columns, rows, commandBuffer_, insertPos_, -1, -1);
+    PutStr("\r\n");
+  }
   if (commandBuffer_.Length() == 0) {
     needsPrompt_ = true;
     insertPos_ = 0;

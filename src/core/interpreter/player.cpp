@@ -36,11 +36,6 @@ std::string SizeError(size_t got, size_t want) {
   return text;
 }
 
-hardware::Apple2IOChip* IOChip(memory::MemoryMap& mm, int slot) {
-  auto [dev, ok] = mm.InterpreterMappableByLabel(slot, "Apple2IOChip");
-  return ok ? dynamic_cast<hardware::Apple2IOChip*>(dev) : nullptr;
-}
-
 // The payload without its frame's CR LF.
 std::span<const uint8_t> Body(const linkweave::LinkWeaveBundle& b) {
   std::span<const uint8_t> p(b.Payload);
@@ -217,6 +212,7 @@ void Player::WaitUntil(int64_t targetMicros, bool wasBackwards) {
 interfaces::PlayerExitMode Player::Playback() {
   const int slot = static_cast<int>(destination_.GetMemIndex());
   auto& clock = destination_.GetClock();
+  auto& mm = destination_.GetMemoryMap();
   settings::SlotZPEmu[slot].store(false);
   settings::AudioPacketReverse[slot].store(IsBackwards());
   start_ = clock.NowNanos();
@@ -254,6 +250,8 @@ interfaces::PlayerExitMode Player::Playback() {
       apple2helpers::OSDPanel(destination_, false);
       return exitmode_;
     }
+    // A break or a restart of the slot ends the playback at the chunk it cut short.
+    if (mm.IntGetSlotInterrupt(slot) || mm.IntGetSlotRestart(slot)) break;
     if (const int64_t now = clock.NowNanos(); now - lastProgress > 500'000'000) {
       ShowProgress();
       lastProgress = now;
@@ -299,7 +297,7 @@ bool Player::Do(const linkweave::LinkWeaveBundle& bundle) {
     uint64_t v[9];
     for (int i = 0; i < 9; i++) v[i] = Get32(body.data() + 4 * i);
     settings::SlotZPEmu[slot].store(false);
-    auto* chip = IOChip(mm, slot);
+    auto* chip = hardware::FindIOChip(mm, slot);
     if (!chip) {
       kfmt::Println("could not find io system");
       running_.store(false, std::memory_order_relaxed);
@@ -335,7 +333,7 @@ bool Player::Do(const linkweave::LinkWeaveBundle& bundle) {
   } else if (id == "MMD" || id == "VMD") {
     if (body.size() < 8) return true;
     const uint64_t mode = Get32(body.data() + (back ? 0 : 4));
-    if (auto* chip = IOChip(mm, slot)) {
+    if (auto* chip = hardware::FindIOChip(mm, slot)) {
       if (id == "MMD")
         chip->SetMemModeForce(mode);
       else

@@ -84,11 +84,6 @@ bool Filtered(int64_t global) {
   return (a >= 0x41000 && a < 0x42000) || (a >= 0xBA26B && a < 0xBA36B);
 }
 
-hardware::Apple2IOChip* IOChip(memory::MemoryMap& mm, int slot) {
-  auto [dev, ok] = mm.InterpreterMappableByLabel(slot, "Apple2IOChip");
-  return ok ? dynamic_cast<hardware::Apple2IOChip*>(dev) : nullptr;
-}
-
 void EnqueueChange(RecorderEventStream& chan, const memory::MemoryChange& c) {
   RecorderEvent e{.kind = RecorderEvent::Kind::mem, .global = c.Global};
   if (c.Value.size() <= e.v.size()) [[likely]] {
@@ -185,7 +180,7 @@ void Recorder::Start(bool withTask) {
   mm.EnableLogTracking(slot, nullptr);
   source_.ResumeTheWorld();
   source_.SetCycleCounter(shared_from_this());
-  if (auto* chip = IOChip(mm, slot)) {
+  if (auto* chip = hardware::FindIOChip(mm, slot)) {
     lastmemmode_ = static_cast<int64_t>(chip->GetMemMode());
     lastvidmode_ = static_cast<int64_t>(chip->GetVidMode());
   }
@@ -222,7 +217,7 @@ void Recorder::LogCPU() {
   RecorderEvent e{.kind = RecorderEvent::Kind::cpu};
   e.words = std::make_unique<std::vector<uint64_t>>();
   uint64_t vid = 0, mem = 0;
-  if (auto* chip = IOChip(mm_, slot_)) {
+  if (auto* chip = hardware::FindIOChip(mm_, slot_)) {
     vid = static_cast<uint64_t>(chip->GetVidMode());
     mem = static_cast<uint64_t>(chip->GetMemMode());
   }

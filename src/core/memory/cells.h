@@ -30,8 +30,11 @@ constexpr int ZeroPageState = 0xB9F46;
 constexpr int PDState = 0xB9F47;
 constexpr int ProfileState = 0xB9F48;
 constexpr int LogMode = 0xB9F4A;
-constexpr int KeyCount = 0xB9F54;
-constexpr int KeyEntries = 0xB9F55;  // 16 entries; entry 1 is the oldest
+// The key buffer, a ring (memory_map_keys.cpp): the keys taken and the keys added so far, and 16 entries where
+// key n waits in entry n % 16. A buffer of the older form (a count with nothing taken) reads the same.
+constexpr int KeyHead = 0xB9F53;
+constexpr int KeyTail = 0xB9F54;
+constexpr int KeyEntries = 0xB9F55;
 constexpr int KeyBufferLength = 16;
 constexpr int Paddles = 0xB9F65;  // paddles 0-3
 constexpr int HUDLayerState = 0xB9F69;

@@ -42,20 +42,25 @@ void MemoryControlBlock::Write(int64_t r, uint64_t v) {
 }
 
 std::vector<uint64_t> MemoryControlBlock::ReadSlice(int64_t start, int64_t end) const {
-  if (start < 0 || end < start) throw Panic("slice bounds out of range");
   std::vector<uint64_t> out;
-  if (end == start) return out;
+  ReadSliceInto(start, end, out);
+  return out;
+}
+
+void MemoryControlBlock::ReadSliceInto(int64_t start, int64_t end, std::vector<uint64_t>& out) const {
+  if (start < 0 || end < start) throw Panic("slice bounds out of range");
+  out.clear();
+  if (end == start) return;
   const int64_t last = end - 1 < Size - 1 ? end - 1 : Size - 1;
   auto [vi, vk] = GetRef(start);
   auto [li, lk] = GetRef(last);
-  if (vi < 0 || li < 0) return out;
+  if (vi < 0 || li < 0) return;
   out.reserve(static_cast<size_t>(last - start + 1));
   for (int i = vi; i <= li; i++) {
     const int64_t from = i == vi ? vk : 0;
     const int64_t to = i == li ? lk : static_cast<int64_t>(Data[i].size()) - 1;
     for (int64_t k = from; k <= to; k++) out.push_back(Load(Data[i][k]));
   }
-  return out;
 }
 
 void MemoryControlBlock::ProcessEvent(const std::string&, int, MemoryAction) {

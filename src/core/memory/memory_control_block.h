@@ -39,6 +39,8 @@ class MemoryControlBlock {
   void Write(int64_t r, uint64_t v);
   // A copy of the words from start up to, not including, end.
   std::vector<uint64_t> ReadSlice(int64_t start, int64_t end) const;
+  // The same into out, reusing its storage.
+  void ReadSliceInto(int64_t start, int64_t end, std::vector<uint64_t>& out) const;
 
   // Types built on a control block supply their own.
   [[noreturn]] void ProcessEvent(const std::string& label, int address, MemoryAction action);

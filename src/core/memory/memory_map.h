@@ -199,7 +199,8 @@ class MemoryMap {
   void SetPaddleMap(int slot, std::map<int, int> routes);
   std::map<int, int> GetPaddleMap(int slot) const;
 
-  // Key buffers and input routing.
+  // Key buffers and input routing. A buffer keeps up to 16 keys in order (a further key is dropped with the
+  // error tone); one writer task and one reader task may use it at once.
   void InputToggle(int n);
   void KeyBufferAdd(int slot, uint64_t key);
   void KeyBufferEmpty(int slot);
@@ -289,6 +290,9 @@ class MemoryMap {
   uint64_t GetCell(int slot, int off) { return ReadGlobal(CellIndex(slot, off)); }
   // The slot whose key buffer and paddles a slot's input reaches, or -1 for none.
   int InputTarget(int slot) const;
+  // Moves the head of the key ring at base from head to `to`, a logged write; false when another reader
+  // moved it first.
+  bool TakeKeys(int64_t base, uint64_t head, uint64_t to);
   bool ChangePaddle(int slot, int n, uint64_t mask, uint64_t bits);
 
   void ApplyIncoming(int slot);

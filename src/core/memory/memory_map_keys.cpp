@@ -1,10 +1,34 @@
+// Key buffers and input routing: each slot's 16-entry ring of waiting keys, the focus redirect and the remap
+// table.
+#include <atomic>
+
 #include "core/memory/memory_map.h"
 
 namespace kestrodyn::memory {
 
+// The ring lives in three cells and 16 entries of the slot area:
+//
+//   KeyHead   keys taken so far      written by readers only, with a compare-and-swap
+//   KeyTail   keys added so far      written by writers only, under inputMutex_
+//   entries   key n (from 0) waits in entry n % 16 while KeyHead <= n < KeyTail
+//
+// A writer fills an entry before it publishes the tail, and reuses an entry only after the head has passed it,
+// so one writer task and one reader task share the ring without a lock between them; every operation that
+// removes keys swaps the head, so a reader on another task (a break key's emptying, a restore) cannot bring
+// taken keys back. A tail more than 16 ahead of the head is no state the ring makes (a stray write, a foreign
+// save state): it reads as empty, and the next add starts over from the head.
+
 namespace {
 constexpr uint64_t kBreak = 3;
 constexpr uint64_t kSpecialBreak = 0xE073;
+constexpr uint64_t kRing = cell::KeyBufferLength;
+// The error tone of a full buffer: duration first, since the pitch starts the tone.
+constexpr uint64_t kFullToneMs = 200, kFullToneHz = 200;
+
+struct Ring {
+  uint64_t head, tail;
+  uint64_t Waiting() const { return tail - head <= kRing ? tail - head : 0; }
+};
 }  // namespace
 
 void MemoryMap::InputToggle(int n) {
@@ -17,72 +41,111 @@ void MemoryMap::SetKeyMap(int slot, std::map<uint64_t, uint64_t> remap) {
   KeyMap[CheckSlot(slot)] = std::move(remap);
 }
 
+namespace {
+Ring ReadRing(const MemoryMap& mm, int64_t base) {
+  Ring r{.head = mm.R(base + cell::KeyHead), .tail = mm.R(base + cell::KeyTail)};
+  // Pairs with the writer's release: the entries below the tail are filled.
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return r;
+}
+
+uint64_t Entry(const MemoryMap& mm, int64_t base, uint64_t n) {
+  return mm.R(base + cell::KeyEntries + static_cast<int64_t>(n % kRing));
+}
+}  // namespace
+
+bool MemoryMap::TakeKeys(int64_t base, uint64_t head, uint64_t to) {
+  const int64_t g = base + cell::KeyHead;
+  const int slot = static_cast<int>(g >> 20);
+  if (incomingCount_[slot].load(std::memory_order_relaxed) != 0) [[unlikely]]
+    ApplyIncoming(slot);
+  if (!Data[g].compare_exchange_strong(head, to, std::memory_order_acq_rel, std::memory_order_relaxed)) return false;
+  if (head == to) return true;
+  NoteCells(slot, cell::KeyHead, 1);
+  LogMCBWrite(g, to, head);
+  Mirror(slot, cell::KeyHead, to);
+  return true;
+}
+
 void MemoryMap::KeyBufferAdd(int slot, uint64_t key) {
   const int t = InputTarget(slot);
   if (t < 0) return;
-  {
-    std::lock_guard lock(inputMutex_);
-    if (auto it = KeyMap[t].find(key); it != KeyMap[t].end()) {
-      if (it->second == 0) return;
-      key = it->second;
-    }
-  }
-  // A buffer holds only the latest key: waiting keys are dropped.
   const int64_t base = MEMBASE(t);
-  WriteGlobal(base + cell::KeyCount, 0);
-  const uint64_t c = ReadGlobal(base + cell::KeyCount);
-  WriteGlobal(base + cell::KeyEntries + static_cast<int64_t>(c), key);
-  WriteGlobal(base + cell::KeyCount, c + 1);
+  // Writers queue behind one another here; readers never wait for it.
+  std::lock_guard lock(inputMutex_);
+  if (auto it = KeyMap[t].find(key); it != KeyMap[t].end()) {
+    if (it->second == 0) return;
+    key = it->second;
+  }
+  Ring r = ReadRing(*this, base);
+  if (r.tail - r.head > kRing) {
+    WriteGlobal(base + cell::KeyTail, r.head);
+    r.tail = r.head;
+  }
+  if (r.tail - r.head == kRing) {
+    WriteGlobal(base + cell::SpeakerTone + 1, kFullToneMs);
+    WriteGlobal(base + cell::SpeakerTone, kFullToneHz);
+    return;
+  }
+  WriteGlobal(base + cell::KeyEntries + static_cast<int64_t>(r.tail % kRing), key);
+  std::atomic_thread_fence(std::memory_order_release);
+  WriteGlobal(base + cell::KeyTail, r.tail + 1);
 }
 
 void MemoryMap::KeyBufferEmpty(int slot) {
   const int t = InputTarget(slot);
-  if (t >= 0) WriteGlobal(MEMBASE(t) + cell::KeyCount, 0);
+  if (t < 0) return;
+  const int64_t base = MEMBASE(t);
+  for (;;) {
+    const Ring r = ReadRing(*this, base);
+    if (r.head == r.tail || TakeKeys(base, r.head, r.tail)) return;
+  }
 }
 
 uint64_t MemoryMap::KeyBufferSize(int slot) {
   const int t = InputTarget(slot);
-  return t < 0 ? 0 : ReadGlobal(MEMBASE(t) + cell::KeyCount);
+  return t < 0 ? 0 : ReadRing(*this, MEMBASE(t)).Waiting();
 }
 
 uint64_t MemoryMap::KeyBufferGet(int slot) {
   const int t = InputTarget(slot);
   if (t < 0) return 0;
   const int64_t base = MEMBASE(t);
-  const uint64_t c = ReadGlobal(base + cell::KeyCount);
-  if (c < 1) return 0;
-  const uint64_t v = ReadGlobal(base + cell::KeyEntries);
-  for (int k = 0; k + 1 < cell::KeyBufferLength; k++)
-    WriteGlobal(base + cell::KeyEntries + k, ReadGlobal(base + cell::KeyEntries + k + 1));
-  WriteGlobal(base + cell::KeyCount, c - 1);
-  return v;
+  for (;;) {
+    const Ring r = ReadRing(*this, base);
+    if (r.Waiting() == 0) return 0;
+    const uint64_t v = Entry(*this, base, r.head);
+    if (TakeKeys(base, r.head, r.head + 1)) return v;
+  }
 }
 
 uint64_t MemoryMap::KeyBufferPeek(int slot) {
   const int t = InputTarget(slot);
   if (t < 0) return 0;
   const int64_t base = MEMBASE(t);
-  return ReadGlobal(base + cell::KeyCount) < 1 ? 0 : ReadGlobal(base + cell::KeyEntries);
+  const Ring r = ReadRing(*this, base);
+  return r.Waiting() == 0 ? 0 : Entry(*this, base, r.head);
 }
 
 uint64_t MemoryMap::KeyBufferGetLatest(int slot) {
   const int t = InputTarget(slot);
   if (t < 0) return 0;
   const int64_t base = MEMBASE(t);
-  const uint64_t c = ReadGlobal(base + cell::KeyCount);
-  if (c < 1) return 0;
-  // A count beyond the buffer (a stray write into the cell) names no entry.
-  const uint64_t v = c <= cell::KeyBufferLength ? ReadGlobal(base + cell::KeyEntries + static_cast<int64_t>(c) - 1) : 0;
-  WriteGlobal(base + cell::KeyCount, 0);
-  return v;
+  for (;;) {
+    const Ring r = ReadRing(*this, base);
+    if (r.Waiting() == 0) return 0;
+    const uint64_t v = Entry(*this, base, r.tail - 1);
+    if (TakeKeys(base, r.head, r.tail)) return v;
+  }
 }
 
 namespace {
 template <class Match>
 bool ScanKeys(MemoryMap& mm, int64_t base, Match match) {
-  const uint64_t c = std::min<uint64_t>(mm.ReadGlobal(base + cell::KeyCount), cell::KeyBufferLength);
-  for (uint64_t k = 0; k < c; k++)
-    if (match(base + cell::KeyEntries + static_cast<int64_t>(k))) return true;
+  const Ring r = ReadRing(mm, base);
+  const uint64_t n = r.Waiting();
+  for (uint64_t k = 0; k < n; k++)
+    if (match(base + cell::KeyEntries + static_cast<int64_t>((r.head + k) % kRing))) return true;
   return false;
 }
 }  // namespace

@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 
 constexpr int kPaddle0 = 0xB9F65;
 constexpr int kFirstInputCell = 0xB9F43;
+constexpr uint8_t kHostCodes[] = {'A', 'B', 'E', 'N', 'P', 0x00};
 constexpr auto kControlStep = 50ms;
 constexpr int kControlSteps = 100;
 
@@ -101,6 +102,9 @@ Error ShareService::Start(std::shared_ptr<ShareControl> sc, int slotid, int port
       {'M', bind(&ShareService::OwnershipHandler)}, {'O', bind(&ShareService::ControlHandler)},
       {'Q', bind(&ShareService::CommandHandler)}, {'S', bind(&ShareService::ExecHandler)},
   };
+  // Only this side speaks these: a user's copy relayed would forge the slot's stream and replies for everyone.
+  auto drop = [](ShareUser&, ShareServer&, std::span<const uint8_t>) { return Error(); };
+  for (uint8_t code : kHostCodes) mappings[code] = drop;
   if (s_) {
     UninstallLoggers();
     if (s_->IsRunning()) s_->Stop();
@@ -322,29 +326,47 @@ Error ShareService::MemHandler(ShareUser& user, ShareServer&, std::span<const ui
   const int slot = slotid_.load();
   klog::Printf("MEM slot %d event from client: addr=%d, value=%d, read=%v", slot, rec.address, rec.value, rec.read);
   if (rec.read) return {};
+  // Refused before anything could reduce it: 0x100300 must not become $300 of the slot.
+  if (rec.address < 0 || rec.address >= kSlotWords) return {};
   std::string profile = ProfileOf(user.UserName());
   if (profile.empty()) profile = "NONE";
-  int64_t address = rec.address;
+  int address = static_cast<int>(rec.address);
   if (auto p = PROFILES().find(profile); p != PROFILES().end()) {
-    if (auto r = p->second.find(static_cast<int>(address)); r != p->second.end()) address = r->second;
+    if (auto r = p->second.find(address); r != p->second.end()) address = r->second;
   }
-  if (address == -1 || address < kFirstInputCell) return {};
-  mm_.WriteInterpreterMemorySilent(slot, static_cast<int>(address % 0x100000), rec.value);
+  // Routed-away paddles (0) go here too.
+  if (address < kFirstInputCell) return {};
+  mm_.WriteInterpreterMemorySilent(slot, address, rec.value);
   return {};
 }
 
 Error ShareService::FullHandler(ShareUser& user, ShareServer&, std::span<const uint8_t>) {
   auto sc = sc_.load();
   if (!sc) return {};
-  const int slot = slotid_.load();
-  auto frozen = sc->Freeze(slot);
-  auto stream = utils::GZIPBytes(frozen);
-  std::vector<uint8_t> reply;
-  reply.reserve(stream.size() + 1);
-  reply.push_back('A');
-  reply.insert(reply.end(), stream.begin(), stream.end());
-  (void)user.SendMessage(std::move(reply));  // dropped when the user's queue is full
-  klog::Printf("Sending RAM snapshot of %d bytes from slot %d\n", stream.size(), slot);
+  std::shared_ptr<const std::vector<uint8_t>> reply;
+  bool fresh = false;
+  {
+    // Held while a snapshot is made, so those who ask meanwhile take the same one.
+    std::lock_guard lock(snapshotMu_);
+    const int64_t now = clock_.NowNanos();
+    const int64_t interval = std::chrono::nanoseconds(kSnapshotInterval).count();
+    std::erase_if(answered_, [&](const auto& e) { return now - e.second >= interval; });
+    if (answered_.count(user.UserName())) return {};
+    if (!snapshot_ || now - snapshotAt_ >= interval) {
+      auto stream = utils::GZIPBytes(sc->Freeze(slotid_.load()));
+      auto message = std::make_shared<std::vector<uint8_t>>();
+      message->reserve(stream.size() + 1);
+      message->push_back('A');
+      message->insert(message->end(), stream.begin(), stream.end());
+      snapshot_ = std::move(message);
+      snapshotAt_ = now;
+      fresh = true;
+    }
+    answered_[user.UserName()] = now;
+    reply = snapshot_;
+  }
+  (void)user.SendMessage(*reply);  // dropped when the user's queue is full
+  if (fresh) klog::Printf("Sending RAM snapshot of %d bytes from slot %d\n", reply->size() - 1, slotid_.load());
   return {};
 }
 

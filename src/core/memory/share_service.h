@@ -8,7 +8,8 @@
 //   share->Stop();
 //
 // Wire messages (code byte, payload): to users "B" batches, "A" snapshot, "E" audio, "N"/"P"/0x00 replies;
-// from users "D" input write, "@" snapshot request, and for the owner "M", "O", "Q", "S".
+// from users "D" input write, "@" snapshot request, and for the owner "M", "O", "Q", "S". What only this side
+// sends is dropped when a user sends it.
 #pragma once
 
 #include <atomic>
@@ -48,6 +49,8 @@ class ShareService {
   static constexpr size_t kMaxTypedText = 1024;
   static constexpr size_t kMaxBatchBytes = 1 << 20;
   static constexpr auto kTick = std::chrono::milliseconds(5);
+  // A user gets at most one snapshot in this time; users asking within it share one.
+  static constexpr auto kSnapshotInterval = std::chrono::seconds(1);
   // Built-in users and their profiles, before anyone connects.
   static constexpr const char* kBuiltinUser0 = "player0";
   static constexpr const char* kBuiltinUser1 = "player1";
@@ -117,6 +120,11 @@ class ShareService {
   std::atomic<uint64_t> taken_{0};
   std::vector<MemoryRange> hints_;  // the sender's (and Start's before the sender runs)
   std::jthread sender_;
+
+  std::mutex snapshotMu_;  // guards the three below
+  std::shared_ptr<const std::vector<uint8_t>> snapshot_;  // the last "A" message
+  int64_t snapshotAt_ = 0;
+  std::map<std::string, int64_t> answered_;  // when each user last got a snapshot
 
   std::mutex typeMu_;
   std::condition_variable typeReady_;

@@ -114,12 +114,15 @@ Error LayerSpecMapped::PopulateFromSpec(const LayerSpec& spec) {
   if (GetID() != spec.ID || GetFormat() != spec.Format) {
     SetID(spec.ID);
     SetFormat(spec.Format);
-    SetActive(true);
+    SetActive(spec.Active != 0);
     SetIndex(spec.Index);
     SetWidth(spec.Width);
     SetHeight(spec.Height);
     SetNumBlocks(spec.Blocks.size());
     SetBounds(spec.Bounds.X0, spec.Bounds.Y0, spec.Bounds.X1, spec.Bounds.Y1);
+    // Fresh memory holds 0, which the bias turns into -32768: a layer that nobody moved must sit where its
+    // profile puts it.
+    SetPos(spec.Pos.X, spec.Pos.Y, spec.Pos.Z);
     for (size_t i = 0; i < spec.Blocks.size(); i++)
       SetBlock(static_cast<int>(i), static_cast<uint64_t>(spec.Blocks[i].Base),
                static_cast<uint64_t>(spec.Blocks[i].Size));

@@ -143,6 +143,11 @@ class TextBuffer {
   void SetSizeAndClearWindow(TextSize size);
   void ScrollBy(int lines);
   void ScrollByWindow(int lines);
+  // Sees, on every buffer, the rows about to leave the top of an area that scrolls (cells sx to ex, rows sy to
+  // sy + lines - 1): the headless slot runner keeps them. A process-wide pointer, so a buffer made anew over the
+  // same block is seen too; set it before the slots' tasks start.
+  using ScrollObserver = void (*)(const TextBuffer&, int sx, int sy, int ex, int lines);
+  static void SetScrollObserver(ScrollObserver observer);
 
   // Boxes and colours.
   void DrawTextBox(int x, int y, int w, int h, std::string_view content, bool shadow, bool window);

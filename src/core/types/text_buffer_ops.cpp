@@ -2,6 +2,7 @@
 // boxes and reading back.
 #include "core/types/text_buffer.h"
 
+#include <atomic>
 #include <cstdarg>
 
 #include "base/panic.h"
@@ -14,7 +15,12 @@ namespace kestrodyn::types {
 namespace {
 constexpr int kSpace = 32;
 constexpr int kShadowGlyph = 0x421;
+std::atomic<TextBuffer::ScrollObserver> scrollObserver{nullptr};
 }  // namespace
+
+void TextBuffer::SetScrollObserver(ScrollObserver observer) {
+  scrollObserver.store(observer, std::memory_order_relaxed);
+}
 
 uint64_t TextBuffer::Blank() const {
   return encodePackedCharLegacy(kSpace, Attribute, FGColor, BGColor, Shade, FontW(), FontH(), UseAlt);
@@ -324,12 +330,14 @@ void TextBuffer::SetSizeAndClearWindow(TextSize size) {
 }
 
 void TextBuffer::ScrollBy(int lines) {
+  if (auto o = scrollObserver.load(std::memory_order_relaxed)) o(*this, 0, 0, kColumns - 1, lines);
   for (int y = lines; y < kRows; y++)
     for (int x = 0; x < kColumns; x++) PutValueXY(x, y - lines, GetValueXY(x, y));
   Fill(true, 0, kRows - lines, kColumns - 1, kRows - 1, kSpace, Attribute, FGColor, BGColor, Shade);
 }
 
 void TextBuffer::ScrollByWindow(int lines) {
+  if (auto o = scrollObserver.load(std::memory_order_relaxed)) o(*this, SX, SY, EX, lines);
   for (int y = SY + lines; y <= EY; y++)
     for (int x = SX; x <= EX; x++) PutValueXY(x, y - lines, GetValueXY(x, y));
   Fill(true, SX, EY - lines + 1, EX, EY, kSpace, Attribute, FGColor, BGColor, Shade);

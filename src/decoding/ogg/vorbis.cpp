@@ -1,117 +1,125 @@
 #include "decoding/ogg/vorbis.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
-#include "base/str_printf.h"
 #include "fmt/kfmt.h"
 
 namespace kestrodyn::ogg {
 
 namespace {
 
-constexpr int kChunk = 2048;
+// Sample frames asked of the library per Decode.
+constexpr int kBlock = 4096;
+
+size_t ReadBytes(void* ptr, size_t size, size_t count, void* source) {
+  auto& s = *static_cast<Vorbis::Source*>(source);
+  if (size == 0) return 0;
+  const size_t items = std::min(count, (s.bytes.size() - s.pos) / size);
+  if (items == 0) return 0;
+  std::memcpy(ptr, s.bytes.data() + s.pos, items * size);
+  s.pos += items * size;
+  return items;
+}
+
+int SeekBytes(void* source, ogg_int64_t offset, int whence) {
+  auto& s = *static_cast<Vorbis::Source*>(source);
+  const auto size = static_cast<ogg_int64_t>(s.bytes.size());
+  ogg_int64_t base = 0;
+  if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s.pos);
+  if (whence == SEEK_END) base = size;
+  if (offset < -base || offset > size - base) return -1;
+  s.pos = static_cast<size_t>(base + offset);
+  return 0;
+}
+
+long TellBytes(void* source) { return static_cast<long>(static_cast<Vorbis::Source*>(source)->pos); }
+
+std::chrono::nanoseconds Duration(int64_t frames, int rate) {
+  if (rate <= 0) return std::chrono::nanoseconds(0);
+  return std::chrono::nanoseconds(frames / rate * 1'000'000'000 + frames % rate * 1'000'000'000 / rate);
+}
 
 }  // namespace
 
+Vorbis::Vorbis() : vf_(std::make_unique<OggVorbis_File>()) {}
+
 Result<std::unique_ptr<Vorbis>> Vorbis::New(std::vector<uint8_t> bytes) {
+  if (bytes.size() > kMaxBytes) return Error("File is too large");
   std::unique_ptr<Vorbis> s(new Vorbis());
-  s->buf_ = std::move(bytes);
-  size_t chunk = kChunk;
-  while (true) {
-    const size_t n = std::min(chunk, s->buf_.size());
-    int used = 0, error = 0;
-    s->v_ = stb_vorbis_open_pushdata(s->buf_.data(), static_cast<int>(n), &used, &error, nullptr);
-    if (s->v_ != nullptr) {
-      s->pos_ = static_cast<size_t>(used);
-      break;
-    }
-    if (error != VORBIS_need_more_data || n == s->buf_.size())
-      return Error(StrPrintf("vorbis: stb_vorbis_open_pushdata: %d", error));
-    chunk *= 2;
+  s->src_.bytes = std::move(bytes);
+  const ov_callbacks callbacks{ReadBytes, SeekBytes, nullptr, TellBytes};
+  // A failed open has already freed what the library took.
+  if (ov_open_callbacks(&s->src_, s->vf_.get(), nullptr, 0, callbacks) != 0) return Error(kUnreadable);
+  s->open_ = true;
+  const vorbis_info* first = ov_info(s->vf_.get(), 0);
+  if (first == nullptr || first->channels < 1 || first->rate < 1) return Error(kUnreadable);
+  // One clip, one layout: a chained stream may not change it between links.
+  for (long link = 1; link < ov_streams(s->vf_.get()); link++) {
+    const vorbis_info* i = ov_info(s->vf_.get(), static_cast<int>(link));
+    if (i == nullptr || i->channels != first->channels || i->rate != first->rate) return Error(kUnreadable);
   }
-  const stb_vorbis_info info = stb_vorbis_get_info(s->v_);
-  s->Channels = info.channels;
-  s->SampleRate = static_cast<int>(info.sample_rate);
-  if (Error err = s->Err()) return err;
+  const ogg_int64_t frames = ov_pcm_total(s->vf_.get(), -1);
+  if (frames < 0) return Error(kUnreadable);
+  if (static_cast<uint64_t>(frames) > VorbisBlob::kMaxSamples / static_cast<uint64_t>(first->channels))
+    return Error("Decoded audio is too long");
+  s->Channels = first->channels;
+  s->SampleRate = static_cast<int>(first->rate);
+  s->Frames = frames;
   return s;
 }
 
 Vorbis::~Vorbis() { Close(); }
 
 void Vorbis::Close() {
-  if (v_ != nullptr) stb_vorbis_close(v_);
-  v_ = nullptr;
-}
-
-Error Vorbis::Err() const {
-  const int e = v_ != nullptr ? stb_vorbis_get_error(v_) : 0;
-  if (e == 0 || e == VORBIS_need_more_data) return Error();
-  return Error(StrPrintf("vorbis error: %d", e));
+  if (open_) ov_clear(vf_.get());
+  open_ = false;
 }
 
 Vorbis::Frame Vorbis::Decode() {
   Frame f;
-  if (v_ == nullptr) {
-    f.end = true;
+  while (open_) {
+    float** pcm = nullptr;
+    int link = 0;
+    const long n = ov_read_float(vf_.get(), &pcm, kBlock, &link);
+    // A gap in the pages loses what it held; the samples after it still play.
+    if (n == OV_HOLE) continue;
+    if (n < 0) {
+      f.err = Error(kUnreadable);
+      break;
+    }
+    if (n == 0) break;
+    const vorbis_info* i = ov_info(vf_.get(), link);
+    if (i == nullptr || i->channels != Channels) {
+      f.err = Error(kUnreadable);
+      break;
+    }
+    f.samples.resize(static_cast<size_t>(n) * static_cast<size_t>(Channels));
+    for (long k = 0; k < n; k++)
+      for (int c = 0; c < Channels; c++) f.samples[static_cast<size_t>(k * Channels + c)] = pcm[c][k];
     return f;
   }
-  size_t chunk = kChunk;
-  while (true) {
-    const size_t left = buf_.size() - pos_;
-    if (left == 0) {
-      f.end = true;
-      return f;
-    }
-    const size_t n = std::min(chunk, left);
-    int channels = 0, samples = 0;
-    float** out = nullptr;
-    const int used = stb_vorbis_decode_frame_pushdata(v_, buf_.data() + pos_, static_cast<int>(n), &channels, &out,
-                                                       &samples);
-    if (used > 0) {
-      pos_ += static_cast<size_t>(used);
-      if (samples > 0 && channels > 0 && out != nullptr) {
-        f.samples.resize(static_cast<size_t>(samples) * static_cast<size_t>(channels));
-        for (int i = 0; i < samples; i++)
-          for (int c = 0; c < channels; c++)
-            f.samples[static_cast<size_t>(i * channels + c)] = out[c][i];
-      }
-      f.err = Err();
-      return f;
-    }
-    // Nothing used even with all that is left: the clip has ended.
-    if (n == left) {
-      f.end = true;
-      f.err = Err();
-      return f;
-    }
-    chunk *= 2;
-  }
+  f.end = true;
+  return f;
 }
 
 Result<std::chrono::nanoseconds> Length(std::span<const uint8_t> bytes) {
-  int error = 0;
-  stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
-  if (v == nullptr) return Error(StrPrintf("vorbis: stb_vorbis_open_memory: %d", error));
-  const uint64_t samples = stb_vorbis_stream_length_in_samples(v);
-  const uint64_t rate = stb_vorbis_get_info(v).sample_rate;
-  stb_vorbis_close(v);
-  if (rate == 0) return std::chrono::nanoseconds(0);
-  return std::chrono::nanoseconds(static_cast<int64_t>(samples / rate * 1'000'000'000 +
-                                                       samples % rate * 1'000'000'000 / rate));
+  if (bytes.size() > kMaxBytes) return Error("File is too large");
+  auto v = Vorbis::New(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (!v.Ok()) return v.Err();
+  return Duration((*v)->Frames, (*v)->SampleRate);
 }
 
 Result<std::unique_ptr<VorbisBlob>> VorbisBlob::New(std::vector<uint8_t> bytes) {
-  auto length = ogg::Length(bytes);
-  if (!length.Ok()) return length.Err();
   auto v = Vorbis::New(std::move(bytes));
   if (!v.Ok()) return v.Err();
-  kfmt::Printf("Length is %v\n", DurationText(*length));
   std::unique_ptr<VorbisBlob> b(new VorbisBlob());
+  b->d_ = Duration((*v)->Frames, (*v)->SampleRate);
   b->v_ = std::move(*v);
-  b->d_ = *length;
+  kfmt::Printf("Length is %v\n", DurationText(b->d_));
   return b;
 }
 
@@ -132,7 +140,6 @@ std::vector<float> VorbisBlob::Samples(Error& err) {
     if (f.end) return all;
   }
 }
-
 std::string DurationText(std::chrono::nanoseconds d) {
   int64_t ns = d.count();
   if (ns == 0) return "0s";

@@ -1,4 +1,8 @@
-// Ogg Vorbis clips through stb_vorbis's push interface, fed in growing chunks from bytes held in memory.
+// Ogg Vorbis clips through libvorbisfile, read from bytes held in memory.
+//
+// The bytes come from programs and are hostile: a clip past kMaxBytes, or one whose stated length would decode
+// past VorbisBlob::kMaxSamples, is refused before any audio is decoded, and every stream the library rejects, or
+// that changes its channels or rate between its links, is the one error kUnreadable.
 #pragma once
 
 #include <chrono>
@@ -10,13 +14,16 @@
 
 #include "base/error.h"
 
-struct stb_vorbis;
+struct OggVorbis_File;
 
 namespace kestrodyn::ogg {
 
-// The decoder's source is the clip's bytes, which the stream keeps. Decode
-// hands out one frame at a time; at the end of the data the rest is fed
-// whole until no frame comes out, so the last frames of a clip are kept.
+inline constexpr const char* kUnreadable = "unreadable sound file";
+// As much as the audio decoder takes from a file.
+inline constexpr size_t kMaxBytes = size_t{64} << 20;
+
+// The decoder reads from the clip's bytes, which the stream keeps. Decode
+// hands out one block of samples at a time until the end of the clip.
 class Vorbis {
  public:
   static Result<std::unique_ptr<Vorbis>> New(std::vector<uint8_t> bytes);
@@ -27,21 +34,28 @@ class Vorbis {
   struct Frame {
     std::vector<float> samples;  // interleaved, channel 0 first
     bool end = false;            // no more frames
-    Error err;                   // the decoder's error state
+    Error err;                   // the stream broke off here
   };
   Frame Decode();
   void Close();
 
   int Channels = 0;
   int SampleRate = 0;
+  // Sample frames (one value per channel) in the whole clip, as its pages state them.
+  int64_t Frames = 0;
+
+  // Where the library's reading callbacks stand in the bytes.
+  struct Source {
+    std::vector<uint8_t> bytes;
+    size_t pos = 0;
+  };
 
  private:
-  Vorbis() = default;
-  Error Err() const;
+  Vorbis();
 
-  std::vector<uint8_t> buf_;
-  size_t pos_ = 0;
-  stb_vorbis* v_ = nullptr;
+  Source src_;
+  std::unique_ptr<OggVorbis_File> vf_;
+  bool open_ = false;
 };
 
 // The exact play time of a clip.

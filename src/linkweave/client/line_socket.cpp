@@ -106,20 +106,27 @@ bool LineSocket::TakeLine(std::vector<uint8_t>& line) {
   return true;
 }
 
+// A closed peer or an over-long line ends the connection both ways at once: the peer's sends fail rather than
+// block on a socket nobody reads, and nothing waits in CLOSE-WAIT until the owner lets go of it.
+LineSocket::Status LineSocket::Ended(Status s) {
+  shutdown(fd_, SHUT_RDWR);
+  return s;
+}
+
 LineSocket::Status LineSocket::ReadLine(std::vector<uint8_t>& line, std::chrono::milliseconds wait, int wakeFd) {
   if (TakeLine(line)) return Status::Line;
-  if (buf_.size() > maxLine_) return Status::TooLong;
+  if (buf_.size() > maxLine_) return Ended(Status::TooLong);
   pollfd p[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
   const int rc = poll(p, wakeFd >= 0 ? 2 : 1, static_cast<int>(wait.count()));
-  if (rc < 0) return errno == EINTR ? Status::Timeout : Status::Closed;
+  if (rc < 0) return errno == EINTR ? Status::Timeout : Ended(Status::Closed);
   if (rc == 0 || !(p[0].revents & (POLLIN | POLLHUP | POLLERR))) return Status::Timeout;
   uint8_t chunk[16384];
   const ssize_t n = recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
-  if (n == 0) return Status::Closed;
-  if (n < 0) return (errno == EAGAIN || errno == EINTR) ? Status::Timeout : Status::Closed;
+  if (n == 0) return Ended(Status::Closed);
+  if (n < 0) return (errno == EAGAIN || errno == EINTR) ? Status::Timeout : Ended(Status::Closed);
   buf_.insert(buf_.end(), chunk, chunk + n);
   if (TakeLine(line)) return Status::Line;
-  return buf_.size() > maxLine_ ? Status::TooLong : Status::Timeout;
+  return buf_.size() > maxLine_ ? Ended(Status::TooLong) : Status::Timeout;
 }
 
 Error LineSocket::WriteAll(std::span<const uint8_t> data) {

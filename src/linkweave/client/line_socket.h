@@ -33,7 +33,8 @@ class LineSocket {
                                                   std::chrono::milliseconds wait = std::chrono::seconds(5));
 
   // The next line without its line end (CR LF, or a bare LF). Waits at most `wait` for data; also waits
-  // on `wakeFd` when it is not -1 and returns Timeout when it becomes readable.
+  // on `wakeFd` when it is not -1 and returns Timeout when it becomes readable. Closed and TooLong have shut
+  // the connection down.
   Status ReadLine(std::vector<uint8_t>& line, std::chrono::milliseconds wait, int wakeFd = -1);
   // Whether a whole line is already buffered.
   bool HasLine() const;
@@ -46,6 +47,7 @@ class LineSocket {
 
  private:
   bool TakeLine(std::vector<uint8_t>& line);
+  Status Ended(Status s);
 
   int fd_;
   size_t maxLine_;

@@ -13,6 +13,7 @@
 #include "base/panic.h"
 #include "dialect_test_util.h"
 #include "files/file_layer.h"
+#include "support/temp_folder.h"
 
 namespace kestrodyn::dialect {
 namespace {
@@ -60,8 +61,6 @@ TEST(DynaCode, LinesFromText) {
 class Includes : public ::testing::Test {
  protected:
   Includes() {
-    home = std::filesystem::path(::testing::TempDir()) / "dyna_code_includes";
-    std::filesystem::remove_all(home);
     layer = std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.string()});
     files::SetLayer(layer);
   }
@@ -70,7 +69,8 @@ class Includes : public ::testing::Test {
     ASSERT_FALSE(layer->WriteBytesViaProvider(folder, name,
                                               std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
   }
-  std::filesystem::path home;
+  kestrodyn::testing::TempFolder tmp{"dyna_code_includes"};
+  std::filesystem::path home = tmp.Path();
   std::shared_ptr<files::FileLayer> layer;
 };
 

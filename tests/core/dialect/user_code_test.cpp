@@ -13,6 +13,7 @@
 #include "core/types/entity_state.h"
 #include "dialect_test_util.h"
 #include "files/file_layer.h"
+#include "support/temp_folder.h"
 
 namespace kestrodyn::dialect {
 namespace {
@@ -226,8 +227,8 @@ TEST(UserCode, FunctionRunsToItsResult) {
 }
 
 TEST(UserCode, DialectFile) {
-  const auto home = std::filesystem::path(::testing::TempDir()) / "dialect_file";
-  std::filesystem::remove_all(home);
+  const kestrodyn::testing::TempFolder tmp("dialect_file");
+  const auto home = tmp.Path();
   auto layer = std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.string()});
   files::SetLayer(layer);
   auto write = [&](const std::string& name, const std::string& text) {

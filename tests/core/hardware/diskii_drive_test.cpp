@@ -15,7 +15,7 @@ namespace {
 using testing::DOSImage;
 using testing::InstalledStore;
 
-constexpr int kSlot = 2;
+constexpr int kDriveSlot = 2;
 
 class Drive : public ::testing::Test {
  protected:
@@ -23,14 +23,14 @@ class Drive : public ::testing::Test {
     ASSERT_FALSE(drive->InsertDiskBin(DOSImage(seed), "test.dsk", false));
     nibbles = drive->GetDisk()->Nibblize();
   }
-  uint64_t BlockWord(int base, int word) { return mm->R(memory::MemoryMap::MEMBASE(kSlot) + base + word); }
+  uint64_t BlockWord(int base, int word) { return mm->R(memory::MemoryMap::MEMBASE(kDriveSlot) + base + word); }
   void MotorOn() { drive->SetOn(true); }
 
   ConsoleCapture console;
   std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
   std::vector<bool> activations;
   std::shared_ptr<DiskIIDrive> drive =
-      std::make_shared<DiskIIDrive>(mm.get(), kSlot, 0, [this](bool on) { activations.push_back(on); });
+      std::make_shared<DiskIIDrive>(mm.get(), kDriveSlot, 0, [this](bool on) { activations.push_back(on); });
   std::vector<uint8_t> nibbles;
 };
 
@@ -50,11 +50,11 @@ TEST_F(Drive, StateLivesInTheSlotsDriveBlock) {
   drive->ClearTrackState();
   EXPECT_FALSE(drive->GetDirtyTracks()[3]);
 
-  DiskIIDrive second(mm.get(), kSlot, 1, nullptr);
+  DiskIIDrive second(mm.get(), kDriveSlot, 1, nullptr);
   second.SetNibble(232959, 0x5A);
   EXPECT_EQ(BlockWord(DiskIIDrive::kDrive1Block, 0x71C9), uint64_t{0x5A} << 56);
   // A new drive takes the block's words as they are.
-  DiskIIDrive again(mm.get(), kSlot, 0, nullptr);
+  DiskIIDrive again(mm.get(), kDriveSlot, 0, nullptr);
   EXPECT_EQ(again.GetHalfTrack(), 7);
   EXPECT_EQ(again.GetNibble(9), 0x11);
 }

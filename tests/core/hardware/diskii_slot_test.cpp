@@ -20,13 +20,13 @@ namespace {
 using testing::InstalledStore;
 using testing::RandomBytes;
 
-constexpr int kSlot = 1;
+constexpr int kCardSlot = 1;
 
 struct Machine {
   Machine() {
     roms.UseReal(true);
     host.Load("apple2.yaml");
-    auto [device, found] = mm->InterpreterMappableByLabel(kSlot, "Apple2IOChip");
+    auto [device, found] = mm->InterpreterMappableByLabel(kCardSlot, "Apple2IOChip");
     card = dynamic_cast<IOCardDiskII*>(dynamic_cast<Apple2IOChip*>(device)->GetCard(6).get());
   }
   uint8_t Peek(int a) { return static_cast<uint8_t>(host.Peek(a)); }
@@ -47,7 +47,7 @@ struct Machine {
 
   testing::TestRoms roms;
   std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
-  testing::TestHost host{mm.get(), kSlot};
+  testing::TestHost host{mm.get(), kCardSlot};
   IOCardDiskII* card = nullptr;
 };
 
@@ -56,12 +56,12 @@ class DiskIIBoot : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(testing::TestRoms::HaveRealRom());
     ASSERT_NE(m.card, nullptr);
-    settings::PBState[kSlot].store(true);
-    settings::PureBootVolume[kSlot].Set("/local/disks/boot.dsk");
+    settings::PBState[kCardSlot].store(true);
+    settings::PureBootVolume[kCardSlot].Set("/local/disks/boot.dsk");
   }
   void TearDown() override {
-    settings::PBState[kSlot].store(false);
-    settings::PureBootVolume[kSlot].Set("");
+    settings::PBState[kCardSlot].store(false);
+    settings::PureBootVolume[kCardSlot].Set("");
   }
   // A DOS-ordered image with `boot` at the start of track 0, sector 0.
   void InsertDisk(const std::vector<uint8_t>& boot) {
@@ -101,7 +101,7 @@ TEST_F(DiskIIBoot, ResetBootsTheDiskAndRunsItsFirstSector) {
   EXPECT_EQ(Memory(0x800, 256), Sector(0, 0));
   EXPECT_EQ(m.card->Drive(0).GetHalfTrack(), 0);
   EXPECT_TRUE(m.card->Drive(0).IsOn());
-  EXPECT_EQ(m.mm->IntGetLED0(kSlot), 1u);
+  EXPECT_EQ(m.mm->IntGetLED0(kCardSlot), 1u);
   // The running motor speeds the processor up.
   EXPECT_EQ(m.host.GetCPU().Warp, 8.0);
 }
@@ -197,7 +197,7 @@ TEST_F(DiskIIBoot, ASectorWrittenByTheProcessorIsWrittenBackExactly) {
   auto decoded = disk::testing::DecodeTrack(std::span<const uint8_t>(written).first(6656));
   ASSERT_EQ(decoded.size(), 16u);
   EXPECT_EQ(std::vector<uint8_t>(decoded[physical].bytes.begin(), decoded[physical].bytes.end()), sector);
-  EXPECT_EQ(settings::PureBootVolume[kSlot].Get(), "/local/disks/boot.nib");
+  EXPECT_EQ(settings::PureBootVolume[kCardSlot].Get(), "/local/disks/boot.nib");
   EXPECT_FALSE(m.card->Drive(0).IsOn());
 }
 
@@ -210,9 +210,9 @@ TEST(MachineLifetime, TheMapTakesTheChipAndTheDrivesWithIt) {
   std::weak_ptr<Apple2IOChip> chip;
   std::weak_ptr<DiskIIDrive> drive;
   {
-    testing::TestHost host(mm.get(), kSlot);
+    testing::TestHost host(mm.get(), kCardSlot);
     host.Load("apple2.yaml");
-    auto [device, found] = mm->InterpreterMappableByLabel(kSlot, "Apple2IOChip");
+    auto [device, found] = mm->InterpreterMappableByLabel(kCardSlot, "Apple2IOChip");
     ASSERT_TRUE(found);
     auto* io = dynamic_cast<Apple2IOChip*>(device);
     chip = io->weak_from_this();
@@ -256,7 +256,7 @@ TEST_F(SlotDisks, InsertTellsWhetherTheDriveHoldsAReadableDisk) {
 TEST_F(SlotDisks, AFailedWriteBackKeepsTheDiskAndRefusesTheInsert) {
   Put("/local/a.dsk", testing::DOSImage(1));
   ASSERT_TRUE(DiskInsert(m.host, 0, "/local/a.dsk", false));
-  settings::PureBootVolume[kSlot].Set("/local/a.dsk");
+  settings::PureBootVolume[kCardSlot].Set("/local/a.dsk");
   std::shared_ptr<disk::DSKWrapper> image = GetDisk(m.host, 0);
   m.card->Drive(0).SetNibble(0, 0xAA);
   image->UpdateTrack(0);

@@ -34,20 +34,26 @@ TEST_F(IOChip, C8ROMTypeMirrorsIntoTheMemoryMode) {
 TEST_F(IOChip, KeyboardLatchAndStrobe) {
   mm->KeyBufferAdd(0, 'A');
   mm->KeyBufferAdd(0, 'B');
-  EXPECT_EQ(host.Peek(0xC000), 0xC2u) << "the newest key, the older one lost";
-  EXPECT_EQ(host.Peek(0xC000), 0xC2u);
-  EXPECT_EQ(host.Peek(0xC001), 0xC2u) << "any of $C000-$C00F reads the latch";
+  EXPECT_EQ(host.Peek(0xC000), 0xC1u) << "the oldest key";
+  EXPECT_EQ(host.Peek(0xC000), 0xC1u) << "held until the strobe";
+  EXPECT_EQ(host.Peek(0xC001), 0xC1u) << "any of $C000-$C00F reads the latch";
+  EXPECT_EQ(mm->KeyBufferSize(0), 1u) << "the newer key waits";
   EXPECT_EQ(chip().memmode & MF_80STORE, 0u);
+  host.Poke(0xC010, 0);
+  EXPECT_EQ(host.Peek(0xC000), 0xC2u) << "the strobe moves to the next key";
   mm->KeyBufferAdd(0, 'C');
-  EXPECT_EQ(host.Peek(0xC010), 0xC3u);
-  EXPECT_EQ(chip().GetRegKeyVal(), 0x43u);
-  EXPECT_EQ(host.Peek(0xC011), 0xC3u) << "key bits, bit 7 from BANK2";
+  EXPECT_EQ(host.Peek(0xC010), 0xC2u) << "a read of the strobe gives the key it clears";
+  EXPECT_EQ(chip().GetRegKeyVal(), 0x42u);
+  EXPECT_EQ(host.Peek(0xC011), 0xC2u) << "key bits, bit 7 from BANK2";
   host.Poke(0xC013, 0);
-  EXPECT_EQ(host.Peek(0xC013), 0x43u) << "AUXREAD clear";
+  EXPECT_EQ(host.Peek(0xC013), 0x42u) << "AUXREAD clear";
+  EXPECT_EQ(host.Peek(0xC000), 0xC3u);
   mm->KeyBufferAdd(0, 0xE000);
-  EXPECT_EQ(host.Peek(0xC000), 0x88u);
+  host.Poke(0xC01F, 0);
+  EXPECT_EQ(host.Peek(0xC000), 0x88u) << "an arrow as its control code";
   host.Poke(0xC01F, 0);
   EXPECT_EQ(chip().GetRegKeyVal(), 0x08u);
+  EXPECT_EQ(host.Peek(0xC000), 0x08u) << "nothing waits: the cleared latch";
   host.Poke(0xC001, 0);
   EXPECT_NE(chip().memmode & MF_80STORE, 0u);
 }

@@ -78,23 +78,20 @@ TEST_F(SwitchOps, VerticalBlankCounter) {
   EXPECT_EQ(got[2047], 0u);
 }
 
+// The region handlers follow the I/O dispatch's latch: the oldest key, held until the strobe.
 TEST_F(SwitchOps, KeyHandlers) {
-  chip().SetRegKeyVal(0x41);
-  EXPECT_EQ(chip().ReadKeyHandler(region(), 0), 0x41u);
-  for (uint64_t k : {'a', 'b', 'c'}) mm->KeyBufferAdd(0, k);
-  EXPECT_EQ(chip().ReadKeyHandler(region(), 0), 0xE3u);
-  EXPECT_EQ(mm->KeyBufferSize(0), 0u);
+  chip().SetRegKeyVal(0xC1);
+  mm->KeyBufferAdd(0, 'a');
+  EXPECT_EQ(chip().ReadKeyHandler(region(), 0), 0xC1u);
   chip().ClearKeyStrobeHandler(region(), 0, 0);
-  EXPECT_EQ(chip().GetRegKeyVal(), 0x63u);
-
-  mm->KeyBufferAdd(0, 0xE022);
-  EXPECT_EQ(chip().ClearKeyStrobeHandlerR(region(), 0), 0xE0A2u);
-  EXPECT_EQ(chip().GetRegKeyVal(), 0x63u);
-  EXPECT_EQ(mm->KeyBufferSize(0), 1u) << "the key stays";
-  mm->KeyBufferEmpty(0);
+  EXPECT_EQ(chip().GetRegKeyVal(), 0x41u);
+  mm->KeyBufferAdd(0, 'b');
+  EXPECT_EQ(chip().ReadKeyHandler(region(), 0), 0xE1u);
+  EXPECT_EQ(chip().ClearKeyStrobeHandlerR(region(), 0), 0xE1u);
+  EXPECT_EQ(chip().GetRegKeyVal(), 0x61u);
   mm->KeyBufferAdd(0, 0xE001);
-  EXPECT_EQ(chip().ClearKeyStrobeHandlerR(region(), 0), 0x95u);
-  EXPECT_EQ(chip().GetRegKeyVal(), 0x95u);
+  EXPECT_EQ(chip().ClearKeyStrobeHandlerR(region(), 0), 0xE2u);
+  EXPECT_EQ(chip().ReadKeyHandler(region(), 0), 0x95u) << "the arrow as its control code";
 }
 
 class SwitchOpsInSlot3 : public SlotTest {

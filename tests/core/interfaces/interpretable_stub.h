@@ -341,7 +341,9 @@ class InterpretableStub : public Interpretable {
   void StopRecordingHard() override { Unused("StopRecordingHard"); }
   void WriteBlocks(const ByteBlocks&) override { Unused("WriteBlocks"); }
   // InterpretableRemote
-  void ConnectRemote(const std::string&, const std::string&, int64_t) override { Unused("ConnectRemote"); }
+  void ConnectRemote(const std::string&, const std::string&, int64_t, const std::string&) override {
+    Unused("ConnectRemote");
+  }
   void EndRemote() override { Unused("EndRemote"); }
   bool IsRemote() override { Unused("IsRemote"); }
   int64_t SendRemoteCommand(const std::string&) override { Unused("SendRemoteCommand"); }

@@ -8,6 +8,8 @@
 #include "core/hardware/apple2helpers/clipboard.h"
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
+#include "core/types/packed_char.h"
+#include "core/types/text_buffer.h"
 #include "interpreter/fixture.h"
 #include "support/fake_service.h"
 #include "support/wait_until.h"
@@ -126,6 +128,18 @@ TEST_F(LineEditorTest, PasteEntersLinesAndKeysWaitForIt) {
   EXPECT_EQ(calls, kMaxPaste + 1);
 }
 
+// Typed keys waiting in the buffer all go in one call, but a line's end leaves the next line's keys for the
+// next call.
+TEST_F(LineEditorTest, WaitingKeysGoInOneCallUpToTheLineEnd) {
+  i->Interactive();  // the prompt
+  for (char32_t k : std::u32string(U"PRINT 1\rPRINT 2\r")) mm->KeyBufferAdd(0, k);
+  i->Interactive();
+  EXPECT_EQ(editor->parsed, std::vector<std::string>{"PRINT 1"});
+  EXPECT_EQ(mm->KeyBufferSize(0), 8u);
+  i->Interactive();
+  EXPECT_EQ(editor->parsed, (std::vector<std::string>{"PRINT 1", "PRINT 2"}));
+}
+
 TEST_F(LineEditorTest, UpperOnlyDialectStoresCapitals) {
   Keys(U"print");
   EXPECT_EQ(Line(), "print");
@@ -154,6 +168,23 @@ TEST_F(LineEditorTest, KeyTable) {
   EXPECT_EQ(i->GetInsertPos(), 6);
   Keys(U"\U0000E05B\U0000E05C");
   EXPECT_EQ(i->GetInsertPos(), 6);
+}
+
+// The colour meta keys' codes set the colour of the line and of what follows, and never enter the line.
+TEST_F(LineEditorTest, ColourKeysColourTheLineAndStayOutOfIt) {
+  i->Interactive();  // the prompt
+  types::TextBuffer& t = *i->GetHUDLayerByID("TEXT").first->Control;
+  Keys(U"PRINT 1");
+  Keys(U"\U0000E10C\U0000E112");  // foreground 12, background 2
+  EXPECT_EQ(Line(), "PRINT 1");
+  EXPECT_EQ(t.FGColor, 12u);
+  EXPECT_EQ(t.BGColor, 2u);
+  const auto [x, y] = apple2helpers::GetRealCursorPos(*i);
+  const types::PackedChar last = types::decodePackedCharLegacy(t.GetValueXY(x - t.FontW(), y));
+  EXPECT_EQ(last.Foreground, 12u) << "the line is drawn again in the new colours";
+  EXPECT_EQ(last.Background, 2u);
+  Keys(U"\r");
+  EXPECT_EQ(editor->parsed, std::vector<std::string>{"PRINT 1"});
 }
 
 TEST_F(LineEditorTest, LongLineWrapsAndTheCursorFollows) {

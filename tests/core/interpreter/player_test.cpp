@@ -170,7 +170,7 @@ TEST_F(PlayerTest, PlaybackSleepsOnlyWhenAheadAndALongGapTakesItsWholeTime) {
     EXPECT_EQ(Word(0x900 + static_cast<int>(tc.delays.size()) - 1), 1u);
     EXPECT_FALSE((*p)->IsPlaying());
     EXPECT_EQ(ent->GetState(), types::EntityState::EXEC6502_INTERACTIVE);
-    std::filesystem::remove_all(std::filesystem::path(::testing::TempDir()) / "Kestrodyn" / "play.rec");
+    std::filesystem::remove_all(tempHome.Path() / "Kestrodyn" / "play.rec");
   }
 }
 
@@ -178,7 +178,8 @@ TEST_F(PlayerTest, ALongSleepEndsEarlyForARestartOrATurnOfDirection) {
   auto fl = files::Layer();
   ASSERT_FALSE(fl->MkdirViaProvider("/local/gap.rec"));
   ASSERT_FALSE(fl->WriteBytesViaProvider("/local/gap.rec", "block000001.s",
-                                         ChunkBytes(0xFFFFFF, "BMU", Records({{0x900, 1}, {0x900, 0}}))));
+                                         Join({ChunkBytes(0xFFFFFF, "BMU", Records({{0x900, 1}, {0x900, 0}})),
+                                               ChunkBytes(0, "BMU", Records({{0x901, 1}, {0x901, 0}}))})));
   auto p = NewPlayer(*ent, "/local/gap.rec", {}, false);
   ASSERT_TRUE(p.Ok());
   clock.onSleep = [&] { mm->IntSetSlotRestart(0, true); };
@@ -188,6 +189,7 @@ TEST_F(PlayerTest, ALongSleepEndsEarlyForARestartOrATurnOfDirection) {
   mm->IntSetSlotRestart(0, false);
   EXPECT_LT(clock.now - t0, int64_t{100'000'000});
   EXPECT_EQ(Word(0x900), 1u);
+  EXPECT_EQ(Word(0x901), 0u) << "the restart ends the playback at the chunk it cut short";
 }
 
 TEST_F(PlayerTest, AFaultyChunkEndsForwardPlaybackWithAHandOverAtTheStateReached) {

@@ -267,7 +267,7 @@ TEST_F(RecorderTest, DiskRecordingWritesNumberedBlocksAndAFailedWriteStopsItKeep
   r->Receive(memory::MemoryChange{.Global = 0x2400, .Value = {1, 0}});
   r->Drain();
   r->CommitBlock();
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "Kestrodyn" / "video001.rec";
+  const auto dir = tempHome.Path() / "Kestrodyn" / "video001.rec";
   ASSERT_TRUE(std::filesystem::exists(dir / "block000001.s")) << dir;
   EXPECT_EQ(std::filesystem::file_size(dir / "block000001.s"), r->GetMemBlocks()[0].size());
 
@@ -297,7 +297,8 @@ TEST(RecorderTask, ThePollerWritesEveryEventBeforeStopEnds) {
   SharedFakeClock clock;
   auto mm = memory::NewMemoryMap();
   hardware::testing::TestRoms roms;
-  files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = ::testing::TempDir()}));
+  const kestrodyn::testing::TempFolder home("recorder");
+  files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.String()}));
   auto ent = NewInterpreter("main", std::make_shared<TestDialect>(), nullptr, *mm, 1, "apple2.yaml", &clock);
   ASSERT_TRUE(ent.Ok());
   {

@@ -1,6 +1,16 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/interpreter/dialect_registry.h"
@@ -10,6 +20,7 @@
 #include "encoding/mempak/mempak.h"
 #include "fastserv/server.h"
 #include "freeze/freeze_state.h"
+#include "linkweave/client/line_socket.h"
 #include "interpreter/fixture.h"
 #include "support/wait_until.h"
 #include "utils/gzip.h"
@@ -95,7 +106,7 @@ TEST_F(RemoteTest, RefusedConnectionClaimsNothing) {
   ASSERT_TRUE(v);
   const auto before = v->GetState();
   // A port nobody listens on: ten refused dials on the injected clock.
-  v->ConnectRemote("127.0.0.1", ":1", 1);
+  v->ConnectRemote("127.0.0.1", ":1", 1, "");
   EXPECT_FALSE(v->IsRemote());
   EXPECT_EQ(screenDialect->screen, "Connection failed.\r\n");
   EXPECT_EQ(v->GetState(), before);
@@ -128,7 +139,9 @@ TEST_F(RemoteTest, SessionOverLoopback) {
   ASSERT_FALSE(mm->Share(1, control, 8581));
   const int port = static_cast<fastserv::Server*>(mm->SlotShare(1)->Server())->BoundPort();
 
-  viewer->ConnectRemote("127.0.0.1", ":" + std::to_string(port), 1);
+  EXPECT_TRUE(shared->IsSharing());
+  EXPECT_FALSE(viewer->IsSharing());
+  viewer->ConnectRemote("127.0.0.1", ":" + std::to_string(port), 1, "");
   ASSERT_TRUE(viewer->IsRemote());
   EXPECT_EQ(viewer->GetState(), types::EntityState::REMOTE);
   EXPECT_NE(screenDialect->screen.find("OK.\r\nConnected.\r\n"), std::string::npos);
@@ -144,7 +157,108 @@ TEST_F(RemoteTest, SessionOverLoopback) {
   EXPECT_EQ(viewer->GetState(), types::EntityState::STOPPED);
   EXPECT_NE(settings::PureBootVolume[2].Get(), "local:/etc/passwd");
   mm->SlotShare(1)->Stop();
+  EXPECT_FALSE(shared->IsSharing());
   RegisterDialect("test", nullptr);
+}
+
+// A host that welcomes whoever says hello and keeps each hello it heard.
+class HelloRecorder {
+ public:
+  HelloRecorder() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    listen(fd_, 4);
+    task_ = std::jthread([this](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        // Kept open: a closed one would have the viewer dial again.
+        auto& peer = *peers_.emplace_back(
+            std::make_unique<lwclient::LineSocket>(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC), 4096));
+        std::vector<uint8_t> line;
+        using Status = lwclient::LineSocket::Status;
+        for (int i = 0; i < 250 && peer.ReadLine(line, std::chrono::milliseconds(20)) == Status::Timeout; i++) {
+        }
+        const std::lock_guard lock(mu_);
+        hellos_.emplace_back(line.begin(), line.end());
+        (void)peer.WriteAll(std::vector<uint8_t>{'H', '\r', '\n'});
+      }
+    });
+  }
+  ~HelloRecorder() {
+    task_.request_stop();
+    task_.join();
+    close(fd_);
+  }
+  std::string Service() const { return ":" + std::to_string(port_); }
+  std::vector<std::string> Hellos() {
+    const std::lock_guard lock(mu_);
+    return hellos_;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::mutex mu_;
+  std::vector<std::string> hellos_;
+  std::vector<std::unique_ptr<lwclient::LineSocket>> peers_;  // the task's
+  std::jthread task_;
+};
+
+TEST_F(RemoteTest, HelloCarriesTheHostsTokenNeverTheInstallations) {
+  ::setenv("KESTRODYN_ACCESS_TOKEN", "installation-secret", 1);
+  auto v = Make(2);
+  ASSERT_TRUE(v);
+  HelloRecorder host;
+  v->ConnectRemote("127.0.0.1", host.Service(), 1, "host-token");
+  ASSERT_TRUE(WaitUntil([&] { return v->IsRemote(); }));
+  v->ConnectRemote("127.0.0.1", host.Service(), 1, "");  // ends the first session
+  ASSERT_TRUE(WaitUntil([&] { return v->IsRemote(); }));
+  v->EndRemote();
+  ::unsetenv("KESTRODYN_ACCESS_TOKEN");
+  const auto hellos = host.Hellos();
+  ASSERT_EQ(hellos.size(), 2u);
+  EXPECT_EQ(hellos[0].substr(hellos[0].find(':')), ":host-token");
+  EXPECT_EQ(hellos[1].find(':'), std::string::npos) << hellos[1];
+  for (const auto& h : hellos) EXPECT_EQ(h.find("installation-secret"), std::string::npos) << h;
+}
+
+// The sanitizers' shadow memory and quarantine count in the peak: the bound is the plain build's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KESTRODYN_SANITIZED_PEAK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KESTRODYN_SANITIZED_PEAK 1
+#endif
+#endif
+
+long PeakKilobytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+TEST_F(RemoteTest, SnapshotInflatingPastAnySlotsStateIsRefused) {
+  auto v = Make(2);
+  ASSERT_TRUE(v);
+  mm->WriteInterpreterMemorySilent(2, 0x300, 0x5A);
+  // 255 members of 1 MiB of zeros: about 260 KB that would inflate to 255 MiB.
+  const auto member = utils::GZIPBytes(std::vector<uint8_t>(1 << 20, 0));
+  std::vector<uint8_t> message = {'A'};
+  for (int i = 0; i < 255; i++) message.insert(message.end(), member.begin(), member.end());
+  ASSERT_LT(message.size(), 300'000u);
+  [[maybe_unused]] const long before = PeakKilobytes();
+  v->ApplyRemoteMessage(message);
+  EXPECT_EQ(Word(2, 0x300), 0x5Au);
+#ifndef KESTRODYN_SANITIZED_PEAK
+  EXPECT_LT(PeakKilobytes() - before, 64 * 1024);
+#endif
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ class FakeProducer final : public interfaces::Producable {
   void Post(int64_t) override {}
   void Reboot() override {}
   void RestartInterpreter(int64_t) override {}
+  void RunOnSlot(int, std::function<void(interfaces::Interpretable&)>) override {}
   void Run() override {}
   void Select(int64_t) override {}
   Error SetContext(int64_t) override { return {}; }

@@ -183,30 +183,6 @@ TEST_F(CellsTest, PaddleBitsAndRouting) {
   EXPECT_EQ(mm->GetPaddleAddress(2, 7), 0x200000 + cell::Paddles + 3);
 }
 
-TEST_F(CellsTest, KeyBufferHoldsOnlyTheLatestKey) {
-  mm->KeyBufferAdd(0, 'A');
-  mm->KeyBufferAdd(0, 'B');
-  EXPECT_EQ(mm->KeyBufferSize(0), 1u);
-  EXPECT_EQ(mm->KeyBufferGet(0), uint64_t{'B'});
-  EXPECT_EQ(mm->KeyBufferGet(0), 0u);
-  EXPECT_EQ(mm->KeyBufferPeek(0), 0u);
-  EXPECT_EQ(mm->KeyBufferGetLatest(0), 0u);
-  mm->KeyBufferAdd(0, 'C');
-  EXPECT_EQ(mm->KeyBufferPeek(0), uint64_t{'C'});
-  EXPECT_EQ(mm->KeyBufferGetLatest(0), uint64_t{'C'});
-  EXPECT_EQ(mm->KeyBufferSize(0), 0u);
-}
-
-TEST_F(CellsTest, KeyGetShiftsEntriesDown) {
-  const int64_t base = MemoryMap::MEMBASE(1);
-  for (int k = 0; k < 3; k++) mm->WriteGlobal(base + cell::KeyEntries + k, 10 + k);
-  mm->WriteGlobal(base + cell::KeyCount, 3);
-  EXPECT_EQ(mm->KeyBufferGet(1), 10u);
-  EXPECT_EQ(mm->KeyBufferSize(1), 2u);
-  EXPECT_EQ(mm->KeyBufferPeek(1), 11u);
-  EXPECT_EQ(mm->KeyBufferGetLatest(1), 12u);
-}
-
 TEST_F(CellsTest, InputRedirection) {
   mm->InputToggle(2);
   mm->KeyBufferAdd(0, 65);
@@ -230,33 +206,6 @@ TEST_F(CellsTest, KeyMapReplacesOrDropsKeys) {
   EXPECT_EQ(mm->KeyBufferPeek(0), uint64_t{'A'});
   mm->KeyBufferAdd(0, 'x');  // dropped: the waiting key stays
   EXPECT_EQ(mm->KeyBufferPeek(0), uint64_t{'A'});
-}
-
-TEST_F(CellsTest, KeyScans) {
-  const int64_t base = MemoryMap::MEMBASE(3);
-  mm->WriteGlobal(base + cell::KeyEntries, 0x10003);
-  mm->WriteGlobal(base + cell::KeyEntries + 1, 65);
-  mm->WriteGlobal(base + cell::KeyEntries + 2, 0xE073);  // beyond the count
-  mm->WriteGlobal(base + cell::KeyCount, 2);
-  EXPECT_TRUE(mm->KeyBufferHasBreak(3));
-  EXPECT_FALSE(mm->KeyBufferHasSpecialBreak(3));
-  EXPECT_TRUE(mm->KeyBufferHasRune(3, 65));
-  EXPECT_EQ(mm->R(base + cell::KeyEntries + 1), 0u);
-  EXPECT_EQ(mm->KeyBufferSize(3), 2u);
-  EXPECT_FALSE(mm->KeyBufferHasRune(3, 65));
-  mm->WriteGlobal(base + cell::KeyCount, 3);
-  EXPECT_TRUE(mm->KeyBufferHasSpecialBreak(3));
-  mm->KeyBufferEmpty(3);
-  EXPECT_FALSE(mm->KeyBufferHasBreak(3));
-  EXPECT_EQ(mm->R(base + cell::KeyEntries), 0x10003u);  // entries stay
-}
-
-TEST_F(CellsTest, StrayCountsReadNoFurtherThanTheBuffer) {
-  const int64_t base = MemoryMap::MEMBASE(0);
-  mm->WriteGlobal(base + cell::KeyCount, 1000);
-  mm->WriteGlobal(base + cell::Paddles, 3);  // the word after the entries
-  EXPECT_FALSE(mm->KeyBufferHasBreak(0));
-  EXPECT_EQ(mm->KeyBufferGetLatest(0), 0u);
 }
 
 }  // namespace

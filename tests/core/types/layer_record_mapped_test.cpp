@@ -9,15 +9,15 @@
 namespace kestrodyn::types {
 namespace {
 
-constexpr int kSlot = 4;
+constexpr int kLayerSlot = 4;
 constexpr int kBase = memory::cell::HUDLayerDescriptors + 2 * memory::cell::LayerDescriptorWords;
 
 struct RecordTest : ::testing::Test {
-  uint64_t Word(int w) const { return mm->R(int64_t{kSlot} * memory::kSlotWords + kBase + w); }
-  void SetWord(int w, uint64_t v) { mm->W(int64_t{kSlot} * memory::kSlotWords + kBase + w, v); }
+  uint64_t Word(int w) const { return mm->R(int64_t{kLayerSlot} * memory::kSlotWords + kBase + w); }
+  void SetWord(int w, uint64_t v) { mm->W(int64_t{kLayerSlot} * memory::kSlotWords + kBase + w, v); }
 
   std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
-  LayerSpecMapped rec{mm.get(), kSlot, kBase};
+  LayerSpecMapped rec{mm.get(), kLayerSlot, kBase};
 };
 
 LayerSpec TextSpec() {
@@ -25,6 +25,8 @@ LayerSpec TextSpec() {
   s.ID = "TEXT";
   s.Format = LayerFormat::VrimhalTextBuffer;
   s.Index = 2;
+  s.Active = 1;
+  s.Pos = {.X = 3, .Y = -2, .Z = 0};
   s.Width = 80;
   s.Height = 48;
   s.Bounds = {0, 0, 79, 47};
@@ -82,7 +84,7 @@ TEST_F(RecordTest, Palette) {
 }
 
 TEST_F(RecordTest, PaletteNeverReachesPastTheRecord) {
-  const int64_t next = int64_t{kSlot} * memory::kSlotWords + kBase + LayerSpecMapped::kWords;
+  const int64_t next = int64_t{kLayerSlot} * memory::kSlotWords + kBase + LayerSpecMapped::kWords;
   mm->W(next, 0x5555);
   EXPECT_TRUE(rec.SetPaletteSize(115).Ok());
   EXPECT_EQ(rec.SetPaletteSize(116).Text(), "palette bigger than layer record");
@@ -102,7 +104,7 @@ TEST_F(RecordTest, PaletteNeverReachesPastTheRecord) {
   for (int i = 0; i < 114; i++) big.Palette.Add({});
   EXPECT_EQ(big.Palette.Size(), 116);
   SetWord(0, 0);
-  auto made = NewLayerSpecMapped(mm.get(), big, kSlot, kBase);
+  auto made = NewLayerSpecMapped(mm.get(), big, kLayerSlot, kBase);
   EXPECT_EQ(made.Err().Text(), "palette bigger than layer record");
   EXPECT_EQ(Word(2), 0u);
   EXPECT_EQ(Word(0), 0u);
@@ -113,7 +115,7 @@ TEST_F(RecordTest, PopulateFromSpec) {
   const LayerSpec spec = TextSpec();
   SetWord(6, 3);
   SetWord(22, 0x8010);
-  auto made = NewLayerSpecMapped(mm.get(), spec, kSlot, int64_t{kSlot} * memory::kSlotWords + kBase);
+  auto made = NewLayerSpecMapped(mm.get(), spec, kLayerSlot, int64_t{kLayerSlot} * memory::kSlotWords + kBase);
   ASSERT_TRUE(made.Ok());
   const LayerSpecMapped& r = **made;
   EXPECT_EQ(r.Base, kBase);
@@ -125,7 +127,8 @@ TEST_F(RecordTest, PopulateFromSpec) {
   EXPECT_EQ(r.GetBase(), 0x400u);
   EXPECT_EQ(r.GetPaletteSize(), 2u);
   EXPECT_EQ(r.GetSubFormat(), LayerSubFormat::Apple40x24);
-  EXPECT_EQ(r.GetPos().X, 16);
+  // The header takes the profile's position: memory never written would read as -32768.
+  EXPECT_EQ(std::vector<int>({r.GetPos().X, r.GetPos().Y, r.GetPos().Z}), (std::vector<int>{3, -2, 0}));
   EXPECT_EQ(r.String(),
             "Index: 2, Id: TEXT, Format: Vrimhal TextBuffer (@ $00400), SubFormat: 40x24 Apple, Type: 0, Active: "
             "true, Width: 80, Height: 48, Palette: 2 colors, Bounds(Top-Left: 0, 0, Bot-Right: 79, 47)");
@@ -133,12 +136,14 @@ TEST_F(RecordTest, PopulateFromSpec) {
   // A reload over the same ID and format keeps what the program changed.
   rec.SetActive(false);
   rec.SetWidth(40);
+  rec.SetPos(7, 7, 7);
   rec.SetDirty(false);
   LayerSpec again = spec;
   again.Palette.Items[0] = {9, 9, 9, 9, 9};
   ASSERT_TRUE(rec.PopulateFromSpec(again).Ok());
   EXPECT_FALSE(rec.GetActive());
   EXPECT_EQ(rec.GetWidth(), 40);
+  EXPECT_EQ(rec.GetPos().X, 7);
   EXPECT_EQ(rec.GetPaletteColor(0)->Red, 9);
   EXPECT_TRUE(rec.GetDirty());
 
@@ -148,11 +153,19 @@ TEST_F(RecordTest, PopulateFromSpec) {
   ASSERT_TRUE(rec.PopulateFromSpec(shortID).Ok());
   EXPECT_TRUE(rec.GetActive());
   EXPECT_EQ(rec.GetWidth(), 80);
+  EXPECT_EQ(rec.GetPos().X, 3);
+
+  // A layer the profile keeps hidden starts hidden.
+  LayerSpec hidden = spec;
+  hidden.ID = "MONI";
+  hidden.Active = 0;
+  ASSERT_TRUE(rec.PopulateFromSpec(hidden).Ok());
+  EXPECT_FALSE(rec.GetActive());
 }
 
 TEST_F(RecordTest, UnchangedFlagsAreNotWritten) {
   int writes = 0;
-  mm->SetCallback([&](int, int64_t, uint64_t) { writes++; }, kSlot);
+  mm->SetCallback([&](int, int64_t, uint64_t) { writes++; }, kLayerSlot);
   SetWord(3, 5);
   SetWord(0, 1);
   rec.SetActive(true);

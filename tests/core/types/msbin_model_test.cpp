@@ -18,8 +18,6 @@ namespace {
 
 using testing::MSBINStore;
 
-constexpr int VARTAB = 0x69, ARRTAB = 0x6B, STREND = 0x6D, FRETOP = 0x6F, MEMSIZ = 0x73;
-
 struct ModelArray {
   std::vector<int64_t> bounds;
   std::vector<std::string> texts;  // row-major, last index fastest

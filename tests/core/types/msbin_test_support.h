@@ -17,10 +17,11 @@ namespace kestrodyn::types::testing {
 // below $9600, on the dialect's zero-page cells.
 struct MSBINStore : ::testing::Test {
   static constexpr int kSlot = 4;
+  static constexpr int VARTAB = 0x69, ARRTAB = 0x6B, STREND = 0x6D, FRETOP = 0x6F, MEMSIZ = 0x73;
 
   std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
   std::shared_ptr<VarManagerMSBIN> vm =
-      NewVarManagerMSBIN(*mm, kSlot, 0x69, 0x6B, 0x6F, 0x6D, 0x73, VarUndefinedResponse::Zero, true);
+      NewVarManagerMSBIN(*mm, kSlot, VARTAB, ARRTAB, FRETOP, STREND, MEMSIZ, VarUndefinedResponse::Zero, true);
 
   MSBINStore() {
     vm->SetLoBound(0x0900);

@@ -13,14 +13,14 @@
 namespace kestrodyn::types {
 namespace {
 
-constexpr int kSlot = 2;
+constexpr int kCameraSlot = 2;
 const double kDeg = 3.141592653589793 / 180;
 
 struct CameraTest : ::testing::Test {
   CameraTest() : cam(Block()) {}
 
   memory::MemoryControlBlock Block() {
-    const int64_t g = int64_t{kSlot} * memory::kSlotWords + memory::cell::GFXCameraRecords;
+    const int64_t g = int64_t{kCameraSlot} * memory::kSlotWords + memory::cell::GFXCameraRecords;
     memory::MemoryControlBlock mcb(mm.get());
     mcb.Add(mm->BlockRead(g, PerspCameraData::kWords), g);
     return mcb;

@@ -11,8 +11,6 @@ namespace {
 
 using testing::MSBINStore;
 
-constexpr int STREND = 0x6D, FRETOP = 0x6F;
-
 struct StringSpace : MSBINStore {
   void Assign(const std::string& name, const std::string& text) {
     ASSERT_TRUE(Handle(name).SetContentScalar(text).Ok()) << name;

@@ -217,11 +217,21 @@ TEST(TextBufferOpsTest, Scrolling) {
   for (int y = 0; y < TextBuffer::kRows; y++)
     tb.Fill(false, 0, y, 79, y, 'A' + y % 26, AttrNormal, 15, 0, 0);
   tb.SetWindow(3, 10, 5, 20);
+  // The observer sees the leaving rows before they are overwritten.
+  static Screen left;
+  TextBuffer::SetScrollObserver([](const TextBuffer& t, int sx, int sy, int ex, int lines) {
+    for (const auto& row : Dump(t, sx, sy, ex, sy + lines - 1)) left.push_back(row);
+  });
   tb.ScrollByWindow(2);
+  EXPECT_EQ(left, (Screen{"KKK", "LLL"}));
   EXPECT_EQ(Dump(tb, 2, 9, 6, 21),
             (Screen{"JJJJJ", "KMMMK", "LNNNL", "MOOOM", "NPPPN", "OQQQO", "PRRRP", "QSSSQ", "RTTTR", "SUUUS", "T   T",
                     "U   U", "VVVVV"}));
+  left.clear();
   tb.ScrollBy(1);
+  TextBuffer::SetScrollObserver(nullptr);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0], std::string(80, 'A'));
   EXPECT_EQ(Dump(tb, 0, 0, 0, 1), (Screen{"B", "C"}));
   EXPECT_EQ(Dump(tb, 0, 46, 0, 47), (Screen{"V", " "}));
 }

@@ -17,7 +17,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kSlot = 2;
+constexpr int kRecordSlot = 2;
 
 Bytes Of(const Float5b& f) { return {f.exp, f.m4, f.m3, f.m2, f.m1}; }
 
@@ -32,11 +32,11 @@ struct MemoryFixture : ::testing::Test {
 
   Bytes Read(int addr, int n) {
     Bytes b;
-    for (int i = 0; i < n; i++) b.push_back(static_cast<uint8_t>(mm->ReadInterpreterMemory(kSlot, addr + i)));
+    for (int i = 0; i < n; i++) b.push_back(static_cast<uint8_t>(mm->ReadInterpreterMemory(kRecordSlot, addr + i)));
     return b;
   }
   void Write(int addr, const Bytes& b) {
-    for (std::size_t i = 0; i < b.size(); i++) mm->WriteInterpreterMemory(kSlot, addr + static_cast<int>(i), b[i]);
+    for (std::size_t i = 0; i < b.size(); i++) mm->WriteInterpreterMemory(kRecordSlot, addr + static_cast<int>(i), b[i]);
   }
 };
 
@@ -153,27 +153,27 @@ TEST(Float5b, String) {
 
 TEST_F(MemoryFixture, Float5bInMemory) {
   const Float5b pi = Make(3.141592653589793);
-  pi.WriteMemory(*mm, kSlot, 0x300);
+  pi.WriteMemory(*mm, kRecordSlot, 0x300);
   EXPECT_EQ(Read(0x300, 5), (Bytes{0x82, 0x49, 0x0F, 0xDA, 0xA2}));
   Float5b back;
-  back.ReadMemory(*mm, kSlot, 0x300);
+  back.ReadMemory(*mm, kRecordSlot, 0x300);
   EXPECT_EQ(back, pi);
 
-  Make(-1).WriteMemoryFACFormat(*mm, kSlot, 0x9D);
+  Make(-1).WriteMemoryFACFormat(*mm, kRecordSlot, 0x9D);
   EXPECT_EQ(Read(0x9D, 6), (Bytes{0x81, 0x80, 0x00, 0x00, 0x00, 0xFF}));
-  Make(1).WriteMemoryFACFormat(*mm, kSlot, 0x9D);
+  Make(1).WriteMemoryFACFormat(*mm, kRecordSlot, 0x9D);
   EXPECT_EQ(Read(0x9D, 6), (Bytes{0x81, 0x80, 0x00, 0x00, 0x00, 0x00}));
 
   Float5b fac;
-  fac.ReadMemoryFACFormat(*mm, kSlot, 0x9D);
+  fac.ReadMemoryFACFormat(*mm, kRecordSlot, 0x9D);
   EXPECT_EQ(fac.GetValue(), 1);
   Write(0xA2, {0xFF});
-  fac.ReadMemoryFACFormat(*mm, kSlot, 0x9D);
+  fac.ReadMemoryFACFormat(*mm, kRecordSlot, 0x9D);
   EXPECT_EQ(fac.GetValue(), -1);
 
   // Only the low eight bits of a word count.
-  mm->WriteInterpreterMemory(kSlot, 0x300, 0x1081);
-  back.ReadMemory(*mm, kSlot, 0x300);
+  mm->WriteInterpreterMemory(kRecordSlot, 0x300, 0x1081);
+  back.ReadMemory(*mm, kRecordSlot, 0x300);
   EXPECT_EQ(back.exp, 0x81);
 }
 
@@ -185,10 +185,10 @@ TEST_F(MemoryFixture, Integer2b) {
   for (const Case& c :
        {Case{-1, {0xFF, 0xFF}}, Case{256, {0x01, 0x00}}, Case{-32768, {0x80, 0x00}}, Case{32767, {0x7F, 0xFF}}}) {
     const Integer2b i = NewInteger2b(c.value);
-    i.WriteMemory(*mm, kSlot, 0x400);
+    i.WriteMemory(*mm, kRecordSlot, 0x400);
     EXPECT_EQ(Read(0x400, 2), c.bytes) << c.value;
     Integer2b back;
-    back.ReadMemory(*mm, kSlot, 0x400);
+    back.ReadMemory(*mm, kRecordSlot, 0x400);
     EXPECT_EQ(back.GetValue(), c.value);
   }
   EXPECT_EQ(NewInteger2b(-2).String(), "-2");
@@ -198,18 +198,18 @@ TEST_F(MemoryFixture, StringPtr3b) {
   const StringPtr3b s = NewStringPtr3b(5, 0x95FB);
   EXPECT_EQ(s.Top(), 0x9600);
   EXPECT_EQ(s.String(), "38395");
-  s.WriteMemory(*mm, kSlot, 0x500);
+  s.WriteMemory(*mm, kRecordSlot, 0x500);
   EXPECT_EQ(Read(0x500, 3), (Bytes{0x05, 0x95, 0xFB}));
   StringPtr3b back;
-  back.ReadMemory(*mm, kSlot, 0x500);
+  back.ReadMemory(*mm, kRecordSlot, 0x500);
   EXPECT_EQ(back, s);
 
-  for (int i = 0; i < 5; i++) mm->WriteInterpreterMemory(kSlot, 0x95FB + i, U"Hé€\U0001F600!"[i]);
-  EXPECT_EQ(s.FetchString(*mm, kSlot), "Hé€\U0001F600!");
-  mm->WriteInterpreterMemory(kSlot, 0x95FC, 0x110000);
-  mm->WriteInterpreterMemory(kSlot, 0x95FD, 0xD800);
-  EXPECT_EQ(s.FetchString(*mm, kSlot), "H\uFFFD\uFFFD\U0001F600!");
-  EXPECT_EQ(NewStringPtr3b(0, 0x95FB).FetchString(*mm, kSlot), "");
+  for (int i = 0; i < 5; i++) mm->WriteInterpreterMemory(kRecordSlot, 0x95FB + i, U"Hé€\U0001F600!"[i]);
+  EXPECT_EQ(s.FetchString(*mm, kRecordSlot), "Hé€\U0001F600!");
+  mm->WriteInterpreterMemory(kRecordSlot, 0x95FC, 0x110000);
+  mm->WriteInterpreterMemory(kRecordSlot, 0x95FD, 0xD800);
+  EXPECT_EQ(s.FetchString(*mm, kRecordSlot), "H\uFFFD\uFFFD\U0001F600!");
+  EXPECT_EQ(NewStringPtr3b(0, 0x95FB).FetchString(*mm, kRecordSlot), "");
 }
 
 TEST_F(MemoryFixture, FuncPtr5b) {
@@ -219,10 +219,10 @@ TEST_F(MemoryFixture, FuncPtr5b) {
   f.SetFirstByte(0xAB);
   EXPECT_EQ(f.GetPointer(), 2066);
   EXPECT_EQ(f.String(), "2066");
-  f.WriteMemory(*mm, kSlot, 0x600);
+  f.WriteMemory(*mm, kRecordSlot, 0x600);
   EXPECT_EQ(Read(0x600, 5), (Bytes{0x08, 0x12, 0x09, 0x07, 0xAB}));
   FuncPtr5b back;
-  back.ReadMemory(*mm, kSlot, 0x600);
+  back.ReadMemory(*mm, kRecordSlot, 0x600);
   EXPECT_EQ(back, f);
   EXPECT_EQ(back.GetArgPointer(), 0x0907);
 }

@@ -15,8 +15,6 @@ using Bytes = std::vector<uint8_t>;
 using Names = std::vector<std::string>;
 using testing::MSBINStore;
 
-constexpr int VARTAB = 0x69, ARRTAB = 0x6B, STREND = 0x6D, FRETOP = 0x6F, MEMSIZ = 0x73;
-
 Float5b F(double v) { return *NewFloat5b(v); }
 
 TEST_F(MSBINStore, LayoutWalkthrough) {

@@ -16,14 +16,14 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Names = std::vector<std::string>;
 
-constexpr int kSlot = 5;
+constexpr int kVRIMSlot = 5;
 constexpr int VARBOT = 0x4A, VARTOP = 0xCC, BASBOT = 0xCA, BASTOP = 0x4C;
 
 // The Integer BASIC store as the dialect sets it up.
 struct VRIMStore : ::testing::Test {
   std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
   std::shared_ptr<VarManagerVRIM> vm =
-      NewVarManagerVRIM(*mm, kSlot, VARBOT, VARTOP, BASBOT, BASTOP, VarUndefinedResponse::Zero);
+      NewVarManagerVRIM(*mm, kVRIMSlot, VARBOT, VARTOP, BASBOT, BASTOP, VarUndefinedResponse::Zero);
 
   VRIMStore() {
     vm->SetLoBound(0x0800);
@@ -33,7 +33,7 @@ struct VRIMStore : ::testing::Test {
 
   Bytes Read(int addr, int n) {
     Bytes b;
-    for (int i = 0; i < n; i++) b.push_back(static_cast<uint8_t>(mm->ReadInterpreterMemory(kSlot, addr + i)));
+    for (int i = 0; i < n; i++) b.push_back(static_cast<uint8_t>(mm->ReadInterpreterMemory(kVRIMSlot, addr + i)));
     return b;
   }
   Integer2b Int(const std::string& name, int64_t i) { return std::get<Integer2b>(*vm->GetValueIndexed(name, {i})); }
@@ -186,8 +186,8 @@ TEST_F(VRIMStore, ClearAndBounds) {
 TEST_F(VRIMStore, DamagedChainsAreSurvived) {
   ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(1)).Ok());
   ASSERT_TRUE(vm->Create("B", VariableType::Integer, NewInteger2b(2)).Ok());
-  mm->WriteInterpreterMemory(kSlot, 0x0802, 0x00);  // A's link points back at itself
-  mm->WriteInterpreterMemory(kSlot, 0x0803, 0x08);
+  mm->WriteInterpreterMemory(kVRIMSlot, 0x0802, 0x00);  // A's link points back at itself
+  mm->WriteInterpreterMemory(kVRIMSlot, 0x0803, 0x08);
   vm->Cache.clear();
   EXPECT_EQ(vm->GetVarNames(), Names{"A"});
   EXPECT_FALSE(vm->Exists("B"));
@@ -196,7 +196,7 @@ TEST_F(VRIMStore, DamagedChainsAreSurvived) {
   EXPECT_EQ(vm->SetValue("A", NewInteger2b(3)).Text(), "RANGE ERR");
 
   // A name of 100 bytes without an end: the 101st byte is the flag.
-  for (int i = 0; i < 110; i++) mm->WriteInterpreterMemory(kSlot, 0x0800 + i, 0xC1);
+  for (int i = 0; i < 110; i++) mm->WriteInterpreterMemory(kVRIMSlot, 0x0800 + i, 0xC1);
   vm->Cache.clear();
   EXPECT_EQ(vm->GetVarNames(), Names{std::string(100, 'A')});
 }
@@ -209,9 +209,9 @@ TEST(VRIMVarRecord, FlagAndLink) {
   rec.NextLo = 0x34;
   rec.NextHi = 0x12;
   rec.VData = {0xC1, 0x1E, 0x55};
-  rec.WriteMemory(*mm, kSlot, 0x2000);
+  rec.WriteMemory(*mm, kVRIMSlot, 0x2000);
   VRIMVarRecord back;
-  const VRIMVarRecord::Extent e = back.ReadHeader(*mm, kSlot, 0x2000);
+  const VRIMVarRecord::Extent e = back.ReadHeader(*mm, kVRIMSlot, 0x2000);
   EXPECT_EQ(back.DSP, 1) << "only bit 0 is written";
   EXPECT_EQ(back.GetNextAddress(), 0x1234);
   EXPECT_EQ(back.GetName(), "X$");

@@ -8,6 +8,7 @@
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
 #include "fakes.h"
+#include "frame_doubles.h"
 #include "frontend/frame_callbacks.h"
 #include "frontend/key_codes.h"
 #include "frontend/layer_tables.h"
@@ -20,22 +21,8 @@
 namespace kestrodyn::frontend {
 namespace {
 
-struct NoProducer : LayerProducerView {
-  types::LayerPosMod MasterLayerPos(int) override { return {}; }
-  bool ForceUpdate(int) override { return false; }
-  void ClearForceUpdate(int) override {}
-  std::string DeepestDialect(int) override { return ""; }
-};
-
-struct Services : FrameServices {
-  bool HasProducer() override { return true; }
-  bool TakeRebootNeeded() override { return false; }
-  void SetSpeakerBlocking(int, bool) override {}
-  void CheckMetaMode() override {}
-  void ProcessControllers() override {}
-  void DrawSplash() override {}
-  void DrawLEDs(float, float) override {}
-};
+using testing::NoProducer;
+using Services = testing::QuietServices;
 
 // The fake host with the layer calls of the real program: they reach the tables.
 struct TablesHost : testing::FakeHost {

@@ -15,6 +15,7 @@
 #include "gl_context.h"
 #include "video/font/decal_font.h"
 #include "video/text_layer.h"
+#include "support/temp_folder.h"
 
 namespace kestrodyn::frontend {
 namespace {
@@ -34,7 +35,8 @@ TEST(ScreenshotGL, TheWholeWindowTopRowFirst) {
   ConsoleCapture console;
   GLFramebuffer fb(w->GetGLFWWindow());
   ASSERT_EQ(fb.Size(), std::make_pair(1024, 576));
-  Screenshots shots(fb, SystemClock(), ::testing::TempDir() + "/glshots" + std::to_string(getpid()));
+  const kestrodyn::testing::TempFolder tmp("glshots");
+  Screenshots shots(fb, SystemClock(), tmp.String());
   auto name = shots.SnapLayers();
   ASSERT_TRUE(name.Ok()) << name.Err().Text();
 

@@ -7,6 +7,7 @@
 #include "sonterra/mixer.h"
 #include "sonterra/sound_test_support.h"
 #include "sonterra/voice.h"
+#include "support/wait_until.h"
 
 namespace kestrodyn::driver {
 namespace {
@@ -51,7 +52,7 @@ TEST(ClockOutput, TaskStartsAndStops) {
   out.SetPullSource(m.get());
   out.Start();
   out.Start();
-  for (int i = 0; i < 100000 && out.FramesPulled() < 48000; i++) std::this_thread::yield();
+  kestrodyn::testing::WaitUntil([&] { return out.FramesPulled() >= 48000; });
   out.Stop();
   EXPECT_GE(out.FramesPulled(), 48000) << "the task sleeps on the clock, which moves by its sleeps";
   const int64_t n = out.FramesPulled();

@@ -30,9 +30,15 @@ TEST(DecalFont, PointLists) {
       EXPECT_TRUE(a[i - 1].Y < a[i].Y || (a[i - 1].Y == a[i].Y && a[i - 1].X < a[i].X)) << "row order";
     }
   }
-  // The alternate sheet carries the letters at 0x400 above, and a solid block.
+  // The alternate sheet carries the letters at 0x400 above, but the volume bar's two cells are its own: a solid
+  // block, and for an empty cell a band across the whole width, not the letter C.
   EXPECT_EQ(f->GlyphsN.at(0x441), a);
   EXPECT_EQ(f->GlyphsN.at(0x47E).size(), 56u);
+  const auto& empty = f->GlyphsN.at(0x443);
+  EXPECT_NE(empty, f->GlyphsN.at('C'));
+  std::set<int> columns;
+  for (const auto& p : empty) columns.insert(p.X);
+  EXPECT_EQ(columns.size(), 7u);
   for (int code : {289, 1055, 1537}) {
     EXPECT_FALSE(f->GlyphsN.count(code)) << code;
     EXPECT_FALSE(f->GlyphsI.count(code)) << code;
@@ -72,6 +78,48 @@ TEST(DecodePNG, RefusesHugeOrBrokenPictures) {
   EXPECT_NE(r.Err().Text().find("larger"), std::string::npos) << r.Err().Text();
   EXPECT_FALSE(DecodePNG(std::vector<uint8_t>{1, 2, 3}).Ok());
   EXPECT_FALSE(DecodePNG({}).Ok());
+}
+
+// A PNG of chunks: type, data and the length it states (that of the data unless given).
+struct Chunk {
+  const char* type;
+  std::vector<uint8_t> data = {};
+  int64_t stated = -1;
+};
+std::vector<uint8_t> Png(const std::vector<Chunk>& chunks) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const Chunk& c : chunks) {
+    Put32(png, static_cast<uint32_t>(c.stated >= 0 ? c.stated : static_cast<int64_t>(c.data.size())));
+    const size_t at = png.size();
+    png.insert(png.end(), c.type, c.type + 4);
+    png.insert(png.end(), c.data.begin(), c.data.end());
+    Put32(png, Crc(png, at));
+  }
+  return png;
+}
+
+TEST(DecodePNG, RefusesChunksTheDecoderCannotTake) {
+  const Chunk header{"IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0}};  // 1 x 1, 8-bit grey
+  // One row: filter 0 and a grey of 0x80, stored uncompressed.
+  const Chunk pixels{"IDAT", {0x78, 0x01, 0x01, 0x02, 0x00, 0xFD, 0xFF, 0x00, 0x80, 0x00, 0x82, 0x00, 0x81}};
+  const Chunk end{"IEND"};
+  auto good = DecodePNG(Png({header, pixels, end}));
+  ASSERT_TRUE(good.Ok()) << good.Err().Text();
+  EXPECT_EQ(good->RGBA, (std::vector<uint8_t>{0x80, 0x80, 0x80, 0xFF}));
+  const struct {
+    const char* name;
+    std::vector<Chunk> chunks;
+  } cases[] = {
+      {.name = "an IDAT longer than the decoder counts", .chunks = {header, {"IDAT", {}, 0x80000000}, end}},
+      {.name = "an empty IDAT", .chunks = {header, {"IDAT"}, pixels, end}},
+      // The decoder would make a buffer of the stated size first.
+      {.name = "an IDAT longer than the file", .chunks = {header, {"IDAT", {0x78}, 1 << 30}, end}},
+  };
+  for (const auto& c : cases) {
+    auto r = DecodePNG(Png(c.chunks));
+    ASSERT_FALSE(r.Ok()) << c.name;
+    EXPECT_EQ(r.Err().Text().rfind("image: ", 0), 0u) << c.name << ": " << r.Err().Text();
+  }
 }
 
 TEST(DecalFont, ImageModeStampsTheDotAtEverySetDot) {

@@ -35,7 +35,6 @@ using types::TokenType;
 
 namespace {
 
-const Error kSyntaxError("SYNTAX ERROR");
 const Error kUndefinedFunction("UNDEFINED FUNCTION");
 
 // Shows the error and hands back the marker that it has been shown.
@@ -70,17 +69,6 @@ Error ExtensionCommand(dialect::Dialect& d, const types::Token& first, const Tok
   if (Error err = found.Function->FunctionExecute(params)) return Shown(ent, err);
   return {};
 }
-
-}  // namespace
-
-const Error& Reported() {
-  static const Error marker("\x01shown");
-  return marker;
-}
-
-bool IsReported(const Error& err) { return err == Reported(); }
-
-namespace {
 
 // The command run on its tokens, or on its form, and charged its cost, after an error too.
 Error RunCommand(dialect::Dialect& d, interfaces::Commander& cmd, interfaces::Interpretable& ent,

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "base/error.h"
+#include "core/dialect/reported.h"
 #include "core/types/algorithm.h"
 #include "core/types/code_ref.h"
 #include "core/types/token_list.h"
@@ -25,8 +26,8 @@ class Interpretable;
 
 namespace kestrodyn::applesoft {
 
-const Error& Reported();
-bool IsReported(const Error& err);
+using dialect::IsReported;
+using dialect::Reported;
 
 // The two bytes at $4E and $4F that every statement sets to new random values, from the slot's own generator.
 void SetRandomBytes(dialect::Dialect& d, interfaces::Interpretable& ent);

@@ -17,6 +17,7 @@
 
 #include "api/client.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/applesoft/standard_command_onerr.h"
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
@@ -402,9 +403,7 @@ constexpr std::array<std::pair<std::string_view, Word>, 12> kWords{{
     {"PR#", Word::PR},
 }};
 
-}  // namespace
-
-Error DialectApplesoft::ProcessDynamicCommand(Interpretable& ent, const std::string& cmd) {
+Error RunCommandLine(Interpretable& ent, const std::string& cmd) {
   if (auto conn = api::CONN()) conn->LogMessage("UCL", "Dos command: " + cmd);
   for (const auto& [word, which] : kWords) {
     if (!std::string_view(cmd).starts_with(word)) continue;
@@ -425,6 +424,18 @@ Error DialectApplesoft::ProcessDynamicCommand(Interpretable& ent, const std::str
     }
   }
   return {};
+}
+
+}  // namespace
+
+Error DialectApplesoft::ProcessDynamicCommand(Interpretable& ent, const std::string& cmd) {
+  Error err = RunCommandLine(ent, cmd);
+  // The trap is offered the error here, where its number and line can still be left for the handler.
+  if (err && ent.HandleError()) {
+    NoteTrappedError(ent, err);
+    return {};
+  }
+  return err;
 }
 
 }  // namespace kestrodyn::applesoft

@@ -31,6 +31,7 @@ inline constexpr double kOverflowMagnitude = 1.70141183e38;
 
 // The error of an operand that is text where a number is needed, and back.
 inline constexpr const char* kTypeMismatch = "TYPE MISMATCH ERROR";
+inline const Error kSyntaxError("SYNTAX ERROR");
 
 // An empty UNKNOWN token beside every error.
 std::pair<types::TokenPtr, Error> EvaluateExpression(dialect::Dialect& d, interfaces::Interpretable& ent,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/dialect/applesoft/expression.h"
 #include "core/dialect/value.h"
 #include "core/types/token.h"
 #include "core/types/token_list.h"
@@ -35,7 +36,6 @@ struct Op {
   const types::Token* token = nullptr;  // the operator as written; the implied "+" has its own
 };
 
-inline const Error kSyntaxError("SYNTAX ERROR");
 inline const Error kTooComplexError("FORMULA TOO COMPLEX");
 
 // Nesting of this task's evaluations, through every path that re-enters (brackets, calls, user functions that

@@ -108,7 +108,7 @@
 #include "core/dialect/applesoft/standard_function_pos.h"
 #include "core/dialect/applesoft/standard_function_scrn.h"
 #include "core/dialect/applesoft/standard_function_usr.h"
-#include "core/dialect/plus/plus_sound.h"
+#include "core/dialect/plus/registry.h"
 #include "core/dialect/token_classes.h"
 
 namespace kestrodyn::applesoft {
@@ -299,17 +299,6 @@ std::span<const FunctionRow> FunctionTable() {
   return rows;
 }
 
-std::span<const ExtensionRow> ExtensionTable() {
-  static const std::vector<ExtensionRow> rows = {
-      // @system, @var, @mem, @trigger, @slot, @imagemap, @render, @disk, @user, @image, @audio, @color, @camera,
-      // @mode, @textdraw, @cpu, @share, @project, @paddle, @dos, @log, @layer, @window, @cursor, @gfx, @font,
-      // @bug, @feature, @video, @asm, @db, @auth, @string
-      {.family = "@audio", .name = "tone{", .make = MakeFunction<plus::PlusSound>, .label = "SOUND", .minParams = 2,
-       .maxParams = 2},
-  };
-  return rows;
-}
-
 void DialectApplesoft::Init() {
   ShortName = "fp";
   LongName = "Floating Point BASIC";
@@ -320,7 +309,7 @@ void DialectApplesoft::Init() {
   ImpliedAssign = std::make_shared<StandardCommandIMPLIEDASSIGN>();
   // ---- end of the implied assignment ----
   RegisterFunctions(*this, FunctionTable());
-  RegisterExtensions(*this, ExtensionTable());
+  plus::Register(*this, plus::kApplesoft);
 
   for (const char* word : {"or", "and", "not"}) Logicals[word] = 1;
   VarSuffixes = "%$&#";

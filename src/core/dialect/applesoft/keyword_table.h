@@ -65,9 +65,8 @@ void RegisterStatements(dialect::Dialect& d, std::span<const StatementRow> rows)
 void RegisterFunctions(dialect::Dialect& d, std::span<const FunctionRow> rows);
 void RegisterExtensions(dialect::Dialect& d, std::span<const ExtensionRow> rows);
 
-// The dialect's own tables, in registration order.
+// The dialect's own tables, in registration order; its extension commands come from the plus key table.
 std::span<const StatementRow> StatementTable();
 std::span<const FunctionRow> FunctionTable();
-std::span<const ExtensionRow> ExtensionTable();
 
 }  // namespace kestrodyn::applesoft

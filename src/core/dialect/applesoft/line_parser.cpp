@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/applesoft/expression.h"
 #include "core/dialect/applesoft/program_image.h"
 #include "core/dialect/applesoft/standard_command_load.h"
 #include "core/dialect/token_classes.h"
@@ -16,7 +17,6 @@ using types::TokenType;
 
 namespace {
 
-const Error kSyntaxError("SYNTAX ERROR");
 const Error kOutOfMemory("OUT OF MEMORY");
 
 // The line number a NUMBER token's text names: a whole number from 0 to 63999, else -1.

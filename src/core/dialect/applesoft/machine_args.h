@@ -21,6 +21,8 @@ namespace kestrodyn::applesoft {
 inline constexpr const char* kOutOfMemory = "OUT OF MEMORY ERROR";
 // The top of the memory the variables may have; the I/O page starts there.
 inline constexpr int64_t kMemoryTop = 0xC000;
+// The keyboard's data switch and its strobe.
+inline constexpr int64_t kKeyboard = 0xC000, kStrobe = 0xC010;
 // Cells of the zero-page pointers, each a low byte followed by a high byte.
 inline constexpr int64_t kVARTAB = 105, kARRTAB = 107, kSTREND = 109, kFRETOP = 111, kMEMSIZ = 115;
 

@@ -18,7 +18,6 @@
 namespace kestrodyn::applesoft {
 
 using dialect::Value;
-using detail::kSyntaxError;
 using detail::Op;
 using detail::Tokens;
 using types::Token;

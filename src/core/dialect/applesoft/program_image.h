@@ -29,5 +29,8 @@ int64_t WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint
 // The image as the slot's memory holds it: the cells from S + 1 to the end address in S, at most up to MEMSIZ,
 // each read as 16 bits.
 std::vector<uint64_t> ReadProgramImage(interfaces::Interpretable& ent);
+// A new, empty variable table from the end of the image, behind the Applesoft pointers, installed as the
+// interpreter's store. The shell keeps its variables the same way, its statements being Applesoft's.
+void NewVariableTable(interfaces::Interpretable& ent);
 
 }  // namespace kestrodyn::applesoft

@@ -114,8 +114,10 @@ int64_t Signed(uint64_t w) { return static_cast<int64_t>(w); }
 
 }  // namespace
 
-void DialectApplesoft::InitVarmap(Interpretable& ent, std::shared_ptr<types::VarManager>) {
-  const int64_t start = GetProgramStart(ent);
+void DialectApplesoft::InitVarmap(Interpretable& ent, std::shared_ptr<types::VarManager>) { NewVariableTable(ent); }
+
+void NewVariableTable(Interpretable& ent) {
+  const int64_t start = ProgramStart(ent);
   // The word at the program start holds the image's end. Memory that holds
   // no image yet (a fresh slot) reads as an empty one rather than putting
   // the variables over page zero.

@@ -12,7 +12,7 @@ using types::TokenList;
 using types::TokenType;
 
 namespace {
-constexpr int64_t kPollMs = 25;
+constexpr int64_t kGetPollMs = 25;
 }
 
 std::pair<int64_t, Error> StandardCommandGET::Execute(const std::shared_ptr<interfaces::Producable>& env,
@@ -25,7 +25,7 @@ std::pair<int64_t, Error> StandardCommandGET::Execute(const std::shared_ptr<inte
     const auto name = item.Get(0);
     if (!name || name->Type != TokenType::VARIABLE) return {0, Error("SYNTAX ERROR")};
     apple2helpers::TextShowCursor(caller);
-    int key = WaitForKey(caller, kPollMs);
+    int key = WaitForKey(caller, kGetPollMs);
     apple2helpers::TextHideCursor(caller);
     if (key < 0) return {0, {}};
     if (key == 3 && caller.IsBreakable()) return {0, Error("BREAK")};

@@ -37,7 +37,7 @@ const Error kSyntaxUpper("SYNTAX ERROR");
 const Error kMismatch(kTypeMismatch);
 
 // The kind a new variable takes from the last character of its name; none for "&", which has no kind.
-Result<VariableType> KindOfName(const std::string& name) {
+Result<VariableType> NewKindOfName(const std::string& name) {
   switch (name.back()) {
     case '$': return VariableType::String;
     case '%': return VariableType::Integer;
@@ -124,7 +124,7 @@ Error Assign(interfaces::Interpretable& caller, interfaces::Dialecter& dialect, 
                                 : kfmt::Sprintf("Existing var %s: <- %s (was %s)", name, value.Content, was));
     }
   } else {
-    auto kind = KindOfName(name);
+    auto kind = NewKindOfName(name);
     if (!kind) return kind.Err();
     if (Error e = ValidateType(*kind, value)) return failed(e);
     types::VariablePtr var;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "core/dialect/applesoft/machine_args.h"
 #include "core/dialect/applesoft/standard_command_read.h"
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -24,9 +25,7 @@ using types::TokenType;
 
 namespace {
 
-constexpr int64_t kKeyboard = 0xC000;
-constexpr int64_t kStrobe = 0xC010;
-constexpr int64_t kPollMs = 10;
+constexpr int64_t kInputPollMs = 10;
 
 bool WaitEnded(interfaces::Interpretable& caller) {
   auto& mm = caller.GetMemoryMap();
@@ -86,7 +85,7 @@ std::string StandardCommandINPUT::GetCRTLine(interfaces::Interpretable& caller,
     caller.Post();
     apple2helpers::TextShowCursor(caller);
     if (post) post(slot);
-    const int waited = WaitForKey(caller, kPollMs);
+    const int waited = WaitForKey(caller, kInputPollMs);
     apple2helpers::TextHideCursor(caller);
     if (waited < 0) {
       interrupted_ = true;
@@ -149,7 +148,7 @@ std::pair<int64_t, Error> StandardCommandINPUT::Execute(const std::shared_ptr<in
   }
   const std::string firstPrompt = promptString;
   const auto items = caller.SplitOnTokenWithBrackets(rest, *types::NewToken(TokenType::SEPARATOR, ","));
-  auto assign = dialect->GetImpliedAssign();
+  auto assign = Assign ? Assign : dialect->GetImpliedAssign();
   if (!assign) return {0, Error("SYNTAX ERROR")};
 
   std::string pending;

@@ -26,6 +26,8 @@ class StandardCommandINPUT : public dialect::Command {
   bool FileMode = false;     // the feed buffer held text when the statement began
   bool Break = false;        // Ctrl-C ended the line
   bool IgnoreComma = false;  // the whole line goes to one variable
+  // The values go through this assignment, else through the dialect's implied one (the shell has none).
+  std::shared_ptr<interfaces::Commander> Assign;
 
   std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env, interfaces::Interpretable& caller,
                                     const types::TokenList& tokens, std::shared_ptr<types::Algorithm> scope,

@@ -6,6 +6,7 @@
 
 #include "base/clock.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/applesoft/machine_args.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/memory_map.h"
@@ -19,8 +20,6 @@ using types::TokenType;
 
 namespace {
 
-constexpr int64_t kKeyboard = 0xC000;
-constexpr int64_t kStrobe = 0xC010;
 constexpr auto kPausePoll = std::chrono::milliseconds(5);
 
 bool BlankAfter(TokenType t) {

@@ -1,6 +1,7 @@
 // ONERR GOTO, and the error number and line a trapped error leaves for its handler.
 #include "core/dialect/applesoft/standard_command_onerr.h"
 
+#include <array>
 #include <string_view>
 
 #include "core/dialect/token_classes.h"
@@ -12,17 +13,34 @@ using types::TokenType;
 
 namespace {
 
-struct CodeRow {
-  std::string_view start;  // the message's beginning, in capitals
+// One kind of error: its classic number and the beginnings, in capitals, of every message the interpreter, the
+// variable store, the evaluators and the DOS commands give it; they seldom use the classic name.
+struct Kind {
   int64_t code;
+  std::array<std::string_view, 3> starts;  // unused places stay empty
 };
 
-constexpr CodeRow kCodes[] = {
-    {"NEXT WITHOUT FOR", 0},      {"END OF DATA", 5},          {"FILE NOT FOUND", 6},    {"SYNTAX ERROR", 16},
-    {"RETURN WITHOUT GOSUB", 22}, {"OUT OF DATA", 42},         {"ILLEGAL QUANTITY", 53}, {"OVERFLOW", 69},
-    {"OUT OF MEMORY", 77},        {"LINE DOES NOT EXIST", 90}, {"BAD SUBSCRIPT", 107},   {"REDIM'D ARRAY", 120},
-    {"DIVIDE BY ZERO", 133},      {"DIVISION BY ZERO", 133},   {"TYPE MISMATCH", 163},   {"STRING TOO LONG", 176},
-    {"FORMULA TOO COMPLEX", 191}, {"UNDEFINED FUNCTION", 224}, {"REENTER", 254},         {"BREAK", 255},
+constexpr Kind kKinds[] = {
+    {0, {"NEXT WITHOUT FOR"}},
+    {2, {"RANGE ERR"}},
+    {5, {"END OF DATA"}},
+    {6, {"FILE NOT FOUND"}},
+    {16, {"SYNTAX ERR"}},
+    {22, {"RETURN WITHOUT GOSUB"}},
+    {42, {"OUT OF DATA"}},
+    {53, {"ILLEGAL QUANTITY"}},
+    {69, {"OVERFLOW"}},
+    {77, {"OUT OF MEMORY"}},
+    {90, {"LINE DOES NOT EXIST", "UNDEF'D STATEMENT"}},
+    {107, {"BAD SUBSCRIPT"}},
+    {120, {"REDECLARED ARRAY", "REDIM'D ARRAY"}},
+    {133, {"DIVIDE BY ZERO", "DIVISION BY ZERO"}},
+    {163, {"TYPE MISMATCH"}},
+    {176, {"STRING TOO LONG"}},
+    {191, {"FORMULA TOO COMPLEX"}},
+    {224, {"UNKNOWN USER FUNCTION", "UNDEFINED FUNCTION", "UNDEF'D FUNCTION"}},
+    {254, {"REENTER"}},
+    {255, {"BREAK"}},
 };
 
 // Messages of no classic kind count as syntax errors.
@@ -32,8 +50,9 @@ constexpr int64_t kOtherCode = 16;
 
 int64_t ErrorCode(const Error& err) {
   const std::string text = dialect::Upper(err.Text());
-  for (const CodeRow& row : kCodes)
-    if (std::string_view(text).starts_with(row.start)) return row.code;
+  for (const Kind& kind : kKinds)
+    for (const std::string_view start : kind.starts)
+      if (!start.empty() && std::string_view(text).starts_with(start)) return kind.code;
   return kOtherCode;
 }
 

@@ -19,7 +19,8 @@ class StandardCommandONERR : public dialect::Command {
   std::string Syntax() override { return "ONERR GOTO <line>"; }
 };
 
-// The classic error number of a message (DIVIDE BY ZERO 133, SYNTAX 16, ...), which handlers PEEK at 222.
+// The classic number of an error by its kind (DIVIDE BY ZERO 133, REDIM'D ARRAY 120, SYNTAX 16, ...), which handlers
+// PEEK at 222.
 int64_t ErrorCode(const Error& err);
 // After the trap took an error: its number into cell 222 and the failing line into 218/219, low byte first.
 void NoteTrappedError(interfaces::Interpretable& ent, const Error& err);

@@ -2,6 +2,7 @@
 #include "core/dialect/applesoft/standard_command_read.h"
 
 #include "core/dialect/applesoft/direct.h"
+#include "core/dialect/applesoft/expression.h"
 #include "core/dialect/applesoft/standard_command_data.h"
 #include "core/dialect/token_classes.h"
 #include "core/interfaces/dialecter.h"
@@ -15,7 +16,6 @@ using types::TokenType;
 
 namespace {
 
-const Error kSyntaxError("SYNTAX ERROR");
 const Error kOutOfData("OUT OF DATA ERROR");
 
 // The data text of the DATA statement whose keyword or text the position names; empty when it has none.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/applesoft/function_values.h"
 #include "core/dialect/applesoft/standard_command_load.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
@@ -36,7 +37,8 @@ Result<Numbering> ReadNumbering(interfaces::Interpretable& caller, const types::
   if (!values.empty() && IsNumber(values[0])) n.start = values[0]->AsInteger();
   if (values.size() > 1 && IsNumber(values[1])) n.step = values[1]->AsInteger();
   // Line numbers never pass 63999; a step of 0 would give every line one number, a negative one reverse them.
-  if (n.start < 0 || n.start > kMaxLineNumber || n.step < 1 || n.step > kMaxLineNumber) return kIllegalQuantity;
+  if (n.start < 0 || n.start > kMaxLineNumber || n.step < 1 || n.step > kMaxLineNumber)
+    return Error(kIllegalQuantity);
   return n;
 }
 
@@ -52,7 +54,7 @@ std::pair<int64_t, Error> StandardCommandRENUMBER::Execute(const std::shared_ptr
   const types::Algorithm code = caller.GetCode();
   auto n = ReadNumbering(caller, tokens);
   if (!n) return {0, n.Err()};
-  if (!n->Fits(code.Size())) return {0, kIllegalQuantity};
+  if (!n->Fits(code.Size())) return {0, Error(kIllegalQuantity)};
   InstallProgram(caller, caller.GetDialect()->Renumber(code, n->start, n->step));
   return {0, {}};
 }

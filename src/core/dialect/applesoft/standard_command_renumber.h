@@ -22,7 +22,6 @@ struct Numbering {
   bool Fits(int64_t lines) const;
 };
 Result<Numbering> ReadNumbering(interfaces::Interpretable& caller, const types::TokenList& tokens);
-inline const Error kIllegalQuantity("ILLEGAL QUANTITY ERROR");
 
 // The program installed and its image and variables written afresh.
 void InstallProgram(interfaces::Interpretable& caller, const types::Algorithm& code);

@@ -1,6 +1,7 @@
 // REORGANIZE.
 #include "core/dialect/applesoft/standard_command_reorganize.h"
 
+#include "core/dialect/applesoft/function_values.h"
 #include "core/dialect/applesoft/standard_command_renumber.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
@@ -22,7 +23,7 @@ std::pair<int64_t, Error> StandardCommandREORGANIZE::Execute(const std::shared_p
   kfmt::Printf("H = %d\n", n->step);
   const types::Algorithm flat = dialect->Decolon(code, n->start, n->step, dialect->GetTitle() == "Applesoft");
   // The lines are counted once they are taken apart.
-  if (!n->Fits(flat.Size())) return {0, kIllegalQuantity};
+  if (!n->Fits(flat.Size())) return {0, Error(kIllegalQuantity)};
   InstallProgram(caller, flat);
   return {0, {}};
 }

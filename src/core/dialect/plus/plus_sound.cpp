@@ -2,38 +2,14 @@
 #include "core/dialect/plus/plus_sound.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <limits>
 
-#include "base/clock.h"
+#include "core/dialect/plus/support.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
-#include "core/memory/memory_map.h"
 #include "core/types/token.h"
 
 namespace kestrodyn::plus {
-
-namespace {
-
-// Long tones sleep in slices so that a break or a restart of the slot is seen within one.
-constexpr int64_t kSliceNanos = 50'000'000;
-
-void WaitTone(interfaces::Interpretable& ent, int64_t ms) {
-  Clock& clock = apple2helpers::GetClock();
-  memory::MemoryMap& mm = ent.GetMemoryMap();
-  const int slot = static_cast<int>(ent.GetMemIndex());
-  int64_t left =
-      ms > std::numeric_limits<int64_t>::max() / 1'000'000 ? std::numeric_limits<int64_t>::max() : ms * 1'000'000;
-  while (left > 0) {
-    if (mm.IntGetSlotInterrupt(slot) || mm.IntGetSlotRestart(slot)) return;
-    const int64_t slice = std::min(kSliceNanos, left);
-    clock.Sleep(std::chrono::nanoseconds(slice));
-    left -= slice;
-  }
-}
-
-}  // namespace
 
 PlusSound::PlusSound() {
   Name = "SOUND";
@@ -51,7 +27,7 @@ Error PlusSound::FunctionExecute(const types::TokenList& params) {
   Stack->Clear();
   if (interfaces::Interpretable* ent = GetEntity()) {
     apple2helpers::Tone(*ent, static_cast<uint64_t>(duration), static_cast<uint64_t>(pitch));
-    if (duration > 0) WaitTone(*ent, duration);
+    SlotWait(*ent, duration);
   }
   Stack->Push(types::NewToken(types::TokenType::NUMBER, "1"));
   return {};

@@ -1,6 +1,7 @@
-// The shell's vocabulary: 36 command words, 27 functions and 29 extension
-// commands in four families, registered in this order by Init.
+// The shell's vocabulary: 36 command words and 27 functions, registered in
+// this order by Init; its extension commands come from the plus key table.
 #include <array>
+#include <string>
 
 #include "core/dialect/applesoft/standard_command_cls.h"
 #include "core/dialect/applesoft/standard_command_gr.h"
@@ -26,7 +27,11 @@
 #include "core/dialect/applesoft/standard_function_len.h"
 #include "core/dialect/applesoft/standard_function_log.h"
 #include "core/dialect/applesoft/standard_function_mid_dollar.h"
+#include "core/dialect/applesoft/standard_function_pdl.h"
+#include "core/dialect/applesoft/standard_function_peek.h"
+#include "core/dialect/applesoft/standard_function_pos.h"
 #include "core/dialect/applesoft/standard_function_right_dollar.h"
+#include "core/dialect/applesoft/standard_function_scrn.h"
 #include "core/dialect/applesoft/standard_function_sgn.h"
 #include "core/dialect/applesoft/standard_function_sin.h"
 #include "core/dialect/applesoft/standard_function_spc.h"
@@ -35,6 +40,7 @@
 #include "core/dialect/applesoft/standard_function_tab.h"
 #include "core/dialect/applesoft/standard_function_tan.h"
 #include "core/dialect/applesoft/standard_function_val.h"
+#include "core/dialect/plus/registry.h"
 #include "core/dialect/shell/dialect_shell.h"
 #include "core/dialect/shell/standard_command_dialect.h"
 
@@ -115,43 +121,11 @@ constexpr std::array<FunctionRow, 27> kFunctions{{
     {"fre(", "StandardFunctionABS", "ABS"},
 }};
 
-constexpr std::array<PlusRow, 29> kPlus{{
-    {"color", "bg{", "PlusBGColor"},
-    {"color", "fg{", "PlusFGColor"},
-    {"color", "cg{", "PlusCGColor"},
-    {"system", "spawn{", "PlusSpawn"},
-    {"system", "echo{", "PlusEcho"},
-    {"system", "nobreak{", "PlusNoBreak"},
-    {"system", "exit{", "PlusExit"},
-    {"mode", "video{", "PlusVideoMode"},
-    {"mode", "font{", "PlusTextMode"},
-    {"mode", "hgr{", "PlusSwitchHGR"},
-    {"system", "cputhrottle{", "PlusCPUThrottle"},
-    {"system", "uptime{", "PlusUpTime"},
-    {"system", "boottime{", "PlusBootTime"},
-    {"system", "pause{", "PlusPause"},
-    {"system", "connect{", "PlusConnect"},
-    {"system", "shim{", "PlusTest"},
-    {"dos", "mkdir{", "PlusMkDir"},
-    {"dos", "cd{", "PlusCd"},
-    {"dos", "dir{", "PlusDir"},
-    {"dos", "ls{", "PlusDir"},
-    {"dos", "del{", "PlusDelete"},
-    {"dos", "rm{", "PlusDelete"},
-    {"dos", "copy{", "PlusCopy"},
-    {"dos", "cp{", "PlusCopy"},
-    {"dos", "grant{", "PlusGrant"},
-    {"dos", "revoke{", "PlusRevoke"},
-    {"dos", "paramcount{", "PlusParamCount"},
-    {"dos", "param{", "PlusParam"},
-    {"dos", "programdir{", "PlusProgramDir"},
-}};
 
 }  // namespace
 
 std::span<const CommandRow> CommandTable() { return kCommands; }
 std::span<const FunctionRow> FunctionTable() { return kFunctions; }
-std::span<const PlusRow> PlusTable() { return kPlus; }
 
 // The Applesoft statements and functions and the extension commands join
 // here as their modules land.
@@ -174,7 +148,12 @@ ShellMakers DefaultMakers() {
   };
   m.Commands["StandardCommandSTOP"] = [] { return std::make_shared<applesoft::StandardCommandSTOP>(); };
   m.Commands["StandardCommandRUN"] = [] { return std::make_shared<applesoft::StandardCommandRUN>(); };
-  m.Commands["StandardCommandINPUT"] = [] { return std::make_shared<applesoft::StandardCommandINPUT>(); };
+  // The shell has no implied assignment: "prompt" stores what is typed as "set" would.
+  m.Commands["StandardCommandINPUT"] = [] {
+    auto input = std::make_shared<applesoft::StandardCommandINPUT>();
+    input->Assign = std::make_shared<applesoft::StandardCommandIMPLIEDASSIGN>();
+    return input;
+  };
   m.Commands["StandardCommandREM"] = [] { return std::make_shared<applesoft::StandardCommandREM>(); };
   m.Commands["StandardCommandLOAD"] = [] { return std::make_shared<applesoft::StandardCommandLOAD>(); };
   m.Functions["StandardFunctionTAB"] = [] { return std::make_shared<applesoft::StandardFunctionTAB>(); };
@@ -200,6 +179,11 @@ ShellMakers DefaultMakers() {
   m.Functions["StandardFunctionLEN"] = [] { return std::make_shared<applesoft::StandardFunctionLEN>(); };
   m.Functions["StandardFunctionSTRDollar"] = [] { return std::make_shared<applesoft::StandardFunctionSTRDollar>(); };
   m.Functions["StandardFunctionVAL"] = [] { return std::make_shared<applesoft::StandardFunctionVAL>(); };
+  m.Functions["StandardFunctionPOS"] = [] { return std::make_shared<applesoft::StandardFunctionPOS>(); };
+  m.Functions["StandardFunctionPEEK"] = [] { return std::make_shared<applesoft::StandardFunctionPEEK>(); };
+  m.Functions["StandardFunctionSCRN"] = [] { return std::make_shared<applesoft::StandardFunctionSCRN>(); };
+  m.Functions["StandardFunctionPDL"] = [] { return std::make_shared<applesoft::StandardFunctionPDL>(); };
+  for (const plus::Row& row : plus::Rows()) m.Functions.emplace(std::string(row.Type), row.Make);
   return m;
 }
 

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "core/dialect/applesoft/program_image.h"
 #include "core/dialect/core_function.h"
+#include "core/dialect/plus/registry.h"
 #include "core/dialect/shell/command_wrapper.h"
 #include "core/dialect/shell/plus_wrapper.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -72,11 +74,10 @@ void DialectShell::Init() {
     }
     AddFunction(std::string(row.Name), std::move(f));
   }
-  for (const PlusRow& row : PlusTable()) {
+  plus::Register(*this, plus::kShell, [this](const plus::Row& row) -> std::shared_ptr<interfaces::Functioner> {
     auto it = makers_.Functions.find(std::string(row.Type));
-    if (it == makers_.Functions.end() || !it->second) continue;
-    AddPlusFunction(std::string(row.Family), std::string(row.Name), it->second());
-  }
+    return it == makers_.Functions.end() || !it->second ? nullptr : it->second();
+  });
 
   VarSuffixes = "%$!&#";
   ReverseCase = true;
@@ -84,6 +85,10 @@ void DialectShell::Init() {
   ArrayDimMax = 65535;
   Title = "Shell";
   IPS = -1;
+}
+
+void DialectShell::InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager>) {
+  applesoft::NewVariableTable(ent);
 }
 
 void DialectShell::InitVDU(interfaces::Interpretable& ent, bool) {

@@ -42,8 +42,9 @@ using CommandMaker = std::function<std::shared_ptr<interfaces::Commander>()>;
 using FunctionMaker = std::function<std::shared_ptr<interfaces::Functioner>()>;
 
 // Constructors of the types the tables name, by type name
-// ("StandardCommandPRINT", "StandardFunctionABS", "PlusDir"). A row whose
-// type has no maker is not registered.
+// ("StandardCommandPRINT", "StandardFunctionABS", "PlusNoBreak"), the
+// extension commands' from the plus key table. A row whose type has no maker
+// is not registered.
 struct ShellMakers {
   std::unordered_map<std::string, CommandMaker> Commands;
   std::unordered_map<std::string, FunctionMaker> Functions;  // functions and extension commands
@@ -71,16 +72,9 @@ struct FunctionRow {
   int64_t MinParams = -1;
   int64_t MaxParams = -1;
 };
-// One extension command under its family.
-struct PlusRow {
-  std::string_view Family;
-  std::string_view Name;
-  std::string_view Type;
-};
 // The tables in the order of registration.
 std::span<const CommandRow> CommandTable();
 std::span<const FunctionRow> FunctionTable();
-std::span<const PlusRow> PlusTable();
 
 // Bounds of what programs can make the shell do.
 inline constexpr float kMinThrottle = 1.0f;
@@ -95,6 +89,9 @@ class DialectShell : public dialect::Dialect {
   // The tables and settings.
   void Init() override;
   void InitVDU(interfaces::Interpretable& ent, bool promptonly) override;
+  // A new, empty variable table in the slot's memory, laid out as Applesoft's: the shell's `set`, `prompt` and
+  // expressions are Applesoft's and read and write it. The manager passed in is not used.
+  void InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager> vm) override;
 
   // Screen operations, in the shell's character cells.
   void PutStr(interfaces::Interpretable& ent, const std::string& text) override;

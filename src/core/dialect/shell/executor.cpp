@@ -6,6 +6,7 @@
 
 #include "base/clock.h"
 #include "base/panic.h"
+#include "core/dialect/reported.h"
 #include "core/dialect/shell/dialect_shell.h"
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -157,6 +158,7 @@ Error DialectShell::runFile(interfaces::Interpretable& ent, const types::Token& 
 }
 
 void DialectShell::HandleException(interfaces::Interpretable& ent, const Error& err) {
+  if (dialect::IsReported(err)) return;
   apple2helpers::NLIN(ent);
   const std::string& message = err.Text();
   const EntityState state = ent.GetState();

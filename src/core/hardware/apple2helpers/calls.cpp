@@ -81,8 +81,10 @@ bool WaitForKey(Interpretable& ent, std::chrono::milliseconds poll, uint64_t wan
 
 void ReadKey(Interpretable& ent, mos6502::Core6502& p, std::chrono::milliseconds poll) {
   if (!WaitForKey(ent, poll)) return;
+  // The latched key is read before the strobe, which moves the latch on to the next key typed ahead.
+  const uint64_t key = ent.GetMemory(0xC000);
   ent.SetMemory(0xC010, 0);
-  p.A = static_cast<int64_t>((ent.GetMemory(0xC000) | 0x80) & 0xFF);
+  p.A = static_cast<int64_t>((key | 0x80) & 0xFF);
   SetFlags(p, p.A);
 }
 
@@ -183,6 +185,7 @@ bool Native(int64_t addr, Interpretable& ent) {
     case 0xFE84:
       Attribute(ent, types::AttrNormal);
       return true;
+    case 0xFF69:  // the machine's own monitor entry, CALL -151
     case 0x9F9D5:
     case 0x9FA1B:
       OpenMonitor(ent, MonitorEntry::Manual);

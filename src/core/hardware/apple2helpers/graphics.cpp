@@ -153,19 +153,19 @@ namespace {
 
 constexpr std::array<uint64_t, 8> kHColorBytes = {0x00, 0x2A, 0x55, 0x7F, 0x80, 0xAA, 0xD5, 0xFF};
 
-int64_t Cell(Ent& ent, int64_t a) { return static_cast<int64_t>(ent.GetMemory(a)); }
-void SetCell(Ent& ent, int64_t a, int64_t v) { ent.SetMemory(a, static_cast<uint64_t>(v)); }
+int64_t ZeroPageCell(Ent& ent, int64_t a) { return static_cast<int64_t>(ent.GetMemory(a)); }
+void SetZeroPageCell(Ent& ent, int64_t a, int64_t v) { ent.SetMemory(a, static_cast<uint64_t>(v)); }
 
 }  // namespace
 
-void SetCOLOR(Ent& ent, int c) { SetCell(ent, 0x30, (c & 15) * 17); }
-int GetCOLOR(Ent& ent) { return static_cast<int>(Cell(ent, 0x30) / 17); }
-void SetSPEED(Ent& ent, int s) { SetCell(ent, 0xF1, (256 - int64_t{s}) % 256); }
-int GetSPEED(Ent& ent) { return static_cast<int>(256 - Cell(ent, 0xF1)); }
-void SetSCALE(Ent& ent, int s) { SetCell(ent, 0xE7, s % 256); }
-int GetSCALE(Ent& ent) { return static_cast<int>(Cell(ent, 0xE7) & 255); }
-void SetROT(Ent& ent, int s) { SetCell(ent, 0xF9, s % 256); }
-int GetROT(Ent& ent) { return static_cast<int>(Cell(ent, 0xF9) & 255); }
+void SetCOLOR(Ent& ent, int c) { SetZeroPageCell(ent, 0x30, (c & 15) * 17); }
+int GetCOLOR(Ent& ent) { return static_cast<int>(ZeroPageCell(ent, 0x30) / 17); }
+void SetSPEED(Ent& ent, int s) { SetZeroPageCell(ent, 0xF1, (256 - int64_t{s}) % 256); }
+int GetSPEED(Ent& ent) { return static_cast<int>(256 - ZeroPageCell(ent, 0xF1)); }
+void SetSCALE(Ent& ent, int s) { SetZeroPageCell(ent, 0xE7, s % 256); }
+int GetSCALE(Ent& ent) { return static_cast<int>(ZeroPageCell(ent, 0xE7) & 255); }
+void SetROT(Ent& ent, int s) { SetZeroPageCell(ent, 0xF9, s % 256); }
+int GetROT(Ent& ent) { return static_cast<int>(ZeroPageCell(ent, 0xF9) & 255); }
 
 void SetHCOLOR(Ent& ent, int c) {
   uint64_t v = kHColorBytes[static_cast<size_t>(c & 7)];

@@ -20,6 +20,7 @@
 #include "core/memory/memory_map.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/temp_folder.h"
 
 namespace kestrodyn::applesoft::testing {
 
@@ -99,7 +100,7 @@ class ApplesoftTest : public ::testing::Test {
  protected:
   ApplesoftTest() : mm(memory::NewMemoryMap()) {
     apple2helpers::SetClock(clock);
-    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = ::testing::TempDir()}));
+    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = tempHome.String()}));
   }
   ~ApplesoftTest() override {
     files::SetLayer(nullptr);
@@ -138,6 +139,8 @@ class ApplesoftTest : public ::testing::Test {
     return out;
   }
 
+  // First: removed after everything that works in it.
+  kestrodyn::testing::TempFolder tempHome{"applesoft"};
   FakeClock clock;
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;

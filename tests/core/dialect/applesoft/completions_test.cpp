@@ -28,17 +28,17 @@ class Quiet final : public dialect::Command {
 class QuietFunction final : public dialect::CoreFunction {};
 
 // Words of other parts of the language that the cases name.
-const StatementRow kStatements[] = {
+const StatementRow kCompletionStatements[] = {
     {.key = "load", .make = MakeCommand<Quiet>},
     {.key = "save", .make = MakeCommand<Quiet>},
     {.key = "help", .make = MakeCommand<Quiet>},
     {.key = "poke", .make = MakeCommand<Quiet>},
 };
-const FunctionRow kFunctions[] = {
+const FunctionRow kCompletionFunctions[] = {
     {.key = "peek(", .make = MakeFunction<QuietFunction>, .name = "PEEK"},
     {.key = "pos(", .make = MakeFunction<QuietFunction>, .name = "POS"},
 };
-const ExtensionRow kExtensions[] = {
+const ExtensionRow kCompletionExtensions[] = {
     {.family = "@audio", .name = "tone{", .make = MakeFunction<QuietFunction>},
     {.family = "@audio", .name = "play{", .make = MakeFunction<QuietFunction>},
     {.family = "@audio", .name = "instrument{", .make = MakeFunction<QuietFunction>},
@@ -53,9 +53,9 @@ const ExtensionRow kExtensions[] = {
 class CompletionsTest : public StatementFixture {
  protected:
   CompletionsTest() {
-    RegisterStatements(*dialect, kStatements);
-    RegisterFunctions(*dialect, kFunctions);
-    RegisterExtensions(*dialect, kExtensions);
+    RegisterStatements(*dialect, kCompletionStatements);
+    RegisterFunctions(*dialect, kCompletionFunctions);
+    RegisterExtensions(*dialect, kCompletionExtensions);
     home = fs::path(::testing::TempDir()) / "completions";
     fs::remove_all(home);
     const fs::path local = home / "Kestrodyn";

@@ -13,10 +13,12 @@
 #include "temp_home.h"
 #include "api/client.h"
 #include "core/settings/settings.h"
+#include "core/dialect/applesoft/standard_command_save.h"
 #include "core/dialect/command.h"
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/interfaces/command_list.h"
 #include "core/memory/memory_map.h"
+#include "files/files_fixture.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
@@ -114,6 +116,44 @@ TEST_F(DosHookTest, FileCommandErrors) {
   // The word needs no blank after it: OPENDATA opens data.dat.
   Type("D$ = CHR$(4)");
   EXPECT_EQ(Say("PRINT D$;\"OPENDATA\":PRINT D$;\"OPEN DATA\""), "?FILE ALREADY OPEN");
+}
+
+// A failing command line is trapped like a failing statement: the handler finds its number and line.
+TEST_F(DosHookTest, TrappedCommandErrorsLeaveTheirNumberAndLine) {
+  const struct {
+    const char* line;
+    const char* want;
+  } cases[] = {
+      {"20 PRINT D$;\"BLOAD MISSING\"", "6 20"},
+      {"25 PRINT D$;\"BSAVE X,A65535,L2\"", "2 25"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Program({"10 ONERR GOTO 100", c.line, "30 END", "100 PRINT PEEK(222);\" \";PEEK(218)+256*PEEK(219)"}),
+              c.want)
+        << c.line;
+  }
+}
+
+TEST_F(DosHookTest, ADataFilePastTheBoundGivesASizeError) {
+  std::ofstream(root / "big.dat").close();
+  fs::resize_file(root / "big.dat", files::FileLayer::kMaxDOSFileBytes + 1);
+  EXPECT_EQ(Program({"10 PRINT D$;\"OPEN BIG\"", "20 PRINT D$;\"READ BIG\"", "30 INPUT A$"}),
+            "?FILE TOO LARGE AT LINE 10");
+  EXPECT_EQ(fs::file_size(root / "big.dat"), static_cast<uintmax_t>(files::FileLayer::kMaxDOSFileBytes + 1));
+}
+
+// Failures of the host name the file by its path in the user's volume.
+TEST_F(DosHookTest, SaveAndCommandErrorsShowTheUsersPath) {
+  files::testing::MakeSocket(root / "sock.apl");
+  files::testing::MakeSocket(root / "sock.bin");
+  Type("10 END");
+  const Error save = SaveProgramFile(*ent, "sock");
+  const Error bsave = dialect->ProcessDynamicCommand(*ent, "BSAVE SOCK,A768,L1");
+  for (const Error& err : {save, bsave}) {
+    ASSERT_TRUE(err);
+    EXPECT_NE(err.Text().find(" /local/sock."), std::string::npos) << err.Text();
+    EXPECT_EQ(err.Text().find(root.string()), std::string::npos) << err.Text();
+  }
 }
 
 TEST_F(DosHookTest, BinarySaveAndLoadWithAddressesInDecimalAndHex) {

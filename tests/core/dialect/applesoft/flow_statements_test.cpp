@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "core/dialect/applesoft/standard_command_asfor.h"
+#include "core/dialect/applesoft/standard_command_onerr.h"
 #include "core/dialect/applesoft/standard_command_return.h"
 #include "core/interfaces/call_stack.h"
 #include "core/memory/cells.h"
 #include "core/types/loop_stack.h"
 #include "core/types/persp_camera_data.h"
-#include "statement_fixture.h"
+#include "program_fixture.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
@@ -179,6 +180,49 @@ TEST_F(FlowTest, ErrorTrap) {
   EXPECT_EQ(Output("X=1/0"), "?DIVIDE BY ZERO ERROR");
 }
 
+// Every error number a handler can find at 222, each raised the way a program meets it. The texts differ from the
+// classic names ("REDECLARED ARRAY", "UNKNOWN USER FUNCTION: G"), so the number follows the kind of error.
+using TrapTest = ProgramFixture;
+
+TEST_F(TrapTest, ErrorNumbersFollowTheKind) {
+  const std::string deep = std::string(70, '(') + "1" + std::string(70, ')');
+  const struct {
+    int64_t code;
+    std::string line;  // line 20 of a program trapping to line 100
+    std::string keys = "";  // typed while the program waits
+  } cases[] = {
+      {.code = 0, .line = "20 NEXT"},
+      {.code = 16, .line = "20 PRINT ((1"},
+      {.code = 22, .line = "20 RETURN"},
+      {.code = 42, .line = "20 READ A"},
+      {.code = 53, .line = "20 X=SQR(-1)"},
+      {.code = 69, .line = "20 X=1E38*10"},
+      {.code = 77, .line = "20 GOSUB 20"},
+      {.code = 90, .line = "20 GOTO 999"},
+      {.code = 107, .line = "20 DIM A(2):A(5)=1"},
+      {.code = 120, .line = "20 DIM A(2):DIM A(3)"},
+      {.code = 133, .line = "20 X=1/0"},
+      {.code = 163, .line = "20 A$=1"},
+      {.code = 176, .line = "20 A$=\"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\":A$=A$+A$+A$+A$+A$"},
+      {.code = 191, .line = "20 X=" + deep},
+      {.code = 224, .line = "20 X=FN G(1)"},
+      {.code = 255, .line = "20 GET K$", .keys = "\x03"},
+  };
+  for (const auto& c : cases) {
+    Keys(c.keys);
+    EXPECT_EQ(RunProgram({"10 ONERR GOTO 100", c.line, "30 END", "100 PRINT PEEK(222)"}), std::to_string(c.code))
+        << c.line;
+  }
+  // No statement raises these; a message of the kind still gets its number, and one of no kind counts as syntax.
+  const struct {
+    const char* text;
+    int64_t code;
+  } texts[] = {{"RANGE ERROR", 2},    {"END OF DATA", 5},   {"FILE NOT FOUND", 6}, {"REENTER", 254},
+               {"Syntax error", 16},  {"REDIM'D ARRAY", 120}, {"UNDEFINED FUNCTION", 224}, {"BREAK", 255},
+               {"DIVISION BY ZERO", 133}, {"SOMETHING ELSE", 16}};
+  for (const auto& t : texts) EXPECT_EQ(ErrorCode(Error(t.text)), t.code) << t.text;
+}
+
 TEST_F(FlowTest, StopContEndNewClear) {
   EXPECT_EQ(Run({"10 PRINT 1", "20 STOP:PRINT 2", "30 PRINT 3"}), "1|?BREAK AT LINE 20");
   EXPECT_EQ(Output("CONT"), "2|3");
@@ -284,7 +328,7 @@ TEST_F(FlowTest, BubbleSortOfAHundred) {
 }
 
 // A program loader the tests control: "GOOD" stores a one-line program, any other name fails.
-class FakeLoad final : public dialect::Command {
+class NamedLoad final : public dialect::Command {
  public:
   std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable& caller,
                                     const types::TokenList& tokens, std::shared_ptr<types::Algorithm>,
@@ -300,7 +344,7 @@ class FakeLoad final : public dialect::Command {
 };
 
 TEST_F(FlowTest, Run) {
-  auto load = std::make_shared<FakeLoad>();
+  auto load = std::make_shared<NamedLoad>();
   dialect->AddCommand("load", load);
   const std::vector<std::string> program = {"10 PRINT \"A\";", "30 PRINT \"C\";X"};
   const int64_t record = memory::cell::GFXCameraRecords + 3 * types::PerspCameraData::kWords;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "applesoft_fixture.h"
+#include "core/dialect/plus/registry.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
@@ -124,8 +125,10 @@ TEST(KeywordTable, OwnTableKeysAreKeywords) {
     EXPECT_EQ(tl->Get(0)->Type, types::TokenType::KEYWORD) << key;
   }
   for (const FunctionRow& row : FunctionTable()) EXPECT_TRUE(d->GetFunctions().ContainsKey(std::string(row.key)));
-  for (const ExtensionRow& row : ExtensionTable())
-    EXPECT_TRUE(d->GetPlusFunctions().ContainsKey(std::string(row.family) + "." + std::string(row.name)));
+  for (const plus::Row& row : plus::Rows()) {
+    const std::string key = "@" + std::string(row.Family) + "." + std::string(row.Name);
+    EXPECT_EQ(d->GetPlusFunctions().ContainsKey(key), (row.Dialects & plus::kApplesoft) != 0) << key;
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "core/types/var_manager_msbin.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/temp_folder.h"
 
 namespace kestrodyn::applesoft::testing {
 
@@ -45,7 +46,7 @@ class StatementFixture : public ::testing::Test {
  protected:
   StatementFixture() {
     apple2helpers::SetClock(clock);
-    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = ::testing::TempDir()}));
+    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = tempHome.String()}));
     interpreter::RegisterDialect("fp", [] { return MakeTestApplesoft(); });
     Boot();
   }
@@ -124,6 +125,8 @@ class StatementFixture : public ::testing::Test {
     return dialect->ParseTokensForResult(*ent, *tl);
   }
 
+  // First: removed after everything that works in it.
+  kestrodyn::testing::TempFolder tempHome{"statements"};
   SleepClock clock;
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;

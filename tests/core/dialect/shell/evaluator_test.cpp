@@ -249,13 +249,13 @@ TEST_F(ShellEvaluator, ExtensionFunctions) {
   EXPECT_FALSE(uptime->IsQuery());
   EXPECT_EQ(uptime->GetEntity(), ent.get());
 
-  auto cp = Plus("dos", "cp{");
+  auto cp = Plus("system", "pause{");
   cp->MaxParams = 9;
   cp->Raw = true;
   log->lines.clear();
-  EXPECT_EQ(Value("dos.cp{1, x}"), "VARIABLE:x") << "what it left on top of its stack";
-  EXPECT_EQ(log->lines, std::vector<std::string>{"PlusCopy: 1 , x ?"});
-  EXPECT_EQ(shell->CurrentNameSpace, "dos");
+  EXPECT_EQ(Value("system.pause{1, x}"), "VARIABLE:x") << "what it left on top of its stack";
+  EXPECT_EQ(log->lines, std::vector<std::string>{"PlusPause: 1 , x ?"});
+  EXPECT_EQ(shell->CurrentNameSpace, "system");
 
   TokenList undotted;
   undotted.Push(NewToken(TokenType::PLUSFUNCTION, "nodot{"));

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "core/dialect/reported.h"
 #include "core/interfaces/call_stack.h"
 #include "core/interfaces/dyna_coder.h"
 #include "core/types/persp_camera_data.h"
@@ -126,38 +127,46 @@ TEST_F(ShellExecutor, ErrorReportByState) {
   shell->HandleException(*real, err);
   EXPECT_EQ(Screen(), screen);
   EXPECT_EQ(real->GetState(), EntityState::PAUSED);
+
+  // What a command has shown itself is not shown again, nor does it stop the program or beep.
+  real->SetState(EntityState::RUNNING);
+  mm->WriteGlobal(memory::MemoryMap::MEMBASE(0) + memory::cell::SpeakerTone, 0);
+  shell->HandleException(*real, dialect::Reported());
+  EXPECT_EQ(Screen(), screen);
+  EXPECT_EQ(real->GetState(), EntityState::RUNNING);
+  EXPECT_EQ(ToneCell(), 0u);
 }
 
 TEST_F(ShellExecutor, ExtensionCommandInBraces) {
   shell->CurrentNameSpace = "color";
-  ASSERT_FALSE(Exec(R"(dos.cp{"a","b"})"));
-  EXPECT_EQ(log->lines, std::vector<std::string>{R"(PlusCopy: "a" "b")"});
-  EXPECT_EQ(shell->CurrentNameSpace, "dos");
-  EXPECT_EQ(Plus("dos", "cp{")->GetEntity(), ent.get());
+  ASSERT_FALSE(Exec(R"(system.pause{"a","b"})"));
+  EXPECT_EQ(log->lines, std::vector<std::string>{R"(PlusPause: "a" "b")"});
+  EXPECT_EQ(shell->CurrentNameSpace, "system");
+  EXPECT_EQ(Plus("system", "pause{")->GetEntity(), ent.get());
 
   shell->CurrentNameSpace = "color";
-  EXPECT_EQ(Exec(R"(dos.cp{"a","b")"), Error("SYNTAX ERROR"));
+  EXPECT_EQ(Exec(R"(system.pause{"a","b")"), Error("SYNTAX ERROR"));
   EXPECT_EQ(shell->CurrentNameSpace, "color");
 
   // Arguments are evaluated, top-level commas split; a raw command gets them as typed.
   log->lines.clear();
-  Plus("dos", "cp{")->MaxParams = 9;
-  ASSERT_FALSE(Exec("dos.cp{1+2, abs(-3), (4,5)}"));
-  EXPECT_EQ(log->lines, (std::vector<std::string>{"StandardFunctionABS: -3", "PlusCopy: 3 3 9"}));
-  Plus("dos", "cp{")->Raw = true;
+  Plus("system", "pause{")->MaxParams = 9;
+  ASSERT_FALSE(Exec("system.pause{1+2, abs(-3), (4,5)}"));
+  EXPECT_EQ(log->lines, (std::vector<std::string>{"StandardFunctionABS: -3", "PlusPause: 3 3 9"}));
+  Plus("system", "pause{")->Raw = true;
   log->lines.clear();
-  ASSERT_FALSE(Exec("dos.cp{1+2,x}"));
-  EXPECT_EQ(log->lines, (std::vector<std::string>{"PlusCopy: 1 + 2 , x"}));
-  Plus("dos", "cp{")->Raw = false;
+  ASSERT_FALSE(Exec("system.pause{1+2,x}"));
+  EXPECT_EQ(log->lines, (std::vector<std::string>{"PlusPause: 1 + 2 , x"}));
+  Plus("system", "pause{")->Raw = false;
 
   // Failures are shown, and a bad argument runs nothing.
   log->lines.clear();
   Rewait();
-  ASSERT_FALSE(Exec("dos.cp{1 / 0}"));
+  ASSERT_FALSE(Exec("system.pause{1 / 0}"));
   EXPECT_EQ(Screen().back(), "error: DIVIDE BY ZERO ERROR");
   EXPECT_TRUE(log->lines.empty());
-  Plus("dos", "cp{")->error = Error("File Not Found");
-  ASSERT_FALSE(Exec("dos.cp{1}"));
+  Plus("system", "pause{")->error = Error("File Not Found");
+  ASSERT_FALSE(Exec("system.pause{1}"));
   EXPECT_EQ(Screen().back(), "error: File Not Found");
   EXPECT_LE(Waited(), 0) << "no cost is charged";
 }

@@ -2,6 +2,7 @@
 // user's folder, printed by a program through the character output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,6 +106,29 @@ TEST_F(ShellFiles, WriteAppendReadClose) {
   ASSERT_FALSE(Dos("CLOSE"));
   EXPECT_EQ(Host(Data("data")), "X\r\nY\r\n");
   EXPECT_EQ(Dos("READ NONE"), Error("FILE NOT FOUND"));
+}
+
+// At the prompt the line editor draws the prompt and the typed line again for every key: that is no output of a
+// program, and the open file must not collect it.
+TEST_F(ShellFiles, TheOpenFileTakesOnlyWhatLinesPrint) {
+  const auto type = [&](const std::string& line) {
+    for (const char c : line + "\r") {
+      mm->KeyBufferAdd(0, static_cast<uint64_t>(c));
+      real->Interactive();
+    }
+    for (int turns = 0; real->IsRunningDirect() && turns < 1000; turns++) {
+      clock.now = std::max(clock.now, static_cast<int64_t>(real->GetWaitUntil().time_since_epoch().count()));
+      real->RunStatementDirect();
+    }
+  };
+  real->Interactive();
+  type(R"(display char(4); "WRITE DATA")");
+  type(R"(display "hi")");
+  real->Interactive();
+  type(R"(display char(4); "CLOSE")");
+  EXPECT_EQ(Host(Data("data")), "hi\r\n");
+  real->Interactive();
+  EXPECT_EQ(Screen().back(), "$");
 }
 
 TEST_F(ShellFiles, NamesStayInsideTheUserFolder) {

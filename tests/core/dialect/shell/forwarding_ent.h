@@ -303,7 +303,9 @@ class ForwardingEnt : public interfaces::Interpretable {
   void StopRecording() override { inner->StopRecording(); }
   void StopRecordingHard() override { inner->StopRecordingHard(); }
   void WriteBlocks(const ByteBlocks& a0) override { inner->WriteBlocks(a0); }
-  void ConnectRemote(const std::string& a0, const std::string& a1, int64_t a2) override { inner->ConnectRemote(a0, a1, a2); }
+  void ConnectRemote(const std::string& a0, const std::string& a1, int64_t a2, const std::string& a3) override {
+    inner->ConnectRemote(a0, a1, a2, a3);
+  }
   void EndRemote() override { inner->EndRemote(); }
   bool IsRemote() override { return inner->IsRemote(); }
   int64_t SendRemoteCommand(const std::string& a0) override { return inner->SendRemoteCommand(a0); }

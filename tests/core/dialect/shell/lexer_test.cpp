@@ -34,14 +34,14 @@ std::string Lex(DialectShell& shell, const std::string& line) {
   return out;
 }
 
-struct Case {
+struct LexCase {
   const char* line;
   const char* want;
 };
 
 TEST(ShellLexer, Table) {
-  auto shell = NewDialectShell(TestMakers(std::make_shared<Log>()));
-  const Case cases[] = {
+  auto shell = NewTestShell(std::make_shared<Log>());
+  const LexCase cases[] = {
       {.line = "", .want = ""},
       {.line = "   ", .want = ""},
       {.line = R"(display "a";"b")", .want = "KEYWORD:DISPLAY STRING:a SEPARATOR:; STRING:b"},
@@ -62,8 +62,8 @@ TEST(ShellLexer, Table) {
       {.line = "games/hello", .want = "STRING:games/hello"},
       {.line = "./hello", .want = "STRING:./hello"},
       {.line = "hello.bat", .want = "VARIABLE:hello.bat"},
-      {.line = R"(dos.cp{"a","b"})",
-       .want = "PLUSFUNCTION:dos.cp{ STRING:a SEPARATOR:, STRING:b CBRACKET:}"},
+      {.line = R"(system.pause{"a","b"})",
+       .want = "PLUSFUNCTION:system.pause{ STRING:a SEPARATOR:, STRING:b CBRACKET:}"},
       {.line = "foo.bar{1}", .want = "VARIABLE:foo.bar OBRACKET:{ NUMBER:1 CBRACKET:}"},
       {.line = "abs(-1)", .want = "FUNCTION:abs( NUMBER:-1 CBRACKET:)"},
       {.line = "ABS (1)", .want = "FUNCTION:ABS( NUMBER:1 CBRACKET:)"},
@@ -94,7 +94,7 @@ TEST(ShellLexer, Table) {
       {.line = "int", .want = "KEYWORD:INT"},
       {.line = "cat (1)", .want = "KEYWORD:CAT OBRACKET:( NUMBER:1 CBRACKET:)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Lex(*shell, c.line), c.want) << c.line;
+  for (const LexCase& c : cases) EXPECT_EQ(Lex(*shell, c.line), c.want) << c.line;
 }
 
 TEST(ShellLexer, BreakingCharacters) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/dialect/core_function.h"
+#include "core/dialect/plus/registry.h"
 #include "core/dialect/shell/command_wrapper.h"
 #include "core/dialect/shell/dialect_shell.h"
 #include "core/dialect/shell/plus_wrapper.h"
@@ -25,6 +26,7 @@
 #include "core/memory/memory_map.h"
 #include "core/types/entity_state.h"
 #include "files/file_layer.h"
+#include "support/temp_folder.h"
 #include "interpreter/fixture.h"
 #include "shell/forwarding_ent.h"
 #include "utils/number.h"
@@ -124,10 +126,6 @@ inline ShellMakers TestMakers(const std::shared_ptr<Log>& log) {
           const size_t n = s.Size() > 2 ? static_cast<size_t>(s.Content[2]->AsNumeric()) : std::string::npos;
           return NewToken(TokenType::STRING, from >= 1 && from <= text.size() ? text.substr(from - 1, n) : "");
         };
-      } else if (type == "PlusUpTime") {
-        f->noParams = true;
-        f->MinParams = 0;
-        f->compute = [](const TokenList&) { return Num(42); };
       }
       return f;
     };
@@ -136,8 +134,23 @@ inline ShellMakers TestMakers(const std::shared_ptr<Log>& log) {
   for (const CommandRow& row : CommandTable()) {
     if (row.Wrapper == Wrap::Plus) fn(std::string(row.Type));
   }
-  for (const PlusRow& row : PlusTable()) fn(std::string(row.Type));
+  for (const plus::Row& row : plus::Rows()) {
+    if (row.Dialects & plus::kShell) fn(std::string(row.Type));
+  }
   return m;
+}
+
+// A shell over the test makers whose two extension commands the tests call, system.uptime{ (always 42) and
+// system.pause{, are stand-ins that log their inputs.
+inline std::shared_ptr<DialectShell> NewTestShell(const std::shared_ptr<Log>& log) {
+  auto d = NewDialectShell(TestMakers(log));
+  auto uptime = std::make_shared<RecFunction>("PlusUpTime", log);
+  uptime->noParams = true;
+  uptime->MinParams = 0;
+  uptime->compute = [](const TokenList&) { return Num(42); };
+  d->AddPlusFunction("system", "uptime{", uptime);
+  d->AddPlusFunction("system", "pause{", std::make_shared<RecFunction>("PlusPause", log));
+  return d;
 }
 
 // A stand-in for a language the shell switches to: its prompt and name.
@@ -217,15 +230,12 @@ class ShellFixture : public ::testing::Test {
  protected:
   ShellFixture() : mm(memory::NewMemoryMap()) {
     apple2helpers::SetClock(clock);
-    home = std::filesystem::path(::testing::TempDir()) /
-           ("shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(home);
     std::filesystem::create_directories(home / "Kestrodyn");
     if (const char* old = std::getenv("HOME")) oldHome = old;
     setenv("HOME", home.c_str(), 1);
     files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.string(), .clock = &clock}));
-    interpreter::RegisterDialect("shell", [this] { return std::shared_ptr<interfaces::Dialecter>(NewDialectShell(TestMakers(log))); });
-    shell = NewDialectShell(TestMakers(log));
+    interpreter::RegisterDialect("shell", [this] { return std::shared_ptr<interfaces::Dialecter>(NewTestShell(log)); });
+    shell = NewTestShell(log);
     auto r = interpreter::NewInterpreter("main", shell, nullptr, *mm, 0, "apple2.yaml", &clock);
     EXPECT_TRUE(r.Ok()) << r.Err().Text();
     real = *r;
@@ -294,11 +304,13 @@ class ShellFixture : public ::testing::Test {
     std::fclose(f);
   }
 
+  // First: removed after everything that works in it.
+  kestrodyn::testing::TempFolder tmp{"shell"};
   FakeClock clock;
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;
-  std::filesystem::path home;
+  std::filesystem::path home = tmp.Path();
   std::string oldHome;
   std::shared_ptr<Log> log = std::make_shared<Log>();
   std::shared_ptr<DialectShell> shell;

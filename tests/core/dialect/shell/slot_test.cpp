@@ -64,5 +64,44 @@ TEST_F(ShellSlot, AThousandCommandsTakeTheirTime) {
   EXPECT_EQ(std::count(log->lines.begin(), log->lines.end(), "StandardCommandCLS: "), 1000);
 }
 
+TEST_F(ShellSlot, MachineFunctionsReadTheSlot) {
+  const struct {
+    const char* line;
+    const char* want;
+  } cases[] = {
+      {.line = "display peek(768)", .want = "42"},
+      {.line = "display pdl(1)", .want = "200"},
+      {.line = "display scrn(3, 46)", .want = "9"},
+      {.line = R"(display "abc"; pos(0))", .want = "abc3"},
+  };
+  for (const auto& c : cases) {
+    apple2helpers::Clearscreen(*real);
+    apple2helpers::Gotoxy(*real, 0, 0);
+    real->SetMemory(768, 42);
+    mm->IntSetPaddleValue(0, 1, 200);
+    apple2helpers::LOGRPlot40(*real, 3, 46, 9);
+    real->ParseImm(c.line);
+    EXPECT_EQ(Screen().front(), c.want) << c.line;
+  }
+}
+
+// The slot's interpreter has a variable store from the start, as the producer makes it.
+TEST_F(ShellSlot, SetAndPromptKeepTheirValues) {
+  real->ParseImm("set a = 5");
+  real->ParseImm("display a * 2");
+  EXPECT_EQ(Screen().back(), "10");
+  std::string typed = "hello\r";
+  clock.onSleep = [&] {
+    if (!typed.empty() && mm->KeyBufferSize(0) == 0) {
+      mm->KeyBufferAdd(0, static_cast<uint64_t>(typed.front()));
+      typed.erase(0, 1);
+    }
+  };
+  real->ParseImm("prompt a$");
+  clock.onSleep = nullptr;
+  real->ParseImm("display a$ + \"!\"");
+  EXPECT_EQ(Screen().back(), "hello!");
+}
+
 }  // namespace
 }  // namespace kestrodyn::shell::testing

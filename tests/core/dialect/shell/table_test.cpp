@@ -10,6 +10,8 @@
 #include "core/dialect/applesoft/standard_command_return.h"
 #include "core/dialect/applesoft/standard_function_abs.h"
 #include "core/dialect/applesoft/standard_function_mid_dollar.h"
+#include "core/dialect/plus/plus_no_break.h"
+#include "core/dialect/plus/registry.h"
 #include "core/dialect/shell/command_wrapper.h"
 #include "core/dialect/shell/plus_wrapper.h"
 #include "core/dialect/shell/standard_command_dialect.h"
@@ -39,14 +41,19 @@ TEST(ShellTable, SettingsOfANewShell) {
 }
 
 // The language switches are the shell's own type; PRINT, assignment, the
-// text-screen statements, GR, RETURN, STOP, RUN, INPUT, REM, LOAD and the numeric and
-// string functions are Applesoft's: their rows are there now.
+// text-screen statements, GR, RETURN, STOP, RUN, INPUT, REM, LOAD, the numeric and
+// string functions and POS, PEEK, SCRN and PDL are Applesoft's: their rows are there now.
 TEST(ShellTable, RowsWhoseTypesExist) {
   auto d = NewDialectShell();
   std::set<std::string> names;
   for (const auto& [k, v] : d->Commands.Content) names.insert(k);
   EXPECT_EQ(names, (std::set<std::string>{"#", "?", "cls", "display", "eighty", "exit", "forty", "fp", "halt", "int",
-                                          "lang", "load", "logo", "lowgr", "prompt", "run", "set", "text"}));
+                                          "lang", "load", "logo", "lowgr", "nobreak", "norestore", "prompt", "run",
+                                          "set", "text"}));
+  // The two extension-command words hold the plus table's types.
+  auto nobreak = std::dynamic_pointer_cast<PlusWrapper>(d->Commands.Get("nobreak"));
+  ASSERT_TRUE(nobreak);
+  EXPECT_TRUE(std::dynamic_pointer_cast<plus::PlusNoBreak>(nobreak->WrappedCommand));
   // With no call open, the shell's exit does nothing, where Applesoft's RETURN fails.
   auto exitRow = std::dynamic_pointer_cast<CommandWrapper>(d->Commands.Get("exit"));
   ASSERT_TRUE(exitRow);
@@ -85,10 +92,11 @@ TEST(ShellTable, RowsWhoseTypesExist) {
   std::set<std::string> functions;
   for (const auto& [k, v] : d->Functions.Content) functions.insert(k);
   EXPECT_EQ(functions, (std::set<std::string>{"abs(", "atn(", "char(", "cos(", "exp(", "fix(", "fre(", "int(",
-                                              "left(", "length(", "log(", "ordinal(", "right(", "rnd(", "sgn(",
-                                              "sin(", "spc(", "sqr(", "string(", "substr(", "tab(", "tan(",
-                                              "value("}));
-  EXPECT_TRUE(d->PlusFunctions.Content.empty());
+                                              "left(", "length(", "log(", "ordinal(", "pdl(", "peek(", "pos(",
+                                              "right(", "rnd(", "scrn(", "sgn(", "sin(", "spc(", "sqr(", "string(",
+                                              "substr(", "tab(", "tan(", "value("}));
+  // Its extension commands are its rows of the plus table, each exactly once (the table's own tests).
+  EXPECT_TRUE(d->ShadowPlusFunctions.Get("system.cputhrottle{"));
   // Rows that share a type each hold their own object of it.
   auto abs = d->Functions.Get("abs(");
   auto fre = d->Functions.Get("fre(");
@@ -106,13 +114,16 @@ TEST(ShellTable, WholeTablesAndTheirCodes) {
   auto d = NewDialectShell(TestMakers(std::make_shared<Log>()));
   EXPECT_EQ(d->Commands.Content.size(), 36u);
   EXPECT_EQ(d->Functions.Content.size(), 27u);
-  EXPECT_EQ(d->ShadowPlusFunctions.Content.size(), 29u);
-  EXPECT_EQ(d->PlusFunctions.Content.size(), 4u);
-  EXPECT_EQ(d->PlusFunctions.Get("color").Content.size(), 3u);
-  EXPECT_EQ(d->PlusFunctions.Get("system").Content.size(), 10u);
-  EXPECT_EQ(d->PlusFunctions.Get("mode").Content.size(), 3u);
-  EXPECT_EQ(d->PlusFunctions.Get("dos").Content.size(), 13u);
-  EXPECT_EQ(d->ShadowPlusFunctions.Get("dos.cd{"), d->PlusFunctions.Get("dos").Get("cd{"));
+  // The extension commands are the shell's keys of the plus table, written without "@".
+  size_t shellKeys = 0;
+  for (const plus::Row& row : plus::Rows()) {
+    if (!(row.Dialects & plus::kShell)) continue;
+    shellKeys++;
+    const std::string family(row.Family), name(row.Name);
+    ASSERT_TRUE(d->ShadowPlusFunctions.Get(family + "." + name)) << family << "." << name;
+    EXPECT_EQ(d->ShadowPlusFunctions.Get(family + "." + name), d->PlusFunctions.Get(family).Get(name));
+  }
+  EXPECT_EQ(d->ShadowPlusFunctions.Content.size(), shellKeys);
 
   const char* commands[] = {"#",     "?",      "bgcolor",  "cat",      "cd",     "cls",       "cp",    "del",
                             "dir",   "display", "edit",    "eighty",   "exit",   "feedback",  "forty", "fp",
@@ -136,7 +147,7 @@ TEST(ShellTable, WholeTablesAndTheirCodes) {
   }
   for (const auto& [k, f] : d->Functions.Content) objects.insert(f.get());
   for (const auto& [k, f] : d->ShadowPlusFunctions.Content) objects.insert(f.get());
-  EXPECT_EQ(objects.size(), 36u + 27u + 29u);
+  EXPECT_EQ(objects.size(), 36u + 27u + shellKeys);
 
   const struct {
     const char* word;

@@ -135,6 +135,14 @@ TEST_F(CallTest, KeyReadWaitsOnTheClockAndEndsOnRestart) {
   EXPECT_TRUE(DoCall(0xFD1B, ent(), false));
   EXPECT_TRUE(DoCall(0xFD5A, ent(), false));
   mm->IntSetSlotRestart(0, false);
+  // Keys typed ahead come one a call, in order, each once.
+  clock.onSleep = nullptr;
+  for (uint64_t k : {'X', 'Y'}) mm->KeyBufferAdd(0, k);
+  for (int64_t want : {0xD8, 0xD9}) {
+    EXPECT_TRUE(DoCall(0xFD0C, ent(), false));
+    EXPECT_EQ(cpu().A, want);
+  }
+  EXPECT_EQ(ent().Peek(0xC000), 0x59u) << "the strobe cleared, nothing waiting";
 }
 
 TEST_F(CallTest, MemoryMoveWrapsInside64K) {
@@ -156,8 +164,8 @@ TEST_F(CallTest, MemoryMoveWrapsInside64K) {
 TEST_F(CallTest, MonitorOpensThroughTheHook) {
   std::vector<MonitorEntry> opened;
   SetMonitorHook([&](interfaces::Interpretable&, MonitorEntry e) { opened.push_back(e); });
-  EXPECT_TRUE(DoCall(0x9F9D5, ent(), false));
-  EXPECT_EQ(opened, std::vector<MonitorEntry>{MonitorEntry::Manual});
+  for (int64_t addr : {0xFF69, 0x9F9D5, 0x9FA1B}) EXPECT_TRUE(DoCall(addr, ent(), false)) << addr;
+  EXPECT_EQ(opened, std::vector<MonitorEntry>(3, MonitorEntry::Manual));
 }
 
 TEST_F(CallTest, PaddleAndAttributes) {

@@ -15,6 +15,7 @@
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
 #include "interpreter/test_dialect.h"
+#include "support/temp_folder.h"
 
 namespace kestrodyn::interpreter::testing {
 
@@ -37,7 +38,7 @@ class InterpreterFixture : public ::testing::Test {
   InterpreterFixture() : mm(memory::NewMemoryMap()) {
     apple2helpers::SetClock(clock);
     // The file layer keeps to a folder of the test's own.
-    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = ::testing::TempDir()}));
+    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = tempHome.String()}));
   }
   ~InterpreterFixture() override {
     files::SetLayer(nullptr);
@@ -55,6 +56,8 @@ class InterpreterFixture : public ::testing::Test {
     i.RunStatement();
   }
 
+  // First: removed after everything that works in it.
+  kestrodyn::testing::TempFolder tempHome{"interp"};
   FakeClock clock;
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;

@@ -1,0 +1,25 @@
+// What @system.new and @slot.exec share: a line typed into a slot's interpreter, which is enabled first (and, for
+// @slot.exec, let run again). "invalid slot" outside 0 to 9 and for a slot without an interpreter.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/dialect/core_function.h"
+
+namespace kestrodyn::plus {
+
+class SlotLine : public dialect::CoreFunction {
+ public:
+  explicit SlotLine(bool resume);
+  Error FunctionExecute(const types::TokenList& params) override;
+  std::vector<types::TokenType> FunctionParams() override {
+    return {types::TokenType::NUMBER, types::TokenType::STRING};
+  }
+  std::string Syntax() { return "Activate{name}"; }
+
+ private:
+  bool resume_;
+};
+
+}  // namespace kestrodyn::plus

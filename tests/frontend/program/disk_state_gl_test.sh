@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Disks and save states in the running program: -offline -drive1 boots a test-built image whose boot sector
+# writes a marker to the screen; a missing image is named on the screen and on standard error and slot 0 starts
+# Applesoft; a state saved at the prompt (Shift+Ctrl+S 1) and restored (Shift+Ctrl+L 1) brings back the program
+# and its variables, and the slot takes keys.
+# Usage: disk_state_gl_test.sh <kestrodyn>   (on the display and HOME of cmake/run_gl_test.sh)
+set -uo pipefail
+bin="$1"
+work="$HOME"
+screen="$work/screen.txt"
+source "$(dirname "$0")/gl_test_lib.sh"
+command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup installs it)"
+
+# Starts the program with its options; its log goes to out.log, its standard error also to err.log.
+start() {
+  rm -f "$screen"
+  env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -fps 60 "$@" >"$work/out.log" 2>"$work/err.log" &
+  pid=$!
+}
+stop() {
+  kill -TERM "$pid"
+  wait_for 3 '! kill -0 "$pid" 2>/dev/null' || fail "still running after SIGTERM"
+  wait "$pid"
+  local rc=$?
+  [ "$rc" = 0 ] || fail "exit status $rc"
+  pid=""
+}
+window() { xdotool search --sync --name '^The Kestrodyn' | head -1; }
+# Types a line 150 ms a key, then Return, until the screen shows it typed whole (a key lost under load is
+# typed again with its line; each line here may be entered twice).
+type_line() {
+  local line="]$1" tries before
+  for tries in 1 2 3; do
+    before=$(grep -cxF -- "$line" "$screen")
+    xdotool type --delay 150 --window "$(window)" "$1"
+    sleep 0.15
+    xdotool key --window "$(window)" Return
+    wait_for 5 '[ "$(grep -cxF -- "$line" "$screen")" -gt "$before" ]' && return 0
+    echo "typed \"$1\" again"
+  done
+  cat "$screen"
+  fail "could not type $1"
+}
+# A meta command, Shift+Ctrl+letter then its digit, until cond holds (a key lost under load is pressed again).
+meta() {
+  local tries
+  for tries in 1 2 3; do
+    xdotool key --window "$(window)" "ctrl+shift+$1"
+    sleep 0.15
+    xdotool key --window "$(window)" "$2"
+    wait_for 10 "$3" && return 0
+  done
+  fail "Shift+Ctrl+$1 $2 did nothing"
+}
+prompt='grep -qx "\]" "$screen"'
+
+# A DOS-ordered 140 KB image: its boot sector writes "BOOT MARKER OK" at the top left and loops.
+python3 - "$work/boot.dsk" <<'PY'
+import sys
+image = bytearray(143360)
+code = bytes([0x01, 0xA2, 0x00, 0xBD, 0x10, 0x08, 0xF0, 0x06, 0x9D, 0x00, 0x04, 0xE8, 0xD0, 0xF5, 0xF0, 0xFE])
+text = bytes(c | 0x80 for c in b"BOOT MARKER OK") + b"\0"
+image[0:len(code)] = code
+image[0x10:0x10 + len(text)] = text
+open(sys.argv[1], "wb").write(image)
+PY
+
+start -offline -drive1 "$work/boot.dsk"
+wait_for 30 '[ -f "$screen" ] && grep -q "^BOOT MARKER OK" "$screen"' || fail "the disk's boot sector did not run"
+echo "-drive1 booted the disk: its marker is on the screen"
+stop
+
+missing="$work/no such.dsk"
+start -offline -drive1 "$missing"
+wait_for 30 '[ -f "$screen" ] && grep -q "Floating Point BASIC" "$screen" && '"$prompt" ||
+  fail "a missing disk did not leave slot 0 at the Applesoft prompt"
+grep -q "^Cannot boot" "$screen" || { cat "$screen"; fail "the screen does not say why the disk did not boot"; }
+grep -q "Cannot boot $missing: No such file or directory" "$work/err.log" || fail "standard error does not say why"
+type_line "PRINT 6*7"
+wait_for 10 'grep -qx "42" "$screen"' || { cat "$screen"; fail "slot 0 did not take keys"; }
+echo "a missing disk is named on the screen and on standard error; Applesoft takes keys"
+stop
+
+start -offline
+wait_for 30 '[ -f "$screen" ] && '"$prompt" || fail "no Applesoft prompt"
+type_line "10 PRINT 1"
+type_line "A=42"
+# The file is replaced through a rename, so once it is there it is whole.
+meta s 1 '[ -f "$work/Kestrodyn/Saves/nodisk/kestrodyn0.frz" ]'
+type_line "NEW"
+type_line "A=7"
+# The restore empties the key buffer: type once the slot has restarted.
+meta l 1 'grep -q "After init call state" "$work/out.log"'
+wait_for 10 '! grep -qx "\]A=7" "$screen"' || { cat "$screen"; fail "the saved screen did not come back"; }
+type_line "PRINT A"
+type_line "LIST"
+wait_for 10 'grep -qx "42" "$screen" && grep -qix "10  PRINT 1" "$screen"' ||
+  { cat "$screen"; fail "after the restore PRINT A and LIST did not show 42 and the program"; }
+echo "a state saved at the prompt came back: PRINT A shows 42 and LIST the program"
+stop
+exit 0

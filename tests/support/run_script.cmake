@@ -1,0 +1,21 @@
+# Runs kd_slot_script on a script and checks what it prints and its exit status.
+#   cmake -DTOOL=kd_slot_script -DSCRIPT=x.txt -DEXPECTED=x.out [-DARGS=a;b] [-DSTATUS=0] -P run_script.cmake
+# EXPECTED holds the exact standard output; for a run that must fail, the text its standard error must hold.
+if(NOT DEFINED STATUS)
+  set(STATUS 0)
+endif()
+execute_process(COMMAND ${TOOL} ${ARGS} ${SCRIPT} RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(READ ${EXPECTED} want)
+if(NOT got STREQUAL STATUS)
+  message(FATAL_ERROR "exit status ${got}, not ${STATUS}\n--- stdout\n${out}--- stderr\n${err}")
+endif()
+if(STATUS STREQUAL 0)
+  if(NOT out STREQUAL want)
+    message(FATAL_ERROR "--- printed\n${out}--- expected\n${want}--- stderr\n${err}")
+  endif()
+else()
+  string(FIND "${err}" "${want}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "stderr lacks \"${want}\"\n--- stderr\n${err}")
+  endif()
+endif()

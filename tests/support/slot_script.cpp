@@ -1,0 +1,320 @@
+// The headless slot runner: the script's steps, the slot's start in a dialect, keys through the buffer, the
+// prompt probe on the slot's own task, and the rows read back with those that scrolled off.
+#include "support/slot_script.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "api/client.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/interfaces/interpretable.h"
+#include "core/interpreter/dialect_registry.h"
+#include "core/memory/memory_map.h"
+#include "core/producer.h"
+#include "core/settings/settings.h"
+#include "core/types/layer_record_mapped.h"
+#include "core/types/text_buffer.h"
+#include "files/file_layer.h"
+#include "linkweave/client/line_socket.h"
+#include "utils/utf8.h"
+
+namespace kestrodyn::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+using types::TextBuffer;
+
+constexpr int kSlot = 0;
+constexpr int64_t kWords = int64_t{10} * 0x100000;
+// How far the clock moves for a slot that waits on something outside it, per look.
+constexpr auto kStallStep = std::chrono::milliseconds(5);
+constexpr auto kLook = std::chrono::microseconds(100);
+
+std::string Trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// Hexadecimal with "0x" or "$", else decimal; the whole text.
+bool ParseNumber(std::string s, int base, int64_t& out) {
+  if (s.starts_with("0x") || s.starts_with("0X") || s.starts_with("$")) {
+    s = s.substr(s[0] == '$' ? 1 : 2);
+    base = 16;
+  }
+  if (s.empty() || s.size() > 12) return false;
+  char* end = nullptr;
+  out = std::strtoll(s.c_str(), &end, base);
+  return *end == '\0' && out >= 0;
+}
+
+// One row of cells from sx to ex at the buffer's character size: printable characters as UTF-8, anything else
+// (empty cells, control codes, the private glyphs) as a blank.
+std::string RowText(const TextBuffer& t, int sx, int ex, int y) {
+  const int fw = std::max(1, t.FontW());
+  std::string row;
+  for (int x = sx; x <= ex && x < TextBuffer::kColumns; x += fw) {
+    auto r = t.RuneAt(x, y);
+    const char32_t c = r.Ok() ? static_cast<char32_t>(*r) : U' ';
+    if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0x400))
+      utils::AppendUTF8(row, c);
+    else
+      row += ' ';
+  }
+  return Trimmed(row);
+}
+
+}  // namespace
+
+// What slot 0 showed: the rows that left the top of its selected text layer. The layer is known by its block,
+// so a buffer made anew over it (RUN makes one) is followed at once.
+struct SlotScript::Screen {
+  std::atomic<int64_t> block{-1};  // the first global word of the layer's block
+  std::mutex mu;
+  std::vector<std::string> scrolled;  // guarded by mu
+
+  // On the slot's task, at the start of a turn.
+  void Follow(interfaces::Interpretable& ent) {
+    auto [layer, found] = ent.GetHUDLayerByID(apple2helpers::TextSelect(kSlot));
+    if (found && layer && layer->Control && !layer->Control->Data.GStart.empty())
+      block.store(layer->Control->Data.GStart[0]);
+  }
+  void Keep(const TextBuffer& t, int sx, int sy, int ex, int lines) {
+    if (t.Data.GStart.empty() || t.Data.GStart[0] != block.load()) return;
+    std::lock_guard lock(mu);
+    for (int y = sy; y < sy + lines && y < TextBuffer::kRows; y += std::max(1, t.FontH()))
+      scrolled.push_back(RowText(t, sx, ex, y));
+  }
+};
+
+namespace {
+// The one runner of the process.
+std::atomic<SlotScript::Screen*> watched{nullptr};
+void KeepScrolled(const TextBuffer& t, int sx, int sy, int ex, int lines) {
+  if (auto* s = watched.load()) s->Keep(t, sx, sy, ex, lines);
+}
+}  // namespace
+
+Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& script) {
+  std::vector<Step> steps;
+  size_t from = 0;
+  for (int number = 1; from < script.size(); number++) {
+    size_t end = script.find('\n', from);
+    if (end == std::string::npos) end = script.size();
+    std::string line = script.substr(from, end - from);
+    from = end + 1;
+    if (line.ends_with('\r')) line.pop_back();
+    Step s{.text = line};
+    const auto bad = [&](const std::string& why) { return Error("line " + std::to_string(number) + ": " + why); };
+    if (!line.starts_with("!")) {
+      s.keys = utils::DecodeUTF8(line) + U"\r";
+      steps.push_back(std::move(s));
+      continue;
+    }
+    std::vector<std::string> words;
+    for (size_t at = 1; at < line.size();) {
+      const size_t blank = line.find(' ', at);
+      const size_t stop = blank == std::string::npos ? line.size() : blank;
+      if (stop > at) words.push_back(line.substr(at, stop - at));
+      at = stop + 1;
+    }
+    if (words.empty()) return bad("a directive is needed after \"!\"");
+    if (words[0] == "keys") {
+      if (words.size() < 2) return bad("!keys takes one or more key codes in hexadecimal");
+      for (size_t i = 1; i < words.size(); i++) {
+        int64_t code = 0;
+        if (!ParseNumber(words[i], 16, code) || code == 0 || code > 0xFFFFFFFF)
+          return bad("!keys: " + words[i] + " is no key code in hexadecimal");
+        s.keys += static_cast<char32_t>(code);
+      }
+    } else if (words[0] == "word") {
+      if (words.size() != 2 || !ParseNumber(words[1], 10, s.address) || s.address >= kWords)
+        return bad("!word takes one global address below 0xA00000");
+      s.kind = Step::Word;
+    } else {
+      return bad("unknown directive !" + words[0]);
+    }
+    steps.push_back(std::move(s));
+  }
+  return steps;
+}
+
+SlotScript::SlotScript(Options options) : options_(std::move(options)), screen_(std::make_shared<Screen>()) {}
+
+SlotScript::~SlotScript() {
+  producer_.reset();
+  mm_.reset();
+  TextBuffer::SetScrollObserver(nullptr);
+  watched.store(nullptr);
+  (void)api::NetworkInit(api::Options{});
+  files::SetLayer(nullptr);
+  apple2helpers::SetClock(SystemClock());
+  if (!oldDir_.empty()) {
+    std::error_code ec;
+    fs::current_path(oldDir_, ec);
+  }
+  if (ownHome_) {
+    std::error_code ec;
+    fs::remove_all(home_, ec);
+  }
+}
+
+Error SlotScript::Start() {
+  bool known = false;
+  for (const char* d : kDialects) known = known || options_.dialect == d;
+  if (!known) return Error("-dialect " + options_.dialect + ": not one of fp, int, shell and logo");
+
+  std::error_code ec;
+  if (options_.home.empty()) {
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    if (!tmp || !*tmp) tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kd_slot_script_XXXXXX";
+    if (!mkdtemp(pattern.data())) return Error("cannot make a home folder under " + pattern);
+    home_ = pattern;
+    ownHome_ = true;
+  } else {
+    home_ = fs::absolute(options_.home, ec).string();
+  }
+  fs::create_directories(fs::path(home_) / "Kestrodyn", ec);
+  if (ec) return Error("-home " + home_ + ": " + ec.message());
+  // Whatever the slot writes (saves, crash dumps) stays in the home given.
+  setenv("HOME", home_.c_str(), 1);
+  oldDir_ = fs::current_path(ec).string();
+  fs::current_path(home_, ec);
+  if (ec) return Error("-home " + home_ + ": " + ec.message());
+  files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home_, .clock = &clock_}));
+  apple2helpers::SetClock(clock_);
+  // As the program starts: no boot program without a boot volume, service log lines off until a login.
+  settings::Offline.store(true);
+  settings::DONTLOG.store(true);
+
+  if (!options_.service.empty()) {
+    std::string host;
+    int port = -1;
+    lwclient::SplitService(options_.service, host, port);
+    if (host.empty() || port <= 0) return Error("-service " + options_.service + ": not host:port");
+    api::Options net = api::OptionsFromEnvironment();
+    net.Hostname = host;
+    net.Port = port;
+    if (net.FallbackSession.empty()) net.FallbackSession = std::string(32, '0');
+    api::SetDefaultOptions(net);
+    if (Error err = api::NetworkInit(net, clock_)) return Error("-service " + options_.service + ": " + err.Text());
+  }
+
+  watched.store(screen_.get());
+  TextBuffer::SetScrollObserver(KeepScrolled);
+  mm_ = memory::NewMemoryMap();
+  for (int s = 0; s < memory::kSlots; s++) mm_->SlotReset(s);
+  mm_->InputToggle(kSlot);
+  producer_ = core::NewProducer(mm_.get(), core::kBootText, &clock_);
+  producer_->SetNeedsPrompt(true);
+  // Until its task runs, work for the slot would run here, beside that task's start.
+  if (!WaitFor([&] { return producer_->ThreadActive(kSlot); }) || !WaitForPrompt())
+    return Error("slot 0 did not reach its prompt");
+  if (options_.dialect == "fp") return {};
+
+  if (!interpreter::MakeDialect(options_.dialect)) return Error("-dialect " + options_.dialect + ": not built yet");
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  auto failure = std::make_shared<Error>();
+  producer_->RunOnSlot(kSlot, [done, failure, name = options_.dialect](interfaces::Interpretable& ent) {
+    *failure = ent.Bootstrap(name, false);
+    ent.SetNeedsPrompt(true);
+    done->store(true);
+  });
+  if (!WaitFor([&] { return done->load(); })) return Error("slot 0 did not switch to " + options_.dialect);
+  if (*failure) return Error("-dialect " + options_.dialect + ": " + failure->Text());
+  if (!WaitForPrompt()) return Error("slot 0 did not reach the " + options_.dialect + " prompt");
+  return {};
+}
+
+bool SlotScript::WaitFor(const std::function<bool()>& done) {
+  const int64_t until = clock_.NowNanos() + std::chrono::nanoseconds(kCap).count();
+  const auto bound = std::chrono::steady_clock::now() + kRealBound;
+  while (!done()) {
+    const int64_t seen = clock_.NowNanos();
+    if (seen >= until || std::chrono::steady_clock::now() > bound) return false;
+    std::this_thread::sleep_for(kLook);
+    // Nothing slept on the clock meanwhile: the slot waits on something outside it.
+    if (clock_.NowNanos() == seen) clock_.Advance(kStallStep);
+  }
+  return true;
+}
+
+// Twice in a row at the start of a turn: the turn between has drawn the prompt.
+bool SlotScript::WaitForPrompt() {
+  enum : int { kAsked, kBusy, kIdle };
+  int idleTurns = 0;
+  std::shared_ptr<std::atomic<int>> probe;
+  const auto ask = [&] {
+    probe = std::make_shared<std::atomic<int>>(kAsked);
+    producer_->RunOnSlot(kSlot, [probe, screen = screen_](interfaces::Interpretable& ent) {
+      screen->Follow(ent);
+      const bool idle = !ent.Is6502Executing() && ent.GetState() != types::EntityState::PLAYING && !ent.IsDisabled() &&
+                        !ent.IsPaused() && !ent.IsWaitingForWorld() && !ent.IsRemote() && !ent.IsRunning() &&
+                        !ent.IsRunningDirect() && ent.GetMemoryMap().KeyBufferSize(kSlot) == 0;
+      probe->store(idle ? kIdle : kBusy);
+    });
+  };
+  ask();
+  return WaitFor([&] {
+    const int answer = probe->load();
+    if (answer == kAsked) return false;
+    idleTurns = answer == kIdle ? idleTurns + 1 : 0;
+    if (idleTurns >= 2) return true;
+    ask();
+    return false;
+  });
+}
+
+Error SlotScript::TypeKeys(const Step& step) {
+  for (char32_t key : step.keys) {
+    mm_->KeyBufferAdd(kSlot, key);
+    if (!WaitFor([&] { return mm_->KeyBufferSize(kSlot) == 0; }))
+      return Error("slot 0 took no key for " + std::to_string(kCap.count()) + " s at \"" + step.text + "\"");
+    // Taken is not yet done with: a reader of the keyboard switch reads it again before its strobe, and would take
+    // the next key in its place. Once the slot sleeps again, it is done.
+    const auto slept = clock_.Slept();
+    (void)WaitFor([&] { return clock_.Slept() > slept; });
+  }
+  // A program waiting for input stays busy: the next line answers it.
+  (void)WaitForPrompt();
+  return {};
+}
+
+Error SlotScript::Run(const Step& step) {
+  if (step.kind == Step::Type) return TypeKeys(step);
+  output_ += step.text + " = " + std::to_string(mm_->ReadGlobal(step.address)) + "\n";
+  return {};
+}
+
+Error SlotScript::Finish() {
+  const bool back = WaitForPrompt();
+  producer_->TerminateSlot(kSlot);
+  if (!back) return Error("slot 0 did not come back to its prompt within " + std::to_string(kCap.count()) + " s");
+  return {};
+}
+
+std::string SlotScript::Rows() {
+  std::vector<std::string> rows;
+  {
+    std::lock_guard lock(screen_->mu);
+    rows = screen_->scrolled;
+  }
+  if (auto ent = producer_ ? producer_->Innermost(kSlot) : nullptr) {
+    auto [layer, found] = ent->GetHUDLayerByID(apple2helpers::TextSelect(kSlot));
+    if (found && layer && layer->Control) {
+      const TextBuffer& t = *layer->Control;
+      for (int y = 0; y < TextBuffer::kRows; y += std::max(1, t.FontH()))
+        rows.push_back(RowText(t, 0, TextBuffer::kColumns - 1, y));
+    }
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::string out;
+  for (const auto& r : rows) out += r + "\n";
+  return out;
+}
+
+}  // namespace kestrodyn::testing

@@ -1,0 +1,94 @@
+// The headless slot runner behind kd_slot_script: a real producer and slot 0 on a stepping clock, fed a script
+// through the key buffer as a user types, and read back as text rows.
+//
+//   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!word 0x300"
+//   SlotScript run({.dialect = "fp"});
+//   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
+//   for (const auto& s : *steps) if ((e = run.Run(s))) break;
+//   e = run.Finish();                              // back at the prompt; slot 0's task ended
+//   std::string out = run.Output() + run.Rows();   // the words asked for, then every row shown
+//
+// Each key is put in the buffer and taken by the slot before the next goes in, so the runner works whether the
+// buffer holds one key or several. After each line the runner waits until the slot is back at its prompt, at most
+// kCap of the injected clock (a program waiting for INPUT gets its answer from the next line once that passes);
+// time moves on by itself while the slot waits on something outside the clock, such as a service's reply.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "support/step_clock.h"
+
+namespace kestrodyn::core {
+class Producer;
+}
+namespace kestrodyn::memory {
+class MemoryMap;
+}
+
+namespace kestrodyn::testing {
+
+class SlotScript {
+ public:
+  struct Options {
+    std::string dialect = "fp";  // fp, int, shell or logo
+    std::string home{};          // the user's home; "" makes a temporary one, removed at the end
+    std::string service{};       // "host:port" of the network service; "" for none
+  };
+  struct Step {
+    enum Kind { Type, Word } kind = Type;
+    std::u32string keys{};  // typed, Return included for a line
+    std::string text{};     // the script's own line, for messages and the word's output
+    int64_t address = 0;
+  };
+  static constexpr const char* kDialects[] = {"fp", "int", "shell", "logo"};
+  // Every wait for the slot, on the injected clock.
+  static constexpr std::chrono::seconds kCap{60};
+  // A slot that stops its clock as well (a hang) fails after this long in real time.
+  static constexpr std::chrono::seconds kRealBound{120};
+
+  // The script's lines as steps; an error names the first bad line.
+  static Result<std::vector<Step>> Parse(const std::string& script);
+
+  explicit SlotScript(Options options);
+  ~SlotScript();
+  SlotScript(const SlotScript&) = delete;
+  SlotScript& operator=(const SlotScript&) = delete;
+
+  // Builds the slot and brings it to the dialect's prompt.
+  Error Start();
+  // Types a line or keys, waits for the prompt; or reads a word. Fails when the slot takes no key in time.
+  Error Run(const Step& step);
+  // Ends slot 0's task and reports whether it came back to its prompt.
+  Error Finish();
+  // The lines of the words read, in order.
+  const std::string& Output() const { return output_; }
+  // The text rows that scrolled off the top, then those on the screen, trailing blanks and blank rows at the end
+  // left out. Call after Finish.
+  std::string Rows();
+
+  // What the slot showed; the runner's own.
+  struct Screen;
+
+ private:
+  bool WaitFor(const std::function<bool()>& done);
+  bool WaitForPrompt();
+  Error TypeKeys(const Step& step);
+
+  Options options_;
+  std::string home_;
+  bool ownHome_ = false;
+  std::string oldDir_;
+  std::string output_;
+  StepClock clock_;
+  std::shared_ptr<Screen> screen_;
+  std::unique_ptr<memory::MemoryMap> mm_;
+  std::shared_ptr<core::Producer> producer_;
+};
+
+}  // namespace kestrodyn::testing
