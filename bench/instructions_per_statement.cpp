@@ -18,6 +18,7 @@
 #include "core/interpreter/interpreter.h"
 #include "core/memory/memory_map.h"
 #include "hardware/test_host.h"
+#include "measured_programs.h"
 #include "two_paths.h"
 
 namespace kestrodyn {
@@ -30,20 +31,6 @@ class StepClock final : public Clock {
   void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
   int64_t now = 1'700'000'000'000'000'000;
 };
-
-std::vector<std::string> Program(int which, long count) {
-  const std::string n = std::to_string(count);
-  switch (which) {
-    case 1: return {"10 FOR I = 1 TO " + n + " : NEXT I", "20 PRINT I"};
-    case 2:
-      return {"10 FOR I = 1 TO " + n, "20 A = A + I * 2 - 1 : B = INT(A / 3) + I / 7",
-              "30 S$ = \"N\" + STR$(I) : L = L + LEN(S$) + ASC(MID$(S$, 2, 1))", "40 NEXT I",
-              "50 PRINT A; \" \"; B; \" \"; L; \" \"; S$"};
-    default:
-      return {"10 DIM A(1000)", "20 FOR K = 1 TO " + n, "30 FOR I = 0 TO 1000 : A(I) = I * K : NEXT I",
-              "40 S = 0 : FOR I = 0 TO 1000 : S = S + A(I) : NEXT I", "50 NEXT K", "60 PRINT S"};
-  }
-}
 
 [[gnu::noinline]] void MeasuredRun(interpreter::Interpreter& ent, StepClock& clock) {
   while (ent.IsRunning()) {
@@ -70,7 +57,7 @@ int Run(int which, long count) {
   ent.ScreenReset();
   apple2helpers::Clearscreen(ent);
   apple2helpers::Gotoxy(ent, 0, 0);
-  for (const auto& line : Program(which, count)) ent.Parse(line);
+  for (const auto& line : bench::MeasuredProgram(which, count)) ent.Parse(line);
   ent.Run(false);
   const int64_t before = ent.StatementsRun();
   MeasuredRun(ent, clock);
