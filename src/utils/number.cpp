@@ -195,6 +195,8 @@ std::optional<NineDigitsOf> NineFast(double magnitude) {
   if (!(magnitude >= 1e-14 && magnitude < 1e22)) return std::nullopt;
   const int e2 = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1022;
   int k = FloorLog10Pow2(e2 - 1) - 8;
+  // Near 1e-14 the scale wants a power of ten beyond the table: the exact way takes it.
+  if (k < -22 || k > 21) return std::nullopt;
   auto scaled = [magnitude](int p) { return p >= 0 ? magnitude / kPow10[p] : magnitude * kPow10[-p]; };
   double s = scaled(k);
   if (s >= 999999999.0) s = scaled(++k);
