@@ -17,6 +17,7 @@
 #include "core/interpreter/interpreter.h"
 #include "core/types/var_manager_msbin.h"
 #include "hardware/test_host.h"
+#include "measured_programs.h"
 #include "runestring/rune_string.h"
 #include "utils/number.h"
 
@@ -178,6 +179,35 @@ void BM_ForNextLoop(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ForNextLoop);
+
+// One of the three measured programs run to its end by the statement loop, the slot made and the lines stored
+// outside the timing.
+void BM_MeasuredProgram(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  const long count = which == 1 ? 20000 : which == 2 ? 2000 : 3;
+  int64_t statements = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto slot = std::make_unique<Slot>();
+    if (!slot->Make(state, bench::MeasuredProgram(which, count))) return;
+    auto& ent = *slot->ent;
+    ent.Run(false);
+    const int64_t before = ent.StatementsRun();
+    state.ResumeTiming();
+    while (ent.IsRunning()) {
+      ent.SetWaitUntil({});
+      ent.RunStatement();
+    }
+    statements += ent.StatementsRun() - before;
+    state.PauseTiming();
+    slot.reset();
+    state.ResumeTiming();
+  }
+  state.SetLabel(which == 1 ? "for-next" : which == 2 ? "arithmetic" : "arrays");
+  state.counters["statements_per_s"] =
+      benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MeasuredProgram)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrodyn::applesoft

@@ -1,6 +1,7 @@
 #include "utils/number.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -114,51 +115,182 @@ std::string StrToFloatStr(std::string_view text) { return FloatToStr(StrToFloat6
 
 std::string StrToFloatStrApple(std::string_view text) { return FloatToStrApple(ReadDouble(text).value_or(0)); }
 
+namespace {
+
+// Nine significant digits of a finite, non-zero value, rounded once to the nearest (a tie to even, as the exact
+// binary value decides): "d.dddddddde[+-]xx".
+std::string_view NineDigits(double value, char (&buf)[32]) {
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 8);
+  return {buf, static_cast<size_t>(res.ptr - buf)};
+}
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// floor(n * log10(2)) for |n| below 1700, with a shift that floors for negative n too.
+int FloorLog10Pow2(int n) { return (n * 78913) >> 18; }
+
+unsigned __int128 Pow10Int(int k) {
+  unsigned __int128 p = 1;
+  for (int i = 0; i < k; i++) p *= 10;
+  return p;
+}
+
+// The nine significant digits of a magnitude, rounded half to even on its exact binary value as a formatter
+// rounds: value ~ digits * 10^k, 10^8 <= digits <= 10^9 (10^9 when the rounding carries).
+struct NineDigitsOf {
+  uint64_t digits;
+  int k;
+  // The double the digits' text reads back as: one correctly rounded operation on two exact doubles.
+  double Value() const {
+    const auto d = static_cast<double>(digits);
+    return k >= 0 ? d * kPow10[k] : d / kPow10[-k];
+  }
+};
+
+// With exact integer arithmetic, for magnitudes from 1e-14 up to 1e31.
+std::optional<NineDigitsOf> NineExact(double magnitude) {
+  int e2 = 0;
+  const double f = std::frexp(magnitude, &e2);
+  const auto m = static_cast<uint64_t>(std::ldexp(f, 53));
+  const int q = e2 - 53;
+  // floor(log10(2^(e2-1))): the decimal exponent of the leading digit or one below it.
+  int k = FloorLog10Pow2(e2 - 1) - 8;
+  for (int attempt = 0; attempt < 2; attempt++) {
+    if (k < -22 || k > 22) return std::nullopt;
+    unsigned __int128 whole = 0;
+    int cmp = 0;  // the dropped part against one half
+    if (k >= 0) {
+      unsigned __int128 num = m, den = Pow10Int(k);
+      if (q >= 0) {
+        num <<= q;
+      } else {
+        den <<= -q;
+      }
+      whole = num / den;
+      const unsigned __int128 rem2 = (num % den) * 2;
+      cmp = rem2 < den ? -1 : rem2 > den ? 1 : 0;
+    } else {
+      const unsigned __int128 p = static_cast<unsigned __int128>(m) * Pow10Int(-k);
+      if (q >= 0 || -q >= 127) return std::nullopt;
+      whole = p >> -q;
+      const unsigned __int128 rem = p & ((static_cast<unsigned __int128>(1) << -q) - 1);
+      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (-q - 1);
+      cmp = rem < half ? -1 : rem > half ? 1 : 0;
+    }
+    if (whole >= 1000000000) {
+      k++;
+      continue;
+    }
+    uint64_t n = static_cast<uint64_t>(whole);
+    if (cmp > 0 || (cmp == 0 && (n & 1))) n++;
+    return NineDigitsOf{.digits = n, .k = k};
+  }
+  return std::nullopt;
+}
+
+// From one scaling in double precision, where the scaled value lies clearly inside the nine-digit range and
+// clearly away from a half: its error is below 1.2e-7 of a unit in the ninth digit.
+std::optional<NineDigitsOf> NineFast(double magnitude) {
+  if (!(magnitude >= 1e-14 && magnitude < 1e22)) return std::nullopt;
+  const int e2 = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1022;
+  int k = FloorLog10Pow2(e2 - 1) - 8;
+  // Near 1e-14 the scale wants a power of ten beyond the table: the exact way takes it.
+  if (k < -22 || k > 21) return std::nullopt;
+  auto scaled = [magnitude](int p) { return p >= 0 ? magnitude / kPow10[p] : magnitude * kPow10[-p]; };
+  double s = scaled(k);
+  if (s >= 999999999.0) s = scaled(++k);
+  if (!(s >= 100000000.5 && s < 999999998.5)) return std::nullopt;
+  const auto whole = static_cast<uint64_t>(s);
+  const double part = s - static_cast<double>(whole);
+  if (std::fabs(part - 0.5) < 1e-6) return std::nullopt;
+  return NineDigitsOf{.digits = part > 0.5 ? whole + 1 : whole, .k = k};
+}
+
+std::optional<NineDigitsOf> Nine(double magnitude) {
+  if (std::optional<NineDigitsOf> r = NineFast(magnitude)) return r;
+  return NineExact(magnitude);
+}
+
+// A whole number of at most nine digits is its own nine-digit form.
+bool SmallWhole(double magnitude) {
+  return magnitude < 999999999.5 && static_cast<double>(static_cast<int64_t>(magnitude)) == magnitude;
+}
+
+}  // namespace
+
+double RoundNineDigitsOf(double value) {
+  if (value == 0) return 0.0;
+  if (!std::isfinite(value)) return value;
+  const double magnitude = std::fabs(value);
+  if (SmallWhole(magnitude)) return value;
+  if (const std::optional<NineDigitsOf> r = Nine(magnitude)) return value < 0 ? -r->Value() : r->Value();
+  char buf[32];
+  const std::string_view text = NineDigits(value, buf);
+  double out = 0;
+  std::from_chars(text.data(), text.data() + text.size(), out);
+  return out;
+}
+
 std::string FloatToStrApple(double value) {
   if (value == 0) return "0";
   if (!std::isfinite(value)) return NonFinite(value);
-  // Nine significant digits, rounded once: "d.dddddddde[+-]x".
-  char sci[64];
-  const int n = std::snprintf(sci, sizeof sci, "%.8e", value);
-  std::string_view s(sci, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof sci) - 1)));
+  const double magnitude = std::fabs(value);
   std::string out;
-  if (s.front() == '-') {
-    out = "-";
-    s.remove_prefix(1);
+  if (value < 0) out = "-";
+  if (SmallWhole(magnitude)) {
+    char whole[16];
+    out.append(whole, std::to_chars(whole, whole + sizeof whole, static_cast<int64_t>(magnitude)).ptr);
+    return out;
   }
-  const size_t e = s.find('e');
+  char digitBuf[16];
+  size_t count = 0;
   int exponent = 0;
-  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exponent);
-  std::string digits;
-  digits.reserve(9);
-  for (char c : s.substr(0, e))
-    if (c != '.') digits += c;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  if (std::optional<NineDigitsOf> nine = Nine(magnitude)) {
+    if (nine->digits == 1000000000) {
+      nine->digits = 100000000;
+      nine->k++;
+    }
+    count = static_cast<size_t>(std::to_chars(digitBuf, digitBuf + sizeof digitBuf, nine->digits).ptr - digitBuf);
+    exponent = nine->k + 8;
+  } else {
+    char sci[32];
+    const std::string_view s = NineDigits(magnitude, sci);
+    const size_t e = s.find('e');
+    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exponent);
+    for (char c : s.substr(0, e))
+      if (c != '.') digitBuf[count++] = c;
+  }
+  while (count > 1 && digitBuf[count - 1] == '0') count--;
+  const std::string_view digits(digitBuf, count);
   if (exponent >= 9 || exponent < -2) {
     out += digits[0];
     if (digits.size() > 1) {
       out += '.';
-      out.append(digits, 1);
+      out.append(digits.substr(1));
     }
-    char ex[16];
-    const int m = std::snprintf(ex, sizeof ex, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    out.append(ex, static_cast<size_t>(std::clamp(m, 0, static_cast<int>(sizeof ex) - 1)));
+    out += 'e';
+    out += exponent < 0 ? '-' : '+';
+    char ex[8];
+    const int e10 = std::abs(exponent);
+    if (e10 < 10) out += '0';
+    out.append(ex, std::to_chars(ex, ex + sizeof ex, e10).ptr);
     return out;
   }
   if (exponent < 0) {
     out += '.';
     out.append(static_cast<size_t>(-exponent - 1), '0');
-    out += digits;
+    out.append(digits);
     return out;
   }
   const auto whole = static_cast<size_t>(exponent) + 1;
   if (digits.size() <= whole) {
-    out += digits;
+    out.append(digits);
     out.append(whole - digits.size(), '0');
   } else {
-    out.append(digits, 0, whole);
+    out.append(digits.substr(0, whole));
     out += '.';
-    out.append(digits, whole);
+    out.append(digits.substr(whole));
   }
   return out;
 }

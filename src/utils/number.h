@@ -32,6 +32,16 @@ std::string StrToFloatStr(std::string_view text);
 // "d.ddde+xx" with at least two exponent digits.
 std::string StrToFloatStrApple(std::string_view text);
 std::string FloatToStrApple(double value);
+// The value that FloatToStrApple's text reads back as, found without making the text: every BASIC arithmetic
+// result is kept at this precision. Zero of either sign gives 0; infinities and NaN are kept.
+double RoundNineDigitsOf(double value);
+// A whole number of at most nine digits, of either sign, is its own nine-digit form.
+inline double RoundNineDigits(double value) {
+  const double magnitude = value < 0 ? -value : value;
+  if (magnitude < 999999999.5 && static_cast<double>(static_cast<int64_t>(magnitude)) == magnitude)
+    return value == 0 ? 0.0 : value;
+  return RoundNineDigitsOf(value);
+}
 std::string SignificantDigits(double value, int digits);
 
 bool IntSliceEq(std::span<const int> a, std::span<const int> b);

@@ -15,7 +15,7 @@
 namespace kestrodyn::utils {
 namespace {
 
-std::string TempPath(const char* name) { return testing::TempDir() + "/" + name; }
+std::string TempPath(const char* name) { return ::testing::TempDir() + "/" + name; }
 
 void WriteRaw(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary);

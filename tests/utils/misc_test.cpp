@@ -47,7 +47,7 @@ TEST(Random, SeedRepeatsTheSequence) {
 }
 
 TEST(TINIFile, SectionsKeysAndComments) {
-  const std::string path = testing::TempDir() + "/kd_utils_ini_test.ini";
+  const std::string path = ::testing::TempDir() + "/kd_utils_ini_test.ini";
   {
     std::ofstream f(path);
     f << "top=0\n  [main]  \r\nx=1\n;x=2\ny\na = b=c\n[\n=v\n";

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <string>
 
+#include "nine_digits_cases.h"
 #include "utils/number.h"
 
 namespace kestrodyn::utils {
@@ -112,6 +114,52 @@ TEST(StrToFloatStrApple, NumberFormOfPrint) {
       {"", "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(StrToFloatStrApple(c.text), c.want) << '"' << c.text << '"';
+}
+
+// The rounding must give the very double the nine-digit text reads back as; every arithmetic result of BASIC goes
+// through it.
+TEST(RoundNineDigits, ReadsBackAsTheNineDigitText) {
+  const double cases[] = {
+      999999999.5,          999999998.5,          999999999.4999999,     999999999.5000001,
+      1999999999.0,         99999999.95,          12345678.25,           12345678.35,
+      0.1234567885,         0.5,                  1.0 / 3,               2.0 / 3,
+      2147483648.0,         4294967296.0,         2147483647.0,          1e-39,
+      1e-38,                2.9387358770557188e-39, 1.7e38,              1.70141183e38,
+      1.7014118346046923e38, 3.1415926534682512,  0.09999999997671694,   0.33333333325572312,
+      1e-14,                9.99999999e-15,       1.00000000005e-14,     1e31,
+      9.999999995e30,       1e22,                 1e23,                  123456789012345678.0,
+      5e-324,               1.7976931348623157e308, 1e-20,               4.5e15,
+      9007199254740993.0,   0.01,                 0.009999999995,        100000000,
+  };
+  for (const double v : cases) {
+    for (const double x : {v, -v}) {
+      const double want = testing::PrintfNineDigits(x);
+      EXPECT_EQ(std::bit_cast<uint64_t>(RoundNineDigits(x)), std::bit_cast<uint64_t>(want)) << x;
+      EXPECT_EQ(StrToFloat64(FloatToStrApple(x)), want) << x;
+      EXPECT_EQ(FloatToStrApple(x), testing::PrintfNineText(x)) << x;
+    }
+  }
+  EXPECT_EQ(std::bit_cast<uint64_t>(RoundNineDigits(-0.0)), 0u);
+  EXPECT_EQ(RoundNineDigits(INFINITY), INFINITY);
+  EXPECT_TRUE(std::isnan(RoundNineDigits(NAN)));
+}
+
+// A few hundred thousand draws here; the benchmark of the same name runs millions.
+TEST(RoundNineDigits, AgreesWithTheTextPathOnRandomValues) {
+  testing::NineDigitDraws draws(42);
+  int mismatches = 0;
+  for (int n = 0; n < 300000 && mismatches < 10; n++) {
+    const double x = draws.Next();
+    const double want = testing::PrintfNineDigits(x);
+    const double rounded = RoundNineDigits(x);
+    // The rounded value shows the same nine digits, so a value kept rounded prints as its text did.
+    if (std::bit_cast<uint64_t>(rounded) != std::bit_cast<uint64_t>(want) ||
+        std::bit_cast<uint64_t>(StrToFloat64(FloatToStrApple(x))) != std::bit_cast<uint64_t>(want) ||
+        FloatToStrApple(rounded) != FloatToStrApple(x) || FloatToStrApple(x) != testing::PrintfNineText(x)) {
+      ADD_FAILURE() << "value " << x;
+      mismatches++;
+    }
+  }
 }
 
 TEST(SignificantDigits, CountsDigitsFromTheFirstNonZero) {

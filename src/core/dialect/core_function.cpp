@@ -22,17 +22,19 @@ Error CoreFunction::FunctionExecute(const types::TokenList& params) {
   return err;
 }
 
+Error CoreFunction::CheckCount(int64_t n) {
+  if (MinParams == -1 || MaxParams == -1) {
+    const auto wanted = static_cast<int64_t>(CoreFunction::FunctionParams().size());
+    if (MinParams == -1) MinParams = wanted;
+    if (MaxParams == -1) MaxParams = wanted;
+  }
+  if (n < MinParams) return Error("Function " + Name + " expects at least " + std::to_string(MinParams) + " parameter(s).");
+  if (n > MaxParams) return Error("Function " + Name + " expects at most " + std::to_string(MaxParams) + " parameter(s).");
+  return {};
+}
+
 std::pair<bool, Error> CoreFunction::ValidateParams() {
-  const auto wanted = static_cast<int64_t>(CoreFunction::FunctionParams().size());
-  if (MinParams == -1) MinParams = wanted;
-  if (MaxParams == -1) MaxParams = wanted;
-  const int64_t n = Stack->Size();
-  if (n < MinParams) {
-    return {false, Error("Function " + Name + " expects at least " + std::to_string(MinParams) + " parameter(s).")};
-  }
-  if (n > MaxParams) {
-    return {false, Error("Function " + Name + " expects at most " + std::to_string(MaxParams) + " parameter(s).")};
-  }
+  if (Error err = CheckCount(Stack->Size())) return {false, err};
   for (const auto& t : Stack->Content) {
     if (!t) throw Panic("Token was nil");
   }

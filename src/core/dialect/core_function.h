@@ -52,6 +52,8 @@ class CoreFunction : public interfaces::Functioner {
   void SetEntity(interfaces::Interpretable* ent) override { Interpreter = ent; }
   void SetQuery(bool query) override { Query = query; }
   std::pair<bool, Error> ValidateParams() override;
+  // The count check of ValidateParams for n arguments.
+  Error CheckCount(int64_t n);
 
   bool RawParams() const { return Raw; }
   interfaces::Interpretable* GetEntity() const { return Interpreter; }

@@ -11,16 +11,19 @@ namespace kestrodyn::dialect {
 
 void Dialect::AddCommand(const std::string& keyword, std::shared_ptr<interfaces::Commander> command) {
   Commands.Put(Lower(keyword), std::move(command));
+  Maker.Renew();
 }
 
 void Dialect::AddFunction(const std::string& name, std::shared_ptr<interfaces::Functioner> function) {
   Functions.Put(Lower(name), std::move(function));
+  Maker.Renew();
 }
 
 void Dialect::AddPlusFunction(const std::string& family, const std::string& name,
                               std::shared_ptr<interfaces::Functioner> function) {
   PlusFunctions.Content[family].Put(Lower(name), function);
   ShadowPlusFunctions.Put(family + "." + name, std::move(function));
+  Maker.Renew();
 }
 
 void Dialect::SetThrottle(float throttle) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/dialect/prepared_maker.h"
 #include "core/interfaces/command_list.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/function_list.h"
@@ -97,6 +98,8 @@ class Dialect : public interfaces::Dialecter {
   bool fSkipMemParse = false;
   std::string ShortName;
   std::string LongName;
+  // Renewed by every registration below.
+  PreparedMaker Maker;
 
   // Registration; a second entry under the same key replaces the first.
   void AddCommand(const std::string& keyword, std::shared_ptr<interfaces::Commander> command);

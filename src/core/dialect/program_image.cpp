@@ -175,6 +175,13 @@ types::Algorithm Dialect::ParseMemoryRepresentation(const std::vector<uint64_t>&
 bool Dialect::HasCBreak(interfaces::Interpretable& ent) {
   auto& mm = ent.GetMemoryMap();
   const int slot = static_cast<int>(ent.GetMemIndex());
+  // Almost always no key is waiting in the buffer the slot's input reaches: its ring's head and tail words agree.
+  int target = mm.GetKeyIndex(slot);
+  if (target < 0) target = slot;
+  if (static_cast<unsigned>(target) >= memory::kSlots) return false;
+  const int64_t base = int64_t{target} * memory::kSlotWords;
+  if (memory::Load(mm.Data[base + memory::cell::KeyHead]) == memory::Load(mm.Data[base + memory::cell::KeyTail]))
+    return false;
   return mm.KeyBufferHasBreak(slot) || mm.KeyBufferHasSpecialBreak(slot);
 }
 

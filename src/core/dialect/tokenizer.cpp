@@ -81,6 +81,7 @@ types::TokenListPtr Dialect::Tokenize(const runestring::RuneString& line) {
     if (dq) chunk.Append(U'"');
     Evaluate(chunk.Text(), *tl);
   }
+  tl->CacheNumbers();
   return tl;
 }
 

@@ -69,6 +69,9 @@ class DialecterProgramText {
   // The token is used also when an error comes with it.
   virtual std::pair<types::TokenPtr, Error> ParseTokensForResult(Interpretable& ent,
                                                                  const types::TokenList& tokens) = 0;
+  // Makes, or keeps, the ready-to-run form of a stored statement in its Prepared slot. True when the statement is
+  // then run as it is stored; false when the language runs it from an open copy of its tokens.
+  virtual bool PrepareStatement(const types::TokenList&) { return false; }
   virtual types::Algorithm Renumber(const types::Algorithm& code, int64_t start, int64_t increment) = 0;
   virtual void SetSkipMemParse(bool skip) = 0;
   virtual bool SkipMemParse() = 0;

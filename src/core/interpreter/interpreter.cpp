@@ -223,6 +223,7 @@ hardware::HardwareHost* Interpreter::GetChildHost() { return dynamic_cast<hardwa
 
 Error Interpreter::LoadSpec(const std::string& specfile) {
   auto lists = hardware::LoadSpecToInterpreter(*this, specfile);
+  hudLookups_.fetch_add(1, std::memory_order_relaxed);
   if (lists) {
     hudLayers_ = lists->HUD;
     gfxLayers_ = lists->GFX;
@@ -252,12 +253,16 @@ std::vector<Interpreter::LayerPtr> Present(const hardware::LayerList& list) {
 }  // namespace
 
 std::pair<Interpreter::LayerPtr, bool> Interpreter::GetHUDLayerByID(const std::string& name) {
+  hudLookups_.fetch_add(1, std::memory_order_relaxed);
   return FindLayer(hudLayers_, name);
 }
 std::pair<Interpreter::LayerPtr, bool> Interpreter::GetGFXLayerByID(const std::string& name) {
   return FindLayer(gfxLayers_, name);
 }
-std::vector<Interpreter::LayerPtr> Interpreter::GetHUDLayerSet() { return Present(hudLayers_); }
+std::vector<Interpreter::LayerPtr> Interpreter::GetHUDLayerSet() {
+  hudLookups_.fetch_add(1, std::memory_order_relaxed);
+  return Present(hudLayers_);
+}
 std::vector<Interpreter::LayerPtr> Interpreter::GetGFXLayerSet() { return Present(gfxLayers_); }
 
 // Screen services: the dialect owns the text-output rules.
@@ -318,6 +323,7 @@ void Interpreter::SaveCPOS() {
   const auto [x, y] = dialect_->GetRealCursorPos(*this);
   px_ = x;
   py_ = y;
+  savedAtLookup_ = hudLookups_.load(std::memory_order_relaxed);
 }
 
 void Interpreter::LED0(bool on) { memory_.IntSetLED0(memIndex_, on); }

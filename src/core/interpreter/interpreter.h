@@ -456,6 +456,8 @@ class Interpreter final : public interfaces::Interpretable,
   const types::TokenList& GetCompletionList() const { return *clist_; }
   TriggerTable& GetTriggers() { return triggers_; }
   int64_t GetPreCPUState() const { return static_cast<int64_t>(preCPUState_); }
+  // Statements handed to the dialect by the run loop since the interpreter was made.
+  int64_t StatementsRun() const { return statementsRun_; }
   bool IsDisabledFlag() const { return disabled_.load(std::memory_order_relaxed); }
   void SetExitOnEnd(bool on) { exitOnEnd_ = on; }
 
@@ -507,6 +509,10 @@ class Interpreter final : public interfaces::Interpretable,
   bool clientSync_ = true;
   int64_t insertPos_ = 0;
   int64_t px_ = 0, py_ = 0;
+  // Text layers found by ID, counted: the cursor can move only through one, so a statement after which the
+  // count is as SaveCPOS left it has moved nothing to save.
+  std::atomic<uint64_t> hudLookups_{0};
+  uint64_t savedAtLookup_ = ~uint64_t{0};
   CodeRefPtr pc_ = std::make_shared<CodeRef>();
   types::ReferenceList refList_;
   bool isolateVars_ = false;
@@ -538,6 +544,7 @@ class Interpreter final : public interfaces::Interpretable,
   types::LoopStateMap loopStates_;
   types::TokenListPtr tokenStack_ = std::make_shared<types::TokenList>();
   int64_t lastExecuted_ = 0;
+  int64_t statementsRun_ = 0;
   std::string outChannel_, inChannel_;
   std::string firstString_;
   memory::MemoryMap& memory_;

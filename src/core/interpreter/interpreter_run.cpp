@@ -63,17 +63,26 @@ void Interpreter::CloseDosFiles() {
 
 void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algorithm>& code, bool direct) {
   const int64_t line = pc.Line, statement = pc.Statement;
-  const std::string title = dialect_->GetTitle();
+  // A statement that switches the language changes the title; a language keeps the title it was made with.
+  const std::shared_ptr<interfaces::Dialecter> dialect = dialect_;
   const types::Line* l = LineOf(*code, line);
   if (!l || statement < 0 || statement >= static_cast<int64_t>(l->size())) {
     SetOwnState(EntityState::STOPPED);
     return;
   }
-  types::TokenList tl = (*l)[static_cast<size_t>(statement)];
-  tl.Open = true;
+  const types::Statement& stored = (*l)[static_cast<size_t>(statement)];
   pc.SubIndex = 0;
+  ++statementsRun_;
   const CodeRefPtr counter = direct ? lpc_ : pc_;
-  if (Error err = dialect_->ExecuteDirectCommand(tl, *this, code, counter)) {
+  Error err;
+  if (dialect_->PrepareStatement(stored)) {
+    err = dialect_->ExecuteDirectCommand(stored, *this, code, counter);
+  } else {
+    types::TokenList tl = stored;
+    tl.Open = true;
+    err = dialect_->ExecuteDirectCommand(tl, *this, code, counter);
+  }
+  if (err) {
     dialect_->HandleException(*this, err);
     if (direct) SetOwnState(EntityState::STOPPED);
   }
@@ -86,7 +95,8 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
     pc = CodeRef{.Line = next.Line, .Statement = next.Statement, .Token = next.Token};
     if (next.Line < 0 && !direct) preCPUState_ = EntityState::STOPPED;
   } else if (now == runState) {
-    if (dialect_->GetTitle() == title && pc.Line == line && pc.Statement == statement && pc.SubIndex == 0) {
+    const bool sameTitle = dialect_ == dialect || dialect_->GetTitle() == dialect->GetTitle();
+    if (sameTitle && pc.Line == line && pc.Statement == statement && pc.SubIndex == 0) {
       const CodeRef next = GetNextStatement(pc);
       if (next.Line < 0) {
         if (!direct) {
@@ -103,7 +113,7 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
     } else {
       pc.Token = 0;
     }
-    SaveCPOS();
+    if (hudLookups_.load(std::memory_order_relaxed) != savedAtLookup_) SaveCPOS();
   } else if (!direct) {
     CloseDosFiles();
   }
@@ -209,6 +219,7 @@ void Interpreter::RunStatementDirect() {
     tl.Open = true;
     tl.Content.assign(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(end));
     content.erase(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(end));
+    ++statementsRun_;
     if (Error err = dialect_->ExecuteDirectCommand(tl, *this, directAlgorithm_, lpc_)) {
       dialect_->HandleException(*this, err);
       SetOwnState(EntityState::STOPPED);

@@ -163,9 +163,11 @@ void Interpreter::ResyncPacing() {
 
 bool Interpreter::WaitForWorld() {
   if (children_) return children_->WaitForWorld();
-  // Called before every instruction: nothing to do costs a few relaxed loads.
-  if (!pasting_ && !paused_.load(std::memory_order_relaxed) && !memory_.IntGetSlotRestart(memIndex_) &&
-      !memory_.IntGetSlotInterrupt(memIndex_) && !memory_.IntGetHelpInterrupt(memIndex_))
+  // Called before every instruction: nothing to do costs a few relaxed loads of the cells' words, which no
+  // bank or device answers for.
+  const memory::WordCell* cells = memory_.Data.get() + int64_t{memIndex_} * memory::kSlotWords;
+  if (!pasting_ && !paused_.load(std::memory_order_relaxed) && memory::Load(cells[memory::cell::SlotRestart]) == 0 &&
+      memory::Load(cells[memory::cell::SlotInterrupt]) == 0 && memory::Load(cells[memory::cell::HelpInterrupt]) == 0)
     return false;
   return WaitForWorldSlow();
 }

@@ -88,6 +88,22 @@ inline void MemoryMap::LogMCBWrite(int64_t g, uint64_t newValue, uint64_t oldVal
   WriteThroughUnit(slot, off, v);
 }
 
+inline void MemoryMap::WriteInterpreterWords(int slot, int off, const uint64_t* values, int n) {
+  if (static_cast<unsigned>(slot) < kSlots && static_cast<unsigned>(off) <= 0xFFFF && (off & 0xFF) + n <= 256) {
+    if (WordCell* page = units_[slot].load(std::memory_order_acquire)->DirectWrite(off >> 8)) {
+      for (int i = 0; i < n; i++) {
+        WordCell& word = page[(off & 0xFF) + i];
+        const uint64_t old = Load(word);
+        if (old != values[i]) Store(word, values[i]);
+        if (watched_[slot].load(std::memory_order_relaxed)) [[unlikely]]
+          LogDirectWrite(&word - Data.get(), values[i], old);
+      }
+      return;
+    }
+  }
+  for (int i = 0; i < n; i++) WriteInterpreterMemory(slot, off + i, values[i]);
+}
+
 inline bool MemoryMap::W(int64_t g, uint64_t v) {
   CheckIndex(g);
   const int slot = static_cast<int>(g >> 20);

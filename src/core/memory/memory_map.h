@@ -63,6 +63,9 @@ class MemoryMap {
   // The machine path: the slot's bank-switching unit answers first.
   inline uint64_t ReadInterpreterMemory(int slot, int off);
   inline void WriteInterpreterMemory(int slot, int off, uint64_t v);
+  // n words from off, as n calls of WriteInterpreterMemory write them; a run within one page of plain memory
+  // looks the page up once.
+  inline void WriteInterpreterWords(int slot, int off, const uint64_t* values, int n);
   uint64_t ReadInterpreterMemorySilent(int slot, int off) const;
   void WriteInterpreterMemorySilent(int slot, int off, uint64_t v);
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "base/str_printf.h"
 #include "core/types/slot_bytes.h"
 #include "utils/number.h"
 
@@ -24,13 +23,6 @@ Result<Float5b> NewFloat5b(double value) {
   return f;
 }
 
-double Float5b::GetValue() const {
-  if (exp == 0) return 0.0;
-  const uint64_t bits = uint64_t{m4 & 0x80u} << 56 | uint64_t{exp + 894u} << 52 | uint64_t{m4 & 0x7Fu} << 45 |
-                        uint64_t{m3} << 37 | uint64_t{m2} << 29 | uint64_t{m1} << 21;
-  return std::bit_cast<double>(bits);
-}
-
 Error Float5b::SetValue(double value) {
   if (std::isnan(value)) return kIllegalQuantity;
   if (value == 0) {
@@ -38,8 +30,9 @@ Error Float5b::SetValue(double value) {
     return {};
   }
   if (std::isinf(value)) return kOverflow;
-  int e = 0;
-  std::frexp(value, &e);
+  // The exponent frexp gives, read off the bits; a subnormal is far below the smallest record.
+  const int field = static_cast<int>(std::bit_cast<uint64_t>(value) >> 52 & 0x7FF);
+  const int e = field == 0 ? -1100 : field - 1022;
   if (e + 128 > 255) return kOverflow;
   if (e + 128 < 1) {
     *this = Float5b{};
@@ -103,7 +96,7 @@ int64_t Float5b::Int() const {
   return static_cast<int64_t>(v);
 }
 
-std::string Float5b::String() const { return utils::StrToFloatStrApple(StrPrintf("%.17f", GetValue())); }
+std::string Float5b::String() const { return utils::FloatToStrApple(GetValue()); }
 
 void Float5b::WriteMemory(memory::MemoryMap& mm, int slot, int addr) const {
   PokeBytes(mm, slot, addr, std::array{exp, m4, m3, m2, m1});

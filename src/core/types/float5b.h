@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -22,7 +23,12 @@ struct Float5b {
   uint8_t m1 = 0;
 
   // Exact: every record is a double.
-  double GetValue() const;
+  double GetValue() const {
+    if (exp == 0) return 0.0;
+    const uint64_t bits = uint64_t{m4 & 0x80u} << 56 | uint64_t{exp + 894u} << 52 | uint64_t{m4 & 0x7Fu} << 45 |
+                          uint64_t{m3} << 37 | uint64_t{m2} << 29 | uint64_t{m1} << 21;
+    return std::bit_cast<double>(bits);
+  }
   // Truncates to 32 mantissa bits. Magnitudes from 2^127 up, infinities and
   // NaN do not fit: an error, and the record is left as it was. Magnitudes
   // below 2^-128 become zero.
@@ -55,7 +61,7 @@ struct Float5b {
   Result<Float5b> Round() const;
   // Toward zero.
   int64_t Int() const;
-  // As BASIC prints it.
+  // As BASIC prints it: nine digits of the exact value, however small.
   std::string String() const;
 
   void WriteMemory(memory::MemoryMap& mm, int slot, int addr) const;

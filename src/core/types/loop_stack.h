@@ -16,6 +16,8 @@ class LoopStack {
   void Add(const LoopState& s) { states_.push_back(s); }
   // A copy; none outside 0..Size-1.
   std::optional<LoopState> Get(int i) const;
+  // The state itself, valid until the stack changes; none outside 0..Size-1.
+  const LoopState* At(int i) const { return i < 0 || i >= Size() ? nullptr : &states_[static_cast<size_t>(i)]; }
   // None, and no change, outside 0..Size-1.
   std::optional<LoopState> Remove(int i);
   int Size() const { return static_cast<int>(states_.size()); }

@@ -67,16 +67,11 @@ void MSBINArrayRecord::WriteMemory(memory::MemoryMap& mm, int slot, int addr) co
   }
 }
 
-int MSBINArrayRecord::ItemSize() const {
-  switch (GetType()) {
-    case VariableType::String:
-      return 3;
-    case VariableType::Integer:
-      return 2;
-    default:
-      return 5;
-  }
-}
+namespace {
+int ItemSizeOf(VariableType kind);
+}  // namespace
+
+int MSBINArrayRecord::ItemSize() const { return ItemSizeOf(GetType()); }
 
 int64_t MSBINArrayRecord::DataCount() const {
   int64_t count = 1;
@@ -92,23 +87,56 @@ int64_t MSBINArrayRecord::Size() const {
   return DataCount() * ItemSize() + HeaderSize(static_cast<int>(DimData.size()));
 }
 
-Result<int64_t> MSBINArrayRecord::getFlatIndex(const std::vector<int64_t>& indices) const {
-  if (indices.size() != DimData.size()) return kBadSubscript;
-  // Every bound may pass while their product does not fit: each step is
-  // checked, and so is the address, which its users keep in an int.
+namespace {
+
+int ItemSizeOf(VariableType kind) {
+  switch (kind) {
+    case VariableType::String:
+      return 3;
+    case VariableType::Integer:
+      return 2;
+    default:
+      return 5;
+  }
+}
+
+// Row-major, last index fastest. Every bound may pass while their product does not fit: each step is checked,
+// and so is the address, which its users keep in an int.
+template <class Bound>
+Result<int64_t> FlatAddress(std::span<const int64_t> indices, size_t dims, Bound bound, int64_t dataStart,
+                            int itemSize) {
+  if (indices.size() != dims) return kBadSubscript;
   int64_t flat = 0;
   for (std::size_t i = 0; i < indices.size(); i++) {
-    if (indices[i] < 0 || indices[i] > DimData[i]) return kBadSubscript;
+    const int64_t upper = bound(i);
+    if (indices[i] < 0 || indices[i] > upper) return kBadSubscript;
     int64_t extent = 0;
-    if (__builtin_add_overflow(DimData[i], int64_t{1}, &extent) || __builtin_mul_overflow(flat, extent, &flat) ||
+    if (__builtin_add_overflow(upper, int64_t{1}, &extent) || __builtin_mul_overflow(flat, extent, &flat) ||
         __builtin_add_overflow(flat, indices[i], &flat))
       return kBadSubscript;
   }
   int64_t at = 0;
-  if (__builtin_mul_overflow(flat, int64_t{ItemSize()}, &at) || __builtin_add_overflow(at, DataStart, &at) ||
+  if (__builtin_mul_overflow(flat, int64_t{itemSize}, &at) || __builtin_add_overflow(at, dataStart, &at) ||
       at < INT32_MIN || at > INT32_MAX)
     return kBadSubscript;
   return at;
+}
+
+}  // namespace
+
+Result<int64_t> MSBINArrayRecord::getFlatIndex(const std::vector<int64_t>& indices) const {
+  return FlatAddress(indices, DimData.size(), [this](size_t i) { return DimData[i]; }, DataStart, ItemSize());
+}
+
+Result<int64_t> MSBINArrayRecord::ElementAddress(memory::MemoryMap& mm, int slot, int addr,
+                                                 std::span<const int64_t> indices, VariableType& kind) {
+  kind = KindOfKey(PeekByte(mm, slot, addr), PeekByte(mm, slot, addr + 1));
+  const int dims = PeekByte(mm, slot, addr + 4);
+  auto bound = [&](size_t i) {
+    const int at = addr + 5 + 2 * static_cast<int>(i);
+    return int64_t{PeekByte(mm, slot, at)} << 8 | PeekByte(mm, slot, at + 1);
+  };
+  return FlatAddress(indices, static_cast<size_t>(dims), bound, addr + HeaderSize(dims), ItemSizeOf(kind));
 }
 
 Result<VariableValue> MSBINArrayRecord::GetRecordAtIndex(memory::MemoryMap& mm, int slot,

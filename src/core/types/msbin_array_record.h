@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "base/error.h"
@@ -48,6 +49,10 @@ struct MSBINArrayRecord {
   // The element's address; "BAD SUBSCRIPT" for a wrong count or an index out
   // of its bounds.
   Result<int64_t> getFlatIndex(const std::vector<int64_t>& indices) const;
+  // The same for the header at addr, read as ReadMemory reads it but without keeping it; kind is the kind bits
+  // of its name.
+  static Result<int64_t> ElementAddress(memory::MemoryMap& mm, int slot, int addr, std::span<const int64_t> indices,
+                                        VariableType& kind);
   // No value for a DEF FN array.
   Result<VariableValue> GetRecordAtIndex(memory::MemoryMap& mm, int slot, const std::vector<int64_t>& indices) const;
   // A value of another record type than the array's is refused unwritten.

@@ -22,12 +22,6 @@ MSBINName getShortVarName(std::string_view name) {
   return n;
 }
 
-VariableType KindOfKey(uint8_t b0, uint8_t b1) {
-  const bool hi0 = b0 & 0x80, hi1 = b1 & 0x80;
-  if (hi0) return hi1 ? VariableType::Integer : VariableType::Expression;
-  return hi1 ? VariableType::String : VariableType::Float;
-}
-
 void SetKindBits(std::array<uint8_t, 2>& key, VariableType kind) {
   key[0] &= 0x7F;
   key[1] &= 0x7F;

@@ -26,7 +26,11 @@ struct MSBINName {
 // Only the first two characters count; "$" and "%" give the kind.
 MSBINName getShortVarName(std::string_view name);
 // The kind bits of a stored name: float, string, integer or DEF FN.
-VariableType KindOfKey(uint8_t b0, uint8_t b1);
+inline VariableType KindOfKey(uint8_t b0, uint8_t b1) {
+  const bool hi0 = b0 & 0x80, hi1 = b1 & 0x80;
+  if (hi0) return hi1 ? VariableType::Integer : VariableType::Expression;
+  return hi1 ? VariableType::String : VariableType::Float;
+}
 void SetKindBits(std::array<uint8_t, 2>& key, VariableType kind);
 
 // A seven-byte simple-variable record: the name, then five value bytes.

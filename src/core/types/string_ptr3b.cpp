@@ -1,5 +1,7 @@
 #include "core/types/string_ptr3b.h"
 
+#include <algorithm>
+
 #include "core/types/slot_bytes.h"
 #include "utils/number.h"
 #include "utils/utf8.h"
@@ -21,10 +23,22 @@ void StringPtr3b::ReadMemory(memory::MemoryMap& mm, int slot, int addr) {
 
 std::string StringPtr3b::FetchString(memory::MemoryMap& mm, int slot) const {
   std::string text;
+  text.reserve(length);
   const int base = GetPointer();
-  for (int i = 0; i < length; i++) {
-    const uint64_t w = PeekWord(mm, slot, base + i);
-    utils::AppendUTF8(text, w > 0x10FFFF ? utils::kReplacementChar : static_cast<char32_t>(w));
+  for (int i = 0; i < length;) {
+    // A page of plain memory is looked up once, as each word's read would find it.
+    const int at = (base + i) & 0xFFFF;
+    const int run = std::min(length - i, 256 - (at & 0xFF));
+    const memory::WordCell* page =
+        static_cast<unsigned>(slot) < memory::kSlots ? mm.BlockMapper(slot).DirectRead(at >> 8) : nullptr;
+    for (int k = 0; k < run; k++, i++) {
+      const uint64_t w = page ? memory::Load(page[(at & 0xFF) + k]) : PeekWord(mm, slot, base + i);
+      if (w < 0x80) {
+        text += static_cast<char>(w);
+      } else {
+        utils::AppendUTF8(text, w > 0x10FFFF ? utils::kReplacementChar : static_cast<char32_t>(w));
+      }
+    }
   }
   return text;
 }

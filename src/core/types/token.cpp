@@ -29,6 +29,21 @@ TokenPtr NewToken(TokenType type, std::string content) {
   return t;
 }
 
+TokenPtr NewNumberToken(TokenType type, std::string content, double value) {
+  TokenPtr t = NewToken(type, std::move(content));
+  t->Number = value;
+  t->HasNumber = true;
+  return t;
+}
+
+double Token::ParseContent() const { return utils::StrToFloat64(Content); }
+
+void Token::CacheNumber() {
+  if (Type != TokenType::NUMBER && Type != TokenType::INTEGER) return;
+  Number = ParseContent();
+  HasNumber = true;
+}
+
 bool Token::IsIn(std::span<const TokenType> types) const {
   return std::find(types.begin(), types.end(), Type) != types.end();
 }
@@ -55,10 +70,11 @@ std::string Token::AsString() const { return Type == TokenType::STRING ? "\"" + 
 double Token::AsNumeric() const {
   switch (Type) {
     case TokenType::STRING:
-    case TokenType::INTEGER:
       return std::floor(utils::StrToFloat64(Content));
+    case TokenType::INTEGER:
+      return std::floor(Parsed());
     case TokenType::NUMBER:
-      return utils::StrToFloat64(Content);
+      return Parsed();
     case TokenType::BOOLEAN:
       if (Content == "true" || Content == "yes") return 1;
       return utils::StrToFloat64(Content) != 0 ? 1 : 0;
@@ -70,14 +86,14 @@ double Token::AsNumeric() const {
 int64_t Token::AsInteger() {
   if (Type == TokenType::STRING) return Content.empty() ? 0 : 1;
   if (Content.empty()) Content = "0";
-  return FloorToInt(utils::StrToFloat64(Content));
+  return FloorToInt(Parsed());
 }
 
 double Token::AsFloat() const {
   if (Type == TokenType::STRING) return Content.empty() ? 0 : 1;
-  return utils::StrToFloat64(Content);
+  return Parsed();
 }
 
-double Token::AsExtended() const { return utils::StrToFloat64(Content); }
+double Token::AsExtended() const { return Parsed(); }
 
 }  // namespace kestrodyn::types

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -12,6 +13,23 @@ namespace kestrodyn::types {
 
 class TokenList;
 
+// A word any holder of a shared token may read or write; relaxed, as tokens of a program may be read by a second
+// task. Copies take the value.
+class RelaxedWord {
+ public:
+  RelaxedWord() = default;
+  RelaxedWord(const RelaxedWord& o) : v_(o.Load()) {}
+  RelaxedWord& operator=(const RelaxedWord& o) {
+    Store(o.Load());
+    return *this;
+  }
+  uint64_t Load() const { return v_.load(std::memory_order_relaxed); }
+  void Store(uint64_t w) const { v_.store(w, std::memory_order_relaxed); }
+
+ private:
+  mutable std::atomic<uint64_t> v_{0};
+};
+
 // One lexical item. Tokens are shared: lists, maps, stacks and registers hold
 // references, and a change to a token is seen through every holder.
 struct Token {
@@ -20,6 +38,13 @@ struct Token {
   std::shared_ptr<TokenList> List;  // the elements of a LIST token
   bool IsPropList = false;
   bool Hidden = false;
+  // The number the content of a NUMBER or INTEGER token reads as (not floored), filled when its line is stored
+  // so that evaluation does not parse it again; a token without it parses its content.
+  double Number = 0;
+  bool HasNumber = false;
+  // Where the variable store last found a VARIABLE token's record or array, in the store's own packing with its
+  // generation then; 0 when not known.
+  RelaxedWord Found{};
 
   bool IsIn(std::span<const TokenType> types) const;
   bool IsIn(std::initializer_list<TokenType> types) const { return IsIn(std::span(types.begin(), types.size())); }
@@ -40,11 +65,18 @@ struct Token {
   int64_t AsInteger();
   double AsFloat() const;
   double AsExtended() const;
+  // The content read as a number, the way every conversion above reads it.
+  double Parsed() const { return HasNumber ? Number : ParseContent(); }
+  double ParseContent() const;
+  // Fills Number for a NUMBER or INTEGER token from its content as it now is.
+  void CacheNumber();
 };
 
 using TokenPtr = std::shared_ptr<Token>;
 
 // An empty NUMBER or INTEGER gets the content "0".
 TokenPtr NewToken(TokenType type, std::string content);
+// A NUMBER or INTEGER token whose content is known to read as value.
+TokenPtr NewNumberToken(TokenType type, std::string content, double value);
 
 }  // namespace kestrodyn::types

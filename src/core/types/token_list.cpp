@@ -84,6 +84,11 @@ std::string TokenList::AsString() const {
   return out;
 }
 
+void TokenList::CacheNumbers() {
+  for (const TokenPtr& t : Content)
+    if (t) t->CacheNumber();
+}
+
 int TokenList::IndexOfN(int start, TokenType type, std::string_view content) const {
   for (int i = std::max(start + 1, 0); i < Size(); i++) {
     const Token& t = *Content[i];

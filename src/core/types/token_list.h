@@ -8,11 +8,15 @@
 
 namespace kestrodyn::types {
 
+class PreparedForm;
+
 // An ordered list of shared tokens. Copying it copies the references.
 class TokenList {
  public:
   std::vector<TokenPtr> Content;
   bool Open = false;  // lists made by SubList start open
+  // A stored statement's form made by the language that runs it; it is used only while it Fits the tokens.
+  mutable std::shared_ptr<const PreparedForm> Prepared;
 
   int Size() const { return static_cast<int>(Content.size()); }
   // None outside 0..Size-1.
@@ -43,6 +47,8 @@ class TokenList {
   // An open list of the tokens start..end-1; 0 <= start <= end <= Size.
   TokenList SubList(int start, int end) const;
   std::string AsString() const;
+  // CacheNumber of every token, once a tokenizer is done with them.
+  void CacheNumbers();
 
   // The first position after start whose token matches the type (UNKNOWN:
   // any) and, ignoring case, the content (empty: any); -1 when none does.

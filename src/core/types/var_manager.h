@@ -62,6 +62,9 @@ class VarManager {
   // Into an element of an existing array.
   virtual Error SetValueIndexed(const std::string& name, const std::vector<int64_t>& indices,
                                 const VariableValue& value) = 0;
+  // A number no other store shares that changes whenever an address found earlier may be wrong; 0 for a store
+  // whose addresses are not to be kept.
+  virtual uint64_t Generation() const { return 0; }
 };
 
 }  // namespace kestrodyn::types

@@ -1,5 +1,7 @@
 #include "core/types/var_manager_msbin.h"
 
+#include <atomic>
+
 #include "base/panic.h"
 #include "core/types/msbin_array_record.h"
 #include "core/types/slot_bytes.h"
@@ -10,6 +12,14 @@ namespace kestrodyn::types {
 namespace {
 
 const Error kSyntaxError("SYNTAX ERROR");
+
+// Generations of every store of the process; a token's word can match only the store that wrote it.
+std::atomic<uint64_t> lastGeneration{0};
+
+// A token's word: the generation above bit 18, the address in bits 1 to 17, bit 0 set for an array header.
+constexpr int kGenerationShift = 18;
+constexpr uint64_t kGenerationMask = (uint64_t{1} << (64 - kGenerationShift)) - 1;
+constexpr int64_t kCachedAddressLimit = 0x1FFFF;
 
 VariableValue ZeroValue(VariableType kind) {
   switch (kind) {
@@ -34,7 +44,27 @@ VarManagerMSBIN::VarManagerMSBIN(memory::MemoryMap& mm, int index, int vartab, i
       STREND(strend),
       MEMSIZ(memsiz),
       UndefResponse(undefResponse),
-      UseCache(useCache) {}
+      UseCache(useCache) {
+  NewGeneration();
+}
+
+void VarManagerMSBIN::NewGeneration() {
+  // 0 is the word of a token that knows nothing.
+  do generation_ = (lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1) & kGenerationMask;
+  while (generation_ == 0);
+}
+
+int64_t VarManagerMSBIN::Find(const Token& name, bool array) {
+  const uint64_t w = name.Found.Load();
+  if (w >> kGenerationShift == generation_ && (w & 1) == (array ? 1u : 0u)) return static_cast<int64_t>(w >> 1 & 0x1FFFF);
+  const int64_t addr = array ? getAddressOfArray(name.Content).addr : getAddressOfVar(name.Content).addr;
+  if (addr >= 0 && addr <= kCachedAddressLimit)
+    name.Found.Store(generation_ << kGenerationShift | static_cast<uint64_t>(addr) << 1 | (array ? 1u : 0u));
+  return addr;
+}
+
+int64_t VarManagerMSBIN::FindScalar(const Token& name) { return Find(name, false); }
+int64_t VarManagerMSBIN::FindArray(const Token& name) { return Find(name, true); }
 
 std::shared_ptr<VarManagerMSBIN> NewVarManagerMSBIN(memory::MemoryMap& mm, int index, int vartab, int arrtab,
                                                     int fretop, int strend, int memsiz,
@@ -55,6 +85,7 @@ void VarManagerMSBIN::SetVector(int cell, int64_t value) {
 void VarManagerMSBIN::ClearCaches() {
   Cache.clear();
   CacheIndexed.clear();
+  NewGeneration();
 }
 
 VarManagerMSBIN::Search VarManagerMSBIN::getAddressOfVar(std::string_view name) {
@@ -169,6 +200,7 @@ Error VarManagerMSBIN::CreateIndexed(const std::string& name, VariableType kind,
   hdr.DataStart = s.end + MSBINArrayRecord::HeaderSize(hdr.DimCount);
   const int64_t count = hdr.DataCount(), step = hdr.ItemSize();
   for (int64_t i = 0; i < count; i++) WriteValueOfKind(mm, index, hdr.DataStart + i * step, kind, value);
+  NewGeneration();
   return {};
 }
 

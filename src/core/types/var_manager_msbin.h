@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/types/msbin_record.h"
+#include "core/types/token.h"
 #include "core/types/var_manager.h"
 
 namespace kestrodyn::types {
@@ -64,6 +65,12 @@ class VarManagerMSBIN : public VarManager {
   Error SetValueIndexed(const std::string& name, const std::vector<int64_t>& indices,
                         const VariableValue& value) override;
 
+  uint64_t Generation() const override { return generation_; }
+  // The address of the record of the simple variable the token names, or of the header of its array; -1 when
+  // there is none. Found addresses are kept in the token for this generation.
+  int64_t FindScalar(const Token& name);
+  int64_t FindArray(const Token& name);
+
   // The address a pointer cell holds; the high byte is not cut to 8 bits.
   int64_t GetVector(int cell);
   // A negative value is a programming error.
@@ -100,13 +107,32 @@ class VarManagerMSBIN : public VarManager {
   Search getAddressOfArray(std::string_view name);
   Error extendVarMemory(int n);
   Error extendArrayMemory(int64_t n);
+  // Empties both caches and moves to a new generation.
   void ClearCaches();
+  void NewGeneration();
+  int64_t Find(const Token& name, bool array);
   Result<VariableValue> Undefined(const std::string& name, const MSBINName& key, const std::vector<int64_t>* indices);
 
-  std::vector<Descriptor> walkDescriptors();
+  // The pointer cells' values, read once for one operation on the string space.
+  struct Cells {
+    int64_t vartab, arrtab, strend, fretop, memsiz;
+  };
+  Cells readCells();
+  // Every string descriptor of the variables and arrays, into descriptors_.
+  void walkDescriptors(const Cells& c);
   static std::vector<StringRun> stringRuns(const std::vector<Descriptor>& descriptors, bool withEmpty);
+  // The characters the non-empty descriptors of descriptors_ hold, as runs of addresses shared by overlapping
+  // strings, lowest first, into bounds_.
+  void stringBounds();
   // Below this, no live character is in the way of a new string.
-  int64_t freeTop(const std::vector<StringRun>& runs);
+  int64_t freeTop(const Cells& c) const;
+  Result<int64_t> findChunk(int n, const Cells& c);
+
+  // Scratch of the string-space walks, kept so that a string assignment makes no allocation.
+  std::vector<Descriptor> descriptors_;
+  std::vector<std::pair<int64_t, int64_t>> bounds_;
+
+  uint64_t generation_ = 0;
 };
 
 std::shared_ptr<VarManagerMSBIN> NewVarManagerMSBIN(memory::MemoryMap& mm, int index, int vartab, int arrtab,

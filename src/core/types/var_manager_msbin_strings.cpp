@@ -10,17 +10,25 @@
 
 namespace kestrodyn::types {
 
-std::vector<VarManagerMSBIN::Descriptor> VarManagerMSBIN::walkDescriptors() {
-  std::vector<Descriptor> out;
-  const int64_t arrtab = GetVector(ARRTAB);
-  for (int64_t r = GetVector(VARTAB); r < arrtab; r += MSBINRecord::kSize) {
-    if (KindOfKey(PeekByte(mm, index, r), PeekByte(mm, index, r + 1)) != VariableType::String) continue;
-    Descriptor d{.storedAt = r + 2};
-    d.value.ReadMemory(mm, index, static_cast<int>(d.storedAt));
-    out.push_back(d);
+VarManagerMSBIN::Cells VarManagerMSBIN::readCells() {
+  return Cells{.vartab = GetVector(VARTAB),
+               .arrtab = GetVector(ARRTAB),
+               .strend = GetVector(STREND),
+               .fretop = GetVector(FRETOP),
+               .memsiz = GetVector(MEMSIZ)};
+}
+
+void VarManagerMSBIN::walkDescriptors(const Cells& c) {
+  std::vector<Descriptor>& out = descriptors_;
+  out.clear();
+  for (int64_t r = c.vartab; r < c.arrtab; r += MSBINRecord::kSize) {
+    const auto key = PeekBytes<2>(mm, index, r);
+    if (KindOfKey(key[0], key[1]) != VariableType::String) continue;
+    const auto d = PeekBytes<3>(mm, index, r + 2);
+    out.push_back(Descriptor{.value = StringPtr3b{d[0], d[1], d[2]}, .storedAt = r + 2});
   }
-  const int64_t e = GetVector(STREND) - 1;
-  for (int64_t p = arrtab; p < e;) {
+  const int64_t e = c.strend - 1;
+  for (int64_t p = c.arrtab; p < e;) {
     MSBINArrayRecord hdr;
     hdr.ReadMemory(mm, index, static_cast<int>(p));
     if (hdr.GetType() == VariableType::String) {
@@ -36,7 +44,6 @@ std::vector<VarManagerMSBIN::Descriptor> VarManagerMSBIN::walkDescriptors() {
     if (hdr.OffsetNext < 5) break;
     p += hdr.OffsetNext;
   }
-  return out;
 }
 
 std::vector<VarManagerMSBIN::StringRun> VarManagerMSBIN::stringRuns(const std::vector<Descriptor>& descriptors,
@@ -63,54 +70,74 @@ std::vector<VarManagerMSBIN::StringRun> VarManagerMSBIN::stringRuns(const std::v
   return runs;
 }
 
-int64_t VarManagerMSBIN::freeTop(const std::vector<StringRun>& runs) {
-  // Normally FRETOP; lower when HIMEM was set below strings still in use.
-  int64_t top = GetVector(FRETOP);
-  const int64_t strend = GetVector(STREND);
-  for (const StringRun& r : runs) {
-    if (r.end > r.start && r.start >= strend) {
-      top = std::min(top, r.start);
-      break;
+void VarManagerMSBIN::stringBounds() {
+  bounds_.clear();
+  for (const Descriptor& d : descriptors_)
+    if (d.value.length != 0) bounds_.emplace_back(d.value.GetPointer(), d.value.Top());
+  // By address; at one address the longest first, so the others join it.
+  std::sort(bounds_.begin(), bounds_.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second > b.second;
+  });
+  size_t runs = 0;
+  for (const auto& [start, end] : bounds_) {
+    if (runs > 0 && start < bounds_[runs - 1].second) {
+      bounds_[runs - 1].second = std::max(bounds_[runs - 1].second, end);
+    } else {
+      bounds_[runs++] = {start, end};
     }
   }
-  return top;
+  bounds_.resize(runs);
 }
 
-Result<int64_t> VarManagerMSBIN::FindStringChunk(int n) {
+int64_t VarManagerMSBIN::freeTop(const Cells& c) const {
+  // Normally FRETOP; lower when HIMEM was set below strings still in use.
+  for (const auto& [start, end] : bounds_) {
+    if (end > start && start >= c.strend) return std::min(c.fretop, start);
+  }
+  return c.fretop;
+}
+
+Result<int64_t> VarManagerMSBIN::findChunk(int n, const Cells& c) {
   if (n == 0) n = 1;
-  const std::vector<Descriptor> descriptors = walkDescriptors();
-  const std::vector<StringRun> runs = stringRuns(descriptors, false);
-  const int64_t strend = GetVector(STREND);
-  int64_t high = GetVector(MEMSIZ);
-  for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
-    if (r->end < high && high - r->end >= n) {
-      if (high - n < strend) break;  // a stray descriptor below the arrays
+  walkDescriptors(c);
+  stringBounds();
+  int64_t high = c.memsiz;
+  for (auto r = bounds_.rbegin(); r != bounds_.rend(); ++r) {
+    if (r->second < high && high - r->second >= n) {
+      if (high - n < c.strend) break;  // a stray descriptor below the arrays
       return high - n;
     }
-    high = r->start;
+    high = r->first;
   }
-  const int64_t v = freeTop(runs) - n;
-  if (v < strend) return kOutOfMemory;
+  const int64_t v = freeTop(c) - n;
+  if (v < c.strend) return kOutOfMemory;
   return v;
 }
 
+Result<int64_t> VarManagerMSBIN::FindStringChunk(int n) { return findChunk(n, readCells()); }
+
 Result<StringPtr3b> VarManagerMSBIN::allocStringMemory(const std::string& text) {
-  const std::u32string runes = utils::DecodeUTF8(text);
-  const int n = static_cast<int>(runes.size());
+  int n = 0;
+  for (size_t pos = 0; pos < text.size(); n++) utils::DecodeRune(text, pos);
   if (n > 255) return Error("STRING TOO LONG");
-  int64_t f = GetVector(FRETOP);
-  const int64_t s = GetVector(STREND);
+  const Cells c = readCells();
+  int64_t f = c.fretop;
+  const int64_t s = c.strend;
   int64_t v;
-  if (const Result<int64_t> chunk = FindStringChunk(n)) {
+  if (const Result<int64_t> chunk = findChunk(n, c)) {
     v = *chunk;
   } else {
     CleanStrings();
-    const std::vector<Descriptor> descriptors = walkDescriptors();
-    v = freeTop(stringRuns(descriptors, false)) - n;
+    const Cells after = readCells();
+    walkDescriptors(after);
+    stringBounds();
+    v = freeTop(after) - n;
     if (v < s) return kOutOfMemory;
     f = v;
   }
-  for (int i = 0; i < n; i++) PokeWord(mm, index, v + i, runes[i]);
+  size_t pos = 0;
+  for (int i = 0; i < n; i++) PokeWord(mm, index, v + i, utils::DecodeRune(text, pos));
   SetVector(FRETOP, std::min(v, f));
   return NewStringPtr3b(static_cast<uint8_t>(n), static_cast<int>(v));
 }
@@ -119,7 +146,8 @@ int64_t VarManagerMSBIN::CleanStrings() {
   const int64_t s = GetVector(STREND);
   int64_t high = GetVector(MEMSIZ);
   bool moved = false;
-  const std::vector<Descriptor> descriptors = walkDescriptors();
+  walkDescriptors(readCells());
+  const std::vector<Descriptor> descriptors = descriptors_;
   const std::vector<StringRun> runs = stringRuns(descriptors, true);
   for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
     if (r->end >= high) {
@@ -138,6 +166,7 @@ int64_t VarManagerMSBIN::CleanStrings() {
   // Packed strings with free words below them still free those words: keeping FRETOP low there would report
   // OUT OF MEMORY with the space empty.
   if (moved || (high > GetVector(FRETOP) && high <= GetVector(MEMSIZ))) SetVector(FRETOP, high);
+  NewGeneration();
   return GetVector(FRETOP) - s;
 }
 

@@ -145,6 +145,10 @@ TEST(Float5b, String) {
   EXPECT_EQ(Make(-2.5).String(), "-2.5");
   EXPECT_EQ(Make(0.1).String(), ".1");
   EXPECT_EQ(Make(0).String(), "0");
+  // Small values keep their digits: fixed decimals once lost them or rounded them twice.
+  EXPECT_EQ(Make(1e-20).String(), "1e-20");
+  EXPECT_EQ(Make(-3e-30).String(), "-3e-30");
+  EXPECT_EQ(Make(8.8529212050048045e-07).String(), "8.85292121e-07");
 }
 
 TEST_F(MemoryFixture, Float5bInMemory) {

@@ -261,5 +261,54 @@ TEST_F(MSBINStore, SearchesUseTheCaches) {
   EXPECT_TRUE(vm->Cache.empty());
 }
 
+// A token keeps the address found for it only while nothing that may move or make records has happened; after
+// that the store is searched again and the token learns the new place.
+TEST_F(MSBINStore, TokensKeepAddressesForOneGeneration) {
+  const struct {
+    const char* name;
+    void (*change)(VarManagerMSBIN& vm);
+    bool moves = false;      // whether the generation changes
+    bool gone = false;       // the variables are no more
+    int64_t arrayShift = 0;  // how far the array moved
+  } cases[] = {
+      {.name = "a read", .change = [](VarManagerMSBIN& vm) { (void)vm.GetValue("A"); }},
+      {.name = "a store", .change = [](VarManagerMSBIN& vm) { (void)vm.SetValue("A", F(5)); }},
+      {.name = "a new variable",
+       .change = [](VarManagerMSBIN& vm) { (void)vm.Create("Z", VariableType::Float, F(0)); },
+       .moves = true,
+       .arrayShift = 7},
+      {.name = "a new array",
+       .change = [](VarManagerMSBIN& vm) { (void)vm.CreateIndexed("Y", VariableType::Float, {3}, F(0)); },
+       .moves = true},
+      {.name = "strings collected", .change = [](VarManagerMSBIN& vm) { (void)vm.CleanStrings(); }, .moves = true},
+      {.name = "CLEAR", .change = [](VarManagerMSBIN& vm) { vm.Clear(); }, .moves = true, .gone = true},
+      {.name = "LOMEM:", .change = [](VarManagerMSBIN& vm) { vm.SetLoBound(0x0A00); }, .moves = true, .gone = true},
+  };
+  for (const auto& c : cases) {
+    vm->SetLoBound(0x0900);
+    ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
+    ASSERT_TRUE(vm->CreateIndexed("X", VariableType::Float, {2}, F(0)).Ok());
+    const auto a = NewToken(TokenType::VARIABLE, "a"), x = NewToken(TokenType::VARIABLE, "X");
+    ASSERT_EQ(vm->FindScalar(*a), 0x0900) << c.name;
+    const int64_t array = vm->FindArray(*x);
+    ASSERT_EQ(array, 0x0907) << c.name;
+    const uint64_t before = vm->Generation();
+    c.change(*vm);
+    EXPECT_EQ(vm->Generation() != before, c.moves) << c.name;
+    EXPECT_EQ(vm->FindScalar(*a), c.gone ? -1 : 0x0900) << c.name;
+    EXPECT_EQ(vm->FindArray(*x), c.gone ? -1 : array + c.arrayShift) << c.name;
+  }
+  // Another store never takes a token's word for its own.
+  const auto a = NewToken(TokenType::VARIABLE, "A");
+  vm->SetLoBound(0x0900);
+  ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
+  ASSERT_EQ(vm->FindScalar(*a), 0x0900);
+  auto other = NewVarManagerMSBIN(*mm, MSBINStore::kSlot, VARTAB, ARRTAB, FRETOP, STREND, MEMSIZ,
+                                  VarUndefinedResponse::Zero, true);
+  EXPECT_NE(other->Generation(), vm->Generation());
+  mm->WriteInterpreterMemory(MSBINStore::kSlot, 0x0900, 0x5A);
+  EXPECT_EQ(other->FindScalar(*a), -1);
+}
+
 }  // namespace
 }  // namespace kestrodyn::types

@@ -49,6 +49,10 @@ class DialectApplesoft : public dialect::Dialect {
 
   // The number of the program line stored last; continuation lines (":...") extend it.
   int64_t lastLineNumber = 0;
+  // Whether stored statements run from their prepared forms; without, each runs from a copy of its tokens.
+  bool PrepareStored = true;
+  // The statement PrepareStatement has just checked, which the run loop runs next.
+  const types::TokenList* checked = nullptr;
 
   // Settings and the registrations of the keyword table.
   void Init() override;
@@ -121,6 +125,8 @@ class DialectApplesoft : public dialect::Dialect {
   // One statement, dispatched on its first token and paced by its cost (direct.cpp).
   Error ExecuteDirectCommand(const types::TokenList& tl, interfaces::Interpretable& ent,
                              std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) override;
+  // Every stored statement is run from a form made when it is first run (prepared_statement.h).
+  bool PrepareStatement(const types::TokenList& statement) override;
   // "?" and the message in capitals on a line of its own, the line while a program runs, a red flash and a beep.
   void HandleException(interfaces::Interpretable& ent, const Error& err) override;
   // ---- end of evaluation, direct execution and error reports ----

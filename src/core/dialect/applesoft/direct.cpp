@@ -3,12 +3,15 @@
 // beep.
 #include "core/dialect/applesoft/direct.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <string>
 
 #include "base/panic.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/expression.h"
+#include "core/dialect/applesoft/prepared_statement.h"
 #include "core/dialect/applesoft/standard_command_onerr.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
@@ -33,11 +36,6 @@ using types::TokenType;
 namespace {
 
 const Error kUndefinedFunction("UNDEFINED FUNCTION");
-
-uint64_t RandomByte() {
-  const double r = std::floor(utils::Random() * 256);
-  return r < 0 ? 0 : r > 255 ? 255 : static_cast<uint64_t>(r);
-}
 
 // Shows the error and hands back the marker that it has been shown.
 Error Shown(interfaces::Interpretable& ent, const Error& err) {
@@ -72,12 +70,34 @@ Error ExtensionCommand(dialect::Dialect& d, const types::Token& first, const Tok
   return {};
 }
 
-}  // namespace
+// The command run on its tokens, or on its form, and charged its cost, after an error too.
+Error RunCommand(dialect::Dialect& d, interfaces::Commander& cmd, interfaces::Interpretable& ent,
+                 const TokenList& tokens, std::shared_ptr<types::Algorithm> Scope, const types::CodeRef& position,
+                 PreparableCommand* preparable = nullptr, const PreparedArgs* args = nullptr) {
+  auto [n, err] = args ? preparable->ExecutePrepared(ent, *args, tokens, std::move(Scope), position)
+                       : cmd.Execute(nullptr, ent, tokens, std::move(Scope), position);
+  if (err) ReportError(ent, err);
+  ent.Wait(dialect::CostWait(d.CostOf(cmd), d.Throttle));
+  return err ? Reported() : Error();
+}
 
-Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interpretable& ent,
-                    std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
-  ent.SetMemory(78, RandomByte());
-  ent.SetMemory(79, RandomByte());
+// A state-based command runs over the next turns.
+Error StartCommand(std::shared_ptr<interfaces::Commander> cmd, const TokenList& params,
+                   std::shared_ptr<types::Algorithm> Scope, const types::CodeRef& position,
+                   interfaces::Interpretable& ent) {
+  auto cs = std::make_shared<interfaces::CommandState>();
+  cs->CurrentCommand = std::move(cmd);
+  cs->Params = params;
+  cs->Scope = std::move(Scope);
+  cs->PC = position;
+  ent.SetSubState(types::EntitySubState::INIT);
+  ent.SetCommandState(std::move(cs));
+  return {};
+}
+
+// The statement taken apart from its tokens; the command is given them open when open is set.
+Error RunTokens(dialect::Dialect& d, const TokenList& tl, bool open, interfaces::Interpretable& ent,
+                std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
   if (dialect::NetBracketCount(tl) != 0) return kSyntaxError;
   if (ent.IsDebug() && ent.IsRunning()) ent.Log("DO", ent.TokenListAsString(tl));
   const types::CodeRef position = LPC ? *LPC : types::CodeRef{};
@@ -85,36 +105,20 @@ Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interp
   if (tl.Size() == 0) return {};
   const types::TokenPtr first = tl.Content[0];
   TokenList rest;
-  rest.Open = tl.Open;
+  rest.Open = open;
   rest.Content.assign(tl.Content.begin() + 1, tl.Content.end());
-
-  auto run = [&](interfaces::Commander& cmd, const TokenList& tokens) {
-    auto [n, err] = cmd.Execute(nullptr, ent, tokens, Scope, position);
-    if (err) ReportError(ent, err);
-    ent.Wait(dialect::CostWait(d.CostOf(cmd), d.Throttle));
-    return err ? Reported() : Error();
-  };
 
   switch (first->Type) {
     case TokenType::KEYWORD: {
       if (rest.Size() > 0 && rest.Content[0]->Type == TokenType::ASSIGNMENT) return kSyntaxError;
       auto cmd = d.Commands.Get(dialect::Lower(first->Content));
       if (!cmd) return {};
-      if (cmd->IsStateBased()) {
-        auto cs = std::make_shared<interfaces::CommandState>();
-        cs->CurrentCommand = cmd;
-        cs->Params = rest;
-        cs->Scope = Scope;
-        cs->PC = position;
-        ent.SetSubState(types::EntitySubState::INIT);
-        ent.SetCommandState(std::move(cs));
-        return {};
-      }
-      return run(*cmd, rest);
+      if (cmd->IsStateBased()) return StartCommand(cmd, rest, std::move(Scope), position, ent);
+      return RunCommand(d, *cmd, ent, rest, std::move(Scope), position);
     }
     case TokenType::VARIABLE:
       if (!d.ImpliedAssign) return kSyntaxError;
-      return run(*d.ImpliedAssign, tl);
+      return RunCommand(d, *d.ImpliedAssign, ent, tl, std::move(Scope), position);
     case TokenType::DYNAMICKEYWORD:
       try {
         return d.CallDynaCommand(ent, dialect::Lower(first->Content), rest);
@@ -129,10 +133,95 @@ Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interp
   }
 }
 
+// The statement run from its form; what the form leaves to the tokens, and every statement while the debug log
+// or the trace wants its steps told, is run from them.
+// The form holds everything it runs: the statement it was made from may go while it runs (a statement that
+// deletes its own line), so only the form's own copies of the tokens are used.
+Error RunPrepared(dialect::Dialect& d, const PreparedStatement& ps, interfaces::Interpretable& ent,
+                  std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
+  if (ent.IsDebug() || d.Trace || ps.kind == PreparedStatement::Kind::Tokens ||
+      (ps.implied && ps.command != d.ImpliedAssign)) {
+    TokenList tokens;
+    tokens.Content = ps.Tokens();
+    return RunTokens(d, tokens, true, ent, std::move(Scope), std::move(LPC));
+  }
+  if (ps.kind == PreparedStatement::Kind::Fail) return ps.failure;
+  if (ps.kind == PreparedStatement::Kind::Nothing) return {};
+  const types::CodeRef position = LPC ? *LPC : types::CodeRef{};
+  if (ps.stateBased) return StartCommand(ps.command, ps.tokens, std::move(Scope), position, ent);
+  return RunCommand(d, *ps.command, ent, ps.tokens, std::move(Scope), position, ps.preparable, ps.args.get());
+}
+
+}  // namespace
+
+namespace {
+
+// One generator per slot, advanced only by the slot's own task: relaxed loads and stores, no lock. Each is seeded
+// from the process's generator when it is first used.
+std::array<std::atomic<uint64_t>, 10> randomStates{};
+
+uint64_t NextRandom(int slot) {
+  std::atomic<uint64_t>& state = randomStates[static_cast<size_t>(slot) % randomStates.size()];
+  uint64_t x = state.load(std::memory_order_relaxed);
+  if (x == 0) x = static_cast<uint64_t>(utils::Random() * 18446744073709551616.0) | 1;
+  x += 0x9E3779B97F4A7C15ull;
+  state.store(x, std::memory_order_relaxed);
+  uint64_t z = x;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+void SeedRandomBytes(int slot, uint64_t seed) {
+  randomStates[static_cast<size_t>(slot) % randomStates.size()].store(seed | 1, std::memory_order_relaxed);
+}
+
+void SetRandomBytes(dialect::Dialect&, interfaces::Interpretable& ent) {
+  const int slot = static_cast<int>(ent.GetMemIndex());
+  const uint64_t r = NextRandom(slot);
+  // As the interpreter's SetMemory writes page zero: through the machine path.
+  auto& mm = ent.GetMemoryMap();
+  mm.WriteInterpreterMemory(slot, 78, r >> 56);
+  mm.WriteInterpreterMemory(slot, 79, (r >> 48) & 0xFF);
+}
+
+namespace {
+
+Error Execute(dialect::Dialect& d, const TokenList& tl, const PreparedStatement* ps, interfaces::Interpretable& ent,
+              std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
+  SetRandomBytes(d, ent);
+  if (ps) {
+    const std::shared_ptr<const types::PreparedForm> keep = tl.Prepared;
+    return RunPrepared(d, *ps, ent, std::move(Scope), std::move(LPC));
+  }
+  return RunTokens(d, tl, tl.Open, ent, std::move(Scope), std::move(LPC));
+}
+
+}  // namespace
+
+Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interpretable& ent,
+                    std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
+  return Execute(d, tl, PreparedOf(d, tl), ent, std::move(Scope), std::move(LPC));
+}
+
 Error DialectApplesoft::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretable& ent,
                                              std::shared_ptr<types::Algorithm> Scope,
                                              std::shared_ptr<types::CodeRef> LPC) {
-  return ExecuteDirect(*this, tl, ent, std::move(Scope), std::move(LPC));
+  // The statement the run loop has had prepared a moment ago fits: no need to compare its tokens again.
+  const PreparedStatement* ps =
+      &tl == checked ? static_cast<const PreparedStatement*>(tl.Prepared.get()) : PreparedOf(*this, tl);
+  checked = nullptr;
+  return Execute(*this, tl, ps, ent, std::move(Scope), std::move(LPC));
+}
+
+bool DialectApplesoft::PrepareStatement(const TokenList& statement) {
+  checked = nullptr;
+  if (!PrepareStored) return false;
+  if (!PreparedOf(*this, statement)) statement.Prepared = applesoft::PrepareStatement(*this, statement);
+  checked = &statement;
+  return true;
 }
 
 void DialectApplesoft::HandleException(interfaces::Interpretable& ent, const Error& err) { ReportError(ent, err); }

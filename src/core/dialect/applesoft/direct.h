@@ -8,6 +8,7 @@
 // are returned for the caller to report.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "base/error.h"
@@ -27,6 +28,11 @@ namespace kestrodyn::applesoft {
 
 using dialect::IsReported;
 using dialect::Reported;
+
+// The two bytes at $4E and $4F that every statement sets to new random values, from the slot's own generator.
+void SetRandomBytes(dialect::Dialect& d, interfaces::Interpretable& ent);
+// The slot's generator restarted: the same seed gives the same bytes afterwards.
+void SeedRandomBytes(int slot, uint64_t seed);
 
 Error ExecuteDirect(dialect::Dialect& d, const types::TokenList& tl, interfaces::Interpretable& ent,
                     std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC);

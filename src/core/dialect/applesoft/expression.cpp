@@ -10,7 +10,9 @@
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/expression_internal.h"
+#include "core/dialect/applesoft/expression_walk.h"
 #include "core/dialect/dialect.h"
+#include "core/dialect/small_vector.h"
 #include "core/dialect/token_classes.h"
 #include "core/interfaces/interpretable.h"
 #include "core/types/var_manager.h"
@@ -28,39 +30,207 @@ using types::TokenType;
 
 namespace detail {
 
+using dialect::Value;
+
+thread_local int depth = 0;
+
 namespace {
 
-const Error kSyntaxLower("Syntax error");
 const Error kDivideByZero("DIVIDE BY ZERO ERROR");
 const Error kOverflow("OVERFLOW ERROR");
 const Error kIllegalQuantity("ILLEGAL QUANTITY ERROR");
-const Error kTooComplex("FORMULA TOO COMPLEX");
 const Error kTooLong("STRING TOO LONG");
 const Error kMismatch(kTypeMismatch);
 const Error kBadSubscript("BAD SUBSCRIPT");
 
-// Nesting of this task's evaluations, through every path that re-enters (brackets, calls, user functions that
-// come back through the interpreter, expression variables).
-thread_local int depth = 0;
-
-struct DepthGuard {
-  DepthGuard() { ++depth; }
-  ~DepthGuard() { --depth; }
-  DepthGuard(const DepthGuard&) = delete;
-  DepthGuard& operator=(const DepthGuard&) = delete;
-};
-
-enum class OpKind : uint8_t { Not, And, Or, Xor, OtherLogic, Compare, Pow, Mul, Div, Add, Sub, Mod, OtherOp };
-
-struct Op {
-  OpKind kind;
-  int priority;
-  const Token* token;  // the operator as written; the implied "+" has its own
-};
-
 const Token kImpliedPlus{.Content = "+", .Type = TokenType::OPERATOR, .List = nullptr};
 
 int Priority(const Token& t) { return dialect::OperatorPriority(t, 600); }
+
+// A truth or bit value, floored and held inside 64 bits.
+int64_t LogicValue(const Value& v) {
+  if (v.Type == TokenType::STRING) return v.Text.empty() ? 0 : 1;
+  return dialect::FlooredInt64(v.Numeric());
+}
+
+Value Truth(bool b) { return Value::Integer(b ? 1 : 0); }
+
+Result<Value> NumberValue(double v) {
+  if (Error err = RoundResult(v)) return err;
+  return Value::Nine(v);
+}
+
+// Remainder of the values truncated toward zero, with the sign of x.
+Result<double> Remainder(double x, double y) {
+  const double tx = std::trunc(x);
+  const double ty = std::trunc(y);
+  if (ty == 0 || std::isnan(ty)) return kDivideByZero;
+  if (ty == -1) return 0.0;
+  constexpr double kLimit = 9.2233720368547758e18;
+  if (std::fabs(tx) < kLimit && std::fabs(ty) < kLimit) {
+    return static_cast<double>(static_cast<int64_t>(tx) % static_cast<int64_t>(ty));
+  }
+  return std::fmod(tx, ty);
+}
+
+Result<Value> Arithmetic(OpKind kind, const Value& a, const Value& b) {
+  const bool na = a.IsNumeric();
+  const bool nb = b.IsNumeric();
+  if (na && nb) {
+    const double x = a.Numeric();
+    const double y = b.Numeric();
+    switch (kind) {
+      case OpKind::Add: return NumberValue(x + y);
+      case OpKind::Sub: return NumberValue(x - y);
+      case OpKind::Mul: return NumberValue(x * y);
+      case OpKind::Div:
+        if (y == 0) return kDivideByZero;
+        return NumberValue(x / y);
+      case OpKind::Pow: return NumberValue(std::pow(x, y));
+      case OpKind::Mod: {
+        auto r = Remainder(x, y);
+        if (!r) return r.Err();
+        return NumberValue(*r);
+      }
+      default: return kSyntaxLower;
+    }
+  }
+  switch (kind) {
+    case OpKind::Add: {
+      std::string joined = a.Content();
+      const std::string right = b.Content();
+      if (joined.size() + right.size() > kMaxStringLength) return kTooLong;
+      joined += right;
+      return Value::String(std::move(joined));
+    }
+    case OpKind::Mul: {
+      if (!na && !nb) return kSyntaxLower;
+      const std::string s = (na ? b : a).Content();
+      const double n = std::trunc((na ? a : b).Numeric());
+      if (!(n >= 1) || s.empty()) return Value::String("");
+      if (n * static_cast<double>(s.size()) > static_cast<double>(kMaxStringLength)) return kTooLong;
+      std::string out;
+      const auto times = static_cast<size_t>(n);
+      out.reserve(times * s.size());
+      for (size_t k = 0; k < times; ++k) out += s;
+      return Value::String(std::move(out));
+    }
+    case OpKind::Sub:
+    case OpKind::Div:
+    case OpKind::Pow:
+    case OpKind::Mod: return kMismatch;
+    default: return kSyntaxLower;
+  }
+}
+
+Result<Value> Compare(const std::string& c, const Value& a, const Value& b) {
+  int order;
+  if (a.IsNumeric() && b.IsNumeric()) {
+    const double x = a.Numeric();
+    const double y = b.Numeric();
+    order = x < y ? -1 : x > y ? 1 : 0;
+    if (std::isnan(x) || std::isnan(y)) order = 2;  // unordered: only "<>" holds
+  } else {
+    const int r = a.Content().compare(b.Content());
+    order = r < 0 ? -1 : r > 0 ? 1 : 0;
+  }
+  if (c == ">") return Truth(order == 1);
+  if (c == "<") return Truth(order == -1);
+  if (c == ">=" || c == "=>") return Truth(order == 1 || order == 0);
+  if (c == "<=" || c == "=<") return Truth(order == -1 || order == 0);
+  if (c == "<>" || c == "><") return Truth(order != 0);
+  if (c == "=") return Truth(order == 0);
+  return kSyntaxLower;
+}
+
+// A value made negative, keeping its kind; text cannot be.
+Error Negate(Value& v) {
+  if (v.None) return kSyntaxError;
+  if (!v.IsNumeric()) return kMismatch;
+  const double x = -v.Numeric();
+  if (std::isnan(x)) return kIllegalQuantity;
+  v = Value::Nine(utils::RoundNineDigits(x), v.Type == TokenType::BOOLEAN ? TokenType::NUMBER : v.Type);
+  return {};
+}
+
+// Evaluating tokens as they stand: each step done as the walks come to it.
+class Evaluation {
+ public:
+  Evaluation(dialect::Dialect& d, interfaces::Interpretable& ent) : d_(d), ent_(ent) {}
+
+  Error Run(Tokens tokens, Value& out) {
+    const bool debug = ent_.IsDebug() && (tokens.size() > 1 || tokens[0]->Type == TokenType::VARIABLE);
+    debug_ = ent_.IsDebug() ? &ent_ : nullptr;
+    const Error err = run(tokens, out);
+    if (debug) {
+      TokenList all;
+      all.Content.assign(tokens.begin(), tokens.end());
+      std::string line = dialect::TokenListAsString(all);
+      if (err) {
+        line += " == Error!";
+      } else {
+        line += " == " + (out.Type == TokenType::STRING ? '"' + out.Text + '"' : out.Content());
+      }
+      ent_.Log("EVAL", line);
+    }
+    return err;
+  }
+
+  // The sink of the walks.
+  void PushZero(Value v) { values_.push_back(std::move(v)); }
+  void PushOp(const Op& op) { ops_.push_back(op); }
+  Error Fail(const Error& err) { return err; }
+  Error Operand(Tokens tokens, size_t& i, bool negate, bool& made) {
+    Value v;
+    if (Error err = OperandValue(d_, ent_, tokens, i, v, made)) return err;
+    return made ? push(std::move(v), negate) : Error();
+  }
+  Error Group(Tokens tokens, size_t from, size_t end, bool negate) {
+    Value v;
+    if (Error err = Evaluate(d_, ent_, tokens.subspan(from, end - from), v)) return err;
+    return push(std::move(v), negate);
+  }
+  Error Not(size_t i) {
+    if (i >= values_.size() || values_[i].None) return kSyntaxError;
+    values_[i] = NotOf(values_[i]);
+    return {};
+  }
+  Error Binary(const Op& op, size_t i) {
+    if (i + 1 >= values_.size() || values_[i].None || values_[i + 1].None) return kSyntaxError;
+    Result<Value> r = ApplyBinary(op, values_[i], values_[i + 1], debug_);
+    if (!r) return r.Err();
+    values_[i] = std::move(*r);
+    values_.erase(i + 1);
+    return {};
+  }
+
+ private:
+  Error push(Value v, bool negate) {
+    if (Error err = PushRules(v, negate)) return err;
+    values_.push_back(std::move(v));
+    return {};
+  }
+
+  Error run(Tokens tokens, Value& out) {
+    if (Error err = CollectWalk(tokens, *this)) return err;
+    if (Error err = ReduceWalk(ops_, *this)) return err;
+    if (values_.size() > 1) return kSyntaxLower;
+    if (values_.empty() || values_[0].None) {
+      out = Value::Integer(0);
+    } else {
+      out = std::move(values_[0]);
+    }
+    return {};
+  }
+
+  dialect::Dialect& d_;
+  interfaces::Interpretable& ent_;
+  interfaces::Interpretable* debug_ = nullptr;
+  dialect::SmallVector<Value, 8> values_;
+  Ops ops_;
+};
+
+}  // namespace
 
 Op MakeOp(const Token& t) {
   Op op{.kind = OpKind::OtherOp, .priority = Priority(t), .token = &t};
@@ -93,134 +263,95 @@ Op MakeOp(const Token& t) {
   return op;
 }
 
-// The value of a numeric token: plain decimal texts are read straight, everything else the token's own way.
-double NumberOf(const Token& t) {
-  if (t.Type == TokenType::NUMBER || t.Type == TokenType::INTEGER) {
-    const std::string& c = t.Content;
-    double v = 0;
-    const char* b = c.data();
-    const char* e = b + c.size();
-    if (b != e && *b != '+') {
-      const auto [end, ec] = std::from_chars(b, e, v);
-      if (ec == std::errc() && end == e && std::isfinite(v)) return t.Type == TokenType::INTEGER ? std::floor(v) : v;
-    }
+Op ImpliedPlus() { return Op{.kind = OpKind::Add, .priority = 300, .token = &kImpliedPlus}; }
+
+const Token* PlusToken() { return &kImpliedPlus; }
+
+const Token* MinusToken() {
+  static const Token minus{.Content = "-", .Type = TokenType::OPERATOR, .List = nullptr};
+  return &minus;
+}
+
+bool IsValueMaker(const Token& t) {
+  switch (t.Type) {
+    case TokenType::STRING:
+    case TokenType::INTEGER:
+    case TokenType::NUMBER:
+    case TokenType::BOOLEAN:
+    case TokenType::VARIABLE:
+    case TokenType::FUNCTION:
+    case TokenType::PLUSFUNCTION:
+    case TokenType::KEYWORD: return true;
+    default: return t.Type == kLabelTokenType;
   }
-  return t.AsNumeric();
-}
-
-// A truth or bit value, floored and held inside 64 bits.
-int64_t LogicValue(const Token& t) {
-  if (t.Type == TokenType::STRING) return t.Content.empty() ? 0 : 1;
-  return dialect::FlooredInt64(NumberOf(t));
-}
-
-TokenPtr Truth(bool b) { return NewToken(TokenType::NUMBER, b ? "1" : "0"); }
-
-Result<TokenPtr> NumberToken(double v) {
-  if (std::isnan(v)) return kIllegalQuantity;
-  if (!(std::fabs(v) < kOverflowMagnitude)) return kOverflow;
-  return NewToken(TokenType::NUMBER, utils::FloatToStrApple(v));
-}
-
-Result<TokenPtr> Text(std::string s) {
-  if (s.size() > kMaxStringLength) return kTooLong;
-  return NewToken(TokenType::STRING, std::move(s));
-}
-
-// Remainder of the values truncated toward zero, with the sign of x.
-Result<double> Remainder(double x, double y) {
-  const double tx = std::trunc(x);
-  const double ty = std::trunc(y);
-  if (ty == 0 || std::isnan(ty)) return kDivideByZero;
-  if (ty == -1) return 0.0;
-  constexpr double kLimit = 9.2233720368547758e18;
-  if (std::fabs(tx) < kLimit && std::fabs(ty) < kLimit) {
-    return static_cast<double>(static_cast<int64_t>(tx) % static_cast<int64_t>(ty));
-  }
-  return std::fmod(tx, ty);
-}
-
-Result<TokenPtr> Arithmetic(OpKind kind, const Token& a, const Token& b) {
-  const bool na = a.IsNumeric();
-  const bool nb = b.IsNumeric();
-  if (na && nb) {
-    const double x = NumberOf(a);
-    const double y = NumberOf(b);
-    switch (kind) {
-      case OpKind::Add: return NumberToken(x + y);
-      case OpKind::Sub: return NumberToken(x - y);
-      case OpKind::Mul: return NumberToken(x * y);
-      case OpKind::Div:
-        if (y == 0) return kDivideByZero;
-        return NumberToken(x / y);
-      case OpKind::Pow: return NumberToken(std::pow(x, y));
-      case OpKind::Mod: {
-        auto r = Remainder(x, y);
-        if (!r) return r.Err();
-        return NumberToken(*r);
-      }
-      default: return kSyntaxLower;
-    }
-  }
-  switch (kind) {
-    case OpKind::Add:
-      if (a.Content.size() + b.Content.size() > kMaxStringLength) return kTooLong;
-      return Text(a.Content + b.Content);
-    case OpKind::Mul: {
-      if (!na && !nb) return kSyntaxLower;
-      const Token& s = na ? b : a;
-      const double n = std::trunc(NumberOf(na ? a : b));
-      if (!(n >= 1) || s.Content.empty()) return Text("");
-      if (n * static_cast<double>(s.Content.size()) > static_cast<double>(kMaxStringLength)) return kTooLong;
-      std::string out;
-      const auto times = static_cast<size_t>(n);
-      out.reserve(times * s.Content.size());
-      for (size_t k = 0; k < times; ++k) out += s.Content;
-      return Text(std::move(out));
-    }
-    case OpKind::Sub:
-    case OpKind::Div:
-    case OpKind::Pow:
-    case OpKind::Mod: return kMismatch;
-    default: return kSyntaxLower;
-  }
-}
-
-Result<TokenPtr> Compare(const std::string& c, const Token& a, const Token& b) {
-  int order;
-  if (a.IsNumeric() && b.IsNumeric()) {
-    const double x = NumberOf(a);
-    const double y = NumberOf(b);
-    order = x < y ? -1 : x > y ? 1 : 0;
-    if (std::isnan(x) || std::isnan(y)) order = 2;  // unordered: only "<>" holds
-  } else {
-    const int r = a.Content.compare(b.Content);
-    order = r < 0 ? -1 : r > 0 ? 1 : 0;
-  }
-  if (c == ">") return Truth(order == 1);
-  if (c == "<") return Truth(order == -1);
-  if (c == ">=" || c == "=>") return Truth(order == 1 || order == 0);
-  if (c == "<=" || c == "=<") return Truth(order == -1 || order == 0);
-  if (c == "<>" || c == "><") return Truth(order != 0);
-  if (c == "=") return Truth(order == 0);
-  return kSyntaxLower;
-}
-
-// A value made negative, keeping its kind; text cannot be.
-Result<TokenPtr> Negate(const TokenPtr& v) {
-  if (!v) return kSyntaxError;
-  if (!v->IsNumeric()) return kMismatch;
-  const double x = -NumberOf(*v);
-  if (std::isnan(x)) return kIllegalQuantity;
-  return NewToken(v->Type == TokenType::BOOLEAN ? TokenType::NUMBER : v->Type, utils::FloatToStrApple(x));
 }
 
 bool IsRound(const TokenPtr& t, TokenType type, char c) {
   return t && t->Type == type && t->Content.size() == 1 && t->Content[0] == c;
 }
 
-// The value of a variable at tokens[i]; i ends on the last token of its index list when it has one.
-Error ReadVariable(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i, TokenPtr& value) {
+Error NegateOrFail(Value& v, bool negate) {
+  if (negate) return Negate(v);
+  if (!v.None && v.Type == TokenType::NUMBER && !(std::fabs(v.Number) < kOverflowMagnitude))
+    return std::isnan(v.Number) ? kIllegalQuantity : kOverflow;
+  return {};
+}
+
+Error RoundResult(double& v) {
+  if (std::isnan(v)) return kIllegalQuantity;
+  if (!(std::fabs(v) < kOverflowMagnitude)) return kOverflow;
+  v = utils::RoundNineDigits(v);
+  return {};
+}
+
+Value NotOf(const Value& v) { return Truth(LogicValue(v) == 0); }
+
+Result<Value> ApplyBinary(const Op& op, const Value& a, const Value& b, interfaces::Interpretable* debug) {
+  switch (op.kind) {
+    case OpKind::And: return Truth(LogicValue(a) != 0 && LogicValue(b) != 0);
+    case OpKind::Or: return Truth(LogicValue(a) != 0 || LogicValue(b) != 0);
+    case OpKind::Xor: return Value::Integer(LogicValue(a) ^ LogicValue(b));
+    case OpKind::Compare: return Compare(op.token->Content, a, b);
+    default:
+      if (debug) debug->Log("OP", a.Content() + " " + op.token->Content + " " + b.Content());
+      return Arithmetic(op.kind, a, b);
+  }
+}
+
+Error StoredValue(dialect::Dialect& d, interfaces::Interpretable& ent, types::VariableType kind,
+                  const types::VariableValue& stored, const types::Variable& var, Value& value) {
+  switch (kind) {
+    case types::VariableType::Float:
+      if (const auto* f = std::get_if<types::Float5b>(&stored)) {
+        value = Value::Nine(utils::RoundNineDigits(f->GetValue()));
+        return {};
+      }
+      break;
+    case types::VariableType::Integer:
+      if (const auto* n = std::get_if<types::Integer2b>(&stored)) {
+        value = Value::Integer(n->GetValue(), TokenType::INTEGER);
+        return {};
+      }
+      break;
+    default: break;
+  }
+  Result<std::string> content = var.ReflectValue(stored);
+  if (!content) return content.Err();
+  switch (kind) {
+    case types::VariableType::String: value = Value::String(std::move(*content)); break;
+    case types::VariableType::Boolean: value = Value::Kept(TokenType::BOOLEAN, std::move(*content)); break;
+    case types::VariableType::Integer: value = Value::Kept(TokenType::INTEGER, std::move(*content)); break;
+    case types::VariableType::Float: value = Value::Kept(TokenType::NUMBER, std::move(*content)); break;
+    case types::VariableType::Expression: {
+      auto tl = d.Tokenize(runestring::Cast(*content));
+      return Evaluate(d, ent, tl->Content, value);
+    }
+    default: value = Value::Kept(TokenType::UNKNOWN, std::move(*content)); break;
+  }
+  return {};
+}
+
+Error ReadVariable(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i, Value& value) {
   std::string name;
   dialect::LowerInto(tokens[i]->Content, name);
   std::shared_ptr<types::Variable> var;
@@ -245,226 +376,34 @@ Error ReadVariable(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens t
   if (!var || arrayMissing) {
     for (const int64_t ix : indices)
       if (ix < 0 || ix > d.ArrayDimDefault) return kBadSubscript;
-    value = text ? NewToken(TokenType::STRING, "") : NewToken(TokenType::NUMBER, "0");
+    value = text ? Value::String("") : Value::Integer(0);
     return {};
   }
-  Result<std::string> content = std::string();
-  if (indexed) {
-    content = var->GetContentByIndex(d.ArrayDimDefault, d.ArrayDimMax, indices);
-  } else if (var->AssumeLowIndex) {
-    content = var->GetContentScalar();
-  } else {
-    return Error(var->Name + " requires index");
-  }
-  if (!content) return content.Err();
-  switch (var->Kind) {
-    case types::VariableType::String: value = NewToken(TokenType::STRING, std::move(*content)); break;
-    case types::VariableType::Boolean: value = NewToken(TokenType::BOOLEAN, std::move(*content)); break;
-    case types::VariableType::Integer: value = NewToken(TokenType::INTEGER, std::move(*content)); break;
-    case types::VariableType::Float: value = NewToken(TokenType::NUMBER, std::move(*content)); break;
-    case types::VariableType::Expression: {
-      auto tl = d.Tokenize(runestring::Cast(*content));
-      auto [v, err] = Evaluate(d, ent, tl->Content);
-      if (err) return err;
-      value = v;
-      break;
-    }
-    default: value = NewToken(TokenType::UNKNOWN, std::move(*content)); break;
-  }
-  return {};
+  if (!indexed && !var->AssumeLowIndex) return Error(var->Name + " requires index");
+  const Result<types::VariableValue> stored =
+      indexed ? var->Map->GetValueIndexed(var->Name, indices) : var->Map->GetValue(var->Name);
+  if (!stored) return stored.Err();
+  return StoredValue(d, ent, var->Kind, *stored, *var, value);
 }
 
-bool IsValueMaker(const Token& t) {
+Error OperandValue(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i, Value& v,
+                   bool& made) {
+  const Token& t = *tokens[i];
+  made = true;
+  if (t.Type == kLabelTokenType) {
+    const int64_t line = ent.GetLabel(t.Content.substr(1));
+    made = line != 0;
+    if (made) v = Value::Integer(line);
+    return {};
+  }
   switch (t.Type) {
-    case TokenType::STRING:
-    case TokenType::INTEGER:
-    case TokenType::NUMBER:
-    case TokenType::BOOLEAN:
-    case TokenType::VARIABLE:
-    case TokenType::FUNCTION:
-    case TokenType::PLUSFUNCTION:
-    case TokenType::KEYWORD: return true;
-    default: return t.Type == kLabelTokenType;
+    case TokenType::VARIABLE: return ReadVariable(d, ent, tokens, i, v);
+    case TokenType::FUNCTION: return CallBuiltIn(d, ent, tokens, i, v);
+    case TokenType::PLUSFUNCTION: return CallExtension(d, ent, tokens, i, v);
+    case TokenType::KEYWORD: return CallUser(d, ent, tokens, i, v);
+    default: v = Value::Of(t); return {};
   }
 }
-
-class Evaluation {
- public:
-  Evaluation(dialect::Dialect& d, interfaces::Interpretable& ent) : d_(d), ent_(ent) {}
-
-  std::pair<TokenPtr, Error> Run(Tokens tokens) {
-    const bool debug = ent_.IsDebug() && (tokens.size() > 1 || tokens[0]->Type == TokenType::VARIABLE);
-    auto [v, err] = run(tokens);
-    if (debug) {
-      TokenList all;
-      all.Content.assign(tokens.begin(), tokens.end());
-      std::string line = dialect::TokenListAsString(all);
-      if (err) {
-        line += " == Error!";
-      } else {
-        line += " == " + (v->Type == TokenType::STRING ? '"' + v->Content + '"' : v->Content);
-      }
-      ent_.Log("EVAL", line);
-    }
-    if (err) return {NewToken(TokenType::UNKNOWN, ""), err};
-    return {v, {}};
-  }
-
- private:
-  Error push(TokenPtr v) {
-    if (negate_) {
-      negate_ = false;
-      auto r = Negate(v);
-      if (!r) return r.Err();
-      v = *r;
-    } else if (v && v->Type == TokenType::NUMBER && !(std::fabs(NumberOf(*v)) < kOverflowMagnitude)) {
-      return std::isnan(NumberOf(*v)) ? kIllegalQuantity : kOverflow;
-    }
-    values_.push_back(std::move(v));
-    return {};
-  }
-
-  Error collect(Tokens tokens) {
-    if (tokens[0]->Type == TokenType::OPERATOR) values_.push_back(NewToken(TokenType::INTEGER, "0"));
-    const Token* prev = nullptr;
-    bool prevOp = true;  // the mark a first token sees: no operand before it
-    for (size_t i = 0; i < tokens.size(); ++i) {
-      const Token& t = *tokens[i];
-      bool mark = prevOp;
-      if (IsValueMaker(t)) {
-        const bool fn = t.Type == TokenType::KEYWORD;
-        if (fn && !dialect::EqualFold(t.Content, "fn")) return kSyntaxError;
-        if (prev && !prevOp) ops_.push_back(Op{.kind = OpKind::Add, .priority = 300, .token = &kImpliedPlus});
-        TokenPtr v;
-        bool made = true;
-        Error err;
-        if (t.Type == kLabelTokenType) {
-          const int64_t line = ent_.GetLabel(t.Content.substr(1));
-          made = line != 0;
-          if (made) v = NewToken(TokenType::NUMBER, std::to_string(line));
-        } else {
-          switch (t.Type) {
-            case TokenType::VARIABLE: err = ReadVariable(d_, ent_, tokens, i, v); break;
-            case TokenType::FUNCTION: err = CallBuiltIn(d_, ent_, tokens, i, v); break;
-            case TokenType::PLUSFUNCTION: err = CallExtension(d_, ent_, tokens, i, v); break;
-            case TokenType::KEYWORD: err = CallUser(d_, ent_, tokens, i, v); break;
-            default: v = tokens[i]; break;
-          }
-        }
-        if (err) return err;
-        if (made) {
-          if (Error e = push(std::move(v))) return e;
-        } else if (negate_) {
-          return kSyntaxError;
-        }
-        mark = false;
-      } else {
-        switch (t.Type) {
-          case TokenType::LOGIC:
-          case TokenType::ASSIGNMENT:
-          case TokenType::COMPARITOR:
-            ops_.push_back(MakeOp(t));
-            mark = true;
-            break;
-          case TokenType::OPERATOR: {
-            const bool minus = t.Content == "-";
-            const bool plus = t.Content == "+";
-            const bool afterCompare =
-                prev && (prev->Type == TokenType::ASSIGNMENT || prev->Type == TokenType::COMPARITOR);
-            const bool afterPlus = prev && prev->Type == TokenType::OPERATOR && prev->Content == "+";
-            if ((afterCompare || afterPlus) && (minus || plus)) {
-              if (minus) {
-                values_.push_back(NewToken(TokenType::NUMBER, "0"));
-                ops_.push_back(MakeOp(t));
-              }
-            } else if (prev && prevOp && (minus || plus)) {
-              // A sign right after another operator belongs to the operand that follows.
-              if (minus) negate_ = !negate_;
-            } else {
-              ops_.push_back(MakeOp(t));
-            }
-            mark = true;
-            break;
-          }
-          case TokenType::OBRACKET:
-            if (t.Content == "(") {
-              const size_t end = GroupEnd(tokens, i + 1, Group::Round);
-              if (end >= tokens.size()) return kSyntaxError;
-              auto [v, err] = Evaluate(d_, ent_, tokens.subspan(i + 1, end - i - 1));
-              if (err) return err;
-              if (Error e = push(std::move(v))) return e;
-              i = end;
-              mark = false;
-            }
-            break;
-          case TokenType::CBRACKET:
-            if (t.Content == ")") return kSyntaxError;
-            break;
-          case TokenType::UNKNOWN:
-            if (!t.Content.empty()) return kSyntaxError;
-            break;
-          default:
-            break;
-        }
-      }
-      prev = tokens[i].get();
-      prevOp = mark;
-    }
-    if (negate_) return kSyntaxError;
-    return {};
-  }
-
-  Error reduce() {
-    while (!ops_.empty()) {
-      size_t best = 0;
-      for (size_t k = 1; k < ops_.size(); ++k)
-        if (ops_[k].priority > ops_[best].priority) best = k;
-      const Op op = ops_[best];
-      ops_.erase(ops_.begin() + static_cast<std::ptrdiff_t>(best));
-      const size_t i = best;
-      if (op.kind == OpKind::OtherLogic) continue;
-      if (op.kind == OpKind::Not) {
-        if (i >= values_.size() || !values_[i]) return kSyntaxError;
-        values_[i] = Truth(LogicValue(*values_[i]) == 0);
-        continue;
-      }
-      if (i + 1 >= values_.size() || !values_[i] || !values_[i + 1]) return kSyntaxError;
-      const Token& a = *values_[i];
-      const Token& b = *values_[i + 1];
-      Result<TokenPtr> r = kSyntaxLower;
-      switch (op.kind) {
-        case OpKind::And: r = Truth(LogicValue(a) != 0 && LogicValue(b) != 0); break;
-        case OpKind::Or: r = Truth(LogicValue(a) != 0 || LogicValue(b) != 0); break;
-        case OpKind::Xor: r = NewToken(TokenType::NUMBER, std::to_string(LogicValue(a) ^ LogicValue(b))); break;
-        case OpKind::Compare: r = Compare(op.token->Content, a, b); break;
-        default:
-          if (ent_.IsDebug()) ent_.Log("OP", a.Content + " " + op.token->Content + " " + b.Content);
-          r = Arithmetic(op.kind, a, b);
-          break;
-      }
-      if (!r) return r.Err();
-      values_[i] = *r;
-      values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-    }
-    return {};
-  }
-
-  std::pair<TokenPtr, Error> run(Tokens tokens) {
-    if (Error err = collect(tokens)) return {nullptr, err};
-    if (Error err = reduce()) return {nullptr, err};
-    if (values_.size() > 1) return {nullptr, kSyntaxLower};
-    if (values_.empty() || !values_[0]) return {NewToken(TokenType::NUMBER, "0"), {}};
-    return {NewToken(values_[0]->Type, values_[0]->Content), {}};
-  }
-
-  dialect::Dialect& d_;
-  interfaces::Interpretable& ent_;
-  std::vector<TokenPtr> values_;
-  std::vector<Op> ops_;
-  bool negate_ = false;
-};
-
-}  // namespace
 
 size_t GroupEnd(Tokens tokens, size_t start, Group g) {
   const char open = g == Group::Round ? '(' : '{';
@@ -505,13 +444,22 @@ std::vector<Tokens> SplitArguments(Tokens tokens) {
   return parts;
 }
 
-std::pair<TokenPtr, Error> Evaluate(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens) {
-  if (depth >= kMaxExpressionDepth) return {NewToken(TokenType::UNKNOWN, ""), kTooComplex};
-  if (tokens.empty()) return {NewToken(TokenType::UNKNOWN, ""), {}};
+Error Evaluate(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, Value& out) {
+  if (depth >= kMaxExpressionDepth) return kTooComplexError;
+  if (tokens.empty()) {
+    out = Value{};
+    return {};
+  }
   for (const auto& t : tokens)
-    if (!t) return {NewToken(TokenType::UNKNOWN, ""), kSyntaxError};
+    if (!t) return kSyntaxError;
   DepthGuard guard;
-  return Evaluation(d, ent).Run(tokens);
+  return Evaluation(d, ent).Run(tokens, out);
+}
+
+std::pair<TokenPtr, Error> Evaluate(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens) {
+  Value v;
+  if (Error err = Evaluate(d, ent, tokens, v)) return {NewToken(TokenType::UNKNOWN, ""), err};
+  return {v.ToToken(), {}};
 }
 
 }  // namespace detail

@@ -38,15 +38,17 @@ Error Arguments(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens inne
   return {};
 }
 
-// The function's value, taken off its stack; none when it left nothing.
-TokenPtr Yield(interfaces::Functioner& fn) {
-  auto stack = fn.GetStack();
-  return stack && stack->Size() > 0 ? stack->Pop() : nullptr;
-}
-
 }  // namespace
 
-Error CallBuiltIn(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i, TokenPtr& value) {
+dialect::Value Yield(interfaces::Functioner& fn) {
+  auto stack = fn.GetStack();
+  if (!stack || stack->Size() == 0) return dialect::Value::Missing();
+  const TokenPtr t = stack->Pop();
+  return t ? dialect::Value::Of(*t) : dialect::Value::Missing();
+}
+
+Error CallBuiltIn(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i,
+                  dialect::Value& value) {
   const std::string& text = tokens[i]->Content;
   auto fn = d.Functions.Get(dialect::Lower(text));
   if (!fn) return Error("unknown function: " + text);
@@ -64,7 +66,7 @@ Error CallBuiltIn(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens to
   return {};
 }
 
-Error CallUser(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i, TokenPtr& value) {
+Error CallUser(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i, dialect::Value& value) {
   if (i + 1 >= tokens.size()) return kSyntaxError;
   const std::string name = dialect::Lower(tokens[i + 1]->Content);
   i++;
@@ -95,12 +97,12 @@ Error CallUser(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens token
   }
   auto [v, err] = maf.Evaluate(ent, args);
   if (err) return err;
-  value = v ? NewToken(v->Type, v->Content) : nullptr;
+  value = v ? dialect::Value::Of(*v) : dialect::Value::Missing();
   return {};
 }
 
 Error CallExtension(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, size_t& i,
-                    TokenPtr& value) {
+                    dialect::Value& value) {
   auto found = d.PlusFunctions.GetFunctionByNameContext(d.CurrentNameSpace, dialect::Lower(tokens[i]->Content));
   if (!found.Ok || !found.Function) return found.Err ? found.Err : kUndefinedFunction;
   d.CurrentNameSpace = found.NameSpace;

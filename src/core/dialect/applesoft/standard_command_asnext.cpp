@@ -2,26 +2,181 @@
 #include "core/dialect/applesoft/standard_command_asnext.h"
 
 #include <cmath>
-#include <optional>
+#include <vector>
 
+#include "core/dialect/applesoft/direct.h"
+#include "core/dialect/dialect.h"
+#include "core/dialect/applesoft/expression_walk.h"
 #include "core/dialect/applesoft/standard_command_asfor.h"
+#include "core/dialect/applesoft/variable_access.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
 #include "core/types/entity_state.h"
+#include "core/types/float5b.h"
 #include "core/types/loop_stack.h"
+#include "core/types/msbin_record.h"
+#include "core/types/slot_bytes.h"
+#include "core/types/var_manager_msbin.h"
 #include "utils/number.h"
 
 namespace kestrodyn::applesoft {
 
 using types::NewToken;
 using types::TokenList;
+using types::TokenPtr;
 using types::TokenType;
 
 namespace {
 
 constexpr int64_t kNextCost = 909090;
+const Error kWithoutFor("next without for");
+const Error kSyntax("SYNTAX ERROR");
 
 std::string NumberText(double v) { return v == 0 ? "0" : utils::FloatToStr(v); }
+
+// The variables a NEXT names: none for the innermost loop; false when an entry is not one variable.
+bool Names(const TokenList& tokens, std::vector<TokenPtr>& names) {
+  std::vector<TokenPtr> entry;
+  auto finish = [&] {
+    if (entry.size() != 1 || !entry[0] || entry[0]->Type != TokenType::VARIABLE) return false;
+    names.push_back(entry[0]);
+    entry.clear();
+    return true;
+  };
+  for (const auto& t : tokens.Content) {
+    if (t && t->Type == TokenType::SEPARATOR && t->Content == ",") {
+      if (!finish()) return false;
+    } else {
+      entry.push_back(t);
+    }
+  }
+  return finish();
+}
+
+struct Found {
+  int index = -1;  // in the loop stack
+  size_t k = 0;    // in the NEXT's list
+  double step = 0, start = 0, finish = 0;
+  types::CodeRef entry;
+};
+
+// The loop of the first name in the list that has one, searched from the innermost.
+template <class NameAt>
+Found FindLoop(const types::LoopStack& loops, size_t count, NameAt name) {
+  Found f;
+  for (size_t k = 0; k < count; ++k) {
+    for (int i = loops.Size() - 1; i >= 0; --i) {
+      const types::LoopState* loop = loops.At(i);
+      if (loop && loop->VarName == name(k)) {
+        f = Found{.index = i, .k = k, .step = loop->Step, .start = loop->Start, .finish = loop->Finish,
+                  .entry = loop->Entry};
+        return f;
+      }
+    }
+  }
+  return f;
+}
+
+// The direction is the sign of the step; only a step of 0 looks at the start and the limit.
+int Direction(const Found& f) {
+  return f.step > 0 ? 1 : f.step < 0 ? -1 : f.finish > f.start ? 1 : f.start > f.finish ? -1 : 0;
+}
+
+// The step as the statements "name = name + step" and "name <= limit" (or - and >=) do it through the dialect.
+Result<bool> StepByTokens(interfaces::Interpretable& caller, const std::string& name, int direction, const Found& f,
+                          std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
+  auto dialect = caller.GetDialect();
+  TokenList assign;
+  assign.Open = true;
+  assign.Push(NewToken(TokenType::VARIABLE, name));
+  assign.Push(NewToken(TokenType::ASSIGNMENT, "="));
+  assign.Push(NewToken(TokenType::VARIABLE, name));
+  assign.Push(NewToken(TokenType::OPERATOR, direction > 0 ? "+" : "-"));
+  assign.Push(NewToken(TokenType::NUMBER, NumberText(std::fabs(f.step))));
+  if (Error err = dialect->ExecuteDirectCommand(assign, caller, std::move(scope), std::make_shared<types::CodeRef>(LPC)))
+    return err;
+  TokenList test;
+  test.Open = true;
+  test.Push(NewToken(TokenType::VARIABLE, name));
+  test.Push(NewToken(TokenType::ASSIGNMENT, direction > 0 ? "<=" : ">="));
+  test.Push(NewToken(TokenType::NUMBER, NumberText(f.finish)));
+  auto [result, err] = dialect->ParseTokensForResult(caller, test);
+  if (err) return err;
+  return result && result->AsInteger() != 0;
+}
+
+// The same step in the variable's record, where it is a five-byte number of the store: read as the evaluator
+// reads it, the step added and rounded as the assignment would, stored, and read back for the test; none when the
+// variable is not there. The assignment's failures are the ones it would report.
+std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const types::Token& name, int direction,
+                                        const Found& f) {
+  types::VarManagerMSBIN* store = FastStore(caller);
+  const int64_t addr = store ? store->FindScalar(name) : -1;
+  if (addr < 0) return std::nullopt;
+  auto& mm = store->mm;
+  const int slot = store->index;
+  const auto record = types::PeekBytes<7>(mm, slot, addr);
+  if (types::KindOfKey(record[0], record[1]) != types::VariableType::Float) return std::nullopt;
+  auto value = [](const uint8_t* b) {
+    return dialect::Value::Nine(utils::RoundNineDigits(types::Float5b{b[0], b[1], b[2], b[3], b[4]}.GetValue()));
+  };
+  const int at = static_cast<int>(addr + 2);
+  dialect::Value now = value(record.data() + 2);
+  if (Error err = detail::PushRules(now, false)) return Result<bool>(err);
+  // What "name + step" (or -) gives: the step's text reads back as the step itself.
+  const double by = std::fabs(f.step);
+  double sum = direction > 0 ? now.Number + by : now.Number - by;
+  if (Error err = detail::RoundResult(sum)) return Result<bool>(err);
+  types::Float5b next;
+  if (Error err = next.SetValue(sum)) {
+    return Result<bool>(Error(err.Text() + "(" + dialect::Value::Nine(sum).Content() + ")"));
+  }
+  next.WriteMemory(mm, slot, at);
+  if (types::ReadsBackWrites(mm, slot, at, 5)) {
+    now = dialect::Value::Nine(utils::RoundNineDigits(next.GetValue()));
+  } else {
+    now = value(types::PeekBytes<5>(mm, slot, at).data());
+  }
+  if (Error err = detail::PushRules(now, false)) return Result<bool>(err);
+  return Result<bool>(direction > 0 ? now.Number <= f.finish : now.Number >= f.finish);
+}
+
+// The prepared step: in place, unless the debug log or the trace is to show its statements. Run in place, the
+// step is no statement of its own, so it sets no random bytes of its own either.
+Result<bool> Step(const dialect::Dialect* d, interfaces::Interpretable& caller, const types::Token& name,
+                  int direction, const Found& f, std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
+  if (d && !d->Trace && !caller.IsDebug()) {
+    if (std::optional<Result<bool>> r = StepInPlace(caller, name, direction, f)) return *r;
+  }
+  return StepByTokens(caller, name.Content, direction, f, std::move(scope), LPC);
+}
+
+// After the step: back to the loop's entry, or on past this NEXT (or to it again for the next name of its list).
+std::pair<int64_t, Error> Continue(interfaces::Interpretable& caller, types::LoopStack& loops, const Found& f,
+                                   bool again, size_t names, types::CodeRef LPC) {
+  auto counter = caller.GetState() == types::EntityState::RUNNING_INTERACTIVE ? caller.GetLPC() : caller.GetPC();
+  if (again) {
+    *counter = types::CodeRef{.Line = f.entry.Line, .Statement = f.entry.Statement, .Token = f.entry.Token, .SubIndex = -1};
+    return {2, {}};
+  }
+  const types::CodeRef target = f.k + 1 == names ? caller.GetNextStatement(LPC) : LPC;
+  if (f.index > caller.GetLoopBase())
+    while (loops.Size() > f.index) (void)loops.Remove(loops.Size() - 1);
+  *counter = types::CodeRef{.Line = target.Line,
+                            .Statement = target.Statement,
+                            .Token = target.Token,
+                            .SubIndex = -static_cast<int64_t>(f.k + 1)};
+  MirrorLoopStack(caller);
+  return {0, {}};
+}
+
+struct PreparedNext final : PreparedArgs {
+  dialect::Dialect* dialect = nullptr;
+  bool malformed = false;
+  std::vector<TokenPtr> names;  // none: the innermost loop
+  // For a NEXT without names: a token of the innermost loop's variable, whose word keeps its record's address.
+  mutable TokenPtr innermost;
+};
 
 }  // namespace
 
@@ -29,79 +184,68 @@ std::pair<int64_t, Error> StandardCommandASNEXT::Execute(const std::shared_ptr<i
                                                          interfaces::Interpretable& caller, const TokenList& tokens,
                                                          std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
   Cost = kNextCost;
-  const Error withoutFor("next without for");
   auto loops = caller.GetLoopStack();
-  if (loops->Size() == 0 || caller.GetLoopVariable().empty()) return {0, withoutFor};
+  if (loops->Size() == 0 || caller.GetLoopVariable().empty()) return {0, kWithoutFor};
 
-  // The variables named, in order; every entry must be one variable.
-  std::vector<std::string> names;
+  std::vector<TokenPtr> names;
   if (tokens.Size() == 0) {
-    names.push_back(loops->Get(loops->Size() - 1)->VarName);
-  } else {
-    for (const auto& entry : caller.SplitOnToken(tokens, *NewToken(TokenType::SEPARATOR, ","))) {
-      if (entry.Size() != 1 || !entry.Content[0] || entry.Content[0]->Type != TokenType::VARIABLE)
-        return {0, Error("SYNTAX ERROR")};
-      names.push_back(entry.Content[0]->Content);
-    }
+    names.push_back(NewToken(TokenType::VARIABLE, loops->At(loops->Size() - 1)->VarName));
+  } else if (!Names(tokens, names)) {
+    return {0, kSyntax};
   }
+  const Found f = FindLoop(*loops, names.size(), [&](size_t k) -> const std::string& { return names[k]->Content; });
+  if (f.index < 0) return {0, kWithoutFor};
 
-  size_t k = 0;
-  int index = -1;
-  std::optional<types::LoopState> loop;
-  for (; k < names.size() && index < 0; ++k) {
-    for (int i = loops->Size() - 1; i >= 0; --i) {
-      loop = loops->Get(i);
-      if (loop && loop->VarName == names[k]) {
-        index = i;
-        break;
-      }
-    }
-  }
-  if (index < 0) return {0, withoutFor};
-  --k;
-
-  auto dialect = caller.GetDialect();
-  const std::string& name = names[k];
-  const double s = loop->Step, a = loop->Start, f = loop->Finish;
-  // The direction is the sign of the step; only a step of 0 looks at the start and the limit.
-  const int direction = s > 0 ? 1 : s < 0 ? -1 : f > a ? 1 : a > f ? -1 : 0;
+  const int direction = Direction(f);
   bool again = false;
   if (direction != 0) {
-    TokenList assign;
-    assign.Open = true;
-    assign.Push(NewToken(TokenType::VARIABLE, name));
-    assign.Push(NewToken(TokenType::ASSIGNMENT, "="));
-    assign.Push(NewToken(TokenType::VARIABLE, name));
-    assign.Push(NewToken(TokenType::OPERATOR, direction > 0 ? "+" : "-"));
-    assign.Push(NewToken(TokenType::NUMBER, NumberText(std::fabs(s))));
-    if (Error err = dialect->ExecuteDirectCommand(assign, caller, scope, std::make_shared<types::CodeRef>(LPC)))
-      return {0, err};
-    TokenList test;
-    test.Open = true;
-    test.Push(NewToken(TokenType::VARIABLE, name));
-    test.Push(NewToken(TokenType::ASSIGNMENT, direction > 0 ? "<=" : ">="));
-    test.Push(NewToken(TokenType::NUMBER, NumberText(f)));
-    auto [result, err] = dialect->ParseTokensForResult(caller, test);
-    if (err) return {0, err};
-    again = result && result->AsInteger() != 0;
+    const Result<bool> r = StepByTokens(caller, names[f.k]->Content, direction, f, std::move(scope), LPC);
+    if (!r) return {0, r.Err()};
+    again = *r;
   }
+  return Continue(caller, *loops, f, again, names.size(), LPC);
+}
 
-  auto counter = caller.GetState() == types::EntityState::RUNNING_INTERACTIVE ? caller.GetLPC() : caller.GetPC();
-  if (again) {
-    *counter = types::CodeRef{
-        .Line = loop->Entry.Line, .Statement = loop->Entry.Statement, .Token = loop->Entry.Token, .SubIndex = -1};
-    return {2, {}};
+std::unique_ptr<PreparedArgs> StandardCommandASNEXT::Prepare(dialect::Dialect& d, const TokenList& tokens) {
+  auto f = std::make_unique<PreparedNext>();
+  f->dialect = &d;
+  if (tokens.Size() > 0) f->malformed = !Names(tokens, f->names);
+  return f;
+}
+
+std::pair<int64_t, Error> StandardCommandASNEXT::ExecutePrepared(interfaces::Interpretable& caller,
+                                                                 const PreparedArgs& form, const TokenList& tokens,
+                                                                 std::shared_ptr<types::Algorithm> scope,
+                                                                 types::CodeRef LPC) {
+  const auto& p = static_cast<const PreparedNext&>(form);
+  // The step is the dialect's own assignment: another language's runs from the tokens.
+  if (caller.GetDialect().get() != p.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
+  Cost = kNextCost;
+  auto loops = caller.GetLoopStack();
+  if (loops->Size() == 0 || caller.GetLoopVariable().empty()) return {0, kWithoutFor};
+  if (p.malformed) return {0, kSyntax};
+  const types::Token* name = nullptr;
+  size_t count = p.names.size();
+  if (count == 0) {
+    const std::string& innermost = loops->At(loops->Size() - 1)->VarName;
+    if (!p.innermost || p.innermost->Content != innermost) p.innermost = NewToken(TokenType::VARIABLE, innermost);
+    name = p.innermost.get();
+    count = 1;
   }
-  // A finished loop that is not the list's last runs this NEXT again for the next variable.
-  const types::CodeRef target = k + 1 == names.size() ? caller.GetNextStatement(LPC) : LPC;
-  if (index > caller.GetLoopBase())
-    while (loops->Size() > index) (void)loops->Remove(loops->Size() - 1);
-  *counter = types::CodeRef{.Line = target.Line,
-                            .Statement = target.Statement,
-                            .Token = target.Token,
-                            .SubIndex = -static_cast<int64_t>(k + 1)};
-  MirrorLoopStack(caller);
-  return {0, {}};
+  const Found f = FindLoop(*loops, count, [&](size_t k) -> const std::string& {
+    return p.names.empty() ? name->Content : p.names[k]->Content;
+  });
+  if (f.index < 0) return {0, kWithoutFor};
+  if (!p.names.empty()) name = p.names[f.k].get();
+
+  const int direction = Direction(f);
+  bool again = false;
+  if (direction != 0) {
+    const Result<bool> r = Step(p.dialect, caller, *name, direction, f, std::move(scope), LPC);
+    if (!r) return {0, r.Err()};
+    again = *r;
+  }
+  return Continue(caller, *loops, f, again, count, LPC);
 }
 
 }  // namespace kestrodyn::applesoft

@@ -1,15 +1,23 @@
 // LET and the implied assignment.
 #include "core/dialect/applesoft/standard_command_impliedassign.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "core/dialect/applesoft/expression.h"
+#include "core/dialect/applesoft/prepared_expression.h"
+#include "core/dialect/applesoft/variable_access.h"
+#include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/event.h"
 #include "core/interfaces/interpretable.h"
+#include "core/types/msbin_array_record.h"
 #include "core/types/var_manager.h"
+#include "core/types/var_manager_msbin.h"
 #include "core/types/variable.h"
 #include "fmt/kfmt.h"
 #include "utils/number.h"
@@ -29,7 +37,7 @@ const Error kSyntaxUpper("SYNTAX ERROR");
 const Error kMismatch(kTypeMismatch);
 
 // The kind a new variable takes from the last character of its name; none for "&", which has no kind.
-Result<VariableType> KindOfName(const std::string& name) {
+Result<VariableType> NewKindOfName(const std::string& name) {
   switch (name.back()) {
     case '$': return VariableType::String;
     case '%': return VariableType::Integer;
@@ -86,6 +94,140 @@ Error ValidateType(VariableType kind, Token& value) {
   }
 }
 
+namespace {
+
+// The value stored into the variable of the name (lower case), made first where it is new.
+Error Assign(interfaces::Interpretable& caller, interfaces::Dialecter& dialect, const std::string& target,
+             bool indexed, const std::vector<int64_t>& indices, Token& value) {
+  auto local = caller.GetLocal();
+  if (!local) return kSyntax;
+  const std::string name = dialect::Lower(target);
+  auto failed = [&value](const Error& e) { return Error(e.Text() + "(" + value.Content + ")"); };
+
+  if (indexed ? local->ExistsIndexed(name) : local->Exists(name)) {
+    auto var = local->Get(name);
+    if (!var) return kSyntax;
+    if (Error e = ValidateType(var->Kind, value)) return failed(e);
+    std::string was;
+    if (caller.IsDebug()) {
+      auto old = indexed ? var->GetContentByIndex(dialect.GetArrayDimDefault(), dialect.GetArrayDimMax(), indices)
+                         : var->GetContentScalar();
+      if (old) was = *old;
+    }
+    const Error e = indexed ? var->SetContentByIndex(dialect.GetArrayDimDefault(), dialect.GetArrayDimMax(),
+                                                     indices, value.Content)
+                            : var->SetContentScalar(value.Content);
+    if (e) return failed(e);
+    if (caller.IsDebug()) {
+      caller.Log("VAR", indexed ? kfmt::Sprintf("Existing var %s(%s): <- %s (was %s)", name, IndexText(indices),
+                                                value.Content, was)
+                                : kfmt::Sprintf("Existing var %s: <- %s (was %s)", name, value.Content, was));
+    }
+  } else {
+    auto kind = NewKindOfName(name);
+    if (!kind) return kind.Err();
+    if (Error e = ValidateType(*kind, value)) return failed(e);
+    types::VariablePtr var;
+    if (!indexed) {
+      if (value.Content.size() > kMaxStringLength) return Error("STRING TOO LONG");
+      auto [v, e] = types::NewVariableP(*local, name, *kind, value.Content, false);
+      if (e) return e;
+      var = v;
+    } else {
+      const std::vector<int64_t> bounds(indices.size(), dialect.GetArrayDimDefault());
+      auto [v, e] = types::NewVariablePA(*local, name, *kind, *kind == VariableType::String ? "" : "0", false, bounds);
+      if (e) return e;
+      var = v;
+    }
+    if (var) {
+      var->Owner = caller.GetName();
+      if (indexed) {
+        if (Error e = var->SetContentByIndex(dialect.GetArrayDimDefault(), dialect.GetArrayDimMax(), indices,
+                                             value.Content))
+          return failed(e);
+      }
+    }
+  }
+
+  const std::string upper = dialect::Upper(target);
+  if (upper == "SPEED" || upper == "HCOLOR") {
+    Token v = value;
+    interfaces::Event e;
+    e.Name = "VARCHANGE";
+    e.Target = upper;
+    e.IntParam = v.AsInteger();
+    caller.HandleEvent(e);
+  }
+  return {};
+}
+
+// The whole number an integer variable keeps of a value: the floor of its single-precision value, cut to 32
+// bits and then to 16, as the text of the floor reads; none beyond 64 bits.
+std::optional<int16_t> IntegerOf(double v) {
+  const double whole = std::floor(static_cast<double>(static_cast<float>(v)));
+  if (!(std::fabs(whole) < 9.2e18)) return std::nullopt;
+  const int64_t clamped = std::clamp<int64_t>(static_cast<int64_t>(whole), INT32_MIN, INT32_MAX);
+  return static_cast<int16_t>(clamped);
+}
+
+// The value written at the value bytes at, as storing its text there would write it. False where that would
+// fail before anything is written: the store's own operations then report it. A text is placed in the string
+// space first, as its text would be; a failure there is err.
+bool StoreAt(types::VarManagerMSBIN& store, int64_t at, VariableType kind, const dialect::Value& v, Error& err) {
+  const bool number = v.Type == TokenType::NUMBER || v.Type == TokenType::INTEGER;
+  switch (kind) {
+    case VariableType::Float: {
+      types::Float5b f;
+      if (!number || f.SetValue(v.Number)) return false;
+      f.WriteMemory(store.mm, store.index, static_cast<int>(at));
+      return true;
+    }
+    case VariableType::Integer: {
+      const std::optional<int16_t> n = number ? IntegerOf(v.Number) : std::nullopt;
+      if (!n) return false;
+      types::NewInteger2b(*n).WriteMemory(store.mm, store.index, static_cast<int>(at));
+      return true;
+    }
+    case VariableType::String: {
+      if (v.Type != TokenType::STRING) return false;
+      const Result<types::StringPtr3b> s = store.allocStringMemory(v.Text);
+      if (!s) {
+        err = s.Err();
+        return true;
+      }
+      s->WriteMemory(store.mm, store.index, static_cast<int>(at));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+struct PreparedAssign final : PreparedArgs {
+  dialect::Dialect* dialect = nullptr;
+  const Token* target = nullptr;
+  VariableType kind = VariableType::Float;
+  bool special = false;  // SPEED and HCOLOR tell the interpreter
+  std::unique_ptr<PreparedIndices> indices;
+  std::unique_ptr<PreparedExpression> value;
+};
+
+// Where the prepared value goes when the store has the target: the value bytes of its record or element.
+int64_t TargetAddress(types::VarManagerMSBIN& store, const PreparedAssign& f, const Subscripts& indices) {
+  if (!f.indices) {
+    const int64_t addr = store.FindScalar(*f.target);
+    return addr >= 0 && StoredKind(store, addr) == f.kind ? addr + 2 : -1;
+  }
+  const int64_t addr = store.FindArray(*f.target);
+  if (addr < 0 || StoredKind(store, addr) != f.kind) return -1;
+  VariableType stored;
+  const Result<int64_t> at = types::MSBINArrayRecord::ElementAddress(
+      store.mm, store.index, static_cast<int>(addr), std::span(indices.data(), indices.size()), stored);
+  return at ? *at : -1;
+}
+
+}  // namespace
+
 std::pair<int64_t, Error> StandardCommandIMPLIEDASSIGN::Execute(const std::shared_ptr<interfaces::Producable>&,
                                                                 interfaces::Interpretable& caller,
                                                                 const TokenList& tokens,
@@ -116,67 +258,62 @@ std::pair<int64_t, Error> StandardCommandIMPLIEDASSIGN::Execute(const std::share
     if (ierr) return {0, ierr};
     indices = std::move(ix);
   }
+  return {0, Assign(caller, *dialect, target, indexed, indices, value)};
+}
 
-  auto local = caller.GetLocal();
-  if (!local) return {0, kSyntax};
-  const std::string name = dialect::Lower(target);
-  auto failed = [&value](const Error& e) { return Error(e.Text() + "(" + value.Content + ")"); };
-
-  if (indexed ? local->ExistsIndexed(name) : local->Exists(name)) {
-    auto var = local->Get(name);
-    if (!var) return {0, kSyntax};
-    if (Error e = ValidateType(var->Kind, value)) return {0, failed(e)};
-    std::string was;
-    if (caller.IsDebug()) {
-      auto old = indexed ? var->GetContentByIndex(dialect->GetArrayDimDefault(), dialect->GetArrayDimMax(), indices)
-                         : var->GetContentScalar();
-      if (old) was = *old;
-    }
-    const Error e = indexed ? var->SetContentByIndex(dialect->GetArrayDimDefault(), dialect->GetArrayDimMax(),
-                                                     indices, value.Content)
-                            : var->SetContentScalar(value.Content);
-    if (e) return {0, failed(e)};
-    if (caller.IsDebug()) {
-      caller.Log("VAR", indexed ? kfmt::Sprintf("Existing var %s(%s): <- %s (was %s)", name, IndexText(indices),
-                                                value.Content, was)
-                                : kfmt::Sprintf("Existing var %s: <- %s (was %s)", name, value.Content, was));
-    }
-  } else {
-    auto kind = KindOfName(name);
-    if (!kind) return {0, kind.Err()};
-    if (Error e = ValidateType(*kind, value)) return {0, failed(e)};
-    types::VariablePtr var;
-    if (!indexed) {
-      if (value.Content.size() > kMaxStringLength) return {0, Error("STRING TOO LONG")};
-      auto [v, e] = types::NewVariableP(*local, name, *kind, value.Content, false);
-      if (e) return {0, e};
-      var = v;
-    } else {
-      const std::vector<int64_t> bounds(indices.size(), dialect->GetArrayDimDefault());
-      auto [v, e] = types::NewVariablePA(*local, name, *kind, *kind == VariableType::String ? "" : "0", false, bounds);
-      if (e) return {0, e};
-      var = v;
-    }
-    if (var) {
-      var->Owner = caller.GetName();
-      if (indexed) {
-        if (Error e = var->SetContentByIndex(dialect->GetArrayDimDefault(), dialect->GetArrayDimMax(), indices,
-                                             value.Content))
-          return {0, failed(e)};
-      }
-    }
+std::unique_ptr<PreparedArgs> StandardCommandIMPLIEDASSIGN::Prepare(dialect::Dialect& d, const TokenList& tokens) {
+  if (tokens.Size() < 3 || !tokens.Content[0] || tokens.Content[0]->Type != TokenType::VARIABLE) return nullptr;
+  const TokenList after = tokens.SubList(1, tokens.Size());
+  const int sign = FindAssignmentSymbol(after);
+  if (sign < 0) return nullptr;
+  const std::span<const types::TokenPtr> all(tokens.Content);
+  auto f = std::make_unique<PreparedAssign>();
+  f->dialect = &d;
+  f->target = tokens.Content[0].get();
+  const std::string& name = f->target->Content;
+  if (name.ends_with('&')) return nullptr;
+  f->kind = applesoft::KindOfName(name);
+  const std::string upper = dialect::Upper(name);
+  f->special = upper == "SPEED" || upper == "HCOLOR";
+  if (sign > 0) {
+    // The subscripts as the interpreter takes them: a bracketed list.
+    const auto& open = tokens.Content[1];
+    const auto& close = tokens.Content[static_cast<size_t>(sign)];
+    if (sign < 3 || !open || open->Type != TokenType::OBRACKET || open->Content != "(" || !close ||
+        close->Type != TokenType::CBRACKET || close->Content != ")")
+      return nullptr;
+    f->indices = std::make_unique<PreparedIndices>(d, all.subspan(2, static_cast<size_t>(sign) - 2));
   }
+  f->value = PreparedExpression::Make(d, all.subspan(static_cast<size_t>(sign) + 2));
+  return f;
+}
 
-  const std::string upper = dialect::Upper(target);
-  if (upper == "SPEED" || upper == "HCOLOR") {
-    Token v = value;
-    interfaces::Event e;
-    e.Name = "VARCHANGE";
-    e.Target = upper;
-    e.IntParam = v.AsInteger();
-    caller.HandleEvent(e);
+std::pair<int64_t, Error> StandardCommandIMPLIEDASSIGN::ExecutePrepared(interfaces::Interpretable& caller,
+                                                                        const PreparedArgs& form,
+                                                                        const TokenList& tokens,
+                                                                        std::shared_ptr<types::Algorithm> scope,
+                                                                        types::CodeRef LPC) {
+  const auto& f = static_cast<const PreparedAssign&>(form);
+  // Another language's evaluator reads the expression its own way.
+  if (caller.GetDialect().get() != f.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
+  Cost = 1;
+  PreparedRun run(*f.dialect, caller);
+  dialect::Value v;
+  if (Error err = f.value->Run(run, v)) return {0, err};
+  Subscripts indices;
+  if (f.indices) {
+    if (Error err = f.indices->Run(run, indices)) return {0, err};
   }
-  return {0, {}};
+  types::VarManagerMSBIN* store = f.special ? nullptr : run.Store();
+  if (const int64_t at = store ? TargetAddress(*store, f, indices) : -1; at >= 0) {
+    Error err;
+    if (StoreAt(*store, at, f.kind, v, err)) return {0, err ? Error(err.Text() + "(" + v.Text + ")") : Error()};
+  }
+  Token value;
+  value.Content = v.Content();
+  value.Type = v.Type;
+  const std::vector<int64_t> list(indices.data(), indices.data() + indices.size());
+  return {0, Assign(caller, *f.dialect, f.target->Content, f.indices != nullptr, list, value)};
 }
 
 }  // namespace kestrodyn::applesoft

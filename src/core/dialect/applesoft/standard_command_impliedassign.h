@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/dialect/applesoft/prepared_statement.h"
 #include "core/dialect/command.h"
 #include "core/types/token.h"
 #include "core/types/token_list.h"
@@ -14,12 +15,19 @@
 
 namespace kestrodyn::applesoft {
 
-class StandardCommandIMPLIEDASSIGN : public dialect::Command {
+class StandardCommandIMPLIEDASSIGN : public dialect::Command, public PreparableCommand {
  public:
   std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env, interfaces::Interpretable& caller,
                                     const types::TokenList& tokens, std::shared_ptr<types::Algorithm> scope,
                                     types::CodeRef LPC) override;
   std::string Syntax() override { return "IMPLIEDASSIGN <type> <name>[(size)]"; }
+
+  // The target, its subscripts and the expression found once; a value is stored straight at the address the
+  // store found for the target, where it would be stored without an error.
+  std::unique_ptr<PreparedArgs> Prepare(dialect::Dialect& d, const types::TokenList& tokens) override;
+  std::pair<int64_t, Error> ExecutePrepared(interfaces::Interpretable& caller, const PreparedArgs& form,
+                                            const types::TokenList& tokens, std::shared_ptr<types::Algorithm> scope,
+                                            types::CodeRef LPC) override;
 };
 
 // The first "=" outside brackets and calls, or -1.

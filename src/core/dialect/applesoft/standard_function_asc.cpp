@@ -1,6 +1,8 @@
 // ASC.
 #include "core/dialect/applesoft/standard_function_asc.h"
 
+#include "core/dialect/applesoft/function_values.h"
+
 #include <cstdint>
 
 #include "runestring/rune_string.h"
@@ -8,11 +10,14 @@
 
 namespace kestrodyn::applesoft {
 
-Error StandardFunctionASC::FunctionExecute(const types::TokenList& params) {
-  if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  const runestring::RuneString s = runestring::Cast(Stack->Pop()->Content);
-  const int64_t code = s.Runes.empty() ? 0 : static_cast<int64_t>(s.Runes.front());
-  Stack->Push(types::NewToken(types::TokenType::NUMBER, utils::IntToStr(code)));
+Error StandardFunctionASC::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
+  const std::string s = TextOf(args.back());
+  int64_t code = 0;
+  if (!s.empty()) {
+    const auto first = static_cast<unsigned char>(s[0]);
+    code = first < 0x80 ? first : static_cast<int64_t>(runestring::Cast(s).Runes.front());
+  }
+  out = dialect::Value::Integer(code);
   return {};
 }
 

@@ -12,9 +12,8 @@ namespace kestrodyn::applesoft {
 // Seeded from the process-wide source, which is seeded from the clock.
 StandardFunctionASRND::StandardFunctionASRND() : engine(static_cast<uint64_t>(utils::Random() * 0x1.0p53)) {}
 
-Error StandardFunctionASRND::FunctionExecute(const types::TokenList& params) {
-  if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  const double x = Stack->Pop()->AsExtended();
+Error StandardFunctionASRND::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
+  const double x = ExtendedOf(args.back());
   if (x != 0) {
     if (x < 0) {
       // Beyond 64 bits the seed saturates; every such argument is one sequence.
@@ -24,7 +23,7 @@ Error StandardFunctionASRND::FunctionExecute(const types::TokenList& params) {
     // The top 53 bits make every double in [0, 1) with a 2^-53 step.
     lastval = static_cast<double>(engine() >> 11) * 0x1.0p-53;
   }
-  return PushDecimal(*Stack, lastval);
+  return Decimal(lastval, out);
 }
 
 }  // namespace kestrodyn::applesoft

@@ -7,20 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "core/dialect/core_function.h"
+#include "core/dialect/applesoft/value_function.h"
 
 namespace kestrodyn::applesoft {
 
-class StandardFunctionASRND : public dialect::CoreFunction {
+class StandardFunctionASRND : public ValueFunction {
  public:
   StandardFunctionASRND();
 
-  Error FunctionExecute(const types::TokenList& params) override;
   std::vector<types::TokenType> FunctionParams() override { return {types::TokenType::NUMBER}; }
   std::string Syntax() { return "RND(<number>)"; }
 
   double Lastval() const { return lastval; }
   void Setlastval(double v) { lastval = v; }
+
+ protected:
+  Error Apply(std::span<const dialect::Value> args, dialect::Value& out) override;
 
  private:
   double lastval = 0;

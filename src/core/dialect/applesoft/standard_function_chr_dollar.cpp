@@ -8,13 +8,12 @@
 
 namespace kestrodyn::applesoft {
 
-Error StandardFunctionCHRDollar::FunctionExecute(const types::TokenList& params) {
-  if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  const int64_t n = Stack->Pop()->AsInteger();
+Error StandardFunctionCHRDollar::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
+  const int64_t n = IntegerOf(args.back());
   if (n < 0 || n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF)) return Error(kIllegalQuantity);
   runestring::RuneString s;
   s.Runes.push_back(static_cast<char32_t>(n));
-  Stack->Push(types::NewToken(types::TokenType::STRING, s.String()));
+  out = dialect::Value::String(s.String());
   return {};
 }
 

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "core/dialect/core_function.h"
+#include "core/dialect/applesoft/value_function.h"
 
 namespace kestrodyn::applesoft {
 
-class StandardFunctionCOS : public dialect::CoreFunction {
+class StandardFunctionCOS : public ValueFunction {
  public:
-  Error FunctionExecute(const types::TokenList& params) override;
   std::vector<types::TokenType> FunctionParams() override { return {types::TokenType::NUMBER}; }
   std::string Syntax() { return "COS(<number>)"; }
+
+ protected:
+  Error Apply(std::span<const dialect::Value> args, dialect::Value& out) override;
 };
 
 }  // namespace kestrodyn::applesoft

@@ -7,10 +7,8 @@
 
 namespace kestrodyn::applesoft {
 
-Error StandardFunctionEXP::FunctionExecute(const types::TokenList& params) {
-  if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  const double x = Stack->Pop()->AsExtended();
-  return PushDecimal(*Stack, std::exp(x));
+Error StandardFunctionEXP::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
+  return Decimal(std::exp(ExtendedOf(args.back())), out);
 }
 
 }  // namespace kestrodyn::applesoft

@@ -7,10 +7,8 @@
 
 namespace kestrodyn::applesoft {
 
-Error StandardFunctionINT::FunctionExecute(const types::TokenList& params) {
-  if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  const double x = Stack->Pop()->AsExtended();
-  return PushWhole(*Stack, std::floor(x));
+Error StandardFunctionINT::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
+  return Whole(std::floor(ExtendedOf(args.back())), out);
 }
 
 }  // namespace kestrodyn::applesoft

@@ -7,10 +7,10 @@
 
 namespace kestrodyn::applesoft {
 
-Error StandardFunctionLEFTDollar::FunctionExecute(const types::TokenList& params) {
-  if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  const int64_t n = Stack->Pop()->AsInteger();
-  PushSlice(*Stack, Stack->Pop()->Content, 1, n);
+Error StandardFunctionLEFTDollar::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
+  size_t k = args.size();
+  const int64_t n = IntegerOf(args[--k]);
+  out = Slice(TextOf(args[--k]), 1, n);
   return {};
 }
 

@@ -5,17 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "core/dialect/core_function.h"
+#include "core/dialect/applesoft/value_function.h"
 
 namespace kestrodyn::applesoft {
 
-class StandardFunctionLEFTDollar : public dialect::CoreFunction {
+class StandardFunctionLEFTDollar : public ValueFunction {
  public:
-  Error FunctionExecute(const types::TokenList& params) override;
   std::vector<types::TokenType> FunctionParams() override {
     return {types::TokenType::STRING, types::TokenType::NUMBER};
   }
   std::string Syntax() { return "LEFT$(<string>,<number>)"; }
+
+ protected:
+  Error Apply(std::span<const dialect::Value> args, dialect::Value& out) override;
 };
 
 }  // namespace kestrodyn::applesoft

@@ -1,15 +1,15 @@
 // LEN.
 #include "core/dialect/applesoft/standard_function_len.h"
 
+#include "core/dialect/applesoft/function_values.h"
+
 #include "runestring/rune_string.h"
 #include "utils/number.h"
 
 namespace kestrodyn::applesoft {
 
-Error StandardFunctionLEN::FunctionExecute(const types::TokenList& params) {
-  if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  const int length = runestring::Cast(Stack->Pop()->Content).Length();
-  Stack->Push(types::NewToken(types::TokenType::NUMBER, utils::IntToStr(length)));
+Error StandardFunctionLEN::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
+  out = dialect::Value::Integer(LengthOf(TextOf(args.back())));
   return {};
 }
 

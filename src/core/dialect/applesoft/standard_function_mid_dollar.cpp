@@ -10,15 +10,15 @@
 
 namespace kestrodyn::applesoft {
 
-Error StandardFunctionMIDDollar::FunctionExecute(const types::TokenList& params) {
-  if (Error err = CoreFunction::FunctionExecute(params)) return err;
+Error StandardFunctionMIDDollar::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
   // Far beyond any text's length, and small enough that p + c cannot overflow.
   constexpr int64_t kFar = int64_t{1} << 40;
-  int64_t c = Stack->Size() == 3 ? std::clamp(Stack->Pop()->AsInteger(), -kFar, kFar) : -1;
-  const int64_t p = std::clamp(Stack->Pop()->AsInteger(), -kFar, kFar);
-  const std::string s = Stack->Pop()->Content;
-  if (c == -1) c = runestring::Cast(s).Length() - p + 1;
-  PushSlice(*Stack, s, p, p + c - 1);
+  size_t n = args.size();
+  int64_t c = n == 3 ? std::clamp(IntegerOf(args[--n]), -kFar, kFar) : -1;
+  const int64_t p = std::clamp(IntegerOf(args[--n]), -kFar, kFar);
+  const std::string s = TextOf(args[--n]);
+  if (c == -1) c = LengthOf(s) - p + 1;
+  out = Slice(s, p, p + c - 1);
   return {};
 }
 

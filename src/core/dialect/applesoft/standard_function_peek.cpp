@@ -18,7 +18,7 @@ namespace {
 
 constexpr int64_t kSpace = 65536, kBothBanks = 131072;
 constexpr int64_t kCursorXCell = 1403;
-constexpr int64_t kTextFirst = 1024, kTextLast = 5119;
+constexpr int64_t kPeekTextFirst = 1024, kPeekTextLast = 5119;
 // Every read costs this much, as polling loops on the machine did.
 constexpr std::chrono::nanoseconds kReadPause{1'250'000};
 
@@ -32,7 +32,7 @@ uint64_t Read(interfaces::Interpretable& ent, int64_t a) {
     return ent.GetMemory(a);
   }
   if (a == kCursorXCell) return static_cast<uint64_t>(apple2helpers::GetCursorX(ent));
-  if (a >= kTextFirst && a <= kTextLast) return ent.GetMemory(a) & 0xFFFF;
+  if (a >= kPeekTextFirst && a <= kPeekTextLast) return ent.GetMemory(a) & 0xFFFF;
   const uint64_t word = ent.GetMemory(a % kBothBanks);
   kfmt::Printf("PEEK %d = %d\n", a, word);
   return word & 0xFF;

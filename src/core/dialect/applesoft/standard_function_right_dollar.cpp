@@ -9,16 +9,12 @@
 
 namespace kestrodyn::applesoft {
 
-Error StandardFunctionRIGHTDollar::FunctionExecute(const types::TokenList& params) {
-  if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  const int64_t n = Stack->Pop()->AsInteger();
-  const std::string s = Stack->Pop()->Content;
-  const int64_t length = runestring::Cast(s).Length();
-  if (n <= 0) {
-    PushSlice(*Stack, s, 1, 0);
-  } else {
-    PushSlice(*Stack, s, n >= length ? 1 : length - n + 1, length);
-  }
+Error StandardFunctionRIGHTDollar::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
+  size_t k = args.size();
+  const int64_t n = IntegerOf(args[--k]);
+  const std::string s = TextOf(args[--k]);
+  const int64_t length = LengthOf(s);
+  out = n <= 0 ? Slice(s, 1, 0) : Slice(s, n >= length ? 1 : length - n + 1, length);
   return {};
 }
 

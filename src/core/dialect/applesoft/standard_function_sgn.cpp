@@ -7,10 +7,9 @@
 
 namespace kestrodyn::applesoft {
 
-Error StandardFunctionSGN::FunctionExecute(const types::TokenList& params) {
-  if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  const double x = Stack->Pop()->AsExtended();
-  return PushWhole(*Stack, x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0);
+Error StandardFunctionSGN::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
+  const double x = ExtendedOf(args.back());
+  return Whole(x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0, out);
 }
 
 }  // namespace kestrodyn::applesoft

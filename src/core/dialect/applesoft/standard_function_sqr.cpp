@@ -7,11 +7,10 @@
 
 namespace kestrodyn::applesoft {
 
-Error StandardFunctionSQR::FunctionExecute(const types::TokenList& params) {
-  if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  const double x = Stack->Pop()->AsExtended();
+Error StandardFunctionSQR::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
+  const double x = ExtendedOf(args.back());
   if (x < 0) return Error(kIllegalQuantity);
-  return PushDecimal(*Stack, std::sqrt(x));
+  return Decimal(std::sqrt(x), out);
 }
 
 }  // namespace kestrodyn::applesoft

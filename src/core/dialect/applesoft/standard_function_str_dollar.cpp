@@ -1,13 +1,17 @@
 // STR$.
 #include "core/dialect/applesoft/standard_function_str_dollar.h"
 
+#include "core/dialect/applesoft/function_values.h"
+
 #include "utils/number.h"
 
 namespace kestrodyn::applesoft {
 
-Error StandardFunctionSTRDollar::FunctionExecute(const types::TokenList& params) {
-  if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  Stack->Push(types::NewToken(types::TokenType::STRING, utils::StrToFloatStrApple(Stack->Pop()->Content)));
+Error StandardFunctionSTRDollar::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
+  const dialect::Value& v = args.back();
+  // A number's own text reads back as its number, so its nine digits need no reading.
+  const bool own = v.IsNumeric() && v.Form != dialect::NumberText::Kept;
+  out = dialect::Value::String(own ? utils::FloatToStrApple(v.Number) : utils::StrToFloatStrApple(v.Content()));
   return {};
 }
 

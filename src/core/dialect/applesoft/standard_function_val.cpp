@@ -62,18 +62,17 @@ bool ExponentUp(std::string_view number) {
 
 }  // namespace
 
-Error StandardFunctionVAL::FunctionExecute(const types::TokenList& params) {
-  if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  const std::string part = utils::NumberPart(Stack->Pop()->Content);
+Error StandardFunctionVAL::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
+  const std::string part = utils::NumberPart(TextOf(args.back()));
   std::string_view number(part.data(), LeadingNumber(part));
   if (!number.empty() && number.front() == '+') number.remove_prefix(1);
   double v = 0;
   if (!number.empty()) {
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
     // Outside the double range: a magnitude too small reads as 0, a large one is past any range.
-    if (ec == std::errc::result_out_of_range) return ExponentUp(number) ? Error(kOverflow) : PushDecimal(*Stack, 0);
+    if (ec == std::errc::result_out_of_range) return ExponentUp(number) ? Error(kOverflow) : Decimal(0, out);
   }
-  return PushDecimal(*Stack, v);
+  return Decimal(v, out);
 }
 
 }  // namespace kestrodyn::applesoft

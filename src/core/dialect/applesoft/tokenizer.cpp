@@ -234,6 +234,7 @@ types::TokenListPtr DialectApplesoft::Tokenize(const runestring::RuneString& lin
     }
     ++i;
   }
+  tl->CacheNumbers();
   return tl;
 }
 

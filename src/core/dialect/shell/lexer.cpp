@@ -97,6 +97,7 @@ types::TokenListPtr DialectShell::Tokenize(const runestring::RuneString& line) {
     if (dq) chunk.Append(U'"');
     Evaluate(chunk.Text(), *tl);
   }
+  tl->CacheNumbers();
   return tl;
 }
 

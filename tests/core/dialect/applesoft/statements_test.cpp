@@ -95,6 +95,8 @@ TEST_F(StatementsTest, Assignments) {
       {"A =", "?SYNTAX ERROR"},
       {"A 5", "?SYNTAX ERROR"},
       {"N$ = \"HI\" : N$ = N$ + \"!\" : PRINT N$", "HI!"},
+      // A small value reads back as it was stored, not as zero.
+      {"A = 1E-20 : PRINT A; \" \"; 1E-20", "1e-20 1e-20"},
   };
   for (const auto& c : cases) EXPECT_EQ(Output(c.line), c.want) << c.line;
 }

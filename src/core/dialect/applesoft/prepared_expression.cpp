@@ -1,0 +1,381 @@
+// Preparing an Applesoft expression: the evaluator's walks taken over the tokens once, with a sink that records
+// each step instead of doing it; and running the recorded steps.
+#include "core/dialect/applesoft/prepared_expression.h"
+
+#include <cmath>
+
+#include "core/dialect/applesoft/expression_walk.h"
+#include "core/dialect/applesoft/function_values.h"
+#include "core/dialect/applesoft/variable_access.h"
+#include "core/dialect/dialect.h"
+#include "core/dialect/token_classes.h"
+#include "core/interfaces/functioner.h"
+#include "core/interfaces/interpretable.h"
+#include "core/types/msbin_array_record.h"
+#include "core/types/var_manager_msbin.h"
+#include "utils/number.h"
+
+namespace kestrodyn::applesoft {
+
+using dialect::Value;
+using detail::Op;
+using detail::Tokens;
+using types::Token;
+using types::TokenPtr;
+using types::TokenType;
+
+namespace {
+
+// The walk stops here once a step that always fails is recorded.
+const Error kStopped("\x01prepared to fail");
+const Error kInvalidIndex("INVALID INDEX EXPRESSION");
+
+// A literal kept without its text where its text is the one its number shows anyway.
+Value Literal(const Token& t) {
+  Value v = Value::Of(t);
+  if ((t.Type == TokenType::NUMBER || t.Type == TokenType::INTEGER) && utils::RoundNineDigits(v.Number) == v.Number &&
+      utils::FloatToStrApple(v.Number) == v.Text)
+    return Value::Nine(v.Number, t.Type);
+  return v;
+}
+
+}  // namespace
+
+// The sink that records: each push takes the next slot, and the reduction's positions are followed in pos.
+class ExpressionCompiler {
+ public:
+  ExpressionCompiler(dialect::Dialect& d, PreparedExpression& e) : d_(d), e_(e) {}
+
+  void PushZero(Value v) { push(PreparedExpression::Do::Zero, false, literal(std::move(v))); }
+  void PushOp(const Op& op) { ops.push_back(op); }
+  Error Fail(const Error& err) {
+    e_.steps_.push_back({.what = PreparedExpression::Do::Fail, .at = static_cast<uint32_t>(e_.failures_.size())});
+    e_.failures_.push_back(err);
+    return kStopped;
+  }
+
+  Error Operand(Tokens tokens, size_t& i, bool negate, bool& made) {
+    made = true;
+    const Token& t = *tokens[i];
+    switch (t.Type) {
+      case TokenType::STRING:
+      case TokenType::INTEGER:
+      case TokenType::NUMBER:
+      case TokenType::BOOLEAN:
+        push(PreparedExpression::Do::Literal, negate, literal(Literal(t)));
+        return {};
+      case TokenType::VARIABLE: return variable(tokens, i, negate);
+      case TokenType::FUNCTION: return call(tokens, i, negate);
+      default:
+        // Labels, FN and extension commands: what they take of the tokens is known only when they run.
+        byTokens = true;
+        return kStopped;
+    }
+  }
+
+  Error Group(Tokens tokens, size_t from, size_t end, bool negate) {
+    auto sub = PreparedExpression::Make(d_, tokens.subspan(from, end - from));
+    const auto at = static_cast<uint32_t>(e_.groups_.size());
+    e_.groups_.push_back(std::move(sub));
+    push(PreparedExpression::Do::Group, negate, at);
+    return {};
+  }
+
+  Error Not(size_t i) {
+    if (i >= pos.size()) return Fail(kSyntaxError);
+    e_.steps_.push_back({.what = PreparedExpression::Do::Not, .slot = pos[i]});
+    return {};
+  }
+
+  Error Binary(const Op& op, size_t i) {
+    if (i + 1 >= pos.size()) return Fail(kSyntaxError);
+    e_.steps_.push_back({.what = PreparedExpression::Do::Binary, .slot = pos[i], .right = pos[i + 1], .op = op});
+    pos.erase(pos.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return {};
+  }
+
+  detail::Ops ops;
+  std::vector<uint16_t> pos;
+  bool byTokens = false;
+
+ private:
+  uint32_t literal(Value v) {
+    e_.literals_.push_back(std::move(v));
+    return static_cast<uint32_t>(e_.literals_.size() - 1);
+  }
+  void push(PreparedExpression::Do what, bool negate, uint32_t at) {
+    pos.push_back(e_.slots_);
+    e_.steps_.push_back({.what = what, .negate = negate, .slot = e_.slots_++, .at = at});
+  }
+
+  Error variable(Tokens tokens, size_t& i, bool negate) {
+    PreparedExpression::VariableSite site{.token = tokens[i].get(), .tokenIndex = i, .kind = KindOfName(tokens[i]->Content)};
+    const bool indexed = i + 1 < tokens.size() && detail::IsRound(tokens[i + 1], TokenType::OBRACKET, '(');
+    if (indexed) {
+      const size_t end = detail::GroupEnd(tokens, i + 2, detail::Group::Round);
+      if (end >= tokens.size()) return Fail(kSyntaxError);
+      site.indices = std::make_unique<PreparedIndices>(d_, tokens.subspan(i + 2, end - i - 2));
+      i = end;
+    }
+    e_.variables_.push_back(std::move(site));
+    push(indexed ? PreparedExpression::Do::Element : PreparedExpression::Do::Scalar, negate,
+         static_cast<uint32_t>(e_.variables_.size() - 1));
+    return {};
+  }
+
+  Error call(Tokens tokens, size_t& i, bool negate) {
+    const std::string& text = tokens[i]->Content;
+    auto fn = d_.Functions.Get(dialect::Lower(text));
+    if (!fn) return Fail(Error("unknown function: " + text));
+    PreparedExpression::CallSite site{.function = fn,
+                                      .values = dynamic_cast<ValueFunction*>(fn.get()),
+                                      .params = !fn->FunctionParams().empty(),
+                                      .raw = fn->GetRaw()};
+    site.rawArgs.Open = true;
+    if (site.params) {
+      const size_t end = detail::GroupEnd(tokens, i + 1, detail::Group::Round);
+      if (end >= tokens.size()) return Fail(kSyntaxError);
+      for (const Tokens part : detail::SplitArguments(tokens.subspan(i + 1, end - i - 1))) {
+        if (site.raw) {
+          if (site.rawArgs.Size() > 0) site.rawArgs.Push(types::NewToken(TokenType::SEPARATOR, ","));
+          for (const auto& t : part) site.rawArgs.Push(t);
+        } else {
+          site.args.push_back(PreparedExpression::Make(d_, part));
+        }
+      }
+      i = end;
+    }
+    e_.calls_.push_back(std::move(site));
+    push(PreparedExpression::Do::Call, negate, static_cast<uint32_t>(e_.calls_.size() - 1));
+    return {};
+  }
+
+  dialect::Dialect& d_;
+  PreparedExpression& e_;
+};
+
+PreparedExpression::~PreparedExpression() = default;
+
+std::unique_ptr<PreparedExpression> PreparedExpression::Make(dialect::Dialect& d, Tokens tokens) {
+  std::unique_ptr<PreparedExpression> e(new PreparedExpression());
+  e->tokens_ = tokens;
+  if (tokens.empty()) return e;
+  for (const auto& t : tokens) {
+    if (!t) {
+      e->byTokens_ = true;
+      return e;
+    }
+  }
+  ExpressionCompiler c(d, *e);
+  Error err = detail::CollectWalk(tokens, c);
+  if (!err) err = detail::ReduceWalk(c.ops, c);
+  if (c.byTokens) {
+    std::unique_ptr<PreparedExpression> whole(new PreparedExpression());
+    whole->tokens_ = tokens;
+    whole->byTokens_ = true;
+    return whole;
+  }
+  if (err) return e;
+  if (c.pos.size() > 1) {
+    (void)c.Fail(detail::kSyntaxLower);
+    return e;
+  }
+  e->steps_.push_back({.what = Do::Result, .slot = c.pos.empty() ? kNoSlot : c.pos[0]});
+  return e;
+}
+
+types::VarManagerMSBIN* PreparedRun::Store() {
+  if (!looked_) {
+    store_ = FastStore(ent);
+    looked_ = true;
+  }
+  return store_;
+}
+
+Error PreparedExpression::Run(dialect::Dialect& d, interfaces::Interpretable& ent, Value& out) const {
+  PreparedRun r(d, ent);
+  return Run(r, out);
+}
+
+Error PreparedExpression::Run(PreparedRun& r, Value& out) const {
+  if (byTokens_) return detail::Evaluate(r.d, r.ent, tokens_, out);
+  if (detail::depth >= kMaxExpressionDepth) return detail::kTooComplexError;
+  if (tokens_.empty()) {
+    out = Value{};
+    return {};
+  }
+  detail::DepthGuard guard;
+  // Exactly the slots the steps fill, made here and gone at the end.
+  constexpr size_t kInline = 8;
+  alignas(Value) unsigned char inline_[kInline * sizeof(Value)];
+  std::unique_ptr<unsigned char[]> heap;
+  unsigned char* raw = inline_;
+  if (slots_ > kInline) {
+    heap.reset(new unsigned char[slots_ * sizeof(Value) + alignof(Value)]);
+    raw = reinterpret_cast<unsigned char*>(
+        (reinterpret_cast<uintptr_t>(heap.get()) + alignof(Value) - 1) & ~(uintptr_t{alignof(Value)} - 1));
+  }
+  Value* values = reinterpret_cast<Value*>(raw);
+  for (uint16_t i = 0; i < slots_; ++i) new (values + i) Value();
+  const Error err = runSteps(r, values, out);
+  for (uint16_t i = 0; i < slots_; ++i) values[i].~Value();
+  return err;
+}
+
+Error PreparedExpression::runSteps(PreparedRun& r, Value* values, Value& out) const {
+  for (const Step& s : steps_) {
+    if (s.what == Do::Fail) return failures_[s.at];
+    if (s.what == Do::Result) {
+      if (s.slot == kNoSlot || values[s.slot].None) {
+        out = Value::Integer(0);
+      } else {
+        out = std::move(values[s.slot]);
+      }
+      return {};
+    }
+    Value& v = values[s.slot];
+    switch (s.what) {
+      case Do::Zero:
+        v = literals_[s.at];
+        continue;
+      case Do::Literal:
+        v = literals_[s.at];
+        break;
+      case Do::Scalar: {
+        const VariableSite& site = variables_[s.at];
+        if (!ReadScalarFast(r.Store(), *site.token, site.kind, v)) {
+          size_t i = site.tokenIndex;
+          if (Error err = detail::ReadVariable(r.d, r.ent, tokens_, i, v)) return err;
+        }
+        break;
+      }
+      case Do::Element:
+        if (Error err = element(r, variables_[s.at], v)) return err;
+        break;
+      case Do::Call:
+        if (Error err = call(r, calls_[s.at], v)) return err;
+        break;
+      case Do::Group:
+        if (Error err = groups_[s.at]->Run(r, v)) return err;
+        break;
+      case Do::Not:
+        if (v.None) return kSyntaxError;
+        v = detail::NotOf(v);
+        continue;
+      case Do::Binary: {
+        if (v.None || values[s.right].None) return kSyntaxError;
+        Result<Value> result = detail::ApplyBinary(s.op, v, values[s.right], nullptr);
+        if (!result) return result.Err();
+        v = std::move(*result);
+        continue;
+      }
+      default:
+        continue;
+    }
+    if (Error err = detail::PushRules(v, s.negate)) return err;
+  }
+  return {};
+}
+
+Error PreparedExpression::element(PreparedRun& r, const VariableSite& site, Value& v) const {
+  types::VarManagerMSBIN* store = r.Store();
+  const int64_t found = store ? store->FindArray(*site.token) : -1;
+  if (found < 0 || StoredKind(*store, found) != site.kind) {
+    size_t i = site.tokenIndex;
+    return detail::ReadVariable(r.d, r.ent, tokens_, i, v);
+  }
+  Subscripts indices;
+  if (Error err = site.indices->Run(r, indices)) return err;
+  // The subscripts may have run code that moved the arrays.
+  const int64_t addr = store->FindArray(*site.token);
+  if (addr < 0) {
+    size_t i = site.tokenIndex;
+    return detail::ReadVariable(r.d, r.ent, tokens_, i, v);
+  }
+  return ReadElement(*store, addr, site.kind, std::span(indices.data(), indices.size()), v);
+}
+
+Error PreparedExpression::call(PreparedRun& r, const CallSite& site, Value& v) const {
+  if (site.values && !site.raw) {
+    // Exactly the arguments' values, made here and gone at the end.
+    constexpr size_t kInline = 4;
+    const size_t n = site.args.size();
+    alignas(Value) unsigned char inline_[kInline * sizeof(Value)];
+    std::vector<Value> heap;
+    Value* args = reinterpret_cast<Value*>(inline_);
+    if (n > kInline) {
+      heap.resize(n);
+      args = heap.data();
+    } else {
+      for (size_t i = 0; i < n; ++i) new (args + i) Value();
+    }
+    Error err;
+    for (size_t i = 0; i < n && !err; ++i) err = site.args[i]->Run(r, args[i]);
+    if (!err) err = site.values->Call(r.ent, std::span<const Value>(args, n), v);
+    if (n <= kInline)
+      for (size_t i = 0; i < n; ++i) args[i].~Value();
+    return err;
+  }
+  types::TokenList args;
+  args.Open = true;
+  if (site.raw) {
+    args.Content = site.rawArgs.Content;
+  } else {
+    for (const auto& arg : site.args) {
+      Value a;
+      if (Error err = arg->Run(r, a)) return err;
+      args.Push(a.ToToken());
+    }
+  }
+  site.function->SetEntity(&r.ent);
+  if (Error err = site.function->FunctionExecute(args)) return err;
+  v = detail::Yield(*site.function);
+  return {};
+}
+
+PreparedIndices::PreparedIndices(dialect::Dialect& d, Tokens inner) {
+  if (inner.empty()) {
+    empty_ = true;
+    return;
+  }
+  // As the interpreter splits subscripts: at commas outside brackets, calls and braces, empty parts kept.
+  int depth = 0;
+  Part part;
+  auto finish = [&] {
+    if (part.tokens.size() == 1 && part.tokens[0] && part.tokens[0]->Type == TokenType::VARIABLE) {
+      part.tokens.push_back(types::NewToken(TokenType::OPERATOR, "+"));
+      part.tokens.push_back(types::NewNumberToken(TokenType::NUMBER, "0", 0));
+    }
+    parts_.push_back(std::move(part));
+    part = Part{};
+  };
+  for (const TokenPtr& t : inner) {
+    if (t && depth == 0 && t->Type == TokenType::SEPARATOR && t->Content == ",") {
+      finish();
+      continue;
+    }
+    if (t && (t->Type == TokenType::FUNCTION || t->Type == TokenType::OBRACKET || t->Type == TokenType::PLUSFUNCTION))
+      depth++;
+    part.tokens.push_back(t);
+    if (t && t->Type == TokenType::CBRACKET) depth--;
+  }
+  finish();
+  for (Part& p : parts_)
+    if (!p.tokens.empty()) p.value = PreparedExpression::Make(d, p.tokens);
+}
+
+PreparedIndices::~PreparedIndices() = default;
+
+Error PreparedIndices::Run(PreparedRun& r, Subscripts& out) const {
+  if (empty_) return kInvalidIndex;
+  for (const Part& p : parts_) {
+    Value v;
+    // An evaluation that fails gives no number, as the interpreter's own subscript reading sees it.
+    if (!p.value || p.value->Run(r, v) || (v.Type != TokenType::INTEGER && v.Type != TokenType::NUMBER))
+      return kInvalidIndex;
+    out.push_back(dialect::FlooredInt64(v.Number));
+  }
+  return {};
+}
+
+}  // namespace kestrodyn::applesoft

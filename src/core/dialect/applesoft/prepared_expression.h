@@ -1,0 +1,120 @@
+// An Applesoft expression prepared when its line is stored: the steps the evaluator's two walks take over its
+// tokens, recorded in their order, so that running it evaluates nothing twice and looks nothing up by name. The
+// operands come first, in the order of the tokens (each into a value slot of its own), then the operators in the
+// order the reduction applies them, each naming its slots: the expression in postfix form. Literals are values
+// already, functions are found, and a variable's record is found once per generation of the store and kept in
+// its token. A step the tokens alone decide to fail stays in its place among the others.
+//
+//   auto e = PreparedExpression::Make(dialect, tokens);   // the tokens outlive it
+//   dialect::Value v;
+//   Error err = e->Run(dialect, interpreter, v);          // what EvaluateExpression gives for the tokens
+//
+// Expressions with labels, FN calls or extension commands, whose reading of the tokens depends on what is defined
+// when they run, are run by the token evaluator as a whole.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/dialect/applesoft/expression_internal.h"
+#include "core/dialect/small_vector.h"
+#include "core/dialect/value.h"
+#include "core/types/token_list.h"
+#include "core/types/variable_type.h"
+
+namespace kestrodyn::types {
+class VarManagerMSBIN;
+}
+
+namespace kestrodyn::applesoft {
+
+class PreparedExpression;
+class ValueFunction;
+
+// What one statement's prepared expressions run with: the dialect, the interpreter, and the variable store,
+// found once when first wanted (a statement's expressions all read the same store).
+struct PreparedRun {
+  PreparedRun(dialect::Dialect& d, interfaces::Interpretable& ent) : d(d), ent(ent) {}
+  dialect::Dialect& d;
+  interfaces::Interpretable& ent;
+  types::VarManagerMSBIN* Store();
+
+ private:
+  types::VarManagerMSBIN* store_ = nullptr;
+  bool looked_ = false;
+};
+
+using Subscripts = dialect::SmallVector<int64_t, 4>;
+
+// The subscripts of a variable as the interpreter evaluates them: each part alone, a lone variable as itself
+// plus 0, the value floored; a part without a number value is "INVALID INDEX EXPRESSION".
+class PreparedIndices {
+ public:
+  // inner: the tokens between the brackets.
+  PreparedIndices(dialect::Dialect& d, detail::Tokens inner);
+  ~PreparedIndices();
+  Error Run(PreparedRun& r, Subscripts& out) const;
+
+ private:
+  struct Part {
+    std::vector<types::TokenPtr> tokens;  // the part's own, with the added "+ 0"
+    std::unique_ptr<PreparedExpression> value;  // none for an empty part
+  };
+  std::vector<Part> parts_;
+  bool empty_ = false;
+};
+
+class PreparedExpression {
+ public:
+  static std::unique_ptr<PreparedExpression> Make(dialect::Dialect& d, detail::Tokens tokens);
+  ~PreparedExpression();
+
+  Error Run(dialect::Dialect& d, interfaces::Interpretable& ent, dialect::Value& out) const;
+  Error Run(PreparedRun& r, dialect::Value& out) const;
+
+  enum class Do : uint8_t { Zero, Literal, Scalar, Element, Call, Group, Fail, Not, Binary, Result };
+  struct Step {
+    Do what = Do::Fail;
+    bool negate = false;
+    uint16_t slot = 0;   // the slot a push fills, or an operator's left slot
+    uint16_t right = 0;  // a binary operator's right slot; for Result, kNoSlot when there is no value
+    uint32_t at = 0;     // the literal, site, sub-expression, token or failure it uses
+    detail::Op op{};
+  };
+  struct VariableSite {
+    const types::Token* token = nullptr;  // its word keeps the record's address
+    size_t tokenIndex = 0;                // where the token evaluator starts when the address will not do
+    types::VariableType kind = types::VariableType::Float;
+    std::unique_ptr<PreparedIndices> indices{};  // for an element
+  };
+  struct CallSite {
+    std::shared_ptr<interfaces::Functioner> function;
+    ValueFunction* values = nullptr;  // the function, where it works on values
+    bool params = false;
+    bool raw = false;
+    std::vector<std::unique_ptr<PreparedExpression>> args{};
+    types::TokenList rawArgs{};
+  };
+  static constexpr uint16_t kNoSlot = 0xFFFF;
+
+ private:
+  friend class ExpressionCompiler;
+  PreparedExpression() = default;
+
+  Error runSteps(PreparedRun& r, dialect::Value* values, dialect::Value& out) const;
+  Error call(PreparedRun& r, const CallSite& site, dialect::Value& v) const;
+  Error element(PreparedRun& r, const VariableSite& site, dialect::Value& v) const;
+
+  detail::Tokens tokens_;
+  bool byTokens_ = false;  // run by the token evaluator as a whole
+  uint16_t slots_ = 0;
+  std::vector<Step> steps_;
+  std::vector<dialect::Value> literals_;
+  std::vector<VariableSite> variables_;
+  std::vector<CallSite> calls_;
+  std::vector<std::unique_ptr<PreparedExpression>> groups_;
+  std::vector<Error> failures_;
+};
+
+}  // namespace kestrodyn::applesoft

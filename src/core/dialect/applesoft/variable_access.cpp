@@ -1,0 +1,87 @@
+// Reads at the addresses the store found.
+#include "core/dialect/applesoft/variable_access.h"
+
+#include "core/interfaces/interpretable.h"
+#include "core/types/float5b.h"
+#include "core/types/integer2b.h"
+#include "core/types/msbin_array_record.h"
+#include "core/types/msbin_record.h"
+#include "core/types/slot_bytes.h"
+#include "core/types/string_ptr3b.h"
+#include "core/types/var_manager_msbin.h"
+#include "utils/number.h"
+
+namespace kestrodyn::applesoft {
+
+using dialect::Value;
+using types::VariableType;
+
+namespace {
+
+// The value bytes b read as the kind's record, b at addr.
+void ValueOf(types::VarManagerMSBIN& store, const uint8_t* b, VariableType kind, Value& v) {
+  switch (kind) {
+    case VariableType::String:
+      v = Value::String(types::StringPtr3b{b[0], b[1], b[2]}.FetchString(store.mm, store.index));
+      return;
+    case VariableType::Integer:
+      v = Value::Integer(types::Integer2b{b[0], b[1]}.GetValue(), types::TokenType::INTEGER);
+      return;
+    default:
+      v = Value::Nine(utils::RoundNineDigits(types::Float5b{b[0], b[1], b[2], b[3], b[4]}.GetValue()));
+      return;
+  }
+}
+
+}  // namespace
+
+types::VarManagerMSBIN* FastStore(interfaces::Interpretable& ent) {
+  // A store and a generation name one store object: no other store ever had that generation.
+  thread_local const types::VarManager* last = nullptr;
+  thread_local uint64_t lastGeneration = 0;
+  thread_local types::VarManagerMSBIN* lastStore = nullptr;
+  const auto local = ent.GetLocal();
+  if (!local) return nullptr;
+  const uint64_t g = local->Generation();
+  if (g == 0) return nullptr;
+  if (local.get() != last || g != lastGeneration) {
+    last = local.get();
+    lastGeneration = g;
+    lastStore = dynamic_cast<types::VarManagerMSBIN*>(local.get());
+  }
+  return lastStore;
+}
+
+VariableType KindOfName(std::string_view name) {
+  if (name.ends_with('$')) return VariableType::String;
+  if (name.ends_with('%')) return VariableType::Integer;
+  return VariableType::Float;
+}
+
+VariableType StoredKind(types::VarManagerMSBIN& store, int64_t addr) {
+  const auto key = types::PeekBytes<2>(store.mm, store.index, addr);
+  return types::KindOfKey(key[0], key[1]);
+}
+
+bool ReadScalarFast(types::VarManagerMSBIN* store, const types::Token& name, VariableType kind, Value& v) {
+  if (!store) return false;
+  const int64_t addr = store->FindScalar(name);
+  if (addr < 0) return false;
+  const auto record = types::PeekBytes<7>(store->mm, store->index, addr);
+  if (types::KindOfKey(record[0], record[1]) != kind) return false;
+  ValueOf(*store, record.data() + 2, kind, v);
+  return true;
+}
+
+Error ReadElement(types::VarManagerMSBIN& store, int64_t addr, VariableType kind, std::span<const int64_t> indices,
+                  Value& v) {
+  VariableType stored;
+  const Result<int64_t> at =
+      types::MSBINArrayRecord::ElementAddress(store.mm, store.index, static_cast<int>(addr), indices, stored);
+  if (!at) return at.Err();
+  const auto b = types::PeekBytes<5>(store.mm, store.index, *at);
+  ValueOf(store, b.data(), kind, v);
+  return {};
+}
+
+}  // namespace kestrodyn::applesoft

@@ -1,0 +1,31 @@
+// A language's ready-to-run form of a stored statement, kept in the statement's Prepared slot. It records the
+// tokens it was made from, so a statement whose tokens were replaced, added or removed is prepared anew.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/types/token.h"
+
+namespace kestrodyn::types {
+
+class TokenList;
+
+class PreparedForm {
+ public:
+  PreparedForm(const TokenList& made, uint64_t maker);
+  virtual ~PreparedForm() = default;
+  PreparedForm(const PreparedForm&) = delete;
+  PreparedForm& operator=(const PreparedForm&) = delete;
+
+  // Made by this maker from the very tokens the list holds now.
+  bool Fits(const TokenList& tl, uint64_t maker) const;
+  // The tokens it was made from: they stay alive as long as the form does.
+  const std::vector<TokenPtr>& Tokens() const { return tokens_; }
+
+ private:
+  std::vector<TokenPtr> tokens_;
+  uint64_t maker_;
+};
+
+}  // namespace kestrodyn::types

@@ -1,0 +1,92 @@
+// Prepared statements against their tokens: every program runs to the same screen, the same memory and the same
+// waits both ways; and a prepared line is made anew when its tokens change.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_fixture.h"
+#include "two_paths.h"
+
+namespace kestrodyn::applesoft::testing {
+namespace {
+
+TEST(PreparedStatements, RunAsTheirTokensDo) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {.name = "loops up, down, by nothing and nested",
+       .lines = {"10 FOR I = 1 TO 3 : PRINT I; : NEXT", "20 FOR I = 10 TO 1 STEP -3 : PRINT I; : NEXT I",
+                 "30 FOR I = 5 TO 5 STEP 0 : PRINT I; : NEXT", "40 FOR J = 1 TO 2 : FOR K = 1 TO 2 : PRINT J*K; : NEXT K, J",
+                 "50 PRINT I; J; K", "60 FOR I = 1 TO 2 : NEXT J", "RUN"}},
+      {.name = "arithmetic at nine digits and its errors",
+       .lines = {"10 A = 1 / 3 : B = A * 3 : C = 2 ^ 31 : D = -A", "20 PRINT A; B; C; D; 1E-20; 999999999.5",
+                 "30 E = 1E30 * 1E30", "RUN", "PRINT A + 2 * -A; 7 % 3; -7 % 3; 5 XOR 3; NOT A", "PRINT 1 / 0"}},
+      {.name = "integers and their stores",
+       .lines = {"10 A% = -1.5 : B% = 2.99 : C% = 40000 : D% = A% * B%", "20 PRINT A%; B%; C%; D%", "30 A% = \"X\"",
+                 "RUN"}},
+      {.name = "strings, functions and the string space",
+       .lines = {"10 FOR I = 1 TO 300 : S$ = \"N\" + STR$(I) : L = L + LEN(S$) + ASC(MID$(S$, 2, 1)) : NEXT",
+                 "20 PRINT S$; L; LEFT$(S$, 2); RIGHT$(S$, 2); CHR$(65); VAL(\"12X\"); INT(-2.5); FRE(0) > 0",
+                 "30 T$ = S$ + S$ : PRINT T$ < S$, \"A\" + 1.50", "RUN"}},
+      {.name = "arrays made by use and by DIM",
+       .lines = {"10 X(3) = 7 : PRINT X(3); X(4); X(10)", "20 DIM A(100), B$(3, 3)",
+                 "30 FOR I = 0 TO 100 : A(I) = I * I : NEXT : B$(2, 1) = \"HI\"", "40 PRINT A(50); B$(2, 1); A(I - 1)",
+                 "50 A(101) = 1", "RUN", "PRINT X(12)"}},
+      {.name = "jumps, conditions and subroutines",
+       .lines = {"10 N = 0", "20 N = N + 1 : IF N < 5 THEN 20", "30 IF N = 5 THEN PRINT \"FIVE\" : GOSUB 100",
+                 "40 IF N > 9 THEN PRINT \"NO\" : ELSE PRINT \"ELSE\"", "50 GOTO 70", "60 PRINT \"SKIPPED\"",
+                 "70 ON 2 GOTO 80, 90", "80 PRINT \"ONE\"", "90 END", "100 PRINT \"SUB\" : RETURN", "RUN", "GOTO 99"}},
+      {.name = "variables that go and come back",
+       .lines = {"10 A = 1 : B = 2 : CLEAR : PRINT A; B", "20 A = 3 : DIM Z(5) : C = A + 1 : PRINT A; C",
+                 "30 DEF FN F(X) = X * X + A : PRINT FN F(3)", "RUN"}},
+      {.name = "errors trapped and reported",
+       .lines = {"10 ONERR GOTO 100", "20 A = 1 / 0", "30 PRINT \"NOT HERE\"", "100 PRINT \"TRAPPED\"; PEEK(222)",
+                 "110 ONERR GOTO 200 : X = Y(20)", "200 PRINT \"AGAIN\"", "RUN", "A$ = 5", "B = (1", "C 5", "NEXT"}},
+      {.name = "a line that deletes itself",
+       .lines = {"10 PRINT \"A\"", "20 DEL 10, 30", "30 PRINT \"B\"", "RUN", "LIST"}},
+      {.name = "typed statements",
+       .lines = {"A = 5 : B$ = \"X\" : FOR I = 1 TO 3 : A = A * I : NEXT : PRINT A; B$; I",
+                 "PRINT SPEED", "HTAB 10 : PRINT \"AT TEN\""}},
+  };
+  for (const auto& c : cases) {
+    const PathRun prepared = RunOnePath(c.lines, true, 20000);
+    const PathRun tokens = RunOnePath(c.lines, false, 20000);
+    ASSERT_TRUE(prepared.ran && tokens.ran) << c.name;
+    EXPECT_EQ(prepared.screen, tokens.screen) << c.name;
+    EXPECT_EQ(prepared.statements, tokens.statements) << c.name;
+    EXPECT_EQ(prepared.waited, tokens.waited) << c.name;
+    for (size_t a = 0; a < prepared.memory.size(); ++a) {
+      if (prepared.memory[a] != tokens.memory[a]) {
+        ADD_FAILURE() << c.name << ": memory differs at " << a;
+        break;
+      }
+    }
+  }
+}
+
+class PreparedLines : public ProgramFixture {};
+
+// A form fits only the tokens it was made from: a changed line runs as it now reads.
+TEST_F(PreparedLines, ChangedLinesArePreparedAnew) {
+  EXPECT_EQ(RunProgram({"10 A = 2 : PRINT A * 3"}), "6");
+  Type("10 A = 5 : PRINT A * 3");
+  Home();
+  ent->Run(false);
+  Drive();
+  EXPECT_EQ(ScreenText(), "15");
+
+  // The same statement with one token swapped in place: PRINT 7 * 3.
+  auto code = ent->GetCode();
+  auto& line = code.C->at(10);
+  line[1].Content[1] = types::NewToken(types::TokenType::NUMBER, "7");
+  line[1].Content[1]->CacheNumber();
+  Home();
+  ent->Run(false);
+  Drive();
+  EXPECT_EQ(ScreenText(), "21");
+}
+
+}  // namespace
+}  // namespace kestrodyn::applesoft::testing
