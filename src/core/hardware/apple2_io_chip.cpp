@@ -74,7 +74,15 @@ Apple2IOChip::Apple2IOChip(memory::MemoryMap* mm, int globalbase, int base, Hard
                                           std::make_shared<DiscardDevice>(0xC100, 0x3F00));
   // A dropped write changes nothing, so there is nothing to report.
   discard_->SetReportsWrites(false);
-  cpu_ = &e->Helpers().GetCPU(*e);
+  helpers_ = &e->Helpers();
+  (void)Cpu();
+}
+
+mos6502::Core6502& Apple2IOChip::Cpu() { return helpers_->GetCPU(*e); }
+
+int64_t Apple2IOChip::Cycles() {
+  const mos6502::Core6502* cpu = helpers_->SlotCPU(*mm_, slot_);
+  return cpu != nullptr ? cpu->GlobalCycles : 0;
 }
 
 Apple2IOChip::~Apple2IOChip() = default;
@@ -150,10 +158,11 @@ Error Apple2IOChip::SetupSpeaker(HardwareHost* ent) {
 void Apple2IOChip::InstallHooks() {
   // The processor outlives the chips of its slot's rebuilds.
   std::weak_ptr<Apple2IOChip> weak = weak_from_this();
-  cpu_->DoneFunc = [weak](mos6502::Core6502& cpu) {
+  mos6502::Core6502& cpu = Cpu();
+  cpu.DoneFunc = [weak](mos6502::Core6502& cpu) {
     if (auto chip = weak.lock()) chip->AfterTask(cpu);
   };
-  cpu_->InitFunc = [weak](mos6502::Core6502& cpu) {
+  cpu.InitFunc = [weak](mos6502::Core6502& cpu) {
     if (auto chip = weak.lock()) chip->BeforeTask(cpu);
   };
 }
@@ -168,10 +177,10 @@ void Apple2IOChip::AfterTask(mos6502::Core6502&) {
 void Apple2IOChip::DriveActivity(bool on) {
   if (on) {
     settings::MuteCPU.store(true, std::memory_order_relaxed);
-    cpu_->Warp = 8.0;
+    if (mos6502::Core6502* cpu = helpers_->SlotCPU(*mm_, slot_)) cpu->Warp = 8.0;
     return;
   }
-  cpu_->Warp = cpu_->UserWarpMode ? cpu_->UserWarp : 1.0;
+  if (mos6502::Core6502* cpu = helpers_->SlotCPU(*mm_, slot_)) cpu->Warp = cpu->UserWarpMode ? cpu->UserWarp : 1.0;
   settings::MuteCPU.store(false, std::memory_order_relaxed);
 }
 
@@ -180,10 +189,11 @@ void Apple2IOChip::ResetMemory(bool skip) {
   InstallHooks();
   if (!settings::PBState[slot_].load(std::memory_order_relaxed)) return;
   settings::MuteCPU.store(false, std::memory_order_relaxed);
-  cpu_->Warp = 1.0;
-  cpu_->UserWarp = 1.0;
-  cpu_->UserWarpMode = false;
-  cpu_->CalcTiming();
+  mos6502::Core6502& cpu = Cpu();
+  cpu.Warp = 1.0;
+  cpu.UserWarp = 1.0;
+  cpu.UserWarpMode = false;
+  cpu.CalcTiming();
   if (!skip) MemReset();
 }
 

@@ -31,6 +31,7 @@ namespace kestrodyn::hardware {
 
 class AppleSpeaker;
 class HardwareHost;
+class MachineHelpers;
 
 // Slot-area offsets of the chip's registers.
 namespace reg {
@@ -286,7 +287,12 @@ class Apple2IOChip final : public memory::Mappable,
   memory::MemoryMap* mm_;
   int slot_;
   memory::MemoryManagementUnit* unit_;
-  mos6502::Core6502* cpu_ = nullptr;
+  // The slot's processor is looked up at each use: RUN and a new owner replace it while the chip stays.
+  MachineHelpers* helpers_;
+  // The host's processor, made or taken over for it: for the chip's building and resets.
+  mos6502::Core6502& Cpu();
+  // The slot's processor's cycle count; 0 while it has none.
+  int64_t Cycles();
   std::array<std::shared_ptr<SlotCard>, 8> cards_;
   PagingBlocks blocks_;
   bool blocksKnown_ = false;

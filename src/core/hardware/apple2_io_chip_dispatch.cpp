@@ -166,7 +166,7 @@ uint64_t Apple2IOChip::ReadVideoState(int addr, uint64_t keys) {
 
 uint64_t Apple2IOChip::VideoCheckVbl() {
   const int64_t period = mos6502::Core6502::VerticalRetrace + mos6502::Core6502::VBlankLength;
-  return cpu_->GlobalCycles % period > mos6502::Core6502::VerticalRetrace ? 0x80 : 0;
+  return Cycles() % period > mos6502::Core6502::VerticalRetrace ? 0x80 : 0;
 }
 
 uint64_t Apple2IOChip::AddressRead_C06x(int addr) {
@@ -224,7 +224,7 @@ void Apple2IOChip::ClearKeyStrobe() { SetRegKeyVal(GetRegKeyVal() & 0x7F); }
 
 uint64_t Apple2IOChip::PaddleXRead(memory::MappedRegion&, int addr) {
   const int n = (addr - 0x64) & 3;
-  return cpu_->GlobalCycles < PDL_TARGET[static_cast<size_t>(slot_)][static_cast<size_t>(n)].load(
+  return Cycles() < PDL_TARGET[static_cast<size_t>(slot_)][static_cast<size_t>(n)].load(
                                   std::memory_order_relaxed)
              ? 0x80
              : 0;
@@ -234,7 +234,7 @@ uint64_t Apple2IOChip::TriggerPaddles(memory::MappedRegion&, int) {
   auto& targets = PDL_TARGET[static_cast<size_t>(slot_)];
   for (int n = 0; n < 4; n++) {
     const double value = static_cast<double>(mm_->IntGetPaddleValue(slot_, n));
-    targets[static_cast<size_t>(n)].store(static_cast<int64_t>(value * PDL_CNTR_INTERVAL) + cpu_->GlobalCycles,
+    targets[static_cast<size_t>(n)].store(static_cast<int64_t>(value * PDL_CNTR_INTERVAL) + Cycles(),
                                           std::memory_order_relaxed);
   }
   return 0;
@@ -246,9 +246,9 @@ uint64_t Apple2IOChip::ReadPaddleButton(int n) { return mm_->IntGetPaddleButton(
 
 uint64_t Apple2IOChip::PaddleRead(int n) {
   auto& target = PDL_TARGET[static_cast<size_t>(slot_)][static_cast<size_t>(n & 3)];
-  if (cpu_->GlobalCycles < target.load(std::memory_order_relaxed)) return 0x80;
+  if (Cycles() < target.load(std::memory_order_relaxed)) return 0x80;
   const double value = static_cast<double>(mm_->IntGetPaddleValue(slot_, n & 3));
-  target.store(static_cast<int64_t>(value / 255.0 * PDLTIME.load(std::memory_order_relaxed)) + cpu_->GlobalCycles + 16,
+  target.store(static_cast<int64_t>(value / 255.0 * PDLTIME.load(std::memory_order_relaxed)) + Cycles() + 16,
                std::memory_order_relaxed);
   return 0;
 }

@@ -4,6 +4,9 @@
 
 #include "core/memory/memory_control_block.h"
 
+namespace kestrodyn::memory {
+class MemoryMap;
+}
 namespace kestrodyn::mos6502 {
 class Core6502;
 }
@@ -39,6 +42,8 @@ class MachineHelpers {
 
   // The slot's processor, made on first use.
   virtual mos6502::Core6502& GetCPU(HardwareHost& host) = 0;
+  // The processor the slot of mm has now, none made: RUN and a new owner replace it, so it is never kept.
+  virtual mos6502::Core6502* SlotCPU(const memory::MemoryMap& mm, int slot) = 0;
   // The slot's selected text buffer.
   virtual types::TextBuffer* TEXT(HardwareHost& host) = 0;
   // The collision count of the current hi-res page's surface.

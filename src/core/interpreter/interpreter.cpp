@@ -223,6 +223,7 @@ hardware::HardwareHost* Interpreter::GetChildHost() { return dynamic_cast<hardwa
 
 Error Interpreter::LoadSpec(const std::string& specfile) {
   auto lists = hardware::LoadSpecToInterpreter(*this, specfile);
+  if (lists) retired_.reset();
   hudLookups_.fetch_add(1, std::memory_order_relaxed);
   if (lists) {
     hudLayers_ = lists->HUD;

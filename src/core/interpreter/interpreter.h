@@ -368,7 +368,12 @@ class Interpreter final : public interfaces::Interpretable,
   InterpretablePtr NewChildWithParamsAndTask(const std::string& name, const std::string& dialectname,
                                              types::TokenListPtr params, const std::string& task) override;
   void RegisterWithParent() override;
-  void SetChild(InterpretablePtr child) override { children_ = std::move(child); }
+  void SetChild(InterpretablePtr child) override {
+    // A child's hardware stays on the slot's bus after the child ends, and calls the child: it is kept until this
+    // interpreter builds its own again.
+    if (children_ && !child) retired_ = std::move(children_);
+    children_ = std::move(child);
+  }
   void SetDiskImage(const std::string& path) override { diskImage_ = path; }
   void SetFileRecord(const filerecord::FileRecord& record) override { metaData_ = record; }
   void SetName(const std::string& name) override { name_ = name; }
@@ -550,6 +555,7 @@ class Interpreter final : public interfaces::Interpretable,
   memory::MemoryMap& memory_;
   std::weak_ptr<interfaces::Interpretable> parent_;
   InterpretablePtr children_;
+  InterpretablePtr retired_;
   std::vector<runestring::RuneString> history_;
   int64_t histIndex_ = 0;
   TimePoint startTime_{};

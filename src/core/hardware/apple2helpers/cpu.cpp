@@ -53,6 +53,11 @@ mos6502::Core6502& GetCPU(interfaces::Interpretable& ent) {
   return detail::GetCPU(s, dynamic_cast<mos6502::SlotInterpreter*>(&ent));
 }
 
+mos6502::Core6502* SlotCPU(const memory::MemoryMap& mm, int slot) {
+  const CPUEntry& e = cpu6502[static_cast<size_t>(detail::SlotIndex(slot))];
+  return e.mm == &mm ? e.cpu.get() : nullptr;
+}
+
 void TrashCPU(interfaces::Interpretable& ent) {
   cpu6502[static_cast<size_t>(detail::SlotIndex(ent.GetMemIndex()))] = CPUEntry{};
   GetCPU(ent);

@@ -20,6 +20,8 @@ namespace kestrodyn::apple2helpers {
 mos6502::Core6502& GetCPU(interfaces::Interpretable& ent);
 // A fresh processor for the slot.
 void TrashCPU(interfaces::Interpretable& ent);
+// The processor the slot of mm has now, if any; none is made.
+mos6502::Core6502* SlotCPU(const memory::MemoryMap& mm, int slot);
 
 // Runs machine code from pc until the processor stops; blocks the caller.
 mos6502::FEResponse Exec6502Code(interfaces::Interpretable& ent, int64_t a, int64_t x, int64_t y, int64_t pc,

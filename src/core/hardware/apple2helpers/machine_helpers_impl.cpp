@@ -44,6 +44,10 @@ mos6502::Core6502& MachineHelpersImpl::GetCPU(HardwareHost& host) {
   return detail::GetCPU(s, dynamic_cast<mos6502::SlotInterpreter*>(&host));
 }
 
+mos6502::Core6502* MachineHelpersImpl::SlotCPU(const memory::MemoryMap& mm, int slot) {
+  return apple2helpers::SlotCPU(mm, slot);
+}
+
 types::TextBuffer* MachineHelpersImpl::TEXT(HardwareHost& host) {
   SlotOf s(host);
   return detail::SelectedLayer(s)->Control.get();

@@ -20,6 +20,7 @@ class MachineHelpersImpl final : public hardware::MachineHelpers {
   void MODE80(hardware::HardwareHost& host) override;
   void MODE80Preserve(hardware::HardwareHost& host) override;
   mos6502::Core6502& GetCPU(hardware::HardwareHost& host) override;
+  mos6502::Core6502* SlotCPU(const memory::MemoryMap& mm, int slot) override;
   types::TextBuffer* TEXT(hardware::HardwareHost& host) override;
   int GetHGRCollisionCount(hardware::HardwareHost& host) override;
   void SetHGRCollisionCount(hardware::HardwareHost& host, int n) override;

@@ -153,6 +153,7 @@ class FakeHelpers final : public MachineHelpers {
   void MODE80(HardwareHost&) override { calls.push_back("MODE80"); }
   void MODE80Preserve(HardwareHost&) override { calls.push_back("MODE80Preserve"); }
   mos6502::Core6502& GetCPU(HardwareHost&) override { return cpu(); }
+  mos6502::Core6502* SlotCPU(const memory::MemoryMap&, int) override { return &cpu(); }
   types::TextBuffer* TEXT(HardwareHost&) override { return text; }
   int GetHGRCollisionCount(HardwareHost&) override { return collisions; }
   void SetHGRCollisionCount(HardwareHost&, int n) override { collisions = n; }
