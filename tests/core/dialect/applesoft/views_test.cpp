@@ -1,0 +1,184 @@
+// CAT, HELP, EDIT and XLIST on a scripted Applesoft slot: what they show, what they take back, and the screen state
+// every way out leaves (a Panic thrown inside the view included).
+#include <gtest/gtest.h>
+
+#include "base/panic.h"
+#include "core/dialect/applesoft/standard_command_cat.h"
+#include "core/dialect/applesoft/standard_command_edit.h"
+#include "core/dialect/applesoft/standard_command_help.h"
+#include "core/dialect/applesoft/standard_command_xlist.h"
+#include "core/editor/key_codes.h"
+#include "editor_fixture.h"
+
+namespace kestrodyn::applesoft {
+namespace {
+
+class ViewsTest : public editor::testing::EditorFixture {
+ protected:
+  // Runs the command with its argument tokens until it returns; the error it gave.
+  template <class C>
+  Error Run(C& command, types::TokenList args = {}) {
+    auto [n, err] = command.Execute(nullptr, *ent, args, nullptr, {});
+    (void)RanOut();
+    return err;
+  }
+  void ExpectScreenGivenBack() {
+    EXPECT_FALSE(settings::DisableMetaMode.load());
+    EXPECT_TRUE(apple2helpers::GETHUD(*ent, "TEXT")->GetActive());
+    EXPECT_FALSE(apple2helpers::GETHUD(*ent, "MONI")->GetActive());
+    EXPECT_FALSE(ent->IsIgnoreSpecial());
+  }
+  std::vector<uint64_t> Image(int words) {
+    std::vector<uint64_t> out;
+    for (int i = 0; i < words; i++) out.push_back(ent->GetMemory(0x801 + i));
+    return out;
+  }
+  static types::TokenList Arg(types::TokenType type, const std::string& text) {
+    types::TokenList t;
+    t.Push(types::NewToken(type, text));
+    return t;
+  }
+  std::string ReadBack(const std::string& rel) {
+    auto r = utils::ReadBinaryFile((home / "Kestrodyn" / rel).string());
+    return r.Ok() ? std::string(r->begin(), r->end()) : std::string();
+  }
+};
+
+std::string C(int colour) { return std::string{'\x06', static_cast<char>(colour)}; }
+
+TEST_F(ViewsTest, XlistColoursEachTokenAndLaysRowsOutAsEdit) {
+  ent->Parse("10 PRINT \"HI\";A");
+  EXPECT_EQ(StandardCommandXLIST::ListingText(ent->GetCode()),
+            C(5) + "10" + C(5) + "  " + C(15) + "PRINT" + C(5) + " " + C(14) + "\"HI\"" + C(5) + " ; " + C(12) + "A" +
+                C(5) + "\r\n \r\n");
+  ent->Parse("1000 A = 1 : PRINT 1");
+  ent->Parse("20 REM HELLO");
+  const std::string text = StandardCommandXLIST::ListingText(ent->GetCode());
+  EXPECT_NE(text.find(C(5) + "  10" + C(5) + "  "), std::string::npos);
+  EXPECT_NE(text.find(C(5) + "   :" + C(5) + "  " + C(15) + "PRINT"), std::string::npos);
+  EXPECT_NE(text.find(C(13) + "REM"), std::string::npos);
+}
+
+TEST_F(ViewsTest, XlistF2LeavesEditOfTheTopRowInTheCommandBuffer) {
+  ent->Parse("10 PRINT \"HI\";A");
+  StandardCommandXLIST x;
+  Then([this] { EXPECT_TRUE(settings::DisableMetaMode.load()); });
+  Key(0xE022);
+  EXPECT_FALSE(Run(x));
+  EXPECT_EQ(ent->GetBuffer().String(), "edit 1\r");
+  ExpectScreenGivenBack();
+}
+
+TEST_F(ViewsTest, EditSaveStoresTheSameProgramAndImage) {
+  for (const char* line : {"10 PRINT \"HI\"", "20 A = 1 : B = 2", "30 GOTO 10"}) ent->Parse(line);
+  const std::string before = ent->GetCode().String();
+  const std::vector<uint64_t> image = Image(64);
+  StandardCommandEDIT edit;
+  Key(editor::CtrlShift('O'));
+  EXPECT_FALSE(Run(edit));
+  EXPECT_EQ(ent->GetCode().String(), before);
+  EXPECT_EQ(Image(64), image);
+  ExpectScreenGivenBack();
+}
+
+TEST_F(ViewsTest, EditKeepsOnlyNumberedRowsSoATypedNewCannotRun) {
+  ent->Parse("10 PRINT \"HI\"");
+  const std::string before = ent->GetCode().String();
+  StandardCommandEDIT edit;
+  Key(editor::kKeyDown);
+  Key(editor::kKeyDown);
+  Type("NEW");
+  Key(editor::CtrlShift('O'));
+  EXPECT_FALSE(Run(edit));
+  EXPECT_EQ(ent->GetCode().String(), before);
+  EXPECT_EQ(ent->GetBuffer().String(), "");
+  EXPECT_GE(Shown("?NO LINE NUMBER: NEW"), 1);
+}
+
+TEST_F(ViewsTest, EditOfAPlainFileKeepsAccentsOverTwoEdits) {
+  ent->SetWorkDir("/local/");
+  WriteFile("notes.txt", "caf\xC3\xA9");
+  for (int round = 0; round < 2; round++) {
+    StandardCommandEDIT edit;
+    Key(editor::kKeyEnd);
+    Type("!");
+    Key(editor::CtrlShift('O'));
+    EXPECT_FALSE(Run(edit, Arg(types::TokenType::STRING, "notes.txt")));
+  }
+  EXPECT_EQ(ReadBack("notes.txt"), "caf\xC3\xA9!!");
+}
+
+TEST_F(ViewsTest, EditRefusesHostileNamesBeforeOpeningAnything) {
+  ent->SetWorkDir("/local/");
+  WriteFile("big.txt", std::string(StandardCommandEDIT::kMaxFileBytes + 1, 'x'));
+  const struct EditRefusal {
+    const char* name;
+    std::string arg;
+    std::string want;
+  } cases[] = {
+      {.name = "binary", .arg = "game.dsk", .want = "CANNOT EDIT BINARY FILE"},
+      {.name = "dotdot", .arg = "../etc/passwd.txt", .want = "Invalid path"},
+      {.name = "large", .arg = "big.txt", .want = "FILE TOO LARGE"},
+  };
+  for (const EditRefusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandardCommandEDIT edit;
+    const Error err = Run(edit, Arg(types::TokenType::STRING, c.arg));
+    EXPECT_EQ(err.Text(), c.want);
+    EXPECT_FALSE(edit.edit) << "an editor was opened";
+    ExpectScreenGivenBack();
+  }
+}
+
+TEST_F(ViewsTest, QuitAfterOnlyAKillAsksBeforeDroppingIt) {
+  ent->Parse("10 PRINT \"HI\"");
+  StandardCommandEDIT edit;
+  Key(editor::CtrlShift('K'));
+  Key(editor::CtrlShift('Q'));
+  Key('Y');
+  EXPECT_FALSE(Run(edit));
+  EXPECT_EQ(ent->GetCode().Size(), 0);
+}
+
+TEST_F(ViewsTest, APanicInsideEachViewGivesTheScreenBack) {
+  ent->Parse("10 PRINT \"HI\"");
+  const struct ViewRun {
+    const char* name;
+    std::function<void()> run;
+  } views[] = {
+      {.name = "edit", .run = [this] { StandardCommandEDIT c; Run(c); }},
+      {.name = "xlist", .run = [this] { StandardCommandXLIST c; Run(c); }},
+      {.name = "cat", .run = [this] { StandardCommandCAT c; Run(c); }},
+      {.name = "help", .run = [this] { StandardCommandHELP c; Run(c); }},
+  };
+  for (const ViewRun& v : views) {
+    SCOPED_TRACE(v.name);
+    Then([] { throw Panic("inside the view"); });
+    EXPECT_THROW(v.run(), Panic);
+    steps.clear();
+    ExpectScreenGivenBack();
+  }
+}
+
+TEST_F(ViewsTest, CatHoldsMetaKeysOnlyWhileOpenAndHelpOpensTheLanguagePage) {
+  StandardCommandCAT cat;
+  bool held = false;
+  Then([&held] { held = settings::DisableMetaMode.load(); });
+  Key(editor::kKeyEscape);
+  Run(cat);
+  EXPECT_TRUE(held);
+  EXPECT_FALSE(settings::DisableMetaMode.load());
+  EXPECT_EQ(StandardCommandCAT::CleanPath("/local//"), "/local/");
+  EXPECT_EQ(StandardCommandCAT::CleanPath("/a//b/"), "/a//b/");
+
+  StandardCommandHELP help;
+  std::string title;
+  Then([] {});
+  Then([this, &title] { for (const std::string& r : Rows()) title += r + "\n"; });
+  Key(editor::CtrlShift('Q'));
+  Run(help);
+  EXPECT_NE(title.find("Floating Point BASIC Help"), std::string::npos) << title;
+}
+
+}  // namespace
+}  // namespace kestrodyn::applesoft
