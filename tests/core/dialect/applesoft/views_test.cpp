@@ -7,7 +7,9 @@
 #include "core/dialect/applesoft/standard_command_edit.h"
 #include "core/dialect/applesoft/standard_command_help.h"
 #include "core/dialect/applesoft/standard_command_xlist.h"
+#include "core/editor/file_catalog.h"
 #include "core/editor/key_codes.h"
+#include "files/file_meta.h"
 #include "editor_fixture.h"
 
 namespace kestrodyn::applesoft {
@@ -130,6 +132,82 @@ TEST_F(ViewsTest, EditRefusesHostileNamesBeforeOpeningAnything) {
   }
 }
 
+TEST_F(ViewsTest, EditArgumentsChooseTheRowOrAFile) {
+  ent->SetWorkDir("/local/games/");
+  ent->Parse("10 PRINT 1");
+  ent->Parse("20 PRINT 2");
+  const struct EditStart {
+    const char* name;
+    types::TokenList args{};
+    int64_t wantLine = 0;  // -1: the last row
+    bool wantFile = false;
+    std::string wantPath{};
+  } cases[] = {
+      {.name = "none"},
+      {.name = "row 1", .args = Arg(types::TokenType::NUMBER, "1")},
+      {.name = "row 3", .args = Arg(types::TokenType::NUMBER, "3"), .wantLine = 2},
+      {.name = "past the end", .args = Arg(types::TokenType::NUMBER, "99"), .wantLine = -1},
+      {.name = "zero is a name", .args = Arg(types::TokenType::NUMBER, "0"), .wantFile = true,
+       .wantPath = "local/games/0"},
+      {.name = "name in the folder", .args = Arg(types::TokenType::STRING, "Notes.TXT"), .wantFile = true,
+       .wantPath = "local/games/notes.txt"},
+      {.name = "absolute name", .args = Arg(types::TokenType::STRING, "/Docs/A.TXT"), .wantFile = true,
+       .wantPath = "/docs/a.txt"},
+  };
+  for (const EditStart& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandardCommandEDIT edit;
+    Key(editor::CtrlShift('Q'));
+    EXPECT_FALSE(Run(edit, c.args));
+    ASSERT_TRUE(edit.edit);
+    EXPECT_EQ(edit.edit->Line, c.wantLine < 0 ? static_cast<int64_t>(edit.edit->Content.size()) - 1 : c.wantLine);
+    EXPECT_EQ(edit.textMode, c.wantFile);
+    if (c.wantFile) {
+      EXPECT_EQ(edit.textFile, c.wantPath);
+    }
+  }
+}
+
+TEST_F(ViewsTest, EditOfARichFileKeepsWideCharactersAsEscapes) {
+  ent->SetWorkDir("/local/");
+  WriteFile("memo", "A\\u012C");
+  StandardCommandEDIT edit;
+  Key(editor::kKeyEnd);
+  Type("!");
+  Key(editor::CtrlShift('O'));
+  EXPECT_FALSE(Run(edit, Arg(types::TokenType::STRING, "memo")));
+  EXPECT_TRUE(edit.richText);
+  EXPECT_EQ(ReadBack("memo"), "A\\u012C!");
+}
+
+TEST_F(ViewsTest, AFailedSaveBringsTheEditorBackOnTheText) {
+  StandardCommandEDIT edit;
+  std::string reopened, subtitle;
+  Type("kept");
+  Key(editor::CtrlShift('O'));
+  Then([] {});  // the first editor's last sleep before it closes
+  Then([&] {
+    reopened = edit.edit->GetText();
+    subtitle = edit.edit->SubTitle;
+  });
+  Key(editor::CtrlShift('Q'));
+  const Error err = Run(edit, Arg(types::TokenType::STRING, "/boot/kept.txt"));
+  EXPECT_FALSE(err) << err.Text();
+  EXPECT_EQ(reopened, "kept");
+  EXPECT_EQ(subtitle, edit.edit->SubTitle);
+  EXPECT_FALSE(subtitle.empty());
+  EXPECT_EQ(Shown("Saved"), 0);
+  ExpectScreenGivenBack();
+}
+
+TEST(EditKeymap, StartsCentredAndNeverAboveTheWindow) {
+  const struct KeymapCase {
+    int64_t rows, lines, want;
+  } cases[] = {{.rows = 48, .lines = 10, .want = 19}, {.rows = 48, .lines = 48, .want = 0},
+               {.rows = 24, .lines = 60, .want = 0}};
+  for (const KeymapCase& c : cases) EXPECT_EQ(KeymapRow(c.rows, c.lines), c.want) << c.lines;
+}
+
 TEST_F(ViewsTest, QuitAfterOnlyAKillAsksBeforeDroppingIt) {
   ent->Parse("10 PRINT \"HI\"");
   StandardCommandEDIT edit;
@@ -161,6 +239,7 @@ TEST_F(ViewsTest, APanicInsideEachViewGivesTheScreenBack) {
 }
 
 TEST_F(ViewsTest, CatHoldsMetaKeysOnlyWhileOpenAndHelpOpensTheLanguagePage) {
+  ent->SetWorkDir("/local/");
   StandardCommandCAT cat;
   bool held = false;
   Then([&held] { held = settings::DisableMetaMode.load(); });
@@ -168,12 +247,15 @@ TEST_F(ViewsTest, CatHoldsMetaKeysOnlyWhileOpenAndHelpOpensTheLanguagePage) {
   Run(cat);
   EXPECT_TRUE(held);
   EXPECT_FALSE(settings::DisableMetaMode.load());
+  ASSERT_TRUE(cat.filepanel);
+  EXPECT_EQ(cat.filepanel->settings.Path, "/local/");
+  EXPECT_EQ(cat.filepanel->settings.Pattern, files::GetPatternAll());
   EXPECT_EQ(StandardCommandCAT::CleanPath("/local//"), "/local/");
   EXPECT_EQ(StandardCommandCAT::CleanPath("/a//b/"), "/a//b/");
 
   StandardCommandHELP help;
   std::string title;
-  Then([] {});
+  Then([] {});  // the browser's first sleep comes before it draws
   Then([this, &title] { for (const std::string& r : Rows()) title += r + "\n"; });
   Key(editor::CtrlShift('Q'));
   Run(help);
