@@ -71,6 +71,102 @@ TEST_F(ViewsTest, XlistF2LeavesEditOfTheTopRowInTheCommandBuffer) {
   ExpectScreenGivenBack();
 }
 
+TEST_F(ViewsTest, XlistEditKeyOpensEditAtOnceAndEndsTheViewWithIt) {
+  ent->Parse("10 PRINT 1");
+  ent->Parse("20 PRINT 2");
+  StandardCommandXLIST x;
+  std::string title;
+  Key(editor::kKeyDown);
+  Key(editor::kKeyDown);
+  Key(editor::CtrlShift('E'));
+  Then([] {});
+  Then([this, &title] { title = Row(0, "MONI"); });
+  Key(editor::CtrlShift('Q'));
+  EXPECT_FALSE(Run(x));
+  EXPECT_NE(title.find("EDIT (BASIC)"), std::string::npos) << title;
+  EXPECT_EQ(ent->GetBuffer().String(), "");
+  EXPECT_EQ(ent->GetCode().Size(), 2);
+  ExpectScreenGivenBack();
+}
+
+TEST_F(ViewsTest, EditListenerKeysAndClicks) {
+  apple2helpers::TEXTMAX(*ent);
+  struct KeyCase {
+    const char* name;
+    bool file = false;
+    int32_t key = 0;
+    bool wantConsumed = false;
+    int64_t wantInsFG = 0, wantShade = 0;
+    bool wantChanged = false;
+  };
+  const KeyCase cases[] = {
+      {.name = "colour key in program mode", .key = 0xE103},
+      {.name = "colour key in a file", .file = true, .key = 0xE103, .wantConsumed = true, .wantInsFG = 3},
+      {.name = "shade key in a file", .file = true, .key = 0xE125, .wantConsumed = true, .wantShade = 5},
+      {.name = "delete marks a change", .key = 0xE009, .wantChanged = true},
+      {.name = "escape without a selection", .key = 27},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandardCommandEDIT edit;
+    edit.textMode = c.file;
+    auto e = editor::NewCoreEdit(*ent, "T", "a\r\nb", true, false);
+    EXPECT_EQ(edit.OnEditorKeypress(*e, c.key), c.wantConsumed);
+    EXPECT_EQ(e->InsFGColor, c.wantInsFG);
+    EXPECT_EQ(e->Shade, c.wantShade);
+    EXPECT_EQ(e->Changed, c.wantChanged);
+  }
+  struct ClickCase {
+    const char* name;
+    uint64_t row = 1;
+    int64_t wantKey = 0;  // 0: none put in the buffer
+    int64_t wantLine = 0;
+  };
+  const ClickCase clicks[] = {
+      {.name = "title bar pages up", .row = 0, .wantKey = 0xE004},
+      {.name = "key bar pages down", .row = 46, .wantKey = 0xE005},
+      {.name = "second text row", .row = 2, .wantLine = 1},
+      {.name = "below the last line", .row = 10},
+  };
+  for (const ClickCase& c : clicks) {
+    SCOPED_TRACE(c.name);
+    StandardCommandEDIT edit;
+    auto e = editor::NewCoreEdit(*ent, "T", "a\r\nb", true, false);
+    (void)mm->KeyBufferGetLatest(0);
+    e->MY = c.row;
+    e->MX = 0;
+    edit.OnMouseClick(*e, true, false);
+    EXPECT_EQ(static_cast<int64_t>(mm->KeyBufferGetLatest(0)), c.wantKey);
+    EXPECT_EQ(e->Line, c.wantLine);
+  }
+}
+
+TEST_F(ViewsTest, EditFindMovesToAHitAndLeavesTheCursorOnAMiss) {
+  ent->Parse("10 PRINT 1");
+  ent->Parse("20 GOTO 10");
+  const auto background = mm->GetBGColor();
+  const struct FindCase {
+    const char* name;
+    const char* term;
+    int64_t wantLine;
+  } cases[] = {{.name = "hit", .term = "goto", .wantLine = 2}, {.name = "miss", .term = "zzz", .wantLine = 0}};
+  for (const FindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandardCommandEDIT edit;
+    int64_t line = -1;
+    Key(editor::CtrlShift('W'));
+    Type(c.term);
+    Key(editor::kKeyReturn);
+    Then([] {});
+    Then([&] { line = edit.edit->Line; });
+    Key(editor::CtrlShift('Q'));
+    EXPECT_FALSE(Run(edit));
+    EXPECT_EQ(line, c.wantLine);
+    EXPECT_EQ(edit.edit->SearchTerm, c.term);
+    EXPECT_EQ(mm->GetBGColor(), background);
+  }
+}
+
 TEST_F(ViewsTest, EditSaveStoresTheSameProgramAndImage) {
   for (const char* line : {"10 PRINT \"HI\"", "20 A = 1 : B = 2", "30 GOTO 10"}) ent->Parse(line);
   const std::string before = ent->GetCode().String();
