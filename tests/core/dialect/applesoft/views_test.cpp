@@ -64,7 +64,7 @@ TEST_F(ViewsTest, XlistColoursEachTokenAndLaysRowsOutAsEdit) {
 TEST_F(ViewsTest, XlistF2LeavesEditOfTheTopRowInTheCommandBuffer) {
   ent->Parse("10 PRINT \"HI\";A");
   StandardCommandXLIST x;
-  Then([this] { EXPECT_TRUE(settings::DisableMetaMode.load()); });
+  Then([] { EXPECT_TRUE(settings::DisableMetaMode.load()); });
   Key(0xE022);
   EXPECT_FALSE(Run(x));
   EXPECT_EQ(ent->GetBuffer().String(), "edit 1\r");
