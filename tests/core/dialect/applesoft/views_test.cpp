@@ -356,6 +356,15 @@ TEST_F(ViewsTest, CatHoldsMetaKeysOnlyWhileOpenAndHelpOpensTheLanguagePage) {
   Key(editor::CtrlShift('Q'));
   Run(help);
   EXPECT_NE(title.find("Floating Point BASIC Help"), std::string::npos) << title;
+
+  // A topic that climbs out of the help folder is refused by the file layer: the browser's missing-page text.
+  std::string page;
+  Then([] {});
+  Then([this, &page] { for (const std::string& r : Rows()) page += r + "\n"; });
+  Key(editor::CtrlShift('Q'));
+  Run(help, Arg(types::TokenType::VARIABLE, "../../../etc/passwd"));
+  EXPECT_NE(page.find("Oh, where oh where"), std::string::npos) << page;
+  ExpectScreenGivenBack();
 }
 
 }  // namespace
