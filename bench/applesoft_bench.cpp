@@ -2,9 +2,14 @@
 // a token code (target: under 50 us a line), and unpaced statements per second, one statement dispatched, evaluated
 // and stored over and over through the dialect on a slot's interpreter with its variables in emulated memory (target:
 // 200,000 a second for A=A+1; IF with a jump, GOTO, a string concatenation and a FOR/NEXT loop beside it). A
-// statement's wait only moves the interpreter's wake-up time, so nothing sleeps.
+// statement's wait only moves the interpreter's wake-up time, so nothing sleeps. Beside them LOAD of a thousand-line
+// file and EDIT of the same program accepted at once (target: under 100 ms).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,13 +17,19 @@
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/keyword_table.h"
+#include "core/dialect/applesoft/standard_command_edit.h"
+#include "core/dialect/applesoft/standard_command_load.h"
 #include "core/dialect/applesoft/tokenmap.h"
 #include "core/dialect/token_classes.h"
+#include "core/editor/key_codes.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interpreter/interpreter.h"
+#include "files/file_layer.h"
 #include "core/types/var_manager_msbin.h"
 #include "hardware/test_host.h"
 #include "measured_programs.h"
 #include "runestring/rune_string.h"
+#include "support/step_clock.h"
 #include "utils/number.h"
 
 namespace {
@@ -208,6 +219,55 @@ void BM_MeasuredProgram(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MeasuredProgram)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
+// A thousand lines of two statements each, as program text.
+std::vector<std::string> thousandLines() {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 1000; n++)
+    lines.push_back(std::to_string(n * 10) + " PRINT \"LINE " + std::to_string(n) + "\";A : A = A + 1");
+  return lines;
+}
+
+// LOAD of a thousand-line file, and EDIT of the same program accepted at once (the editor drawn once, the
+// listing parsed back with one image write): target under 100 ms for EDIT.
+void BM_Load1000Lines(benchmark::State& state) {
+  const auto home = std::filesystem::temp_directory_path() / ("kd_bench_load_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home / "Kestrodyn");
+  std::string text;
+  for (const std::string& line : thousandLines()) text += line + "\r\n";
+  std::ofstream(home / "Kestrodyn" / "thousand.apl", std::ios::binary) << text;
+  files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.string()}));
+  Slot slot;
+  if (slot.Make(state, {})) {
+    for (auto _ : state) {
+      if (Error err = LoadProgramFile(nullptr, *slot.ent, "/local/thousand.apl")) {
+        state.SkipWithError(err.Text().c_str());
+        break;
+      }
+    }
+    if (slot.ent->GetCode().Size() != 1000) state.SkipWithError("the program was not loaded");
+  }
+  files::SetLayer(nullptr);
+  std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_Load1000Lines)->Unit(benchmark::kMillisecond);
+
+void BM_EditAccept1000Lines(benchmark::State& state) {
+  Slot slot;
+  if (!slot.Make(state, thousandLines())) return;
+  apple2helpers::TEXTMAX(*slot.ent);
+  // The opening bell's 100 ms is the view's, not the accept's: the helpers' sleeps take no time here.
+  testing::StepClock clock;
+  apple2helpers::SetClock(clock);
+  StandardCommandEDIT edit;
+  for (auto _ : state) {
+    slot.mm->KeyBufferAdd(0, static_cast<uint64_t>(editor::CtrlShift('O')));
+    (void)edit.Execute(nullptr, *slot.ent, {}, nullptr, {});
+  }
+  apple2helpers::SetClock(SystemClock());
+  if (slot.ent->GetCode().Size() != 1000) state.SkipWithError("the program was not kept");
+}
+BENCHMARK(BM_EditAccept1000Lines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrodyn::applesoft

@@ -7,6 +7,10 @@
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/standard_command_asfor.h"
+#include "core/dialect/applesoft/standard_command_cat.h"
+#include "core/dialect/applesoft/standard_command_edit.h"
+#include "core/dialect/applesoft/standard_command_help.h"
+#include "core/dialect/applesoft/standard_command_xlist.h"
 #include "core/dialect/applesoft/standard_command_asnext.h"
 #include "core/dialect/applesoft/standard_command_clear.h"
 #include "core/dialect/applesoft/standard_command_cont.h"
@@ -158,9 +162,13 @@ std::span<const StatementRow> StatementTable() {
       {.key = "flush", .make = MakeCommand<StandardCommandFLUSH>},
       {.key = "input", .make = MakeCommand<StandardCommandINPUT>},
       {.key = "pinput", .make = MakeMaskedInput},
+      {.key = "catalog", .make = MakeCommand<StandardCommandCAT>, .flags = kImmediateMode},
+      {.key = "cat", .make = MakeCommand<StandardCommandCAT>, .flags = kImmediateMode},
       // 7 exit (immediate), 8 xlist (immediate), 9 edit (no tokens, immediate), 10 feedback (immediate),
       // 11 print, 12 ?
       {.key = "exit", .make = MakeCommand<StandardCommandEXIT>, .flags = kImmediateMode},
+      {.key = "xlist", .make = MakeCommand<StandardCommandXLIST>, .flags = kImmediateMode},
+      {.key = "edit", .make = MakeCommand<StandardCommandEDIT>, .flags = kNoTokens | kImmediateMode},
       {.key = "print", .make = MakeCommand<StandardCommandPRINT>},
       {.key = "?", .make = MakeCommand<StandardCommandPRINT>},
       // 13 declare, 14 home, 15 list, 16 run, 17 new (immediate), 18 goto
@@ -235,6 +243,7 @@ std::span<const StatementRow> StatementTable() {
       {.key = "lomem:", .make = MakeCommand<StandardCommandLOMEM>},
       // 73 &, 74 help, 75 lang (immediate), 76 let, 77 trace, 78 notrace
       {.key = "&", .make = MakeCommand<StandardCommandAMPCALL>},
+      {.key = "help", .make = MakeCommand<StandardCommandHELP>},
       {.key = "lang", .make = MakeCommand<StandardCommandDIALECT>, .flags = kImmediateMode},
       {.key = "let", .make = MakeCommand<StandardCommandIMPLIEDASSIGN>},
       {.key = "trace", .make = MakeCommand<StandardCommandTRACE>},

@@ -30,38 +30,12 @@ const Error kFileNotFound("FILE NOT FOUND");
 // Far more text than a program that fits in memory: a larger file is refused before it is read.
 constexpr size_t kMaxProgramTextBytes = 16 << 20;
 
-// Keeps the line store from rebuilding the image for each loaded line, whatever leaves the load.
-class SkipMemParseScope {
- public:
-  explicit SkipMemParseScope(std::shared_ptr<interfaces::Dialecter> d) : d_(std::move(d)) {
-    if (d_) d_->SetSkipMemParse(true);
-  }
-  ~SkipMemParseScope() {
-    if (d_) d_->SetSkipMemParse(false);
-  }
-  SkipMemParseScope(const SkipMemParseScope&) = delete;
-  SkipMemParseScope& operator=(const SkipMemParseScope&) = delete;
-
- private:
-  std::shared_ptr<interfaces::Dialecter> d_;
-};
-
 // The short name of the language the file's dialect needs switching to, or "" when the current one serves.
 std::string SwitchTarget(const std::string& fileDialect, const std::string& title) {
   if (fileDialect == "shell" && title != "Shell") return fileDialect;
   if (fileDialect == "fp" && title != "Applesoft") return fileDialect;
   if (fileDialect == "int" && title != "INTEGER") return fileDialect;
   return {};
-}
-
-// A line the line store keeps rather than runs: one starting with a line number, or a colon that extends the
-// line stored last.
-bool IsStoredLine(interfaces::Dialecter& d, const std::string& line) {
-  auto tokens = d.Tokenize(runestring::Cast(line));
-  if (!tokens || tokens->Content.empty() || !tokens->Content.front()) return false;
-  const types::Token& first = *tokens->Content.front();
-  return first.Type == TokenType::NUMBER || first.Type == TokenType::INTEGER ||
-         (first.Type == TokenType::SEPARATOR && first.Content == ":");
 }
 
 // A program too large for memory keeps the lines whose records fit, so the stored program and its image agree;
@@ -87,6 +61,14 @@ Error KeepWhatFits(interfaces::Interpretable& ent, interfaces::Dialecter& d) {
 }
 
 }  // namespace
+
+bool IsStoredLine(interfaces::Dialecter& d, const std::string& line) {
+  auto tokens = d.Tokenize(runestring::Cast(line));
+  if (!tokens || tokens->Content.empty() || !tokens->Content.front()) return false;
+  const types::Token& first = *tokens->Content.front();
+  return first.Type == TokenType::NUMBER || first.Type == TokenType::INTEGER ||
+         (first.Type == TokenType::SEPARATOR && first.Content == ":");
+}
 
 Result<std::string> ProgramFileName(interfaces::Interpretable& caller, const types::TokenList& tokens,
                                     const Error& missing) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/dialect/command.h"
+#include "core/interfaces/dialecter.h"
 
 namespace kestrodyn::interfaces {
 class Interpretable;
@@ -40,6 +41,26 @@ Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interf
 // expression; missing is returned when there is none or it is empty.
 Result<std::string> ProgramFileName(interfaces::Interpretable& caller, const types::TokenList& tokens,
                                     const Error& missing);
+
+// A line the line store keeps rather than runs: one starting with a line number, or a colon that extends the
+// line stored last.
+bool IsStoredLine(interfaces::Dialecter& d, const std::string& line);
+
+// Keeps the line store from rebuilding the image for each stored line, whatever leaves the scope.
+class SkipMemParseScope {
+ public:
+  explicit SkipMemParseScope(std::shared_ptr<interfaces::Dialecter> d) : d_(std::move(d)) {
+    if (d_) d_->SetSkipMemParse(true);
+  }
+  ~SkipMemParseScope() {
+    if (d_) d_->SetSkipMemParse(false);
+  }
+  SkipMemParseScope(const SkipMemParseScope&) = delete;
+  SkipMemParseScope& operator=(const SkipMemParseScope&) = delete;
+
+ private:
+  std::shared_ptr<interfaces::Dialecter> d_;
+};
 
 // The current dialect's image of the interpreter's program written from TXTTAB on, VARTAB set to its end, MEMSIZ
 // kept (or $9600 when it holds no sensible top), and the variables set up afresh by the dialect.

@@ -40,6 +40,9 @@
 #include "core/dialect/applesoft/standard_function_tab.h"
 #include "core/dialect/applesoft/standard_function_tan.h"
 #include "core/dialect/applesoft/standard_function_val.h"
+#include "core/dialect/applesoft/standard_command_cat.h"
+#include "core/dialect/applesoft/standard_command_edit.h"
+#include "core/dialect/applesoft/standard_command_help.h"
 #include "core/dialect/plus/registry.h"
 #include "core/dialect/shell/dialect_shell.h"
 #include "core/dialect/shell/standard_command_dialect.h"
@@ -156,6 +159,9 @@ ShellMakers DefaultMakers() {
   };
   m.Commands["StandardCommandREM"] = [] { return std::make_shared<applesoft::StandardCommandREM>(); };
   m.Commands["StandardCommandLOAD"] = [] { return std::make_shared<applesoft::StandardCommandLOAD>(); };
+  m.Commands["StandardCommandCAT"] = [] { return std::make_shared<applesoft::StandardCommandCAT>(); };
+  m.Commands["StandardCommandEDIT"] = [] { return std::make_shared<applesoft::StandardCommandEDIT>(); };
+  m.Commands["StandardCommandHELP"] = [] { return std::make_shared<applesoft::StandardCommandHELP>(); };
   m.Functions["StandardFunctionTAB"] = [] { return std::make_shared<applesoft::StandardFunctionTAB>(); };
   m.Functions["StandardFunctionSPC"] = [] { return std::make_shared<applesoft::StandardFunctionSPC>(); };
   m.Functions["StandardFunctionABS"] = [] { return std::make_shared<applesoft::StandardFunctionABS>(); };

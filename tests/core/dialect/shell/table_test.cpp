@@ -48,8 +48,9 @@ TEST(ShellTable, RowsWhoseTypesExist) {
   auto d = NewDialectShell();
   std::set<std::string> names;
   for (const auto& [k, v] : d->Commands.Content) names.insert(k);
-  EXPECT_EQ(names, (std::set<std::string>{"#", "?", "bgcolor", "cd", "cls", "cp", "del", "dir", "display", "eighty",
-                                          "exit", "forty", "fp", "halt", "int", "lang", "load", "logo", "lowgr", "ls",
+  EXPECT_EQ(names, (std::set<std::string>{"#", "?", "bgcolor", "cat", "cd", "cls", "cp", "del", "dir", "display",
+                                          "edit", "eighty", "exit", "forty", "fp", "halt", "help", "int", "lang",
+                                          "load", "logo", "lowgr", "ls",
                                           "mkdir", "motd", "nobreak", "norestore", "prompt", "rm", "run", "set",
                                           "spacecolor", "splash", "text", "textcolor"}));
   // The extension-command words hold the plus table's types.
