@@ -31,6 +31,7 @@
 #include "core/dialect/applesoft/standard_command_dialect.h"
 #include "core/dialect/applesoft/standard_command_dim.h"
 #include "core/dialect/applesoft/standard_command_exit.h"
+#include "core/dialect/applesoft/standard_command_feedback.h"
 #include "core/dialect/applesoft/standard_command_flush.h"
 #include "core/dialect/applesoft/standard_command_get.h"
 #include "core/dialect/applesoft/standard_command_htab.h"
@@ -161,6 +162,7 @@ std::span<const StatementRow> StatementTable() {
       // 7 exit (immediate), 8 xlist (immediate), 9 edit (no tokens, immediate), 10 feedback (immediate),
       // 11 print, 12 ?
       {.key = "exit", .make = MakeCommand<StandardCommandEXIT>, .flags = kImmediateMode},
+      {.key = "feedback", .make = MakeCommand<StandardCommandFEEDBACK>, .flags = kImmediateMode},
       {.key = "print", .make = MakeCommand<StandardCommandPRINT>},
       {.key = "?", .make = MakeCommand<StandardCommandPRINT>},
       // 13 declare, 14 home, 15 list, 16 run, 17 new (immediate), 18 goto

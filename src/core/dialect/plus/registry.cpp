@@ -11,7 +11,9 @@
 #include "core/dialect/plus/plus_bugclose.h"
 #include "core/dialect/plus/plus_bugcomment.h"
 #include "core/dialect/plus/plus_bugcreate.h"
+#include "core/dialect/plus/plus_buglist.h"
 #include "core/dialect/plus/plus_bugload.h"
+#include "core/dialect/plus/plus_bugshow.h"
 #include "core/dialect/plus/plus_displaymotd.h"
 #include "core/dialect/plus/plus_getskv.h"
 #include "core/dialect/plus/plus_getukv.h"
@@ -66,6 +68,7 @@
 #include "core/dialect/plus/plus_enable_slot.h"
 #include "core/dialect/plus/plus_end_remotes.h"
 #include "core/dialect/plus/plus_exit.h"
+#include "core/dialect/plus/plus_feedback.h"
 #include "core/dialect/plus/plus_get_controls.h"
 #include "core/dialect/plus/plus_get_disk.h"
 #include "core/dialect/plus/plus_get_msgs.h"
@@ -125,6 +128,11 @@ std::shared_ptr<dialect::CoreFunction> MakeBugCreate() {
   return std::make_shared<PlusBugCreate>(kType);
 }
 
+template <filerecord::BugType kType>
+std::shared_ptr<dialect::CoreFunction> MakeBugList() {
+  return std::make_shared<PlusBugList>(kType);
+}
+
 constexpr DialectSet AI = kApplesoft | kInteger;
 constexpr DialectSet AIL = AI | kLogo;
 constexpr DialectSet LS = kLogo | kShell;
@@ -152,8 +160,12 @@ const Row kRows[] = {
      .Make = Make<PlusBugComment>},
     {.Family = "bug", .Name = "create{", .Type = "PlusBugCreate", .Subsystem = 21, .Dialects = AIL,
      .Make = MakeBugCreate<filerecord::BugTypeBug>},
+    {.Family = "bug", .Name = "list{", .Type = "PlusBugList", .Subsystem = 21, .Dialects = AIL,
+     .Make = MakeBugList<filerecord::BugTypeBug>},
     {.Family = "bug", .Name = "load{", .Type = "PlusBugLoad", .Subsystem = 21, .Dialects = AIL,
      .Make = Make<PlusBugLoad>},
+    {.Family = "bug", .Name = "show{", .Type = "PlusBugShow", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugShow>},
     {.Family = "db", .Name = "connect{", .Type = "PlusAppDBConnect", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusAppDBConnect>},
     {.Family = "db", .Name = "count{", .Type = "PlusAppDBResultCount", .Subsystem = 21, .Dialects = AI,
@@ -182,14 +194,20 @@ const Row kRows[] = {
      .Make = Make<PlusBugComment>},
     {.Family = "feature", .Name = "create{", .Type = "PlusBugCreate", .Subsystem = 21, .Dialects = AIL,
      .Make = MakeBugCreate<filerecord::BugTypeFeature>},
+    {.Family = "feature", .Name = "list{", .Type = "PlusBugList", .Subsystem = 21, .Dialects = AIL,
+     .Make = MakeBugList<filerecord::BugTypeFeature>},
     {.Family = "feature", .Name = "load{", .Type = "PlusBugLoad", .Subsystem = 21, .Dialects = AIL,
      .Make = Make<PlusBugLoad>},
+    {.Family = "feature", .Name = "show{", .Type = "PlusBugShow", .Subsystem = 21, .Dialects = AIL,
+     .Make = Make<PlusBugShow>},
     {.Family = "project", .Name = "close{", .Type = "PlusProjectClose", .Subsystem = 21, .Dialects = AIL,
      .Make = Make<PlusProjectClose>},
     {.Family = "project", .Name = "new{", .Type = "PlusProjectCreate", .Subsystem = 21, .Dialects = AIL,
      .Make = Make<PlusProjectCreate>},
     {.Family = "project", .Name = "use{", .Type = "PlusProjectUse", .Subsystem = 21, .Dialects = AIL,
      .Make = Make<PlusProjectUse>},
+    {.Family = "system", .Name = "feedback{", .Type = "PlusFeedback", .Subsystem = 21, .Dialects = AI,
+     .Make = Make<PlusFeedback>},
     {.Family = "system", .Name = "getkey{", .Type = "PlusGetSKV", .Subsystem = 21, .Dialects = AI,
      .Make = Make<PlusGetSKV>},
     {.Family = "system", .Name = "hasnetwork{", .Type = "PlusNetworkOK", .Subsystem = 21, .Dialects = AI,

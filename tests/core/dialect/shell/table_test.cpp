@@ -42,13 +42,13 @@ TEST(ShellTable, SettingsOfANewShell) {
 
 // The language switches are the shell's own type; PRINT, assignment, the
 // text-screen statements, GR, RETURN, STOP, RUN, INPUT, REM, LOAD, the numeric and
-// string functions and POS, PEEK, SCRN and PDL are Applesoft's: their rows are there now.
+// string functions, POS, PEEK, SCRN and PDL and FEEDBACK are Applesoft's: their rows are there now.
 TEST(ShellTable, RowsWhoseTypesExist) {
   auto d = NewDialectShell();
   std::set<std::string> names;
   for (const auto& [k, v] : d->Commands.Content) names.insert(k);
   EXPECT_EQ(names, (std::set<std::string>{"#", "?", "cd", "cls", "cp", "del", "dir", "display", "eighty", "exit",
-                                          "forty", "fp", "halt", "int", "lang", "load", "logo", "lowgr", "ls",
+                                          "feedback", "forty", "fp", "halt", "int", "lang", "load", "logo", "lowgr", "ls",
                                           "mkdir", "motd", "nobreak", "norestore", "prompt", "rm", "run", "set",
                                           "text"}));
   // The extension-command words hold the plus table's types.
