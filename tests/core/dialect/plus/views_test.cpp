@@ -42,6 +42,13 @@ class ViewsTest : public testing::ServiceFixture {
   void Key(int64_t key) { script.Key(key); }
   void Keys(std::initializer_list<int64_t> keys) { script.Keys(keys); }
   void Typed(std::string_view text) { script.Type(text); }
+  void Mouse(int x, int y, bool left) {
+    Then([this, x, y, left] {
+      mm->IntSetMouseX(0, static_cast<uint64_t>(x));
+      mm->IntSetMouseY(0, static_cast<uint64_t>(y));
+      mm->IntSetMouseButtons(0, left, false);
+    });
+  }
   // Runs the line with the script; true when the view ended by itself before the script ran out.
   bool RunView(const std::string& line) {
     Output(line);
@@ -84,7 +91,8 @@ class ViewsTest : public testing::ServiceFixture {
 
 TEST_F(ViewsTest, FeedbackFilesTheTypedLinesOrSaysWhyNot) {
   Login();
-  for (const char* line : {"FEEDBACK", "@system.feedback{}"}) {
+  // A number or a name opens the same empty editor.
+  for (const char* line : {"FEEDBACK", "@system.feedback{}", "FEEDBACK 10", "FEEDBACK notes"}) {
     SCOPED_TRACE(line);
     const size_t before = svc.Reports().size();
     std::string open;
@@ -157,6 +165,14 @@ TEST_F(ViewsTest, ShiftInsertPastesAtTheCursorAndLeavesTheCommandLineEmpty) {
   EXPECT_TRUE(RunView("@system.feedback{}"));
   ASSERT_EQ(svc.Reports().size(), 1u);
   EXPECT_EQ(Kept(0).Body, "<PRINT 1\r\nNEW>");
+
+  // A colour key colours what is typed next: that line goes with its codes.
+  Typed("a\r");
+  Keys({0xE10C, 'r', CtrlShift('O')});
+  EXPECT_TRUE(RunView("FEEDBACK"));
+  const std::string body = Kept(1).Body;
+  EXPECT_EQ(body.substr(0, 3), "a\r\n");
+  EXPECT_NE(utils::DecodeUTF8(body).find(U'\uE10C'), std::u32string::npos) << body;
   EXPECT_TRUE(ent->GetBuffer().Runes.empty()) << "nothing waits at the prompt to be run";
 }
 
@@ -203,6 +219,25 @@ TEST_F(ViewsTest, TheListShowsOneRowPerReportAndChangesTheOneUnderTheCursor) {
   EXPECT_EQ(closed.Comments[0].Content, "Bug closed by ann");
   EXPECT_NE(Codes().find("BGU"), std::string::npos) << Codes();
   EXPECT_EQ(ScreenState(), "meta on, text");
+}
+
+TEST_F(ViewsTest, AClickOpensTheReportOnItsLineAndTheListComesBack) {
+  ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Type = filerecord::BugTypeFeature, .Summary = "first"}));
+  ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Type = filerecord::BugTypeFeature, .Summary = "second"}));
+  std::string detail, back;
+  Mouse(10, 3, false);
+  Mouse(10, 3, true);
+  Then([&] { detail = Monitor()[0] + "|" + Monitor()[2]; });
+  Key(CtrlShift('Q'));
+  Then([&] { back = ScreenState() + "|" + Monitor()[0]; });
+  Key(CtrlShift('Q'));
+  EXPECT_TRUE(RunView("@feature.list{1}"));
+  EXPECT_NE(detail.find("View Bug #2 - Esc + E(x)it"), std::string::npos) << detail;
+  EXPECT_NE(detail.find("Summary   : second"), std::string::npos) << detail;
+  EXPECT_NE(back.find("meta on, monitor|"), std::string::npos) << back;
+  EXPECT_NE(back.find("Feature list (2 selected)"), std::string::npos) << back;
+  EXPECT_EQ(ScreenState(), "meta on, text");
+  EXPECT_EQ(Output("@bug.list{}"), "") << "the count error goes to the error report";
 }
 
 TEST_F(ViewsTest, TheDetailViewCommentsClosesAndReassignsBehindEscape) {
