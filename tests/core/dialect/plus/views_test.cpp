@@ -154,6 +154,45 @@ TEST_F(ViewsTest, TheListShowsOneRowPerReportAndChangesTheOneUnderTheCursor) {
   EXPECT_EQ(ScreenState(), "meta on, text");
 }
 
+TEST_F(ViewsTest, EachListKeyAndHookChangesTheSelectedReportOnly) {
+  Login();
+  ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Summary = "r"}));
+  const struct {
+    const char* name;
+    std::vector<int64_t> keys;  // after the cursor went to the report's line
+    filerecord::BugState state;
+    const char* assigned;
+    const char* comment;  // the last one; nullptr: none added
+  } cases[] = {
+      {.name = "T", .keys = {'t'}, .state = 4, .assigned = "ann", .comment = "State changed to Retest"},
+      {.name = "F", .keys = {'F'}, .state = 2, .assigned = "ann", .comment = "State changed to In-Progress"},
+      {.name = "O", .keys = {'o'}, .state = 1, .assigned = "ann", .comment = "State changed to Open"},
+      {.name = "Fixed", .keys = {CtrlShift('F')}, .state = 5, .assigned = "ann", .comment = "State changed to Fixed"},
+      {.name = "Close", .keys = {CtrlShift('C')}, .state = 6, .assigned = "ann", .comment = "Bug closed by ann"},
+      {.name = "Assign", .keys = {CtrlShift('A'), 'b', 'o', 'b', 13}, .state = 6, .assigned = "bob", .comment = nullptr},
+      {.name = "Assign nobody", .keys = {CtrlShift('A'), 13}, .state = 6, .assigned = "", .comment = nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t comments = Kept(0).Comments.size();
+    Key(editor::kKeyDown);
+    for (int64_t k : c.keys) Key(k);
+    Key(CtrlShift('Q'));
+    EXPECT_TRUE(RunView("@bug.list{0}"));
+    const BugReport r = Kept(0);
+    EXPECT_EQ(r.State, c.state);
+    EXPECT_EQ(r.Assigned, c.assigned);
+    ASSERT_EQ(r.Comments.size(), comments + (c.comment ? 1 : 0));
+    if (c.comment) {
+      EXPECT_EQ(r.Comments.back().Content, c.comment);
+    }
+  }
+  const size_t sent = svc.Got().size();
+  Keys({'c', 't', CtrlShift('F'), CtrlShift('A'), CtrlShift('Q')});
+  EXPECT_TRUE(RunView("@bug.list{0}")) << "on the heading nothing is selected";
+  EXPECT_EQ(Codes(sent), "BGL");
+}
+
 TEST_F(ViewsTest, AClickOpensTheReportOnItsLineAndTheListComesBack) {
   ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Type = filerecord::BugTypeFeature, .Summary = "first"}));
   ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Type = filerecord::BugTypeFeature, .Summary = "second"}));
