@@ -30,6 +30,7 @@
 #include "core/types/text_buffer.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/key_script.h"
 #include "utils/files.h"
 #include "utils/utf8.h"
 
@@ -55,11 +56,8 @@ class ScriptClock final : public Clock {
   const std::thread::id owner = std::this_thread::get_id();
 };
 
-class EditorFixture : public ::testing::Test {
+class EditorFixture : public ::testing::Test, protected kestrodyn::testing::KeyScript {
  protected:
-  // Sleeps of an idle tool after the script has run out, before the restart cell ends it.
-  static constexpr int kIdleLimit = 400;
-
   EditorFixture() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     home = std::filesystem::path(::testing::TempDir()) /
@@ -79,6 +77,7 @@ class EditorFixture : public ::testing::Test {
     ent->Zero(true);
     ent->ScreenReset();
     apple2helpers::TEXTMAX(*ent);
+    scriptMap = mm.get();
     clock.onSleep = [this] { Feed(); };
   }
   ~EditorFixture() override {
@@ -100,44 +99,12 @@ class EditorFixture : public ::testing::Test {
     std::filesystem::remove_all(home);
   }
 
-  // The script.
-  void Then(std::function<void()> step) { steps.push_back(std::move(step)); }
-  void Key(int64_t key) {
-    Then([this, key] { mm->KeyBufferAdd(0, static_cast<uint64_t>(key)); });
-  }
-  void Keys(std::initializer_list<int64_t> keys) {
-    for (int64_t k : keys) Key(k);
-  }
-  void Type(std::string_view text) {
-    for (char32_t c : utils::DecodeUTF8(text)) Key(c);
-  }
   void Mouse(int x, int y, bool left = false) {
     Then([this, x, y, left] {
       mm->IntSetMouseX(0, static_cast<uint64_t>(x));
       mm->IntSetMouseY(0, static_cast<uint64_t>(y));
       mm->IntSetMouseButtons(0, left, false);
     });
-  }
-  void Feed() {
-    if (mm->KeyBufferSize(0) != 0) return;
-    if (!steps.empty()) {
-      auto step = std::move(steps.front());
-      steps.pop_front();
-      step();
-      return;
-    }
-    if (++idle > kIdleLimit) {
-      ranOut = true;
-      mm->IntSetSlotRestart(0, true);
-    }
-  }
-  // Clears the restart the script's end asked for; true when the script had run out.
-  bool RanOut() {
-    mm->IntSetSlotRestart(0, false);
-    idle = 0;
-    const bool was = ranOut;
-    ranOut = false;
-    return was;
   }
 
   // The screen of a text layer ("" for the selected one), row by row in characters of its size, trailing blanks
@@ -184,9 +151,6 @@ class EditorFixture : public ::testing::Test {
   hardware::testing::TestRoms roms;
   std::unique_ptr<memory::MemoryMap> mm;
   std::shared_ptr<interpreter::Interpreter> ent;
-  std::deque<std::function<void()>> steps;
-  int idle = 0;
-  bool ranOut = false;
 };
 
 }  // namespace kestrodyn::editor::testing

@@ -35,6 +35,7 @@
 #include "core/dialect/applesoft/standard_command_dialect.h"
 #include "core/dialect/applesoft/standard_command_dim.h"
 #include "core/dialect/applesoft/standard_command_exit.h"
+#include "core/dialect/applesoft/standard_command_feedback.h"
 #include "core/dialect/applesoft/standard_command_flush.h"
 #include "core/dialect/applesoft/standard_command_get.h"
 #include "core/dialect/applesoft/standard_command_htab.h"
@@ -169,6 +170,7 @@ std::span<const StatementRow> StatementTable() {
       {.key = "exit", .make = MakeCommand<StandardCommandEXIT>, .flags = kImmediateMode},
       {.key = "xlist", .make = MakeCommand<StandardCommandXLIST>, .flags = kImmediateMode},
       {.key = "edit", .make = MakeCommand<StandardCommandEDIT>, .flags = kNoTokens | kImmediateMode},
+      {.key = "feedback", .make = MakeCommand<StandardCommandFEEDBACK>, .flags = kImmediateMode},
       {.key = "print", .make = MakeCommand<StandardCommandPRINT>},
       {.key = "?", .make = MakeCommand<StandardCommandPRINT>},
       // 13 declare, 14 home, 15 list, 16 run, 17 new (immediate), 18 goto

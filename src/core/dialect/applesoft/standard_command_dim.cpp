@@ -16,7 +16,7 @@ using types::VariableType;
 
 namespace {
 
-VariableType KindOfName(const std::string& name) {
+VariableType DimKindOfName(const std::string& name) {
   switch (name.back()) {
     case '$': return VariableType::String;
     case '%': return VariableType::Integer;
@@ -49,7 +49,7 @@ std::pair<int64_t, Error> StandardCommandDIM::Execute(const std::shared_ptr<inte
       if (local->Dimensions(lower) != bounds) return {0, Error("redeclared array")};
       continue;
     }
-    const VariableType kind = KindOfName(lower);
+    const VariableType kind = DimKindOfName(lower);
     auto [v, err] = types::NewVariablePA(*local, lower, kind, kind == VariableType::String ? "" : "0", true, bounds);
     if (err) return {0, err};
   }

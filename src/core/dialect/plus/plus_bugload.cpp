@@ -34,12 +34,9 @@ PlusBugLoad::PlusBugLoad() {
 
 Error PlusBugLoad::FunctionExecute(const types::TokenList& params) {
   if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  interfaces::Interpretable* ent = GetEntity();
-  PushNumber(*this, 1);
-  if (Query || !ent) return {};
-  const int64_t id = Value(*this, "id")->AsInteger();
-  bug = FetchReport(*ent, id);
+  bug = CalledReport(*this);
   if (!bug) return {};
+  interfaces::Interpretable* ent = GetEntity();
   const filerecord::BugAttachment* listing = nullptr;
   for (const filerecord::BugAttachment& a : bug->Attachments)
     if (a.Name == "LISTING") listing = &a;

@@ -84,14 +84,27 @@ Error PrintFailure(interfaces::Interpretable& ent, const std::string& text) {
   return dialect::Reported();
 }
 
-std::string PrintableServiceText(std::string_view text) {
+namespace {
+
+// The text with its control characters dropped, or blanked; CR and LF kept when keepLines.
+std::string ServiceText(std::string_view text, bool keepLines, bool blank) {
   std::string out;
   out.reserve(text.size());
   for (char32_t c : utils::DecodeUTF8(text)) {
     const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
-    if (!control || c == '\r' || c == '\n') utils::AppendUTF8(out, c);
+    if (!control || (keepLines && (c == '\r' || c == '\n'))) {
+      utils::AppendUTF8(out, c);
+    } else if (blank) {
+      out += ' ';
+    }
   }
   return out;
 }
+
+}  // namespace
+
+std::string PrintableServiceText(std::string_view text) { return ServiceText(text, true, false); }
+
+std::string LineField(std::string_view text) { return ServiceText(text, false, true); }
 
 }  // namespace kestrodyn::plus

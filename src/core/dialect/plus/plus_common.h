@@ -48,5 +48,8 @@ Error PrintFailure(interfaces::Interpretable& ent, const std::string& text);
 // Text from the service made safe to print: CR and LF stay, every other control character goes (a Ctrl-D would
 // start a DOS command in the character output).
 std::string PrintableServiceText(std::string_view text);
+// Text from the service for one line of a view: every control character, CR and LF included, becomes a blank,
+// so the text takes one line whatever it holds.
+std::string LineField(std::string_view text);
 
 }  // namespace kestrodyn::plus

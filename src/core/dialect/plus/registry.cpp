@@ -11,7 +11,9 @@
 #include "core/dialect/plus/plus_bugclose.h"
 #include "core/dialect/plus/plus_bugcomment.h"
 #include "core/dialect/plus/plus_bugcreate.h"
+#include "core/dialect/plus/plus_buglist.h"
 #include "core/dialect/plus/plus_bugload.h"
+#include "core/dialect/plus/plus_bugshow.h"
 #include "core/dialect/plus/plus_displaymotd.h"
 #include "core/dialect/plus/plus_getskv.h"
 #include "core/dialect/plus/plus_getukv.h"
@@ -92,6 +94,7 @@
 #include "core/dialect/plus/plus_enable_slot.h"
 #include "core/dialect/plus/plus_end_remotes.h"
 #include "core/dialect/plus/plus_exit.h"
+#include "core/dialect/plus/plus_feedback.h"
 #include "core/dialect/plus/plus_fg_color.h"
 #include "core/dialect/plus/plus_font_reset.h"
 #include "core/dialect/plus/plus_get_controls.h"
@@ -182,6 +185,11 @@ std::shared_ptr<dialect::CoreFunction> MakeBugCreate() {
   return std::make_shared<PlusBugCreate>(kType);
 }
 
+template <filerecord::BugType kType>
+std::shared_ptr<dialect::CoreFunction> MakeBugList() {
+  return std::make_shared<PlusBugList>(kType);
+}
+
 constexpr DialectSet AI = kApplesoft | kInteger;
 constexpr DialectSet AIL = AI | kLogo;
 constexpr DialectSet LS = kLogo | kShell;
@@ -208,8 +216,12 @@ const Row kRows[] = {
      .Make = Make<PlusBugComment>},
     {.Family = "bug", .Name = "create{", .Type = "PlusBugCreate", .Dialects = AIL,
      .Make = MakeBugCreate<filerecord::BugTypeBug>},
+    {.Family = "bug", .Name = "list{", .Type = "PlusBugList", .Dialects = AIL,
+     .Make = MakeBugList<filerecord::BugTypeBug>},
     {.Family = "bug", .Name = "load{", .Type = "PlusBugLoad", .Dialects = AIL,
      .Make = Make<PlusBugLoad>},
+    {.Family = "bug", .Name = "show{", .Type = "PlusBugShow", .Dialects = AIL,
+     .Make = Make<PlusBugShow>},
     {.Family = "camera", .Name = "aspect{", .Type = "PlusCamAspect", .Dialects = AI, .Make = Make<PlusCamAspect>},
     {.Family = "camera", .Name = "dolly{", .Type = "PlusCamDolly", .Dialects = AIL, .Make = Make<PlusCamDolly>},
     {.Family = "camera", .Name = "location{", .Type = "PlusCamLoc", .Dialects = AIL, .Make = Make<PlusCamLoc>},
@@ -292,8 +304,12 @@ const Row kRows[] = {
      .Make = Make<PlusBugComment>},
     {.Family = "feature", .Name = "create{", .Type = "PlusBugCreate", .Dialects = AIL,
      .Make = MakeBugCreate<filerecord::BugTypeFeature>},
+    {.Family = "feature", .Name = "list{", .Type = "PlusBugList", .Dialects = AIL,
+     .Make = MakeBugList<filerecord::BugTypeFeature>},
     {.Family = "feature", .Name = "load{", .Type = "PlusBugLoad", .Dialects = AIL,
      .Make = Make<PlusBugLoad>},
+    {.Family = "feature", .Name = "show{", .Type = "PlusBugShow", .Dialects = AIL,
+     .Make = Make<PlusBugShow>},
     {.Family = "font", .Name = "bgcol{", .Type = "PlusBGColor", .Dialects = AIL, .Make = Make<PlusBGColor>},
     {.Family = "font", .Name = "colrot{", .Type = "PlusRotPal", .Dialects = AI, .Make = Make<PlusRotPal>},
     {.Family = "font", .Name = "fgcol{", .Type = "PlusFGColor", .Dialects = AIL, .Make = Make<PlusFGColor>},
@@ -371,6 +387,8 @@ const Row kRows[] = {
      .Make = Make<PlusDisableSlot>},
     {.Family = "system", .Name = "echo{", .Type = "PlusEcho", .Dialects = ALL, .Make = Make<PlusEcho>},
     {.Family = "system", .Name = "exit{", .Type = "PlusExit", .Dialects = ALL, .Make = Make<PlusExit>},
+    {.Family = "system", .Name = "feedback{", .Type = "PlusFeedback", .Dialects = AI,
+     .Make = Make<PlusFeedback>},
     {.Family = "system", .Name = "getdisk{", .Type = "PlusGetDisk", .Dialects = AI, .Make = Make<PlusGetDisk>},
     {.Family = "system", .Name = "getkey{", .Type = "PlusGetSKV", .Dialects = AI,
      .Make = Make<PlusGetSKV>},

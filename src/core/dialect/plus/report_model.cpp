@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "api/client.h"
+#include "core/dialect/core_function.h"
+#include "core/dialect/plus/support.h"
 #include "core/interfaces/interpretable.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 
@@ -81,6 +83,13 @@ std::optional<filerecord::BugReport> FetchReport(interfaces::Interpretable& ent,
     return std::nullopt;
   }
   return report;
+}
+
+std::optional<filerecord::BugReport> CalledReport(dialect::CoreFunction& fn) {
+  interfaces::Interpretable* ent = fn.GetEntity();
+  PushNumber(fn, 1);
+  if (fn.Query || !ent) return std::nullopt;
+  return FetchReport(*ent, Value(fn, "id")->AsInteger());
 }
 
 Error SendReport(interfaces::Interpretable& ent, const filerecord::BugReport& report) {

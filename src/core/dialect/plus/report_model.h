@@ -15,6 +15,9 @@
 #include "base/error.h"
 #include "filerecord/bug_report.h"
 
+namespace kestrodyn::dialect {
+class CoreFunction;
+}
 namespace kestrodyn::interfaces {
 class Interpretable;
 }
@@ -46,6 +49,10 @@ void ChangeReport(filerecord::BugReport& report, ReportChange change, const std:
 // The report of the number as the commands fetch it; none, with the message printed (no line end), for a number
 // below 1 ("Please specify an id.") or a report not found ("Could not find bug with that id.").
 std::optional<filerecord::BugReport> FetchReport(interfaces::Interpretable& ent, int64_t id);
+
+// The report named by the id parameter of a report command: the command's value 1 is pushed first; none in an
+// expression (nothing is fetched), and none, with FetchReport's message, for a bad or unknown id.
+std::optional<filerecord::BugReport> CalledReport(dialect::CoreFunction& fn);
 
 // Files the whole record (new when its number is below 1, else an update). A failure is printed as
 // "Report not sent: " and the reason, and returned.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/dialect/applesoft/standard_command_cls.h"
+#include "core/dialect/applesoft/standard_command_feedback.h"
 #include "core/dialect/applesoft/standard_command_gr.h"
 #include "core/dialect/applesoft/standard_command_impliedassign.h"
 #include "core/dialect/applesoft/standard_command_input.h"
@@ -149,6 +150,7 @@ ShellMakers DefaultMakers() {
     r->SilentWithoutCall = true;
     return r;
   };
+  m.Commands["StandardCommandFEEDBACK"] = [] { return std::make_shared<applesoft::StandardCommandFEEDBACK>(); };
   m.Commands["StandardCommandSTOP"] = [] { return std::make_shared<applesoft::StandardCommandSTOP>(); };
   m.Commands["StandardCommandRUN"] = [] { return std::make_shared<applesoft::StandardCommandRUN>(); };
   // The shell has no implied assignment: "prompt" stores what is typed as "set" would.

@@ -42,15 +42,15 @@ TEST(ShellTable, SettingsOfANewShell) {
 
 // The language switches are the shell's own type; PRINT, assignment, the
 // text-screen statements, GR, RETURN, STOP, RUN, INPUT, REM, LOAD, the numeric and
-// string functions and POS, PEEK, SCRN and PDL are Applesoft's, the colour and splash words the plus table's: their
-// rows are there now.
+// string functions, POS, PEEK, SCRN, PDL and FEEDBACK are Applesoft's, the colour and splash words the plus
+// table's: their rows are there now.
 TEST(ShellTable, RowsWhoseTypesExist) {
   auto d = NewDialectShell();
   std::set<std::string> names;
   for (const auto& [k, v] : d->Commands.Content) names.insert(k);
   EXPECT_EQ(names, (std::set<std::string>{"#", "?", "bgcolor", "cat", "cd", "cls", "cp", "del", "dir", "display",
-                                          "edit", "eighty", "exit", "forty", "fp", "halt", "help", "int", "lang",
-                                          "load", "logo", "lowgr", "ls",
+                                          "edit", "eighty", "exit", "feedback", "forty", "fp", "halt", "help", "int",
+                                          "lang", "load", "logo", "lowgr", "ls",
                                           "mkdir", "motd", "nobreak", "norestore", "prompt", "rm", "run", "set",
                                           "spacecolor", "splash", "text", "textcolor"}));
   // The extension-command words hold the plus table's types.
