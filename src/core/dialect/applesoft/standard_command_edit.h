@@ -80,9 +80,8 @@ void EditorChar(editor::CoreEdit& e);
 void EditorFG(editor::CoreEdit& e);
 void EditorBG(editor::CoreEdit& e);
 void ShowKeymap(editor::CoreEdit& e);
-// The chosen colour 0-15, or the character's code; -1 when the user cancels.
+// The chosen colour 0-15; -1 when the user cancels. The character chooser is plus::GetCharacter.
 int64_t GetColor(const std::string& prompt, editor::CoreEdit& e);
-int64_t GetCharacter(const std::string& prompt, editor::CoreEdit& e);
 // The row the key map starts on for a text of lines lines in a window of rows rows; never above the window.
 int64_t KeymapRow(int64_t rows, int64_t lines);
 

@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "core/dialect/applesoft/standard_command_edit.h"
+#include "core/dialect/plus/plus_feedback.h"
 #include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
@@ -118,7 +119,7 @@ void EditorFind(CoreEdit& e) {
 }
 
 void EditorChar(CoreEdit& e) {
-  const int64_t c = GetCharacter("Character:", e);
+  const int64_t c = plus::GetCharacter("Character:", e);
   if (c == -1) return;
   if (e.Overwrite) {
     e.CursorOverwriteChar(static_cast<char32_t>(c));
@@ -140,16 +141,6 @@ int64_t GetColor(const std::string& prompt, CoreEdit& e) {
   std::vector<editor::GridItem> items;
   for (int64_t i = 0; i < 16; i++) items.push_back({.FG = 15, .BG = i, .ID = i, .Label = "  "});
   return e.GridChooser(prompt, items, 22, 9, 4, 2);
-}
-
-int64_t GetCharacter(const std::string& prompt, CoreEdit& e) {
-  std::vector<editor::GridItem> items;
-  for (int64_t c = 0x400; c <= 0x47F; c++) {
-    std::string label;
-    utils::AppendUTF8(label, static_cast<char32_t>(c));
-    items.push_back({.FG = 15, .BG = 2, .ID = c, .Label = label});
-  }
-  return e.GridChooser(prompt, items, 22, 4, 3, 2);
 }
 
 int64_t KeymapRow(int64_t rows, int64_t lines) { return std::max<int64_t>(0, (rows - lines) / 2); }

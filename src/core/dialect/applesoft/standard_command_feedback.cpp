@@ -1,7 +1,10 @@
 // FEEDBACK: the argument read as EDIT reads it, then the feedback editor.
 #include "core/dialect/applesoft/standard_command_feedback.h"
 
+#include "core/dialect/applesoft/standard_command_edit.h"
 #include "core/dialect/token_classes.h"
+#include "core/editor/core_edit.h"
+#include "core/editor/key_codes.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
 #include "fmt/kfmt.h"
@@ -42,7 +45,9 @@ std::pair<int64_t, Error> StandardCommandFEEDBACK::Execute(const std::shared_ptr
       kfmt::RPrintln("filename =", textFile);
     }
   }
-  return {0, RunFeedback(caller, row, nullptr)};
+  return {0, RunFeedback(caller, row, [](editor::CoreEdit& e) {
+            e.RegisterCommand(editor::CtrlShift('H'), "KeyHelp", true, ShowKeymap);
+          })};
 }
 
 }  // namespace kestrodyn::applesoft
