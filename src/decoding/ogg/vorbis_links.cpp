@@ -182,7 +182,8 @@ Result<std::vector<VorbisLink>> ReadVorbisLinks(std::span<const uint8_t> bytes, 
       if (!(flags & kFirstPage) || segments != 1 || body != 30 || !IsHeader(id, 1)) return Error(kUnreadable);
       link.channels = id[11];
       link.rate = Le32(&id[12]);
-      if (link.channels == 0 || link.rate == 0) return Error(kUnreadable);
+      // The rate is unsigned in the header, an int to those who play the clip.
+      if (link.channels == 0 || link.rate == 0 || link.rate > INT32_MAX) return Error(kUnreadable);
       heads.done = 1;
     } else {
       for (size_t i = 0, at = bodyAt; i < segments && heads.done < 3; at += lacing[i], i++) {
