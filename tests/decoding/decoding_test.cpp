@@ -242,5 +242,138 @@ TEST(Ogg, StatedLengthPastTheCapIsRefused) {
   EXPECT_EQ(NewAudio(bytes).Err().Text(), "Decoded audio is too long");
 }
 
+// Links one after another in one file, as a chained stream holds them.
+TEST(Ogg, ChainedLinks) {
+  struct ChainCase {
+    const char* name;
+    int channels2 = 2, rate2 = 22050;
+    const char* err = nullptr;
+  };
+  const ChainCase cases[] = {
+      {.name = "same layout"},
+      {.name = "rate changes", .rate2 = 44100, .err = "unreadable sound file"},
+      {.name = "channels change", .channels2 = 1, .err = "unreadable sound file"},
+  };
+  for (const ChainCase& c : cases) {
+    std::vector<uint8_t> bytes = EncodeOgg(2, 22050, 11025);
+    const std::vector<uint8_t> second = EncodeOgg(c.channels2, c.rate2, 22050);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    auto clip = NewAudio(bytes);
+    if (c.err) {
+      EXPECT_EQ(clip.Err().Text(), c.err) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(clip.Ok()) << c.name << ": " << clip.Err().Text();
+    EXPECT_EQ((*clip)->Length(), std::chrono::milliseconds(1500)) << c.name;
+    Error err;
+    const std::vector<float> s = (*clip)->Samples(err);
+    EXPECT_FALSE(err) << err.Text();
+    EXPECT_NEAR(static_cast<double>(s.size() / 2), 33075, 4096) << c.name << ": both links decoded";
+    double tail = 0;
+    for (size_t i = 22050; i < 30000 && i * 2 < s.size(); i++) tail += std::fabs(s[i * 2]);
+    EXPECT_GT(tail / 7950, 0.2) << c.name << ": the second link carries the sine";
+  }
+}
+
+// Layouts from mono to six channels open in the decoder's fixed arena (the encoder leaks on six channels at 44.1 kHz
+// and up, so the surround case stays at 22,050 Hz).
+TEST(Ogg, LayoutsFitTheArena) {
+  struct LayoutCase {
+    int channels, rate;
+  };
+  for (const LayoutCase c : {LayoutCase{1, 8000}, {2, 48000}, {4, 48000}, {6, 22050}}) {
+    auto clip = NewAudio(EncodeOgg(c.channels, c.rate, c.rate / 4));
+    ASSERT_TRUE(clip.Ok()) << c.channels << "x" << c.rate << ": " << clip.Err().Text();
+    EXPECT_EQ((*clip)->Channels(), c.channels);
+    Error err;
+    EXPECT_NEAR(static_cast<double>((*clip)->Samples(err).size()), c.channels * c.rate / 4, c.channels * 2048.0);
+    EXPECT_FALSE(err) << err.Text();
+  }
+}
+
+// Vorbis header fields least significant bit first.
+struct HeaderBits {
+  std::vector<uint8_t> bytes;
+  int bit = 0;
+  HeaderBits& Put(uint32_t v, int n) {
+    for (int i = 0; i < n; i++, bit++) {
+      if (bit % 8 == 0) bytes.push_back(0);
+      bytes.back() |= static_cast<uint8_t>((v >> i & 1) << (bit % 8));
+    }
+    return *this;
+  }
+};
+
+// A stream of three headers: the identification header alone on the first page, the other two after it.
+std::vector<uint8_t> HeaderPages(const std::vector<uint8_t>& comment, const std::vector<uint8_t>& setup) {
+  std::vector<uint8_t> id = {1, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 1, 0x44, 0xAC, 0, 0};
+  id.resize(28, 0);
+  id.insert(id.end(), {0xB8, 1});
+  ogg_stream_state os;
+  ogg_stream_init(&os, 9);
+  std::vector<uint8_t> out;
+  ogg_page og;
+  auto flush = [&] {
+    while (ogg_stream_flush(&os, &og) != 0) {
+      out.insert(out.end(), og.header, og.header + og.header_len);
+      out.insert(out.end(), og.body, og.body + og.body_len);
+    }
+  };
+  long n = 0;
+  for (const std::vector<uint8_t>* p : std::initializer_list<const std::vector<uint8_t>*>{&id, &comment, &setup}) {
+    ogg_packet op{.packet = const_cast<uint8_t*>(p->data()), .bytes = static_cast<long>(p->size()),
+                  .b_o_s = n == 0, .e_o_s = 0, .granulepos = 0, .packetno = n};
+    ogg_stream_packetin(&os, &op);
+    if (n++ == 0) flush();
+  }
+  flush();
+  ogg_stream_clear(&os);
+  return out;
+}
+
+// Header counts and lengths that the decoder would size its tables from, past what the packet or its arena holds:
+// each is refused before the decoder sees it.
+TEST(Ogg, HostileHeadersAreUnreadable) {
+  auto comments = [](uint32_t vendorLength, uint32_t count, uint32_t length) {
+    std::vector<uint8_t> p = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+    for (uint32_t v : {vendorLength, count, length}) Put(p, v, 4);
+    p.insert(p.end(), {'a', 'b', 1});
+    return p;
+  };
+  // One codebook of 2^log2 entries of equal length, a value table of the given type, then nothing.
+  auto setup = [](int log2, uint32_t dims, uint32_t lookup) {
+    HeaderBits b;
+    for (const char c : std::string_view("\x05vorbis")) b.Put(static_cast<uint8_t>(c), 8);
+    b.Put(0, 8).Put(0x564342, 24).Put(dims, 16).Put(1u << log2, 24).Put(1, 1).Put(static_cast<uint32_t>(log2 - 1), 5);
+    b.Put(1u << log2, log2 + 1).Put(lookup, 4).Put(0, 32).Put(0, 32).Put(0, 4).Put(0, 1);
+    for (int i = 0; i < 64; i++) b.Put(0, 8);
+    return b.bytes;
+  };
+  struct HostileCase {
+    const char* name;
+    std::vector<uint8_t> comment, setup;
+  };
+  const std::vector<uint8_t> fine = comments(0, 1, 2);
+  const HostileCase cases[] = {
+      {.name = "vendor 4 GiB", .comment = comments(0xFFFFFFFF, 0, 0), .setup = setup(4, 1, 0)},
+      {.name = "vendor past the packet", .comment = comments(14, 0, 0), .setup = setup(4, 1, 0)},
+      {.name = "2^29 comments", .comment = comments(0, 1u << 29, 0), .setup = setup(4, 1, 0)},
+      {.name = "comment 4 GiB", .comment = comments(0, 1, 0xFFFFFFFF), .setup = setup(4, 1, 0)},
+      {.name = "one comment past the packet", .comment = comments(0, 1, 4), .setup = setup(4, 1, 0)},
+      {.name = "cut setup", .comment = fine, .setup = {5, 'v', 'o', 'r', 'b'}},
+      {.name = "value table wraps int", .comment = fine, .setup = setup(14, 65535, 1)},
+      {.name = "value count wraps int", .comment = fine, .setup = setup(15, 65535, 2)},
+      {.name = "a value count the decoder overflows", .comment = fine, .setup = setup(4, 40, 1)},
+      {.name = "value table past the arena", .comment = fine, .setup = setup(10, 1025, 2)},
+  };
+  ASSERT_TRUE(ogg::ReadVorbisLinks(HeaderPages(fine, setup(4, 1, 0)), ogg::kArenaBytes).Ok()) << "the pages hold";
+  for (const HostileCase& c : cases) {
+    const std::vector<uint8_t> bytes = HeaderPages(c.comment, c.setup);
+    EXPECT_FALSE(ogg::ReadVorbisLinks(bytes, ogg::kArenaBytes).Ok()) << c.name;
+    EXPECT_EQ(NewAudio(bytes).Err().Text(), "unreadable sound file") << c.name;
+    EXPECT_EQ(ogg::Length(bytes).Err().Text(), "unreadable sound file") << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kestrodyn::decoding

@@ -1,42 +1,15 @@
 #include "decoding/ogg/vorbis.h"
 
-#include <vorbis/vorbisfile.h>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 
 #include "fmt/kfmt.h"
 
 namespace kestrodyn::ogg {
 
 namespace {
-
-// Sample frames asked of the library per Decode.
-constexpr int kBlock = 4096;
-
-size_t ReadBytes(void* ptr, size_t size, size_t count, void* source) {
-  auto& s = *static_cast<Vorbis::Source*>(source);
-  if (size == 0) return 0;
-  const size_t items = std::min(count, (s.bytes.size() - s.pos) / size);
-  if (items == 0) return 0;
-  std::memcpy(ptr, s.bytes.data() + s.pos, items * size);
-  s.pos += items * size;
-  return items;
-}
-
-int SeekBytes(void* source, ogg_int64_t offset, int whence) {
-  auto& s = *static_cast<Vorbis::Source*>(source);
-  const auto size = static_cast<ogg_int64_t>(s.bytes.size());
-  ogg_int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s.pos);
-  if (whence == SEEK_END) base = size;
-  if (offset < -base || offset > size - base) return -1;
-  s.pos = static_cast<size_t>(base + offset);
-  return 0;
-}
-
-long TellBytes(void* source) { return static_cast<long>(static_cast<Vorbis::Source*>(source)->pos); }
 
 std::chrono::nanoseconds Duration(int64_t frames, int rate) {
   if (rate <= 0) return std::chrono::nanoseconds(0);
@@ -45,62 +18,75 @@ std::chrono::nanoseconds Duration(int64_t frames, int rate) {
 
 }  // namespace
 
-Vorbis::Vorbis() : vf_(std::make_unique<OggVorbis_File>()) {}
+Vorbis::Vorbis() : arena_(std::make_unique_for_overwrite<char[]>(kArenaBytes)) {}
 
 Result<std::unique_ptr<Vorbis>> Vorbis::New(std::vector<uint8_t> bytes) {
   if (bytes.size() > kMaxBytes) return Error("File is too large");
-  std::unique_ptr<Vorbis> s(new Vorbis());
-  s->src_.bytes = std::move(bytes);
-  const ov_callbacks callbacks{ReadBytes, SeekBytes, nullptr, TellBytes};
-  // A failed open has already freed what the library took.
-  if (ov_open_callbacks(&s->src_, s->vf_.get(), nullptr, 0, callbacks) != 0) return Error(kUnreadable);
-  s->open_ = true;
-  const vorbis_info* first = ov_info(s->vf_.get(), 0);
-  if (first == nullptr || first->channels < 1 || first->rate < 1) return Error(kUnreadable);
+  auto links = ReadVorbisLinks(bytes, kArenaBytes);
+  if (!links.Ok()) return links.Err();
   // One clip, one layout: a chained stream may not change it between links.
-  for (long link = 1; link < ov_streams(s->vf_.get()); link++) {
-    const vorbis_info* i = ov_info(s->vf_.get(), static_cast<int>(link));
-    if (i == nullptr || i->channels != first->channels || i->rate != first->rate) return Error(kUnreadable);
+  const VorbisLink& first = links->front();
+  uint64_t frames = 0;
+  for (const VorbisLink& l : *links) {
+    if (l.channels != first.channels || l.rate != first.rate) return Error(kUnreadable);
+    frames += std::min<uint64_t>(l.frames, VorbisBlob::kMaxSamples);
   }
-  const ogg_int64_t frames = ov_pcm_total(s->vf_.get(), -1);
-  if (frames < 0) return Error(kUnreadable);
-  if (static_cast<uint64_t>(frames) > VorbisBlob::kMaxSamples / static_cast<uint64_t>(first->channels))
+  if (frames > VorbisBlob::kMaxSamples / static_cast<uint64_t>(first.channels))
     return Error("Decoded audio is too long");
-  s->Channels = first->channels;
-  s->SampleRate = static_cast<int>(first->rate);
-  s->Frames = frames;
+  std::unique_ptr<Vorbis> s(new Vorbis());
+  s->bytes_ = std::move(bytes);
+  s->links_ = std::move(*links);
+  if (!s->OpenLink()) return Error(kUnreadable);
+  s->Channels = first.channels;
+  s->SampleRate = static_cast<int>(first.rate);
+  s->Frames = static_cast<int64_t>(frames);
   return s;
 }
 
 Vorbis::~Vorbis() { Close(); }
 
+// Each link starts the arena afresh: what the last one took is given up whole.
+bool Vorbis::OpenLink() {
+  const VorbisLink& l = links_[link_];
+  const stb_vorbis_alloc arena{arena_.get(), static_cast<int>(kArenaBytes)};
+  int error = 0;
+  v_ = stb_vorbis_open_memory(bytes_.data() + l.begin, static_cast<int>(l.end - l.begin), &error, &arena);
+  if (v_ == nullptr) return false;
+  const stb_vorbis_info info = stb_vorbis_get_info(v_);
+  if (info.channels == l.channels && info.sample_rate == l.rate) return true;
+  Close();
+  return false;
+}
+
 void Vorbis::Close() {
-  if (open_) ov_clear(vf_.get());
-  open_ = false;
+  if (v_ != nullptr) stb_vorbis_close(v_);
+  v_ = nullptr;
 }
 
 Vorbis::Frame Vorbis::Decode() {
   Frame f;
-  while (open_) {
-    float** pcm = nullptr;
-    int link = 0;
-    const long n = ov_read_float(vf_.get(), &pcm, kBlock, &link);
-    // A gap in the pages loses what it held; the samples after it still play.
-    if (n == OV_HOLE) continue;
-    if (n < 0) {
+  while (v_ != nullptr) {
+    if (++packets_ > kMaxPackets) {
+      Close();
       f.err = Error(kUnreadable);
-      break;
+      return f;
     }
-    if (n == 0) break;
-    const vorbis_info* i = ov_info(vf_.get(), link);
-    if (i == nullptr || i->channels != Channels) {
+    int channels = 0;
+    float** out = nullptr;
+    const int n = stb_vorbis_get_frame_float(v_, &channels, &out);
+    if (n > 0 && channels == Channels) {
+      f.samples.resize(static_cast<size_t>(n) * static_cast<size_t>(Channels));
+      for (int k = 0; k < n; k++)
+        for (int c = 0; c < Channels; c++) f.samples[static_cast<size_t>(k * Channels + c)] = out[c][k];
+      return f;
+    }
+    // No frame: the link has ended, cleanly or not.
+    const bool broke = n > 0 || stb_vorbis_get_error(v_) != VORBIS__no_error;
+    Close();
+    if (broke || (++link_ < links_.size() && !OpenLink())) {
       f.err = Error(kUnreadable);
-      break;
+      return f;
     }
-    f.samples.resize(static_cast<size_t>(n) * static_cast<size_t>(Channels));
-    for (long k = 0; k < n; k++)
-      for (int c = 0; c < Channels; c++) f.samples[static_cast<size_t>(k * Channels + c)] = pcm[c][k];
-    return f;
   }
   f.end = true;
   return f;
@@ -140,6 +126,7 @@ std::vector<float> VorbisBlob::Samples(Error& err) {
     if (f.end) return all;
   }
 }
+
 std::string DurationText(std::chrono::nanoseconds d) {
   int64_t ns = d.count();
   if (ns == 0) return "0s";
