@@ -4,12 +4,16 @@
 #include <stb/stb_vorbis.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "fmt/kfmt.h"
 
 namespace kestrodyn::ogg {
 
 namespace {
+
+// The decoder fills a table of its own process-wide at each open: two slots opening clips at once would race.
+std::mutex openMu;
 
 std::chrono::nanoseconds Duration(int64_t frames, int rate) {
   if (rate <= 0) return std::chrono::nanoseconds(0);
@@ -50,6 +54,7 @@ bool Vorbis::OpenLink() {
   const VorbisLink& l = links_[link_];
   const stb_vorbis_alloc arena{arena_.get(), static_cast<int>(kArenaBytes)};
   int error = 0;
+  const std::lock_guard lock(openMu);
   v_ = stb_vorbis_open_memory(bytes_.data() + l.begin, static_cast<int>(l.end - l.begin), &error, &arena);
   if (v_ == nullptr) return false;
   const stb_vorbis_info info = stb_vorbis_get_info(v_);
