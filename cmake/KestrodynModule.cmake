@@ -58,19 +58,24 @@ function(kestrodyn_write_unity outvar gendir index)
   set(${outvar} ${file} PARENT_SCOPE)
 endfunction()
 
-# kestrodyn_module(<target> [NO_UNITY] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# kestrodyn_module(<target> [NO_UNITY] [HOT] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 # One module = one folder = one static library; headers are included as
 # "<module path>/<file>.h" from src/. NO_UNITY compiles each source on its
 # own: for the hot paths, whose speed depends on the compiler's inlining
 # choices within each file.
 function(kestrodyn_module target)
-  cmake_parse_arguments(KM "NO_UNITY" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  cmake_parse_arguments(KM "NO_UNITY;HOT" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   if(KM_NO_UNITY)
     set(sources ${KM_SOURCES})
   else()
     kestrodyn_unity_sources(sources ${target} ${KM_SOURCES})
   endif()
   add_library(${target} STATIC ${sources})
+  # HOT: the hot paths, which the longest sanitizer tests spend their time in (the processor's functional test, the
+  # layer rebuilds): -O1 makes those tests many times faster for little more build time.
+  if(KM_HOT AND KESTRODYN_SANITIZE)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${KM_PUBLIC_DEPS} PRIVATE ${KM_DEPS})
 endfunction()
