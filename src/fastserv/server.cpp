@@ -264,13 +264,23 @@ std::shared_ptr<Client> Server::Hello(std::unique_ptr<lwclient::LineSocket>& con
   }
   const std::string userToken = Md5Hex(name + conn->RemoteAddress() + conn->LocalAddress());
   auto user = std::make_shared<Client>(name, std::move(conn), userToken, clock_.NowNanos());
-  std::lock_guard lock(mu_);
-  if (static_cast<int>(ClientList.size()) >= MaxUsers || ClientList.count(name)) {
-    kfmt::Printf("fastserv: hello from %s refused: name in use or share full\n", name);
-    return nullptr;
+  bool owns = false;
+  {
+    std::lock_guard lock(mu_);
+    if (static_cast<int>(ClientList.size()) >= MaxUsers || ClientList.count(name)) {
+      kfmt::Printf("fastserv: hello from %s refused: name in use or share full\n", name);
+      return nullptr;
+    }
+    ClientList[name] = user;
+    // The first to arrive owns the share, whatever the order of the names: allocated after the welcome, a second
+    // user could come in between and take it by coming first in the list.
+    if (!ClientList.count(owner_)) {
+      owner_ = name;
+      owns = true;
+    }
+    user->Incoming.TryPush({'H'});
   }
-  ClientList[name] = user;
-  user->Incoming.TryPush({'H'});
+  if (owns) kfmt::Printf("-> Allocated ownership to %s as there was no valid owner...\n", name);
   return user;
 }
 

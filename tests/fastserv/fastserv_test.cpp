@@ -119,6 +119,28 @@ TEST_F(ServerTest, HelloWelcomeHandlersAndBroadcast) {
   EXPECT_EQ(server->Find("bob"), nullptr);
 }
 
+// The first to arrive owns the share, even when a second user, first by name, arrives while the first one's
+// connect callback still runs.
+TEST_F(ServerTest, TheFirstToArriveOwnsTheShare) {
+  std::atomic<bool> secondIn{false};
+  std::atomic<int> connects{0};
+  server->SetOnConnect([&](const std::string& name) {
+    if (name == "zed") {
+      ASSERT_TRUE(WaitUntil([&] { return secondIn.load(); }));
+    }
+    connects++;
+  });
+  StartServer();
+  RawUser zed(port), amy(port);
+  zed.Send("Fzed");
+  EXPECT_EQ(zed.Next(), "H");
+  amy.Send("Famy");
+  EXPECT_EQ(amy.Next(), "H");
+  secondIn.store(true);
+  ASSERT_TRUE(WaitUntil([&] { return connects == 2; }));
+  EXPECT_EQ(server->Owner(), "zed");
+}
+
 TEST_F(ServerTest, RefusesBadHellos) {
   server->MaxUsers = 2;
   StartServer();
