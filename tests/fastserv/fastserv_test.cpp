@@ -257,22 +257,21 @@ TEST_F(ServerTest, PendingConnectionsAreBoundedInAllAndPerAddress) {
   // Both ends of every connection live in this process until the server closes its own.
   ASSERT_TRUE(RoomForFiles(2 * kSilent)) << "too few open files allowed";
   const int threadsBefore = Threads();
+  // A connect the kernel resets under the flood is a connection closed at once.
   auto closedOf = [](const std::vector<int>& fds) {
-    return static_cast<int>(std::count_if(fds.begin(), fds.end(), PeerClosed));
+    return static_cast<int>(std::count_if(fds.begin(), fds.end(), [](int fd) { return fd < 0 || PeerClosed(fd); }));
   };
 
   // Silent connections from ten addresses: 32 wait, each on a task; the rest are closed at once.
   std::vector<int> flood;
-  for (int i = 0; i < kSilent; ++i) {
-    flood.push_back(DialFrom(10 + i % 10, port));
-    ASSERT_GE(flood.back(), 0) << i;
-  }
+  for (int i = 0; i < kSilent; ++i) flood.push_back(DialFrom(10 + i % 10, port));
   ASSERT_TRUE(WaitUntil([&] { return closedOf(flood) == kSilent - Server::kDefaultMaxPending; }));
   EXPECT_EQ(server->Pending(), Server::kDefaultMaxPending);
   EXPECT_LE(Threads(), threadsBefore + Server::kDefaultMaxPending);
   clock.Advance(11s);  // their hellos are overdue
   ASSERT_TRUE(WaitUntil([&] { return server->Pending() == 0 && closedOf(flood) == kSilent; }));
-  for (int fd : flood) close(fd);
+  for (int fd : flood)
+    if (fd >= 0) close(fd);
 
   // One address holds at most 8; another still gets its welcome.
   std::vector<int> one;
@@ -282,7 +281,8 @@ TEST_F(ServerTest, PendingConnectionsAreBoundedInAllAndPerAddress) {
   RawUser u(port);
   u.Send("Fkim");
   EXPECT_EQ(u.Next(), "H");
-  for (int fd : one) close(fd);
+  for (int fd : one)
+    if (fd >= 0) close(fd);
 }
 
 TEST(ServerClient, SendMessageRefusesOverNineThousand) {

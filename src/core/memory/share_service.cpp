@@ -294,11 +294,12 @@ void ShareService::Audio(int, int rate, bool, const std::vector<uint64_t>& indat
 }
 
 void ShareService::OnConnect(const std::string& name) {
-  const int n = connections_.fetch_add(1) + 1;
+  // Mapped before it counts: whoever sees the count sees the user's profile.
   {
     std::lock_guard lock(mapperMu_);
     mapper_[name] = "JOY0";
   }
+  const int n = connections_.fetch_add(1) + 1;
   kfmt::RPrintf("Connection on slot #%d - now %d users\n", slotid_.load(), n);
   if (n >= 1) {
     // A share control is given at Start; wait a bounded time in case it is still being provided.
