@@ -369,7 +369,8 @@ TEST(ServiceDoubleTool, ListensOnAFreePortAnswersALoginAndEndsOnTerm) {
 
 TEST(SlotScriptTool, ReachesTheServiceItIsGivenAndRefusesOneItCannotReach) {
   ServiceDouble svc;
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "kd_slot_script_service";
+  const auto dir =
+      std::filesystem::path(::testing::TempDir()) / ("kd_slot_script_service_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string script = (dir / "script.txt").string();
   std::ofstream(script) << "PRINT 6*7\n";

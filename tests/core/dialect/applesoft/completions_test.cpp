@@ -2,6 +2,7 @@
 #include "core/dialect/applesoft/completions.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,7 +57,7 @@ class CompletionsTest : public StatementFixture {
     RegisterStatements(*dialect, kCompletionStatements);
     RegisterFunctions(*dialect, kCompletionFunctions);
     RegisterExtensions(*dialect, kCompletionExtensions);
-    home = fs::path(::testing::TempDir()) / "completions";
+    home = fs::path(::testing::TempDir()) / ("completions_" + std::to_string(::getpid()));
     fs::remove_all(home);
     const fs::path local = home / "Kestrodyn";
     fs::create_directories(local / "Gallery");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,8 +33,9 @@ class PlusFixture : public applesoft::testing::StatementFixture {
  protected:
   PlusFixture() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // The process in the name: two runs of the tests side by side never share a home.
     home = std::filesystem::path(::testing::TempDir()) / ("plus_" + std::string(info->test_suite_name()) + "_" +
-                                                          info->name());
+                                                          info->name() + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home / "Kestrodyn");
     if (const char* old = std::getenv("HOME")) oldHome = old;

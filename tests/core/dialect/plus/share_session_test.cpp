@@ -1,6 +1,7 @@
 // @share.connect and @share.endremotes on a real producer: slot 2 views slot 1, which the fast socket server shares
 // over loopback in the same process, and the producer's next turn ends the session.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -48,7 +49,7 @@ types::TokenList Values(std::initializer_list<types::TokenPtr> values) {
 }
 
 TEST(ShareSession, ConnectMirrorsTheSharedSlotUntilEndRemotes) {
-  const auto home = std::filesystem::path(::testing::TempDir()) / "plus_share_session";
+  const auto home = std::filesystem::path(::testing::TempDir()) / ("plus_share_session_" + std::to_string(::getpid()));
   std::filesystem::remove_all(home);
   std::filesystem::create_directories(home / "Kestrodyn");
   kestrodyn::testing::StepClock clock;
