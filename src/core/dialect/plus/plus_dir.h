@@ -8,7 +8,7 @@
 
 namespace kestrodyn::plus {
 
-// @dos.dir{path,spec}: the folder below the working folder ("~" the root), the entries the spec selects, folders
+// @dos.dir{path,pattern}: the folder below the working folder ("~" the root), the entries the pattern selects, folders
 // first, in columns of 10, 6 and 20 characters.
 class PlusDir : public dialect::CoreFunction {
  public:

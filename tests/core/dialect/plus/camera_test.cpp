@@ -12,7 +12,7 @@
 #include "base/console.h"
 #include "core/dialect/plus/plus_block_pc.h"
 #include "core/dialect/plus/plus_cam_ang.h"
-#include "core/dialect/plus/plus_cam_aspect.h"
+#include "core/dialect/plus/plus_cam_ratio.h"
 #include "core/dialect/plus/plus_cam_dolly.h"
 #include "core/dialect/plus/plus_cam_loc.h"
 #include "core/dialect/plus/plus_cam_move.h"

@@ -1,5 +1,5 @@
 // @camera.aspect: word 16 of the nine records, which lie back to back from the text-layer camera's.
-#include "core/dialect/plus/plus_cam_aspect.h"
+#include "core/dialect/plus/plus_cam_ratio.h"
 
 #include "core/dialect/plus/camera_command.h"
 #include "core/dialect/plus/support.h"
