@@ -6,9 +6,9 @@
 // lines against ca65 and ld65 on the same source (goal: 50 ms), @image.draw of a 280 x 192 picture by each method
 // (goal: 30 ms, beside the 2 s or so a real machine takes to load a hi-res screen from disk), @font.colrot over the
 // whole text screen (goal: 0.5 ms, as palette cycling runs every 16.7 ms frame). The screen commands: @gfx.cubeplot
-// on a map of 8,000 voxels (goal: 100 us) and an 80-voxel @gfx.cubeline (goal: one 16.7 ms frame), @textdraw.print
-// of 40 characters at scale 1 and 8 x 8 (goals: 1 ms, 10 ms), @system.echo of 64 KB at full speed (goal: 50 ms)
-// and wrap of 1 MB (goal: 10 ms). Nothing sleeps: waits only move a wake-up time.
+// on a map of 8,000 voxels (goal: 100 us; also a plot that moves most of the list) and an 80-voxel @gfx.cubeline
+// (goal: one 16.7 ms frame), @textdraw.print of 40 characters at scale 1 and 8 x 8 (goals: 1 ms, 10 ms),
+// @system.echo of 64 KB at full speed (goal: 50 ms) and wrap of 1 MB (goal: 10 ms). Nothing sleeps: waits only move a wake-up time.
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
@@ -433,13 +433,19 @@ struct Command {
   }
 };
 
-void BM_CubePlotOnAFullMap(benchmark::State& state) {
-  Slot slot;
-  if (!slot.Make(state)) return;
+// 8,000 voxels: x 0-79, y 0-9, z 0-9.
+types::CubeMap& FullCubeMap(Slot& slot) {
   types::CubeMap& cubes = *apple2helpers::VECTOR(*slot.ent).CubeMap;
   for (int x = 0; x < 80; x++)
     for (int y = 0; y < 10; y++)
       for (int z = 0; z < 10; z++) cubes.cubes[{x, y, z}] = 1 + (x + y + z) % 15;
+  return cubes;
+}
+
+void BM_CubePlotOnAFullMap(benchmark::State& state) {
+  Slot slot;
+  if (!slot.Make(state)) return;
+  types::CubeMap& cubes = FullCubeMap(slot);
   PlusCubePlot plot;
   Command cmd{plot, slot};
   int colour = 1;
@@ -450,6 +456,23 @@ void BM_CubePlotOnAFullMap(benchmark::State& state) {
   state.counters["voxels"] = static_cast<double>(cubes.cubes.size());
 }
 BENCHMARK(BM_CubePlotOnAFullMap)->Unit(benchmark::kMicrosecond);
+
+// The dearer plot: a cell near the front of the map appears and goes, moving the vectors after it each time.
+void BM_CubePlotAndClearNearTheFront(benchmark::State& state) {
+  Slot slot;
+  if (!slot.Make(state)) return;
+  types::CubeMap& cubes = FullCubeMap(slot);
+  cubes.Render();
+  PlusCubePlot plot;
+  Command cmd{plot, slot};
+  bool set = false;
+  for (auto _ : state) {
+    set = !set;
+    if (!cmd.Run(state, {"0", "20", "20", set ? "5" : "0"}, "1")) return;
+  }
+  state.counters["voxels"] = static_cast<double>(cubes.cubes.size());
+}
+BENCHMARK(BM_CubePlotAndClearNearTheFront)->Unit(benchmark::kMicrosecond);
 
 void BM_CubeLineOf80(benchmark::State& state) {
   Slot slot;

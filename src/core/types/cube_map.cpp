@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/memory/memory_control_block.h"
+#include "core/memory/words.h"
 #include "core/types/vector_buffer.h"
 #include "log/klog.h"
 
@@ -14,14 +16,74 @@ int CubeMap::ColorAt(int x, int y, int z) const {
   return it == cubes.end() ? nullcolor : it->second;
 }
 
+Vector CubeMap::CubeVector(const CubePos& p, int color) const {
+  Vector v;
+  v.Type = VectorCube;
+  v.RGBA = static_cast<uint64_t>(static_cast<int64_t>(color));
+  v.X1 = static_cast<float>(p.X - maxwidth / 2);
+  v.Y1 = static_cast<float>(maxheight - p.Y - 1 - maxheight / 2);
+  v.Z1 = static_cast<float>(p.Z);
+  v.X2 = v.Y2 = v.Z2 = 1;
+  return v;
+}
+
 void CubeMap::Plot(int x, int y, int z, int color) {
   klog::Printf("CubeMap.Plot(%d,%d,%d,%d)\n", x, y, z, color);
   if (!Within(x, y, z)) return;
+  const CubePos p{x, y, z};
+  if (Patch(p, color)) return;
   if (color == nullcolor)
-    cubes.erase({x, y, z});
+    cubes.erase(p);
   else
-    cubes[{x, y, z}] = color;
+    cubes[p] = color;
   Render();
+}
+
+bool CubeMap::Patch(const CubePos& p, int color) {
+  const auto n = static_cast<int64_t>(cubes.size());
+  memory::MemoryControlBlock& block = vb.Data;
+  // The guard: the list still holds this map's cubes and the block its last write, count first. A program that
+  // pokes a vector word inside the list without changing the count goes unnoticed until the next whole render.
+  if (written_ == 0 || written_ != vb.Generation() || static_cast<int64_t>(vb.Vectors.size()) != n ||
+      block.Read(0) != static_cast<uint64_t>(n))
+    return false;
+  const size_t rank = cubes.Rank(p);
+  const bool held = cubes.HoldsAt(rank, p), clear = color == nullcolor;
+  const int64_t m = n + (clear && held ? -1 : !clear && !held ? 1 : 0);
+  if (!vb.Patchable(std::max(n, m))) return false;
+  // Vector k lies at words 2 + 8k to 9 + 8k: an insert moves the vectors from the cell's rank up by one, an erase
+  // moves those after it down; the words past the shorter list stay as they were, as a whole write leaves them.
+  // Neighbouring cubes share most of their words, so most moved words already hold their value: those are passed
+  // over before the cost of a write.
+  const memory::WordView view = block.Data[0];
+  auto word = [&](int64_t w) { return memory::Load(view[static_cast<size_t>(w)]); };
+  auto put = [&](int64_t w, uint64_t v) {
+    if (word(w) != v) block.Write(w, v);
+  };
+  const auto k = static_cast<int64_t>(rank);
+  const auto at = vb.Vectors.begin() + static_cast<std::ptrdiff_t>(rank);
+  if (m > n) {
+    for (int64_t w = 2 + 8 * n - 1; w >= 2 + 8 * k; w--) put(w + 8, word(w));
+    cubes.InsertAt(rank, p, color);
+    const Vector v = CubeVector(p, color);
+    vb.Vectors.insert(at, v);
+    Vector::Words words;
+    v.MarshalBinaryFixedMemory(words);
+    for (size_t w = 0; w < Vector::kWords; w++) put(2 + 8 * k + static_cast<int64_t>(w), words[w]);
+    klog::Println("CubeMap.Render", p.X, p.Y, p.Z, v);
+  } else if (m < n) {
+    for (int64_t w = 2 + 8 * k; w < 2 + 8 * m; w++) put(w, word(w + 8));
+    cubes.EraseAt(rank);
+    vb.Vectors.erase(at);
+  } else if (held && !clear) {
+    cubes.ColourAtRank(rank) = color;
+    at->RGBA = CubeVector(p, color).RGBA;
+    put(2 + 8 * k + 1, at->RGBA);
+    klog::Println("CubeMap.Render", p.X, p.Y, p.Z, *at);
+  }
+  put(0, static_cast<uint64_t>(m));
+  put(1, VectorList::kChangedWord);
+  return true;
 }
 
 void CubeMap::Clear() {
@@ -30,20 +92,13 @@ void CubeMap::Clear() {
 }
 
 void CubeMap::Render() {
-  vb.Vectors.clear();
+  vb.ClearVectors();
   for (const auto& [pos, color] : cubes) {
-    Vector v;
-    v.Type = VectorCube;
-    v.RGBA = static_cast<uint64_t>(static_cast<int64_t>(color));
-    v.X1 = static_cast<float>(pos.X - maxwidth / 2);
-    v.Y1 = static_cast<float>(maxheight - pos.Y - 1 - maxheight / 2);
-    v.Z1 = static_cast<float>(pos.Z);
-    v.X2 = v.Y2 = v.Z2 = 1;
-    vb.Vectors.push_back(v);
-    klog::Println("CubeMap.Render", pos.X, pos.Y, pos.Z, v);
+    vb.Vectors.push_back(CubeVector(pos, color));
+    klog::Println("CubeMap.Render", pos.X, pos.Y, pos.Z, vb.Vectors.back());
   }
-  // More cubes than the block holds leave the block as it was.
-  vb.WriteToMemory();
+  // More cubes than the block holds leave the block as it was, and the next change renders whole again.
+  written_ = vb.WriteToMemory().Ok() ? vb.Generation() : 0;
 }
 
 void CubeMap::Line(int64_t x0, int64_t y0, int64_t z0, int64_t x1, int64_t y1, int64_t z1, int color) {

@@ -50,7 +50,7 @@ Error Turtle::Replay(const TurtleCommand& c) {
   const double negated = -c.FValue;
   switch (c.Type) {
     case TurtleCmdClear:
-      vb.Vectors.clear();
+      vb.ClearVectors();
       break;
     case TurtleCmdHome:
       Home();
@@ -94,7 +94,7 @@ Error Turtle::Replay(const TurtleCommand& c) {
 
 Error Turtle::Render() {
   SetHomePose();
-  vb.Vectors.clear();
+  vb.ClearVectors();
   for (size_t i = 0; i < Track.size(); i++) {
     if (Error err = Replay(Track[i])) {
       ConsoleWrite(err.Text() + "\n");

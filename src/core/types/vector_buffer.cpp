@@ -13,16 +13,30 @@ VectorBuffer::~VectorBuffer() = default;
 
 Error VectorBuffer::ReadFromMemory() { return Vectors.UnmarshalBinary(Data.ReadSlice(0, Data.Size)); }
 
+void VectorBuffer::ClearVectors() {
+  Vectors.clear();
+  generation_++;
+}
+
+bool VectorBuffer::Plain(int64_t words) const {
+  const int64_t off = Data.GStart.empty() ? 0 : Data.GStart[0] & 0xFFFFF;
+  return Data.Data.size() == 1 && !Data.UseMM && (off >= 0xC100 || off + words <= 0xC000);
+}
+
+bool VectorBuffer::Patchable(int64_t n) const {
+  const int64_t words = 8 * n + 2;
+  return n >= 0 && words <= Size && words <= Data.Size && Plain(words);
+}
+
 Error VectorBuffer::WriteToMemory() {
+  generation_++;
   const auto count = static_cast<int64_t>(Vectors.size());
   if (Vectors.Fitting(Size) < count) return Error("Out of vector memory");
   const int64_t n = 8 * count + 2;
   if (Data.Size < n) return Error("Vector buffer overflow");
-  // One voxel changes a few words of a list of thousands: a word that already holds its value is passed over
-  // without the cost of a write, and the list is compared as it is formed. Only a single plain view away from the
-  // I/O page, whose words act on every write.
-  const int64_t off = Data.GStart.empty() ? 0 : Data.GStart[0] & 0xFFFFF;
-  if (Data.Data.size() == 1 && !Data.UseMM && (off >= 0xC100 || off + n <= 0xC000)) {
+  // A rebuilt list often differs from the block in a few words: a word that already holds its value is passed
+  // over without the cost of a write, and the list is compared as it is formed.
+  if (Plain(n)) {
     const memory::WordView& words = Data.Data[0];
     Vectors.Form(count, [&](int64_t i, uint64_t v) {
       if (memory::Load(words[static_cast<size_t>(i)]) != v) Data.Write(i, v);

@@ -30,6 +30,14 @@ class VectorBuffer {
   Error ReadFromMemory();
   // Writes Vectors to the block, or nothing when it does not fit.
   Error WriteToMemory();
+  // Empties Vectors for a rebuild. Every owner that rebuilds the list starts here.
+  void ClearVectors();
+  // Moves on whenever the list is rebuilt or written whole, by anyone: an owner that patches the list and the
+  // block in step may do so only while it still reads the value it saw after its own last whole write.
+  uint64_t Generation() const { return generation_; }
+  // Whether a list of n vectors fits the block and may be written word by word, passing over the words that
+  // already hold their value: a single plain view away from the I/O page, whose words act on every write.
+  bool Patchable(int64_t n) const;
 
   memory::MemoryControlBlock Data;
   VectorList Vectors;
@@ -39,7 +47,10 @@ class VectorBuffer {
   std::unique_ptr<types::CubeMap> CubeMap;
 
  private:
+  bool Plain(int64_t words) const;
+
   std::vector<uint64_t> formed_;
+  uint64_t generation_ = 0;
 };
 
 // A vector buffer over the region's block with an empty cube map and a turtle

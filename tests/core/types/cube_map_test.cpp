@@ -15,6 +15,7 @@
 namespace kestrodyn::types {
 namespace {
 
+using testing::kVectorWords;
 using testing::VectorLayer;
 using Cell = std::tuple<int, int, int>;
 
@@ -169,6 +170,120 @@ TEST_F(CubeMapTest, TurtleAndCubesShareTheList) {
   map.Plot(1, 1, 1, 1);
   ASSERT_TRUE(layer.vb->Turtle->Render().Ok());
   EXPECT_EQ(layer.Word(0), 7u);
+}
+
+// Plots patch the block in place; whatever happens in between, the block and the list must read as if every change
+// had rendered the whole map, as the second layer does.
+TEST_F(CubeMapTest, PatchedPlotsMatchWholeRenders) {
+  enum Op { Plot, Line, Clear, Fill, Turtle, TurtleFails, RendererRead, ForeignList, ReplaceList };
+  struct PatchStep {
+    Op op;
+    Cell a{}, b{};
+    int colour = 0;
+  };
+  const PatchStep steps[] = {
+      {.op = Plot, .a = {5, 5, 5}, .colour = 3},
+      {.op = Plot, .a = {0, 0, 0}, .colour = 4},    // before every cell
+      {.op = Plot, .a = {79, 47, 47}, .colour = 5},  // after every cell
+      {.op = Plot, .a = {5, 0, 9}, .colour = 6},     // in between
+      {.op = Plot, .a = {5, 5, 5}, .colour = 7},     // a new colour, in place
+      {.op = Plot, .a = {5, 5, 5}, .colour = 7},     // the same colour
+      {.op = RendererRead},
+      {.op = Plot, .a = {0, 0, 0}},  // an erase at the front
+      {.op = Plot, .a = {1, 1, 1}},  // an erase of nothing
+      {.op = RendererRead},
+      {.op = Plot, .a = {80, 0, 0}, .colour = 2},  // outside: nothing at all
+      {.op = Plot, .a = {79, 47, 47}},             // an erase at the end
+      {.op = Line, .a = {-10, 3, 3}, .b = {90, 20, 40}, .colour = 2},
+      {.op = Turtle},
+      {.op = Plot, .a = {2, 2, 2}, .colour = 1},
+      {.op = Plot, .a = {3, 2, 2}, .colour = 1},
+      {.op = ForeignList},
+      {.op = Plot, .a = {5, 5, 5}, .colour = 9},
+      {.op = TurtleFails},
+      {.op = Plot, .a = {4, 4, 4}, .colour = 8},
+      {.op = ReplaceList},
+      {.op = Plot, .a = {4, 4, 4}},
+      {.op = Line, .a = {0, 0, 0}, .b = {79, 47, 47}, .colour = 0},
+      {.op = Clear},
+      {.op = Plot, .a = {6, 6, 6}, .colour = 2},
+      {.op = Fill, .colour = 8191},                 // as full as the block holds
+      {.op = Plot, .a = {79, 47, 46}, .colour = 3},  // one more: the block keeps the full list
+      {.op = Plot, .a = {79, 47, 46}, .colour = 4},
+      {.op = Plot, .a = {0, 0, 0}},  // back within the block
+      {.op = Plot, .a = {0, 0, 0}, .colour = 5},
+      {.op = Plot, .a = {0, 0, 1}, .colour = 5},
+  };
+  VectorLayer whole;
+  CubeMap& wholeMap = *whole.vb->CubeMap;
+  auto wholePlot = [&](Cell c, int colour) {
+    const auto [x, y, z] = c;
+    if (!wholeMap.Within(x, y, z)) return;
+    if (colour == 0)
+      wholeMap.cubes.erase({x, y, z});
+    else
+      wholeMap.cubes[{x, y, z}] = colour;
+  };
+  int n = 0;
+  for (const PatchStep& step : steps) {
+    SCOPED_TRACE(::testing::Message() << "step " << n++);
+    const auto [x0, y0, z0] = step.a;
+    const auto [x1, y1, z1] = step.b;
+    switch (step.op) {
+      case Plot:
+        map.Plot(x0, y0, z0, step.colour);
+        wholePlot(step.a, step.colour);
+        if (wholeMap.Within(x0, y0, z0)) wholeMap.Render();
+        break;
+      case Line:
+        map.Line(x0, y0, z0, x1, y1, z1, step.colour);
+        for (Cell c : FullWalk(x0, y0, z0, x1, y1, z1)) wholePlot(c, step.colour);
+        wholeMap.Render();
+        break;
+      case Clear:
+        map.Clear();
+        wholeMap.Clear();
+        break;
+      case Fill:
+        for (CubeMap* m : {&map, &wholeMap}) {
+          m->cubes.clear();
+          for (int i = 0; i < step.colour; i++) m->cubes[{i / (48 * 48), i / 48 % 48, i % 48}] = 1 + i % 15;
+          m->Render();
+        }
+        break;
+      default:
+        for (VectorLayer* l : {&layer, &whole}) {
+          types::Turtle& turtle = *l->vb->Turtle;
+          if (step.op == Turtle) {
+            turtle.Forward(10);
+            ASSERT_TRUE(turtle.Render().Ok());
+          } else if (step.op == TurtleFails) {
+            // The list is rebuilt and the block left alone.
+            turtle.SetBoundsMode(TurtleBoundsMode::Fence);
+            turtle.Forward(1000);
+            ASSERT_FALSE(turtle.Render().Ok());
+          } else if (step.op == RendererRead) {
+            l->region->Data.Write(1, 0);
+          } else if (step.op == ForeignList) {
+            // A program writes a list of its own into the block, word by word.
+            VectorList other;
+            other.push_back(testing::Line(1, 2, 3, 4, 5, 6, 7));
+            other.push_back(testing::Line(6, 5, 4, 3, 2, 1, 7));
+            const auto [words, err] = other.MarshalBinary(kVectorWords);
+            for (size_t w = 0; w < words.size(); w++) l->region->RelativeWrite(static_cast<int>(w), words[w]);
+          } else if (step.op == ReplaceList) {
+            // As many vectors as the map has cubes: only the buffer's generation tells them apart.
+            l->vb->Vectors.assign(l->vb->CubeMap->cubes.size(), testing::Line(0, 0, 0, 1, 1, 1, 2));
+            ASSERT_TRUE(l->vb->WriteToMemory().Ok());
+          }
+        }
+    }
+    ASSERT_EQ(layer.region->Data.ReadSlice(0, kVectorWords), whole.region->Data.ReadSlice(0, kVectorWords));
+    ASSERT_EQ(layer.vb->Vectors.size(), whole.vb->Vectors.size());
+    for (size_t i = 0; i < layer.vb->Vectors.size(); i++)
+      ASSERT_TRUE(testing::SameVector(layer.vb->Vectors[i], whole.vb->Vectors[i])) << "vector " << i;
+  }
+  EXPECT_EQ(layer.Word(0), 8191u);
 }
 
 }  // namespace
