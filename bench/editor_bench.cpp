@@ -1,7 +1,8 @@
 // The editor's and the catalog's hot paths, each beside what it is measured against: drawing a coloured page
 // (goal: 1 ms) beside writing every cell of the screen once, a typed key with its undo record in 5,000 lines
 // (goal: 0.5 ms), a search through 10,000 lines (goal: 5 ms), pasting 10,000 lines (goal: 200 ms), and a catalog
-// pass over a folder of 2,000 files (goal: 20 ms) and over a DOS image (goal: 3 ms) beside identifying the image.
+// pass over a folder of 2,000 files (goal: 20 ms) and over a DOS image (goal: 3 ms) beside identifying the image;
+// and one poll of an open editor waiting for a key, beside bench/line_editor_bench's idle line editor.
 // Nothing sleeps: the tools' waits run on a clock that only counts, and hand the closing key over.
 #include <benchmark/benchmark.h>
 
@@ -96,6 +97,25 @@ void BM_DisplayColouredPage(benchmark::State& state) {
   for (auto _ : state) e->Display();
 }
 BENCHMARK(BM_DisplayColouredPage)->Unit(benchmark::kMicrosecond);
+
+// The work of one poll of an open editor's key wait, without its 5 ms sleep: the key buffer, the restart cell, the
+// lock handed over and back, the mouse. As the line editor's figure, the share of one core at 200 polls a second.
+void BM_IdleEditorPoll(benchmark::State& state) {
+  Slot slot;
+  if (!slot.ent) return state.SkipWithError("no slot");
+  auto e = NewCoreEdit(*slot.ent, "Idle", Lines(100, false), false, true);
+  memory::MemoryMap& mm = *slot.mm;
+  auto lock = e->Lock();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(mm.KeyBufferSize(0) == 0 && !mm.IntGetSlotRestart(0));
+    lock.unlock();
+    lock.lock();
+    if (!e->ReadMouse()) e->CheckScroll();
+  }
+  state.counters["core_pct"] =
+      benchmark::Counter(1.0 / 20000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_IdleEditorPoll);
 
 // Every cell of the screen written once: the floor a full redraw stands on.
 void BM_WriteEveryCell(benchmark::State& state) {
