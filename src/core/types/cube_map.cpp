@@ -42,8 +42,10 @@ void CubeMap::Plot(int x, int y, int z, int color) {
 bool CubeMap::Patch(const CubePos& p, int color) {
   const auto n = static_cast<int64_t>(cubes.size());
   memory::MemoryControlBlock& block = vb.Data;
-  // The guard: the list still holds this map's cubes and the block its last write, count first. A program that
-  // pokes a vector word inside the list without changing the count goes unnoticed until the next whole render.
+  // The guard: the list still holds this map's cubes (no rebuild or whole write by anyone since this map's own),
+  // and the block its last write: the count, the last vector and the one at the cell's place, so that a list
+  // written over the block word by word, or a restored block, sends the plot to a whole render. A single word
+  // poked elsewhere inside the list goes unnoticed until the next whole render.
   if (written_ == 0 || written_ != vb.Generation() || static_cast<int64_t>(vb.Vectors.size()) != n ||
       block.Read(0) != static_cast<uint64_t>(n))
     return false;
@@ -51,16 +53,24 @@ bool CubeMap::Patch(const CubePos& p, int color) {
   const bool held = cubes.HoldsAt(rank, p), clear = color == nullcolor;
   const int64_t m = n + (clear && held ? -1 : !clear && !held ? 1 : 0);
   if (!vb.Patchable(std::max(n, m))) return false;
-  // Vector k lies at words 2 + 8k to 9 + 8k: an insert moves the vectors from the cell's rank up by one, an erase
-  // moves those after it down; the words past the shorter list stay as they were, as a whole write leaves them.
-  // Neighbouring cubes share most of their words, so most moved words already hold their value: those are passed
-  // over before the cost of a write.
+  // Vector k lies at words 2 + 8k to 9 + 8k.
   const memory::WordView view = block.Data[0];
   auto word = [&](int64_t w) { return memory::Load(view[static_cast<size_t>(w)]); };
+  auto holds = [&](int64_t i) {
+    Vector::Words words;
+    vb.Vectors[static_cast<size_t>(i)].MarshalBinaryFixedMemory(words);
+    for (size_t w = 0; w < Vector::kWords; w++)
+      if (word(2 + 8 * i + static_cast<int64_t>(w)) != words[w]) return false;
+    return true;
+  };
+  const auto k = static_cast<int64_t>(rank);
+  if (n > 0 && (!holds(n - 1) || (k < n && !holds(k)))) return false;
+  // An insert moves the vectors from the cell's rank up by one, an erase moves those after it down; the words past
+  // the shorter list stay as they were, as a whole write leaves them. Neighbouring cubes share most of their
+  // words, so most moved words already hold their value: those are passed over before the cost of a write.
   auto put = [&](int64_t w, uint64_t v) {
     if (word(w) != v) block.Write(w, v);
   };
-  const auto k = static_cast<int64_t>(rank);
   const auto at = vb.Vectors.begin() + static_cast<std::ptrdiff_t>(rank);
   if (m > n) {
     for (int64_t w = 2 + 8 * n - 1; w >= 2 + 8 * k; w--) put(w + 8, word(w));

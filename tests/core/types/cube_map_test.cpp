@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <random>
-#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -96,7 +96,8 @@ TEST_F(CubeMapTest, Lines) {
   }
 }
 
-// The whole walk, every step tested against the grid: what the clipped walk must match.
+// The whole walk, every step tested against the grid: what the clipped walk must match. The cells inside come in
+// walk order (each once: the leading axis moves every step).
 std::vector<Cell> FullWalk(int64_t x0, int64_t y0, int64_t z0, int64_t x1, int64_t y1, int64_t z1) {
   auto dist = [](int64_t a, int64_t b) { return a < b ? b - a : a - b; };
   const bool swapXY = dist(y0, y1) > dist(x0, x1);
@@ -111,13 +112,13 @@ std::vector<Cell> FullWalk(int64_t x0, int64_t y0, int64_t z0, int64_t x1, int64
   }
   const int64_t dx = dist(x0, x1), dy = dist(y0, y1), dz = dist(z0, z1);
   int64_t exy = dx / 2, exz = dx / 2, y = y0, z = z0;
-  std::set<Cell> cells;
+  std::vector<Cell> cells;
   for (int64_t x = x0;; x += x0 <= x1 ? 1 : -1) {
     int64_t c[3] = {x, y, z};
     if (swapXZ) std::swap(c[0], c[2]);
     if (swapXY) std::swap(c[0], c[1]);
     if (c[0] >= 0 && c[0] < 80 && c[1] >= 0 && c[1] < 48 && c[2] >= 0 && c[2] < 48)
-      cells.insert({static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2])});
+      cells.emplace_back(static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2]));
     if (x == x1) break;
     exy -= dy;
     exz -= dz;
@@ -130,7 +131,12 @@ std::vector<Cell> FullWalk(int64_t x0, int64_t y0, int64_t z0, int64_t x1, int64
       exz += dx;
     }
   }
-  return {cells.begin(), cells.end()};
+  return cells;
+}
+
+std::vector<Cell> Sorted(std::vector<Cell> cells) {
+  std::sort(cells.begin(), cells.end());
+  return cells;
 }
 
 TEST_F(CubeMapTest, ClippedLinesStoreTheVoxelsOfTheWholeWalk) {
@@ -140,7 +146,7 @@ TEST_F(CubeMapTest, ClippedLinesStoreTheVoxelsOfTheWholeWalk) {
     const int e[6] = {end(random), end(random), end(random), end(random), end(random), end(random)};
     map.Clear();
     map.Line(e[0], e[1], e[2], e[3], e[4], e[5], 3);
-    ASSERT_EQ(Cells(), FullWalk(e[0], e[1], e[2], e[3], e[4], e[5]))
+    ASSERT_EQ(Cells(), Sorted(FullWalk(e[0], e[1], e[2], e[3], e[4], e[5])))
         << e[0] << "," << e[1] << "," << e[2] << " to " << e[3] << "," << e[4] << "," << e[5];
   }
   // Far ends cost no more than the grid: a walk of 4e9 steps would not end in time.
@@ -175,7 +181,7 @@ TEST_F(CubeMapTest, TurtleAndCubesShareTheList) {
 // Plots patch the block in place; whatever happens in between, the block and the list must read as if every change
 // had rendered the whole map, as the second layer does.
 TEST_F(CubeMapTest, PatchedPlotsMatchWholeRenders) {
-  enum Op { Plot, Line, Clear, Fill, Turtle, TurtleFails, RendererRead, ForeignList, ReplaceList };
+  enum Op { Plot, Line, Clear, Fill, Turtle, TurtleFails, RendererRead, ForeignList, ForeignSameCount, PokeZ, ReplaceList };
   struct PatchStep {
     Op op;
     Cell a{}, b{};
@@ -202,6 +208,12 @@ TEST_F(CubeMapTest, PatchedPlotsMatchWholeRenders) {
       {.op = Plot, .a = {5, 5, 5}, .colour = 9},
       {.op = TurtleFails},
       {.op = Plot, .a = {4, 4, 4}, .colour = 8},
+      {.op = ForeignSameCount},
+      {.op = Plot, .a = {4, 4, 4}, .colour = 9},  // a new colour for a cube in the middle
+      {.op = ForeignSameCount},
+      {.op = Plot, .a = {79, 47, 47}, .colour = 9},  // an insert at the end
+      {.op = PokeZ, .a = {4, 4, 4}},
+      {.op = Plot, .a = {4, 4, 4}, .colour = 10},
       {.op = ReplaceList},
       {.op = Plot, .a = {4, 4, 4}},
       {.op = Line, .a = {0, 0, 0}, .b = {79, 47, 47}, .colour = 0},
@@ -236,9 +248,12 @@ TEST_F(CubeMapTest, PatchedPlotsMatchWholeRenders) {
         if (wholeMap.Within(x0, y0, z0)) wholeMap.Render();
         break;
       case Line:
+        // Cell by cell: a list that shrinks leaves the words of each longer one past its end.
         map.Line(x0, y0, z0, x1, y1, z1, step.colour);
-        for (Cell c : FullWalk(x0, y0, z0, x1, y1, z1)) wholePlot(c, step.colour);
-        wholeMap.Render();
+        for (Cell c : FullWalk(x0, y0, z0, x1, y1, z1)) {
+          wholePlot(c, step.colour);
+          wholeMap.Render();
+        }
         break;
       case Clear:
         map.Clear();
@@ -264,13 +279,19 @@ TEST_F(CubeMapTest, PatchedPlotsMatchWholeRenders) {
             ASSERT_FALSE(turtle.Render().Ok());
           } else if (step.op == RendererRead) {
             l->region->Data.Write(1, 0);
-          } else if (step.op == ForeignList) {
-            // A program writes a list of its own into the block, word by word.
+          } else if (step.op == ForeignList || step.op == ForeignSameCount) {
+            // A program writes a list of its own into the block, word by word: two lines, or one line for each
+            // of the map's cubes.
             VectorList other;
             other.push_back(testing::Line(1, 2, 3, 4, 5, 6, 7));
-            other.push_back(testing::Line(6, 5, 4, 3, 2, 1, 7));
+            const size_t count = step.op == ForeignList ? 2 : l->vb->CubeMap->cubes.size();
+            while (other.size() < count) other.push_back(testing::Line(6, 5, 4, 3, 2, 1, 7));
             const auto [words, err] = other.MarshalBinary(kVectorWords);
             for (size_t w = 0; w < words.size(); w++) l->region->RelativeWrite(static_cast<int>(w), words[w]);
+          } else if (step.op == PokeZ) {
+            // A program moves one cube of the list: the next plot of that cell renders it back in place.
+            const auto k = static_cast<int>(l->vb->CubeMap->cubes.Rank({x0, y0, z0}));
+            l->region->RelativeWrite(2 + 8 * k + 4, 0);
           } else if (step.op == ReplaceList) {
             // As many vectors as the map has cubes: only the buffer's generation tells them apart.
             l->vb->Vectors.assign(l->vb->CubeMap->cubes.size(), testing::Line(0, 0, 0, 1, 1, 1, 2));
