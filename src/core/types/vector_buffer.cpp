@@ -11,7 +11,10 @@ VectorBuffer::VectorBuffer(memory::MemoryControlBlock data, int base, int64_t si
 
 VectorBuffer::~VectorBuffer() = default;
 
-Error VectorBuffer::ReadFromMemory() { return Vectors.UnmarshalBinary(Data.ReadSlice(0, Data.Size)); }
+Error VectorBuffer::ReadFromMemory() {
+  generation_++;
+  return Vectors.UnmarshalBinary(Data.ReadSlice(0, Data.Size));
+}
 
 void VectorBuffer::ClearVectors() {
   Vectors.clear();

@@ -32,7 +32,7 @@ class VectorBuffer {
   Error WriteToMemory();
   // Empties Vectors for a rebuild. Every owner that rebuilds the list starts here.
   void ClearVectors();
-  // Moves on whenever the list is rebuilt or written whole, by anyone: an owner that patches the list and the
+  // Moves on whenever the list is rebuilt, read into or written whole, by anyone: an owner that patches the list and the
   // block in step may do so only while it still reads the value it saw after its own last whole write.
   uint64_t Generation() const { return generation_; }
   // Whether a list of n vectors fits the block and may be written word by word, passing over the words that
