@@ -1,8 +1,8 @@
 // Integer BASIC hot paths, beside Applesoft's in the same program so that one run gives both figures: the
 // tokenizer on a full 255-character line (target: under 50 us), the evaluator on A+1, unpaced statements per
 // second for A=A+1, IF A<10 THEN 20, GOTO and a stored FOR/NEXT loop (targets: A=A+1 and IF at least Applesoft's
-// figure, FOR/NEXT at least half of it), and one stored line rewriting the image of a 1,000-line program
-// (target: under 1 ms).
+// figure, FOR/NEXT at least half of it), one stored line rewriting the image of a 1,000-line program (target:
+// under 1 ms), and the nested loops that bench/integer_vs_bwbasic compares with bwbasic.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -140,6 +140,37 @@ void BM_IntegerForNextLoop(benchmark::State& state) {
   if (!ent.IsRunning() || slot.Value("I") < 2) state.SkipWithError("the loop did not run");
 }
 BENCHMARK(BM_IntegerForNextLoop);
+
+// The program the bench script also times in bwbasic, run unpaced to its end; the slot is made and the line stored
+// outside the timing.
+void BM_IntegerNestedLoops(benchmark::State& state) {
+  int64_t statements = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto slot = std::make_unique<IntegerSlot>();
+    if (!slot->Make(state, {"10 FOR J=1 TO 100: FOR I=1 TO 10000: A=A+1: NEXT I: NEXT J"})) return;
+    auto& ent = *slot->ent;
+    ent.Run(false);
+    const int64_t before = ent.StatementsRun();
+    state.ResumeTiming();
+    while (ent.IsRunning()) {
+      ent.SetWaitUntil({});
+      ent.RunStatement();
+    }
+    statements += ent.StatementsRun() - before;
+    state.PauseTiming();
+    const bool done = slot->Value("J") == 101;
+    slot.reset();
+    state.ResumeTiming();
+    if (!done) {
+      state.SkipWithError("the program did not run to its end");
+      return;
+    }
+  }
+  state.counters["statements_per_s"] =
+      benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IntegerNestedLoops)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One more line typed into a stored 1,000-line program: the whole image is rewritten below $9600.
 void BM_IntegerStoreLineIn1000(benchmark::State& state) {
