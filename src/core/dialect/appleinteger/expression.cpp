@@ -275,27 +275,17 @@ Error Evaluator::Run(Tokens tokens, int depth, Value& out) {
         lastop = false;
         break;
       case TokenType::VARIABLE:
-      case TokenType::KEYWORD: {
-        if (Error err = before(t)) return err;
-        Value v;
-        if (Error err = variable(tokens, i, depth, v)) return err;
-        values.push_back(std::move(v));
-        lastop = false;
-        break;
-      }
-      case TokenType::FUNCTION: {
-        if (Error err = before(t)) return err;
-        Value v;
-        if (Error err = function(tokens, i, depth, v)) return err;
-        values.push_back(std::move(v));
-        lastop = false;
-        break;
-      }
+      case TokenType::KEYWORD:
+      case TokenType::FUNCTION:
       case TokenType::PLUSFUNCTION: {
         if (Error err = before(t)) return err;
         Value v;
         bool none = false;
-        if (Error err = extension(tokens, i, depth, v, none)) return err;
+        Error err = t.Type == TokenType::FUNCTION       ? function(tokens, i, depth, v)
+                    : t.Type == TokenType::PLUSFUNCTION ? extension(tokens, i, depth, v, none)
+                                                        : variable(tokens, i, depth, v);
+        if (err) return err;
+        // An extension command that is not there ends the expression without a value.
         if (none) return {};
         values.push_back(std::move(v));
         lastop = false;
