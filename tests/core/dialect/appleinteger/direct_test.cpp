@@ -72,6 +72,19 @@ TEST_F(AppleIntegerTest, ErrorInARunningProgramNamesItsLineAndHalts) {
   EXPECT_EQ(ent().GetState(), types::EntityState::STOPPED);
 }
 
+TEST_F(AppleIntegerTest, TrappedErrorIsShownWithoutItsLineAndTheProgramGoesOn) {
+  Type("10 PRINT 5/0");
+  Type("20 PRINT 7");
+  Type("30 PRINT 8");
+  Home();
+  ent().Parse("RUN");
+  ent().RunStatementDirect();  // RUN starts the program afresh, trap line included
+  *ent().GetErrorTrap() = types::CodeRef{.Line = 30};
+  Drive();
+  EXPECT_EQ(Row(0), "*** >32767 ERROR");
+  EXPECT_EQ(Row(1), "8");
+}
+
 // A command that keeps what it was given.
 class KeptStatement final : public dialect::Command {
  public:
