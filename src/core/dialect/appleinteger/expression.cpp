@@ -41,7 +41,7 @@ constexpr size_t kMaxText = 255;
 constexpr double kInt64Limit = 9223372036854775808.0;  // 2^63
 
 using Tokens = std::span<const TokenPtr>;
-using Values = dialect::SmallVector<Value, 8>;
+using Values = dialect::SmallVector<Value, 4>;
 using Ops = dialect::SmallVector<const Token*, 8>;
 
 bool isOpen(const Token& t) { return t.Type == TokenType::OBRACKET && t.Content == "("; }
