@@ -21,21 +21,21 @@ namespace {
 using interfaces::Interpretable;
 using types::EntityState;
 
-constexpr int64_t kDefaultCost = 1250000;
-constexpr float kNormalThrottle = 100.0f;
-constexpr uint64_t kCameraReset = 11;
+constexpr int64_t kIntegerDefaultCost = 1250000;
+constexpr float kIntegerNormalThrottle = 100.0f;
+constexpr uint64_t kIntegerCameraReset = 11;
 
 // The text layer is 80 x 48 cells; a character covers 80 / full columns across and 48 / full rows down, at least
 // one cell even where the helpers report no columns or more than 80.
-int64_t columnFactor(Interpretable& ent) { return std::max(1, 80 / std::max(1, apple2helpers::GetFullColumns(ent))); }
-int64_t rowFactor(Interpretable& ent) { return std::max(1, 48 / std::max(1, apple2helpers::GetFullRows(ent))); }
+int64_t integerColumnFactor(Interpretable& ent) { return std::max(1, 80 / std::max(1, apple2helpers::GetFullColumns(ent))); }
+int64_t integerRowFactor(Interpretable& ent) { return std::max(1, 48 / std::max(1, apple2helpers::GetFullRows(ent))); }
 
 }  // namespace
 
 DialectAppleInteger::DialectAppleInteger() {
   DialectAppleInteger::Init();
-  DefaultCost = kDefaultCost;
-  Throttle = kNormalThrottle;
+  DefaultCost = kIntegerDefaultCost;
+  Throttle = kIntegerNormalThrottle;
   UpperOnly = true;
   GenerateNumericTokens();
 }
@@ -58,7 +58,7 @@ void DialectAppleInteger::InitVDU(Interpretable& ent, bool promptonly) {
   ent.SaveCPOS();
   ent.SetMemory(int64_t{228}, 255);  // hi-res colour 7
   const int slot = static_cast<int>(ent.GetMemIndex() % 10);
-  ent.GetMemoryMap().WriteGlobal(memory::MemoryMap::MEMBASE(slot) + memory::cell::CameraMailbox, kCameraReset);
+  ent.GetMemoryMap().WriteGlobal(memory::MemoryMap::MEMBASE(slot) + memory::cell::CameraMailbox, kIntegerCameraReset);
 }
 
 void DialectAppleInteger::HandleException(Interpretable& ent, const Error& err) {
@@ -99,15 +99,15 @@ void DialectAppleInteger::Repos(Interpretable& ent) {
 
 int64_t DialectAppleInteger::GetColumns(Interpretable& ent) { return apple2helpers::GetColumns(ent); }
 int64_t DialectAppleInteger::GetRows(Interpretable& ent) { return apple2helpers::GetRows(ent); }
-int64_t DialectAppleInteger::GetCursorX(Interpretable& ent) { return apple2helpers::GetCursorX(ent) / columnFactor(ent); }
-int64_t DialectAppleInteger::GetCursorY(Interpretable& ent) { return apple2helpers::GetCursorY(ent) / rowFactor(ent); }
+int64_t DialectAppleInteger::GetCursorX(Interpretable& ent) { return apple2helpers::GetCursorX(ent) / integerColumnFactor(ent); }
+int64_t DialectAppleInteger::GetCursorY(Interpretable& ent) { return apple2helpers::GetCursorY(ent) / integerRowFactor(ent); }
 
 void DialectAppleInteger::SetCursorX(Interpretable& ent, int64_t x) {
-  apple2helpers::SetCursorX(ent, static_cast<int>(std::clamp<int64_t>(x * columnFactor(ent), -0x8000, 0x7FFF)));
+  apple2helpers::SetCursorX(ent, static_cast<int>(std::clamp<int64_t>(x * integerColumnFactor(ent), -0x8000, 0x7FFF)));
 }
 
 void DialectAppleInteger::SetCursorY(Interpretable& ent, int64_t y) {
-  apple2helpers::SetCursorY(ent, static_cast<int>(std::clamp<int64_t>(y * rowFactor(ent), -0x8000, 0x7FFF)));
+  apple2helpers::SetCursorY(ent, static_cast<int>(std::clamp<int64_t>(y * integerRowFactor(ent), -0x8000, 0x7FFF)));
 }
 
 }  // namespace kestrodyn::appleinteger

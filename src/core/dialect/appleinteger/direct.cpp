@@ -25,8 +25,8 @@ using types::TokenType;
 
 namespace {
 
-const Error kSyntax("SYNTAX ERROR");
-const Error kUndefinedFunction("UNDEFINED FUNCTION");
+const Error kDirectSyntax("SYNTAX ERROR");
+const Error kDirectUndefinedFunction("UNDEFINED FUNCTION");
 
 // The statement as its tokens decide it, before anything runs.
 class IntegerStatement final : public types::PreparedForm {
@@ -43,7 +43,7 @@ class IntegerStatement final : public types::PreparedForm {
 };
 
 // An array element named like a keyword (COLOR(2)=1): the word is a variable, in the stored statement too.
-void keywordAsVariable(const TokenList& tl) {
+void directKeywordAsVariable(const TokenList& tl) {
   if (tl.Size() < 2) return;
   Token& first = *tl.Content[0];
   if (first.Type != TokenType::KEYWORD || dialect::EqualFold(first.Content, "if")) return;
@@ -53,23 +53,23 @@ void keywordAsVariable(const TokenList& tl) {
 }
 
 // What the statement is, from its tokens and the dialect's tables.
-void classify(DialectAppleInteger& d, const TokenList& tl, IntegerStatement& s) {
+void directClassify(DialectAppleInteger& d, const TokenList& tl, IntegerStatement& s) {
   s.params.Open = true;
   if (dialect::NetBracketCount(tl) != 0) {
     s.kind = IntegerStatement::Kind::Fail;
-    s.failure = kSyntax;
+    s.failure = kDirectSyntax;
     return;
   }
   if (tl.Size() == 0) {
     s.kind = IntegerStatement::Kind::Nothing;
     return;
   }
-  keywordAsVariable(tl);
+  directKeywordAsVariable(tl);
   const Token& first = *tl.Content[0];
   auto implied = [&] {
     if (!d.ImpliedAssign) {
       s.kind = IntegerStatement::Kind::Fail;
-      s.failure = kSyntax;
+      s.failure = kDirectSyntax;
       return;
     }
     s.kind = IntegerStatement::Kind::Command;
@@ -105,21 +105,21 @@ void classify(DialectAppleInteger& d, const TokenList& tl, IntegerStatement& s) 
   }
   // A number alone is no statement, nor any other word that starts none.
   s.kind = IntegerStatement::Kind::Fail;
-  s.failure = kSyntax;
+  s.failure = kDirectSyntax;
 }
 
-Error shown(DialectAppleInteger& d, interfaces::Interpretable& ent, const Error& err) {
+Error directShown(DialectAppleInteger& d, interfaces::Interpretable& ent, const Error& err) {
   d.HandleException(ent, err);
   return dialect::Reported();
 }
 
-Error extensionCommand(DialectAppleInteger& d, const Token& first, const TokenList& tl,
+Error directExtensionCommand(DialectAppleInteger& d, const Token& first, const TokenList& tl,
                        interfaces::Interpretable& ent) {
   auto found = d.PlusFunctions.GetFunctionByNameContext(d.CurrentNameSpace, dialect::Lower(first.Content));
-  if (!found.Ok || !found.Function) return shown(d, ent, found.Err ? found.Err : kUndefinedFunction);
+  if (!found.Ok || !found.Function) return directShown(d, ent, found.Err ? found.Err : kDirectUndefinedFunction);
   d.CurrentNameSpace = found.NameSpace;
   const TokenPtr last = tl.RPeek();
-  if (tl.Size() < 2 || !last || last->Content != "}") return shown(d, ent, kSyntax);
+  if (tl.Size() < 2 || !last || last->Content != "}") return directShown(d, ent, kDirectSyntax);
   TokenList inner;
   inner.Open = true;
   inner.Content.assign(tl.Content.begin() + 1, tl.Content.end() - 1);
@@ -131,18 +131,18 @@ Error extensionCommand(DialectAppleInteger& d, const Token& first, const TokenLi
     for (const auto& part : ent.SplitOnTokenWithBrackets(inner, *NewToken(TokenType::SEPARATOR, ","))) {
       auto [v, err] = d.ParseTokensForResult(ent, part);
       // A command never runs on an argument that has no value.
-      if (err) return shown(d, ent, err);
+      if (err) return directShown(d, ent, err);
       params.Push(v);
     }
   }
   found.Function->SetEntity(&ent);
   found.Function->SetQuery(false);
-  if (Error err = found.Function->FunctionExecute(params)) return shown(d, ent, err);
+  if (Error err = found.Function->FunctionExecute(params)) return directShown(d, ent, err);
   return {};
 }
 
 // The command run and charged its cost, after an error too.
-Error runCommand(DialectAppleInteger& d, interfaces::Commander& cmd, interfaces::Interpretable& ent,
+Error directRunCommand(DialectAppleInteger& d, interfaces::Commander& cmd, interfaces::Interpretable& ent,
                  const TokenList& params, std::shared_ptr<types::Algorithm> Scope, const types::CodeRef& position) {
   auto [n, err] = cmd.Execute(nullptr, ent, params, std::move(Scope), position);
   if (err) d.HandleException(ent, err);
@@ -150,7 +150,7 @@ Error runCommand(DialectAppleInteger& d, interfaces::Commander& cmd, interfaces:
   return err ? dialect::Reported() : Error();
 }
 
-Error run(DialectAppleInteger& d, const IntegerStatement& s, const TokenList& tl, interfaces::Interpretable& ent,
+Error directRun(DialectAppleInteger& d, const IntegerStatement& s, const TokenList& tl, interfaces::Interpretable& ent,
           std::shared_ptr<types::Algorithm> Scope, const std::shared_ptr<types::CodeRef>& LPC) {
   if (s.kind == IntegerStatement::Kind::Fail) return s.failure;
   const types::CodeRef position = LPC ? *LPC : types::CodeRef{};
@@ -163,24 +163,24 @@ Error run(DialectAppleInteger& d, const IntegerStatement& s, const TokenList& tl
         dialect::StartCommand(ent, s.command, s.params, std::move(Scope), position);
         return {};
       }
-      return runCommand(d, *s.command, ent, s.params, std::move(Scope), position);
+      return directRunCommand(d, *s.command, ent, s.params, std::move(Scope), position);
     default: break;
   }
   TokenList own;
   own.Open = true;
   own.Content = s.Tokens();
   const Token& first = *own.Content[0];
-  if (first.Type == TokenType::PLUSFUNCTION) return extensionCommand(d, first, own, ent);
+  if (first.Type == TokenType::PLUSFUNCTION) return directExtensionCommand(d, first, own, ent);
   TokenList rest;
   rest.Content.assign(own.Content.begin() + 1, own.Content.end());
   try {
     return d.CallDynaCommand(ent, dialect::Lower(first.Content), rest);
   } catch (const Panic& p) {
-    return shown(d, ent, Error(p.what()));
+    return directShown(d, ent, Error(p.what()));
   }
 }
 
-const IntegerStatement* preparedOf(DialectAppleInteger& d, const TokenList& tl) {
+const IntegerStatement* directPreparedOf(DialectAppleInteger& d, const TokenList& tl) {
   const types::PreparedForm* form = tl.Prepared.get();
   if (!form || !form->Fits(tl, d.Maker.Get())) return nullptr;
   // Fitting the maker means this dialect made it, and it makes no other kind.
@@ -194,20 +194,20 @@ const IntegerStatement* preparedOf(DialectAppleInteger& d, const TokenList& tl) 
 Error DialectAppleInteger::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretable& ent,
                                                 std::shared_ptr<types::Algorithm> Scope,
                                                 std::shared_ptr<types::CodeRef> LPC) {
-  if (const IntegerStatement* s = preparedOf(*this, tl)) {
+  if (const IntegerStatement* s = directPreparedOf(*this, tl)) {
     // The form holds the tokens it runs, should the statement delete its own line.
     const std::shared_ptr<const types::PreparedForm> keep = tl.Prepared;
-    return run(*this, *s, tl, ent, std::move(Scope), LPC);
+    return directRun(*this, *s, tl, ent, std::move(Scope), LPC);
   }
   IntegerStatement s(tl, Maker.Get());
-  classify(*this, tl, s);
-  return run(*this, s, tl, ent, std::move(Scope), LPC);
+  directClassify(*this, tl, s);
+  return directRun(*this, s, tl, ent, std::move(Scope), LPC);
 }
 
 bool DialectAppleInteger::PrepareStatement(const TokenList& statement) {
-  if (!preparedOf(*this, statement)) {
+  if (!directPreparedOf(*this, statement)) {
     auto s = std::make_shared<IntegerStatement>(statement, Maker.Get());
-    classify(*this, statement, *s);
+    directClassify(*this, statement, *s);
     statement.Prepared = std::move(s);
   }
   return true;

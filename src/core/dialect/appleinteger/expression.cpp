@@ -31,37 +31,37 @@ using types::TokenType;
 
 namespace {
 
-const Error kSyntaxUpper("SYNTAX ERROR");
-const Error kSyntaxLower("syntax error");
-const Error kInvalid("invalid expression");
-const Error kRange(">32767 ERROR");
-const Error kStringOverflow("STR OVFL ERR");
-const Error kTooComplex("FORMULA TOO COMPLEX");
-constexpr size_t kMaxText = 255;
-constexpr double kInt64Limit = 9223372036854775808.0;  // 2^63
+const Error kEvalSyntax("SYNTAX ERROR");
+const Error kEvalSyntaxLower("syntax error");
+const Error kEvalInvalid("invalid expression");
+const Error kEvalRange(">32767 ERROR");
+const Error kEvalStringOverflow("STR OVFL ERR");
+const Error kEvalTooComplex("FORMULA TOO COMPLEX");
+constexpr size_t kEvalMaxText = 255;
+constexpr double kEvalInt64Limit = 9223372036854775808.0;  // 2^63
 
 using Tokens = std::span<const TokenPtr>;
 using Values = dialect::SmallVector<Value, 4>;
 using Ops = dialect::SmallVector<const Token*, 8>;
 
-bool isOpen(const Token& t) { return t.Type == TokenType::OBRACKET && t.Content == "("; }
-bool isClose(const Token& t) { return t.Type == TokenType::CBRACKET && t.Content == ")"; }
-bool isComma(const Token& t) { return t.Type == TokenType::SEPARATOR && t.Content == ","; }
+bool evalIsOpen(const Token& t) { return t.Type == TokenType::OBRACKET && t.Content == "("; }
+bool evalIsClose(const Token& t) { return t.Type == TokenType::CBRACKET && t.Content == ")"; }
+bool evalIsComma(const Token& t) { return t.Type == TokenType::SEPARATOR && t.Content == ","; }
 
 // The index of the ")" that closes a group whose tokens start at from (an open "(" or a FUNCTION token before
 // it), or tokens.size() when the list ends first.
-size_t closing(Tokens tokens, size_t from) {
+size_t evalClosing(Tokens tokens, size_t from) {
   int depth = 1;
   for (size_t j = from; j < tokens.size(); ++j) {
     const Token& t = *tokens[j];
-    if (isOpen(t) || t.Type == TokenType::FUNCTION) ++depth;
-    if (isClose(t) && --depth == 0) return j;
+    if (evalIsOpen(t) || t.Type == TokenType::FUNCTION) ++depth;
+    if (evalIsClose(t) && --depth == 0) return j;
   }
   return tokens.size();
 }
 
 // The same for an extension command's "}".
-size_t closingBrace(Tokens tokens, size_t from) {
+size_t evalClosingBrace(Tokens tokens, size_t from) {
   int depth = 1;
   for (size_t j = from; j < tokens.size(); ++j) {
     const Token& t = *tokens[j];
@@ -73,16 +73,16 @@ size_t closingBrace(Tokens tokens, size_t from) {
 
 // The pieces of a call's arguments, cut at the commas outside brackets; empty pieces are left out.
 template <class Each>
-Error eachArgument(Tokens args, Each&& each) {
+Error evalEachArgument(Tokens args, Each&& each) {
   int depth = 0;
   size_t from = 0;
   for (size_t j = 0; j <= args.size(); ++j) {
     const bool end = j == args.size();
     if (!end) {
       const Token& t = *args[j];
-      if (isOpen(t) || t.Type == TokenType::FUNCTION) ++depth;
-      if (isClose(t)) --depth;
-      if (!(depth == 0 && isComma(t))) continue;
+      if (evalIsOpen(t) || t.Type == TokenType::FUNCTION) ++depth;
+      if (evalIsClose(t)) --depth;
+      if (!(depth == 0 && evalIsComma(t))) continue;
     }
     if (j > from) {
       if (Error err = each(args.subspan(from, j - from))) return err;
@@ -93,52 +93,52 @@ Error eachArgument(Tokens args, Each&& each) {
 }
 
 // An arithmetic result: truncated toward zero, refused when it is no finite 64-bit number.
-Error whole(double v, Value& out) {
+Error evalWhole(double v, Value& out) {
   const double t = std::trunc(v);
-  if (!std::isfinite(t) || std::fabs(t) >= kInt64Limit) return kRange;
+  if (!std::isfinite(t) || std::fabs(t) >= kEvalInt64Limit) return kEvalRange;
   out = Value::Integer(static_cast<int64_t>(t));
   return {};
 }
 
-Error text(std::string s, Value& out) {
-  if (s.size() > kMaxText) return kStringOverflow;
+Error evalText(std::string s, Value& out) {
+  if (s.size() > kEvalMaxText) return kEvalStringOverflow;
   out = Value::String(std::move(s));
   return {};
 }
 
-std::string removeAll(const std::string& text, const std::string& part) {
-  if (part.empty()) return text;
+std::string evalRemoveAll(const std::string& whole, const std::string& part) {
+  if (part.empty()) return whole;
   std::string out;
   size_t pos = 0;
-  for (size_t hit; (hit = text.find(part, pos)) != std::string::npos; pos = hit + part.size())
-    out.append(text, pos, hit - pos);
-  out.append(text, pos);
+  for (size_t hit; (hit = whole.find(part, pos)) != std::string::npos; pos = hit + part.size())
+    out.append(whole, pos, hit - pos);
+  out.append(whole, pos);
   return out;
 }
 
-int64_t logicOf(const Value& v) {
+int64_t evalLogicOf(const Value& v) {
   if (v.Type == TokenType::STRING) return v.Text.empty() ? 0 : 1;
   return dialect::FlooredInt64(v.Numeric());
 }
 
-Error arithmetic(const std::string& op, const Value& a, const Value& b, Value& out) {
+Error evalArithmetic(const std::string& op, const Value& a, const Value& b, Value& out) {
   const bool na = a.IsNumeric();
   const bool nb = b.IsNumeric();
   if (na && nb) {
     const double x = a.Numeric();
     const double y = b.Numeric();
-    if (op == "+") return whole(x + y, out);
-    if (op == "-") return whole(x - y, out);
-    if (op == "*") return whole(x * y, out);
-    if (op == "/") return y == 0 ? kRange : whole(x / y, out);
-    if (op == "^") return whole(std::pow(x, y), out);
+    if (op == "+") return evalWhole(x + y, out);
+    if (op == "-") return evalWhole(x - y, out);
+    if (op == "*") return evalWhole(x * y, out);
+    if (op == "/") return y == 0 ? kEvalRange : evalWhole(x / y, out);
+    if (op == "^") return evalWhole(std::pow(x, y), out);
     if (dialect::EqualFold(op, "mod")) {
       const double tx = std::trunc(x);
       const double ty = std::trunc(y);
-      if (ty == 0) return kRange;
-      return whole(std::fmod(tx, ty), out);
+      if (ty == 0) return kEvalRange;
+      return evalWhole(std::fmod(tx, ty), out);
     }
-    return kSyntaxLower;
+    return kEvalSyntaxLower;
   }
   if (op == "/") {
     out = Value::Integer(0, TokenType::INTEGER);
@@ -147,23 +147,23 @@ Error arithmetic(const std::string& op, const Value& a, const Value& b, Value& o
   const std::string left = a.Content();
   const std::string right = b.Content();
   if (op == "+") {
-    if (left.size() + right.size() > kMaxText) return kStringOverflow;
-    return text(left + right, out);
+    if (left.size() + right.size() > kEvalMaxText) return kEvalStringOverflow;
+    return evalText(left + right, out);
   }
-  if (op == "-") return text(removeAll(left, right), out);
+  if (op == "-") return evalText(evalRemoveAll(left, right), out);
   if (op == "*" && na != nb) {
     const std::string& s = na ? right : left;
     const double n = std::trunc((na ? a : b).Numeric());
-    if (!(n >= 1) || s.empty()) return text("", out);
-    if (n * static_cast<double>(s.size()) > static_cast<double>(kMaxText)) return kStringOverflow;
+    if (!(n >= 1) || s.empty()) return evalText("", out);
+    if (n * static_cast<double>(s.size()) > static_cast<double>(kEvalMaxText)) return kEvalStringOverflow;
     std::string repeated;
     for (auto k = static_cast<int64_t>(n); k > 0; --k) repeated += s;
-    return text(std::move(repeated), out);
+    return evalText(std::move(repeated), out);
   }
-  return kSyntaxLower;
+  return kEvalSyntaxLower;
 }
 
-Error compare(const std::string& op, const Value& a, const Value& b, Value& out) {
+Error evalCompare(const std::string& op, const Value& a, const Value& b, Value& out) {
   int order;
   if (a.IsNumeric() && b.IsNumeric()) {
     const double x = a.Numeric();
@@ -187,18 +187,18 @@ Error compare(const std::string& op, const Value& a, const Value& b, Value& out)
   } else if (op == "=") {
     holds = order == 0;
   } else {
-    return kSyntaxLower;
+    return kEvalSyntaxLower;
   }
   out = Value::Integer(holds ? 1 : 0);
   return {};
 }
 
-const Token* implicitPlus() {
+const Token* evalImplicitPlus() {
   static const TokenPtr plus = NewToken(TokenType::OPERATOR, "+");
   return plus.get();
 }
 
-int priority(const Token& op) {
+int evalPriority(const Token& op) {
   const std::string& c = op.Content;
   if (c == "^") return 500;
   if (c == "*" || c == "/" || dialect::EqualFold(c, "mod")) return 400;
@@ -213,11 +213,11 @@ int priority(const Token& op) {
 }
 
 template <class List>
-int highest(const List& ops, size_t n) {
+int evalHighest(const List& ops, size_t n) {
   int best = -1;
   int bestPriority = -1;
   for (size_t i = 0; i < n; ++i) {
-    const int p = ops[i] ? priority(*ops[i]) : 100;
+    const int p = ops[i] ? evalPriority(*ops[i]) : 100;
     if (p > bestPriority) {
       best = static_cast<int>(i);
       bestPriority = p;
@@ -244,7 +244,7 @@ class Evaluator {
 };
 
 Error Evaluator::Run(Tokens tokens, int depth, Value& out) {
-  if (depth > dialect::kMaxFormulaDepth) return kTooComplex;
+  if (depth > dialect::kMaxFormulaDepth) return kEvalTooComplex;
   out = Value{};
   if (tokens.empty()) return {};
 
@@ -257,10 +257,10 @@ Error Evaluator::Run(Tokens tokens, int depth, Value& out) {
   auto before = [&](const Token& t) -> Error {
     if (lastop || !prev) return {};
     if (t.Type == TokenType::NUMBER && !t.Content.empty() && t.Content[0] == '-') {
-      ops.push_back(implicitPlus());
+      ops.push_back(evalImplicitPlus());
       return {};
     }
-    return kSyntaxUpper;
+    return kEvalSyntax;
   };
 
   for (size_t i = 0; i < tokens.size(); prev = tokens[i].get(), ++i) {
@@ -293,8 +293,8 @@ Error Evaluator::Run(Tokens tokens, int depth, Value& out) {
       }
       case TokenType::OBRACKET: {
         if (t.Content != "(") break;
-        const size_t end = closing(tokens, i + 1);
-        if (end == tokens.size()) return kSyntaxUpper;
+        const size_t end = evalClosing(tokens, i + 1);
+        if (end == tokens.size()) return kEvalSyntax;
         Value v;
         if (Error err = Run(tokens.subspan(i + 1, end - i - 1), depth + 1, v)) return err;
         values.push_back(std::move(v));
@@ -326,11 +326,11 @@ Error Evaluator::Run(Tokens tokens, int depth, Value& out) {
   }
 
   if (Error err = reduce(values, ops)) return err;
-  if (values.size() != 1) return kSyntaxLower;
+  if (values.size() != 1) return kEvalSyntaxLower;
   out = std::move(values[0]);
   if (out.IsNumeric()) {
     const TokenType type = out.Type;
-    if (Error err = whole(out.Numeric(), out)) return err;
+    if (Error err = evalWhole(out.Numeric(), out)) return err;
     out.Type = type;
   }
   return {};
@@ -338,23 +338,23 @@ Error Evaluator::Run(Tokens tokens, int depth, Value& out) {
 
 Error Evaluator::reduce(Values& values, Ops& ops) {
   while (!ops.empty()) {
-    const auto k = static_cast<size_t>(highest(ops, ops.size()));
+    const auto k = static_cast<size_t>(evalHighest(ops, ops.size()));
     const Token& op = *ops[k];
     ops.erase(k);
     if (op.Type == TokenType::LOGIC && dialect::EqualFold(op.Content, "not")) {
-      if (k >= values.size()) return kInvalid;
-      values[k] = Value::Integer(logicOf(values[k]) != 0 ? 0 : 1);
+      if (k >= values.size()) return kEvalInvalid;
+      values[k] = Value::Integer(evalLogicOf(values[k]) != 0 ? 0 : 1);
       continue;
     }
-    if (values.size() < 2) return kInvalid;
+    if (values.size() < 2) return kEvalInvalid;
     const size_t left = k + 1 < values.size() ? k : k - 1;
     const Value& a = values[left];
     const Value& b = values[left + 1];
     Value r;
     Error err;
     if (op.Type == TokenType::LOGIC) {
-      const int64_t x = logicOf(a);
-      const int64_t y = logicOf(b);
+      const int64_t x = evalLogicOf(a);
+      const int64_t y = evalLogicOf(b);
       if (dialect::EqualFold(op.Content, "and")) {
         r = Value::Integer(x != 0 && y != 0 ? 1 : 0);
       } else if (dialect::EqualFold(op.Content, "or")) {
@@ -363,9 +363,9 @@ Error Evaluator::reduce(Values& values, Ops& ops) {
         r = Value::Integer(x ^ y);
       }
     } else if (op.Type == TokenType::OPERATOR) {
-      err = arithmetic(op.Content, a, b, r);
+      err = evalArithmetic(op.Content, a, b, r);
     } else {
-      err = compare(op.Content, a, b, r);
+      err = evalCompare(op.Content, a, b, r);
     }
     if (err) return err;
     values[left] = std::move(r);
@@ -376,7 +376,7 @@ Error Evaluator::reduce(Values& values, Ops& ops) {
 
 Error Evaluator::variable(Tokens tokens, size_t& i, int depth, Value& out) {
   const std::string name = dialect::Lower(tokens[i]->Content);
-  const bool bracket = i + 1 < tokens.size() && isOpen(*tokens[i + 1]);
+  const bool bracket = i + 1 < tokens.size() && evalIsOpen(*tokens[i + 1]);
   const std::shared_ptr<types::VarManager> local = ent_.GetLocal();
   // The common case read straight from the slot's memory: a name without brackets in the Integer BASIC store.
   if (auto* vrim = dynamic_cast<types::VarManagerVRIM*>(local.get()); vrim && !bracket) {
@@ -387,8 +387,8 @@ Error Evaluator::variable(Tokens tokens, size_t& i, int depth, Value& out) {
         out = Value::Integer(n->GetValue(), TokenType::INTEGER);
         return {};
       }
-      if (auto* text = std::get_if<std::string>(&*r)) {
-        out = Value::String(std::move(*text));
+      if (auto* evalText = std::get_if<std::string>(&*r)) {
+        out = Value::String(std::move(*evalText));
         return {};
       }
     }
@@ -407,7 +407,7 @@ Error Evaluator::variable(Tokens tokens, size_t& i, int depth, Value& out) {
   if (var->IsArray()) {
     std::vector<int64_t> indices;
     if (bracket) {
-      const size_t end = closing(tokens, i + 2);
+      const size_t end = evalClosing(tokens, i + 2);
       TokenList idx;
       idx.Push(NewToken(TokenType::OBRACKET, "("));
       for (size_t j = i + 2; j < end; ++j) idx.Push(tokens[j]);
@@ -429,7 +429,7 @@ Error Evaluator::variable(Tokens tokens, size_t& i, int depth, Value& out) {
     if (!r) return r.Err();
     content = std::move(*r);
     if (bracket && var->Kind == types::VariableType::String) {
-      const size_t end = closing(tokens, i + 2);
+      const size_t end = evalClosing(tokens, i + 2);
       TokenList idx;
       idx.Push(NewToken(TokenType::OBRACKET, "("));
       for (size_t j = i + 2; j < end; ++j) idx.Push(tokens[j]);
@@ -465,9 +465,9 @@ Error Evaluator::function(Tokens tokens, size_t& i, int depth, Value& out) {
   TokenList params;
   params.Open = true;
   if (!fn->FunctionParams().empty()) {
-    const size_t end = closing(tokens, i + 1);
+    const size_t end = evalClosing(tokens, i + 1);
     const bool raw = fn->GetRaw();
-    Error err = eachArgument(tokens.subspan(i + 1, end - i - 1), [&](Tokens piece) -> Error {
+    Error err = evalEachArgument(tokens.subspan(i + 1, end - i - 1), [&](Tokens piece) -> Error {
       if (raw) {
         if (params.Size() > 0) params.Push(NewToken(TokenType::SEPARATOR, ","));
         for (const auto& t : piece) params.Push(t);
@@ -484,9 +484,9 @@ Error Evaluator::function(Tokens tokens, size_t& i, int depth, Value& out) {
   fn->SetEntity(&ent_);
   if (Error err = fn->FunctionExecute(params)) return err;
   auto stack = fn->GetStack();
-  if (!stack || stack->Size() == 0) return kInvalid;
+  if (!stack || stack->Size() == 0) return kEvalInvalid;
   TokenPtr result = stack->Pop();
-  if (!result) return kInvalid;
+  if (!result) return kEvalInvalid;
   out = Value::Of(*result);
   return {};
 }
@@ -502,11 +502,11 @@ Error Evaluator::extension(Tokens tokens, size_t& i, int depth, Value& out, bool
   auto& fn = *found.Function;
   const bool query = fn.IsQuery();
   fn.SetQuery(true);
-  const size_t end = closingBrace(tokens, i + 1);
+  const size_t end = evalClosingBrace(tokens, i + 1);
   TokenList params;
   params.Open = true;
   const bool raw = fn.GetRaw();
-  Error err = eachArgument(tokens.subspan(i + 1, end - i - 1), [&](Tokens piece) -> Error {
+  Error err = evalEachArgument(tokens.subspan(i + 1, end - i - 1), [&](Tokens piece) -> Error {
     if (raw) {
       if (params.Size() > 0) params.Push(NewToken(TokenType::SEPARATOR, ","));
       for (const auto& t : piece) params.Push(t);
@@ -525,9 +525,9 @@ Error Evaluator::extension(Tokens tokens, size_t& i, int depth, Value& out, bool
   if (err) return err;
   i = end;
   auto stack = fn.GetStack();
-  if (!stack || stack->Size() == 0) return kInvalid;
+  if (!stack || stack->Size() == 0) return kEvalInvalid;
   TokenPtr result = stack->Pop();
-  if (!result) return kInvalid;
+  if (!result) return kEvalInvalid;
   out = Value::Of(*result);
   return {};
 }
@@ -543,6 +543,6 @@ std::pair<TokenPtr, Error> DialectAppleInteger::ParseTokensForResult(interfaces:
   return {v.ToToken(), Error()};
 }
 
-int DialectAppleInteger::HPOpIndex(const TokenList& ops) { return highest(ops.Content, ops.Content.size()); }
+int DialectAppleInteger::HPOpIndex(const TokenList& ops) { return evalHighest(ops.Content, ops.Content.size()); }
 
 }  // namespace kestrodyn::appleinteger

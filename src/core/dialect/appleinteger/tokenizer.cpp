@@ -21,14 +21,14 @@ using types::TokenType;
 namespace {
 
 // Keywords that begin longer words (GR2, NEXT, TOTAL, ATTACK): they wait for the next character.
-bool waits(std::string_view lower) { return lower == "at" || lower == "gr" || lower == "new" || lower == "to"; }
+bool keywordWaits(std::string_view lower) { return lower == "at" || lower == "gr" || lower == "new" || lower == "to"; }
 
-bool oneOf(std::string_view lexeme, std::string_view set) {
+bool lexemeOneOf(std::string_view lexeme, std::string_view set) {
   return lexeme.size() == 1 && set.find(lexeme[0]) != std::string_view::npos;
 }
 
 // The rest of the line from runes[from] on, blanks trimmed at both ends.
-std::string restOfLine(const std::u32string& runes, size_t from) {
+std::string rawRestOfLine(const std::u32string& runes, size_t from) {
   std::string raw;
   for (size_t j = from; j < runes.size(); ++j) utils::AppendUTF8(raw, runes[j]);
   const size_t first = raw.find_first_not_of(' ');
@@ -64,7 +64,7 @@ const KeywordShapes& DialectAppleInteger::keywordShapes() {
 }
 
 bool DialectAppleInteger::IsOperator(std::string_view text) {
-  return oneOf(text, "+-/*^&|;@") || dialect::EqualFold(text, "mod");
+  return lexemeOneOf(text, "+-/*^&|;@") || dialect::EqualFold(text, "mod");
 }
 
 types::TokenListPtr DialectAppleInteger::Tokenize(const runestring::RuneString& line) {
@@ -81,11 +81,11 @@ types::TokenListPtr DialectAppleInteger::Tokenize(const runestring::RuneString& 
     bool Suffix(char32_t c) const { return dialect::IsVarSuffix(c, d.VarSuffixes); }
     const KeywordShapes& shapes;
     bool Keyword(const std::string& lower) const { return shapes.Contains(lower); }
-    bool Waits(const std::string& lower) const { return waits(lower); }
+    bool Waits(const std::string& lower) const { return keywordWaits(lower); }
     bool Classify(const dialect::Chunk& chunk) { return d.classifyWord(chunk.Text(), chunk.Lower(), tl); }
     // REM and EDIT take the rest of the line, colons included.
     size_t RawText(size_t from) {
-      tl.Push(NewToken(TokenType::RAWTEXT, restOfLine(runes, from)));
+      tl.Push(NewToken(TokenType::RAWTEXT, rawRestOfLine(runes, from)));
       return runes.size();
     }
   } rules{*this, *tl, line.Runes, false, keywordShapes()};
@@ -129,7 +129,7 @@ bool DialectAppleInteger::classifyWord(std::string_view lexeme, const std::strin
     } else {
       add(TokenType::NUMBER, std::string(lexeme));
     }
-  } else if (oneOf(lexeme, ";,:")) {
+  } else if (lexemeOneOf(lexeme, ";,:")) {
     if (lexeme == ":" && last && (dialect::EqualFold(last->Content, "himem") || dialect::EqualFold(last->Content, "lomem"))) {
       last->Content += ':';
       last->Type = TokenType::KEYWORD;
@@ -138,7 +138,7 @@ bool DialectAppleInteger::classifyWord(std::string_view lexeme, const std::strin
     }
   } else if (dialect::IsType(lexeme)) {
     add(TokenType::TYPENAME, std::string(lexeme));
-  } else if (oneOf(lexeme, "([{")) {
+  } else if (lexemeOneOf(lexeme, "([{")) {
     if (lastIs(TokenType::VARIABLE)) {
       const std::string name = dialect::Lower(last->Content) + std::string(lexeme);
       if (Functions.ContainsKey(name)) {
@@ -153,11 +153,11 @@ bool DialectAppleInteger::classifyWord(std::string_view lexeme, const std::strin
       }
     }
     add(TokenType::OBRACKET, std::string(lexeme));
-  } else if (oneOf(lexeme, ")]}")) {
+  } else if (lexemeOneOf(lexeme, ")]}")) {
     add(TokenType::CBRACKET, std::string(lexeme));
   } else if (IsOperator(lexeme)) {
     add(TokenType::OPERATOR, std::string(lexeme));
-  } else if (oneOf(lexeme, "<>#")) {
+  } else if (lexemeOneOf(lexeme, "<>#")) {
     if (lastIs(TokenType::ASSIGNMENT) && last->Content == "=" && lexeme != "#") {
       last->Content += lexeme;
     } else if (lastIs(TokenType::COMPARITOR)) {
