@@ -15,20 +15,20 @@ using types::TokenType;
 
 namespace {
 
-const Error kParseRange("RANGE ERR");
-const Error kParseMemFull("MEM FULL ERR");
-constexpr int64_t kParseImageEnd = kProgramTop - 1;  // $95FF, the image's last word
-constexpr int64_t kParseBasBot = 0xCA;
-constexpr int64_t kParseVarTop = 0xCC;
+const Error kLineRange("RANGE ERR");
+const Error kMemFull("MEM FULL ERR");
+constexpr int64_t kImageEnd = kProgramTop - 1;  // $95FF, the image's last word
+constexpr int64_t kBasBot = 0xCA;
+constexpr int64_t kVarTop = 0xCC;
 
 // The line number a NUMBER token names, floored: 0 to 32767, else -1.
-int64_t parseLineNumberOf(const types::Token& t) {
+int64_t lineNumberOf(const types::Token& t) {
   const double v = std::floor(t.Parsed());
   if (!std::isfinite(v) || v < 0 || v > kMaxLineNumber) return -1;
   return static_cast<int64_t>(v);
 }
 
-int64_t parseWordAt(interfaces::Interpretable& ent, int64_t a) {
+int64_t wordAt(interfaces::Interpretable& ent, int64_t a) {
   return static_cast<int64_t>((ent.GetMemory(a) & 0xFF) | ((ent.GetMemory(a + 1) & 0xFF) << 8));
 }
 
@@ -68,8 +68,8 @@ Error DialectAppleInteger::Parse(interfaces::Interpretable& ent, const std::stri
   types::Algorithm program = ent.GetCode();
   int64_t number = lastLineNumber;
   if (!continuation) {
-    number = parseLineNumberOf(first);
-    if (number < 0) return refuse(kParseRange);
+    number = lineNumberOf(first);
+    if (number < 0) return refuse(kLineRange);
     tokens->Shift();
     if (tokens->Content.empty()) {
       if (program.ContainsKey(number)) program.Remove(number);
@@ -87,18 +87,18 @@ Error DialectAppleInteger::Parse(interfaces::Interpretable& ent, const std::stri
     // The image grows down from $95FF and must stay above the variables.
     const std::vector<uint64_t> image = GetMemoryRepresentation(program);
     const auto n = static_cast<int64_t>(image.size());
-    if (n >= kParseImageEnd || kParseImageEnd - n < parseWordAt(ent, kParseVarTop)) {
+    if (n >= kImageEnd || kImageEnd - n < wordAt(ent, kVarTop)) {
       if (hadLine) {
         program.Put(number, previous);
       } else {
         program.Remove(number);
       }
-      return refuse(kParseMemFull);
+      return refuse(kMemFull);
     }
     for (int64_t i = 0; i < n; ++i) ent.SetMemory(kProgramTop - n + i, image[static_cast<size_t>(i)]);
-    ent.SetMemory(kParseImageEnd - n, static_cast<uint64_t>(kParseImageEnd));
-    ent.SetMemory(kParseBasBot, static_cast<uint64_t>((kProgramTop - n) & 0xFF));
-    ent.SetMemory(kParseBasBot + 1, static_cast<uint64_t>((kProgramTop - n) >> 8));
+    ent.SetMemory(kImageEnd - n, static_cast<uint64_t>(kImageEnd));
+    ent.SetMemory(kBasBot, static_cast<uint64_t>((kProgramTop - n) & 0xFF));
+    ent.SetMemory(kBasBot + 1, static_cast<uint64_t>((kProgramTop - n) >> 8));
   }
   lastLineNumber = number;
   ent.SetState(types::EntityState::STOPPED);
