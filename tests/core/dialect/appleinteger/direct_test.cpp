@@ -43,6 +43,19 @@ TEST_F(AppleIntegerTest, TypedLines) {
   for (const LineCase& c : cases) EXPECT_EQ(Output(c.line), c.want) << c.line;
 }
 
+TEST_F(AppleIntegerTest, HostileLinesEndInAnErrorNeverACrash) {
+  std::string longSum = "PRINT 1";
+  while (longSum.size() < 1000) longSum += "+1";
+  const LineCase cases[] = {
+      {.line = "PRINT \x01\x02", .want = "*** SYNTAX ERROR"},
+      {.line = "PRINT " + std::string(10000, '(') + "1", .want = "*** SYNTAX ERROR"},
+      {.line = "PRINT " + std::string(10000, '(') + "1" + std::string(10000, ')'), .want = "*** FORMULA TOO COMPLEX"},
+      {.line = longSum, .want = std::to_string(1 + (longSum.size() - 7) / 2)},
+      {.line = "PRINT \"" + std::string(300, 'X'), .want = std::string(40, 'X')},
+  };
+  for (const LineCase& c : cases) EXPECT_EQ(Output(c.line).substr(0, 40), c.want.substr(0, 40)) << c.line.substr(0, 20);
+}
+
 TEST_F(AppleIntegerTest, KeywordStatementsWaitTheirCostAtTheThrottle) {
   const struct {
     float throttle;
