@@ -54,8 +54,9 @@ std::pair<int64_t, Error> StandardCommandLOAD::Execute(const std::shared_ptr<int
                                                        std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
   Result<std::string> name = applesoft::ProgramFileName(caller, tokens, kLoadNeedsName);
   if (!name.Ok()) return {0, name.Err()};
+  const bool running = caller.IsRunning();
   Error err = applesoft::LoadProgramFile(env, caller, *name, std::move(scope), LPC, Rules());
-  if (!err && !caller.IsRunning())
+  if (!err && !running)
     for (int64_t a = kPage3; a < kPage3End; ++a) caller.SetMemory(a, 0);
   return {0, err};
 }
