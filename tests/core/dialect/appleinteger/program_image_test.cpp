@@ -171,6 +171,25 @@ TEST_F(ProgramImageTest, AProgramTooLargeKeepsTheLinesThatFit) {
   EXPECT_EQ(ent().GetCode().GetHighIndex(), kept);
 }
 
+TEST_F(ProgramImageTest, VariablesEndBelowTheImage) {
+  std::vector<std::pair<int64_t, std::string>> lines;
+  for (int64_t n = 1; n <= 3000; ++n) lines.emplace_back(n, "PRINT 12345");
+  Store(lines);
+  ASSERT_FALSE(fixMemoryPtrs(ent(), false));
+  const std::vector<uint64_t> image = ReadProgramImage(ent());
+  ASSERT_EQ(image.size(), 27000u);
+  auto vm = ent().GetLocal();
+  EXPECT_EQ(vm->CreateIndexed("a", types::VariableType::Integer, {10001}, types::NewInteger2b(0)).Text(),
+            "MEM FULL ERR");
+  EXPECT_FALSE(vm->CreateIndexed("b", types::VariableType::Integer, {1000}, types::NewInteger2b(0)));
+  EXPECT_EQ(ReadProgramImage(ent()), image);
+  // A reset of the variables keeps them below the image as it stands.
+  dialect->InitVarmap(ent(), nullptr);
+  EXPECT_EQ(Pointer(kBASBOT), kProgramTop - 27000);
+  EXPECT_EQ(ent().GetLocal()->CreateIndexed("a", types::VariableType::Integer, {10001}, types::NewInteger2b(0)).Text(),
+            "MEM FULL ERR");
+}
+
 TEST_F(ProgramImageTest, TheRewriteKeepsVariablesOnlyWhenAskedAndTheyWalk) {
   const auto setA = [&] {
     ASSERT_FALSE(ent().GetLocal()->Create("a", types::VariableType::Integer, types::NewInteger2b(5)));
