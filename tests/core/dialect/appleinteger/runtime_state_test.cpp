@@ -204,5 +204,25 @@ TEST_F(RuntimeStateTest, HostileWordsThawSafely) {
   }
 }
 
+TEST_F(RuntimeStateTest, TheScreenComesBackInTheModeItWasSavedIn) {
+  const auto active = [&](bool hud, const std::string& id) {
+    auto [layer, found] = hud ? ent().GetHUDLayerByID(id) : ent().GetGFXLayerByID(id);
+    return found && layer && layer->GetActive();
+  };
+  (void)ent().GetMemory(0xC051);
+  const std::vector<uint8_t> text = Frozen();
+  (void)ent().GetMemory(0xC052);
+  (void)ent().GetMemory(0xC050);
+  const std::vector<uint8_t> lores = Frozen();
+  ASSERT_FALSE(active(true, "TEXT"));
+
+  ASSERT_FALSE(ent().ThawBytes(text));
+  EXPECT_TRUE(active(true, "TEXT"));
+  EXPECT_FALSE(active(false, "LOGR"));
+  ASSERT_FALSE(ent().ThawBytes(lores));
+  EXPECT_FALSE(active(true, "TEXT"));
+  EXPECT_TRUE(active(false, "LOGR"));
+}
+
 }  // namespace
 }  // namespace kestrodyn::appleinteger::testing
