@@ -65,6 +65,8 @@ TEST_F(LoadTest, TheFirstExtensionFoundChoosesTheLanguage) {
     std::string title;
     std::vector<int64_t> lines;
     std::string error = "";
+    std::string feed = "";
+    std::string workDir = "";
   } cases[] = {
       {.name = "hello.i", .files = {{"hello.i", "10 PRINT 1\r\n20 END"}}, .title = "INTEGER", .lines = {10, 20}},
       {.name = "any case", .files = {{"hello.i", "10 PRINT 1"}}, .load = "HeLLo",
@@ -81,6 +83,10 @@ TEST_F(LoadTest, TheFirstExtensionFoundChoosesTheLanguage) {
        .title = "INTEGER", .lines = {10, 20}},
       {.name = "an extension given is part of the name", .files = {{"prog.i", "10 END"}}, .load = "PROG.I",
        .title = "INTEGER", .lines = {5}, .error = "FILE NOT FOUND"},
+      {.name = "a folder named", .files = {{"games/pong.i", "10 END"}}, .load = "/LOCAL/GAMES/PONG",
+       .title = "INTEGER", .lines = {10}, .workDir = "local/games/"},
+      {.name = "the feed buffer", .files = {}, .load = "!", .title = "INTEGER", .lines = {30, 40},
+       .feed = "30 PRINT 3\n40 END"},
       {.name = "nothing there", .files = {}, .title = "INTEGER", .lines = {5}, .error = "FILE NOT FOUND"},
       {.name = "an empty name", .files = {}, .load = "", .title = "INTEGER", .lines = {5},
        .error = "LOAD needs a \"filename\""},
@@ -91,7 +97,11 @@ TEST_F(LoadTest, TheFirstExtensionFoundChoosesTheLanguage) {
     SCOPED_TRACE(c.name);
     fs::remove_all(User());
     fs::create_directories(User());
-    for (const auto& [file, text] : c.files) Write(file, text);
+    for (const auto& [file, text] : c.files) {
+      fs::create_directories((User() / file).parent_path());
+      Write(file, text);
+    }
+    ent().SetFeedBuffer(c.feed);
     ent().SetDialect(dialect, false, true);
     ent().SetWorkDir("/local/");
     ent().SetCode(IntegerProgram(*dialect, {{5, "PRINT 5"}}));
@@ -99,6 +109,9 @@ TEST_F(LoadTest, TheFirstExtensionFoundChoosesTheLanguage) {
     EXPECT_EQ(err.Text(), c.error);
     EXPECT_EQ(Title(), c.title);
     EXPECT_EQ(Lines(), c.lines);
+    if (!c.workDir.empty()) {
+      EXPECT_EQ(ent().GetWorkDir(), c.workDir);
+    }
   }
 }
 
