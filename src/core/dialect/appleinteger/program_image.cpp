@@ -69,7 +69,7 @@ std::vector<uint64_t> ReadProgramImage(interfaces::Interpretable& ent) {
 
 bool VariablesWalk(interfaces::Interpretable& ent, int64_t below) {
   const int64_t bottom = Pointer(ent, kVARBOT), top = Pointer(ent, kVARTOP);
-  if (bottom != kVariableStart || top < bottom || top > below) return false;
+  if (bottom < kVariableStart || top < bottom || top > below) return false;
   types::VRIMVarRecord rec;
   for (int64_t at = bottom; at < top;) {
     rec.ReadHeader(ent.GetMemoryMap(), static_cast<int>(ent.GetMemIndex()), static_cast<int>(at));

@@ -35,7 +35,7 @@ void WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint64_
 // The image that BASBOT points at, when its records walk in ascending order from there to exactly 38400; empty
 // otherwise.
 std::vector<uint64_t> ReadProgramImage(interfaces::Interpretable& ent);
-// Whether the variable records walk from VARBOT to exactly VARTOP, all below the address given.
+// Whether the variable records walk from VARBOT (not below $0800) to exactly VARTOP, all below the address given.
 bool VariablesWalk(interfaces::Interpretable& ent, int64_t below);
 // A variable manager over the zero-page pointers as they stand, keeping the variables.
 void KeepVariables(interfaces::Interpretable& ent);
