@@ -19,18 +19,21 @@ const Error kMemFull("MEM FULL ERR");
 // The page a LOAD at the prompt clears.
 constexpr int64_t kPage3 = 0x300, kPage3End = 0x400;
 
-// The image written by the language the file was parsed in: this one's below $9600, the others' their own way. A
-// load by a running program (CHAIN) keeps the variables that still fit.
-applesoft::LoadRules Rules(bool running) {
-  return {
+const applesoft::LoadRules& Rules() {
+  static const applesoft::LoadRules rules{
       .kinds = {{"z", "shell"}, {"a", "fp"}, {"i", "int"}, {"bat", "shell"}, {"apl", "fp"}, {"int", "int"}},
       .takeGivenExtension = false,
-      .write = [running](interfaces::Interpretable& ent, interfaces::Dialecter& d) -> Error {
-        if (!dynamic_cast<DialectAppleInteger*>(&d)) return applesoft::WriteLoadedProgram(ent, d);
-        return fixMemoryPtrs(ent, running);
-      },
   };
+  return rules;
 }
+
+// A program loaded into this language, by whichever LOAD, gets its image below $9600; a load by a running program
+// (CHAIN) keeps the variables that still fit.
+[[maybe_unused]] const bool registered = [] {
+  applesoft::RegisterLoadedProgramWriter(
+      "INTEGER", [](interfaces::Interpretable& ent, bool wasRunning) { return fixMemoryPtrs(ent, wasRunning); });
+  return true;
+}();
 
 // The number of leading records of the image whose words, with the word under them, stay above `floor`.
 std::size_t FittingRecords(const std::vector<uint64_t>& image, int64_t floor) {
@@ -53,7 +56,7 @@ std::pair<int64_t, Error> StandardCommandLOAD::Execute(const std::shared_ptr<int
   Result<std::string> name = applesoft::ProgramFileName(caller, tokens, kLoadNeedsName);
   if (!name.Ok()) return {0, name.Err()};
   const bool running = caller.IsRunning();
-  Error err = applesoft::LoadProgramFile(env, caller, *name, std::move(scope), LPC, Rules(running));
+  Error err = applesoft::LoadProgramFile(env, caller, *name, std::move(scope), LPC, Rules());
   if (!err && !running)
     for (int64_t a = kPage3; a < kPage3End; ++a) caller.SetMemory(a, 0);
   return {0, err};

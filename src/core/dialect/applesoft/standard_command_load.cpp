@@ -2,6 +2,8 @@
 // writers of the stored program share.
 #include "core/dialect/applesoft/standard_command_load.h"
 
+#include <unordered_map>
+
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/machine_args.h"
 #include "core/dialect/applesoft/program_image.h"
@@ -60,7 +62,14 @@ Error KeepWhatFits(interfaces::Interpretable& ent, interfaces::Dialecter& d) {
   return Error("OUT OF MEMORY");
 }
 
+std::unordered_map<std::string, LoadedProgramWriter>& Writers() {
+  static std::unordered_map<std::string, LoadedProgramWriter> writers;
+  return writers;
+}
+
 }  // namespace
+
+void RegisterLoadedProgramWriter(const std::string& title, LoadedProgramWriter write) { Writers()[title] = write; }
 
 bool IsStoredLine(interfaces::Dialecter& d, const std::string& line) {
   auto tokens = d.Tokenize(runestring::Cast(line));
@@ -155,6 +164,7 @@ Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interf
   // The file is read before the language changes, so a failed read leaves the slot as it was.
   auto dialect = ent.GetDialect();
   if (!dialect) return Error("No dialect");
+  const bool wasRunning = ent.IsRunning();
   // The shell switches by starting a child interpreter in the new language: the program goes to the child.
   interfaces::InterpretablePtr child;
   interfaces::Interpretable* target = &ent;
@@ -193,7 +203,10 @@ Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interf
       target->Parse(line);
     }
   }
-  const Error tooLarge = rules.write ? rules.write(*target, *dialect) : WriteLoadedProgram(*target, *dialect);
+  // The image is the one the language that parsed the text keeps.
+  const auto writer = Writers().find(dialect->GetTitle());
+  const Error tooLarge =
+      writer != Writers().end() ? writer->second(*target, wasRunning) : WriteLoadedProgram(*target, *dialect);
   target->SetWorkDir(dir + "/");
   target->SetProgramDir(dir + "/");
   kfmt::Printf("Working dir is %s\n", dir + "/");

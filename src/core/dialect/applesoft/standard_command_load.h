@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,9 +40,12 @@ struct LoadRules {
   std::vector<ProgramFileKind> kinds;
   // A name given with an extension is first taken as it stands.
   bool takeGivenExtension = true;
-  // Writes the image of the program just parsed by the dialect; empty: WriteLoadedProgram.
-  std::function<Error(interfaces::Interpretable&, interfaces::Dialecter&)> write;
 };
+
+// The writer of a loaded program's image for the language that parsed it, told whether a program was running when
+// the load began. A language registers its own once, before any load; the others get WriteLoadedProgram.
+using LoadedProgramWriter = Error (*)(interfaces::Interpretable& ent, bool wasRunning);
+void RegisterLoadedProgramWriter(const std::string& title, LoadedProgramWriter write);
 
 // Loads the program file of the evaluated name into the interpreter, as LOAD does: the name is looked for with
 // each program extension (as given first when it has one), read, the language switched to the file's, and its

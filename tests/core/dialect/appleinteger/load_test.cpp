@@ -127,6 +127,20 @@ TEST_F(LoadTest, TheLoadedLanguageWritesItsOwnImage) {
   EXPECT_EQ(applesoft::ReadProgramImage(ent()), ent().GetDialect()->GetMemoryRepresentation(ent().GetCode()));
 }
 
+TEST_F(LoadTest, ApplesoftsLoadOfAnIntegerFileLeavesTheIntegerImage) {
+  interpreter::RegisterDialect("int", [] { return NewDialectAppleInteger(); });
+  Write("both.int", "10 PRINT 1\n20 END");
+  ent().SetDialect(applesoft::NewDialectApplesoft(), false, true);
+  types::TokenList tl;
+  tl.Open = true;
+  tl.Push(types::NewToken(types::TokenType::STRING, "BOTH"));
+  ASSERT_FALSE(ent().GetDialect()->GetCommands().Get("load")->Execute(nullptr, ent(), tl, nullptr, {}).second);
+  interpreter::RegisterDialect("int", nullptr);
+  ASSERT_EQ(Title(), "INTEGER");
+  EXPECT_EQ(Lines(), (std::vector<int64_t>{10, 20}));
+  EXPECT_EQ(ReadProgramImage(ent()), ent().GetDialect()->GetMemoryRepresentation(ent().GetCode()));
+}
+
 TEST_F(LoadTest, AFailedReadChangesNothing) {
   fs::create_directories(User() / "hello.a");  // found, but no file to read
   Write("big.i", "");
