@@ -13,6 +13,7 @@
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/program_image.h"
 #include "core/dialect/shell/dialect_shell.h"
+#include "core/hardware/apple2helpers/clipboard.h"
 #include "core/interfaces/command_list.h"
 #include "core/interfaces/commander.h"
 #include "core/interpreter/dialect_registry.h"
@@ -139,6 +140,18 @@ TEST_F(LoadTest, ApplesoftsLoadOfAnIntegerFileLeavesTheIntegerImage) {
   ASSERT_EQ(Title(), "INTEGER");
   EXPECT_EQ(Lines(), (std::vector<int64_t>{10, 20}));
   EXPECT_EQ(ReadProgramImage(ent()), ent().GetDialect()->GetMemoryRepresentation(ent().GetCode()));
+}
+
+TEST_F(LoadTest, TheClipboardIsReadWithoutAFile) {
+  ent().SetCode(IntegerProgram(*dialect, {{5, "PRINT 5"}}));
+  apple2helpers::SetClipboardReader([] { return Result<std::string>(Error("clipboard unavailable")); });
+  EXPECT_EQ(Load("@").Text(), "clipboard unavailable");
+  EXPECT_EQ(Lines(), (std::vector<int64_t>{5}));
+  apple2helpers::SetClipboardReader([] { return Result<std::string>(std::string("40 PRINT 9\r\n50 END")); });
+  EXPECT_FALSE(Load("@"));
+  apple2helpers::SetClipboardReader(nullptr);
+  EXPECT_EQ(Title(), "INTEGER");
+  EXPECT_EQ(Lines(), (std::vector<int64_t>{40, 50}));
 }
 
 TEST_F(LoadTest, AFailedReadChangesNothing) {
