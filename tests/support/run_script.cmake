@@ -1,10 +1,26 @@
 # Runs kd_slot_script on a script and checks what it prints and its exit status.
-#   cmake -DTOOL=kd_slot_script -DSCRIPT=x.txt -DEXPECTED=x.out [-DARGS=a;b] [-DSTATUS=0] -P run_script.cmake
+#   cmake -DTOOL=kd_slot_script -DSCRIPT=x.txt -DEXPECTED=x.out [-DARGS=a;b] [-DSTATUS=0] [-DFILES=dir]
+#         -P run_script.cmake
+# FILES names a folder whose contents are copied into the user folder of a fresh home, removed afterwards.
 # EXPECTED holds the exact standard output; for a run that must fail, the text its standard error must hold.
 if(NOT DEFINED STATUS)
   set(STATUS 0)
 endif()
+if(DEFINED FILES)
+  set(base /tmp)
+  if(DEFINED ENV{TEST_TMPDIR})
+    set(base $ENV{TEST_TMPDIR})
+  endif()
+  string(RANDOM LENGTH 12 tag)
+  set(home ${base}/kd_script_home_${tag})
+  file(MAKE_DIRECTORY ${home}/Kestrodyn)
+  file(COPY ${FILES}/ DESTINATION ${home}/Kestrodyn)
+  list(APPEND ARGS -home ${home})
+endif()
 execute_process(COMMAND ${TOOL} ${ARGS} ${SCRIPT} RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(DEFINED home)
+  file(REMOVE_RECURSE ${home})
+endif()
 file(READ ${EXPECTED} want)
 if(NOT got STREQUAL STATUS)
   message(FATAL_ERROR "exit status ${got}, not ${STATUS}\n--- stdout\n${out}--- stderr\n${err}")
