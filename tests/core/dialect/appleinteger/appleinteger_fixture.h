@@ -1,0 +1,84 @@
+// A slot's interpreter over a fresh memory map holding an Integer BASIC dialect that records the errors it reports,
+// with helpers to type lines, run them and read the text screen back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "core/dialect/appleinteger/dialect_appleinteger.h"
+#include "core/dialect/token_classes.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/interpreter/interpreter.h"
+#include "core/memory/memory_map.h"
+#include "files/file_layer.h"
+#include "hardware/test_host.h"
+#include "support/temp_folder.h"
+
+namespace kestrodyn::appleinteger::testing {
+
+// Time moves only when something sleeps.
+class IntegerClock final : public Clock {
+ public:
+  int64_t NowNanos() override { return now; }
+  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
+  int64_t now = 1'700'000'000'000'000'000;
+};
+
+// Keeps the texts of the errors it reports.
+class RecordingInteger final : public DialectAppleInteger {
+ public:
+  void HandleException(interfaces::Interpretable& ent, const Error& err) override {
+    reported.push_back(err.Text());
+    DialectAppleInteger::HandleException(ent, err);
+  }
+  std::vector<std::string> reported;
+};
+
+class AppleIntegerTest : public ::testing::Test {
+ protected:
+  AppleIntegerTest() : mm(memory::NewMemoryMap()) {
+    apple2helpers::SetClock(clock);
+    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = tempHome.String()}));
+  }
+  ~AppleIntegerTest() override {
+    files::SetLayer(nullptr);
+    apple2helpers::SetClock(SystemClock());
+  }
+
+  // A slot's interpreter holding the dialect; its start-up has run InitVDU.
+  interpreter::Interpreter& ent() {
+    if (!interp) {
+      auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
+      EXPECT_TRUE(r.Ok()) << r.Err().Text();
+      interp = *r;
+    }
+    return *interp;
+  }
+  uint64_t Peek(int64_t a) { return ent().GetMemory(a); }
+  // The characters of character row y of the text layer, read back from its words.
+  std::string Row(int y) {
+    types::TextBuffer& t = apple2helpers::TEXT(ent());
+    std::string row;
+    for (int x = 0; x < 80; x += t.FontW()) {
+      auto r = t.RuneAt(x, y * t.FontH());
+      row += r.Ok() ? static_cast<char>(*r & 0x7F) : ' ';
+    }
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+  }
+
+  // First: removed after everything that works in it.
+  kestrodyn::testing::TempFolder tempHome{"appleinteger"};
+  IntegerClock clock;
+  hardware::testing::TestRoms roms;
+  hardware::testing::FakeDiskKind disk;
+  std::unique_ptr<memory::MemoryMap> mm;
+  std::shared_ptr<RecordingInteger> dialect = std::make_shared<RecordingInteger>();
+  std::shared_ptr<interpreter::Interpreter> interp;
+};
+
+}  // namespace kestrodyn::appleinteger::testing

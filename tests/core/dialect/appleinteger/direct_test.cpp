@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC direct (to come with its Part).

@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC expression (to come with its Part).

@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC functions (to come with its Part).

@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC keyword table (to come with its Part).

@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC line parser (to come with its Part).

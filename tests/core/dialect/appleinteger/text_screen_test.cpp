@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC text screen (to come with its Part).

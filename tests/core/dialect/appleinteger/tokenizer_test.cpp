@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC tokenizer (to come with its Part).
