@@ -48,11 +48,14 @@ class DialectAppleInteger : public dialect::Dialect {
   // Settings and the registrations of the keyword, function and extension tables (keyword_table.cpp).
   void Init() override;
 
-  // Tokenizing (tokenizer.cpp): words need no blanks between them.
+  // Tokenizing (tokenizer.cpp): words need no blanks between them. A keyword is cut off as soon as the letters
+  // spell it (AT, GR, NEW and TO wait for one more), a word led by a digit is a number and what follows it is read
+  // again, and a word that fits no rule stays as an UNKNOWN token, which no statement runs ("SYNTAX ERROR").
   types::TokenListPtr Tokenize(const runestring::RuneString& line) override;
   // Classifies one lexeme onto the list; false only after a keyword whose command takes no tokens.
   bool Evaluate(std::string_view lexeme, types::TokenList& tl);
-  static bool IsBreakingCharacter(char32_t ch);
+  // Whether ch ends the pending word chunk (vs, the variable suffixes, is not used).
+  static bool IsBreakingCharacter(char32_t ch, std::string_view vs, std::string_view chunk);
   static bool IsOperator(std::string_view text);
 
   // The value of an expression (expression.cpp): an empty UNKNOWN token beside every error.

@@ -12,9 +12,12 @@
 #include "base/clock.h"
 #include "core/dialect/appleinteger/dialect_appleinteger.h"
 #include "core/dialect/token_classes.h"
+#include "core/types/token_type.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interpreter/interpreter.h"
 #include "core/memory/memory_map.h"
+#include "core/types/var_manager_vrim.h"
+#include "runestring/rune_string.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
 #include "support/temp_folder.h"
@@ -60,6 +63,23 @@ class AppleIntegerTest : public ::testing::Test {
     return *interp;
   }
   uint64_t Peek(int64_t a) { return ent().GetMemory(a); }
+  // An Integer BASIC variable store behind the slot's pointers ($4A, $CC, $CA, $4C), between $0800 and $9600.
+  types::VarManagerVRIM& Store() {
+    if (!store) {
+      store = types::NewVarManagerVRIM(*mm, 0, 0x4A, 0xCC, 0xCA, 0x4C, types::VarUndefinedResponse::Zero);
+      store->SetLoBound(0x0800);
+      store->SetHiBound(0x9600);
+      ent().SetLocal(store);
+    }
+    return *store;
+  }
+  // The value of an expression as "TYPE content", or the error's text.
+  std::string Eval(const std::string& text) {
+    auto tl = dialect->Tokenize(runestring::Cast(text));
+    auto [v, err] = dialect->ParseTokensForResult(ent(), *tl);
+    if (err) return err.Text();
+    return types::String(v->Type) + " " + v->Content;
+  }
   // The characters of character row y of the text layer, read back from its words.
   std::string Row(int y) {
     types::TextBuffer& t = apple2helpers::TEXT(ent());
@@ -79,6 +99,7 @@ class AppleIntegerTest : public ::testing::Test {
   std::unique_ptr<memory::MemoryMap> mm;
   std::shared_ptr<RecordingInteger> dialect = std::make_shared<RecordingInteger>();
   std::shared_ptr<interpreter::Interpreter> interp;
+  std::shared_ptr<types::VarManagerVRIM> store;
 };
 
 }  // namespace kestrodyn::appleinteger::testing
