@@ -129,18 +129,23 @@ class SpeakerMatcher {
   std::optional<Sum> AddSub() const {
     std::optional<Sum> found;
     int open = 0;
+    std::vector<std::string> loopNames;  // of every FOR so far on the line
     for (size_t k = 0; k < count(); ++k) {
       const SpeakerTokens& c = at(k);
       const size_t b = AfterOpeningIf(c);
       if (b == kNoSpeakerMatch || b >= c.size()) continue;
       if (IsKeywordToken(c[b], "for")) {
         ++open;
+        if (b + 1 < c.size() && c[b + 1]) loopNames.push_back(c[b + 1]->Content);
       } else if (IsKeywordToken(c[b], "next")) {
         const auto vars = std::count_if(c.begin() + static_cast<std::ptrdiff_t>(b), c.end(),
                                         [](const TokenPtr& t) { return IsTokenOf(t, TokenType::SEPARATOR, ","); });
         open = std::max<int>(0, open - 1 - static_cast<int>(vars));
       } else if (open == 0 || rules_.SumInsideLoop) {
-        if (const size_t reads = SumReads(c, b)) found = Sum{.at = k, .body = b, .reads = reads};
+        // A read into a loop's own variable changes the loop: that one stays as typed.
+        const auto ownsLoop = [&](const std::string& n) { return EqualFold(n, c[b]->Content); };
+        if (const size_t reads = SumReads(c, b); reads && std::none_of(loopNames.begin(), loopNames.end(), ownsLoop))
+          found = Sum{.at = k, .body = b, .reads = reads};
       }
     }
     return found;
