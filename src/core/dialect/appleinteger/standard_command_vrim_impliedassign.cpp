@@ -11,7 +11,10 @@
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
+#include "core/types/slot_bytes.h"
 #include "core/types/var_manager.h"
+#include "core/types/var_manager_vrim.h"
+#include "core/types/vrim_var_record.h"
 #include "core/types/variable.h"
 #include "fmt/kfmt.h"
 #include "utils/text.h"
@@ -62,6 +65,7 @@ struct AssignTarget {
   std::string name;  // lower case
   int64_t line;
   bool watched;
+  bool debug;
 };
 
 // A store to a variable the store has. Returns the text it held, for the debug line.
@@ -92,10 +96,12 @@ Result<std::string> StoreExisting(const AssignTarget& t, types::Variable& var, b
   const std::string text = StoredText(VariableType::Integer, value);
   std::string was;
   if (indexed) {
-    if (Result<std::string> old = var.GetContentByIndex(dimDefault, dimMax, indices)) was = *old;
+    if (t.debug)
+      if (Result<std::string> old = var.GetContentByIndex(dimDefault, dimMax, indices)) was = *old;
     if (Error err = var.SetContentByIndex(dimDefault, dimMax, indices, text)) return err;
   } else {
-    if (Result<std::string> old = var.GetContentScalar()) was = *old;
+    if (t.debug)
+      if (Result<std::string> old = var.GetContentScalar()) was = *old;
     if (Error err = var.SetContentScalar(text)) return err;
   }
   if (t.watched) TraceWatched(t.caller, t.name, t.line);
@@ -168,6 +174,25 @@ int16_t IntegerOfText(std::string_view text) {
   return IntegerOfWhole(negative ? -v : v);
 }
 
+int64_t IntegerCell(types::VarManagerVRIM& store, const std::string& name) {
+  const types::VarManagerVRIM::Search s = store.GetVariableAddress(name);
+  if (s.addr < 0 || s.kind != VariableType::Integer) return -1;
+  types::VRIMVarRecord rec;
+  const types::VRIMVarRecord::Extent e = rec.ReadHeader(store.mm, store.index, static_cast<int>(s.addr));
+  return e.DataLength >= 2 ? e.DataAddr : -1;
+}
+
+int16_t ReadIntegerCell(types::VarManagerVRIM& store, int64_t at) {
+  const auto bytes = types::PeekBytes<2>(store.mm, store.index, at);
+  return static_cast<int16_t>(bytes[1] << 8 | bytes[0]);
+}
+
+void WriteIntegerCell(types::VarManagerVRIM& store, int64_t at, int16_t v) {
+  const auto bits = static_cast<uint16_t>(v);
+  types::PokeWord(store.mm, store.index, at, bits & 0xFF);
+  types::PokeWord(store.mm, store.index, at + 1, bits >> 8);
+}
+
 void TraceWatched(interfaces::Interpretable& caller, const std::string& lowerName, int64_t line) {
   apple2helpers::PutStr(caller, "#" + std::to_string(line) + ":" + dialect::Upper(lowerName) + " ");
 }
@@ -196,15 +221,26 @@ std::pair<int64_t, Error> StandardCommandVrimIMPLIEDASSIGN::Execute(const std::s
   const AssignTarget t{.caller = caller,
                        .name = name,
                        .line = LPC.Line,
-                       .watched = caller.IsRunning() && d->GetWatchVars().ContainsKey(name)};
+                       .watched = caller.IsRunning() && d->GetWatchVars().ContainsKey(name),
+                       .debug = caller.IsDebug()};
 
+  // An integer the store has, with nothing to show: its 16 bits are written where they lie.
+  if (!indexed && !t.watched && !t.debug) {
+    if (auto* store = dynamic_cast<types::VarManagerVRIM*>(local.get())) {
+      if (const int64_t at = IntegerCell(*store, name); at >= 0) {
+        WriteIntegerCell(*store, at, value.Type == TokenType::STRING ? IntegerOfText(utils::Flatten7Bit(value.Content))
+                                                                     : IntegerOfText(value.Content));
+        return {0, {}};
+      }
+    }
+  }
   if (!local->Exists(t.name)) return {0, StoreNew(t, *local, indexed, indices, value)};
   auto var = local->Get(t.name);
   if (!var) return {0, kAssignSyntax};
   const bool element = var->Kind == VariableType::Integer && (indexed || var->IsArray());
   Result<std::string> was = StoreExisting(t, *var, indexed, indices, value);
   if (!was) return {0, was.Err()};
-  if (caller.IsDebug()) {
+  if (t.debug) {
     const std::vector<int64_t> shown = indexed ? indices : std::vector<int64_t>{0};
     caller.Log("VAR", element ? kfmt::Sprintf("Existing var %s(%s): <- %s (was %s)", written, IndexListText(shown),
                                               value.Content, *was)

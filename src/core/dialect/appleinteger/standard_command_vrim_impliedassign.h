@@ -10,6 +10,10 @@
 #include "core/dialect/command.h"
 #include "core/types/token_list.h"
 
+namespace kestrodyn::types {
+class VarManagerVRIM;
+}
+
 namespace kestrodyn::appleinteger {
 
 class StandardCommandVrimIMPLIEDASSIGN : public dialect::Command {
@@ -28,6 +32,12 @@ class StandardCommandVrimIMPLIEDASSIGN : public dialect::Command {
 int16_t IntegerOfText(std::string_view text);
 // The 16 bits an integer variable keeps of a whole number.
 int16_t IntegerOfWhole(int64_t v);
+
+// Where the store keeps the 16 bits of the integer scalar (or element 0) of the name, lower case; -1 when it has
+// no integer record of that name.
+int64_t IntegerCell(types::VarManagerVRIM& store, const std::string& name);
+int16_t ReadIntegerCell(types::VarManagerVRIM& store, int64_t at);
+void WriteIntegerCell(types::VarManagerVRIM& store, int64_t at, int16_t v);
 
 // "#line:NAME " before or after a store to a variable on the dialect's watch list, while a program runs.
 void TraceWatched(interfaces::Interpretable& caller, const std::string& lowerName, int64_t line);

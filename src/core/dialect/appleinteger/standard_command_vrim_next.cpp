@@ -12,9 +12,7 @@
 #include "core/interfaces/interpretable.h"
 #include "core/types/entity_state.h"
 #include "core/types/loop_stack.h"
-#include "core/types/slot_bytes.h"
 #include "core/types/var_manager_vrim.h"
-#include "core/types/vrim_var_record.h"
 
 namespace kestrodyn::appleinteger {
 
@@ -59,16 +57,6 @@ NextLoop FindNextLoop(const types::LoopStack& loops, const std::vector<std::stri
   return {};
 }
 
-// The variable's 16 bits where the store keeps them, when it is an integer record of the slot's Integer BASIC
-// store; -1 otherwise.
-int64_t IntegerCell(types::VarManagerVRIM& store, const std::string& name) {
-  const types::VarManagerVRIM::Search s = store.GetVariableAddress(name);
-  if (s.addr < 0 || s.kind != types::VariableType::Integer) return -1;
-  types::VRIMVarRecord rec;
-  const types::VRIMVarRecord::Extent e = rec.ReadHeader(store.mm, store.index, static_cast<int>(s.addr));
-  return e.DataLength >= 2 ? e.DataAddr : -1;
-}
-
 // The whole number an integer variable is given for the sum: within the 32-bit range, where the store clamps.
 int64_t StoredSum(double sum) {
   if (std::isnan(sum)) return 0;
@@ -86,11 +74,8 @@ Result<bool> StepLoop(interfaces::Interpretable& caller, const std::string& name
   auto local = caller.GetLocal();
   auto* store = quiet ? dynamic_cast<types::VarManagerVRIM*>(local.get()) : nullptr;
   if (const int64_t at = store ? IntegerCell(*store, name) : -1; at >= 0) {
-    const auto bytes = types::PeekBytes<2>(store->mm, store->index, at);
-    const double sum = static_cast<int16_t>(bytes[1] << 8 | bytes[0]) + s;
-    const auto v = static_cast<uint16_t>(IntegerOfWhole(StoredSum(sum)));
-    types::PokeWord(store->mm, store->index, at, v & 0xFF);
-    types::PokeWord(store->mm, store->index, at + 1, v >> 8);
+    const double sum = ReadIntegerCell(*store, at) + s;
+    WriteIntegerCell(*store, at, IntegerOfWhole(StoredSum(sum)));
     return s > 0 ? sum <= finish : sum >= finish;
   }
   TokenList read;
