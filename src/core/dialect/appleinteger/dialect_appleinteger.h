@@ -64,9 +64,12 @@ class DialectAppleInteger : public dialect::Dialect {
   // The operator to apply next: the leftmost of the highest priority; -1 for none.
   static int HPOpIndex(const types::TokenList& ops);
 
-  // One statement, dispatched on its first token and paced by its cost (direct.cpp).
+  // One statement, dispatched on its first token and paced by its cost (direct.cpp). Errors of the command are
+  // shown here and come back as the "already shown" marker; errors of the statement's form are returned.
   Error ExecuteDirectCommand(const types::TokenList& tl, interfaces::Interpretable& ent,
                              std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) override;
+  // Every stored statement is run from a form made when it is first run: its command found and its tokens split.
+  bool PrepareStatement(const types::TokenList& statement) override;
   // "*** " and the message in capitals, the line while a program runs, a red flash and a beep.
   void HandleException(interfaces::Interpretable& ent, const Error& err) override;
 

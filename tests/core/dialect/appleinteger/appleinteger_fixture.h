@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interpreter/interpreter.h"
 #include "core/memory/memory_map.h"
+#include "core/types/entity_state.h"
 #include "core/types/var_manager_vrim.h"
 #include "runestring/rune_string.h"
 #include "files/file_layer.h"
@@ -24,12 +26,16 @@
 
 namespace kestrodyn::appleinteger::testing {
 
-// Time moves only when something sleeps.
+// Time moves only when something sleeps or the test moves it.
 class IntegerClock final : public Clock {
  public:
   int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
+  void Sleep(std::chrono::nanoseconds d) override {
+    now += d.count();
+    if (onSleep) onSleep();
+  }
   int64_t now = 1'700'000'000'000'000'000;
+  std::function<void()> onSleep;
 };
 
 // Keeps the texts of the errors it reports.
@@ -53,14 +59,52 @@ class AppleIntegerTest : public ::testing::Test {
     apple2helpers::SetClock(SystemClock());
   }
 
-  // A slot's interpreter holding the dialect; its start-up has run InitVDU.
+  // A slot's interpreter holding the dialect; its start-up has run InitVDU, and the screen is cleared.
   interpreter::Interpreter& ent() {
     if (!interp) {
       auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
       EXPECT_TRUE(r.Ok()) << r.Err().Text();
       interp = *r;
+      interp->Zero(true);
+      interp->ScreenReset();
+      Home();
     }
     return *interp;
+  }
+  void Home() {
+    apple2helpers::Clearscreen(ent());
+    apple2helpers::Gotoxy(ent(), 0, 0);
+  }
+  // Types the line and runs what it starts until the slot is idle again, as the executor would: a statement's wait
+  // is let pass before the next one and added to waited.
+  void Type(const std::string& line) {
+    ent().Parse(line);
+    Drive();
+  }
+  void Drive(int limit = 10000) {
+    for (int n = 0; n < limit; ++n) {
+      const auto s = ent().GetState();
+      if (s != types::EntityState::RUNNING && s != types::EntityState::RUNNING_INTERACTIVE) return;
+      if (const int64_t until = ent().GetWaitUntil().time_since_epoch().count(); clock.now < until) {
+        waited += until - clock.now;
+        clock.now = until;
+      }
+      if (s == types::EntityState::RUNNING)
+        ent().RunStatement();
+      else
+        ent().RunStatementDirect();
+    }
+  }
+  // What the line prints on a cleared screen, rows joined by "|".
+  std::string Output(const std::string& line) {
+    Home();
+    Type(line);
+    std::string out;
+    for (int y = 0; y < 24; ++y) {
+      const std::string r = Row(y);
+      if (!r.empty()) out += (out.empty() ? "" : "|") + r;
+    }
+    return out;
   }
   uint64_t Peek(int64_t a) { return ent().GetMemory(a); }
   // An Integer BASIC variable store behind the slot's pointers ($4A, $CC, $CA, $4C), between $0800 and $9600.
@@ -100,6 +144,7 @@ class AppleIntegerTest : public ::testing::Test {
   std::shared_ptr<RecordingInteger> dialect = std::make_shared<RecordingInteger>();
   std::shared_ptr<interpreter::Interpreter> interp;
   std::shared_ptr<types::VarManagerVRIM> store;
+  int64_t waited = 0;
 };
 
 }  // namespace kestrodyn::appleinteger::testing

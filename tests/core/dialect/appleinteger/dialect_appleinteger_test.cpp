@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "appleinteger_fixture.h"
 #include "core/dialect/core_function.h"
 #include "core/interfaces/commander.h"
+#include "core/dialect/reported.h"
 #include "core/memory/cells.h"
 
 namespace kestrodyn::appleinteger::testing {
@@ -30,6 +33,43 @@ TEST(DialectAppleIntegerSettings, NewDialectHasItsSettingsAndEveryKeyNumbered) {
   for (const auto& [key, command] : d->Commands.Content) EXPECT_TRUE(d->TokenMapping.contains(key)) << key;
   for (const auto& [key, function] : d->Functions.Content) EXPECT_TRUE(d->TokenMapping.contains(key)) << key;
   for (const char* word : {"or", "and", "not"}) EXPECT_TRUE(d->TokenMapping.contains(word)) << word;
+}
+
+TEST_F(AppleIntegerTest, InitVDUWritesTheBannerAndPostsTheCameraReset) {
+  const int64_t mailbox = memory::MemoryMap::MEMBASE(0) + memory::cell::CameraMailbox;
+  for (const bool promptonly : {false, true}) {
+    Home();
+    apple2helpers::PutStr(ent(), "KEEP");
+    ent().SetMemory(int64_t{228}, 0);
+    mm->WriteGlobal(mailbox, 0);
+    dialect->InitVDU(ent(), promptonly);
+    EXPECT_EQ(ent().GetPrompt(), ">");
+    EXPECT_EQ(Peek(228), 255u);
+    EXPECT_EQ(mm->ReadGlobal(mailbox), 11u);
+    EXPECT_EQ(Row(0), promptonly ? "KEEP" : "Integer BASIC (GAME BASIC)") << promptonly;
+  }
+}
+
+TEST_F(AppleIntegerTest, ErrorReportFlashesRedWhileTheBeepSounds) {
+  mm->SetBGColor(1, 2, 3, 4);
+  std::tuple<uint8_t, uint8_t, uint8_t, uint8_t> during{};
+  clock.onSleep = [&] { during = mm->GetBGColor(); };
+  apple2helpers::PutStr(ent(), "AB");
+  ent().SetState(types::EntityState::STOPPED);
+  dialect->HandleException(ent(), Error("lower case"));
+  clock.onSleep = nullptr;
+  EXPECT_EQ(during, std::make_tuple(255, 0, 0, 255));
+  EXPECT_EQ(mm->GetBGColor(), std::make_tuple(1, 2, 3, 4));
+  // On a line of its own, in capitals, with nothing halted outside a run.
+  EXPECT_EQ(Row(0), "AB");
+  EXPECT_EQ(Row(1), "*** LOWER CASE");
+  EXPECT_EQ(ent().GetState(), types::EntityState::STOPPED);
+  EXPECT_EQ(apple2helpers::GetCursorX(ent()), 0);
+}
+
+TEST_F(AppleIntegerTest, ErrorAlreadyShownIsNotShownAgain) {
+  dialect->HandleException(ent(), dialect::Reported());
+  EXPECT_EQ(Row(0), "");
 }
 
 }  // namespace
