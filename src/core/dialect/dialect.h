@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -167,8 +168,14 @@ class Dialect : public interfaces::Dialecter {
   void GenerateNumericTokens();
   std::vector<uint64_t> NTokenize(const types::TokenList& tokens) const;
   types::TokenListPtr UnNTokenize(std::span<const uint64_t> words);
+  // The text UnNTokenize tokenizes: a blank before each code's name, and one after it unless it is REM or DATA.
+  std::string UnNTokenizeText(std::span<const uint64_t> words) const;
   std::vector<uint64_t> GetMemoryRepresentation(const types::Algorithm& code) override;
   types::Algorithm ParseMemoryRepresentation(const std::vector<uint64_t>& data) override;
+  // The lines of an image whose records walk, up to the first that does not or numbers a line above maxLine; each
+  // record's words become tokens through tokensOf.
+  types::Algorithm DecodeImage(const std::vector<uint64_t>& data, uint64_t maxLine,
+                               const std::function<types::TokenListPtr(std::span<const uint64_t>)>& tokensOf);
   bool HasCBreak(interfaces::Interpretable& ent) override;
 
   // Commands, functions and user-defined code.

@@ -117,6 +117,10 @@ std::vector<uint64_t> Dialect::GetMemoryRepresentation(const types::Algorithm& c
 }
 
 types::TokenListPtr Dialect::UnNTokenize(std::span<const uint64_t> words) {
+  return Dialect::Tokenize(runestring::Cast(UnNTokenizeText(words)));
+}
+
+std::string Dialect::UnNTokenizeText(std::span<const uint64_t> words) const {
   std::string text;
   bool skip = false;
   uint64_t previous = 0;
@@ -143,10 +147,15 @@ types::TokenListPtr Dialect::UnNTokenize(std::span<const uint64_t> words) {
     }
     previous = words[i];
   }
-  return Dialect::Tokenize(runestring::Cast(text));
+  return text;
 }
 
 types::Algorithm Dialect::ParseMemoryRepresentation(const std::vector<uint64_t>& data) {
+  return DecodeImage(data, UINT64_MAX, [this](std::span<const uint64_t> words) { return UnNTokenize(words); });
+}
+
+types::Algorithm Dialect::DecodeImage(const std::vector<uint64_t>& data, uint64_t maxLine,
+                                      const std::function<types::TokenListPtr(std::span<const uint64_t>)>& tokensOf) {
   types::Algorithm code;
   code.Changed = true;
   if (data.size() < 3) return code;
@@ -156,9 +165,9 @@ types::Algorithm Dialect::ParseMemoryRepresentation(const std::vector<uint64_t>&
   // inside the image; anything else ends decoding with the lines so far.
   while (index + 2 < data.size()) {
     const uint64_t next = data[index + 1];
-    if (next < index + 3 || next > data.size()) break;
+    if (next < index + 3 || next > data.size() || data[index] > maxLine) break;
     const auto words = std::span<const uint64_t>(data).subspan(index + 2, static_cast<size_t>(next) - index - 3);
-    auto tokens = UnNTokenize(words);
+    auto tokens = tokensOf(words);
     types::Line line;
     for (auto& part : Dialect::SplitOnToken(*tokens, *colon)) {
       part.Open = false;

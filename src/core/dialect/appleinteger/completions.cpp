@@ -1,12 +1,24 @@
-// Integer BASIC completions of a partly typed word (not built yet: the base's, none).
+// Completions at the Integer BASIC prompt: a statement starts again after THEN.
+#include <array>
+#include <string_view>
+
 #include "core/dialect/appleinteger/dialect_appleinteger.h"
+#include "core/dialect/completions.h"
 
 namespace kestrodyn::appleinteger {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kFileCommands = {"load", "save", "run"};
+constexpr std::array<std::string_view, 6> kSilent = {"load", "save", "run", "next", "for", "help"};
+constexpr std::array<std::string_view, 1> kRestart = {"then"};
+
+}  // namespace
 
 std::pair<int64_t, types::TokenListPtr> DialectAppleInteger::GetCompletions(interfaces::Interpretable& ent,
                                                                             const runestring::RuneString& line,
                                                                             int64_t pos) {
-  return Dialect::GetCompletions(ent, line, pos);
+  return dialect::Complete(*this, ent, line, pos, {.fileCommands = kFileCommands, .silent = kSilent, .restart = kRestart});
 }
 
 }  // namespace kestrodyn::appleinteger

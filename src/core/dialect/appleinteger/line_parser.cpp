@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/dialect/appleinteger/dialect_appleinteger.h"
+#include "core/dialect/appleinteger/program_image.h"
 #include "core/interfaces/interpretable.h"
 #include "core/types/entity_state.h"
 
@@ -17,19 +18,12 @@ namespace {
 
 const Error kLineRange("RANGE ERR");
 const Error kMemFull("MEM FULL ERR");
-constexpr int64_t kImageEnd = kProgramTop - 1;  // $95FF, the image's last word
-constexpr int64_t kBasBot = 0xCA;
-constexpr int64_t kVarTop = 0xCC;
 
 // The line number a NUMBER token names, floored: 0 to 32767, else -1.
 int64_t lineNumberOf(const types::Token& t) {
   const double v = std::floor(t.Parsed());
   if (!std::isfinite(v) || v < 0 || v > kMaxLineNumber) return -1;
   return static_cast<int64_t>(v);
-}
-
-int64_t wordAt(interfaces::Interpretable& ent, int64_t a) {
-  return static_cast<int64_t>((ent.GetMemory(a) & 0xFF) | ((ent.GetMemory(a + 1) & 0xFF) << 8));
 }
 
 }  // namespace
@@ -86,8 +80,7 @@ Error DialectAppleInteger::Parse(interfaces::Interpretable& ent, const std::stri
   if (!SkipMemParse()) {
     // The image grows down from $95FF and must stay above the variables.
     const std::vector<uint64_t> image = GetMemoryRepresentation(program);
-    const auto n = static_cast<int64_t>(image.size());
-    if (n >= kImageEnd || kImageEnd - n < wordAt(ent, kVarTop)) {
+    if (!ImageFits(ent, image.size())) {
       if (hadLine) {
         program.Put(number, previous);
       } else {
@@ -95,10 +88,7 @@ Error DialectAppleInteger::Parse(interfaces::Interpretable& ent, const std::stri
       }
       return refuse(kMemFull);
     }
-    for (int64_t i = 0; i < n; ++i) ent.SetMemory(kProgramTop - n + i, image[static_cast<size_t>(i)]);
-    ent.SetMemory(kImageEnd - n, static_cast<uint64_t>(kImageEnd));
-    ent.SetMemory(kBasBot, static_cast<uint64_t>((kProgramTop - n) & 0xFF));
-    ent.SetMemory(kBasBot + 1, static_cast<uint64_t>((kProgramTop - n) >> 8));
+    WriteProgramImage(ent, image);
   }
   lastLineNumber = number;
   ent.SetState(types::EntityState::STOPPED);

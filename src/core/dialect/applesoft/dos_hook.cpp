@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/dialect/applesoft/dos_hook.h"
+
 #include "api/client.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/standard_command_onerr.h"
@@ -148,9 +150,9 @@ std::string JoinWorkDir(Interpretable& ent, const std::string& name) {
   return dir + "/" + name;
 }
 
-Result<DataFile> DataFileOf(Interpretable& ent, const std::string& name) {
+Result<DataFile> DataFileOf(Interpretable& ent, const std::string& name, std::string_view ext = ".dat") {
   DataFile d;
-  d.full = JoinWorkDir(ent, name + ".dat");
+  d.full = JoinWorkDir(ent, name + std::string(ext));
   d.dir = files::GetPath(d.full);
   d.file = files::GetFilename(d.full);
   if (Error err = CheckPath(d.dir, d.file)) return err;
@@ -268,24 +270,33 @@ Error ReadWrite(Interpretable& ent, std::string_view rest, bool write) {
   return {};
 }
 
-Error Append(Interpretable& ent, std::string_view rest) {
-  auto d = DataFileOf(ent, dialect::Lower(rest));
-  if (!d) return d.Err();
+// The file APPEND and CLOSE name: name.dat, or under the rules' extension when name.dat is not open.
+Result<DataFile> SequentialFileOf(Interpretable& ent, std::string_view rest, const DOSRules& rules,
+                                  const std::shared_ptr<files::FileLayer>& layer) {
+  const std::string name = dialect::Lower(rest);
+  auto d = DataFileOf(ent, name, ".dat");
+  if (!d || rules.sequentialExt.empty() || layer->IsOpen(d->dir + "/" + d->file)) return d;
+  return DataFileOf(ent, name, rules.sequentialExt);
+}
+
+Error Append(Interpretable& ent, std::string_view rest, const DOSRules& rules) {
   auto layer = Layer();
   if (!layer) return layer.Err();
+  auto d = SequentialFileOf(ent, rest, rules, *layer);
+  if (!d) return d.Err();
   if (Error err = (*layer)->DOSAPPEND(d->dir, d->file)) return err;
   apple2helpers::UseLayerFiles();
   ent.SetOutChannel(d->full);
   return {};
 }
 
-Error Close(Interpretable& ent, std::string_view rest, bool all) {
+Error Close(Interpretable& ent, std::string_view rest, bool all, const DOSRules& rules) {
   Error err;
   if (auto layer = Layer(); !layer) {
     err = layer.Err();
   } else if (all) {
     err = (*layer)->DOSCLOSEALL();
-  } else if (auto d = DataFileOf(ent, dialect::Lower(rest)); !d) {
+  } else if (auto d = SequentialFileOf(ent, rest, rules, *layer); !d) {
     err = d.Err();
   } else {
     err = (*layer)->DOSCLOSE(d->dir, d->file);
@@ -329,7 +340,9 @@ constexpr std::array<std::pair<std::string_view, Word>, 12> kWords{{
     {"PR#", Word::PR},
 }};
 
-Error RunCommandLine(Interpretable& ent, const std::string& cmd) {
+}  // namespace
+
+Error RunDOSCommand(Interpretable& ent, const std::string& cmd, const DOSRules& rules) {
   if (auto conn = api::CONN()) conn->LogMessage("UCL", "Dos command: " + cmd);
   for (const auto& [word, which] : kWords) {
     if (!std::string_view(cmd).starts_with(word)) continue;
@@ -343,8 +356,8 @@ Error RunCommandLine(Interpretable& ent, const std::string& cmd) {
       case Word::CHAIN: return RunFile(ent, rest, true);
       case Word::WRITE: return ReadWrite(ent, rest, true);
       case Word::READ: return ReadWrite(ent, rest, false);
-      case Word::APPEND: return Append(ent, rest);
-      case Word::CLOSE: return Close(ent, rest, cmd == "CLOSE");
+      case Word::APPEND: return Append(ent, rest, rules);
+      case Word::CLOSE: return Close(ent, rest, cmd == "CLOSE", rules);
       case Word::OPEN: return Open(ent, rest);
       case Word::PR: PRNumber(ent, rest); return {};
     }
@@ -352,10 +365,8 @@ Error RunCommandLine(Interpretable& ent, const std::string& cmd) {
   return {};
 }
 
-}  // namespace
-
 Error DialectApplesoft::ProcessDynamicCommand(Interpretable& ent, const std::string& cmd) {
-  Error err = RunCommandLine(ent, cmd);
+  Error err = RunDOSCommand(ent, cmd);
   // The trap is offered the error here, where its number and line can still be left for the handler.
   if (err && ent.HandleError()) {
     NoteTrappedError(ent, err);

@@ -16,6 +16,7 @@
 #include "core/dialect/applesoft/machine_args.h"
 #include "core/dialect/applesoft/program_image.h"
 #include "core/dialect/applesoft/standard_command_load.h"
+#include "core/dialect/own_words.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/soft_switch_config.h"
 #include "core/interfaces/call_stack.h"
@@ -43,25 +44,12 @@ constexpr int kVideoStateWord = 0xFCFF;
 constexpr int kLoopVariableRecord = 0xFD00;
 constexpr int kCallRecord = 0xFE00;
 constexpr int kLoopRecord = 0xFF00;
-constexpr size_t kRecordWords = 255;
+using dialect::kRecordWords;
+using dialect::Own;
+using dialect::OwnWords;
+using dialect::WriteRecord;
 
 int Slot(Interpretable& ent) { return static_cast<int>(ent.GetMemIndex()); }
-uint64_t Own(Interpretable& ent, int off) { return ent.GetMemoryMap().ReadInterpreterMemorySilent(Slot(ent), off); }
-void SetOwn(Interpretable& ent, int off, uint64_t v) {
-  ent.GetMemoryMap().WriteInterpreterMemorySilent(Slot(ent), off, v);
-}
-std::vector<uint64_t> OwnWords(Interpretable& ent, int off, size_t n) {
-  std::vector<uint64_t> words(n);
-  for (size_t i = 0; i < n; ++i) words[i] = Own(ent, off + static_cast<int>(i));
-  return words;
-}
-
-// A record too long for its area is written as its count alone, which the thaw refuses, so that stack comes back
-// empty rather than cut or spilling into the next area.
-void WriteRecord(Interpretable& ent, int at, const std::vector<uint64_t>& words) {
-  const size_t n = words.size() <= kRecordWords ? words.size() : 1;
-  for (size_t i = 0; i < n; ++i) SetOwn(ent, at + static_cast<int>(i), words[i]);
-}
 
 std::shared_ptr<types::VarManagerMSBIN> NewStore(Interpretable& ent) {
   return types::NewVarManagerMSBIN(ent.GetMemoryMap(), Slot(ent), kVARTAB, kARRTAB, kFRETOP, kSTREND, kMEMSIZ,

@@ -90,7 +90,8 @@ Result<std::string> ProgramFileName(interfaces::Interpretable& caller, const typ
 }
 
 Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interfaces::Interpretable& ent,
-                      const std::string& givenName, std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
+                      const std::string& givenName, std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC,
+                      const LoadRules& rules) {
   std::string name = utils::Flatten7Bit(givenName);
   std::string text;
   bool haveText = false;
@@ -113,24 +114,27 @@ Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interf
   }
 
   auto layer = files::Layer();
-  const std::vector<files::FileMeta> types = files::GetTypeCode();
+  std::vector<ProgramFileKind> types = rules.kinds;
+  if (types.empty())
+    for (const files::FileMeta& t : files::GetTypeCode()) types.push_back({t.Ext, t.Dialect});
   std::string typeList;
-  for (const files::FileMeta& t : types) typeList += (typeList.empty() ? "{" : " {") + t.Ext + " " + t.Dialect + "}";
+  for (const ProgramFileKind& t : types) typeList += (typeList.empty() ? "{" : " {") + t.ext + " " + t.dialect + "}";
   kfmt::Printf("code types: %s\n", "[" + typeList + "]");
   std::string fileDialect;
   bool found = false;
   // A name given with its extension is taken as it stands when that file is there.
-  if (const std::string ext = files::GetExt(file); !haveText && !ext.empty() && layer->ExistsViaProvider(dir, file)) {
+  if (const std::string ext = files::GetExt(file);
+      rules.takeGivenExtension && !haveText && !ext.empty() && layer->ExistsViaProvider(dir, file)) {
     found = true;
     fileDialect = files::GetInfo(ext).first.Dialect;
   }
   for (size_t i = 0; !found && i < types.size(); ++i) {
-    const std::string candidate = file + "." + types[i].Ext;
-    kfmt::Printf("Trying type %s\n", types[i].Ext);
+    const std::string candidate = file + "." + types[i].ext;
+    kfmt::Printf("Trying type %s\n", types[i].ext);
     if (layer->ExistsViaProvider(dir, candidate)) {
       found = true;
       file = candidate;
-      fileDialect = types[i].Dialect;
+      fileDialect = types[i].dialect;
     }
   }
   if (found) kfmt::Printf("*** Found as %s, dialect %s\n", file, fileDialect);
@@ -189,8 +193,7 @@ Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interf
       target->Parse(line);
     }
   }
-  const Error tooLarge = KeepWhatFits(*target, *dialect);
-  fixMemoryPtrs(*target);
+  const Error tooLarge = rules.write ? rules.write(*target, *dialect) : WriteLoadedProgram(*target, *dialect);
   target->SetWorkDir(dir + "/");
   target->SetProgramDir(dir + "/");
   kfmt::Printf("Working dir is %s\n", dir + "/");
@@ -208,6 +211,12 @@ std::pair<int64_t, Error> StandardCommandLOAD::Execute(const std::shared_ptr<int
   Result<std::string> name = ProgramFileName(caller, tokens, kLoadNeedsName);
   if (!name.Ok()) return {0, name.Err()};
   return {0, LoadProgramFile(env, caller, *name, std::move(scope), LPC)};
+}
+
+Error WriteLoadedProgram(interfaces::Interpretable& ent, interfaces::Dialecter& d) {
+  Error err = KeepWhatFits(ent, d);
+  fixMemoryPtrs(ent);
+  return err;
 }
 
 void fixMemoryPtrs(interfaces::Interpretable& ent) {

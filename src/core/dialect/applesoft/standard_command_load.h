@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,6 +29,22 @@ class StandardCommandLOAD : public dialect::Command {
   std::string Syntax() override { return "LOAD \"<filename>\""; }
 };
 
+// A program file LOAD looks for: the extension without its dot and the short name of its language.
+struct ProgramFileKind {
+  std::string ext;
+  std::string dialect;
+};
+
+// What differs between the BASICs' LOADs.
+struct LoadRules {
+  // The kinds tried in order; empty: the file-type table's program types.
+  std::vector<ProgramFileKind> kinds;
+  // A name given with an extension is first taken as it stands.
+  bool takeGivenExtension = true;
+  // Writes the image of the program just parsed by the dialect; empty: WriteLoadedProgram.
+  std::function<Error(interfaces::Interpretable&, interfaces::Dialecter&)> write;
+};
+
 // Loads the program file of the evaluated name into the interpreter, as LOAD does: the name is looked for with
 // each program extension (as given first when it has one), read, the language switched to the file's, and its
 // numbered lines stored; unnumbered lines are not run but counted on the screen. "FILE NOT FOUND" or the file
@@ -35,7 +52,11 @@ class StandardCommandLOAD : public dialect::Command {
 // and gives "OUT OF MEMORY". The producer, scope and position go to the language switch.
 Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interfaces::Interpretable& ent,
                       const std::string& name, std::shared_ptr<types::Algorithm> scope = nullptr,
-                      types::CodeRef LPC = {});
+                      types::CodeRef LPC = {}, const LoadRules& rules = {});
+
+// Applesoft's writer of a loaded program: the lines that fit kept ("OUT OF MEMORY" when some did not), the image
+// written with fixMemoryPtrs.
+Error WriteLoadedProgram(interfaces::Interpretable& ent, interfaces::Dialecter& d);
 
 // The name argument of LOAD and SAVE: at the prompt the token texts joined, in a program the value of the
 // expression; missing is returned when there is none or it is empty.

@@ -1,1 +1,102 @@
-// Tests of the Integer BASIC dos hook (to come with its Part).
+// Ctrl-D command lines of Integer BASIC programs: the names APPEND and CLOSE look for, binary loads and saves kept
+// inside the 64 K the processor sees, CHAIN keeping the variables, and names outside the volume.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "appleinteger_fixture.h"
+#include "core/dialect/appleinteger/program_image.h"
+#include "core/dialect/appleinteger/standard_command_load.h"
+#include "core/dialect/own_words.h"
+#include "core/types/integer2b.h"
+#include "core/types/var_manager.h"
+#include "integer_program.h"
+
+namespace kestrodyn::appleinteger::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosHookTest : public AppleIntegerTest {
+ protected:
+  DosHookTest() {
+    fs::create_directories(Folder());
+    ent().SetWorkDir("/local/");
+  }
+  ~DosHookTest() override { (void)files::Layer()->DOSCLOSEALL(); }
+  fs::path Folder() { return tempHome.Path() / "Kestrodyn"; }
+  Error Dos(const std::string& cmd) { return dialect->ProcessDynamicCommand(ent(), cmd); }
+};
+
+TEST_F(DosHookTest, AppendAndCloseNameTheDataFileWhenItIsOpenElseTheTextFile) {
+  auto layer = files::Layer();
+  ASSERT_FALSE(Dos("OPEN LOG"));
+  EXPECT_TRUE(layer->IsOpen("local/log.dat"));
+  EXPECT_FALSE(Dos("APPEND LOG"));
+  EXPECT_EQ(ent().GetOutChannel(), "/local/log.dat");
+  EXPECT_FALSE(Dos("CLOSE LOG"));
+  EXPECT_FALSE(layer->IsOpen("local/log.dat"));
+
+  // Not open as name.dat: the sequential text file name.t.
+  EXPECT_EQ(Dos("APPEND NOTES").Text(), "FILE NOT OPEN");
+  ASSERT_FALSE(layer->DOSOPEN("local", "notes.t", 0));
+  EXPECT_FALSE(Dos("APPEND NOTES"));
+  EXPECT_EQ(ent().GetOutChannel(), "/local/notes.t");
+  EXPECT_FALSE(Dos("CLOSE NOTES"));
+  EXPECT_FALSE(layer->IsOpen("local/notes.t"));
+  EXPECT_FALSE(Dos("CLOSE NOTHING"));
+}
+
+TEST_F(DosHookTest, BinaryFilesStayInsideTheProcessorsMemory) {
+  for (int64_t a = 0x300; a < 0x310; ++a) ent().SetMemory(a, static_cast<uint64_t>(a & 0xFF));
+  ASSERT_FALSE(Dos("BSAVE P,A$300,L$10"));
+  EXPECT_EQ(fs::file_size(Folder() / "p.bin"), 16u);
+
+  for (int i = 0; i < 16; ++i) dialect::SetOwn(ent(), 0x10000 + i, 0x77);
+  const struct {
+    const char* name;
+    std::string cmd;
+    std::string error;
+  } cases[] = {
+      {.name = "past $FFFF", .cmd = "BLOAD P,A$FFF8", .error = "RANGE ERROR"},
+      {.name = "at $10000", .cmd = "BLOAD P,A65536", .error = "RANGE ERROR"},
+      {.name = "a signed address", .cmd = "BLOAD P,A-1", .error = "SYNTAX ERROR"},
+      {.name = "an empty field", .cmd = "BLOAD P,,A$300", .error = "SYNTAX ERROR"},
+      {.name = "BSAVE without a length", .cmd = "BSAVE Q,A$300", .error = "SYNTAX ERROR"},
+      {.name = "BSAVE past $FFFF", .cmd = "BSAVE Q,A$FFFF,L2", .error = "RANGE ERROR"},
+      {.name = "a parent folder", .cmd = "BLOAD ../P", .error = "Invalid path"},
+      {.name = "lower case is no command", .cmd = "bload p,a$fff8", .error = ""},
+      {.name = "in range", .cmd = "BLOAD P,A$FFF0", .error = ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Dos(c.cmd).Text(), c.error) << c.name;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(dialect::Own(ent(), 0x10000 + i), 0x77u) << i;
+  EXPECT_FALSE(fs::exists(Folder() / "q.bin"));
+}
+
+TEST_F(DosHookTest, ChainKeepsTheVariablesAndAnEmptyProgramStops) {
+  std::ofstream(Folder() / "next.i") << "50 PRINT A\r\n60 END\r\n";
+  std::ofstream(Folder() / "empty.i") << "PRINT 1\r\n";
+  ent().SetCode(IntegerProgram(*dialect, {{10, "PRINT 1"}}));
+  fixMemoryPtrs(ent());
+  ASSERT_FALSE(ent().GetLocal()->Create("a", types::VariableType::Integer, types::NewInteger2b(7)));
+  ent().SetState(types::EntityState::RUNNING);
+
+  ASSERT_FALSE(Dos("CHAIN NEXT"));
+  EXPECT_EQ(ent().GetCode().GetLowIndex(), 50);
+  EXPECT_EQ(ent().GetPC()->Line, 50);
+  EXPECT_EQ(ent().GetState(), types::EntityState::RUNNING);
+  auto a = ent().GetLocal()->GetValue("a");
+  ASSERT_TRUE(a.Ok());
+  EXPECT_EQ(std::get<types::Integer2b>(*a).GetValue(), 7);
+  EXPECT_EQ(ReadProgramImage(ent()), dialect->GetMemoryRepresentation(ent().GetCode()));
+
+  ASSERT_FALSE(Dos("CHAIN EMPTY"));
+  EXPECT_EQ(ent().GetCode().Size(), 0);
+  EXPECT_NE(ent().GetState(), types::EntityState::RUNNING);
+}
+
+}  // namespace
+}  // namespace kestrodyn::appleinteger::testing

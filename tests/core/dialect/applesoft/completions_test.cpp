@@ -1,5 +1,5 @@
 // Completions at the Applesoft prompt: which kind of word is offered where, and file names from a folder.
-#include "core/dialect/applesoft/completions.h"
+#include "core/dialect/completions.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -136,10 +136,10 @@ TEST_F(CompletionsTest, AWorkingFolderWithoutItsSlashGivesTheSameEntries) {
 }
 
 TEST(Fields, WordsAreCutAtBlanksAndOperatorsStandAlone) {
-  EXPECT_EQ(Fields("PRINT X:GO"), (std::vector<std::string>{"PRINT", "X", ":", "GO"}));
-  EXPECT_EQ(Fields("A=B+1"), (std::vector<std::string>{"A", "=", "B", "+", "1"}));
-  EXPECT_EQ(Fields("  -*  "), (std::vector<std::string>{"-", "*"}));
-  EXPECT_TRUE(Fields("   ").empty());
+  EXPECT_EQ(dialect::Fields("PRINT X:GO"), (std::vector<std::string>{"PRINT", "X", ":", "GO"}));
+  EXPECT_EQ(dialect::Fields("A=B+1"), (std::vector<std::string>{"A", "=", "B", "+", "1"}));
+  EXPECT_EQ(dialect::Fields("  -*  "), (std::vector<std::string>{"-", "*"}));
+  EXPECT_TRUE(dialect::Fields("   ").empty());
 }
 
 }  // namespace
