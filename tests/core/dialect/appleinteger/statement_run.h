@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "appleinteger_fixture.h"
+#include "core/dialect/reported.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/types/entity_state.h"
 #include "core/types/var_manager.h"
@@ -62,7 +63,12 @@ class StatementRunTest : public AppleIntegerTest {
     auto text = indices.empty() ? v->GetContentScalar() : v->GetContentByIndex(10, 65535, indices);
     return text ? *text : "!" + text.Err().Text();
   }
-  std::string LastError() { return dialect->reported.empty() ? "" : dialect->reported.back(); }
+  // The text of the last error shown, past the marker of one already shown.
+  std::string LastError() {
+    for (auto it = dialect->reported.rbegin(); it != dialect->reported.rend(); ++it)
+      if (*it != dialect::Reported().Text()) return *it;
+    return "";
+  }
 };
 
 }  // namespace kestrodyn::appleinteger::testing
