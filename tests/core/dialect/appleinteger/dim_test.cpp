@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/interpreter/dialect_registry.h"
 #include "statement_run.h"
 
 namespace kestrodyn::appleinteger::testing {
@@ -63,6 +65,21 @@ TEST_F(DimTest, ElementsStartAtZero) {
   Type("DIM A(3)");
   for (int64_t i = 0; i <= 3; ++i) EXPECT_EQ(Var("a", {i}), "0");
   EXPECT_EQ(Var("a", {4}), "!RANGE ERR");
+}
+
+// A slot that comes from Applesoft keeps no Applesoft store: DIM makes an Integer BASIC string.
+TEST_F(DimTest, ASlotSwitchedFromApplesoftGetsItsOwnStore) {
+  interpreter::RegisterDialect("fp", [] { return std::shared_ptr<interfaces::Dialecter>(applesoft::NewDialectApplesoft()); });
+  RegisterAppleIntegerDialect();
+  ASSERT_FALSE(ent().Bootstrap("fp", true));
+  ASSERT_EQ(ent().GetLocal()->GetDriver(), types::VarDriver::Applesoft);
+  ASSERT_FALSE(ent().Bootstrap("int", true));
+  EXPECT_EQ(ent().GetLocal()->GetDriver(), types::VarDriver::IntegerBasic);
+  Type("DIM A$(10)");
+  Type("A$ = \"HELLO\"");
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(Var("a$"), "HELLO");
+  interpreter::RegisterDialect("fp", nullptr);
 }
 
 }  // namespace
