@@ -28,6 +28,7 @@
 #include "core/types/var_manager_msbin.h"
 #include "hardware/test_host.h"
 #include "measured_programs.h"
+#include "statement_rate.h"
 #include "runestring/rune_string.h"
 #include "support/step_clock.h"
 #include "utils/number.h"
@@ -130,24 +131,20 @@ void RunStatement(benchmark::State& state, const std::string& text, const std::v
   tokens->Open = true;
   auto code = std::make_shared<types::Algorithm>();
   auto pc = std::make_shared<types::CodeRef>(types::CodeRef{.Line = 10});
-  int64_t statements = 0;
-  for (auto _ : state) {
-    if (fresh) {
-      state.PauseTiming();
-      ent.PurgeOwnedVariables();
-      state.ResumeTiming();
+  bool failed = false;
+  auto step = [&] {
+    if (Error err = slot.dialect->ExecuteDirectCommand(*tokens, ent, code, pc)) {
+      state.SkipWithError(err.Text().c_str());
+      failed = true;
     }
-    for (int n = 0; n < 1000; n++) {
-      if (Error err = slot.dialect->ExecuteDirectCommand(*tokens, ent, code, pc)) {
-        state.SkipWithError(err.Text().c_str());
-        return;
-      }
-    }
-    statements += 1000;
+    return !failed;
+  };
+  if (fresh) {
+    bench::RunThousands(state, step, [&] { ent.PurgeOwnedVariables(); });
+  } else {
+    bench::RunThousands(state, step);
   }
-  if (!check(slot)) state.SkipWithError("the statement did not do its work");
-  state.counters["statements_per_s"] =
-      benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
+  if (!failed && !check(slot)) state.SkipWithError("the statement did not do its work");
 }
 
 void BM_Assignment(benchmark::State& state) {
@@ -177,17 +174,12 @@ void BM_ForNextLoop(benchmark::State& state) {
   if (!slot.Make(state, {"10 FOR I=1 TO 1E9:NEXT"})) return;
   auto& ent = *slot.ent;
   ent.Run(false);
-  int64_t statements = 0;
-  for (auto _ : state) {
-    for (int n = 0; n < 1000; n++) {
-      ent.SetWaitUntil({});
-      ent.RunStatement();
-    }
-    statements += 1000;
-  }
+  bench::RunThousands(state, [&] {
+    ent.SetWaitUntil({});
+    ent.RunStatement();
+    return true;
+  });
   if (!ent.IsRunning() || slot.Value("I") < 2) state.SkipWithError("the loop did not run");
-  state.counters["statements_per_s"] =
-      benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ForNextLoop);
 

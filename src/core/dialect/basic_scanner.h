@@ -9,7 +9,7 @@
 //     bool Keyword(const std::string& lower);              // the pending word, folded, is a keyword
 //     bool Waits(const std::string& lower);                // ... that waits for the next character
 //     bool BlankInExponent;                                // "1E 5" is 1E5
-//     bool Classify(const std::string& word);              // one word onto the list; false: raw text follows
+//     bool Classify(const Chunk& word);                    // one word onto the list; false: raw text follows
 //     size_t RawText(size_t from);                         // pushes it; the index scanning goes on from
 //   };
 //
@@ -43,7 +43,7 @@ void ScanBasicLine(const std::u32string& runes, Rules& rules) {
     afterNumber = false;
   };
   auto evaluate = [&] {
-    const bool r = rules.Classify(chunk.Text());
+    const bool r = rules.Classify(chunk);
     clear();
     return r;
   };
@@ -66,7 +66,7 @@ void ScanBasicLine(const std::u32string& runes, Rules& rules) {
         // An open literal keeps every character it collected.
         if (dq) chunk.Append(U'"');
         if (sq) chunk.Append(U'\'');
-        rules.Classify(chunk.Text());
+        rules.Classify(chunk);
       }
       return;
     }

@@ -1,6 +1,7 @@
 // The character and word classifiers shared by every language's tokenizer.
 #include "core/dialect/token_classes.h"
 
+#include <array>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -75,8 +76,13 @@ bool IsVarSuffix(char32_t c, std::string_view suffixes) {
 }
 
 bool IsBreakingCharacter(char32_t c, std::string_view) {
-  static constexpr std::string_view kBreaking = " \r\n\t+-/*^([]){}=:,;<>?";
-  return c < 0x80 && kBreaking.find(static_cast<char>(c)) != std::string_view::npos;
+  // Asked for every character a tokenizer reads: a table, not a search.
+  static constexpr auto kBreaking = [] {
+    std::array<bool, 128> table{};
+    for (const char b : std::string_view(" \r\n\t+-/*^([]){}=:,;<>?")) table[static_cast<unsigned char>(b)] = true;
+    return table;
+  }();
+  return c < 0x80 && kBreaking[c];
 }
 
 bool IsString(std::string_view word) { return !word.empty() && (word[0] == '"' || word[0] == '\''); }

@@ -77,7 +77,18 @@ std::string VRIMVarRecord::GetName() const {
 }
 
 VariableType VRIMVarRecord::GetType() const {
-  return GetName().ends_with('$') ? VariableType::String : VariableType::Integer;
+  // The name's last character decides, as GetName would spell it ("$" is $40), without spelling it on every read;
+  // the bytes after the name are zero.
+  VariableType kind = VariableType::Integer;
+  for (const uint8_t b : Name) {
+    if (b == 0) break;
+    if (b & 0x80) {
+      kind = VariableType::Integer;
+    } else if (b == 0x40) {
+      kind = VariableType::String;
+    }
+  }
+  return kind;
 }
 
 int64_t VRIMVarRecord::GetSize() const { return static_cast<int64_t>(VData.size() + GetName().size() + 3); }

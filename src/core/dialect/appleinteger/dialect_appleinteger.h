@@ -10,6 +10,7 @@
 // that interpreter.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -37,6 +38,14 @@ inline constexpr int64_t kDirectLine = 999;
 // The top of the program area ($9600): the image's last word lies just below it.
 inline constexpr int64_t kProgramTop = 38400;
 
+// The keywords by their first character: the tokenizer asks after every character whether the word so far is one,
+// and a few short comparisons answer that faster than hashing the word each time.
+struct KeywordShapes {
+  size_t longest = 0;
+  std::array<std::vector<std::string>, 256> byFirst;
+  bool Contains(const std::string& lower) const;
+};
+
 class DialectAppleInteger : public dialect::Dialect {
  public:
   // Fills the tables and sets the settings; cannot fail.
@@ -57,6 +66,16 @@ class DialectAppleInteger : public dialect::Dialect {
   // Whether ch ends the pending word chunk (vs, the variable suffixes, is not used).
   static bool IsBreakingCharacter(char32_t ch, std::string_view vs, std::string_view chunk);
   static bool IsOperator(std::string_view text);
+
+ private:
+  // Evaluate with the lexeme's lower-case fold at hand.
+  bool classifyWord(std::string_view lexeme, const std::string& lower, types::TokenList& tl);
+  // The keywords by first character, gathered again whenever the tables change.
+  const KeywordShapes& keywordShapes();
+  KeywordShapes shapes_;
+  uint64_t shapesMadeBy_ = 0;
+
+ public:
 
   // The value of an expression (expression.cpp): an empty UNKNOWN token beside every error.
   std::pair<types::TokenPtr, Error> ParseTokensForResult(interfaces::Interpretable& ent,

@@ -13,7 +13,9 @@
 #include "core/dialect/value.h"
 #include "core/interfaces/functioner.h"
 #include "core/interfaces/interpretable.h"
+#include "core/types/integer2b.h"
 #include "core/types/var_manager.h"
+#include "core/types/var_manager_vrim.h"
 #include "core/types/variable.h"
 #include "runestring/rune_string.h"
 #include "utils/text.h"
@@ -273,27 +275,17 @@ Error Evaluator::Run(Tokens tokens, int depth, Value& out) {
         lastop = false;
         break;
       case TokenType::VARIABLE:
-      case TokenType::KEYWORD: {
-        if (Error err = before(t)) return err;
-        Value v;
-        if (Error err = variable(tokens, i, depth, v)) return err;
-        values.push_back(std::move(v));
-        lastop = false;
-        break;
-      }
-      case TokenType::FUNCTION: {
-        if (Error err = before(t)) return err;
-        Value v;
-        if (Error err = function(tokens, i, depth, v)) return err;
-        values.push_back(std::move(v));
-        lastop = false;
-        break;
-      }
+      case TokenType::KEYWORD:
+      case TokenType::FUNCTION:
       case TokenType::PLUSFUNCTION: {
         if (Error err = before(t)) return err;
         Value v;
         bool none = false;
-        if (Error err = extension(tokens, i, depth, v, none)) return err;
+        Error err = t.Type == TokenType::FUNCTION       ? function(tokens, i, depth, v)
+                    : t.Type == TokenType::PLUSFUNCTION ? extension(tokens, i, depth, v, none)
+                                                        : variable(tokens, i, depth, v);
+        if (err) return err;
+        // An extension command that is not there ends the expression without a value.
         if (none) return {};
         values.push_back(std::move(v));
         lastop = false;
@@ -384,13 +376,29 @@ Error Evaluator::reduce(Values& values, Ops& ops) {
 
 Error Evaluator::variable(Tokens tokens, size_t& i, int depth, Value& out) {
   const std::string name = dialect::Lower(tokens[i]->Content);
+  const bool bracket = i + 1 < tokens.size() && isOpen(*tokens[i + 1]);
+  const std::shared_ptr<types::VarManager> local = ent_.GetLocal();
+  // The common case read straight from the slot's memory: a name without brackets in the Integer BASIC store.
+  if (auto* vrim = dynamic_cast<types::VarManagerVRIM*>(local.get()); vrim && !bracket) {
+    if (vrim->GetVariableAddress(name).addr >= 0) {
+      auto r = vrim->GetValue(name);
+      if (!r) return r.Err();
+      if (const auto* n = std::get_if<types::Integer2b>(&*r)) {
+        out = Value::Integer(n->GetValue(), TokenType::INTEGER);
+        return {};
+      }
+      if (auto* text = std::get_if<std::string>(&*r)) {
+        out = Value::String(std::move(*text));
+        return {};
+      }
+    }
+  }
   std::shared_ptr<types::Variable> var;
-  if (auto local = ent_.GetLocal(); local && local->ContainsKey(name)) {
+  if (local && local->ContainsKey(name)) {
     var = local->Get(name);
   } else if (ent_.ExistsVar(name)) {
     var = ent_.GetVar(name);
   }
-  const bool bracket = i + 1 < tokens.size() && isOpen(*tokens[i + 1]);
   if (!var) {
     out = name.ends_with('$') ? Value::String("") : Value::Integer(0);
     return {};

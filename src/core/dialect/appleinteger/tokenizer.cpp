@@ -1,5 +1,6 @@
 // The Integer BASIC tokenizer: a line cut into words at breaking characters, keywords split off as soon as the
 // pending word spells one, numbers cut off what follows them, and each word classified into a token.
+#include <algorithm>
 #include <string>
 
 #include "core/dialect/appleinteger/dialect_appleinteger.h"
@@ -42,6 +43,26 @@ bool DialectAppleInteger::IsBreakingCharacter(char32_t ch, std::string_view, std
   return dialect::IsBreakingCharacter(ch);
 }
 
+bool KeywordShapes::Contains(const std::string& lower) const {
+  if (lower.empty() || lower.size() > longest) return false;
+  for (const std::string& key : byFirst[static_cast<unsigned char>(lower[0])])
+    if (key == lower) return true;
+  return false;
+}
+
+const KeywordShapes& DialectAppleInteger::keywordShapes() {
+  if (shapesMadeBy_ != Maker.Get()) {
+    shapes_ = KeywordShapes{};
+    for (const auto& [key, command] : Commands.Content) {
+      if (key.empty()) continue;
+      shapes_.longest = std::max(shapes_.longest, key.size());
+      shapes_.byFirst[static_cast<unsigned char>(key[0])].push_back(key);
+    }
+    shapesMadeBy_ = Maker.Get();
+  }
+  return shapes_;
+}
+
 bool DialectAppleInteger::IsOperator(std::string_view text) {
   return oneOf(text, "+-/*^&|;@") || dialect::EqualFold(text, "mod");
 }
@@ -58,15 +79,16 @@ types::TokenListPtr DialectAppleInteger::Tokenize(const runestring::RuneString& 
       return IsBreakingCharacter(c, d.VarSuffixes, chunk.Lower());
     }
     bool Suffix(char32_t c) const { return dialect::IsVarSuffix(c, d.VarSuffixes); }
-    bool Keyword(const std::string& lower) const { return d.Commands.ContainsKey(lower); }
+    const KeywordShapes& shapes;
+    bool Keyword(const std::string& lower) const { return shapes.Contains(lower); }
     bool Waits(const std::string& lower) const { return waits(lower); }
-    bool Classify(const std::string& word) { return d.Evaluate(word, tl); }
+    bool Classify(const dialect::Chunk& chunk) { return d.classifyWord(chunk.Text(), chunk.Lower(), tl); }
     // REM and EDIT take the rest of the line, colons included.
     size_t RawText(size_t from) {
       tl.Push(NewToken(TokenType::RAWTEXT, restOfLine(runes, from)));
       return runes.size();
     }
-  } rules{*this, *tl, line.Runes};
+  } rules{*this, *tl, line.Runes, false, keywordShapes()};
   dialect::ScanBasicLine(line.Runes, rules);
   // A function name that the line ends on has no call.
   if (tl->Size() > 0 && tl->Content.back()->Type == TokenType::FUNCTION) tl->Content.back()->Type = TokenType::VARIABLE;
@@ -75,24 +97,29 @@ types::TokenListPtr DialectAppleInteger::Tokenize(const runestring::RuneString& 
 }
 
 bool DialectAppleInteger::Evaluate(std::string_view lexeme, TokenList& tl) {
-  if (lexeme.empty()) return true;
   std::string lower;
   dialect::LowerInto(lexeme, lower);
+  return classifyWord(lexeme, lower, tl);
+}
+
+bool DialectAppleInteger::classifyWord(std::string_view lexeme, const std::string& lower, TokenList& tl) {
+  if (lexeme.empty()) return true;
   Token* last = tl.Content.empty() ? nullptr : tl.Content.back().get();
   auto add = [&](TokenType type, std::string content) { tl.Push(NewToken(type, std::move(content))); };
   auto lastIs = [&](TokenType type) { return last && last->Type == type; };
 
   if (lexeme[0] == '!') {
     add(applesoft::kLabelTokenType, dialect::Upper(lexeme));
-  } else if (Functions.ContainsKey(lower)) {
+  } else if (lower.back() == '(' && Functions.ContainsKey(lower)) {
     add(TokenType::FUNCTION, dialect::Upper(lexeme));
-  } else if (DynaCommands.contains(lower)) {
+  } else if (!DynaCommands.empty() && DynaCommands.contains(lower)) {
     add(TokenType::DYNAMICKEYWORD, dialect::Upper(lexeme));
-  } else if (DynaFunctions.contains(lower)) {
+  } else if (!DynaFunctions.empty() && DynaFunctions.contains(lower)) {
     add(TokenType::DYNAMICFUNCTION, dialect::Upper(lexeme));
-  } else if (auto command = Commands.Content.find(lower); command != Commands.Content.end()) {
+  } else if (keywordShapes().Contains(lower)) {
     add(TokenType::KEYWORD, dialect::Upper(lexeme));
-    return !(command->second && command->second->HasNoTokens());
+    auto command = Commands.Get(lower);
+    return !(command && command->HasNoTokens());
   } else if (dialect::IsLogic(lexeme)) {
     add(TokenType::LOGIC, std::string(lexeme));
   } else if (dialect::IsNumberLiteral(lexeme)) {

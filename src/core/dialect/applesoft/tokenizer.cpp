@@ -59,7 +59,7 @@ types::TokenListPtr DialectApplesoft::Tokenize(const runestring::RuneString& lin
     bool Suffix(char32_t c) const { return dialect::IsVarSuffix(c, d.VarSuffixes); }
     bool Keyword(const std::string& lower) const { return d.Commands.ContainsKey(lower); }
     bool Waits(const std::string& lower) const { return heldBack(lower); }
-    bool Classify(const std::string& word) { return d.Evaluate(word, tl); }
+    bool Classify(const dialect::Chunk& word) { return d.Evaluate(word.Text(), tl); }
     // To the end of the line after REM, else to a colon outside quotes.
     size_t RawText(size_t from) { return dialect::PushRawText(tl, runes, from, true); }
   } rules{*this, *tl, line.Runes};

@@ -7,6 +7,8 @@
 #include "appleinteger_fixture.h"
 #include "core/dialect/command.h"
 #include "core/dialect/core_function.h"
+#include "core/dialect/dyna_code.h"
+#include "core/interfaces/command_state.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -72,6 +74,19 @@ TEST_F(AppleIntegerTest, ErrorInARunningProgramNamesItsLineAndHalts) {
   EXPECT_EQ(ent().GetState(), types::EntityState::STOPPED);
 }
 
+TEST_F(AppleIntegerTest, TrappedErrorIsShownWithoutItsLineAndTheProgramGoesOn) {
+  Type("10 PRINT 5/0");
+  Type("20 PRINT 7");
+  Type("30 PRINT 8");
+  Home();
+  ent().Parse("RUN");
+  ent().RunStatementDirect();  // RUN starts the program afresh, trap line included
+  *ent().GetErrorTrap() = types::CodeRef{.Line = 30};
+  Drive();
+  EXPECT_EQ(Row(0), "*** >32767 ERROR");
+  EXPECT_EQ(Row(1), "8");
+}
+
 // A command that keeps what it was given.
 class KeptStatement final : public dialect::Command {
  public:
@@ -92,6 +107,26 @@ TEST_F(AppleIntegerTest, KeywordNamedArrayElementIsAnAssignment) {
   EXPECT_EQ(kept->given, "COLOR ( 2 ) = 5");
   Type("IF=3");
   EXPECT_EQ(kept->given, "IF = 3");
+}
+
+TEST_F(AppleIntegerTest, StateBasedCommandIsHandedToTheInterpreter) {
+  auto kept = std::make_shared<KeptStatement>();
+  kept->UseStates = true;
+  dialect->AddCommand("later", kept);
+  auto tl = dialect->Tokenize(runestring::Cast("LATER 1"));
+  ent().SetWaitUntil({});
+  ASSERT_TRUE(dialect->ExecuteDirectCommand(*tl, ent(), nullptr, nullptr).Ok());
+  ASSERT_NE(ent().GetCommandState(), nullptr);
+  EXPECT_EQ(ent().GetCommandState()->CurrentCommand, kept);
+  EXPECT_EQ(kept->given, "");  // not run here
+  EXPECT_EQ(ent().GetWaitUntil().time_since_epoch().count(), 0);
+}
+
+TEST_F(AppleIntegerTest, UserCommandWithoutLinesHasNoContent) {
+  dialect->AddDynaCommand("hook", std::make_shared<dialect::DynaCode>());
+  auto tl = dialect->Tokenize(runestring::Cast("HOOK"));
+  ASSERT_EQ(tl->Content[0]->Type, types::TokenType::DYNAMICKEYWORD);
+  EXPECT_EQ(dialect->ExecuteDirectCommand(*tl, ent(), nullptr, nullptr).Text(), "Dynamic Code Hook has no content");
 }
 
 // An extension command that keeps its arguments.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "appleinteger_fixture.h"
+#include "core/dialect/core_function.h"
 #include "core/types/integer2b.h"
 
 namespace kestrodyn::appleinteger::testing {
@@ -109,6 +110,39 @@ TEST_F(AppleIntegerExpression, Errors) {
 TEST_F(AppleIntegerExpression, TenThousandBracketsFailWithoutCrashing) {
   EXPECT_EQ(Eval(std::string(10000, '(') + "1" + std::string(10000, ')')), "FORMULA TOO COMPLEX");
   EXPECT_EQ(Eval(std::string(10000, '(')), "SYNTAX ERROR");
+}
+
+// An extension command used as a value: its arguments evaluated, its result the last on its stack.
+class ValueExtension final : public dialect::CoreFunction {
+ public:
+  Error FunctionExecute(const types::TokenList& params) override {
+    ++runs;
+    if (fail) return Error("COMMAND FAILED");
+    if (params.Size() > 0 && !empty) Stack->Push(types::NewToken(types::TokenType::NUMBER, params.Content[0]->Content + "0"));
+    return {};
+  }
+  bool fail = false;
+  bool empty = false;
+  int runs = 0;
+};
+
+TEST_F(AppleIntegerExpression, ExtensionCommandsAsValues) {
+  auto ext = std::make_shared<ValueExtension>();
+  ext->MinParams = 0;
+  ext->MaxParams = 3;
+  dialect->AddPlusFunction("@test", "ten{", ext);
+  EXPECT_EQ(Eval("1+@test.ten{X+1}"), "NUMBER 61");
+  EXPECT_EQ(dialect->CurrentNameSpace, "@test");
+  // Its error is the expression's; a command that leaves nothing makes no value.
+  ext->fail = true;
+  EXPECT_EQ(Eval("@test.ten{1}"), "COMMAND FAILED");
+  ext->fail = false;
+  ext->empty = true;
+  EXPECT_EQ(Eval("@test.ten{1}"), "invalid expression");
+  // An argument without a value runs nothing.
+  const int runs = ext->runs;
+  EXPECT_EQ(Eval("@test.ten{5/0}"), ">32767 ERROR");
+  EXPECT_EQ(ext->runs, runs);
 }
 
 TEST(AppleIntegerHPOpIndex, LeftmostOfTheHighestPriority) {

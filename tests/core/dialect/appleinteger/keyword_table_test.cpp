@@ -11,6 +11,7 @@
 #include "core/dialect/applesoft/standard_command_input.h"
 #include "core/dialect/applesoft/standard_command_nop.h"
 #include "core/dialect/command.h"
+#include "core/interfaces/commander.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -19,7 +20,9 @@ TEST(AppleIntegerKeywords, KeysTypesAndFlags) {
   auto d = NewDialectAppleInteger();
   auto is = [&](const std::string& key, const std::type_info& type) {
     auto c = d->Commands.Get(key);
-    return c && typeid(*c) == type;
+    if (!c) return false;
+    const interfaces::Commander& object = *c;
+    return typeid(object) == type;
   };
   EXPECT_TRUE(is("gr3", typeid(applesoft::StandardCommandGR2)));
   EXPECT_NE(d->Commands.Get("gr3"), d->Commands.Get("gr2"));
