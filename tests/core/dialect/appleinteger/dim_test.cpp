@@ -48,6 +48,9 @@ TEST_F(DimTest, MakesArraysAndStringsOrSaysWhyNot) {
       {.lines = {"DIM A 5"}, .error = "Invalid indices for array"},
       {.lines = {"DIM A(-1)"}, .error = "RANGE ERR"},
       {.lines = {"DIM A(30000)"}, .error = "MEM FULL ERR"},
+      // A size whose byte count overflows on its way to that check.
+      {.lines = {"DIM A(4611686018427387904)"}, .error = "MEM FULL ERR"},
+      {.lines = {"DIM A(9223372036854775807)"}, .error = "Invalid indices for array"},
   };
   for (const auto& c : cases) {
     interp.reset();
