@@ -272,6 +272,8 @@ std::pair<std::vector<int64_t>, Error> SubscriptIndices(interfaces::Interpretabl
                                                         std::span<const types::TokenPtr> tokens, size_t from,
                                                         size_t end);
 int FindAssignmentSymbol(const types::TokenList& tokens);
+// The first "=" outside brackets, calls and extension commands, or -1: the BASICs' assignment symbol.
+int FindAssignmentOutsideCalls(const types::TokenList& tokens);
 std::string TokenListAsString(const types::TokenList& tokens);
 // An operator's priority: ^ 500, * / 400, + - 300, comparisons 200, NOT notPriority, AND 140, other logic 130,
 // anything else 100. The languages differ only in how tightly NOT binds.

@@ -218,6 +218,25 @@ int FindAssignmentSymbol(const TokenList& tokens) {
   return -1;
 }
 
+int FindAssignmentOutsideCalls(const TokenList& tokens) {
+  int depth = 0;
+  for (int i = 0; i < tokens.Size(); ++i) {
+    const auto& t = tokens.Content[static_cast<size_t>(i)];
+    if (!t) continue;
+    switch (t->Type) {
+      case TokenType::OBRACKET:
+      case TokenType::FUNCTION:
+      case TokenType::PLUSFUNCTION: ++depth; break;
+      case TokenType::CBRACKET: --depth; break;
+      case TokenType::ASSIGNMENT:
+        if (depth == 0) return i;
+        break;
+      default: break;
+    }
+  }
+  return -1;
+}
+
 std::string TokenListAsString(const TokenList& tokens) {
   std::string out;
   for (size_t i = 0; i < tokens.Content.size(); ++i) {

@@ -387,6 +387,8 @@ void Interpreter::SetDialect(std::shared_ptr<interfaces::Dialecter> dialect, boo
   dialect_->InitVDU(*this, silent);
   if (!preserve) {
     Clear();
+    // The new language lays its variables out its own way: the old store goes, and it builds its own.
+    local_.reset();
     PurgeOwnedVariables();
   }
   // A kept frame would bring the old dialect back on its return.

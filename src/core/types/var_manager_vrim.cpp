@@ -126,6 +126,8 @@ Error VarManagerVRIM::CreateIndexed(const std::string& name, VariableType kind, 
     if (bound > 255 && std::holds_alternative<std::string>(value)) return kStrOvflErr;
     return appendNew(name, kind, value, bound);
   }
+  // No more elements fit in 64 K; the count is not to overflow on its way to the check.
+  if (bound >= 0x10000) return Error("MEM FULL ERR");
   return appendNew(name, kind, value, bound + 1);
 }
 

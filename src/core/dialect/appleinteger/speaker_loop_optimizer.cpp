@@ -1,10 +1,30 @@
-// Speaker-loop rewriting for Integer BASIC (not built yet: the base's, which rewrites nothing).
+// Speaker-loop rewriting for Integer BASIC: a stored line that clicks the speaker in a FOR loop, or in a sum of
+// speaker reads, runs until the next RUN as a line that plays one tone of the same length through @audio.tone.
+// THEN governs only its own statement here, so a loop opened by IF ... THEN stays as typed, and a sum after THEN
+// keeps its condition.
+#include <string>
+#include <utility>
+
 #include "core/dialect/appleinteger/dialect_appleinteger.h"
+#include "core/dialect/speaker_loop_matcher.h"
+#include "core/types/token.h"
+#include "runestring/rune_string.h"
 
 namespace kestrodyn::appleinteger {
 
 void DialectAppleInteger::CheckOptimize(int64_t lno, const std::string& s, types::Algorithm& a) {
-  Dialect::CheckOptimize(lno, s, a);
+  // Most lines do not read the speaker: they cost no tokenizer run.
+  if (!dialect::MayReadSpeaker(s)) return;
+  const types::TokenListPtr all = Tokenize(runestring::Cast(s));
+  if (!all) return;
+  const types::TokenListArray statements =
+      SplitOnToken(*all, *types::NewToken(types::TokenType::SEPARATOR, ":"));
+  // A sum in a loop's body is one tone each pass; a sum's tone lasts for its own reads.
+  const dialect::SpeakerLoopRules rules{.LoopAfterIf = false, .SumInsideLoop = true, .CountLineReads = false};
+  auto line = dialect::RewriteSpeakerLine(statements, rules,
+                                          [this](const std::string& t) { return Tokenize(runestring::Cast(t)); });
+  // The line table only: the caller looks replacements up by number.
+  if (line) (*a.C)[lno] = std::move(*line);
 }
 
 }  // namespace kestrodyn::appleinteger

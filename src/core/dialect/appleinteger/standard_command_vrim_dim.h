@@ -15,7 +15,7 @@ class StandardCommandVrimDIM : public dialect::Command {
   std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
                                     interfaces::Interpretable& caller, const types::TokenList& tokens,
                                     std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
-  std::string Syntax() override { return "DIM <name>(<size>)[, ...]"; }
+  std::string Syntax() override { return "DIM"; }
 };
 
 }  // namespace kestrodyn::appleinteger

@@ -1,12 +1,43 @@
-// IF of Integer BASIC (not built yet: does nothing).
+// IF of Integer BASIC.
 #include "core/dialect/appleinteger/standard_command_vrim_if.h"
+
+#include "core/interfaces/dialecter.h"
+#include "core/interfaces/interpretable.h"
+#include "core/types/entity_state.h"
 
 namespace kestrodyn::appleinteger {
 
+using types::TokenList;
+using types::TokenType;
+
 std::pair<int64_t, Error> StandardCommandVrimIF::Execute(const std::shared_ptr<interfaces::Producable>&,
-                                                        interfaces::Interpretable&, const types::TokenList&,
-                                                        std::shared_ptr<types::Algorithm>, types::CodeRef) {
-  return {0, {}};
+                                                         interfaces::Interpretable& caller, const TokenList& tokens,
+                                                         std::shared_ptr<types::Algorithm> scope,
+                                                         types::CodeRef LPC) {
+  // The first token is never THEN: "IF THEN ..." has no condition.
+  const int thenAt = tokens.IndexOf(TokenType::KEYWORD, "then");
+  if (thenAt < 0) return {0, Error("IF without THEN")};
+  auto d = caller.GetDialect();
+  TokenList condition = tokens.SubList(0, thenAt);
+  condition.Open = true;
+  auto [value, err] = d->ParseTokensForResult(caller, condition);
+  if (err) return {0, err};
+
+  if (!value || value->AsInteger() == 0) {
+    // THEN governs its own statement only: the run goes on with the statement after the IF.
+    auto counter = caller.GetState() == types::EntityState::RUNNING ? caller.GetPC() : caller.GetLPC();
+    const types::CodeRef next = caller.GetNextStatement(LPC);
+    *counter = types::CodeRef{.Line = next.Line, .Statement = next.Statement, .Token = 0, .SubIndex = -1};
+    return {0, {}};
+  }
+  TokenList clause = tokens.SubList(thenAt + 1, tokens.Size());
+  clause.Open = true;
+  if (clause.Size() == 0) return {0, Error("Badly formed IF statement")};
+  if (clause.Size() == 1 && clause.Content[0] &&
+      (clause.Content[0]->Type == TokenType::NUMBER || clause.Content[0]->Type == TokenType::INTEGER))
+    clause.Content.insert(clause.Content.begin(), types::NewToken(TokenType::KEYWORD, "goto"));
+  // The clause's own errors are shown where it runs; one it cannot run at all comes back.
+  return {0, d->ExecuteDirectCommand(clause, caller, std::move(scope), std::make_shared<types::CodeRef>(LPC))};
 }
 
 }  // namespace kestrodyn::appleinteger

@@ -15,7 +15,7 @@ class StandardCommandVrimIF : public dialect::Command {
   std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
                                     interfaces::Interpretable& caller, const types::TokenList& tokens,
                                     std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
-  std::string Syntax() override { return "IF <condition> THEN <statement>"; }
+  std::string Syntax() override { return "IF"; }
 };
 
 }  // namespace kestrodyn::appleinteger

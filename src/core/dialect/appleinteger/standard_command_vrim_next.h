@@ -1,4 +1,5 @@
-// NEXT: steps the innermost loop or the named ones.
+// NEXT: steps the loop of the named (or current) variable and goes back into its body while the limit is not
+// passed, or ends it. The step is tested before the variable's 16-bit store, so a loop up to 32767 ends.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ class StandardCommandVrimNEXT : public dialect::Command {
   std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
                                     interfaces::Interpretable& caller, const types::TokenList& tokens,
                                     std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
-  std::string Syntax() override { return "NEXT [<variable>[, ...]]"; }
+  std::string Syntax() override { return "NEXT"; }
 };
 
 }  // namespace kestrodyn::appleinteger

@@ -10,6 +10,7 @@
 #include "core/dialect/applesoft/expression.h"
 #include "core/dialect/applesoft/prepared_expression.h"
 #include "core/dialect/applesoft/variable_access.h"
+#include "core/dialect/assignment_parts.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
 #include "core/interfaces/dialecter.h"
@@ -55,24 +56,7 @@ std::string IndexText(const std::vector<int64_t>& indices) {
 
 }  // namespace
 
-int FindAssignmentSymbol(const TokenList& tokens) {
-  int depth = 0;
-  for (int i = 0; i < tokens.Size(); ++i) {
-    const auto& t = tokens.Content[static_cast<size_t>(i)];
-    if (!t) continue;
-    switch (t->Type) {
-      case TokenType::OBRACKET:
-      case TokenType::FUNCTION:
-      case TokenType::PLUSFUNCTION: ++depth; break;
-      case TokenType::CBRACKET: --depth; break;
-      case TokenType::ASSIGNMENT:
-        if (depth == 0) return i;
-        break;
-      default: break;
-    }
-  }
-  return -1;
-}
+int FindAssignmentSymbol(const TokenList& tokens) { return dialect::FindAssignmentOutsideCalls(tokens); }
 
 Error ValidateType(VariableType kind, Token& value) {
   switch (kind) {
@@ -233,32 +217,10 @@ std::pair<int64_t, Error> StandardCommandIMPLIEDASSIGN::Execute(const std::share
                                                                 const TokenList& tokens,
                                                                 std::shared_ptr<types::Algorithm>, types::CodeRef) {
   Cost = 1;
-  if (tokens.Size() < 3 || !tokens.Content[0] || tokens.Content[0]->Type != TokenType::VARIABLE) return {0, kSyntax};
-  const std::string& target = tokens.Content[0]->Content;
-  const TokenList after = tokens.SubList(1, tokens.Size());
-  const int sign = FindAssignmentSymbol(after);
-  if (sign < 0) return {0, kSyntax};
-  const TokenList indexTokens = after.SubList(0, sign);
-  TokenList expression = after.SubList(sign + 1, after.Size());
-  expression.Open = true;
-
-  auto dialect = caller.GetDialect();
-  auto [result, err] = dialect->ParseTokensForResult(caller, expression);
-  if (err) return {0, err};
-  Token value;
-  if (result) {
-    value.Content = result->Content;
-    value.Type = result->Type;
-  }
-
-  std::vector<int64_t> indices;
-  const bool indexed = indexTokens.Size() > 0;
-  if (indexed) {
-    auto [ix, ierr] = caller.IndicesFromTokens(indexTokens, "(", ")");
-    if (ierr) return {0, ierr};
-    indices = std::move(ix);
-  }
-  return {0, Assign(caller, *dialect, target, indexed, indices, value)};
+  auto parts = dialect::EvaluateAssignment(caller, tokens, kSyntax);
+  if (!parts) return {0, parts.Err()};
+  return {0, Assign(caller, *caller.GetDialect(), tokens.Content[0]->Content, parts->indexed, parts->indices,
+                    parts->value)};
 }
 
 std::unique_ptr<PreparedArgs> StandardCommandIMPLIEDASSIGN::Prepare(dialect::Dialect& d, const TokenList& tokens) {

@@ -8,17 +8,22 @@
 
 namespace kestrodyn::applesoft {
 
+Error ReturnFromCall(interfaces::Interpretable& caller, bool trimloops) {
+  // Typed at the prompt over a subroutine a stopped program kept, RETURN goes back into that program.
+  if (caller.GetState() == types::EntityState::RUNNING_INTERACTIVE && !InTypedCall(caller))
+    caller.SetState(types::EntityState::RUNNING);
+  if (Error err = caller.Return(trimloops)) return err;
+  // The return position may be this very statement (10 GOSUB 20, 20 RETURN): it runs again, not the one after it.
+  auto counter = caller.GetState() == types::EntityState::RUNNING ? caller.GetPC() : caller.GetLPC();
+  if (counter->SubIndex == 0) counter->SubIndex = -1;
+  return {};
+}
+
 std::pair<int64_t, Error> StandardCommandRETURN::Execute(const std::shared_ptr<interfaces::Producable>&,
                                                          interfaces::Interpretable& caller, const types::TokenList&,
                                                          std::shared_ptr<types::Algorithm>, types::CodeRef) {
   if (caller.GetStack()->Size() == 0) return {0, SilentWithoutCall ? Error() : Error("RETURN WITHOUT GOSUB ERROR")};
-  // Typed at the prompt over a subroutine a stopped program kept, RETURN goes back into that program.
-  if (caller.GetState() == types::EntityState::RUNNING_INTERACTIVE && !InTypedCall(caller))
-    caller.SetState(types::EntityState::RUNNING);
-  if (Error err = caller.Return(true)) return {0, err};
-  // The return position may be this very statement (10 GOSUB 20, 20 RETURN): it runs again, not the one after it.
-  auto counter = caller.GetState() == types::EntityState::RUNNING ? caller.GetPC() : caller.GetLPC();
-  if (counter->SubIndex == 0) counter->SubIndex = -1;
+  if (Error err = ReturnFromCall(caller, true)) return {0, err};
   return {0, {}};
 }
 

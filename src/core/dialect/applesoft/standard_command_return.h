@@ -21,4 +21,8 @@ class StandardCommandRETURN : public dialect::Command {
   bool SilentWithoutCall = false;
 };
 
+// Back to where the newest call was made, with the loops opened since then forgotten when trimloops is set; the
+// call stack holds a frame.
+Error ReturnFromCall(interfaces::Interpretable& caller, bool trimloops);
+
 }  // namespace kestrodyn::applesoft
