@@ -57,6 +57,18 @@ void Apple2ZeroPage::RelativeWrite(int offset, uint64_t value) {
   region_->Data.Write(offset, value);
 }
 
+memory::WordCell* Apple2ZeroPage::PlainWords(int offset, int n) {
+  if (offset < 0 || n <= 0 || offset + n > 256) return nullptr;
+  // A hooked cell stays off the plain path even while the emulation is off: the flag may change under a caller.
+  for (int i = offset; i < offset + n; i++)
+    if (kWriteHooks[static_cast<size_t>(i)]) return nullptr;
+  const memory::MemoryControlBlock& data = region_->Data;
+  if (data.UseMM || data.Data.size() != 1 || static_cast<size_t>(offset + n) > data.Data[0].size()) return nullptr;
+  for (int i = offset; i < offset + n; i++)
+    if (memory::InIOPage(data.GStart[0] + i)) return nullptr;
+  return &data.Data[0][static_cast<size_t>(offset)];
+}
+
 uint64_t Apple2ZeroPage::Hooked(int offset) {
   if (e == nullptr) throw Panic("invalid mm -> e lookup");
   MachineHelpers& h = e->Helpers();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/memory/memory_action.h"
+#include "core/memory/words.h"
 
 namespace kestrodyn::memory {
 
@@ -38,6 +39,14 @@ class Mappable {
   virtual void SubscribeWriteHandler(int offset, WriteSubscriptionHandler handler) = 0;
   virtual void Write(int address, uint64_t value) = 0;
   virtual void WriteData(int offset, uint64_t value) = 0;
+  // The n words that writes of offsets [offset, offset + n) store into when such a write does nothing else (no
+  // handler, flag or hook, now or after any switch of the device's own): the memory map may then store them
+  // itself. None for a device that cannot promise it.
+  virtual WordCell* PlainWords(int offset, int n) {
+    (void)offset;
+    (void)n;
+    return nullptr;
+  }
 };
 
 // What a listener answers: more = false ends the walk over the unit's

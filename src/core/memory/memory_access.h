@@ -104,6 +104,22 @@ inline void MemoryMap::WriteInterpreterWords(int slot, int off, const uint64_t* 
   for (int i = 0; i < n; i++) WriteInterpreterMemory(slot, off + i, values[i]);
 }
 
+inline void MemoryMap::WriteDeviceWords(DeviceWords& where, int slot, int off, const uint64_t* values, int n) {
+  if (static_cast<unsigned>(slot) < kSlots && where.words != nullptr) {
+    const MemoryManagementUnit* unit = units_[slot].load(std::memory_order_acquire);
+    if (unit == where.unit && where.installs == unitInstalls_[slot].load(std::memory_order_relaxed) &&
+        unit->PageWRITE(off >> 8) == where.block && !unit->HasListenerFor(off, MemoryAction::WRITE) &&
+        where.block->WriteOk() && !watched_[slot].load(std::memory_order_relaxed)) [[likely]] {
+      // What the device's own write does when nothing is logged: an unchanged word is left alone.
+      for (int i = 0; i < n; i++)
+        if (Load(where.words[i]) != values[i]) Store(where.words[i], values[i]);
+      return;
+    }
+  }
+  for (int i = 0; i < n; i++) WriteInterpreterMemory(slot, off + i, values[i]);
+  where = FindDeviceWords(slot, off, n);
+}
+
 inline bool MemoryMap::W(int64_t g, uint64_t v) {
   CheckIndex(g);
   const int slot = static_cast<int>(g >> 20);

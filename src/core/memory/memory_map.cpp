@@ -83,6 +83,7 @@ std::shared_ptr<MemoryManagementUnit> MemoryMap::InstallBlockMapper(int slot,
   std::lock_guard lock(unitMutex_);
   unitRetired_[slot] = std::move(unitOwners_[slot]);
   unitOwners_[slot] = unit;
+  unitInstalls_[slot].fetch_add(1, std::memory_order_relaxed);
   units_[slot].store(unit.get(), std::memory_order_release);
   return unit;
 }
@@ -106,6 +107,20 @@ uint64_t MemoryMap::ReadThroughUnit(int slot, int off) {
   uint64_t v = 0;
   if (BlockMapper(slot).Do(off, MemoryAction::READ, v)) return v;
   return Load(Data[CheckIndex(MEMBASE(slot) + off)]);
+}
+
+DeviceWords MemoryMap::FindDeviceWords(int slot, int off, int n) const {
+  if (static_cast<unsigned>(slot) >= kSlots || n <= 0 || off < 0 || (off & 0xFF) + n > 256 || off + n > 0x10000)
+    return {};
+  const MemoryManagementUnit* unit = units_[slot].load(std::memory_order_acquire);
+  const uint32_t installs = unitInstalls_[slot].load(std::memory_order_relaxed);
+  const MemoryBlock* block = unit->PageWRITE(off >> 8);
+  // A plain RAM page has its own direct path; only a device's page is kept here.
+  if (block == nullptr || block->mr == nullptr || unit->DirectWrite(off >> 8) != nullptr) return {};
+  if (off < block->Base || off + n > block->Base + block->Size) return {};
+  WordCell* words = block->mr->PlainWords(off - block->Base, n);
+  if (words == nullptr) return {};
+  return {.unit = unit, .block = block, .words = words, .installs = installs};
 }
 
 void MemoryMap::WriteThroughUnit(int slot, int off, uint64_t v) {

@@ -31,6 +31,24 @@ TEST_F(ZeroPage, PlainMemoryWhileEmulationIsOff) {
   EXPECT_EQ(host.Word(0x24), 0x64u) << "the device's words are main RAM";
 }
 
+// The random-byte cells keep their words in main RAM, stored straight once found; a hooked cell is never kept.
+TEST_F(ZeroPage, RandomByteCellsArePlainWords) {
+  Emulate(true);
+  memory::DeviceWords where;
+  const uint64_t bytes[2] = {0x12, 0x34};
+  for (int turn = 0; turn < 2; turn++) mm->WriteDeviceWords(where, 0, 0x4E, bytes, 2);
+  EXPECT_NE(where.words, nullptr);
+  EXPECT_EQ(host.Word(0x4E), 0x12u);
+  EXPECT_EQ(host.Word(0x4F), 0x34u);
+
+  memory::DeviceWords hooked;
+  text().GotoXY(0, 0);
+  const uint64_t column[1] = {7};
+  for (int turn = 0; turn < 2; turn++) mm->WriteDeviceWords(hooked, 0, 0x24, column, 1);
+  EXPECT_EQ(hooked.words, nullptr);
+  EXPECT_EQ(text().CX, 14) << "the cursor cell still moves the cursor";
+}
+
 TEST_F(ZeroPage, WindowAndCursorCells) {
   Emulate(true);
   text().GotoXY(10, 6);
