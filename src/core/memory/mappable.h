@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,13 +40,18 @@ class Mappable {
   virtual void SubscribeWriteHandler(int offset, WriteSubscriptionHandler handler) = 0;
   virtual void Write(int address, uint64_t value) = 0;
   virtual void WriteData(int offset, uint64_t value) = 0;
-  // The n words that writes of offsets [offset, offset + n) store into when such a write does nothing else (no
-  // handler, flag or hook, now or after any switch of the device's own): the memory map may then store them
-  // itself. None for a device that cannot promise it.
-  virtual WordCell* PlainWords(int offset, int n) {
+  // The 256 words of the page from offset that plain accesses of the device load and store, and a bit for each
+  // cell whose read (or write) does nothing else, now or after any switch of the device's own (no handler, flag
+  // or hook): the memory map may then load or store those words itself. No words from a device that cannot
+  // promise it.
+  struct PlainCells {
+    WordCell* words = nullptr;
+    std::array<uint64_t, 4> reads{};
+    std::array<uint64_t, 4> writes{};
+  };
+  virtual PlainCells PlainPage(int offset) {
     (void)offset;
-    (void)n;
-    return nullptr;
+    return {};
   }
 };
 

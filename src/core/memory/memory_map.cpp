@@ -109,18 +109,35 @@ uint64_t MemoryMap::ReadThroughUnit(int slot, int off) {
   return Load(Data[CheckIndex(MEMBASE(slot) + off)]);
 }
 
-DeviceWords MemoryMap::FindDeviceWords(int slot, int off, int n) const {
-  if (static_cast<unsigned>(slot) >= kSlots || n <= 0 || off < 0 || (off & 0xFF) + n > 256 || off + n > 0x10000)
+DevicePage MemoryMap::FindDevicePage(int slot, int off, int n, MemoryAction action) const {
+  if (static_cast<unsigned>(slot) >= kSlots || off < 0 || n <= 0 || (off & 0xFF) + n > 256 || off + n > 0x10000)
     return {};
+  const int page = off >> 8;
   const MemoryManagementUnit* unit = units_[slot].load(std::memory_order_acquire);
   const uint32_t installs = unitInstalls_[slot].load(std::memory_order_relaxed);
-  const MemoryBlock* block = unit->PageWRITE(off >> 8);
+  const bool writes = action == MemoryAction::WRITE;
+  const MemoryBlock* block = writes ? unit->PageWRITE(page) : unit->PageREAD(page);
+  // The cells as found, without words: they are not looked at again until their block changes.
+  DevicePage found{.map = this,
+                   .slot = slot,
+                   .off = off,
+                   .n = n,
+                   .action = writes ? MemoryAction::WRITE : MemoryAction::READ,
+                   .unit = unit,
+                   .block = block,
+                   .installs = installs};
   // A plain RAM page has its own direct path; only a device's page is kept here.
-  if (block == nullptr || block->mr == nullptr || unit->DirectWrite(off >> 8) != nullptr) return {};
-  if (off < block->Base || off + n > block->Base + block->Size) return {};
-  WordCell* words = block->mr->PlainWords(off - block->Base, n);
-  if (words == nullptr) return {};
-  return {.unit = unit, .block = block, .words = words, .installs = installs};
+  if (block == nullptr || block->mr == nullptr) return found;
+  if ((writes ? unit->DirectWrite(page) : unit->DirectRead(page)) != nullptr) return found;
+  const int from = page * 256;
+  if (from < block->Base || from + 256 > block->Base + block->Size) return found;
+  const Mappable::PlainCells cells = block->mr->PlainPage(from - block->Base);
+  if (cells.words == nullptr) return found;
+  const std::array<uint64_t, 4>& plain = writes ? cells.writes : cells.reads;
+  for (int c = off & 0xFF; c < (off & 0xFF) + n; c++)
+    if ((plain[static_cast<size_t>(c >> 6)] >> (c & 63) & 1) == 0) return found;
+  found.words = cells.words + (off & 0xFF);
+  return found;
 }
 
 void MemoryMap::WriteThroughUnit(int slot, int off, uint64_t v) {

@@ -18,7 +18,7 @@
 #include "base/atomic_callback.h"
 #include "base/task_group.h"
 #include "core/memory/cells.h"
-#include "core/memory/device_words.h"
+#include "core/memory/device_page.h"
 #include "core/memory/mappable.h"
 #include "core/memory/memory_block.h"
 #include "core/memory/memory_change.h"
@@ -70,7 +70,9 @@ class MemoryMap {
   // The same for a run within one page that a device serves, whose words the device keeps plainly: while nothing
   // watches the slot and the page, its block and the slot's unit stay as `where` found them, the words are
   // stored straight; otherwise each goes the machine path and `where` is found again.
-  inline void WriteDeviceWords(DeviceWords& where, int slot, int off, const uint64_t* values, int n);
+  inline void WriteDeviceWords(DevicePage& where, int slot, int off, const uint64_t* values, int n);
+  // n words from off as n calls of ReadInterpreterMemory read them, with `where` kept as for writes.
+  inline void ReadDeviceWords(DevicePage& where, int slot, int off, uint64_t* out, int n);
   uint64_t ReadInterpreterMemorySilent(int slot, int off) const;
   void WriteInterpreterMemorySilent(int slot, int off, uint64_t v);
 
@@ -306,7 +308,11 @@ class MemoryMap {
   inline void NoteCells(int slot, int64_t off, int64_t n);
   void Mirror(int slot, int off, uint64_t v);
   uint64_t ReadThroughUnit(int slot, int off);
-  DeviceWords FindDeviceWords(int slot, int off, int n) const;
+  DevicePage FindDevicePage(int slot, int off, int n, MemoryAction action) const;
+  // Whether where names the page's block in the slot's unit for its direction as it is now; and whether its
+  // words serve the n cells from off, unwatched and unlistened.
+  inline bool DevicePageFound(const DevicePage& where, int slot, int off, int n) const;
+  inline bool DevicePageHolds(const DevicePage& where, int slot, int off, int n) const;
   void WriteThroughUnit(int slot, int off, uint64_t v);
   void LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue);
   // One word reported `reports` times (a direct write reports twice).

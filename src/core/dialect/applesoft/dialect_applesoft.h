@@ -21,7 +21,7 @@
 
 #include "base/error.h"
 #include "core/dialect/dialect.h"
-#include "core/memory/device_words.h"
+#include "core/memory/device_page.h"
 #include "core/types/algorithm.h"
 #include "core/types/token_list.h"
 #include "runestring/rune_string.h"
@@ -55,7 +55,7 @@ class DialectApplesoft : public dialect::Dialect {
   // The statement PrepareStatement has just checked, which the run loop runs next.
   const types::TokenList* checked = nullptr;
   // Where page zero keeps the random bytes each statement writes ($4E/$4F).
-  memory::DeviceWords randomWords;
+  memory::DevicePage randomWords;
 
   // Settings and the registrations of the keyword table.
   void Init() override;

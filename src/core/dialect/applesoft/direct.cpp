@@ -181,7 +181,7 @@ void SeedRandomBytes(int slot, uint64_t seed) {
 namespace {
 
 // As the interpreter's SetMemory writes page zero: the machine path, stored straight while nothing watches.
-void WriteRandomBytes(interfaces::Interpretable& ent, memory::DeviceWords* where) {
+void WriteRandomBytes(interfaces::Interpretable& ent, memory::DevicePage* where) {
   const int slot = static_cast<int>(ent.GetMemIndex());
   const uint64_t r = NextRandom(slot);
   const uint64_t bytes[2] = {r >> 56, (r >> 48) & 0xFF};
@@ -191,7 +191,7 @@ void WriteRandomBytes(interfaces::Interpretable& ent, memory::DeviceWords* where
     ent.GetMemoryMap().WriteInterpreterWords(slot, 78, bytes, 2);
 }
 
-memory::DeviceWords* RandomWordsOf(dialect::Dialect& d) {
+memory::DevicePage* RandomWordsOf(dialect::Dialect& d) {
   auto* fp = dynamic_cast<DialectApplesoft*>(&d);
   return fp != nullptr ? &fp->randomWords : nullptr;
 }
@@ -202,7 +202,7 @@ void SetRandomBytes(dialect::Dialect& d, interfaces::Interpretable& ent) { Write
 
 namespace {
 
-Error Execute(dialect::Dialect& d, memory::DeviceWords* randomWords, const TokenList& tl, const PreparedStatement* ps,
+Error Execute(dialect::Dialect& d, memory::DevicePage* randomWords, const TokenList& tl, const PreparedStatement* ps,
               interfaces::Interpretable& ent, std::shared_ptr<types::Algorithm> Scope,
               std::shared_ptr<types::CodeRef> LPC) {
   WriteRandomBytes(ent, randomWords);

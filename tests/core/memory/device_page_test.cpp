@@ -1,4 +1,4 @@
-// A device page's plain words written straight: every observer of the words (a listener, the change log, a page
+// A device page's plain words read and written straight: every observer of the words (a listener, the change log, a page
 // switched to another block, a new unit) still sees the write the machine path would give it.
 #include <gtest/gtest.h>
 
@@ -25,10 +25,21 @@ class PlainPageDevice final : public MappedRegion {
     writes++;
     Data.Write(offset, value);
   }
-  WordCell* PlainWords(int offset, int n) override {
-    return offset >= 0 && offset + n <= 256 ? &Data.Data[0][static_cast<size_t>(offset)] : nullptr;
+  uint64_t RelativeRead(int offset) override {
+    reads++;
+    return Data.Read(offset);
+  }
+  // Every cell but the last is plain.
+  PlainCells PlainPage(int offset) override {
+    if (offset != 0) return {};
+    PlainCells cells{.words = &Data.Data[0][0]};
+    cells.reads.fill(~uint64_t{0});
+    cells.writes.fill(~uint64_t{0});
+    cells.reads[3] = cells.writes[3] = ~uint64_t{0} >> 1;
+    return cells;
   }
   int writes = 0;
+  int reads = 0;
 
  private:
   static MemoryControlBlock Slice(MemoryMap* mm) {
@@ -48,7 +59,20 @@ class CountingListener final : public MemoryEventProcessor {
   int seen = 0;
 };
 
-struct DeviceWordsCase {
+// The device as page zero of the slot, for writes or reads.
+std::shared_ptr<PlainPageDevice> MapPlainPageDevice(MemoryMap& mm, MemoryAction action) {
+  auto device = std::make_shared<PlainPageDevice>(&mm);
+  auto block = NewMemoryBlockDevice(&mm, kDeviceWordsSlot * 0x100000, 0, 0x100, "plainpage", device);
+  auto& unit = mm.BlockMapper(kDeviceWordsSlot);
+  unit.Register(block);
+  if (action == MemoryAction::WRITE)
+    unit.PageSetWRITE(0, block);
+  else
+    unit.PageSetREAD(0, block);
+  return device;
+}
+
+struct DevicePageCase {
   std::string name;
   // Changes the slot after the first write has found the words.
   std::function<void(MemoryMap&, const std::shared_ptr<CountingListener>&)> twist = nullptr;
@@ -58,8 +82,8 @@ struct DeviceWordsCase {
   bool wantLogged = false;
 };
 
-TEST(DeviceWordsTest, ObserversSeeWhatTheMachinePathGives) {
-  const DeviceWordsCase cases[] = {
+TEST(DevicePageTest, ObserversSeeWhatTheMachinePathGives) {
+  const DevicePageCase cases[] = {
       {.name = "nothing changed: stored straight"},
       {.name = "a write listener on the page",
        .twist =
@@ -91,14 +115,10 @@ TEST(DeviceWordsTest, ObserversSeeWhatTheMachinePathGives) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto mm = NewMemoryMap();
-    auto device = std::make_shared<PlainPageDevice>(mm.get());
-    auto block = NewMemoryBlockDevice(mm.get(), kDeviceWordsSlot * 0x100000, 0, 0x100, "plainpage", device);
-    auto& unit = mm->BlockMapper(kDeviceWordsSlot);
-    unit.Register(block);
-    unit.PageSetWRITE(0, block);
+    auto device = MapPlainPageDevice(*mm, MemoryAction::WRITE);
     auto listener = std::make_shared<CountingListener>();
     testing::HookRecorder hooks;
-    DeviceWords where;
+    DevicePage where;
     const uint64_t first[2] = {1, 2};
     mm->WriteDeviceWords(where, kDeviceWordsSlot, kDeviceWordsOff, first, 2);
     EXPECT_EQ(device->writes, 2);
@@ -119,11 +139,33 @@ TEST(DeviceWordsTest, ObserversSeeWhatTheMachinePathGives) {
   }
 }
 
+// Reads are kept apart from writes: a read listener, or a cell the device does not call plain, sees each read.
+TEST(DevicePageTest, ReadsTakeTheMachinePathWhereSomethingLooks) {
+  auto mm = NewMemoryMap();
+  auto device = MapPlainPageDevice(*mm, MemoryAction::READ);
+  Store(mm->Data[int64_t{kDeviceWordsSlot} * 0x100000 + kDeviceWordsOff], 9);
+  DevicePage where;
+  uint64_t got[2] = {};
+  for (int turn = 0; turn < 3; turn++) mm->ReadDeviceWords(where, kDeviceWordsSlot, kDeviceWordsOff, got, 2);
+  EXPECT_EQ(got[0], 9u);
+  EXPECT_EQ(device->reads, 2) << "only the first read went through the device";
+
+  DevicePage last;
+  for (int turn = 0; turn < 2; turn++) mm->ReadDeviceWords(last, kDeviceWordsSlot, 0xFF, got, 1);
+  EXPECT_EQ(device->reads, 4) << "a cell that is not plain";
+
+  auto listener = std::make_shared<CountingListener>();
+  mm->BlockMapper(kDeviceWordsSlot).RegisterListener({MemoryAction::READ, 0, 0xFF, "zp", listener});
+  mm->ReadDeviceWords(where, kDeviceWordsSlot, kDeviceWordsOff, got, 2);
+  EXPECT_EQ(listener->seen, 2);
+  EXPECT_EQ(device->reads, 6);
+}
+
 // A RAM page is no device page: its words are never kept, each write takes the direct path.
-TEST(DeviceWordsTest, RamPageIsNotKept) {
+TEST(DevicePageTest, RamPageIsNotKept) {
   auto mm = NewMemoryMap();
   testing::MapFlatRAM(*mm, kDeviceWordsSlot);
-  DeviceWords where;
+  DevicePage where;
   const uint64_t bytes[2] = {7, 8};
   mm->WriteDeviceWords(where, kDeviceWordsSlot, kDeviceWordsOff, bytes, 2);
   EXPECT_EQ(where.words, nullptr);
