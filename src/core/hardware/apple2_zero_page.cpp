@@ -57,6 +57,19 @@ void Apple2ZeroPage::RelativeWrite(int offset, uint64_t value) {
   region_->Data.Write(offset, value);
 }
 
+memory::Mappable::PlainCells Apple2ZeroPage::PlainPage(int offset) {
+  const memory::MemoryControlBlock& data = region_->Data;
+  if (offset != 0 || data.UseMM || data.Data.size() != 1 || data.Data[0].size() < 256) return {};
+  if (memory::InIOPage(data.GStart[0]) || memory::InIOPage(data.GStart[0] + 255)) return {};
+  // A hooked cell stays off the plain path even while the emulation is off: the flag may change under a caller.
+  PlainCells cells{.words = &data.Data[0][0]};
+  for (size_t c = 0; c < 256; c++) {
+    if (!kReadHooks[c]) cells.reads[c >> 6] |= uint64_t{1} << (c & 63);
+    if (!kWriteHooks[c]) cells.writes[c >> 6] |= uint64_t{1} << (c & 63);
+  }
+  return cells;
+}
+
 uint64_t Apple2ZeroPage::Hooked(int offset) {
   if (e == nullptr) throw Panic("invalid mm -> e lookup");
   MachineHelpers& h = e->Helpers();

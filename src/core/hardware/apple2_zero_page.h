@@ -42,6 +42,7 @@ class Apple2ZeroPage final : public memory::Mappable {
 
   uint64_t RelativeRead(int offset) override;
   void RelativeWrite(int offset, uint64_t value) override;
+  PlainCells PlainPage(int offset) override;
   uint64_t Read(int address) override { return RelativeRead(address - region_->Base); }
   void Write(int address, uint64_t value) override { RelativeWrite(address - region_->Base, value); }
   void Exec(int address) { region_->RelativeExec(address - region_->Base); }

@@ -474,8 +474,12 @@ class Interpreter final : public interfaces::Interpretable,
   Error thawImage(std::span<const uint8_t> data);
   // One turn of the state-based command in progress; pc is PC or LPC.
   void RunCommandState(types::CodeRef& pc, bool direct);
-  // Steps 9 to 13 of a statement turn, on the given program and counter.
-  void RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algorithm>& code, bool direct);
+  // Steps 9 to 13 of a statement turn, on the given program and counter; checked is pc's line in code as
+  // ValidLine found it a moment ago, or none.
+  void RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algorithm>& code, bool direct,
+              const types::Line* checked = nullptr);
+  // The line of a valid position in the program walked now (IsCodeRefValid's test), or none.
+  const types::Line* ValidLine(const types::CodeRef& current);
   bool BreakRequested();
   const types::Line* LineOf(const types::Algorithm& prog, int64_t line) const;
   types::Algorithm& Walked();

@@ -20,13 +20,16 @@ types::Algorithm& Interpreter::Walked() {
   return OwnState() == EntityState::RUNNING_INTERACTIVE ? *directAlgorithm_ : *code_;
 }
 
-bool Interpreter::IsCodeRefValid(types::CodeRef current) {
+const types::Line* Interpreter::ValidLine(const types::CodeRef& current) {
   const auto& prog = Walked();
   const auto it = prog.C->find(current.Line);
-  if (it == prog.C->end()) return false;
-  if (current.Statement < 0 || current.Statement >= static_cast<int64_t>(it->second.size())) return false;
-  return current.Token < it->second[static_cast<size_t>(current.Statement)].Size();
+  if (it == prog.C->end()) return nullptr;
+  if (current.Statement < 0 || current.Statement >= static_cast<int64_t>(it->second.size())) return nullptr;
+  if (current.Token >= it->second[static_cast<size_t>(current.Statement)].Size()) return nullptr;
+  return &it->second;
 }
+
+bool Interpreter::IsCodeRefValid(types::CodeRef current) { return ValidLine(current) != nullptr; }
 
 types::TokenPtr Interpreter::GetTokenAtCodeRef(types::CodeRef current) {
   if (!IsCodeRefValid(current) || current.Token < 0) return EmptyToken();

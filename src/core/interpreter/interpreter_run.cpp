@@ -61,11 +61,25 @@ void Interpreter::CloseDosFiles() {
   if (auto fl = files::Layer()) (void)fl->DOSCLOSEALL();
 }
 
-void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algorithm>& code, bool direct) {
+namespace {
+
+// A statement the dialect does not prepare runs from a copy of its tokens.
+Error ExecuteCopy(interfaces::Dialecter& d, const types::Statement& stored, interfaces::Interpretable& ent,
+                  const std::shared_ptr<types::Algorithm>& code, const std::shared_ptr<types::CodeRef>& counter) {
+  types::TokenList tl = stored;
+  tl.Open = true;
+  return d.ExecuteDirectCommand(tl, ent, code, counter);
+}
+
+}  // namespace
+
+void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algorithm>& code, bool direct,
+                         const types::Line* checked) {
   const int64_t line = pc.Line, statement = pc.Statement;
   // A statement that switches the language changes the title; a language keeps the title it was made with.
   const std::shared_ptr<interfaces::Dialecter> dialect = dialect_;
-  const types::Line* l = LineOf(*code, line);
+  // An optimized form of the line, when there is one, runs in its place.
+  const types::Line* l = checked != nullptr && codeOptimizations_.C->empty() ? checked : LineOf(*code, line);
   if (!l || statement < 0 || statement >= static_cast<int64_t>(l->size())) {
     SetOwnState(EntityState::STOPPED);
     return;
@@ -74,14 +88,8 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
   pc.SubIndex = 0;
   ++statementsRun_;
   const CodeRefPtr counter = direct ? lpc_ : pc_;
-  Error err;
-  if (dialect_->PrepareStatement(stored)) {
-    err = dialect_->ExecuteDirectCommand(stored, *this, code, counter);
-  } else {
-    types::TokenList tl = stored;
-    tl.Open = true;
-    err = dialect_->ExecuteDirectCommand(tl, *this, code, counter);
-  }
+  const Error err = dialect_->PrepareStatement(stored) ? dialect_->ExecuteDirectCommand(stored, *this, code, counter)
+                                                      : ExecuteCopy(*dialect_, stored, *this, code, counter);
   if (err) {
     dialect_->HandleException(*this, err);
     if (direct) SetOwnState(EntityState::STOPPED);
@@ -179,13 +187,14 @@ void Interpreter::RunStatement() {
     RunCommandState(*pc_, false);
     return;
   }
-  if (!IsCodeRefValid(*pc_)) {
+  const types::Line* valid = ValidLine(*pc_);
+  if (!valid) {
     DebugOff();
     SetOwnState(EntityState::STOPPED);
     (void)Halt();
     return;
   }
-  RunOne(*pc_, code_, false);
+  RunOne(*pc_, code_, false, &Walked() == code_.get() ? valid : nullptr);
 }
 
 void Interpreter::RunStatementDirect() {
@@ -227,11 +236,12 @@ void Interpreter::RunStatementDirect() {
     }
     return;
   }
-  if (!IsCodeRefValid(*lpc_)) {
+  const types::Line* valid = ValidLine(*lpc_);
+  if (!valid) {
     SetOwnState(EntityState::STOPPED);
     return;
   }
-  RunOne(*lpc_, directAlgorithm_, true);
+  RunOne(*lpc_, directAlgorithm_, true, &Walked() == directAlgorithm_.get() ? valid : nullptr);
 }
 
 void Interpreter::PreOptimizer() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "core/memory/memory_action.h"
+#include "core/memory/words.h"
 
 namespace kestrodyn::memory {
 
@@ -38,6 +40,19 @@ class Mappable {
   virtual void SubscribeWriteHandler(int offset, WriteSubscriptionHandler handler) = 0;
   virtual void Write(int address, uint64_t value) = 0;
   virtual void WriteData(int offset, uint64_t value) = 0;
+  // The 256 words of the page from offset that plain accesses of the device load and store, and a bit for each
+  // cell whose read (or write) does nothing else, now or after any switch of the device's own (no handler, flag
+  // or hook): the memory map may then load or store those words itself. No words from a device that cannot
+  // promise it.
+  struct PlainCells {
+    WordCell* words = nullptr;
+    std::array<uint64_t, 4> reads{};
+    std::array<uint64_t, 4> writes{};
+  };
+  virtual PlainCells PlainPage(int offset) {
+    (void)offset;
+    return {};
+  }
 };
 
 // What a listener answers: more = false ends the walk over the unit's

@@ -104,6 +104,44 @@ inline void MemoryMap::WriteInterpreterWords(int slot, int off, const uint64_t* 
   for (int i = 0; i < n; i++) WriteInterpreterMemory(slot, off + i, values[i]);
 }
 
+[[gnu::always_inline]] inline bool MemoryMap::DevicePageFound(const DevicePage& where, int slot, int off, int n) const {
+  if (where.map != this || where.slot != slot || where.off != off || where.n != n) return false;
+  const MemoryManagementUnit* unit = units_[slot].load(std::memory_order_acquire);
+  if (unit != where.unit || where.installs != unitInstalls_[slot].load(std::memory_order_relaxed)) return false;
+  return (where.action == MemoryAction::WRITE ? unit->PageWRITE(off >> 8) : unit->PageREAD(off >> 8)) == where.block;
+}
+
+[[gnu::always_inline]] inline bool MemoryMap::DevicePageHolds(const DevicePage& where, int slot, int off,
+                                                              int n) const {
+  if (where.words == nullptr || !DevicePageFound(where, slot, off, n)) return false;
+  if (where.action == MemoryAction::WRITE) {
+    if (!where.block->WriteOk() || watched_[slot].load(std::memory_order_relaxed)) return false;
+  } else if (!where.block->ReadOk()) {
+    return false;
+  }
+  return !where.unit->HasListenerFor(off, where.action);
+}
+
+[[gnu::always_inline]] inline void MemoryMap::WriteDeviceWords(DevicePage& where, int slot, int off, const uint64_t* values, int n) {
+  if (DevicePageHolds(where, slot, off, n)) [[likely]] {
+    // What the device's own write does when nothing is logged: an unchanged word is left alone.
+    for (int i = 0; i < n; i++)
+      if (Load(where.words[i]) != values[i]) Store(where.words[i], values[i]);
+    return;
+  }
+  for (int i = 0; i < n; i++) WriteInterpreterMemory(slot, off + i, values[i]);
+  if (!DevicePageFound(where, slot, off, n)) where = FindDevicePage(slot, off, n, MemoryAction::WRITE);
+}
+
+[[gnu::always_inline]] inline void MemoryMap::ReadDeviceWords(DevicePage& where, int slot, int off, uint64_t* out, int n) {
+  if (DevicePageHolds(where, slot, off, n)) [[likely]] {
+    for (int i = 0; i < n; i++) out[i] = Load(where.words[i]);
+    return;
+  }
+  for (int i = 0; i < n; i++) out[i] = ReadInterpreterMemory(slot, off + i);
+  if (!DevicePageFound(where, slot, off, n)) where = FindDevicePage(slot, off, n, MemoryAction::READ);
+}
+
 inline bool MemoryMap::W(int64_t g, uint64_t v) {
   CheckIndex(g);
   const int slot = static_cast<int>(g >> 20);

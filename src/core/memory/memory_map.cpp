@@ -83,6 +83,7 @@ std::shared_ptr<MemoryManagementUnit> MemoryMap::InstallBlockMapper(int slot,
   std::lock_guard lock(unitMutex_);
   unitRetired_[slot] = std::move(unitOwners_[slot]);
   unitOwners_[slot] = unit;
+  unitInstalls_[slot].fetch_add(1, std::memory_order_relaxed);
   units_[slot].store(unit.get(), std::memory_order_release);
   return unit;
 }
@@ -106,6 +107,37 @@ uint64_t MemoryMap::ReadThroughUnit(int slot, int off) {
   uint64_t v = 0;
   if (BlockMapper(slot).Do(off, MemoryAction::READ, v)) return v;
   return Load(Data[CheckIndex(MEMBASE(slot) + off)]);
+}
+
+DevicePage MemoryMap::FindDevicePage(int slot, int off, int n, MemoryAction action) const {
+  if (static_cast<unsigned>(slot) >= kSlots || off < 0 || n <= 0 || (off & 0xFF) + n > 256 || off + n > 0x10000)
+    return {};
+  const int page = off >> 8;
+  const MemoryManagementUnit* unit = units_[slot].load(std::memory_order_acquire);
+  const uint32_t installs = unitInstalls_[slot].load(std::memory_order_relaxed);
+  const bool writes = action == MemoryAction::WRITE;
+  const MemoryBlock* block = writes ? unit->PageWRITE(page) : unit->PageREAD(page);
+  // The cells as found, without words: they are not looked at again until their block changes.
+  DevicePage found{.map = this,
+                   .slot = slot,
+                   .off = off,
+                   .n = n,
+                   .action = writes ? MemoryAction::WRITE : MemoryAction::READ,
+                   .unit = unit,
+                   .block = block,
+                   .installs = installs};
+  // A plain RAM page has its own direct path; only a device's page is kept here.
+  if (block == nullptr || block->mr == nullptr) return found;
+  if ((writes ? unit->DirectWrite(page) : unit->DirectRead(page)) != nullptr) return found;
+  const int from = page * 256;
+  if (from < block->Base || from + 256 > block->Base + block->Size) return found;
+  const Mappable::PlainCells cells = block->mr->PlainPage(from - block->Base);
+  if (cells.words == nullptr) return found;
+  const std::array<uint64_t, 4>& plain = writes ? cells.writes : cells.reads;
+  for (int c = off & 0xFF; c < (off & 0xFF) + n; c++)
+    if ((plain[static_cast<size_t>(c >> 6)] >> (c & 63) & 1) == 0) return found;
+  found.words = cells.words + (off & 0xFF);
+  return found;
 }
 
 void MemoryMap::WriteThroughUnit(int slot, int off, uint64_t v) {

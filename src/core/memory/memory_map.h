@@ -18,6 +18,7 @@
 #include "base/atomic_callback.h"
 #include "base/task_group.h"
 #include "core/memory/cells.h"
+#include "core/memory/device_page.h"
 #include "core/memory/mappable.h"
 #include "core/memory/memory_block.h"
 #include "core/memory/memory_change.h"
@@ -66,6 +67,12 @@ class MemoryMap {
   // n words from off, as n calls of WriteInterpreterMemory write them; a run within one page of plain memory
   // looks the page up once.
   inline void WriteInterpreterWords(int slot, int off, const uint64_t* values, int n);
+  // The same for a run within one page that a device serves, whose words the device keeps plainly: while nothing
+  // watches the slot and the page, its block and the slot's unit stay as `where` found them, the words are
+  // stored straight; otherwise each goes the machine path and `where` is found again.
+  inline void WriteDeviceWords(DevicePage& where, int slot, int off, const uint64_t* values, int n);
+  // n words from off as n calls of ReadInterpreterMemory read them, with `where` kept as for writes.
+  inline void ReadDeviceWords(DevicePage& where, int slot, int off, uint64_t* out, int n);
   uint64_t ReadInterpreterMemorySilent(int slot, int off) const;
   void WriteInterpreterMemorySilent(int slot, int off, uint64_t v);
 
@@ -301,6 +308,11 @@ class MemoryMap {
   inline void NoteCells(int slot, int64_t off, int64_t n);
   void Mirror(int slot, int off, uint64_t v);
   uint64_t ReadThroughUnit(int slot, int off);
+  DevicePage FindDevicePage(int slot, int off, int n, MemoryAction action) const;
+  // Whether where names the page's block in the slot's unit for its direction as it is now; and whether its
+  // words serve the n cells from off, unwatched and unlistened.
+  inline bool DevicePageFound(const DevicePage& where, int slot, int off, int n) const;
+  inline bool DevicePageHolds(const DevicePage& where, int slot, int off, int n) const;
   void WriteThroughUnit(int slot, int off, uint64_t v);
   void LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue);
   // One word reported `reports` times (a direct write reports twice).
@@ -335,6 +347,8 @@ class MemoryMap {
   std::array<std::atomic<MemoryManagementUnit*>, kSlots> units_{};
   std::array<std::shared_ptr<MemoryManagementUnit>, kSlots> unitOwners_;
   std::array<std::shared_ptr<MemoryManagementUnit>, kSlots> unitRetired_;
+  // Counts the units installed per slot, so a unit made where a freed one was is not taken for it.
+  std::array<std::atomic<uint32_t>, kSlots> unitInstalls_{};
   std::mutex unitMutex_;
 
   // Device registry and its page cache.

@@ -72,14 +72,38 @@ std::shared_ptr<VarManagerMSBIN> NewVarManagerMSBIN(memory::MemoryMap& mm, int i
   return std::make_shared<VarManagerMSBIN>(mm, index, vartab, arrtab, fretop, strend, memsiz, undefResponse, useCache);
 }
 
+// A pointer's two cells in one page go through the page's device words when it keeps them plainly: page zero is
+// a device's, read and written through the unit otherwise.
+static bool OnePage(int cell) { return static_cast<unsigned>(cell) < 0xFFFF && (cell & 0xFF) != 0xFF; }
+
+memory::DevicePage& VarManagerMSBIN::VectorPage(int cell, bool write) {
+  const size_t k = cell == VARTAB   ? 0
+                   : cell == ARRTAB ? 1
+                   : cell == STREND ? 2
+                   : cell == FRETOP ? 3
+                   : cell == MEMSIZ ? 4
+                                    : 5;
+  return vectorPages_[k * 2 + (write ? 1 : 0)];
+}
+
 int64_t VarManagerMSBIN::GetVector(int cell) {
+  if (OnePage(cell)) {
+    uint64_t w[2];
+    mm.ReadDeviceWords(VectorPage(cell, false), index, cell, w, 2);
+    return static_cast<int64_t>(w[0] + 256 * w[1]);
+  }
   return static_cast<int64_t>(PeekWord(mm, index, cell) + 256 * PeekWord(mm, index, cell + 1));
 }
 
 void VarManagerMSBIN::SetVector(int cell, int64_t value) {
   if (value < 0) throw Panic("bad msbin vector");
-  PokeWord(mm, index, cell, static_cast<uint64_t>(value & 0xFF));
-  PokeWord(mm, index, cell + 1, static_cast<uint64_t>(value / 256));
+  const uint64_t w[2] = {static_cast<uint64_t>(value & 0xFF), static_cast<uint64_t>(value / 256)};
+  if (OnePage(cell)) {
+    mm.WriteDeviceWords(VectorPage(cell, true), index, cell, w, 2);
+    return;
+  }
+  PokeWord(mm, index, cell, w[0]);
+  PokeWord(mm, index, cell + 1, w[1]);
 }
 
 void VarManagerMSBIN::ClearCaches() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/memory/device_page.h"
 #include "core/types/msbin_record.h"
 #include "core/types/token.h"
 #include "core/types/var_manager.h"
@@ -130,6 +132,9 @@ class VarManagerMSBIN : public VarManager {
 
   // Scratch of the string-space walks, kept so that a string assignment makes no allocation.
   std::vector<Descriptor> descriptors_;
+  // Where the pointer cells' page keeps their words, read and written, by cell (the last for any other cell).
+  memory::DevicePage& VectorPage(int cell, bool write);
+  std::array<memory::DevicePage, 12> vectorPages_;
   std::vector<std::pair<int64_t, int64_t>> bounds_;
 
   uint64_t generation_ = 0;

@@ -31,6 +31,35 @@ TEST_F(ZeroPage, PlainMemoryWhileEmulationIsOff) {
   EXPECT_EQ(host.Word(0x24), 0x64u) << "the device's words are main RAM";
 }
 
+// The random-byte and pointer cells keep their words in main RAM, stored straight once found; a hooked cell never
+// is: writing the cursor cell moves the cursor, reading the random cells gives new bytes while emulated.
+TEST_F(ZeroPage, PlainCellsAreMainRAMWords) {
+  Emulate(true);
+  memory::DevicePage writes;
+  const uint64_t bytes[2] = {0x12, 0x34};
+  for (int turn = 0; turn < 2; turn++) mm->WriteDeviceWords(writes, 0, 0x4E, bytes, 2);
+  EXPECT_NE(writes.words, nullptr);
+  EXPECT_EQ(host.Word(0x4E), 0x12u);
+  EXPECT_EQ(host.Word(0x4F), 0x34u);
+
+  text().GotoXY(0, 0);
+  const uint64_t column[1] = {7};
+  for (int turn = 0; turn < 2; turn++) mm->WriteDeviceWords(writes, 0, 0x24, column, 1);
+  EXPECT_EQ(writes.words, nullptr);
+  EXPECT_EQ(text().CX, 14) << "the cursor cell still moves the cursor";
+
+  memory::DevicePage reads;
+  host.SetWord(0x69, 0x01);
+  host.SetWord(0x6A, 0x08);
+  uint64_t vartab[2] = {};
+  for (int turn = 0; turn < 2; turn++) mm->ReadDeviceWords(reads, 0, 0x69, vartab, 2);
+  EXPECT_NE(reads.words, nullptr);
+  EXPECT_EQ(vartab[0] + 256 * vartab[1], 0x801u);
+  uint64_t random[2] = {};
+  for (int turn = 0; turn < 2; turn++) mm->ReadDeviceWords(reads, 0, 0x4E, random, 2);
+  EXPECT_EQ(reads.words, nullptr) << "the random cells are read hooks";
+}
+
 TEST_F(ZeroPage, WindowAndCursorCells) {
   Emulate(true);
   text().GotoXY(10, 6);

@@ -21,6 +21,7 @@
 
 #include "base/error.h"
 #include "core/dialect/dialect.h"
+#include "core/memory/device_page.h"
 #include "core/types/algorithm.h"
 #include "core/types/token_list.h"
 #include "runestring/rune_string.h"
@@ -53,6 +54,8 @@ class DialectApplesoft : public dialect::Dialect {
   bool PrepareStored = true;
   // The statement PrepareStatement has just checked, which the run loop runs next.
   const types::TokenList* checked = nullptr;
+  // Where page zero keeps the random bytes each statement writes ($4E/$4F).
+  memory::DevicePage randomWords;
 
   // Settings and the registrations of the keyword table.
   void Init() override;

@@ -170,20 +170,34 @@ void SeedRandomBytes(int slot, uint64_t seed) {
   randomStates[static_cast<size_t>(slot) % randomStates.size()].store(seed | 1, std::memory_order_relaxed);
 }
 
-void SetRandomBytes(dialect::Dialect&, interfaces::Interpretable& ent) {
+namespace {
+
+// As the interpreter's SetMemory writes page zero: the machine path, stored straight while nothing watches.
+void WriteRandomBytes(interfaces::Interpretable& ent, memory::DevicePage* where) {
   const int slot = static_cast<int>(ent.GetMemIndex());
   const uint64_t r = NextRandom(slot);
-  // As the interpreter's SetMemory writes page zero: through the machine path.
-  auto& mm = ent.GetMemoryMap();
-  mm.WriteInterpreterMemory(slot, 78, r >> 56);
-  mm.WriteInterpreterMemory(slot, 79, (r >> 48) & 0xFF);
+  const uint64_t bytes[2] = {r >> 56, (r >> 48) & 0xFF};
+  if (where != nullptr)
+    ent.GetMemoryMap().WriteDeviceWords(*where, slot, 78, bytes, 2);
+  else
+    ent.GetMemoryMap().WriteInterpreterWords(slot, 78, bytes, 2);
 }
+
+memory::DevicePage* RandomWordsOf(dialect::Dialect& d) {
+  auto* fp = dynamic_cast<DialectApplesoft*>(&d);
+  return fp != nullptr ? &fp->randomWords : nullptr;
+}
+
+}  // namespace
+
+void SetRandomBytes(dialect::Dialect& d, interfaces::Interpretable& ent) { WriteRandomBytes(ent, RandomWordsOf(d)); }
 
 namespace {
 
-Error Execute(dialect::Dialect& d, const TokenList& tl, const PreparedStatement* ps, interfaces::Interpretable& ent,
-              std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
-  SetRandomBytes(d, ent);
+Error Execute(dialect::Dialect& d, memory::DevicePage* randomWords, const TokenList& tl, const PreparedStatement* ps,
+              interfaces::Interpretable& ent, std::shared_ptr<types::Algorithm> Scope,
+              std::shared_ptr<types::CodeRef> LPC) {
+  WriteRandomBytes(ent, randomWords);
   if (ps) {
     const std::shared_ptr<const types::PreparedForm> keep = tl.Prepared;
     return RunPrepared(d, *ps, ent, std::move(Scope), std::move(LPC));
@@ -195,7 +209,7 @@ Error Execute(dialect::Dialect& d, const TokenList& tl, const PreparedStatement*
 
 Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interpretable& ent,
                     std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
-  return Execute(d, tl, PreparedOf(d, tl), ent, std::move(Scope), std::move(LPC));
+  return Execute(d, RandomWordsOf(d), tl, PreparedOf(d, tl), ent, std::move(Scope), std::move(LPC));
 }
 
 Error DialectApplesoft::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretable& ent,
@@ -205,7 +219,7 @@ Error DialectApplesoft::ExecuteDirectCommand(const TokenList& tl, interfaces::In
   const PreparedStatement* ps =
       &tl == checked ? static_cast<const PreparedStatement*>(tl.Prepared.get()) : PreparedOf(*this, tl);
   checked = nullptr;
-  return Execute(*this, tl, ps, ent, std::move(Scope), std::move(LPC));
+  return Execute(*this, &randomWords, tl, ps, ent, std::move(Scope), std::move(LPC));
 }
 
 bool DialectApplesoft::PrepareStatement(const TokenList& statement) {

@@ -105,6 +105,15 @@ Result<bool> StepByTokens(interfaces::Interpretable& caller, const std::string& 
   return result && result->AsInteger() != 0;
 }
 
+// The push rules of a number read from a record, which only a number the five-byte form cannot hold fails: the
+// value is made only for the failure's text.
+Error PushNumber(double v) {
+  if (v < kOverflowMagnitude && v > -kOverflowMagnitude) [[likely]]
+    return {};
+  dialect::Value value = dialect::Value::Nine(v);
+  return detail::PushRules(value, false);
+}
+
 // The same step in the variable's record, where it is a five-byte number of the store: read as the evaluator
 // reads it, the step added and rounded as the assignment would, stored, and read back for the test; none when the
 // variable is not there. The assignment's failures are the ones it would report.
@@ -118,14 +127,14 @@ std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const
   const auto record = types::PeekBytes<7>(mm, slot, addr);
   if (types::KindOfKey(record[0], record[1]) != types::VariableType::Float) return std::nullopt;
   auto value = [](const uint8_t* b) {
-    return dialect::Value::Nine(utils::RoundNineDigits(types::Float5b{b[0], b[1], b[2], b[3], b[4]}.GetValue()));
+    return utils::RoundNineDigits(types::Float5b{b[0], b[1], b[2], b[3], b[4]}.GetValue());
   };
   const int at = static_cast<int>(addr + 2);
-  dialect::Value now = value(record.data() + 2);
-  if (Error err = detail::PushRules(now, false)) return Result<bool>(err);
+  double now = value(record.data() + 2);
+  if (Error err = PushNumber(now)) return Result<bool>(err);
   // What "name + step" (or -) gives: the step's text reads back as the step itself.
   const double by = std::fabs(f.step);
-  double sum = direction > 0 ? now.Number + by : now.Number - by;
+  double sum = direction > 0 ? now + by : now - by;
   if (Error err = detail::RoundResult(sum)) return Result<bool>(err);
   types::Float5b next;
   if (Error err = next.SetValue(sum)) {
@@ -133,12 +142,12 @@ std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const
   }
   next.WriteMemory(mm, slot, at);
   if (types::ReadsBackWrites(mm, slot, at, 5)) {
-    now = dialect::Value::Nine(utils::RoundNineDigits(next.GetValue()));
+    now = utils::RoundNineDigits(next.GetValue());
   } else {
     now = value(types::PeekBytes<5>(mm, slot, at).data());
   }
-  if (Error err = detail::PushRules(now, false)) return Result<bool>(err);
-  return Result<bool>(direction > 0 ? now.Number <= f.finish : now.Number >= f.finish);
+  if (Error err = PushNumber(now)) return Result<bool>(err);
+  return Result<bool>(direction > 0 ? now <= f.finish : now >= f.finish);
 }
 
 // The prepared step: in place, unless the debug log or the trace is to show its statements. Run in place, the

@@ -1,0 +1,32 @@
+// Where a device's page keeps the words that plain accesses of a few of its cells load or store, found once by
+// MemoryMap::FindDevicePage and kept by one caller (one task) between its accesses, for one direction.
+#pragma once
+
+#include <cstdint>
+
+#include "core/memory/memory_action.h"
+#include "core/memory/words.h"
+
+namespace kestrodyn::memory {
+
+class MemoryBlock;
+class MemoryManagementUnit;
+class MemoryMap;
+
+// Valid while the slot's unit is the one installed as install number `installs`, the page still goes to
+// `block` for the direction and no listener watches it. Words is null when the n cells from off are not all
+// plain cells of a device's page.
+struct DevicePage {
+  const MemoryMap* map = nullptr;
+  int slot = -1;
+  int off = -1;
+  int n = 0;
+  MemoryAction action = MemoryAction::ANY;
+  const MemoryManagementUnit* unit = nullptr;
+  const MemoryBlock* block = nullptr;
+  uint32_t installs = 0;
+  // The words of the n cells from off.
+  WordCell* words = nullptr;
+};
+
+}  // namespace kestrodyn::memory
