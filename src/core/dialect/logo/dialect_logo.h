@@ -123,7 +123,7 @@ std::span<const applesoft::StatementRow> CatalogTable();
 void RegisterExtensionCommands(dialect::Dialect& d);
 
 // Logo text of tokens as the reader reads it back: one blank between tokens, lists in square brackets, quoted words
-// with their quote in front, command, reporter and procedure names in capitals.
+// with their quote in front, command and reporter names in capitals, other words as written.
 std::string LogoText(const types::TokenList& tokens);
 
 // A new dialect with its tables filled; cannot fail.

@@ -55,9 +55,7 @@ std::string LogoText(const TokenList& tokens) {
     switch (t->Type) {
       case TokenType::STRING: out += "\"" + t->Content; break;
       case TokenType::KEYWORD:
-      case TokenType::FUNCTION:
-      case TokenType::DYNAMICKEYWORD:
-      case TokenType::DYNAMICFUNCTION: out += dialect::Upper(t->Content); break;
+      case TokenType::FUNCTION: out += dialect::Upper(t->Content); break;
       case TokenType::LIST: out += "[" + (t->List ? LogoText(*t->List) : std::string()) + "]"; break;
       default: out += t->Content;
     }

@@ -12,6 +12,7 @@
 #include "base/clock.h"
 #include "core/dialect/command.h"
 #include "core/dialect/logo/dialect_logo.h"
+#include "core/dialect/reported.h"
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interpreter/interpreter.h"
@@ -103,7 +104,7 @@ class LogoTestEnd final : public dialect::Command {
 class RecordingLogo final : public DialectLogo {
  public:
   void HandleException(interfaces::Interpretable& ent, const Error& err) override {
-    reported.push_back(err.Text());
+    if (!dialect::IsReported(err)) reported.push_back(err.Text());
     DialectLogo::HandleException(ent, err);
   }
   std::vector<std::string> reported;
@@ -120,6 +121,7 @@ inline std::shared_ptr<RecordingLogo> NewTestLogo(const std::shared_ptr<LogoLog>
   d->AddCommand("to", std::make_shared<LogoTestTo>());
   d->AddCommand("end", std::make_shared<LogoTestEnd>());
   d->AddCommand("stop", std::make_shared<LogoTestEnd>());
+  d->AddCommand("output", std::make_shared<LogoTestCommand>("output", false, log));
   d->GenerateNumericTokens();
   return d;
 }
@@ -152,7 +154,10 @@ class LogoTest : public ::testing::Test {
       dialect->HandleException(*ent, err);
       ent->SetState(EntityState::STOPPED);
     }
-    for (int n = 0; n < limit && ent->GetState() == EntityState::RUNNING_INTERACTIVE; n++) ent->RunStatementDirect();
+    for (int n = 0; n < limit && ent->GetState() == EntityState::RUNNING_INTERACTIVE; n++) {
+      clock.now += 1000;  // past each statement's wait
+      ent->RunStatementDirect();
+    }
   }
   // The text screen's rows, trailing blanks dropped, empty rows left out.
   std::vector<std::string> Screen() {
