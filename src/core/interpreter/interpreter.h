@@ -476,6 +476,12 @@ class Interpreter final : public interfaces::Interpretable,
   void RunCommandState(types::CodeRef& pc, bool direct);
   // Steps 9 to 13 of a statement turn, on the given program and counter.
   void RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algorithm>& code, bool direct);
+  // The next statement of the pending buffer (up to its next command word), which runs before the program goes on:
+  // what a caller left there when it called a procedure. False when the buffer is empty.
+  bool RunBuffered(const std::shared_ptr<types::Algorithm>& code, const CodeRefPtr& pc, bool direct);
+  // While a buffered statement runs, the position already names the statement to go on with, so a call made there
+  // returns to it rather than to the one after it.
+  bool runningBuffered_ = false;
   bool BreakRequested();
   const types::Line* LineOf(const types::Algorithm& prog, int64_t line) const;
   types::Algorithm& Walked();

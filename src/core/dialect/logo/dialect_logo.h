@@ -35,6 +35,12 @@ namespace kestrodyn::logo {
 // ("LIST TOO DEEP").
 inline constexpr int kMaxCallDepth = 10000;
 inline constexpr int kMaxListDepth = 1000;
+// Program lines are numbered 0..kMaxLineNumber; a typed line without a number is line kDirectLine of the direct
+// program. The program image lies from kDefaultProgramStart ($0801) up to kImageTop ($95FF).
+inline constexpr int64_t kMaxLineNumber = 65535;
+inline constexpr int64_t kDirectLine = 999;
+inline constexpr int64_t kDefaultProgramStart = 0x0801;
+inline constexpr int64_t kImageTop = 0x95FF;
 // The token a line too deeply nested is read as; it fails wherever it is run or evaluated.
 inline constexpr auto kTooDeepTokenType = static_cast<types::TokenType>(31);
 
@@ -94,8 +100,14 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   // The message alone in capitals on a line of its own, then the bell; the run stops unless a trap takes it.
   void HandleException(interfaces::Interpretable& ent, const Error& err) override;
 
-  // The program start: zero-page bytes 103 and 104.
+  // The line store (line_parser.cpp). A line number outside 0..kMaxLineNumber is "SYNTAX ERROR", and a line whose
+  // program image would pass kImageTop is "OUT OF SPACE" with the program kept as it was; both are reported here
+  // and returned.
+  Error Parse(interfaces::Interpretable& ent, const std::string& text) override;
+
+  // The program start: zero-page bytes 103 and 104; ImageStart takes one outside the image area as $0801.
   int64_t GetProgramStart(interfaces::Interpretable& ent);
+  int64_t ImageStart(interfaces::Interpretable& ent);
   void InitVarmap(interfaces::Interpretable&, std::shared_ptr<types::VarManager>) override {}
 
   // Screen: the machine helpers' text screen, the cursor in characters of the current font.
