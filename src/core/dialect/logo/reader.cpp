@@ -136,26 +136,29 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
   TokenPtr tok;
   bool result = true;
 
-  if (IsFunction(lexeme)) {
+  // One folded key for the four table look-ups.
+  thread_local std::string key;
+  dialect::LowerInto(lexeme, key);
+  const bool dynaCommand = DynaCommands.contains(key);
+  if (Functions.Content.contains(key)) {
     tok = NewToken(TokenType::FUNCTION, dialect::Upper(lexeme));
-  } else if (IsDynaCommand(lexeme) || IsKeyword(lexeme)) {
-    const bool command = !IsDynaCommand(lexeme);
+  } else if (dynaCommand || Commands.Content.contains(key)) {
     if (lastIs(TokenType::LOGOVAR)) {
       last->Type = TokenType::STRING;
       last->Content = text;
       return true;
     }
-    if (command) {
-      tok = NewToken(TokenType::KEYWORD, dialect::Lower(lexeme));
-      auto c = Commands.Get(tok->Content);
-      result = !(c && c->HasNoTokens());
+    if (dynaCommand) {
+      tok = NewToken(TokenType::DYNAMICKEYWORD, key);
     } else {
-      tok = NewToken(TokenType::DYNAMICKEYWORD, dialect::Lower(lexeme));
+      tok = NewToken(TokenType::KEYWORD, key);
+      auto c = Commands.Get(key);
+      result = !(c && c->HasNoTokens());
     }
-  } else if (IsDynaFunction(lexeme)) {
+  } else if (DynaFunctions.contains(key)) {
     tok = NewToken(TokenType::DYNAMICFUNCTION, dialect::Upper(lexeme));
-  } else if (dialect::IsLogic(lexeme)) {
-    tok = NewToken(TokenType::LOGIC, dialect::Lower(lexeme));
+  } else if (key == "and" || key == "or" || key == "not" || key == "xor") {
+    tok = NewToken(TokenType::LOGIC, key);
   } else if (IsNumberLiteral(lexeme)) {
     if (tl.Size() >= 2 && last->Type == TokenType::OPERATOR && tl.Content[tl.Content.size() - 2]->Type == TokenType::OPERATOR) {
       join(TokenType::NUMBER);
@@ -168,7 +171,7 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
     tok = NewToken(TokenType::NUMBER, text);
   } else if (IsSeparator(lexeme)) {
     tok = NewToken(TokenType::SEPARATOR, text);
-  } else if (dialect::IsType(lexeme)) {
+  } else if (key == "integer" || key == "float" || key == "string" || key == "expression") {
     tok = NewToken(TokenType::TYPENAME, text);
   } else if (lexeme == "[") {
     tok = NewToken(TokenType::LIST, "");
