@@ -6,6 +6,7 @@
 
 #include "api/client.h"
 #include "base/clock.h"
+#include "core/dialect/appleinteger/dialect_appleinteger.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/shell/dialect_shell.h"
@@ -58,6 +59,7 @@ std::shared_ptr<Producer> NewProducer(memory::MemoryMap* mm, const std::string& 
   if (!interpreter::MakeDialect("logo")) logo::RegisterLogoDialect();
   if (!interpreter::MakeDialect("fp"))
     interpreter::RegisterDialect("fp", [] { return std::shared_ptr<interfaces::Dialecter>(applesoft::NewDialectApplesoft()); });
+  appleinteger::RegisterAppleIntegerDialect();
   interpreter::SetCatalogPresenter(control::CatalogPresent);
   interpreter::SetHelpPresenter(control::HelpPresent);
   std::unique_ptr<memory::MemoryMap> owned;

@@ -274,6 +274,11 @@ int64_t FlooredInt64(double v);
 // The operator to apply next: the leftmost of the highest priority.
 int HPOpIndex(const types::TokenList& ops);
 int HPOpIndex(std::span<const types::TokenPtr> ops);
+// A state-based command handed to the interpreter, which drives it over the next turns; params are the tokens
+// after its keyword.
+void StartCommand(interfaces::Interpretable& ent, std::shared_ptr<interfaces::Commander> cmd,
+                  const types::TokenList& params, std::shared_ptr<types::Algorithm> Scope,
+                  const types::CodeRef& position);
 // The wait in ns that a command of this cost charges at this throttle
 // (percent of normal speed), saturated: never negative, never beyond int64.
 int64_t CostWait(int64_t cost, float throttle);

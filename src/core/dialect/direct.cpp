@@ -7,6 +7,7 @@
 #include "base/panic.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
+#include "core/interfaces/command_state.h"
 #include "core/interfaces/commander.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/dyna_coder.h"
@@ -35,6 +36,17 @@ struct Unsilence {
 };
 
 }  // namespace
+
+void StartCommand(interfaces::Interpretable& ent, std::shared_ptr<interfaces::Commander> cmd,
+                  const TokenList& params, std::shared_ptr<types::Algorithm> Scope, const types::CodeRef& position) {
+  auto cs = std::make_shared<interfaces::CommandState>();
+  cs->CurrentCommand = std::move(cmd);
+  cs->Params = params;
+  cs->Scope = std::move(Scope);
+  cs->PC = position;
+  ent.SetSubState(types::EntitySubState::INIT);
+  ent.SetCommandState(std::move(cs));
+}
 
 int64_t CostWait(int64_t cost, float throttle) {
   const float factor = 100.0f / throttle;

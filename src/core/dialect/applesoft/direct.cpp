@@ -81,20 +81,6 @@ Error RunCommand(dialect::Dialect& d, interfaces::Commander& cmd, interfaces::In
   return err ? Reported() : Error();
 }
 
-// A state-based command runs over the next turns.
-Error StartCommand(std::shared_ptr<interfaces::Commander> cmd, const TokenList& params,
-                   std::shared_ptr<types::Algorithm> Scope, const types::CodeRef& position,
-                   interfaces::Interpretable& ent) {
-  auto cs = std::make_shared<interfaces::CommandState>();
-  cs->CurrentCommand = std::move(cmd);
-  cs->Params = params;
-  cs->Scope = std::move(Scope);
-  cs->PC = position;
-  ent.SetSubState(types::EntitySubState::INIT);
-  ent.SetCommandState(std::move(cs));
-  return {};
-}
-
 // The statement taken apart from its tokens; the command is given them open when open is set.
 Error RunTokens(dialect::Dialect& d, const TokenList& tl, bool open, interfaces::Interpretable& ent,
                 std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
@@ -113,7 +99,10 @@ Error RunTokens(dialect::Dialect& d, const TokenList& tl, bool open, interfaces:
       if (rest.Size() > 0 && rest.Content[0]->Type == TokenType::ASSIGNMENT) return kSyntaxError;
       auto cmd = d.Commands.Get(dialect::Lower(first->Content));
       if (!cmd) return {};
-      if (cmd->IsStateBased()) return StartCommand(cmd, rest, std::move(Scope), position, ent);
+      if (cmd->IsStateBased()) {
+        dialect::StartCommand(ent, cmd, rest, std::move(Scope), position);
+        return {};
+      }
       return RunCommand(d, *cmd, ent, rest, std::move(Scope), position);
     }
     case TokenType::VARIABLE:
@@ -148,7 +137,10 @@ Error RunPrepared(dialect::Dialect& d, const PreparedStatement& ps, interfaces::
   if (ps.kind == PreparedStatement::Kind::Fail) return ps.failure;
   if (ps.kind == PreparedStatement::Kind::Nothing) return {};
   const types::CodeRef position = LPC ? *LPC : types::CodeRef{};
-  if (ps.stateBased) return StartCommand(ps.command, ps.tokens, std::move(Scope), position, ent);
+  if (ps.stateBased) {
+    dialect::StartCommand(ent, ps.command, ps.tokens, std::move(Scope), position);
+    return {};
+  }
   return RunCommand(d, *ps.command, ent, ps.tokens, std::move(Scope), position, ps.preparable, ps.args.get());
 }
 

@@ -1,5 +1,7 @@
 // Logo's primitive table: the command and reporter words of Init and the types they reach. Logo's own command and
-// reporter types join the rows as they are built; the types shared with Applesoft are there already.
+// reporter types join the rows as they are built; the types shared with Applesoft and Integer BASIC are there
+// already.
+#include "core/dialect/appleinteger/standard_function_rnd.h"
 #include "core/dialect/applesoft/standard_command_cat.h"
 #include "core/dialect/applesoft/standard_command_cls.h"
 #include "core/dialect/applesoft/standard_function_abs.h"
@@ -27,7 +29,7 @@ const StatementRow kCommands[] = {
     {.key = "ct", .make = MakeCommand<applesoft::StandardCommandCLS>},
 };
 
-// Applesoft's functions keep both limits unset, so each takes exactly one input.
+// Applesoft's functions and Integer BASIC's RND keep both limits unset, so each takes exactly one input.
 const FunctionRow kFunctions[] = {
     {.key = "abs", .make = MakeFunction<applesoft::StandardFunctionABS>, .name = "ABS"},
     {.key = "sqrt", .make = MakeFunction<applesoft::StandardFunctionSQR>, .name = "SQR"},
@@ -37,6 +39,7 @@ const FunctionRow kFunctions[] = {
     {.key = "tan", .make = MakeFunction<applesoft::StandardFunctionTAN>, .name = "TAN"},
     {.key = "arctan", .make = MakeFunction<applesoft::StandardFunctionATAN>, .name = "ATAN"},
     {.key = "paddle", .make = MakeFunction<applesoft::StandardFunctionPDL>, .name = "PDL"},
+    {.key = "random", .make = MakeFunction<appleinteger::StandardFunctionRND>, .name = "RND"},
 };
 
 const StatementRow kCatalog[] = {

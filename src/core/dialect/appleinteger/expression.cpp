@@ -1,0 +1,540 @@
+// The Integer BASIC expression evaluator: operands and operators sorted in one scan (variables fetched and
+// functions called on the way), then reduced by priority, leftmost first among equals. Numbers are doubles
+// truncated toward zero after every operation, with no 16-bit wrap; operands travel as values, and a token is
+// made only for the result.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "core/dialect/appleinteger/dialect_appleinteger.h"
+#include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/small_vector.h"
+#include "core/dialect/token_classes.h"
+#include "core/dialect/value.h"
+#include "core/interfaces/functioner.h"
+#include "core/interfaces/interpretable.h"
+#include "core/types/var_manager.h"
+#include "core/types/variable.h"
+#include "runestring/rune_string.h"
+#include "utils/text.h"
+
+namespace kestrodyn::appleinteger {
+
+using dialect::Value;
+using types::NewToken;
+using types::Token;
+using types::TokenList;
+using types::TokenPtr;
+using types::TokenType;
+
+namespace {
+
+const Error kSyntaxUpper("SYNTAX ERROR");
+const Error kSyntaxLower("syntax error");
+const Error kInvalid("invalid expression");
+const Error kRange(">32767 ERROR");
+const Error kStringOverflow("STR OVFL ERR");
+const Error kTooComplex("FORMULA TOO COMPLEX");
+constexpr size_t kMaxText = 255;
+constexpr double kInt64Limit = 9223372036854775808.0;  // 2^63
+
+using Tokens = std::span<const TokenPtr>;
+using Values = dialect::SmallVector<Value, 8>;
+using Ops = dialect::SmallVector<const Token*, 8>;
+
+bool isOpen(const Token& t) { return t.Type == TokenType::OBRACKET && t.Content == "("; }
+bool isClose(const Token& t) { return t.Type == TokenType::CBRACKET && t.Content == ")"; }
+bool isComma(const Token& t) { return t.Type == TokenType::SEPARATOR && t.Content == ","; }
+
+// The index of the ")" that closes a group whose tokens start at from (an open "(" or a FUNCTION token before
+// it), or tokens.size() when the list ends first.
+size_t closing(Tokens tokens, size_t from) {
+  int depth = 1;
+  for (size_t j = from; j < tokens.size(); ++j) {
+    const Token& t = *tokens[j];
+    if (isOpen(t) || t.Type == TokenType::FUNCTION) ++depth;
+    if (isClose(t) && --depth == 0) return j;
+  }
+  return tokens.size();
+}
+
+// The same for an extension command's "}".
+size_t closingBrace(Tokens tokens, size_t from) {
+  int depth = 1;
+  for (size_t j = from; j < tokens.size(); ++j) {
+    const Token& t = *tokens[j];
+    if ((t.Type == TokenType::OBRACKET && t.Content == "{") || t.Type == TokenType::PLUSFUNCTION) ++depth;
+    if (t.Type == TokenType::CBRACKET && t.Content == "}" && --depth == 0) return j;
+  }
+  return tokens.size();
+}
+
+// The pieces of a call's arguments, cut at the commas outside brackets; empty pieces are left out.
+template <class Each>
+Error eachArgument(Tokens args, Each&& each) {
+  int depth = 0;
+  size_t from = 0;
+  for (size_t j = 0; j <= args.size(); ++j) {
+    const bool end = j == args.size();
+    if (!end) {
+      const Token& t = *args[j];
+      if (isOpen(t) || t.Type == TokenType::FUNCTION) ++depth;
+      if (isClose(t)) --depth;
+      if (!(depth == 0 && isComma(t))) continue;
+    }
+    if (j > from) {
+      if (Error err = each(args.subspan(from, j - from))) return err;
+    }
+    from = j + 1;
+  }
+  return {};
+}
+
+// An arithmetic result: truncated toward zero, refused when it is no finite 64-bit number.
+Error whole(double v, Value& out) {
+  const double t = std::trunc(v);
+  if (!std::isfinite(t) || std::fabs(t) >= kInt64Limit) return kRange;
+  out = Value::Integer(static_cast<int64_t>(t));
+  return {};
+}
+
+Error text(std::string s, Value& out) {
+  if (s.size() > kMaxText) return kStringOverflow;
+  out = Value::String(std::move(s));
+  return {};
+}
+
+std::string removeAll(const std::string& text, const std::string& part) {
+  if (part.empty()) return text;
+  std::string out;
+  size_t pos = 0;
+  for (size_t hit; (hit = text.find(part, pos)) != std::string::npos; pos = hit + part.size())
+    out.append(text, pos, hit - pos);
+  out.append(text, pos);
+  return out;
+}
+
+int64_t logicOf(const Value& v) {
+  if (v.Type == TokenType::STRING) return v.Text.empty() ? 0 : 1;
+  return dialect::FlooredInt64(v.Numeric());
+}
+
+Error arithmetic(const std::string& op, const Value& a, const Value& b, Value& out) {
+  const bool na = a.IsNumeric();
+  const bool nb = b.IsNumeric();
+  if (na && nb) {
+    const double x = a.Numeric();
+    const double y = b.Numeric();
+    if (op == "+") return whole(x + y, out);
+    if (op == "-") return whole(x - y, out);
+    if (op == "*") return whole(x * y, out);
+    if (op == "/") return y == 0 ? kRange : whole(x / y, out);
+    if (op == "^") return whole(std::pow(x, y), out);
+    if (dialect::EqualFold(op, "mod")) {
+      const double tx = std::trunc(x);
+      const double ty = std::trunc(y);
+      if (ty == 0) return kRange;
+      return whole(std::fmod(tx, ty), out);
+    }
+    return kSyntaxLower;
+  }
+  if (op == "/") {
+    out = Value::Integer(0, TokenType::INTEGER);
+    return {};
+  }
+  const std::string left = a.Content();
+  const std::string right = b.Content();
+  if (op == "+") {
+    if (left.size() + right.size() > kMaxText) return kStringOverflow;
+    return text(left + right, out);
+  }
+  if (op == "-") return text(removeAll(left, right), out);
+  if (op == "*" && na != nb) {
+    const std::string& s = na ? right : left;
+    const double n = std::trunc((na ? a : b).Numeric());
+    if (!(n >= 1) || s.empty()) return text("", out);
+    if (n * static_cast<double>(s.size()) > static_cast<double>(kMaxText)) return kStringOverflow;
+    std::string repeated;
+    for (auto k = static_cast<int64_t>(n); k > 0; --k) repeated += s;
+    return text(std::move(repeated), out);
+  }
+  return kSyntaxLower;
+}
+
+Error compare(const std::string& op, const Value& a, const Value& b, Value& out) {
+  int order;
+  if (a.IsNumeric() && b.IsNumeric()) {
+    const double x = a.Numeric();
+    const double y = b.Numeric();
+    order = x < y ? -1 : x > y ? 1 : x == y ? 0 : 2;  // 2: unordered (NaN never arises from literals)
+  } else {
+    const int c = a.Content().compare(b.Content());
+    order = c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  bool holds;
+  if (op == ">") {
+    holds = order == 1;
+  } else if (op == "<") {
+    holds = order == -1;
+  } else if (op == ">=") {
+    holds = order == 1 || order == 0;
+  } else if (op == "<=") {
+    holds = order == -1 || order == 0;
+  } else if (op == "<>" || op == "#") {
+    holds = order != 0;
+  } else if (op == "=") {
+    holds = order == 0;
+  } else {
+    return kSyntaxLower;
+  }
+  out = Value::Integer(holds ? 1 : 0);
+  return {};
+}
+
+const Token* implicitPlus() {
+  static const TokenPtr plus = NewToken(TokenType::OPERATOR, "+");
+  return plus.get();
+}
+
+int priority(const Token& op) {
+  const std::string& c = op.Content;
+  if (c == "^") return 500;
+  if (c == "*" || c == "/" || dialect::EqualFold(c, "mod")) return 400;
+  if (c == "+" || c == "-") return 300;
+  if (op.Type == TokenType::ASSIGNMENT || op.Type == TokenType::COMPARITOR) return 200;
+  if (op.Type == TokenType::LOGIC) {
+    if (dialect::EqualFold(c, "not")) return 150;
+    if (dialect::EqualFold(c, "and")) return 140;
+    return 130;
+  }
+  return 100;
+}
+
+template <class List>
+int highest(const List& ops, size_t n) {
+  int best = -1;
+  int bestPriority = -1;
+  for (size_t i = 0; i < n; ++i) {
+    const int p = ops[i] ? priority(*ops[i]) : 100;
+    if (p > bestPriority) {
+      best = static_cast<int>(i);
+      bestPriority = p;
+    }
+  }
+  return best;
+}
+
+// One evaluation over the dialect's tables for one interpreter.
+class Evaluator {
+ public:
+  Evaluator(DialectAppleInteger& d, interfaces::Interpretable& ent) : d_(d), ent_(ent) {}
+
+  Error Run(Tokens tokens, int depth, Value& out);
+
+ private:
+  Error variable(Tokens tokens, size_t& i, int depth, Value& out);
+  Error function(Tokens tokens, size_t& i, int depth, Value& out);
+  Error extension(Tokens tokens, size_t& i, int depth, Value& out, bool& none);
+  Error reduce(Values& values, Ops& ops);
+
+  DialectAppleInteger& d_;
+  interfaces::Interpretable& ent_;
+};
+
+Error Evaluator::Run(Tokens tokens, int depth, Value& out) {
+  if (depth > dialect::kMaxFormulaDepth) return kTooComplex;
+  out = Value{};
+  if (tokens.empty()) return {};
+
+  Values values;
+  Ops ops;
+  if (tokens[0]->Type == TokenType::OPERATOR) values.push_back(Value::Integer(0, TokenType::INTEGER));
+  bool lastop = false;
+  const Token* prev = nullptr;
+  // Two values in a row are added only where the second is a number that took its minus sign (X-1).
+  auto before = [&](const Token& t) -> Error {
+    if (lastop || !prev) return {};
+    if (t.Type == TokenType::NUMBER && !t.Content.empty() && t.Content[0] == '-') {
+      ops.push_back(implicitPlus());
+      return {};
+    }
+    return kSyntaxUpper;
+  };
+
+  for (size_t i = 0; i < tokens.size(); prev = tokens[i].get(), ++i) {
+    const Token& t = *tokens[i];
+    switch (t.Type) {
+      case TokenType::STRING:
+      case TokenType::INTEGER:
+      case TokenType::NUMBER:
+      case TokenType::BOOLEAN:
+        if (Error err = before(t)) return err;
+        values.push_back(Value::Of(t));
+        lastop = false;
+        break;
+      case TokenType::VARIABLE:
+      case TokenType::KEYWORD: {
+        if (Error err = before(t)) return err;
+        Value v;
+        if (Error err = variable(tokens, i, depth, v)) return err;
+        values.push_back(std::move(v));
+        lastop = false;
+        break;
+      }
+      case TokenType::FUNCTION: {
+        if (Error err = before(t)) return err;
+        Value v;
+        if (Error err = function(tokens, i, depth, v)) return err;
+        values.push_back(std::move(v));
+        lastop = false;
+        break;
+      }
+      case TokenType::PLUSFUNCTION: {
+        if (Error err = before(t)) return err;
+        Value v;
+        bool none = false;
+        if (Error err = extension(tokens, i, depth, v, none)) return err;
+        if (none) return {};
+        values.push_back(std::move(v));
+        lastop = false;
+        break;
+      }
+      case TokenType::OBRACKET: {
+        if (t.Content != "(") break;
+        const size_t end = closing(tokens, i + 1);
+        if (end == tokens.size()) return kSyntaxUpper;
+        Value v;
+        if (Error err = Run(tokens.subspan(i + 1, end - i - 1), depth + 1, v)) return err;
+        values.push_back(std::move(v));
+        i = end;
+        lastop = false;
+        break;
+      }
+      case TokenType::OPERATOR:
+        if (t.Content == "-" && prev && (prev->Type == TokenType::ASSIGNMENT || prev->Type == TokenType::COMPARITOR))
+          values.push_back(Value::Integer(0));  // A = -B
+        ops.push_back(&t);
+        lastop = true;
+        break;
+      case TokenType::LOGIC:
+      case TokenType::ASSIGNMENT:
+      case TokenType::COMPARITOR:
+        ops.push_back(&t);
+        lastop = true;
+        break;
+      default:
+        if (t.Type == applesoft::kLabelTokenType) {
+          if (Error err = before(t)) return err;
+          const int64_t line = ent_.GetLabel(t.Content.substr(1));
+          if (line != 0) values.push_back(Value::Integer(line));
+          lastop = false;
+        }
+        break;
+    }
+  }
+
+  if (Error err = reduce(values, ops)) return err;
+  if (values.size() != 1) return kSyntaxLower;
+  out = std::move(values[0]);
+  if (out.IsNumeric()) {
+    const TokenType type = out.Type;
+    if (Error err = whole(out.Numeric(), out)) return err;
+    out.Type = type;
+  }
+  return {};
+}
+
+Error Evaluator::reduce(Values& values, Ops& ops) {
+  while (!ops.empty()) {
+    const auto k = static_cast<size_t>(highest(ops, ops.size()));
+    const Token& op = *ops[k];
+    ops.erase(k);
+    if (op.Type == TokenType::LOGIC && dialect::EqualFold(op.Content, "not")) {
+      if (k >= values.size()) return kInvalid;
+      values[k] = Value::Integer(logicOf(values[k]) != 0 ? 0 : 1);
+      continue;
+    }
+    if (values.size() < 2) return kInvalid;
+    const size_t left = k + 1 < values.size() ? k : k - 1;
+    const Value& a = values[left];
+    const Value& b = values[left + 1];
+    Value r;
+    Error err;
+    if (op.Type == TokenType::LOGIC) {
+      const int64_t x = logicOf(a);
+      const int64_t y = logicOf(b);
+      if (dialect::EqualFold(op.Content, "and")) {
+        r = Value::Integer(x != 0 && y != 0 ? 1 : 0);
+      } else if (dialect::EqualFold(op.Content, "or")) {
+        r = Value::Integer(x != 0 || y != 0 ? 1 : 0);
+      } else {
+        r = Value::Integer(x ^ y);
+      }
+    } else if (op.Type == TokenType::OPERATOR) {
+      err = arithmetic(op.Content, a, b, r);
+    } else {
+      err = compare(op.Content, a, b, r);
+    }
+    if (err) return err;
+    values[left] = std::move(r);
+    values.erase(left + 1);
+  }
+  return {};
+}
+
+Error Evaluator::variable(Tokens tokens, size_t& i, int depth, Value& out) {
+  const std::string name = dialect::Lower(tokens[i]->Content);
+  std::shared_ptr<types::Variable> var;
+  if (auto local = ent_.GetLocal(); local && local->ContainsKey(name)) {
+    var = local->Get(name);
+  } else if (ent_.ExistsVar(name)) {
+    var = ent_.GetVar(name);
+  }
+  const bool bracket = i + 1 < tokens.size() && isOpen(*tokens[i + 1]);
+  if (!var) {
+    out = name.ends_with('$') ? Value::String("") : Value::Integer(0);
+    return {};
+  }
+  std::string content;
+  if (var->IsArray()) {
+    std::vector<int64_t> indices;
+    if (bracket) {
+      const size_t end = closing(tokens, i + 2);
+      TokenList idx;
+      idx.Push(NewToken(TokenType::OBRACKET, "("));
+      for (size_t j = i + 2; j < end; ++j) idx.Push(tokens[j]);
+      idx.Push(NewToken(TokenType::CBRACKET, ")"));
+      auto [ix, err] = ent_.IndicesFromTokens(idx, "(", ")");
+      if (err) return Error("invalid indices");
+      indices = std::move(ix);
+      i = end;
+    } else if (var->AssumeLowIndex) {
+      indices.assign(var->Dimensions().size(), 0);
+    } else {
+      return Error(var->Name + " requires index");
+    }
+    auto r = var->GetContentByIndex(d_.ArrayDimDefault, d_.ArrayDimMax, indices);
+    if (!r) return r.Err();
+    content = std::move(*r);
+  } else {
+    auto r = var->GetContentScalar();
+    if (!r) return r.Err();
+    content = std::move(*r);
+    if (bracket && var->Kind == types::VariableType::String) {
+      const size_t end = closing(tokens, i + 2);
+      TokenList idx;
+      idx.Push(NewToken(TokenType::OBRACKET, "("));
+      for (size_t j = i + 2; j < end; ++j) idx.Push(tokens[j]);
+      idx.Push(NewToken(TokenType::CBRACKET, ")"));
+      auto [ix, err] = ent_.IndicesFromTokens(idx, "(", ")");
+      if (err) return err;
+      if (ix.empty() || ix.size() > 2) return Error("Bad string indices");
+      const auto clampInt = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -0x7FFFFFFF, 0x7FFFFFFF)); };
+      const int from = clampInt(ix[0]);
+      const int count = ix.size() == 1 ? 0x7FFFFFFF : clampInt(std::clamp<int64_t>(ix[1] - ix[0] + 1, -1, 0x7FFFFFFF));
+      content = utils::Copy(content, from, count);
+      i = end;
+    }
+  }
+  switch (var->Kind) {
+    case types::VariableType::String: out = Value::String(std::move(content)); break;
+    case types::VariableType::Boolean: out = Value::Kept(TokenType::BOOLEAN, std::move(content)); break;
+    case types::VariableType::Integer: out = Value::Kept(TokenType::INTEGER, std::move(content)); break;
+    case types::VariableType::Float: out = Value::Kept(TokenType::NUMBER, std::move(content)); break;
+    case types::VariableType::Expression: {
+      auto tl = d_.Tokenize(runestring::Cast(content));
+      return Run(tl->Content, depth + 1, out);
+    }
+    default: out = Value::String(std::move(content)); break;
+  }
+  return {};
+}
+
+Error Evaluator::function(Tokens tokens, size_t& i, int depth, Value& out) {
+  const Token& ft = *tokens[i];
+  auto fn = d_.Functions.Get(dialect::Lower(ft.Content));
+  if (!fn) return Error("unknown function: " + ft.Content);
+  TokenList params;
+  params.Open = true;
+  if (!fn->FunctionParams().empty()) {
+    const size_t end = closing(tokens, i + 1);
+    const bool raw = fn->GetRaw();
+    Error err = eachArgument(tokens.subspan(i + 1, end - i - 1), [&](Tokens piece) -> Error {
+      if (raw) {
+        if (params.Size() > 0) params.Push(NewToken(TokenType::SEPARATOR, ","));
+        for (const auto& t : piece) params.Push(t);
+        return {};
+      }
+      Value v;
+      if (Error e = Run(piece, depth + 1, v)) return e;
+      params.Push(v.ToToken());
+      return {};
+    });
+    if (err) return err;
+    i = end;
+  }
+  fn->SetEntity(&ent_);
+  if (Error err = fn->FunctionExecute(params)) return err;
+  auto stack = fn->GetStack();
+  if (!stack || stack->Size() == 0) return kInvalid;
+  TokenPtr result = stack->Pop();
+  if (!result) return kInvalid;
+  out = Value::Of(*result);
+  return {};
+}
+
+Error Evaluator::extension(Tokens tokens, size_t& i, int depth, Value& out, bool& none) {
+  const Token& ft = *tokens[i];
+  auto found = d_.PlusFunctions.GetFunctionByNameContext(d_.CurrentNameSpace, dialect::Lower(ft.Content));
+  if (!found.Ok || !found.Function) {
+    none = !found.Err;
+    return found.Err;
+  }
+  d_.CurrentNameSpace = found.NameSpace;
+  auto& fn = *found.Function;
+  const bool query = fn.IsQuery();
+  fn.SetQuery(true);
+  const size_t end = closingBrace(tokens, i + 1);
+  TokenList params;
+  params.Open = true;
+  const bool raw = fn.GetRaw();
+  Error err = eachArgument(tokens.subspan(i + 1, end - i - 1), [&](Tokens piece) -> Error {
+    if (raw) {
+      if (params.Size() > 0) params.Push(NewToken(TokenType::SEPARATOR, ","));
+      for (const auto& t : piece) params.Push(t);
+      return {};
+    }
+    Value v;
+    if (Error e = Run(piece, depth + 1, v)) return e;
+    params.Push(v.ToToken());
+    return {};
+  });
+  if (!err) {
+    fn.SetEntity(&ent_);
+    err = fn.FunctionExecute(params);
+  }
+  fn.SetQuery(query);
+  if (err) return err;
+  i = end;
+  auto stack = fn.GetStack();
+  if (!stack || stack->Size() == 0) return kInvalid;
+  TokenPtr result = stack->Pop();
+  if (!result) return kInvalid;
+  out = Value::Of(*result);
+  return {};
+}
+
+}  // namespace
+
+std::pair<TokenPtr, Error> DialectAppleInteger::ParseTokensForResult(interfaces::Interpretable& ent,
+                                                                    const TokenList& tokens) {
+  Value v;
+  Evaluator e(*this, ent);
+  if (Error err = e.Run(tokens.Content, 0, v)) return {NewToken(TokenType::UNKNOWN, ""), err};
+  if (v.Type == TokenType::UNKNOWN) return {NewToken(TokenType::UNKNOWN, ""), Error()};
+  return {v.ToToken(), Error()};
+}
+
+int DialectAppleInteger::HPOpIndex(const TokenList& ops) { return highest(ops.Content, ops.Content.size()); }
+
+}  // namespace kestrodyn::appleinteger

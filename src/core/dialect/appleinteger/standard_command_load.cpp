@@ -1,0 +1,14 @@
+// LOAD of Integer BASIC (not built yet: does nothing).
+#include "core/dialect/appleinteger/standard_command_load.h"
+
+namespace kestrodyn::appleinteger {
+
+std::pair<int64_t, Error> StandardCommandLOAD::Execute(const std::shared_ptr<interfaces::Producable>&,
+                                                       interfaces::Interpretable&, const types::TokenList&,
+                                                       std::shared_ptr<types::Algorithm>, types::CodeRef) {
+  return {0, {}};
+}
+
+void fixMemoryPtrs(interfaces::Interpretable&) {}
+
+}  // namespace kestrodyn::appleinteger

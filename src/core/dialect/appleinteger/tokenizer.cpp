@@ -1,0 +1,164 @@
+// The Integer BASIC tokenizer: a line cut into words at breaking characters, keywords split off as soon as the
+// pending word spells one, numbers cut off what follows them, and each word classified into a token.
+#include <string>
+
+#include "core/dialect/appleinteger/dialect_appleinteger.h"
+#include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/basic_scanner.h"
+#include "core/dialect/number_literal.h"
+#include "core/dialect/token_classes.h"
+#include "core/interfaces/commander.h"
+#include "utils/utf8.h"
+
+namespace kestrodyn::appleinteger {
+
+using types::NewToken;
+using types::Token;
+using types::TokenList;
+using types::TokenType;
+
+namespace {
+
+// Keywords that begin longer words (GR2, NEXT, TOTAL, ATTACK): they wait for the next character.
+bool waits(std::string_view lower) { return lower == "at" || lower == "gr" || lower == "new" || lower == "to"; }
+
+bool oneOf(std::string_view lexeme, std::string_view set) {
+  return lexeme.size() == 1 && set.find(lexeme[0]) != std::string_view::npos;
+}
+
+// The rest of the line from runes[from] on, blanks trimmed at both ends.
+std::string restOfLine(const std::u32string& runes, size_t from) {
+  std::string raw;
+  for (size_t j = from; j < runes.size(); ++j) utils::AppendUTF8(raw, runes[j]);
+  const size_t first = raw.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return raw.substr(first, raw.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+bool DialectAppleInteger::IsBreakingCharacter(char32_t ch, std::string_view, std::string_view chunk) {
+  if (ch == U'#') return !(dialect::EqualFold(chunk, "pr") || dialect::EqualFold(chunk, "in"));
+  return dialect::IsBreakingCharacter(ch);
+}
+
+bool DialectAppleInteger::IsOperator(std::string_view text) {
+  return oneOf(text, "+-/*^&|;@") || dialect::EqualFold(text, "mod");
+}
+
+types::TokenListPtr DialectAppleInteger::Tokenize(const runestring::RuneString& line) {
+  auto tl = std::make_shared<TokenList>();
+  tl->Open = true;
+  struct Rules {
+    DialectAppleInteger& d;
+    TokenList& tl;
+    const std::u32string& runes;
+    bool BlankInExponent = false;
+    bool Breaking(char32_t c, const dialect::Chunk& chunk) const {
+      return IsBreakingCharacter(c, d.VarSuffixes, chunk.Lower());
+    }
+    bool Suffix(char32_t c) const { return dialect::IsVarSuffix(c, d.VarSuffixes); }
+    bool Keyword(const std::string& lower) const { return d.Commands.ContainsKey(lower); }
+    bool Waits(const std::string& lower) const { return waits(lower); }
+    bool Classify(const std::string& word) { return d.Evaluate(word, tl); }
+    // REM and EDIT take the rest of the line, colons included.
+    size_t RawText(size_t from) {
+      tl.Push(NewToken(TokenType::RAWTEXT, restOfLine(runes, from)));
+      return runes.size();
+    }
+  } rules{*this, *tl, line.Runes};
+  dialect::ScanBasicLine(line.Runes, rules);
+  // A function name that the line ends on has no call.
+  if (tl->Size() > 0 && tl->Content.back()->Type == TokenType::FUNCTION) tl->Content.back()->Type = TokenType::VARIABLE;
+  tl->CacheNumbers();
+  return tl;
+}
+
+bool DialectAppleInteger::Evaluate(std::string_view lexeme, TokenList& tl) {
+  if (lexeme.empty()) return true;
+  std::string lower;
+  dialect::LowerInto(lexeme, lower);
+  Token* last = tl.Content.empty() ? nullptr : tl.Content.back().get();
+  auto add = [&](TokenType type, std::string content) { tl.Push(NewToken(type, std::move(content))); };
+  auto lastIs = [&](TokenType type) { return last && last->Type == type; };
+
+  if (lexeme[0] == '!') {
+    add(applesoft::kLabelTokenType, dialect::Upper(lexeme));
+  } else if (Functions.ContainsKey(lower)) {
+    add(TokenType::FUNCTION, dialect::Upper(lexeme));
+  } else if (DynaCommands.contains(lower)) {
+    add(TokenType::DYNAMICKEYWORD, dialect::Upper(lexeme));
+  } else if (DynaFunctions.contains(lower)) {
+    add(TokenType::DYNAMICFUNCTION, dialect::Upper(lexeme));
+  } else if (auto command = Commands.Content.find(lower); command != Commands.Content.end()) {
+    add(TokenType::KEYWORD, dialect::Upper(lexeme));
+    return !(command->second && command->second->HasNoTokens());
+  } else if (dialect::IsLogic(lexeme)) {
+    add(TokenType::LOGIC, std::string(lexeme));
+  } else if (dialect::IsNumberLiteral(lexeme)) {
+    if (lastIs(TokenType::OPERATOR) && last->Content == "-") {
+      last->Content += lexeme;  // X-1 is X and -1: the evaluator adds them
+      last->Type = TokenType::NUMBER;
+    } else {
+      add(TokenType::NUMBER, std::string(lexeme));
+    }
+  } else if (oneOf(lexeme, ";,:")) {
+    if (lexeme == ":" && last && (dialect::EqualFold(last->Content, "himem") || dialect::EqualFold(last->Content, "lomem"))) {
+      last->Content += ':';
+      last->Type = TokenType::KEYWORD;
+    } else {
+      add(TokenType::SEPARATOR, std::string(lexeme));
+    }
+  } else if (dialect::IsType(lexeme)) {
+    add(TokenType::TYPENAME, std::string(lexeme));
+  } else if (oneOf(lexeme, "([{")) {
+    if (lastIs(TokenType::VARIABLE)) {
+      const std::string name = dialect::Lower(last->Content) + std::string(lexeme);
+      if (Functions.ContainsKey(name)) {
+        last->Content += lexeme;
+        last->Type = TokenType::FUNCTION;
+        return true;
+      }
+      if (PlusFunctions.GetFunctionByNameContext(CurrentNameSpace, name).Ok) {
+        last->Content += lexeme;
+        last->Type = TokenType::PLUSFUNCTION;
+        return true;
+      }
+    }
+    add(TokenType::OBRACKET, std::string(lexeme));
+  } else if (oneOf(lexeme, ")]}")) {
+    add(TokenType::CBRACKET, std::string(lexeme));
+  } else if (IsOperator(lexeme)) {
+    add(TokenType::OPERATOR, std::string(lexeme));
+  } else if (oneOf(lexeme, "<>#")) {
+    if (lastIs(TokenType::ASSIGNMENT) && last->Content == "=" && lexeme != "#") {
+      last->Content += lexeme;
+    } else if (lastIs(TokenType::COMPARITOR)) {
+      last->Content += lexeme;
+    } else {
+      add(TokenType::COMPARITOR, std::string(lexeme));
+    }
+  } else if (lexeme[0] == '=') {
+    if (!last) {
+      add(TokenType::ASSIGNMENT, std::string(lexeme));
+    } else if (Commands.ContainsKey(dialect::Lower(last->Content) + lower)) {
+      last->Content += lexeme;  // COLOR=, SPEED=
+      last->Type = TokenType::KEYWORD;
+    } else if (lastIs(TokenType::COMPARITOR) && lexeme == "=") {
+      last->Content += lexeme;
+    } else {
+      add(TokenType::ASSIGNMENT, std::string(lexeme));
+    }
+  } else if (dialect::IsVariableName(lexeme, VarSuffixes)) {
+    add(TokenType::VARIABLE, std::string(lexeme));
+  } else if (dialect::IsPlusVariableName(lexeme)) {
+    add(TokenType::PLUSVAR, std::string(lexeme));
+  } else if (dialect::IsString(lexeme)) {
+    add(TokenType::STRING, dialect::InnerText(lexeme));
+  } else {
+    add(TokenType::UNKNOWN, std::string(lexeme));
+  }
+  return true;
+}
+
+}  // namespace kestrodyn::appleinteger

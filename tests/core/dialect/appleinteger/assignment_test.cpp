@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC assignment (to come with its Part).

@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC completions (to come with its Part).

@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC dim (to come with its Part).

@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC dos hook (to come with its Part).

@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC extension commands (to come with its Part).

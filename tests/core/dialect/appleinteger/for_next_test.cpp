@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC for next (to come with its Part).

@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC if (to come with its Part).

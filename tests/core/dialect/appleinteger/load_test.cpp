@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC load (to come with its Part).

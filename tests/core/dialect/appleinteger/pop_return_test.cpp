@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC pop return (to come with its Part).

@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC program image (to come with its Part).

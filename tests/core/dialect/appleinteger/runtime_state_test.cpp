@@ -1,0 +1,1 @@
+// Tests of the Integer BASIC runtime state (to come with its Part).
