@@ -46,7 +46,7 @@ TEST(DialectLogoTablesTest, PrimitiveRowsThatAreBuilt) {
   EXPECT_NE(d->Commands.Get("ct"), d->Commands.Get("cleartext"));
   const std::pair<const char*, const char*> names[] = {{"abs", "ABS"}, {"sqrt", "SQR"},  {"int", "INT"},
                                                        {"sin", "SIN"}, {"cos", "COS"},   {"tan", "TAN"},
-                                                       {"arctan", "ATAN"}, {"paddle", "PDL"}};
+                                                       {"arctan", "ATAN"}, {"paddle", "PDL"}, {"random", "RND"}};
   for (auto [word, name] : names) {
     auto f = d->Functions.Get(word);
     ASSERT_TRUE(f) << word;

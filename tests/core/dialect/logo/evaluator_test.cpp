@@ -100,6 +100,16 @@ TEST_F(LogoTest, EvaluatesExpressions) {
   }
 }
 
+TEST_F(LogoTest, RandomStaysInItsRange) {
+  // random -10 gives -9..0, as Integer BASIC's RND does.
+  for (int i = 0; i < 200; i++) {
+    const double up = Eval("random 10").first->AsNumeric();
+    const double down = Eval("random -10").first->AsNumeric();
+    EXPECT_TRUE(up >= 0 && up <= 9 && up == static_cast<int>(up)) << up;
+    EXPECT_TRUE(down >= -9 && down <= 0 && down == static_cast<int>(down)) << down;
+  }
+}
+
 TEST_F(LogoTest, MinusOfItsOwnAfterAnOperator) {
   TokenList tl;
   tl.Push(types::NewToken(TokenType::NUMBER, "3"));
