@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/dialect/logo/dialect_logo.h"
+#include "core/dialect/number_literal.h"
 #include "core/dialect/token_classes.h"
 #include "utils/utf8.h"
 
@@ -80,15 +81,8 @@ bool DialectLogo::IsVariableName(std::string_view text) {
 }
 
 bool DialectLogo::IsNumberLiteral(std::string_view text) {
-  bool digit = false;
-  for (char c : text) {
-    if (isDigit(c)) {
-      digit = true;
-    } else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E') {
-      return false;
-    }
-  }
-  return digit && dialect::IsFloat(text);
+  // IsFloat bounds the value to single precision; the literal test leaves out the words for infinity and NaN.
+  return dialect::IsNumberLiteral(text) && dialect::IsFloat(text);
 }
 
 int DialectLogo::DecideValueIndex(int i, int n, const TokenList& tl) {
