@@ -1,5 +1,6 @@
 // The Logo reader: a line cut into lexemes at the breaking characters, each classified against the tables, square
 // brackets read as nested LIST tokens; and the operator precedence the evaluator picks by.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,18 @@ void cacheNumbers(TokenList& line) {
 
 }  // namespace
 
-bool DialectLogo::IsBreakingCharacter(char32_t ch) {
-  if (ch == ' ' || ch == '\r' || ch == '\n' || ch == '\t') return true;
-  return ch < 128 && std::string_view("+*^([]){}=\":,;<>?").find(static_cast<char>(ch)) != std::string_view::npos;
-}
+namespace {
+
+// Blank, CR, LF, tab and "+*^([]){}=\":,;<>?": "-" and "/" do not end a word.
+constexpr std::array<bool, 128> kBreaking = [] {
+  std::array<bool, 128> t{};
+  for (char c : std::string_view(" \r\n\t+*^([]){}=\":,;<>?")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+
+}  // namespace
+
+bool DialectLogo::IsBreakingCharacter(char32_t ch) { return ch < 128 && kBreaking[ch]; }
 
 bool DialectLogo::IsVariableName(std::string_view text) {
   if (text.size() < 2 || (text[0] != ':' && text[0] != '"') || !isLetter(text[1])) return false;
@@ -130,6 +139,8 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
   TokenPtr tok;
   bool result = true;
 
+  const bool single = lexeme.size() == 1;
+  const char c0 = lexeme[0];
   // One folded key for the four table look-ups.
   thread_local std::string key;
   dialect::LowerInto(lexeme, key);
@@ -151,7 +162,7 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
     }
   } else if (DynaFunctions.contains(key)) {
     tok = NewToken(TokenType::DYNAMICFUNCTION, dialect::Upper(lexeme));
-  } else if (key == "and" || key == "or" || key == "not" || key == "xor") {
+  } else if (key.size() <= 3 && (key == "and" || key == "or" || key == "not" || key == "xor")) {
     tok = NewToken(TokenType::LOGIC, key);
   } else if (IsNumberLiteral(lexeme)) {
     if (tl.Size() >= 2 && last->Type == TokenType::OPERATOR && tl.Content[tl.Content.size() - 2]->Type == TokenType::OPERATOR) {
@@ -163,18 +174,18 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
       return true;
     }
     tok = NewToken(TokenType::NUMBER, text);
-  } else if (IsSeparator(lexeme)) {
+  } else if (single && (c0 == ';' || c0 == ',')) {
     tok = NewToken(TokenType::SEPARATOR, text);
-  } else if (key == "integer" || key == "float" || key == "string" || key == "expression") {
+  } else if (key.size() >= 5 && (key == "integer" || key == "float" || key == "string" || key == "expression")) {
     tok = NewToken(TokenType::TYPENAME, text);
-  } else if (lexeme == "[") {
+  } else if (single && c0 == '[') {
     tok = NewToken(TokenType::LIST, "");
     tok->List = std::make_shared<TokenList>();
     tok->List->Open = true;
-  } else if (lexeme == "]") {
+  } else if (single && c0 == ']') {
     tl.Open = false;
     return true;
-  } else if (lexeme == "(" || lexeme == "{") {
+  } else if (single && (c0 == '(' || c0 == '{')) {
     if (lastIs(TokenType::VARIABLE) || lastIs(TokenType::DYNAMICKEYWORD)) {
       const std::string joined = dialect::Lower(last->Content + text);
       if (Functions.ContainsKey(joined)) {
@@ -187,16 +198,16 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
       }
     }
     tok = NewToken(TokenType::OBRACKET, text);
-  } else if (lexeme == ")" || lexeme == "}") {
+  } else if (single && (c0 == ')' || c0 == '}')) {
     tok = NewToken(TokenType::CBRACKET, text);
   } else if (isOperatorLexeme(lexeme)) {
-    if ((lexeme == "+" || lexeme == "-") && last && matchNumberFloatE(last->Content)) {
+    if ((c0 == '+' || c0 == '-') && last && matchNumberFloatE(last->Content)) {
       join(TokenType::NUMBER);
       return true;
     }
     tok = NewToken(TokenType::OPERATOR, text);
-  } else if (lexeme == "<" || lexeme == ">" || lexeme == "#") {
-    if (last && last->Type == TokenType::ASSIGNMENT && last->Content == "=" && lexeme != "#") {
+  } else if (single && (c0 == '<' || c0 == '>' || c0 == '#')) {
+    if (last && last->Type == TokenType::ASSIGNMENT && last->Content == "=" && c0 != '#') {
       join(TokenType::UNKNOWN);
       return true;
     }
@@ -205,13 +216,13 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
       return true;
     }
     tok = NewToken(TokenType::COMPARITOR, text);
-  } else if (lexeme[0] == '=') {
+  } else if (c0 == '=') {
     if (last && IsKeyword(last->Content + text)) {
       last->Content = dialect::Lower(last->Content + text);
       last->Type = TokenType::KEYWORD;
       return true;
     }
-    if (lastIs(TokenType::COMPARITOR) && lexeme == "=") {
+    if (lastIs(TokenType::COMPARITOR) && single) {
       join(TokenType::UNKNOWN);
       return true;
     }
@@ -258,15 +269,22 @@ types::TokenListPtr DialectLogo::Tokenize(const runestring::RuneString& line) {
   const std::u32string& runes = line.Runes;
 
   const auto classify = [&](std::string_view lexeme) { cont = Evaluate(lexeme, *current); };
+  std::array<bool, 128> suffix{};
+  for (char c : VarSuffixes)
+    if (static_cast<unsigned char>(c) < 128) suffix[static_cast<unsigned char>(c)] = true;
 
   for (size_t i = 0; i < runes.size(); i++) {
     const char32_t ch = runes[i];
-    if (ch < 128 && VarSuffixes.find(static_cast<char>(ch)) != std::string::npos) {
+    if (ch < 128 && suffix[ch]) {
       pending += static_cast<char>(ch);
       classify(pending);
       pending.clear();
     } else if (!IsBreakingCharacter(ch)) {
-      utils::AppendUTF8(pending, ch);
+      if (ch < 128) {
+        pending += static_cast<char>(ch);
+      } else {
+        utils::AppendUTF8(pending, ch);
+      }
     } else {
       if (ch == '+' && pending.size() >= 2 && (pending.back() == 'e' || pending.back() == 'E') &&
           isDigit(pending[0]) && isDigit(pending[pending.size() - 2])) {
