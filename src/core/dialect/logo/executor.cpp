@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/dialect/dyna_code.h"
+#include "core/dialect/extension_command.h"
 #include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/reported.h"
 #include "core/dialect/token_classes.h"
@@ -220,28 +221,10 @@ Error DialectLogo::CallProcedure(Interpretable& ent, const Token& tok, const Tok
 }
 
 Error DialectLogo::RunExtensionCommand(Interpretable& ent, const Token& tok, const TokenList& cl) {
-  auto found = PlusFunctions.GetFunctionByNameContext(CurrentNameSpace, dialect::Lower(tok.Content));
-  if (!found.Function) return shown(*this, ent, found.Err ? found.Err : Error("UNDEFINED FUNCTION"));
-  CurrentNameSpace = found.NameSpace;
-  if (cl.Size() == 0 || cl.Content.back()->Content != "}") return shown(*this, ent, kSyntaxError);
-  TokenList inner = cl.SubList(0, cl.Size() - 1);
-  inner.Open = true;
-  TokenList params;
-  params.Open = true;
-  if (found.Function->GetRaw()) {
-    params.Content = inner.Content;
-  } else {
-    for (const auto& part : ent.SplitOnTokenWithBrackets(inner, *NewToken(TokenType::SEPARATOR, ","))) {
-      auto [v, err] = EvaluateAt(ent, part.Content, 0);
-      // A command never runs on an argument that has no value.
-      if (err) return shown(*this, ent, err);
-      params.Push(v);
-    }
-  }
-  found.Function->SetEntity(&ent);
-  found.Function->SetQuery(false);
-  if (Error err = found.Function->FunctionExecute(params)) return shown(*this, ent, err);
-  return {};
+  Error err = dialect::RunExtensionCommand(*this, tok, cl, ent, [&](const TokenList& part) {
+    return EvaluateAt(ent, part.Content, 0);
+  });
+  return err ? shown(*this, ent, err) : Error();
 }
 
 }  // namespace kestrodyn::logo
