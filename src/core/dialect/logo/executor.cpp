@@ -207,13 +207,16 @@ Error DialectLogo::CallProcedure(Interpretable& ent, const Token& tok, const Tok
   if (static_cast<int>(values.size()) < params.Size())
     return Error("NOT ENOUGH INPUTS TO " + dialect::Upper(tok.Content));
 
+  // Only a running program or line can call: elsewhere nothing runs, and the rest of the line is not kept.
+  const EntityState state = ent.GetState();
+  if (state != EntityState::RUNNING && state != EntityState::RUNNING_INTERACTIVE) return {};
   if (rest && rest->Size() > 0) ent.BufferCommands(rest, 1);
   TokenList args;
   args.Open = true;
   args.Content = values;
   ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, dialect::Lower(tok.Content) + ent.GetVarPrefix(),
            args, proc.GetDialect());
-  if (!stack || stack->Size() <= depth) return {};  // no frame: nothing was called
+  if (!stack || stack->Size() <= depth) return {};
   // Each input bound once, in the called procedure's scope; a list stays one value.
   for (int k = 0; k < params.Size(); k++)
     ent.SetData(dialect::Lower(params.Content[static_cast<size_t>(k)]->Content), values[static_cast<size_t>(k)]);

@@ -60,6 +60,13 @@ TEST_F(LogoExecutorTest, TheRestOfTheLineRunsAfterTheProcedure) {
   Session({"to square :size", "fd :size rt 90", "end"});
   Type("square 50 print \"done");
   EXPECT_EQ(log->lines, (Lines{"fd 50", "rt 90", "print done"}));
+  // Outside a run nothing is called, and the rest of the line is not left behind for a later run.
+  log->lines.clear();
+  ent->SetState(EntityState::STOPPED);
+  ASSERT_FALSE(dialect->ExecuteDirectCommand(*Read("square 5 print \"late"), *ent,
+                                             std::make_shared<types::Algorithm>(), std::make_shared<types::CodeRef>()));
+  Type("print \"now");
+  EXPECT_EQ(log->lines, (Lines{"print now"}));
 }
 
 TEST_F(LogoExecutorTest, OneValuePerInput) {
