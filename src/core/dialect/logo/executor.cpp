@@ -14,6 +14,7 @@
 #include "core/interfaces/functioner.h"
 #include "core/interfaces/interpretable.h"
 #include "core/types/entity_state.h"
+#include "core/types/loop_stack.h"
 
 namespace kestrodyn::logo {
 
@@ -119,7 +120,22 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
                                         std::shared_ptr<types::CodeRef> LPC) {
   if (tooDeep(tl)) return Error("LIST TOO DEEP");
   if (dialect::NetBracketCount(tl) != 0) return kSyntaxError;
-  if (ent.IsDebug() && ent.IsRunning()) ent.Log("DO", ent.TokenListAsString(tl));
+  // A NEXT that goes round the innermost loop turns silent tracing off again when it is done, on every path.
+  struct Unsilence {
+    Interpretable* ent = nullptr;
+    ~Unsilence() {
+      if (ent) ent->SetSilent(false);
+    }
+  } unsilence;
+  if (ent.IsDebug() && ent.IsRunning()) {
+    auto loops = ent.GetLoopStack();
+    auto pc = ent.GetPC();
+    const types::LoopState* inner = loops && loops->Size() > 0 ? loops->At(loops->Size() - 1) : nullptr;
+    if (tl.Size() > 0 && tl.Content[0]->Content == "next" && inner && pc && inner->Entry.Line == pc->Line &&
+        inner->Entry.Statement == pc->Statement)
+      unsilence.ent = &ent;
+    ent.Log("DO", ent.TokenListAsString(tl));
+  }
   if (Trace && ent.GetState() == EntityState::RUNNING)
     PutStr(ent, "#" + std::to_string(LPC ? LPC->Line : 0) + " ");
 
