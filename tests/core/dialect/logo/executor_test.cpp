@@ -133,6 +133,13 @@ TEST_F(LogoExecutorTest, LineErrors) {
   }
 }
 
+TEST_F(LogoExecutorTest, CleartextIsApplesoftsClearScreen) {
+  ASSERT_FALSE(Screen().empty());
+  Type("ct");
+  EXPECT_TRUE(Screen().empty());
+  EXPECT_TRUE(dialect->reported.empty());
+}
+
 TEST_F(LogoExecutorTest, ParenthesisInAListDoesNotCount) {
   EXPECT_EQ(Session({"print [ ( ]", "5 print 10"}), (Lines{"[(]", "10"}));
 }

@@ -81,6 +81,8 @@ TEST_F(LogoParserTest, ImmediateOnlyWordsAreNamesInStoredLines) {
   auto [line, ok] = ent->GetCode().Get(10);
   ASSERT_TRUE(ok);
   EXPECT_EQ(line[0].Content[0]->Type, TokenType::VARIABLE);
+  RunProgram();
+  EXPECT_EQ(dialect->reported, (Lines{"I DON'T KNOW HOW TO CAT"}));
 }
 
 TEST_F(LogoParserTest, DirectLines) {
