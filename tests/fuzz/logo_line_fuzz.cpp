@@ -1,6 +1,6 @@
 // Fuzz entry for a typed Logo line: any bytes are read, evaluated and run as a direct line on a real slot, for a
-// bounded number of turns, without a fault, a hang or a read outside. The extension commands are left out: some
-// of them reach files and the network.
+// bounded number of turns, without a fault, a hang or a read outside. The extension commands are left out (some
+// of them reach files and the network), and so is cat, whose full-screen catalog waits for keys.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +16,7 @@ std::shared_ptr<logo::DialectLogo> FuzzLogo() {
   auto d = logo::NewDialectLogo();
   d->PlusFunctions.Content.clear();
   d->ShadowPlusFunctions.Content.clear();
+  d->Commands.Content.erase("cat");
   return d;
 }
 
