@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "core/dialect/appleinteger/dialect_appleinteger.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/shell/dialect_shell.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/control/catalog_present.h"
@@ -55,6 +56,7 @@ bool BootProgramPresent() {
 
 std::shared_ptr<Producer> NewProducer(memory::MemoryMap* mm, const std::string& bootText, Clock* clock) {
   if (!interpreter::MakeDialect("shell")) shell::RegisterShellDialect();
+  if (!interpreter::MakeDialect("logo")) logo::RegisterLogoDialect();
   if (!interpreter::MakeDialect("fp"))
     interpreter::RegisterDialect("fp", [] { return std::shared_ptr<interfaces::Dialecter>(applesoft::NewDialectApplesoft()); });
   appleinteger::RegisterAppleIntegerDialect();

@@ -480,6 +480,12 @@ class Interpreter final : public interfaces::Interpretable,
               const types::Line* checked = nullptr);
   // The line of a valid position in the program walked now (IsCodeRefValid's test), or none.
   const types::Line* ValidLine(const types::CodeRef& current);
+  // The next statement of the pending buffer (up to its next command word), which runs before the program goes on:
+  // what a caller left there when it called a procedure. False when the buffer is empty.
+  bool RunBuffered(const std::shared_ptr<types::Algorithm>& code, const CodeRefPtr& pc, bool direct);
+  // While a buffered statement runs, the position already names the statement to go on with, so a call made there
+  // returns to it rather than to the one after it.
+  bool runningBuffered_ = false;
   bool BreakRequested();
   const types::Line* LineOf(const types::Algorithm& prog, int64_t line) const;
   types::Algorithm& Walked();

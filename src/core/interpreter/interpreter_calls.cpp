@@ -9,7 +9,8 @@ void Interpreter::Call(types::CodeRef target, std::shared_ptr<types::Algorithm> 
                        std::shared_ptr<interfaces::Dialecter> dia) {
   const EntityState s = OwnState();
   if (s != EntityState::RUNNING && s != EntityState::RUNNING_INTERACTIVE) return;
-  const CodeRef back = GetNextStatement(s == EntityState::RUNNING ? *pc_ : *lpc_);
+  const CodeRef here = s == EntityState::RUNNING ? *pc_ : *lpc_;
+  const CodeRef back = runningBuffered_ ? here : GetNextStatement(here);
   PushFrame(back, target, std::move(code), state, iso, prefix, stackstate, std::move(dia));
 }
 

@@ -187,6 +187,7 @@ void Interpreter::RunStatement() {
     RunCommandState(*pc_, false);
     return;
   }
+  if (RunBuffered(code_, pc_, false)) return;
   const types::Line* valid = ValidLine(*pc_);
   if (!valid) {
     DebugOff();
@@ -195,6 +196,39 @@ void Interpreter::RunStatement() {
     return;
   }
   RunOne(*pc_, code_, false, &Walked() == code_.get() ? valid : nullptr);
+}
+
+bool Interpreter::RunBuffered(const std::shared_ptr<types::Algorithm>& code, const CodeRefPtr& pc, bool direct) {
+  if (createdTokens_->Size() == 0) return false;
+  auto& content = createdTokens_->Content;
+  // Up to the next keyword after the first token, or the whole buffer.
+  size_t end = content.size();
+  for (size_t i = 1; i < content.size(); i++) {
+    const auto t = content[i] ? content[i]->Type : types::TokenType::UNKNOWN;
+    if (t == types::TokenType::KEYWORD || t == types::TokenType::DYNAMICKEYWORD) {
+      end = i;
+      break;
+    }
+  }
+  types::TokenList tl;
+  tl.Open = true;
+  tl.Content.assign(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(end));
+  content.erase(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(end));
+  ++statementsRun_;
+  Error err;
+  {
+    struct Lowered {
+      bool& flag;
+      ~Lowered() { flag = false; }
+    } lowered{runningBuffered_ = true};
+    err = dialect_->ExecuteDirectCommand(tl, *this, code, pc);
+  }
+  if (err) {
+    dialect_->HandleException(*this, err);
+    if (direct) SetOwnState(EntityState::STOPPED);
+    createdTokens_->Clear();
+  }
+  return true;
 }
 
 void Interpreter::RunStatementDirect() {
@@ -213,29 +247,7 @@ void Interpreter::RunStatementDirect() {
     RunCommandState(*lpc_, true);
     return;
   }
-  if (createdTokens_->Size() > 0) {
-    auto& content = createdTokens_->Content;
-    // Up to the next keyword after the first token, or the whole buffer.
-    size_t end = content.size();
-    for (size_t i = 1; i < content.size(); i++) {
-      const auto t = content[i] ? content[i]->Type : types::TokenType::UNKNOWN;
-      if (t == types::TokenType::KEYWORD || t == types::TokenType::DYNAMICKEYWORD) {
-        end = i;
-        break;
-      }
-    }
-    types::TokenList tl;
-    tl.Open = true;
-    tl.Content.assign(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(end));
-    content.erase(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(end));
-    ++statementsRun_;
-    if (Error err = dialect_->ExecuteDirectCommand(tl, *this, directAlgorithm_, lpc_)) {
-      dialect_->HandleException(*this, err);
-      SetOwnState(EntityState::STOPPED);
-      createdTokens_->Clear();
-    }
-    return;
-  }
+  if (RunBuffered(directAlgorithm_, lpc_, true)) return;
   const types::Line* valid = ValidLine(*lpc_);
   if (!valid) {
     SetOwnState(EntityState::STOPPED);

@@ -2,8 +2,7 @@
 // slot's text layer.
 #include "core/dialect/applesoft/dialect_applesoft.h"
 
-#include <algorithm>
-
+#include "core/dialect/text_screen.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/cells.h"
@@ -18,10 +17,6 @@ using interfaces::Interpretable;
 constexpr int64_t kDefaultCost = 1250000;
 constexpr float kNormalThrottle = 100.0f;
 constexpr uint64_t kCameraReset = 11;
-
-// The text layer is 80 x 48 cells; a character covers 80 / full columns across and 48 / full rows down.
-int64_t columnFactor(Interpretable& ent) { return std::max(1, 80 / std::max(1, apple2helpers::GetFullColumns(ent))); }
-int64_t rowFactor(Interpretable& ent) { return std::max(1, 48 / std::max(1, apple2helpers::GetFullRows(ent))); }
 
 }  // namespace
 
@@ -56,23 +51,12 @@ void DialectApplesoft::Backspace(Interpretable& ent) { apple2helpers::Backspace(
 void DialectApplesoft::ClearToBottom(Interpretable& ent) { apple2helpers::ClearToBottom(ent); }
 void DialectApplesoft::HomeLeft(Interpretable& ent) { apple2helpers::HomeLeft(ent); }
 
-void DialectApplesoft::Repos(Interpretable& ent) {
-  // Cell positions as they are; Gotoxy keeps the cursor inside the window.
-  const auto clamp = [](uint64_t v) { return static_cast<int>(std::min<uint64_t>(v, 0x7FFFFFFF)); };
-  apple2helpers::Gotoxy(ent, clamp(ent.GetMemory(int64_t{36})), clamp(ent.GetMemory(int64_t{37})));
-}
-
+void DialectApplesoft::Repos(Interpretable& ent) { dialect::ReposFromZeroPage(ent); }
 int64_t DialectApplesoft::GetColumns(Interpretable& ent) { return apple2helpers::GetColumns(ent); }
 int64_t DialectApplesoft::GetRows(Interpretable& ent) { return apple2helpers::GetRows(ent); }
-int64_t DialectApplesoft::GetCursorX(Interpretable& ent) { return apple2helpers::GetCursorX(ent) / columnFactor(ent); }
-int64_t DialectApplesoft::GetCursorY(Interpretable& ent) { return apple2helpers::GetCursorY(ent) / rowFactor(ent); }
-
-void DialectApplesoft::SetCursorX(Interpretable& ent, int64_t x) {
-  apple2helpers::SetCursorX(ent, static_cast<int>(std::clamp<int64_t>(x * columnFactor(ent), -0x8000, 0x7FFF)));
-}
-
-void DialectApplesoft::SetCursorY(Interpretable& ent, int64_t y) {
-  apple2helpers::SetCursorY(ent, static_cast<int>(std::clamp<int64_t>(y * rowFactor(ent), -0x8000, 0x7FFF)));
-}
+int64_t DialectApplesoft::GetCursorX(Interpretable& ent) { return dialect::CharCursorX(ent); }
+int64_t DialectApplesoft::GetCursorY(Interpretable& ent) { return dialect::CharCursorY(ent); }
+void DialectApplesoft::SetCursorX(Interpretable& ent, int64_t x) { dialect::SetCharCursorX(ent, x); }
+void DialectApplesoft::SetCursorY(Interpretable& ent, int64_t y) { dialect::SetCharCursorY(ent, y); }
 
 }  // namespace kestrodyn::applesoft

@@ -14,6 +14,7 @@
 #include "core/dialect/applesoft/prepared_statement.h"
 #include "core/dialect/applesoft/standard_command_onerr.h"
 #include "core/dialect/dialect.h"
+#include "core/dialect/extension_command.h"
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/command_state.h"
@@ -35,7 +36,6 @@ using types::TokenType;
 
 namespace {
 
-const Error kUndefinedFunction("UNDEFINED FUNCTION");
 
 // Shows the error and hands back the marker that it has been shown.
 Error Shown(interfaces::Interpretable& ent, const Error& err) {
@@ -45,29 +45,10 @@ Error Shown(interfaces::Interpretable& ent, const Error& err) {
 
 Error ExtensionCommand(dialect::Dialect& d, const types::Token& first, const TokenList& rest,
                        interfaces::Interpretable& ent) {
-  auto found = d.PlusFunctions.GetFunctionByNameContext(d.CurrentNameSpace, dialect::Lower(first.Content));
-  if (!found.Ok || !found.Function) return Shown(ent, found.Err ? found.Err : kUndefinedFunction);
-  d.CurrentNameSpace = found.NameSpace;
-  const auto last = rest.RPeek();
-  if (!last || last->Content != "}") return Shown(ent, kSyntaxError);
-  TokenList inner = rest.SubList(0, rest.Size() - 1);
-  inner.Open = true;
-  TokenList params;
-  params.Open = true;
-  if (found.Function->GetRaw()) {
-    params.Content = inner.Content;
-  } else {
-    for (const auto& part : ent.SplitOnTokenWithBrackets(inner, *NewToken(TokenType::SEPARATOR, ","))) {
-      auto [v, err] = EvaluateExpression(d, ent, part);
-      // A command never runs on an argument that has no value.
-      if (err) return Shown(ent, err);
-      params.Push(v);
-    }
-  }
-  found.Function->SetEntity(&ent);
-  found.Function->SetQuery(false);
-  if (Error err = found.Function->FunctionExecute(params)) return Shown(ent, err);
-  return {};
+  Error err = dialect::RunExtensionCommand(d, first, rest, ent, [&](const TokenList& part) {
+    return EvaluateExpression(d, ent, part);
+  });
+  return err ? Shown(ent, err) : Error();
 }
 
 // The command run on its tokens, or on its form, and charged its cost, after an error too.

@@ -15,6 +15,7 @@
 #include "core/dialect/plus/plus_var_slot.h"
 #include "core/dialect/plus/support.h"
 #include "core/interfaces/producable.h"
+#include "core/interpreter/dialect_registry.h"
 #include "core/interpreter/trigger_table.h"
 #include "plus_fixture.h"
 #include "slot_producer.h"
@@ -131,6 +132,8 @@ TEST_F(SlotTest, TriggersWatchKnownSlots) {
 }
 
 TEST_F(SlotTest, SpawnStartsAChild) {
+  // A producer made by an earlier test registers Logo for the whole process; this test is about a slot without it.
+  interpreter::RegisterDialect("logo", nullptr);
   Home();
   Type(R"(@system.spawn{"logo"})");
   EXPECT_EQ(Screen().front(), "Started logo");

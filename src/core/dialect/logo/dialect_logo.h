@@ -1,0 +1,146 @@
+// The Logo language of a slot: its settings, tables of primitives and extension commands, the reader, the
+// expression evaluator, the line executor with TO ... END procedure definition, and the screen hooks.
+//
+//   auto logo = logo::NewDialectLogo();                // tables filled, settings set
+//   logo->InitVDU(ent, false);                         // banner, "?" prompt, program start $0801
+//   auto tl = logo->Tokenize(runestring::Cast("print :x + 1"));
+//   auto [value, err] = logo->ParseTokensForResult(ent, expression);
+//   logo->ExecuteDirectCommand(*tl, ent, scope, pc);   // cut before every command word, each run in turn
+//
+// Every operation runs on the task of the interpreter that holds the dialect; the object keeps no reference to
+// that interpreter. The module's patterns are compiled before main and only read afterwards.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "core/dialect/applesoft/keyword_table.h"
+#include "core/dialect/dialect.h"
+#include "core/types/token_list.h"
+#include "runestring/rune_string.h"
+
+namespace kestrodyn::interfaces {
+class Interpretable;
+}
+
+namespace kestrodyn::logo {
+
+// One bound for every kind of nesting a line can ask for: procedure calls ("OUT OF SPACE") and lists in brackets
+// ("LIST TOO DEEP").
+inline constexpr int kMaxCallDepth = 10000;
+inline constexpr int kMaxListDepth = 1000;
+// Program lines are numbered 0..kMaxLineNumber; a typed line without a number is line kDirectLine of the direct
+// program. The program image lies from kDefaultProgramStart ($0801) up to kImageTop ($95FF).
+inline constexpr int64_t kMaxLineNumber = 65535;
+inline constexpr int64_t kDirectLine = 999;
+inline constexpr int64_t kDefaultProgramStart = 0x0801;
+inline constexpr int64_t kImageTop = 0x95FF;
+// The token a line too deeply nested is read as; it fails wherever it is run or evaluated.
+inline constexpr auto kTooDeepTokenType = static_cast<types::TokenType>(31);
+
+class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this<DialectLogo> {
+ public:
+  DialectLogo() = default;
+
+  int64_t lastLineNumber = 0;
+  // The procedure being defined: its source so far (lines joined by CR LF), name and parameter names.
+  std::string DefineProcedure;
+  std::string DefineName;
+  std::vector<std::string> DefineParams;
+  bool DefineMode = false;
+
+  // Settings and the registrations of the tables (primitive_table.cpp, extension_table.cpp).
+  void Init() override;
+
+  // The reader (reader.cpp). Lists nested deeper than kMaxListDepth stop descending: the brackets past it are
+  // read as closed lists of their own, and the line fails in the executor with "LIST TOO DEEP".
+  types::TokenListPtr Tokenize(const runestring::RuneString& line) override;
+  // Classifies one lexeme onto tl; false only after a command that takes no tokens.
+  bool Evaluate(std::string_view lexeme, types::TokenList& tl);
+  static int HPOpIndex(std::span<const types::TokenPtr> ops);
+  static bool IsBreakingCharacter(char32_t ch);
+  static bool IsVariableName(std::string_view text);
+  static bool IsSeparator(std::string_view text) { return text == ";" || text == ","; }
+  static bool IsLogoParamPrefix(std::string_view text) { return !text.empty() && text[0] == ':'; }
+  static bool IsLogoVarQuote(std::string_view text) { return !text.empty() && text[0] == '"'; }
+  // A decimal number literal (sign, digits, fraction, exponent) that fits a single-precision float; the words
+  // for infinity and not-a-number are not numbers.
+  static bool IsNumberLiteral(std::string_view text);
+  bool IsVerb(std::string_view text) const { return IsKeyword(text) || IsUserCommand(text); }
+  static int DecideValueIndex(int i, int n, const types::TokenList& tl);
+
+  // The expression evaluator (evaluator.cpp): one value token; the empty UNKNOWN token beside its own errors.
+  std::pair<types::TokenPtr, Error> ParseTokensForResult(interfaces::Interpretable& ent,
+                                                         const types::TokenList& tokens) override;
+
+  // The same at a nesting of depth sub-expressions; past kMaxFormulaDepth "FORMULA TOO COMPLEX".
+  // With inputs, the values are handed out one per input (the last value of each level, or each value of a single
+  // level) and the returned token is the empty result.
+  std::pair<types::TokenPtr, Error> EvaluateAt(interfaces::Interpretable& ent, std::span<const types::TokenPtr> tokens,
+                                               int depth, std::vector<types::TokenPtr>* inputs = nullptr);
+
+  // The line executor and procedure definition (executor.cpp).
+  Error ExecuteDirectCommand(const types::TokenList& tl, interfaces::Interpretable& ent,
+                             std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) override;
+  void StartProc(const std::string& name, const std::vector<std::string>& params, const std::string& code) override;
+  void DefineProc(const std::string& name, const std::vector<std::string>& params, const std::string& code) override;
+  std::vector<std::string> GetDynamicCommandDef(const std::string& name) override;
+  // A statement that begins with a user command's name: its inputs evaluated, one value each, bound in the
+  // procedure's own scope once it is called; the rest of the line waits in rest until the procedure returns.
+  Error CallProcedure(interfaces::Interpretable& ent, const types::Token& tok, const types::TokenList& cl,
+                      const types::TokenListPtr& rest);
+  // A statement that begins with family.name{: its error is shown once and ends the line.
+  Error RunExtensionCommand(interfaces::Interpretable& ent, const types::Token& tok, const types::TokenList& cl);
+  // The message alone in capitals on a line of its own, then the bell; the run stops unless a trap takes it.
+  void HandleException(interfaces::Interpretable& ent, const Error& err) override;
+
+  // The line store (line_parser.cpp). A line number outside 0..kMaxLineNumber is "SYNTAX ERROR", and a line whose
+  // program image would pass kImageTop is "OUT OF SPACE" with the program kept as it was; both are reported here
+  // and returned.
+  Error Parse(interfaces::Interpretable& ent, const std::string& text) override;
+
+  // The program start: zero-page bytes 103 and 104; ImageStart takes one outside the image area as $0801.
+  int64_t GetProgramStart(interfaces::Interpretable& ent);
+  int64_t ImageStart(interfaces::Interpretable& ent);
+  void InitVarmap(interfaces::Interpretable&, std::shared_ptr<types::VarManager>) override {}
+
+  // Screen: the machine helpers' text screen, the cursor in characters of the current font.
+  void InitVDU(interfaces::Interpretable& ent, bool promptonly) override;
+  void PutStr(interfaces::Interpretable& ent, const std::string& text) override;
+  void RealPut(interfaces::Interpretable& ent, char32_t ch) override;
+  void Backspace(interfaces::Interpretable& ent) override;
+  void ClearToBottom(interfaces::Interpretable& ent) override;
+  void Repos(interfaces::Interpretable& ent) override;
+  int64_t GetColumns(interfaces::Interpretable& ent) override;
+  int64_t GetRows(interfaces::Interpretable& ent) override;
+  int64_t GetCursorX(interfaces::Interpretable& ent) override;
+  int64_t GetCursorY(interfaces::Interpretable& ent) override;
+  void SetCursorX(interfaces::Interpretable& ent, int64_t x) override;
+  void SetCursorY(interfaces::Interpretable& ent, int64_t y) override;
+
+};
+
+// The rows of the primitive table (primitive_table.cpp) that Init registers, in order: the commands, the functions,
+// then (after the extension commands) the catalog command. A row joins as its type is built.
+std::span<const applesoft::StatementRow> CommandTable();
+std::span<const applesoft::FunctionRow> FunctionTable();
+std::span<const applesoft::StatementRow> CatalogTable();
+// The extension commands of Logo's set in the key table (extension_table.cpp).
+void RegisterExtensionCommands(dialect::Dialect& d);
+
+// Logo text of tokens as the reader reads it back: one blank between tokens, lists in square brackets, quoted words
+// with their quote in front, command and reporter names in capitals, other words as written.
+std::string LogoText(const types::TokenList& tokens);
+
+// A new dialect with its tables filled; cannot fail.
+std::shared_ptr<DialectLogo> NewDialectLogo();
+// Makes "logo" known to the interpreter's dialect registry.
+void RegisterLogoDialect();
+
+}  // namespace kestrodyn::logo

@@ -1,0 +1,145 @@
+// The evaluator's calls: built-in reporters and user reporters as prefix operators that take the values after
+// them, and extension functions (family.name{...}) called during the scan.
+#include <string>
+#include <vector>
+
+#include "core/dialect/logo/dialect_logo.h"
+#include "core/dialect/logo/evaluator_state.h"
+#include "core/dialect/token_classes.h"
+#include "core/interfaces/dyna_coder.h"
+#include "core/interfaces/functioner.h"
+#include "core/interfaces/interpretable.h"
+
+namespace kestrodyn::logo {
+
+namespace {
+
+using types::NewToken;
+using types::TokenList;
+using types::TokenPtr;
+using types::TokenType;
+
+// The last token of a function's stack, removed; none on an empty stack.
+TokenPtr takeValue(interfaces::Functioner& f) {
+  auto stack = f.GetStack();
+  return stack ? stack->Pop() : nullptr;
+}
+
+// Where a reporter of n inputs at operator position tidx takes them from.
+size_t inputPosition(int tidx, int n, size_t count) {
+  if (tidx != 0 && static_cast<size_t>(tidx + n - 1) >= count)
+    return count >= static_cast<size_t>(n) ? count - static_cast<size_t>(n) : 0;
+  return static_cast<size_t>(tidx);
+}
+
+}  // namespace
+
+void ScanReporter(EvalState& st, const TokenPtr& tok) {
+  st.current().ops.push_back(tok);
+  const std::string name = dialect::Lower(tok->Content);
+  if (tok->Type == TokenType::FUNCTION) {
+    if (auto f = st.dialect.Functions.Get(name)) {
+      f->SetEntity(&st.ent);
+      st.collectCount += static_cast<int64_t>(f->FunctionParams().size());
+    }
+  } else if (auto it = st.dialect.DynaFunctions.find(name); it != st.dialect.DynaFunctions.end() && it->second) {
+    st.collectCount += it->second->GetParamCount();
+  }
+}
+
+Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
+  const std::string name = dialect::Lower(op->Content);
+  TokenList par;
+  par.Open = true;
+  if (op->Type == TokenType::FUNCTION) {
+    auto f = st.dialect.Functions.Get(name);
+    if (!f) return Error("Unknown function: " + op->Content);
+    const int n = static_cast<int>(f->FunctionParams().size());
+    const size_t at = inputPosition(tidx, n, lv.values.size());
+    for (int k = 0; k < n && at < lv.values.size(); k++) {
+      par.Push(lv.values[at]);
+      lv.values.erase(lv.values.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    f->SetEntity(&st.ent);
+    if (Error err = f->FunctionExecute(par)) return err;
+    TokenPtr value = takeValue(*f);
+    if (!value) return Error(dialect::Upper(name) + " DIDN'T OUTPUT");
+    lv.values.push_back(std::move(value));
+    return {};
+  }
+  auto it = st.dialect.DynaFunctions.find(name);
+  if (it == st.dialect.DynaFunctions.end() || !it->second) return Error("Unknown dynamic function: " + op->Content);
+  return Error("Unknown dynamic function: " + op->Content);
+}
+
+std::pair<TokenPtr, Error> ScanExtension(EvalState& st, std::span<const TokenPtr> tokens, size_t& i) {
+  TokenPtr empty = NewToken(TokenType::UNKNOWN, "");
+  const TokenPtr& tok = tokens[i];
+  // A value right before the call is added to (or joined with) the call's value.
+  if (!st.nlastop && st.lasttok) st.current().ops.push_back(NewToken(TokenType::OPERATOR, "+"));
+  auto found = st.dialect.PlusFunctions.GetFunctionByNameContext(st.dialect.CurrentNameSpace, dialect::Lower(tok->Content));
+  if (!found.Function) return {empty, found.Err ? found.Err : Error("UNDEFINED FUNCTION")};
+  st.dialect.CurrentNameSpace = found.NameSpace;
+  interfaces::Functioner& f = *found.Function;
+  const bool query = f.IsQuery();
+  f.SetQuery(true);
+  TokenList par;
+  par.Open = true;
+  if (!f.FunctionParams().empty()) {
+    int sbc = 1;
+    TokenList sub;
+    sub.Open = true;
+    size_t j = i + 1;
+    for (; j < tokens.size(); j++) {
+      const TokenPtr& t = tokens[j];
+      if ((t->Type == TokenType::OBRACKET && t->Content == "{") || t->Type == TokenType::PLUSFUNCTION) sbc++;
+      if (t->Type == TokenType::CBRACKET && t->Content == "}" && --sbc == 0) break;
+      sub.Push(t);
+    }
+    i = j < tokens.size() ? j : tokens.size() - 1;
+    if (f.GetRaw()) {
+      par = std::move(sub);
+    } else {
+      int blev = 0;
+      size_t start = 0;
+      const auto piece = [&](size_t end) -> Error {
+        if (end > start) {
+          auto [value, err] = st.dialect.EvaluateAt(st.ent, std::span(sub.Content).subspan(start, end - start),
+                                                    st.depth + 1);
+          if (err) {
+            empty = value;
+            return err;
+          }
+          par.Push(std::move(value));
+        }
+        start = end + 1;
+        return {};
+      };
+      for (size_t k = 0; k < sub.Content.size(); k++) {
+        const TokenPtr& t = sub.Content[k];
+        if ((t->Type == TokenType::OBRACKET && t->Content == "(") || t->Type == TokenType::FUNCTION) blev++;
+        if (t->Type == TokenType::CBRACKET && t->Content == ")") blev--;
+        if (blev == 0 && t->Type == TokenType::SEPARATOR && t->Content == ",") {
+          if (Error err = piece(k)) {
+            f.SetQuery(query);
+            return {empty, err};
+          }
+        }
+      }
+      if (Error err = piece(sub.Content.size())) {
+        f.SetQuery(query);
+        return {empty, err};
+      }
+    }
+  }
+  f.SetEntity(&st.ent);
+  Error err = f.FunctionExecute(par);
+  f.SetQuery(query);
+  if (err) return {empty, err};
+  TokenPtr value = takeValue(f);
+  if (!value) value = NewToken(TokenType::STRING, "");
+  st.current().values.push_back(value);
+  return {value, {}};
+}
+
+}  // namespace kestrodyn::logo

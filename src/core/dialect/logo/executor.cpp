@@ -1,0 +1,249 @@
+// The Logo line executor: a token list cut before every command word and procedure name, each statement run or,
+// while a procedure is being defined, captured; procedure definition and the error report.
+#include <string>
+#include <vector>
+
+#include "core/dialect/dyna_code.h"
+#include "core/dialect/extension_command.h"
+#include "core/dialect/logo/dialect_logo.h"
+#include "core/dialect/reported.h"
+#include "core/dialect/token_classes.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/interfaces/call_stack.h"
+#include "core/interfaces/commander.h"
+#include "core/interfaces/functioner.h"
+#include "core/interfaces/interpretable.h"
+#include "core/types/entity_state.h"
+#include "core/types/loop_stack.h"
+
+namespace kestrodyn::logo {
+
+namespace {
+
+using interfaces::Interpretable;
+using types::EntityState;
+using types::NewToken;
+using types::Token;
+using types::TokenList;
+using types::TokenPtr;
+using types::TokenType;
+
+const Error kSyntaxError("SYNTAX ERROR");
+
+Error dontKnow(const Token& t) { return Error("I DON'T KNOW HOW TO " + dialect::Upper(t.Content)); }
+
+bool isWord(const Token& t, std::string_view word) {
+  return t.Type == TokenType::KEYWORD && dialect::EqualFold(t.Content, word);
+}
+
+bool tooDeep(const TokenList& tl) {
+  for (const TokenPtr& t : tl.Content)
+    if (t->Type == kTooDeepTokenType) return true;
+  return false;
+}
+
+// Shows the error once and hands back the marker that it has been shown.
+Error shown(DialectLogo& d, Interpretable& ent, const Error& err) {
+  d.HandleException(ent, err);
+  return dialect::Reported();
+}
+
+}  // namespace
+
+std::string LogoText(const TokenList& tokens) {
+  std::string out;
+  for (const TokenPtr& t : tokens.Content) {
+    if (!out.empty()) out += ' ';
+    switch (t->Type) {
+      case TokenType::STRING: out += "\"" + t->Content; break;
+      case TokenType::KEYWORD:
+      case TokenType::FUNCTION: out += dialect::Upper(t->Content); break;
+      case TokenType::LIST: out += "[" + (t->List ? LogoText(*t->List) : std::string()) + "]"; break;
+      default: out += t->Content;
+    }
+  }
+  return out;
+}
+
+void DialectLogo::StartProc(const std::string& name, const std::vector<std::string>& params, const std::string& code) {
+  DefineMode = true;
+  DefineName = name;
+  DefineParams = params;
+  DefineProcedure = code;
+}
+
+void DialectLogo::DefineProc(const std::string& name, const std::vector<std::string>& params,
+                             const std::string& code) {
+  // Parsed by this dialect's reader when it is held by a shared pointer, else by the bare base.
+  std::shared_ptr<interfaces::Dialecter> self = weak_from_this().lock();
+  auto item = dialect::NewDynaCodeWithRootDiaS(name, self ? self : BaseView(), code, true);
+  item->Params = TokenList();
+  item->Params.Open = true;
+  for (const std::string& p : params) item->Params.Push(NewToken(TokenType::VARIABLE, p));
+  const std::string key = dialect::Lower(name);
+  if (item->HasToken(TokenType::KEYWORD, "output")) {
+    AddDynaFunction(key, item);
+  } else {
+    AddDynaCommand(key, item);
+  }
+}
+
+std::vector<std::string> DialectLogo::GetDynamicCommandDef(const std::string& name) {
+  auto it = DynaCommands.find(dialect::Lower(name));
+  if (it == DynaCommands.end() || !it->second) return {};
+  auto item = std::dynamic_pointer_cast<dialect::DynaCode>(it->second);
+  if (!item) return {};
+  std::string head = "TO " + item->Name;
+  for (const TokenPtr& p : item->Params.Content)
+    if (p->Type == TokenType::VARIABLE) head += " " + p->Content;
+  std::vector<std::string> out{head};
+  out.insert(out.end(), item->RawCode.begin(), item->RawCode.end());
+  return out;
+}
+
+void DialectLogo::HandleException(Interpretable& ent, const Error& err) {
+  if (dialect::IsReported(err)) return;
+  apple2helpers::NLIN(ent);
+  const EntityState state = ent.GetState();
+  const bool reportable =
+      state == EntityState::RUNNING || state == EntityState::RUNNING_INTERACTIVE || state == EntityState::STOPPED;
+  if (reportable && !ent.HandleError()) {
+    apple2helpers::PutStr(ent, dialect::Upper(err.Text()));
+    (void)ent.Halt();
+  }
+  apple2helpers::Beep(ent);
+  apple2helpers::PutStr(ent, "\r\n");
+}
+
+Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
+                                        std::shared_ptr<types::Algorithm> Scope,
+                                        std::shared_ptr<types::CodeRef> LPC) {
+  if (tooDeep(tl)) return Error("LIST TOO DEEP");
+  if (dialect::NetBracketCount(tl) != 0) return kSyntaxError;
+  // A NEXT that goes round the innermost loop turns silent tracing off again when it is done, on every path.
+  struct Unsilence {
+    Interpretable* ent = nullptr;
+    ~Unsilence() {
+      if (ent) ent->SetSilent(false);
+    }
+  } unsilence;
+  if (ent.IsDebug() && ent.IsRunning()) {
+    auto loops = ent.GetLoopStack();
+    auto pc = ent.GetPC();
+    const types::LoopState* inner = loops && loops->Size() > 0 ? loops->At(loops->Size() - 1) : nullptr;
+    if (tl.Size() > 0 && tl.Content[0]->Content == "next" && inner && pc && inner->Entry.Line == pc->Line &&
+        inner->Entry.Statement == pc->Statement)
+      unsilence.ent = &ent;
+    ent.Log("DO", ent.TokenListAsString(tl));
+  }
+  if (Trace && ent.GetState() == EntityState::RUNNING)
+    PutStr(ent, "#" + std::to_string(LPC ? LPC->Line : 0) + " ");
+
+  types::TokenListArray statements;
+  if (tl.Size() > 0 && isWord(*tl.Content[0], "to")) {
+    statements.push_back(tl);
+  } else {
+    statements = ent.SplitOnTokenTypeList(tl, {TokenType::KEYWORD, TokenType::DYNAMICKEYWORD});
+  }
+
+  const types::CodeRef position = LPC ? *LPC : types::CodeRef{};
+  for (size_t si = 0; si < statements.size(); si++) {
+    const TokenList& st = statements[si];
+    if (st.Size() == 0) continue;
+    const TokenPtr& tok = st.Content[0];
+    TokenList cl;
+    cl.Open = true;
+    cl.Content.assign(st.Content.begin() + 1, st.Content.end());
+
+    if (DefineMode) {
+      if (!DefineProcedure.empty()) DefineProcedure += "\r\n";
+      DefineProcedure += LogoText(st);
+      if (isWord(*tok, "end")) {
+        DefineMode = false;
+        DefineProc(DefineName, DefineParams, DefineProcedure);
+        PutStr(ent, "DEFINED " + dialect::Upper(DefineName) + "\r\n");
+        ent.SetPrompt("?");
+        return {};
+      }
+      continue;
+    }
+
+    switch (tok->Type) {
+      case TokenType::NUMBER:
+      case TokenType::INTEGER: continue;
+      case TokenType::KEYWORD: {
+        if (cl.Size() > 0 && cl.Content[0]->Type == TokenType::ASSIGNMENT) return kSyntaxError;
+        auto cmd = Commands.Get(dialect::Lower(tok->Content));
+        if (!cmd) return dontKnow(*tok);
+        auto [n, err] = cmd->Execute(nullptr, ent, cl, Scope, position);
+        if (err) {
+          ent.BufferEmpty();
+          return err;
+        }
+        ent.Wait(dialect::CostWait(CostOf(*cmd), Throttle));
+        break;
+      }
+      case TokenType::DYNAMICKEYWORD: {
+        // The rest of the line waits in the caller's pending buffer and runs once the procedure has returned.
+        auto rest = std::make_shared<TokenList>();
+        rest->Open = true;
+        for (size_t k = si + 1; k < statements.size(); k++)
+          rest->Content.insert(rest->Content.end(), statements[k].Content.begin(), statements[k].Content.end());
+        Error err = CallProcedure(ent, *tok, cl, rest);
+        if (err) return err;
+        return {};
+      }
+      case TokenType::PLUSFUNCTION:
+        if (Error err = RunExtensionCommand(ent, *tok, cl)) return err;
+        break;
+      default: return dontKnow(*tok);
+    }
+  }
+  ent.SetPrompt(DefineMode ? ">" : "?");
+  return {};
+}
+
+Error DialectLogo::CallProcedure(Interpretable& ent, const Token& tok, const TokenList& cl,
+                                 const types::TokenListPtr& rest) {
+  auto it = DynaCommands.find(dialect::Lower(tok.Content));
+  if (it == DynaCommands.end() || !it->second) return dontKnow(tok);
+  interfaces::DynaCoder& proc = *it->second;
+  auto code = proc.GetCode();
+  const int64_t start = code ? code->GetLowIndex() : -1;
+  if (start == -1) return Error("Dynamic Code Hook has no content");
+  auto stack = ent.GetStack();
+  const int depth = stack ? stack->Size() : 0;
+  if (depth >= kMaxCallDepth) return Error("OUT OF SPACE");
+
+  std::vector<TokenPtr> values;
+  if (auto [v, err] = EvaluateAt(ent, cl.Content, 0, &values); err) return err;
+  auto item = std::dynamic_pointer_cast<dialect::DynaCode>(it->second);
+  const TokenList noParams;
+  const TokenList& params = item ? item->Params : noParams;
+  if (static_cast<int>(values.size()) < params.Size())
+    return Error("NOT ENOUGH INPUTS TO " + dialect::Upper(tok.Content));
+
+  // Only a running program or line can call: elsewhere nothing runs, and the rest of the line is not kept.
+  const EntityState state = ent.GetState();
+  if (state != EntityState::RUNNING && state != EntityState::RUNNING_INTERACTIVE) return {};
+  if (rest && rest->Size() > 0) ent.BufferCommands(rest, 1);
+  TokenList args;
+  args.Open = true;
+  args.Content = values;
+  ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, dialect::Lower(tok.Content) + ent.GetVarPrefix(),
+           args, proc.GetDialect());
+  if (!stack || stack->Size() <= depth) return {};
+  // Each input bound once, in the called procedure's scope; a list stays one value.
+  for (int k = 0; k < params.Size(); k++)
+    ent.SetData(dialect::Lower(params.Content[static_cast<size_t>(k)]->Content), values[static_cast<size_t>(k)]);
+  return {};
+}
+
+Error DialectLogo::RunExtensionCommand(Interpretable& ent, const Token& tok, const TokenList& cl) {
+  Error err = dialect::RunExtensionCommand(*this, tok, cl, ent, [&](const TokenList& part) {
+    return EvaluateAt(ent, part.Content, 0);
+  });
+  return err ? shown(*this, ent, err) : Error();
+}
+
+}  // namespace kestrodyn::logo

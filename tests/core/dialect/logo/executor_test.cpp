@@ -1,0 +1,157 @@
+// The Logo line executor: statements cut at command words, procedure definition and calls, extension commands, and
+// the errors a line can end with.
+#include <string>
+#include <vector>
+
+#include "logo_fixture.h"
+
+namespace kestrodyn::logo::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class LogoExecutorTest : public LogoTest {
+ protected:
+  // Types each line, then gives the rows they printed.
+  Lines Session(const Lines& lines) {
+    const size_t banner = Screen().size();
+    for (const std::string& l : lines) Type(l);
+    Lines rows = Screen();
+    return Lines(rows.begin() + static_cast<std::ptrdiff_t>(std::min(banner, rows.size())), rows.end());
+  }
+};
+
+TEST_F(LogoExecutorTest, DefinesAProcedure) {
+  Type("to square :size");
+  EXPECT_TRUE(dialect->DefineMode);
+  EXPECT_EQ(ent->GetPrompt(), ">");
+  Type("fd :size rt 90");
+  EXPECT_EQ(ent->GetPrompt(), ">");
+  EXPECT_TRUE(log->lines.empty());
+  Type("end");
+  EXPECT_FALSE(dialect->DefineMode);
+  EXPECT_EQ(ent->GetPrompt(), "?");
+  EXPECT_EQ(Screen().back(), "DEFINED SQUARE");
+  EXPECT_EQ(dialect->GetDynamicCommandDef("SQUARE"), (Lines{"TO square :size", "FD :size", "RT 90", "END"}));
+  EXPECT_TRUE(dialect->GetDynamicCommandDef("nosuch").empty());
+  Type("square 50");
+  EXPECT_EQ(log->lines, (Lines{"fd 50", "rt 90"}));
+}
+
+TEST_F(LogoExecutorTest, CaptureKeepsListsAndDropsWhatFollowsEnd) {
+  Type("to box");
+  Type("print [a [b c]] \"w");
+  Type("print ( 1");  // refused: nothing captured, still defining
+  EXPECT_TRUE(dialect->DefineMode);
+  Type("fd 10 end fd 20");
+  EXPECT_EQ(dialect->GetDynamicCommandDef("box"), (Lines{"TO box", "PRINT [a [b c]] \"w", "FD 10", "END"}));
+  Type("box");
+  EXPECT_EQ(log->lines, (Lines{"print [[a [b c]] w]", "fd 10"}));
+  // "to sq end" is one statement: the end on it is not captured.
+  Type("to sq end");
+  EXPECT_TRUE(dialect->DefineMode);
+  EXPECT_EQ(dialect->DefineName, "sq");
+}
+
+TEST_F(LogoExecutorTest, TheRestOfTheLineRunsAfterTheProcedure) {
+  Session({"to ab", "print \"a", "print \"b", "end"});
+  EXPECT_EQ(Session({"ab ab print \"c"}), (Lines{"a", "b", "a", "b", "c"}));
+  log->lines.clear();
+  Session({"to square :size", "fd :size rt 90", "end"});
+  Type("square 50 print \"done");
+  EXPECT_EQ(log->lines, (Lines{"fd 50", "rt 90", "print done"}));
+  // Outside a run nothing is called, and the rest of the line is not left behind for a later run.
+  log->lines.clear();
+  ent->SetState(EntityState::STOPPED);
+  ASSERT_FALSE(dialect->ExecuteDirectCommand(*Read("square 5 print \"late"), *ent,
+                                             std::make_shared<types::Algorithm>(), std::make_shared<types::CodeRef>()));
+  Type("print \"now");
+  EXPECT_EQ(log->lines, (Lines{"print now"}));
+}
+
+TEST_F(LogoExecutorTest, OneValuePerInput) {
+  Session({"to g :x :y", "show :y", "end"});
+  EXPECT_EQ(Session({"g [fd 10] [3 [4]]"}), (Lines{"[3 [4]]"}));
+  EXPECT_EQ(log->lines, (Lines{"show [3 [4]]"}));
+  EXPECT_EQ(Session({"g 1"}), (Lines{"NOT ENOUGH INPUTS TO G"}));
+  log->lines.clear();
+  Type("g 1 2 3");
+  EXPECT_EQ(log->lines, (Lines{"show 2"}));
+  Session({"to one :l", "show :l", "end"});
+  log->lines.clear();
+  Type("one [1 2 3]");
+  EXPECT_EQ(log->lines, (Lines{"show [1 2 3]"}));
+  EXPECT_FALSE(ent->GetData(":l"));  // bound in the procedure's scope only
+}
+
+TEST_F(LogoExecutorTest, EndlessRecursionRunsOutOfSpace) {
+  Session({"to spin", "spin", "end"});
+  Type("spin", 100000);
+  EXPECT_EQ(dialect->reported, (Lines{"OUT OF SPACE"}));
+  EXPECT_EQ(Session({"print 1"}).back(), "1");
+}
+
+TEST_F(LogoExecutorTest, AReporterIsNoStatement) {
+  Session({"to half :n", "OutPut :n / 2", "end"});
+  EXPECT_TRUE(dialect->DynaFunctions.contains("half"));
+  EXPECT_FALSE(dialect->DynaCommands.contains("half"));
+  EXPECT_TRUE(dialect->GetDynamicCommandDef("half").empty());
+  Type("half 9");
+  EXPECT_EQ(dialect->reported, (Lines{"I DON'T KNOW HOW TO HALF"}));
+}
+
+struct LineErrorCase {
+  const char* line;
+  const char* err;
+  Lines logged = {};
+};
+
+const std::string kDeepLine(2000, '[');
+
+TEST_F(LogoExecutorTest, LineErrors) {
+  const LineErrorCase cases[] = {
+      {.line = "foo 10", .err = "I DON'T KNOW HOW TO FOO"},
+      {.line = "print = 1", .err = "SYNTAX ERROR"},
+      {.line = "fd 1 print ( 1", .err = "SYNTAX ERROR"},
+      {.line = "fd 1 print :nosuch fd 2", .err = "NO SUCH VARIABLE :NOSUCH", .logged = {"fd 1"}},
+      {.line = "\"word", .err = "I DON'T KNOW HOW TO WORD"},
+      {.line = "nosuch.cmd{1}", .err = "I DON'T KNOW HOW TO NOSUCH.CMD"},
+      {.line = "audio.tone{86} print \"x", .err = "Function SOUND expects at least 2 parameter(s)."},
+      // An extension command after a command word is one of its inputs.
+      {.line = "fd 1 audio.tone{86}", .err = "Function SOUND expects at least 2 parameter(s)."},
+      {.line = "audio.tone{86 print \"x", .err = "SYNTAX ERROR"},
+      {.line = "audio.tone{:nosuch, 1} print \"x", .err = "NO SUCH VARIABLE :NOSUCH"},
+      {.line = kDeepLine.c_str(), .err = "LIST TOO DEEP"},
+  };
+  for (const LineErrorCase& c : cases) {
+    dialect->reported.clear();
+    log->lines.clear();
+    Type(c.line);
+    EXPECT_EQ(dialect->reported, (Lines{c.err})) << c.line;
+    EXPECT_EQ(log->lines, c.logged) << c.line;
+    EXPECT_EQ(ent->GetState(), EntityState::STOPPED) << c.line;
+  }
+}
+
+TEST_F(LogoExecutorTest, CleartextIsApplesoftsClearScreen) {
+  ASSERT_FALSE(Screen().empty());
+  Type("ct");
+  EXPECT_TRUE(Screen().empty());
+  EXPECT_TRUE(dialect->reported.empty());
+}
+
+TEST_F(LogoExecutorTest, ParenthesisInAListDoesNotCount) {
+  EXPECT_EQ(Session({"print [ ( ]", "5 print 10"}), (Lines{"[(]", "10"}));
+}
+
+TEST_F(LogoExecutorTest, ErrorReportByState) {
+  Type("foo");
+  const Lines rows = Screen();
+  EXPECT_EQ(rows.back(), "I DON'T KNOW HOW TO FOO");
+  ent->SetState(EntityState::EMPTY);
+  dialect->HandleException(*ent, Error("quiet"));
+  EXPECT_EQ(Screen(), rows);
+}
+
+}  // namespace
+}  // namespace kestrodyn::logo::testing
