@@ -317,7 +317,7 @@ TEST_F(GraphicsTest, TheLastPointBelongsToItsSlot) {
   second.Zero(true);
   second.Parse("HGR : HCOLOR=3 : HPLOT 100,100");
   for (int n = 0; n < 100 && second.GetState() == types::EntityState::RUNNING_INTERACTIVE; n++) {
-    clock.now = std::max(clock.now, second.GetWaitUntil().time_since_epoch().count());
+    clock.now = std::max(clock.now.load(), second.GetWaitUntil().time_since_epoch().count());
     second.RunStatementDirect();
   }
   Type("HGR : HCOLOR=3 : HPLOT 10,10");

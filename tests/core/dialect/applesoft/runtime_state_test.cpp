@@ -33,7 +33,7 @@ class RuntimeStateTest : public ProgramFixture {
     Home();
     ent->Run(false);
     for (int n = 0; n < 10000 && ent->GetState() == types::EntityState::RUNNING && !stop(); ++n) {
-      clock.now = std::max(clock.now, ent->GetWaitUntil().time_since_epoch().count());
+      clock.now = std::max(clock.now.load(), ent->GetWaitUntil().time_since_epoch().count());
       ent->RunStatement();
     }
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -26,7 +27,7 @@
 
 namespace kestrodyn::applesoft::testing {
 
-// Time moves only when something sleeps or the test moves it.
+// Time moves only when something sleeps or the test moves it. Atomic: a slot's recorder task sleeps on it too.
 class SleepClock final : public Clock {
  public:
   int64_t NowNanos() override { return now; }
@@ -35,8 +36,8 @@ class SleepClock final : public Clock {
     slept += d.count();
     if (onSleep) onSleep();
   }
-  int64_t now = 1'700'000'000'000'000'000;
-  int64_t slept = 0;
+  std::atomic<int64_t> now = 1'700'000'000'000'000'000;
+  std::atomic<int64_t> slept = 0;
   std::function<void()> onSleep;
 };
 

@@ -195,7 +195,7 @@ TEST_F(StatementsTest, BoopRunsOverThreeTurnsAndFails) {
   Home();
   ent->Parse("BOOP");
   for (int turn = 0; turn < 4; ++turn) {
-    clock.now = std::max(clock.now, ent->GetWaitUntil().time_since_epoch().count());
+    clock.now = std::max(clock.now.load(), ent->GetWaitUntil().time_since_epoch().count());
     ent->RunStatementDirect();
   }
   EXPECT_EQ(Screen(), (std::vector<std::string>{"init", "exec", "done", "?TESTING EXCEPTIONS"}));
