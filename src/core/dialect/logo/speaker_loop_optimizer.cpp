@@ -1,7 +1,7 @@
 // The speaker-loop optimiser: a stored line that clicks the speaker in a FOR loop, or in a sum of speaker reads,
 // runs until the next run as a line that plays one tone of the same length through audio.tone.
 //
-// The line's text is cut into statements at " : " outside double quotes, and each statement into words at single
+// The line's text is cut into statements at " : " outside double quotes, words within them parted by single
 // blanks. Only whole statements match, word for word, so a quoted text never matches and nothing outside the idiom
 // is dropped; every step is one pass over the text, so a line of any length costs time in proportion to it.
 #include <cstdint>
@@ -26,16 +26,14 @@ namespace {
 
 using types::TokenListPtr;
 using types::TokenType;
-using Words = std::vector<std::string_view>;
 
 // The loop's tone: 6 ms a pass. The sum's: 8 ms a click.
 constexpr int64_t kLoopPitch = 86;
 constexpr int64_t kLoopMsPerPass = 6;
 constexpr int64_t kSumPitch = 66;
 constexpr int64_t kSumMsPerClick = 8;
-// One read of the speaker, as the line's text writes it.
-constexpr std::string_view kClick[] = {"PEEK(", "-", "16336", ")"};
-constexpr size_t kClickWords = std::size(kClick);
+// One read of the speaker, as the line's text writes it: four words.
+constexpr std::string_view kClick = "PEEK( - 16336 )";
 
 // The statements of the text: cut at " : " where no double quote is open. A closing " :" with nothing after it is
 // no statement.
@@ -58,22 +56,11 @@ std::vector<std::string_view> Statements(std::string_view text) {
   return out;
 }
 
-Words WordsOf(std::string_view s) {
-  Words out;
-  size_t start = 0;
-  for (size_t i = 0; i <= s.size(); i++) {
-    if (i == s.size() || s[i] == ' ') {
-      out.push_back(s.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return out;
-}
-
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsLetters(std::string_view w) {
   if (w.empty()) return false;
   for (const char c : w)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    if (!IsLetter(c)) return false;
   return true;
 }
 bool IsDigits(std::string_view w) {
@@ -82,42 +69,49 @@ bool IsDigits(std::string_view w) {
     if (c < '0' || c > '9') return false;
   return true;
 }
-bool IsClickAt(const Words& w, size_t i) {
-  if (i + kClickWords > w.size()) return false;
-  for (size_t k = 0; k < kClickWords; k++)
-    if (w[i + k] != kClick[k]) return false;
+
+// Takes a name of letters and " = " off the front of s; false when s does not begin so.
+bool TakeAssignee(std::string_view& s) {
+  size_t n = 0;
+  while (n < s.size() && IsLetter(s[n])) n++;
+  if (n == 0 || s.compare(n, 3, " = ") != 0) return false;
+  s.remove_prefix(n + 3);
+  return true;
+}
+bool TakeClick(std::string_view& s) {
+  if (!s.starts_with(kClick)) return false;
+  s.remove_prefix(kClick.size());
   return true;
 }
 
 // NAME = click, exactly.
-bool IsClickAssignment(const Words& w) {
-  return w.size() == 2 + kClickWords && IsLetters(w[0]) && w[1] == "=" && IsClickAt(w, 2);
-}
-// NAME = click, then any number of "+ click" or "- click", and nothing else.
-bool IsClickSum(const Words& w) {
-  if (w.size() < 2 + kClickWords || !IsLetters(w[0]) || w[1] != "=" || !IsClickAt(w, 2)) return false;
-  size_t i = 2 + kClickWords;
-  while (i < w.size()) {
-    if ((w[i] != "+" && w[i] != "-") || !IsClickAt(w, i + 1)) return false;
-    i += 1 + kClickWords;
+bool IsClickAssignment(std::string_view s) { return TakeAssignee(s) && TakeClick(s) && s.empty(); }
+// NAME = click, then any number of " + click" or " - click", and nothing else.
+bool IsClickSum(std::string_view s) {
+  if (!TakeAssignee(s) || !TakeClick(s)) return false;
+  while (!s.empty()) {
+    if (!s.starts_with(" + ") && !s.starts_with(" - ")) return false;
+    s.remove_prefix(3);
+    if (!TakeClick(s)) return false;
   }
   return true;
 }
-bool IsNext(const Words& w) { return (w.size() == 1 || (w.size() == 2 && IsLetters(w[1]))) && w[0] == "next"; }
+bool IsNext(std::string_view s) {
+  return s == "next" || (s.starts_with("next ") && IsLetters(s.substr(5)));
+}
 
-// The click reads of the whole text, outside double quotes.
+// The click reads of the whole text as whole words, outside double quotes.
 int64_t CountClicks(std::string_view text) {
-  const Words w = WordsOf(text);
   int64_t n = 0;
   bool quoted = false;
-  for (size_t i = 0; i < w.size(); i++) {
-    if (!quoted && IsClickAt(w, i)) {
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text[i] == '"') {
+      quoted = !quoted;
+    } else if (!quoted && (i == 0 || text[i - 1] == ' ') && text.compare(i, kClick.size(), kClick) == 0 &&
+               (i + kClick.size() == text.size() || text[i + kClick.size()] == ' ')) {
       n++;
-      i += kClickWords - 1;
-      continue;
+      i += kClick.size() - 1;
     }
-    for (const char c : w[i])
-      if (c == '"') quoted = !quoted;
   }
   return n;
 }
@@ -129,29 +123,40 @@ struct ClickLoop {
   int64_t start = 0, end = 0;
 };
 
+// "for NAME = START to END" at the end of s, after the prefix (which keeps its closing blank).
+std::optional<ClickLoop> LoopHead(std::string_view s) {
+  constexpr size_t kWords = 6;
+  std::string_view w[kWords];
+  size_t cut = s.size();
+  for (size_t k = kWords; k-- > 0;) {
+    const size_t blank = cut == 0 ? std::string_view::npos : s.rfind(' ', cut - 1);
+    const size_t from = blank == std::string_view::npos ? 0 : blank + 1;
+    if (k > 0 && blank == std::string_view::npos) return std::nullopt;
+    w[k] = s.substr(from, cut - from);
+    cut = blank == std::string_view::npos ? 0 : blank;
+  }
+  if (w[0] != "for" || !IsLetters(w[1]) || w[2] != "=" || !IsDigits(w[3]) || w[4] != "to" || !IsDigits(w[5]))
+    return std::nullopt;
+  return ClickLoop{.at = 0,
+                   .prefix = s.substr(0, static_cast<size_t>(w[0].data() - s.data())),
+                   .start = utils::StrToInt(w[3]),
+                   .end = utils::StrToInt(w[5])};
+}
+
 std::optional<ClickLoop> LastClickLoop(const std::vector<std::string_view>& st) {
   for (size_t k = st.size(); k-- > 0;) {
-    if (k + 2 >= st.size()) continue;
-    const Words f = WordsOf(st[k]);
-    if (f.size() < 6) continue;
-    const size_t b = f.size() - 6;
-    if (f[b] != "for" || !IsLetters(f[b + 1]) || f[b + 2] != "=" || !IsDigits(f[b + 3]) || f[b + 4] != "to" ||
-        !IsDigits(f[b + 5]))
-      continue;
-    if (!IsClickAssignment(WordsOf(st[k + 1])) || !IsNext(WordsOf(st[k + 2]))) continue;
-    // The words before FOR, with their closing blank.
-    const size_t cut = static_cast<size_t>(f[b].data() - st[k].data());
-    return ClickLoop{.at = k,
-                     .prefix = st[k].substr(0, cut),
-                     .start = utils::StrToInt(f[b + 3]),
-                     .end = utils::StrToInt(f[b + 5])};
+    if (k + 2 >= st.size() || !IsNext(st[k + 2]) || !IsClickAssignment(st[k + 1])) continue;
+    if (auto loop = LoopHead(st[k])) {
+      loop->at = k;
+      return loop;
+    }
   }
   return std::nullopt;
 }
 
 std::optional<size_t> LastClickSum(const std::vector<std::string_view>& st) {
   for (size_t k = st.size(); k-- > 0;)
-    if (IsClickSum(WordsOf(st[k]))) return k;
+    if (IsClickSum(st[k])) return k;
   return std::nullopt;
 }
 
@@ -164,7 +169,7 @@ void DialectLogo::CheckOptimize(int64_t lno, const std::string& text, types::Alg
   const auto tokenize = [this](std::string_view s) { return Tokenize(runestring::Cast(std::string(s))); };
   types::Line line;
   const auto append = [&line](const TokenListPtr& tl) {
-    if (tl && tl->Size() > 0) line.Push(types::Statement(*tl));
+    if (tl && tl->Size() > 0) line.Push(types::Statement(std::move(*tl)));
   };
   const auto appendRange = [&](size_t from, size_t to) {
     for (size_t k = from; k < to; k++) append(tokenize(st[k]));
