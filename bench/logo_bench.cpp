@@ -1,5 +1,6 @@
 // Logo's reader, evaluator and executor: a line of 255 characters read into tokens, the two small expressions that
-// procedure bodies evaluate most, ":x + 1" and "( :a + 2 ) * 3", and two-statement lines run, from tokens read once.
+// procedure bodies evaluate most, ":x + 1" and "( :a + 2 ) * 3", two-statement lines run, from tokens read once, and
+// the speaker-loop optimiser on a line of 10,000 characters.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include "core/dialect/command.h"
 #include "core/dialect/logo/dialect_logo.h"
 #include "core/interpreter/interpreter.h"
+#include "core/types/algorithm.h"
 #include "core/types/entity_state.h"
 #include "hardware/test_host.h"
 
@@ -101,6 +103,30 @@ void BM_LogoTwoStatementLines(benchmark::State& state) {
   state.counters["statements_per_s"] = benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LogoTwoStatementLines);
+
+// 10,000 characters of statements that nearly click, with or without a click loop at the end: the near miss costs
+// the scan alone, the match also the reading of every statement kept around the tone.
+void BM_LogoCheckOptimize10000(benchmark::State& state, bool loopAtEnd) {
+  auto logo = NewDialectLogo();
+  const std::string loop = "for i = 1 to 10 : x = PEEK( - 16336 ) : next";
+  std::string line;
+  const std::string last = loopAtEnd ? loop : "fd 1";
+  while (line.size() + last.size() + 60 < 10000) line += "for j = 1 to 9 : y = PEEK( - 16336 ) + 1 : fd 1 : ";
+  // One statement of digits makes the length exact.
+  line += "fd " + std::string(10000 - line.size() - last.size() - 6, '1') + " : " + last;
+  for (auto _ : state) {
+    types::Algorithm table;
+    logo->CheckOptimize(10, line, table);
+    if (table.ContainsKey(10) != loopAtEnd) {
+      state.SkipWithError("the line was not optimised as it should be");
+      return;
+    }
+    benchmark::DoNotOptimize(table);
+  }
+  state.counters["chars"] = static_cast<double>(line.size());
+}
+BENCHMARK_CAPTURE(BM_LogoCheckOptimize10000, near_miss, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LogoCheckOptimize10000, loop_at_end, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kestrodyn::logo

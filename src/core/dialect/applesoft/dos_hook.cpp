@@ -2,8 +2,8 @@
 // carried out on the file layer's volumes and open-file buffers, the slot's memory and the interpreter.
 //
 // Numbers in option fields are decimal, or hexadecimal after "$" (A$2000, A8192 and A08192 are one address);
-// an empty field or a letter the command knows with no readable number is "SYNTAX ERROR". Every name passes
-// the file layer's path check first, so no command reaches outside its volume.
+// Logo's also take a sign and "0x". An empty field or a letter the command knows with no readable number is
+// "SYNTAX ERROR". Every name passes the file layer's path check first, so no command reaches outside its volume.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -53,12 +53,21 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-// "$" and hexadecimal digits, or decimal digits; larger values stop at kMaxOption.
-std::optional<int64_t> OptionNumber(std::string_view s) {
+// "$" and hexadecimal digits, or decimal digits; with signedHex a sign may come first, and "0X" may stand for
+// "$" (the field is upper-cased already). Larger magnitudes stop at kMaxOption.
+std::optional<int64_t> OptionNumber(std::string_view s, bool signedHex) {
+  int64_t sign = 1;
+  if (signedHex && (s.starts_with('-') || s.starts_with('+'))) {
+    sign = s[0] == '-' ? -1 : 1;
+    s.remove_prefix(1);
+  }
   int64_t base = 10;
   if (s.starts_with('$')) {
     base = 16;
     s.remove_prefix(1);
+  } else if (signedHex && s.starts_with("0X")) {
+    base = 16;
+    s.remove_prefix(2);
   }
   if (s.empty()) return std::nullopt;
   int64_t v = 0;
@@ -72,7 +81,7 @@ std::optional<int64_t> OptionNumber(std::string_view s) {
     if (d < 0) return std::nullopt;
     v = std::min(v * base + d, kMaxOption);
   }
-  return v;
+  return sign * v;
 }
 
 // The first field in lower case and the options by letter, a later field of a letter winning.
@@ -83,7 +92,7 @@ struct Fields {
 };
 
 // Splits at every comma. Letters not in `known`, and fields that begin with a blank, are ignored.
-Result<Fields> SplitFields(std::string_view rest, std::string_view known) {
+Result<Fields> SplitFields(std::string_view rest, std::string_view known, const DOSRules& rules) {
   Fields f;
   size_t at = 0;
   bool first = true;
@@ -97,7 +106,7 @@ Result<Fields> SplitFields(std::string_view rest, std::string_view known) {
       if (part.empty()) return kSyntax;
       const std::string up = dialect::Upper(part);
       if (up[0] >= 'A' && up[0] <= 'Z' && known.find(up[0]) != std::string_view::npos) {
-        const std::optional<int64_t> v = OptionNumber(std::string_view(up).substr(1));
+        const std::optional<int64_t> v = OptionNumber(std::string_view(up).substr(1), rules.signedHex);
         if (!v) return kSyntax;
         f.options[static_cast<size_t>(up[0] - 'A')] = *v;
       }
@@ -150,7 +159,7 @@ std::string JoinWorkDir(Interpretable& ent, const std::string& name) {
   return dir + "/" + name;
 }
 
-Result<DataFile> DataFileOf(Interpretable& ent, const std::string& name, std::string_view ext = ".dat") {
+Result<DataFile> DataFileOf(Interpretable& ent, const std::string& name, std::string_view ext) {
   DataFile d;
   d.full = JoinWorkDir(ent, name + std::string(ext));
   d.dir = files::GetPath(d.full);
@@ -159,20 +168,27 @@ Result<DataFile> DataFileOf(Interpretable& ent, const std::string& name, std::st
   return d;
 }
 
-Error LoadBinary(Interpretable& ent, std::string_view rest, bool run) {
-  auto f = SplitFields(rest, "ALB");
+// The name with the binary extension unless it has it.
+std::string BinaryName(const std::string& name, const DOSRules& rules) {
+  return name.ends_with(rules.binaryExt) ? name : name + std::string(rules.binaryExt);
+}
+
+Error LoadBinary(Interpretable& ent, std::string_view rest, bool run, const DOSRules& rules) {
+  auto f = SplitFields(rest, rules.basicForms ? "ALB" : "AL", rules);
   if (!f) return f.Err();
-  auto rec = ReadFound(ent, f->name, files::GetTypeBin());
+  auto rec = rules.basicForms ? ReadFound(ent, f->name, files::GetTypeBin())
+                              : ReadFound(ent, BinaryName(f->name, rules), {});
   if (!rec) return rec.Err();
   std::span<const uint8_t> bytes = rec->Content;
   if (const int64_t skip = f->Get('B').value_or(0); skip > 0 && static_cast<uint64_t>(skip) <= bytes.size())
     bytes = bytes.subspan(static_cast<size_t>(skip));
-  if (const auto length = f->Get('L'); length && static_cast<uint64_t>(*length) <= bytes.size())
-    bytes = bytes.first(static_cast<size_t>(*length));
+  const auto length = f->Get('L');
+  if (length && *length < 0) return kRange;
+  if (length && static_cast<uint64_t>(*length) <= bytes.size()) bytes = bytes.first(static_cast<size_t>(*length));
   int64_t address = kDefaultAddress;
   if (const auto a = f->Get('A')) {
     address = *a;
-  } else if (rec->Address != 0) {
+  } else if (rec->Address != 0 && rules.basicForms) {
     address = rec->Address;
   }
   if (address < 0 || address >= kAddressSpace || address + static_cast<int64_t>(bytes.size()) > kAddressSpace)
@@ -190,26 +206,25 @@ Error LoadBinary(Interpretable& ent, std::string_view rest, bool run) {
   return {};
 }
 
-Error Verify(Interpretable& ent, std::string_view rest) {
-  auto f = SplitFields(rest, "");
+Error Verify(Interpretable& ent, std::string_view rest, const DOSRules& rules) {
+  auto f = SplitFields(rest, "", rules);
   if (!f) return f.Err();
   auto rec = ReadFound(ent, f->name, files::GetTypeAll());
   return rec ? Error() : rec.Err();
 }
 
-Error BSave(Interpretable& ent, std::string_view rest) {
-  auto f = SplitFields(rest, "AL");
+Error BSave(Interpretable& ent, std::string_view rest, const DOSRules& rules) {
+  auto f = SplitFields(rest, "AL", rules);
   if (!f) return f.Err();
   // A missing name would make a hidden file named only by its extension.
   if (f->name.empty()) return kSyntax;
-  std::string name = f->name;
-  if (!name.ends_with(".bin")) name += ".bin";
+  const std::string name = BinaryName(f->name, rules);
   const std::string dir = ent.GetWorkDir();
   if (Error err = CheckPath(dir, name)) return err;
   const auto length = f->Get('L');
   if (!length) return kSyntax;
   const int64_t address = f->Get('A').value_or(kDefaultAddress);
-  if (address >= kAddressSpace || address + *length > kAddressSpace) return kRange;
+  if (address < 0 || *length < 0 || address >= kAddressSpace || address + *length > kAddressSpace) return kRange;
   std::vector<uint8_t> bytes(static_cast<size_t>(*length));
   for (int64_t j = 0; j < *length; ++j)
     bytes[static_cast<size_t>(j)] = static_cast<uint8_t>(ent.GetMemory(address + j));
@@ -232,13 +247,21 @@ Error RunFile(Interpretable& ent, std::string_view rest, bool chain) {
   return {};
 }
 
-Error Open(Interpretable& ent, std::string_view rest) {
+// A data command's name and options: under the BASICs' forms split at commas, else the whole text as the name.
+Result<Fields> DataFields(std::string_view rest, std::string_view known, const DOSRules& rules) {
+  if (rules.basicForms) return SplitFields(rest, known, rules);
+  Fields f;
+  f.name = dialect::Lower(rest);
+  return f;
+}
+
+Error Open(Interpretable& ent, std::string_view rest, const DOSRules& rules) {
   Error err;
-  if (auto f = SplitFields(rest, "L"); !f) {
+  if (auto f = DataFields(rest, "L", rules); !f) {
     err = f.Err();
   } else if (f->name.empty()) {
     err = kSyntax;
-  } else if (auto d = DataFileOf(ent, f->name); !d) {
+  } else if (auto d = DataFileOf(ent, f->name, rules.dataExt); !d) {
     err = d.Err();
   } else if (auto layer = Layer(); !layer) {
     err = layer.Err();
@@ -251,10 +274,10 @@ Error Open(Interpretable& ent, std::string_view rest) {
 }
 
 // READ and WRITE: record numbers count from 0.
-Error ReadWrite(Interpretable& ent, std::string_view rest, bool write) {
-  auto f = SplitFields(rest, "R");
+Error ReadWrite(Interpretable& ent, std::string_view rest, bool write, const DOSRules& rules) {
+  auto f = DataFields(rest, "R", rules);
   if (!f) return f.Err();
-  auto d = DataFileOf(ent, f->name);
+  auto d = DataFileOf(ent, f->name, rules.dataExt);
   if (!d) return d.Err();
   auto layer = Layer();
   if (!layer) return layer.Err();
@@ -270,11 +293,12 @@ Error ReadWrite(Interpretable& ent, std::string_view rest, bool write) {
   return {};
 }
 
-// The file APPEND and CLOSE name: name.dat, or under the rules' extension when name.dat is not open.
+// The file APPEND and CLOSE name: name and the data extension, or under the rules' sequential extension when that
+// one is not open.
 Result<DataFile> SequentialFileOf(Interpretable& ent, std::string_view rest, const DOSRules& rules,
                                   const std::shared_ptr<files::FileLayer>& layer) {
   const std::string name = dialect::Lower(rest);
-  auto d = DataFileOf(ent, name, ".dat");
+  auto d = DataFileOf(ent, name, rules.dataExt);
   if (!d || rules.sequentialExt.empty() || layer->IsOpen(d->dir + "/" + d->file)) return d;
   return DataFileOf(ent, name, rules.sequentialExt);
 }
@@ -307,7 +331,8 @@ Error Close(Interpretable& ent, std::string_view rest, bool all, const DOSRules&
   return err;
 }
 
-void PRNumber(Interpretable& ent, std::string_view rest) {
+void PRNumber(Interpretable& ent, std::string_view rest, const DOSRules& rules) {
+  if (!rules.basicForms) return;
   switch (utils::StrToInt(rest)) {
     case 0:
       apple2helpers::TEXT40(ent);
@@ -343,23 +368,25 @@ constexpr std::array<std::pair<std::string_view, Word>, 12> kWords{{
 }  // namespace
 
 Error RunDOSCommand(Interpretable& ent, const std::string& cmd, const DOSRules& rules) {
-  if (auto conn = api::CONN()) conn->LogMessage("UCL", "Dos command: " + cmd);
+  if (auto conn = api::CONN(); conn && rules.basicForms) conn->LogMessage("UCL", "Dos command: " + cmd);
   for (const auto& [word, which] : kWords) {
     if (!std::string_view(cmd).starts_with(word)) continue;
+    // Without the BASICs' forms these words mean nothing; no other word begins them.
+    if (!rules.basicForms && (which == Word::BRUN || which == Word::VERIFY)) return {};
     const std::string_view rest = Trim(std::string_view(cmd).substr(word.size()));
     switch (which) {
-      case Word::BRUN: return LoadBinary(ent, rest, true);
-      case Word::BLOAD: return LoadBinary(ent, rest, false);
-      case Word::VERIFY: return Verify(ent, rest);
-      case Word::BSAVE: return BSave(ent, rest);
+      case Word::BRUN: return LoadBinary(ent, rest, true, rules);
+      case Word::BLOAD: return LoadBinary(ent, rest, false, rules);
+      case Word::VERIFY: return Verify(ent, rest, rules);
+      case Word::BSAVE: return BSave(ent, rest, rules);
       case Word::RUN: return RunFile(ent, rest, false);
       case Word::CHAIN: return RunFile(ent, rest, true);
-      case Word::WRITE: return ReadWrite(ent, rest, true);
-      case Word::READ: return ReadWrite(ent, rest, false);
+      case Word::WRITE: return ReadWrite(ent, rest, true, rules);
+      case Word::READ: return ReadWrite(ent, rest, false, rules);
       case Word::APPEND: return Append(ent, rest, rules);
       case Word::CLOSE: return Close(ent, rest, cmd == "CLOSE", rules);
-      case Word::OPEN: return Open(ent, rest);
-      case Word::PR: PRNumber(ent, rest); return {};
+      case Word::OPEN: return Open(ent, rest, rules);
+      case Word::PR: PRNumber(ent, rest, rules); return {};
     }
   }
   return {};

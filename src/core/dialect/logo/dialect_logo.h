@@ -124,6 +124,11 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   void SetCursorX(interfaces::Interpretable& ent, int64_t x) override;
   void SetCursorY(interfaces::Interpretable& ent, int64_t y) override;
 
+  // A command printed after Ctrl-D (dos_hook.cpp): BLOAD, BSAVE, RUN, CHAIN, OPEN, READ, WRITE, APPEND, CLOSE;
+  // other texts do nothing.
+  Error ProcessDynamicCommand(interfaces::Interpretable& ent, const std::string& cmd) override;
+  // The replacement of a line that clicks the speaker (speaker_loop_optimizer.cpp).
+  void CheckOptimize(int64_t lno, const std::string& text, types::Algorithm& OCode) override;
 };
 
 // The rows of the primitive table (primitive_table.cpp) that Init registers, in order: the commands, the functions,

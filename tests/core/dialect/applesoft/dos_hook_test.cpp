@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "program_fixture.h"
+#include "core/dialect/fake_load.h"
 #include "temp_home.h"
 #include "api/client.h"
 #include "core/settings/settings.h"
@@ -25,21 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A LOAD stand-in: records the path it is given and replaces the program by the lines it holds for it.
-struct FakeLoad final : dialect::Command {
-  std::string path;
-  std::vector<std::string> lines;
-  std::string Syntax() override { return "LOAD"; }
-  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable& caller,
-                                    const types::TokenList& tokens, std::shared_ptr<types::Algorithm>,
-                                    types::CodeRef) override {
-    path = tokens.Size() == 1 ? tokens.Content[0]->Content : "";
-    if (path.ends_with("missing")) return {0, Error("FILE NOT FOUND")};
-    caller.SetCode(types::Algorithm{});
-    for (const auto& l : lines) (void)caller.GetDialect()->Parse(caller, l);
-    return {0, {}};
-  }
-};
+using dialect::testing::FakeLoad;
 
 class DosHookTest : public ProgramFixture, protected TempHome {
  protected:
