@@ -193,6 +193,9 @@ void Server::AcceptLoop() {
         socklen_t len = sizeof peer;
         int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
         if (fd < 0) break;
+        // The hello's time runs from the accept, not from when a busy machine gets its task going; taken before
+        // the connection counts as pending, so whoever sees the count knows the deadline is set.
+        const int64_t deadline = clock_.NowNanos() + HelloTimeout.count();
         const uint32_t from = peer.sin_addr.s_addr;
         if (!AdmitPending(from)) {
           Refuse(fd);
@@ -200,8 +203,6 @@ void Server::AcceptLoop() {
         }
         auto conn = std::make_shared<std::unique_ptr<lwclient::LineSocket>>(
             std::make_unique<lwclient::LineSocket>(fd, kMaxLine));
-        // The hello's time runs from the accept, not from when a busy machine gets its task going.
-        const int64_t deadline = clock_.NowNanos() + HelloTimeout.count();
         connections_.Start([this, conn, from, deadline] { Connection(std::move(*conn), from, deadline); });
       }
     }

@@ -41,6 +41,10 @@ class ServerTest : public ::testing::Test {
     ASSERT_FALSE(err) << err.Text();
     port = server->BoundPort();
   }
+  // A connect returns before the server has accepted it; the hello's deadline is set only then.
+  void AwaitPending(int n) {
+    ASSERT_TRUE(WaitUntil([&] { return server->Pending() == n; })) << "pending " << server->Pending();
+  }
   StepClock clock;
   std::unique_ptr<Server> server;
   int port = 0;
@@ -169,6 +173,7 @@ TEST_F(ServerTest, RefusesBadHellos) {
 TEST_F(ServerTest, SilentPeerTimesOutOnTheInjectedClock) {
   StartServer();
   RawUser quiet(port);
+  AwaitPending(1);
   EXPECT_EQ(quiet.Next(100ms), "<timeout>");
   clock.Advance(11s);
   EXPECT_EQ(quiet.Next(), "<closed>");
@@ -208,6 +213,7 @@ TEST_F(ServerTest, HostileHellosAreRefused) {
     RawUser u(port);
     (void)u.conn->WriteAll(c.wire);
     if (c.silent) {
+      AwaitPending(1);
       EXPECT_EQ(u.Next(100ms), "<timeout>") << c.name;
       clock.Advance(11s);
     }
