@@ -76,6 +76,20 @@ TEST_F(DosHookTest, BinaryFilesStayInsideTheProcessorsMemory) {
   EXPECT_FALSE(fs::exists(Folder() / "q.bin"));
 }
 
+TEST_F(DosHookTest, AProgramsBloadPastTheTopStopsItAndWritesNothing) {
+  for (int i = 0; i < 16; ++i) dialect::SetOwn(ent(), 0x10000 + i, 0x77);
+  for (int a = 0xFFF8; a < 0x10000; ++a) dialect::SetOwn(ent(), a, 0x55);
+  Type("10 D$=\"X\": POKE 2053,4");
+  Type("20 PRINT D$;\"BSAVE P,A$300,L$10\"");
+  Type("30 PRINT D$;\"BLOAD P,A$FFF8\"");
+  Home();
+  Type("RUN");
+  EXPECT_EQ(Row(0), "*** RANGE ERROR at line 30");
+  EXPECT_TRUE(fs::exists(Folder() / "p.bin"));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(dialect::Own(ent(), 0x10000 + i), 0x77u) << i;
+  for (int a = 0xFFF8; a < 0x10000; ++a) EXPECT_EQ(dialect::Own(ent(), a), 0x55u) << a;
+}
+
 TEST_F(DosHookTest, ChainKeepsTheVariablesAndAnEmptyProgramStops) {
   std::ofstream(Folder() / "next.i") << "50 PRINT A\r\n60 END\r\n";
   std::ofstream(Folder() / "empty.i") << "PRINT 1\r\n";
