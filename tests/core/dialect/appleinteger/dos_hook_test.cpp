@@ -90,6 +90,41 @@ TEST_F(DosHookTest, AProgramsBloadPastTheTopStopsItAndWritesNothing) {
   for (int a = 0xFFF8; a < 0x10000; ++a) EXPECT_EQ(dialect::Own(ent(), a), 0x55u) << a;
 }
 
+TEST_F(DosHookTest, RunOrChainOfAFileThatIsNoProgramKeepsTheProgram) {
+  std::ofstream(Folder() / "bin.i", std::ios::binary) << std::string("10 END\n\x00\xFF", 9);
+  std::ofstream(Folder() / "big.i").close();
+  fs::resize_file(Folder() / "big.i", (16u << 20) + 1);
+  ent().SetCode(IntegerProgram(*dialect, {{10, "PRINT 1"}}));
+  fixMemoryPtrs(ent());
+  const std::vector<uint64_t> image = ReadProgramImage(ent());
+  const struct {
+    const char* cmd;
+    const char* error;
+  } cases[] = {
+      {.cmd = "RUN BIN", .error = "FILE TYPE MISMATCH"},
+      {.cmd = "CHAIN BIN", .error = "FILE TYPE MISMATCH"},
+      {.cmd = "RUN BIG", .error = "file too large"},
+      {.cmd = "CHAIN BIG", .error = "file too large"},
+      {.cmd = "RUN /ETC/PASSWD", .error = "FILE NOT FOUND"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Dos(c.cmd).Text(), c.error) << c.cmd;
+    EXPECT_EQ(ent().GetDialect()->GetTitle(), "INTEGER") << c.cmd;
+    EXPECT_EQ(ReadProgramImage(ent()), image) << c.cmd;
+  }
+}
+
+TEST_F(DosHookTest, ACommandInALiteralActsOnlyWhenPrinted) {
+  Type("10 A$=\"\x04" "BSAVE Q,A$300,L1\": REM \x04" "BSAVE R,A$300,L1");
+  Type("RUN");
+  EXPECT_FALSE(fs::exists(Folder() / "q.bin"));
+  EXPECT_FALSE(fs::exists(Folder() / "r.bin"));
+  Type("20 PRINT A$");
+  Type("RUN");
+  EXPECT_TRUE(fs::exists(Folder() / "q.bin"));
+  EXPECT_FALSE(fs::exists(Folder() / "r.bin"));
+}
+
 TEST_F(DosHookTest, ChainKeepsTheVariablesAndAnEmptyProgramStops) {
   std::ofstream(Folder() / "next.i") << "50 PRINT A\r\n60 END\r\n";
   std::ofstream(Folder() / "empty.i") << "PRINT 1\r\n";

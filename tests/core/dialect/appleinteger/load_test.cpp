@@ -80,6 +80,10 @@ TEST_F(LoadTest, TheFirstExtensionFoundChoosesTheLanguage) {
        .files = {{"hello.apl", "30 PRINT 3"}, {"hello.i", "10 END"}}, .title = "INTEGER", .lines = {10}},
       {.name = "what SAVE writes is found", .files = {{"hello.int", "40 PRINT \"KEPT\""}}, .title = "INTEGER",
        .lines = {40}},
+      {.name = "lines ended by CR alone", .files = {{"hello.i", "10 PRINT 1\r20 END\r"}}, .title = "INTEGER",
+       .lines = {10, 20}},
+      {.name = "lines ended by LF alone", .files = {{"hello.i", "10 PRINT 1\n\n20 END"}}, .title = "INTEGER",
+       .lines = {10, 20}},
       {.name = "unnumbered lines are skipped", .files = {{"hello.i", "10 PRINT 1\nNEW\r\n\r\n20 END\rPRINT 9"}},
        .title = "INTEGER", .lines = {10, 20}},
       {.name = "an extension given is part of the name", .files = {{"prog.i", "10 END"}}, .load = "PROG.I",
@@ -158,10 +162,13 @@ TEST_F(LoadTest, AFailedReadChangesNothing) {
   fs::create_directories(User() / "hello.a");  // found, but no file to read
   Write("big.i", "");
   fs::resize_file(User() / "big.i", (16u << 20) + 1);
+  // Bytes that are no program text, one of them a line that would store.
+  Write("bin.i", std::string("10 PRINT 1\r\n\x00\x01\xFF\xFE", 16));
+  Write("binfp.a", std::string("10 PRINT 1\n\x00", 12));
   ent().SetCode(IntegerProgram(*dialect, {{5, "PRINT 5"}}));
   fixMemoryPtrs(ent());
   const std::vector<uint64_t> image = ReadProgramImage(ent());
-  for (const char* name : {"HELLO", "BIG"}) {
+  for (const char* name : {"HELLO", "BIG", "BIN", "BINFP"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(Load(name));
     EXPECT_EQ(Title(), "INTEGER");
