@@ -69,10 +69,31 @@ TEST_F(DosHookTest, BinaryFilesStayInsideTheProcessorsMemory) {
       {.name = "BSAVE past $FFFF", .cmd = "BSAVE Q,A$FFFF,L2", .error = "RANGE ERROR"},
       {.name = "a parent folder", .cmd = "BLOAD ../P", .error = "Invalid path"},
       {.name = "lower case is no command", .cmd = "bload p,a$fff8", .error = ""},
+      {.name = "an address past every word", .cmd = "BLOAD P,A99999999999999999999", .error = "RANGE ERROR"},
+      {.name = "a length past $FFFF", .cmd = "BSAVE Q,A$300,L$FD01", .error = "RANGE ERROR"},
+      {.name = "a huge length", .cmd = "BSAVE Q,A0,L$FFFFFFFFFFFF", .error = "RANGE ERROR"},
+      {.name = "a skip past the file's end", .cmd = "BLOAD P,A$FFF8,B99999", .error = "RANGE ERROR"},
+      {.name = "a folder given with /", .cmd = "BLOAD /ETC/P", .error = "Invalid path"},
       {.name = "in range", .cmd = "BLOAD P,A$FFF0", .error = ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Dos(c.cmd).Text(), c.error) << c.name;
   for (int i = 0; i < 16; ++i) EXPECT_EQ(dialect::Own(ent(), 0x10000 + i), 0x77u) << i;
+
+  // Record lengths and numbers of random-access files, in this order on one open file.
+  const struct {
+    const char* cmd;
+    const char* error;
+  } records[] = {
+      {.cmd = "OPEN G,L-1", .error = "SYNTAX ERROR"},
+      {.cmd = "OPEN G,L99999999999999", .error = "RANGE ERROR"},
+      {.cmd = "OPEN F,L10", .error = ""},
+      {.cmd = "WRITE F,R-1", .error = "SYNTAX ERROR"},
+      {.cmd = "WRITE F,R99999999999999", .error = "RANGE ERROR"},
+      {.cmd = "WRITE F,R1", .error = ""},
+      {.cmd = "READ F,R99999999999999", .error = "RANGE ERROR"},
+      {.cmd = "READ F,R0", .error = ""},
+  };
+  for (const auto& c : records) EXPECT_EQ(Dos(c.cmd).Text(), c.error) << c.cmd;
   EXPECT_FALSE(fs::exists(Folder() / "q.bin"));
 }
 
