@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -191,16 +192,17 @@ void AddSpeakerStatement(types::Line& line, SpeakerTokens tokens) {
   line.Push(types::Statement(std::move(tl)));
 }
 
-// A NUMBER token with its value cached, as a stored line's.
+// A NUMBER token with its value cached, as a stored line's; the value is known, so its text is not parsed again.
 TokenPtr SpeakerNumber(int64_t v) {
   TokenPtr t = types::NewToken(TokenType::NUMBER, utils::IntToStr(v));
-  t->CacheNumber();
+  t->Number = static_cast<double>(v);
+  t->HasNumber = true;
   return t;
 }
 
 }  // namespace
 
-std::optional<types::Line> RewriteSpeakerLine(const types::TokenListArray& statements, const SpeakerLoopRules& rules,
+std::optional<types::Line> RewriteSpeakerLine(types::TokenListArray statements, const SpeakerLoopRules& rules,
                                               const std::string& toneCommand) {
   // Without the tone command the replacement could not run; the line stays as it is.
   if (toneCommand.empty()) return std::nullopt;
@@ -230,9 +232,11 @@ std::optional<types::Line> RewriteSpeakerLine(const types::TokenListArray& state
   }
 
   types::Line line;
-  for (size_t k = 0; k < first; ++k) AddSpeakerStatement(line, statements[k].Content);
-  const SpeakerTokens& opening = statements[first].Content;
-  SpeakerTokens toneStatement(opening.begin(), opening.begin() + static_cast<std::ptrdiff_t>(body));
+  // Each statement is read once more, here, so its tokens move.
+  for (size_t k = 0; k < first; ++k) AddSpeakerStatement(line, std::move(statements[k].Content));
+  SpeakerTokens& opening = statements[first].Content;
+  SpeakerTokens toneStatement(std::make_move_iterator(opening.begin()),
+                              std::make_move_iterator(opening.begin() + static_cast<std::ptrdiff_t>(body)));
   toneStatement.insert(toneStatement.end(),
                        {types::NewToken(TokenType::PLUSFUNCTION, toneCommand), SpeakerNumber(pitch),
                         types::NewToken(TokenType::SEPARATOR, ","), SpeakerNumber(duration),
@@ -245,7 +249,7 @@ std::optional<types::Line> RewriteSpeakerLine(const types::TokenListArray& state
                                types::NewToken(TokenType::ASSIGNMENT, "="),
                                types::NewToken(TokenType::NUMBER, utils::IntToStr(after))});
   }
-  for (size_t k = last + 1; k < statements.size(); ++k) AddSpeakerStatement(line, statements[k].Content);
+  for (size_t k = last + 1; k < statements.size(); ++k) AddSpeakerStatement(line, std::move(statements[k].Content));
   return line;
 }
 

@@ -36,7 +36,8 @@ inline bool MayReadSpeaker(std::string_view text) { return text.find("PEEK(") !=
 // The line to run in place of the statements; none when no idiom matches or toneCommand, the text of the tone's
 // PLUSFUNCTION token, is empty (the dialect has no tone command). The tone's tokens are made here, as the
 // dialect's tokenizer would make them from "@audio.tone{pitch,duration}".
-std::optional<types::Line> RewriteSpeakerLine(const types::TokenListArray& statements, const SpeakerLoopRules& rules,
+// The statements are taken by value: a caller done with them moves them in, and their tokens move on into the line.
+std::optional<types::Line> RewriteSpeakerLine(types::TokenListArray statements, const SpeakerLoopRules& rules,
                                               const std::string& toneCommand);
 
 }  // namespace kestrodyn::dialect

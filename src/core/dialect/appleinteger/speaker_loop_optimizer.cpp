@@ -33,7 +33,7 @@ void DialectAppleInteger::CheckOptimize(int64_t lno, const std::string& s, types
   // The tokenizer makes the tone's name a PLUSFUNCTION, as typed, exactly when the command is known.
   static const std::string kTone = "@audio.tone{";
   const bool known = PlusFunctions.GetFunctionByNameContext(CurrentNameSpace, kTone).Ok;
-  auto line = dialect::RewriteSpeakerLine(statements, rules, known ? kTone : std::string());
+  auto line = dialect::RewriteSpeakerLine(std::move(statements), rules, known ? kTone : std::string());
   // The line table only: the caller looks replacements up by number.
   if (line) (*a.C)[lno] = std::move(*line);
 }
