@@ -130,7 +130,8 @@ TEST_F(CompletionsTest, FileCommandsOfferTheWorkFoldersNames) {
 TEST_F(CompletionsTest, AFolderPathOffersWhatTheFolderHolds) {
   const fs::path local = tempHome.Path() / "Kestrodyn";
   fs::create_directories(local / "games" / "old");
-  for (const char* name : {"games/pong.i", "games/pac.a", "Programs/hello.i"}) std::ofstream(local / name) << "10 END\n";
+  for (const char* name : {"games/pong.i", "games/pac.a", "Programs/hello.i"})
+    std::ofstream(local / name) << "10 END\n";
   const struct {
     std::string text;
     int64_t n;
