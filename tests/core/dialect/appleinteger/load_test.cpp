@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "appleinteger_fixture.h"
+#include "base/console.h"
 #include "core/dialect/appleinteger/program_image.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/program_image.h"
@@ -17,6 +18,7 @@
 #include "core/interfaces/command_list.h"
 #include "core/interfaces/commander.h"
 #include "core/interpreter/dialect_registry.h"
+#include "disk/image_builder.h"
 #include "integer_program.h"
 
 namespace kestrodyn::appleinteger::testing {
@@ -175,6 +177,36 @@ TEST_F(LoadTest, AFailedReadChangesNothing) {
     EXPECT_EQ(Lines(), (std::vector<int64_t>{5}));
     EXPECT_EQ(ReadProgramImage(ent()), image);
     EXPECT_EQ(ent().GetWorkDir(), "/local/");
+  }
+}
+
+// Integer BASIC files on a mounted disk whose tokens are garbage: a LOAD ends in an error that changes nothing, or
+// stores lines whose image reads back as the program.
+TEST_F(LoadTest, GarbageProgramsOnADiskLoadSafely) {
+  std::vector<uint8_t> noise(600);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>((i * 151 + 7) % 256);
+  disk::testing::DOSImage dos;
+  dos.AddFile("ONES", 0x01, disk::testing::WithLength(std::vector<uint8_t>(300, 0xFF)));
+  dos.AddFile("NOISE", 0x01, disk::testing::WithLength(noise));
+  dos.AddFile("LONG", 0x01, std::vector<uint8_t>{0xFF, 0xFF, 0x05, 0x0A, 0x00});  // a length past the file
+  dos.AddFile("EMPTY", 0x01, {});
+  ASSERT_FALSE(files::Layer()->WriteBytesViaProvider("local", "bad.dsk", dos.bytes));
+  {
+    ConsoleCapture quiet;
+    ASSERT_TRUE(files::Layer()->MountDSKImage("local", "bad.dsk", 0).Ok());
+  }
+  for (const char* name : {"/DISK0/ONES", "/DISK0/NOISE", "/DISK0/LONG", "/DISK0/EMPTY"}) {
+    SCOPED_TRACE(name);
+    ent().SetDialect(dialect, false, true);
+    ent().SetWorkDir("/local/");
+    ent().SetCode(IntegerProgram(*dialect, {{5, "PRINT 5"}}));
+    fixMemoryPtrs(ent());
+    if (Load(name)) {
+      EXPECT_EQ(Lines(), (std::vector<int64_t>{5}));
+    } else {
+      EXPECT_EQ(dialect->ParseMemoryRepresentation(ReadProgramImage(ent())).Size(), ent().GetCode().Size());
+    }
+    EXPECT_EQ(Title(), "INTEGER");
   }
 }
 
