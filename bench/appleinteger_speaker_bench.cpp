@@ -1,5 +1,5 @@
-// Speaker-loop rewriting at RUN: CheckOptimize over a 1,000-line program, a quarter of whose lines click the speaker
-// in a loop or a sum, the rest ordinary statements (the cost RUN adds before the first statement).
+// Speaker-loop rewriting at RUN: CheckOptimize over a 1,000-line program, half or all of whose lines click the
+// speaker in a loop or a sum, the rest ordinary statements (the cost RUN adds before the first statement).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,12 +13,14 @@ namespace {
 
 using kestrodyn::appleinteger::DialectAppleInteger;
 
+// The argument is 1 when every line is a speaker line, 0 for half of them.
 void BM_IntegerCheckOptimize1000Lines(benchmark::State& state) {
   auto d = kestrodyn::appleinteger::NewDialectAppleInteger();
+  const bool allSpeaker = state.range(0) == 1;
   std::vector<std::pair<int64_t, std::string>> lines;
   for (int64_t n = 1; n <= 1000; ++n) {
     std::string text;
-    switch (n % 4) {
+    switch (allSpeaker ? n % 2 : n % 4) {
       case 0: text = "X = 1 : FOR I = 1 TO " + std::to_string(n) + " : S = PEEK( -16336 ) : NEXT I : PRINT X"; break;
       case 1: text = "IF K > 0 THEN S = PEEK( -16336 ) - PEEK( -16336 )"; break;
       default: text = "PRINT \"LINE \"; " + std::to_string(n) + " : A = A + B * 2 : GOTO 10"; break;
@@ -32,10 +34,10 @@ void BM_IntegerCheckOptimize1000Lines(benchmark::State& state) {
     replaced = replacements.Size();
     benchmark::DoNotOptimize(replaced);
   }
-  if (replaced != 500) state.SkipWithError("not every speaker line was rewritten");
+  if (replaced != (allSpeaker ? 1000 : 500)) state.SkipWithError("not every speaker line was rewritten");
   state.counters["lines_per_s"] = benchmark::Counter(1000.0 * static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_IntegerCheckOptimize1000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegerCheckOptimize1000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -191,10 +192,20 @@ void AddSpeakerStatement(types::Line& line, SpeakerTokens tokens) {
   line.Push(types::Statement(std::move(tl)));
 }
 
+// A NUMBER token with its value cached, as a stored line's; the value is known, so its text is not parsed again.
+TokenPtr SpeakerNumber(int64_t v) {
+  TokenPtr t = types::NewToken(TokenType::NUMBER, utils::IntToStr(v));
+  t->Number = static_cast<double>(v);
+  t->HasNumber = true;
+  return t;
+}
+
 }  // namespace
 
-std::optional<types::Line> RewriteSpeakerLine(const types::TokenListArray& statements, const SpeakerLoopRules& rules,
-                                              const std::function<types::TokenListPtr(const std::string&)>& tokenize) {
+std::optional<types::Line> RewriteSpeakerLine(types::TokenListArray statements, const SpeakerLoopRules& rules,
+                                              const std::string& toneCommand) {
+  // Without the tone command the replacement could not run; the line stays as it is.
+  if (toneCommand.empty()) return std::nullopt;
   const SpeakerMatcher matcher(statements, rules);
   size_t first = 0, last = 0, body = 0;  // the idiom's statements, and where its work starts in the first
   int64_t pitch = 0, duration = 0;
@@ -220,17 +231,16 @@ std::optional<types::Line> RewriteSpeakerLine(const types::TokenListArray& state
     return std::nullopt;
   }
 
-  const types::TokenListPtr tone =
-      tokenize("@audio.tone{" + utils::IntToStr(pitch) + "," + utils::IntToStr(duration) + "}");
-  // Without the tone command the replacement could not run; the line stays as it is.
-  if (!tone || tone->Size() == 0 || !tone->Content[0] || tone->Content[0]->Type != TokenType::PLUSFUNCTION)
-    return std::nullopt;
-
   types::Line line;
-  for (size_t k = 0; k < first; ++k) AddSpeakerStatement(line, statements[k].Content);
-  const SpeakerTokens& opening = statements[first].Content;
-  SpeakerTokens toneStatement(opening.begin(), opening.begin() + static_cast<std::ptrdiff_t>(body));
-  toneStatement.insert(toneStatement.end(), tone->Content.begin(), tone->Content.end());
+  // Each statement is read once more, here, so its tokens move.
+  for (size_t k = 0; k < first; ++k) AddSpeakerStatement(line, std::move(statements[k].Content));
+  SpeakerTokens& opening = statements[first].Content;
+  SpeakerTokens toneStatement(std::make_move_iterator(opening.begin()),
+                              std::make_move_iterator(opening.begin() + static_cast<std::ptrdiff_t>(body)));
+  toneStatement.insert(toneStatement.end(),
+                       {types::NewToken(TokenType::PLUSFUNCTION, toneCommand), SpeakerNumber(pitch),
+                        types::NewToken(TokenType::SEPARATOR, ","), SpeakerNumber(duration),
+                        types::NewToken(TokenType::CBRACKET, "}")});
   AddSpeakerStatement(line, std::move(toneStatement));
   // The loop variable ends where NEXT would leave it: one past the last pass.
   if (loop) {
@@ -239,7 +249,7 @@ std::optional<types::Line> RewriteSpeakerLine(const types::TokenListArray& state
                                types::NewToken(TokenType::ASSIGNMENT, "="),
                                types::NewToken(TokenType::NUMBER, utils::IntToStr(after))});
   }
-  for (size_t k = last + 1; k < statements.size(); ++k) AddSpeakerStatement(line, statements[k].Content);
+  for (size_t k = last + 1; k < statements.size(); ++k) AddSpeakerStatement(line, std::move(statements[k].Content));
   return line;
 }
 

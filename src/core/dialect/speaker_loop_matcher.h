@@ -1,15 +1,15 @@
 // The speaker idioms of the two BASICs found in a line's statements: a FOR loop around one speaker read, or a
 // statement that sums speaker reads; and the line that plays one tone of the same length through @audio.tone in
-// their place. Each dialect's CheckOptimize tokenizes a stored line, splits it at ":" and asks for the rewrite:
+// their place. Each dialect's CheckOptimize tokenizes a stored line, splits it at ":" and asks for the rewrite,
+// naming the tone command as its tokenizer writes it:
 //
-//   auto line = dialect::RewriteSpeakerLine(statements, rules, [&](const std::string& t) { return Tokenize(t); });
+//   auto line = dialect::RewriteSpeakerLine(statements, rules, "@audio.tone{");
 //   if (line) (*replacements.C)[lno] = std::move(*line);
 //
 // Only whole statements match, so nothing of the line outside the idiom is ever dropped; a line that does not
 // fit is left alone, which is always correct.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,10 +33,11 @@ struct SpeakerLoopRules {
 // Whether a line text may hold a speaker read at all, before any tokenizing.
 inline bool MayReadSpeaker(std::string_view text) { return text.find("PEEK(") != std::string_view::npos; }
 
-// The line to run in place of the statements; none when no idiom matches or the tone does not tokenize as an
-// extension command.
-std::optional<types::Line> RewriteSpeakerLine(
-    const types::TokenListArray& statements, const SpeakerLoopRules& rules,
-    const std::function<types::TokenListPtr(const std::string&)>& tokenize);
+// The line to run in place of the statements; none when no idiom matches or toneCommand, the text of the tone's
+// PLUSFUNCTION token, is empty (the dialect has no tone command). The tone's tokens are made here, as the
+// dialect's tokenizer would make them from "@audio.tone{pitch,duration}".
+// The statements are taken by value: a caller done with them moves them in, and their tokens move on into the line.
+std::optional<types::Line> RewriteSpeakerLine(types::TokenListArray statements, const SpeakerLoopRules& rules,
+                                              const std::string& toneCommand);
 
 }  // namespace kestrodyn::dialect

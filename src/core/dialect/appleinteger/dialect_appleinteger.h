@@ -43,6 +43,9 @@ inline constexpr int64_t kProgramTop = 38400;
 struct KeywordShapes {
   size_t longest = 0;
   std::array<std::vector<std::string>, 256> byFirst;
+  // Bit n: some keyword of that first character is n characters long (bit 63: 63 or more), so most words are
+  // refused without a comparison.
+  std::array<uint64_t, 256> lengths{};
   bool Contains(const std::string& lower) const;
 };
 

@@ -17,12 +17,23 @@ void DialectAppleInteger::CheckOptimize(int64_t lno, const std::string& s, types
   if (!dialect::MayReadSpeaker(s)) return;
   const types::TokenListPtr all = Tokenize(runestring::Cast(s));
   if (!all) return;
-  const types::TokenListArray statements =
-      SplitOnToken(*all, *types::NewToken(types::TokenType::SEPARATOR, ":"));
+  // The statements at every ":", the tokens moved out of the fresh list.
+  types::TokenListArray statements;
+  statements.emplace_back();
+  for (types::TokenPtr& t : all->Content) {
+    if (t && t->Type == types::TokenType::SEPARATOR && t->Content == ":") {
+      statements.emplace_back();
+    } else {
+      statements.back().Content.push_back(std::move(t));
+    }
+  }
+  for (types::TokenList& st : statements) st.Open = true;
   // A sum in a loop's body is one tone each pass; a sum's tone lasts for its own reads.
   const dialect::SpeakerLoopRules rules{.LoopAfterIf = false, .SumInsideLoop = true, .CountLineReads = false};
-  auto line = dialect::RewriteSpeakerLine(statements, rules,
-                                          [this](const std::string& t) { return Tokenize(runestring::Cast(t)); });
+  // The tokenizer makes the tone's name a PLUSFUNCTION, as typed, exactly when the command is known.
+  static const std::string kTone = "@audio.tone{";
+  const bool known = PlusFunctions.GetFunctionByNameContext(CurrentNameSpace, kTone).Ok;
+  auto line = dialect::RewriteSpeakerLine(std::move(statements), rules, known ? kTone : std::string());
   // The line table only: the caller looks replacements up by number.
   if (line) (*a.C)[lno] = std::move(*line);
 }

@@ -23,8 +23,12 @@ namespace {
 // Keywords that begin longer words (GR2, NEXT, TOTAL, ATTACK): they wait for the next character.
 bool keywordWaits(std::string_view lower) { return lower == "at" || lower == "gr" || lower == "new" || lower == "to"; }
 
+// The sets are a few characters: a loop beats a call to memchr.
 bool lexemeOneOf(std::string_view lexeme, std::string_view set) {
-  return lexeme.size() == 1 && set.find(lexeme[0]) != std::string_view::npos;
+  if (lexeme.size() != 1) return false;
+  for (const char c : set)
+    if (c == lexeme[0]) return true;
+  return false;
 }
 
 // The rest of the line from runes[from] on, blanks trimmed at both ends.
@@ -43,9 +47,15 @@ bool DialectAppleInteger::IsBreakingCharacter(char32_t ch, std::string_view, std
   return dialect::IsBreakingCharacter(ch);
 }
 
+namespace {
+uint64_t lengthBit(size_t n) { return uint64_t{1} << std::min<size_t>(n, 63); }
+}  // namespace
+
 bool KeywordShapes::Contains(const std::string& lower) const {
   if (lower.empty() || lower.size() > longest) return false;
-  for (const std::string& key : byFirst[static_cast<unsigned char>(lower[0])])
+  const auto first = static_cast<unsigned char>(lower[0]);
+  if ((lengths[first] & lengthBit(lower.size())) == 0) return false;
+  for (const std::string& key : byFirst[first])
     if (key == lower) return true;
   return false;
 }
@@ -57,6 +67,7 @@ const KeywordShapes& DialectAppleInteger::keywordShapes() {
       if (key.empty()) continue;
       shapes_.longest = std::max(shapes_.longest, key.size());
       shapes_.byFirst[static_cast<unsigned char>(key[0])].push_back(key);
+      shapes_.lengths[static_cast<unsigned char>(key[0])] |= lengthBit(key.size());
     }
     shapesMadeBy_ = Maker.Get();
   }
@@ -70,6 +81,8 @@ bool DialectAppleInteger::IsOperator(std::string_view text) {
 types::TokenListPtr DialectAppleInteger::Tokenize(const runestring::RuneString& line) {
   auto tl = std::make_shared<TokenList>();
   tl->Open = true;
+  // About one token for every three characters: the list grows rarely.
+  tl->Content.reserve(line.Runes.size() / 3 + 4);
   struct Rules {
     DialectAppleInteger& d;
     TokenList& tl;
@@ -78,7 +91,13 @@ types::TokenListPtr DialectAppleInteger::Tokenize(const runestring::RuneString& 
     bool Breaking(char32_t c, const dialect::Chunk& chunk) const {
       return IsBreakingCharacter(c, d.VarSuffixes, chunk.Lower());
     }
-    bool Suffix(char32_t c) const { return dialect::IsVarSuffix(c, d.VarSuffixes); }
+    // Asked for every character: the one or two suffixes compared in place.
+    bool Suffix(char32_t c) const {
+      if (c >= 0x80) return false;
+      for (const char s : d.VarSuffixes)
+        if (static_cast<char32_t>(s) == c) return true;
+      return false;
+    }
     const KeywordShapes& shapes;
     bool Keyword(const std::string& lower) const { return shapes.Contains(lower); }
     bool Waits(const std::string& lower) const { return keywordWaits(lower); }

@@ -54,8 +54,9 @@ void DialectApplesoft::CheckOptimize(int64_t lno, const std::string& s, types::A
   const types::TokenListArray statements = SplitOnToken(*all, *types::NewToken(TokenType::SEPARATOR, ":"));
   // THEN governs the rest of an Applesoft line, so a loop after it keeps its condition.
   const dialect::SpeakerLoopRules rules{.LoopAfterIf = true, .SumInsideLoop = false, .CountLineReads = true};
-  auto line = dialect::RewriteSpeakerLine(statements, rules,
-                                          [this](const std::string& t) { return Tokenize(runestring::Cast(t)); });
+  const types::TokenListPtr tone = Tokenize(runestring::Cast("@audio.tone{"));
+  const bool known = tone && tone->Size() > 0 && tone->Content[0] && tone->Content[0]->Type == TokenType::PLUSFUNCTION;
+  auto line = dialect::RewriteSpeakerLine(statements, rules, known ? tone->Content[0]->Content : std::string());
   // The line table only: the caller looks replacements up by number.
   if (line) (*a.C)[lno] = std::move(*line);
 }

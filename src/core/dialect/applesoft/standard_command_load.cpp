@@ -31,6 +31,8 @@ const Error kLoadNeedsName("LOAD needs a \"filename\"");
 const Error kFileNotFound("FILE NOT FOUND");
 // Far more text than a program that fits in memory: a larger file is refused before it is read.
 constexpr size_t kMaxProgramTextBytes = 16 << 20;
+// A NUL byte is never in a program text: such a file is binary, and is refused before anything changes.
+const Error kNotProgramText("FILE TYPE MISMATCH");
 
 // The short name of the language the file's dialect needs switching to, or "" when the current one serves.
 std::string SwitchTarget(const std::string& fileDialect, const std::string& title) {
@@ -160,6 +162,8 @@ Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interf
     record = std::move(*read);
     text.assign(record.Content.begin(), record.Content.end());
   }
+
+  if (text.find('\0') != std::string::npos) return kNotProgramText;
 
   // The file is read before the language changes, so a failed read leaves the slot as it was.
   auto dialect = ent.GetDialect();

@@ -49,9 +49,10 @@ void RegisterLoadedProgramWriter(const std::string& title, LoadedProgramWriter w
 
 // Loads the program file of the evaluated name into the interpreter, as LOAD does: the name is looked for with
 // each program extension (as given first when it has one), read, the language switched to the file's, and its
-// numbered lines stored; unnumbered lines are not run but counted on the screen. "FILE NOT FOUND" or the file
-// layer's error leaves program and language as they were; a program too large for memory keeps the lines that fit
-// and gives "OUT OF MEMORY". The producer, scope and position go to the language switch.
+// numbered lines stored; unnumbered lines are not run but counted on the screen. "FILE NOT FOUND", the file
+// layer's error or "FILE TYPE MISMATCH" (a text holding a NUL byte) leaves program and language as they were; a
+// program too large for memory keeps the lines that fit and gives "OUT OF MEMORY". The producer, scope and
+// position go to the language switch.
 Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interfaces::Interpretable& ent,
                       const std::string& name, std::shared_ptr<types::Algorithm> scope = nullptr,
                       types::CodeRef LPC = {}, const LoadRules& rules = {});

@@ -125,5 +125,31 @@ TEST_F(CompletionsTest, FileCommandsOfferTheWorkFoldersNames) {
   EXPECT_TRUE(Complete("LOAD XYZ").names.empty());
 }
 
+// Inside a folder the folder's entries are offered. The file layer folds names to lower case, so a folder that the
+// host spells in capitals (Programs) lists nothing: such names are out of the volume's reach, for LOAD too.
+TEST_F(CompletionsTest, AFolderPathOffersWhatTheFolderHolds) {
+  const fs::path local = tempHome.Path() / "Kestrodyn";
+  fs::create_directories(local / "games" / "old");
+  for (const char* name : {"games/pong.i", "games/pac.a", "Programs/hello.i"})
+    std::ofstream(local / name) << "10 END\n";
+  const struct {
+    std::string text;
+    int64_t n;
+    std::vector<std::string> names;
+  } cases[] = {
+      {.text = "LOAD GAMES/", .n = 6, .names = {"games/old/", "games/pac.a", "games/pong.i"}},
+      {.text = "RUN GAMES/PO", .n = 8, .names = {"games/pong.i"}},
+      {.text = "LOAD \"GAMES/P", .n = 0, .names = {}},
+      {.text = "LOAD /LOCAL/GAMES/P", .n = 14, .names = {"/local/games/pac.a", "/local/games/pong.i"}},
+      {.text = "LOAD GAMES/OLD/", .n = 10, .names = {}},
+      {.text = "LOAD PROGRAMS/", .n = 9, .names = {}},
+  };
+  for (const auto& c : cases) {
+    const Offer got = Complete(c.text);
+    EXPECT_EQ(got.n, c.n) << c.text;
+    EXPECT_EQ(got.names, c.names) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace kestrodyn::appleinteger::testing

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "appleinteger_fixture.h"
 #include "core/dialect/core_function.h"
@@ -65,6 +67,19 @@ TEST_F(AppleIntegerTest, ErrorReportFlashesRedWhileTheBeepSounds) {
   EXPECT_EQ(Row(1), "*** LOWER CASE");
   EXPECT_EQ(ent().GetState(), types::EntityState::STOPPED);
   EXPECT_EQ(apple2helpers::GetCursorX(ent()), 0);
+}
+
+TEST_F(AppleIntegerTest, AnErrorInARunFlashesRedAndNamesItsLine) {
+  mm->SetBGColor(1, 2, 3, 4);
+  Type("10 X=5/0");
+  std::vector<std::tuple<uint8_t, uint8_t, uint8_t, uint8_t>> seen;
+  clock.onSleep = [&] { seen.push_back(mm->GetBGColor()); };
+  Home();
+  Type("RUN");
+  clock.onSleep = nullptr;
+  EXPECT_EQ(Row(0), "*** >32767 ERROR at line 10");
+  EXPECT_NE(std::find(seen.begin(), seen.end(), std::make_tuple(255, 0, 0, 255)), seen.end());
+  EXPECT_EQ(mm->GetBGColor(), std::make_tuple(1, 2, 3, 4));
 }
 
 TEST_F(AppleIntegerTest, ErrorAlreadyShownIsNotShownAgain) {

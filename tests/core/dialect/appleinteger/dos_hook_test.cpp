@@ -69,11 +69,81 @@ TEST_F(DosHookTest, BinaryFilesStayInsideTheProcessorsMemory) {
       {.name = "BSAVE past $FFFF", .cmd = "BSAVE Q,A$FFFF,L2", .error = "RANGE ERROR"},
       {.name = "a parent folder", .cmd = "BLOAD ../P", .error = "Invalid path"},
       {.name = "lower case is no command", .cmd = "bload p,a$fff8", .error = ""},
+      {.name = "an address past every word", .cmd = "BLOAD P,A99999999999999999999", .error = "RANGE ERROR"},
+      {.name = "a length past $FFFF", .cmd = "BSAVE Q,A$300,L$FD01", .error = "RANGE ERROR"},
+      {.name = "a huge length", .cmd = "BSAVE Q,A0,L$FFFFFFFFFFFF", .error = "RANGE ERROR"},
+      {.name = "a skip past the file's end", .cmd = "BLOAD P,A$FFF8,B99999", .error = "RANGE ERROR"},
+      {.name = "a folder given with /", .cmd = "BLOAD /ETC/P", .error = "Invalid path"},
       {.name = "in range", .cmd = "BLOAD P,A$FFF0", .error = ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Dos(c.cmd).Text(), c.error) << c.name;
   for (int i = 0; i < 16; ++i) EXPECT_EQ(dialect::Own(ent(), 0x10000 + i), 0x77u) << i;
+
+  // Record lengths and numbers of random-access files, in this order on one open file.
+  const struct {
+    const char* cmd;
+    const char* error;
+  } records[] = {
+      {.cmd = "OPEN G,L-1", .error = "SYNTAX ERROR"},
+      {.cmd = "OPEN G,L99999999999999", .error = "RANGE ERROR"},
+      {.cmd = "OPEN F,L10", .error = ""},
+      {.cmd = "WRITE F,R-1", .error = "SYNTAX ERROR"},
+      {.cmd = "WRITE F,R99999999999999", .error = "RANGE ERROR"},
+      {.cmd = "WRITE F,R1", .error = ""},
+      {.cmd = "READ F,R99999999999999", .error = "RANGE ERROR"},
+      {.cmd = "READ F,R0", .error = ""},
+  };
+  for (const auto& c : records) EXPECT_EQ(Dos(c.cmd).Text(), c.error) << c.cmd;
   EXPECT_FALSE(fs::exists(Folder() / "q.bin"));
+}
+
+TEST_F(DosHookTest, AProgramsBloadPastTheTopStopsItAndWritesNothing) {
+  for (int i = 0; i < 16; ++i) dialect::SetOwn(ent(), 0x10000 + i, 0x77);
+  for (int a = 0xFFF8; a < 0x10000; ++a) dialect::SetOwn(ent(), a, 0x55);
+  Type("10 D$=\"X\": POKE 2053,4");
+  Type("20 PRINT D$;\"BSAVE P,A$300,L$10\"");
+  Type("30 PRINT D$;\"BLOAD P,A$FFF8\"");
+  Home();
+  Type("RUN");
+  EXPECT_EQ(Row(0), "*** RANGE ERROR at line 30");
+  EXPECT_TRUE(fs::exists(Folder() / "p.bin"));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(dialect::Own(ent(), 0x10000 + i), 0x77u) << i;
+  for (int a = 0xFFF8; a < 0x10000; ++a) EXPECT_EQ(dialect::Own(ent(), a), 0x55u) << a;
+}
+
+TEST_F(DosHookTest, RunOrChainOfAFileThatIsNoProgramKeepsTheProgram) {
+  std::ofstream(Folder() / "bin.i", std::ios::binary) << std::string("10 END\n\x00\xFF", 9);
+  std::ofstream(Folder() / "big.i").close();
+  fs::resize_file(Folder() / "big.i", (16u << 20) + 1);
+  ent().SetCode(IntegerProgram(*dialect, {{10, "PRINT 1"}}));
+  fixMemoryPtrs(ent());
+  const std::vector<uint64_t> image = ReadProgramImage(ent());
+  const struct {
+    const char* cmd;
+    const char* error;
+  } cases[] = {
+      {.cmd = "RUN BIN", .error = "FILE TYPE MISMATCH"},
+      {.cmd = "CHAIN BIN", .error = "FILE TYPE MISMATCH"},
+      {.cmd = "RUN BIG", .error = "file too large"},
+      {.cmd = "CHAIN BIG", .error = "file too large"},
+      {.cmd = "RUN /ETC/PASSWD", .error = "FILE NOT FOUND"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Dos(c.cmd).Text(), c.error) << c.cmd;
+    EXPECT_EQ(ent().GetDialect()->GetTitle(), "INTEGER") << c.cmd;
+    EXPECT_EQ(ReadProgramImage(ent()), image) << c.cmd;
+  }
+}
+
+TEST_F(DosHookTest, ACommandInALiteralActsOnlyWhenPrinted) {
+  Type("10 A$=\"\x04" "BSAVE Q,A$300,L1\": REM \x04" "BSAVE R,A$300,L1");
+  Type("RUN");
+  EXPECT_FALSE(fs::exists(Folder() / "q.bin"));
+  EXPECT_FALSE(fs::exists(Folder() / "r.bin"));
+  Type("20 PRINT A$");
+  Type("RUN");
+  EXPECT_TRUE(fs::exists(Folder() / "q.bin"));
+  EXPECT_FALSE(fs::exists(Folder() / "r.bin"));
 }
 
 TEST_F(DosHookTest, ChainKeepsTheVariablesAndAnEmptyProgramStops) {

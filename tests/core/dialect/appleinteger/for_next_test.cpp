@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dialect/own_words.h"
 #include "core/types/loop_stack.h"
 #include "statement_run.h"
 
@@ -105,6 +106,9 @@ TEST_F(ForNextTest, NextAfterAnEndedInnerLoopNamesItStill) {
 }
 
 TEST_F(ForNextTest, TheTwentyNinthOpenLoopIsRefused) {
+  // The loop stack's record ends at $FFFF when frozen: the words beyond it stay as they were.
+  constexpr uint64_t kBeyond = 0x5A5A;
+  for (int i = 0; i < 0x200; ++i) dialect::SetOwn(ent(), 0x10000 + i, kBeyond);
   std::string line = "10 ";
   for (int k = 0; k < 40; ++k) line += (k ? " : " : "") + std::string("FOR V") + char('A' + k / 26) + char('A' + k % 26) + " = 1 TO 2";
   Type(line);
@@ -112,6 +116,8 @@ TEST_F(ForNextTest, TheTwentyNinthOpenLoopIsRefused) {
   EXPECT_EQ(LastError(), "MEM FULL ERR");
   EXPECT_EQ(ent().GetLoopStack()->Size(), 28);
   EXPECT_EQ(Var("vbc"), "?") << "the refused loop makes no variable";
+  dialect->PreFreeze(ent());
+  for (int i = 0; i < 0x200; ++i) ASSERT_EQ(dialect::Own(ent(), 0x10000 + i), kBeyond) << i;
 }
 
 TEST_F(ForNextTest, WatchedLoopVariableIsTracedAtItsFor) {

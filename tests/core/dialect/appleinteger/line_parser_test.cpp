@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "appleinteger_fixture.h"
+#include "core/dialect/appleinteger/program_image.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -115,6 +116,35 @@ TEST_F(AppleIntegerLines, LineReachingTheVariablesIsRefusedAndTheOldLineKept) {
   EXPECT_EQ(dialect->Parse(ent(), "20 PRINT").Text(), "MEM FULL ERR");
   EXPECT_EQ(Stored(20), "(none)");
   EXPECT_TRUE(dialect->Parse(ent(), "10 PRINT 2").Ok());
+}
+
+TEST_F(AppleIntegerLines, HostileStoredLinesAreKeptWholeAndFailOnlyWhenRun) {
+  const struct {
+    std::string line;
+    std::string run;  // the first row RUN shows
+  } cases[] = {
+      {.line = "10 PRINT \"" + std::string(300, 'X') + "\"", .run = std::string(40, 'X')},
+      {.line = "10 REM " + std::string(300, 'Y'), .run = ""},
+      {.line = "10 X=" + std::string(10000, '(') + "1", .run = "*** SYNTAX ERROR at line 10"},
+      {.line = "10 PRINT \"AB\"*1E9", .run = "*** STR OVFL ERR at line 10"},
+      {.line = "10 PRINT 10^400", .run = "*** >32767 ERROR at line 10"},
+      {.line = "10 PRINT \x01\x02", .run = "*** SYNTAX ERROR at line 10"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.line.substr(0, 20);
+    Type("NEW");
+    ASSERT_FALSE(dialect->Parse(ent(), c.line)) << name;
+    const std::string stored = Stored(10);
+    // The image holds the whole line: read back, it is the line stored.
+    const types::Algorithm back = dialect->ParseMemoryRepresentation(ReadProgramImage(ent()));
+    ASSERT_EQ(back.Size(), 1) << name;
+    EXPECT_EQ(dialect->GetMemoryRepresentation(back), dialect->GetMemoryRepresentation(ent().GetCode())) << name;
+    Home();
+    Type("RUN");
+    EXPECT_EQ(Row(0), c.run) << name;
+    EXPECT_EQ(Stored(10), stored) << name;
+  }
+  EXPECT_EQ(Stored(10).size(), std::string("PRINT \x01\x02").size());
 }
 
 }  // namespace

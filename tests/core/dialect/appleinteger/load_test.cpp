@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "appleinteger_fixture.h"
+#include "base/console.h"
 #include "core/dialect/appleinteger/program_image.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/program_image.h"
@@ -17,6 +18,7 @@
 #include "core/interfaces/command_list.h"
 #include "core/interfaces/commander.h"
 #include "core/interpreter/dialect_registry.h"
+#include "disk/image_builder.h"
 #include "integer_program.h"
 
 namespace kestrodyn::appleinteger::testing {
@@ -80,6 +82,10 @@ TEST_F(LoadTest, TheFirstExtensionFoundChoosesTheLanguage) {
        .files = {{"hello.apl", "30 PRINT 3"}, {"hello.i", "10 END"}}, .title = "INTEGER", .lines = {10}},
       {.name = "what SAVE writes is found", .files = {{"hello.int", "40 PRINT \"KEPT\""}}, .title = "INTEGER",
        .lines = {40}},
+      {.name = "lines ended by CR alone", .files = {{"hello.i", "10 PRINT 1\r20 END\r"}}, .title = "INTEGER",
+       .lines = {10, 20}},
+      {.name = "lines ended by LF alone", .files = {{"hello.i", "10 PRINT 1\n\n20 END"}}, .title = "INTEGER",
+       .lines = {10, 20}},
       {.name = "unnumbered lines are skipped", .files = {{"hello.i", "10 PRINT 1\nNEW\r\n\r\n20 END\rPRINT 9"}},
        .title = "INTEGER", .lines = {10, 20}},
       {.name = "an extension given is part of the name", .files = {{"prog.i", "10 END"}}, .load = "PROG.I",
@@ -158,16 +164,49 @@ TEST_F(LoadTest, AFailedReadChangesNothing) {
   fs::create_directories(User() / "hello.a");  // found, but no file to read
   Write("big.i", "");
   fs::resize_file(User() / "big.i", (16u << 20) + 1);
+  // Bytes that are no program text, one of them a line that would store.
+  Write("bin.i", std::string("10 PRINT 1\r\n\x00\x01\xFF\xFE", 16));
+  Write("binfp.a", std::string("10 PRINT 1\n\x00", 12));
   ent().SetCode(IntegerProgram(*dialect, {{5, "PRINT 5"}}));
   fixMemoryPtrs(ent());
   const std::vector<uint64_t> image = ReadProgramImage(ent());
-  for (const char* name : {"HELLO", "BIG"}) {
+  for (const char* name : {"HELLO", "BIG", "BIN", "BINFP"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(Load(name));
     EXPECT_EQ(Title(), "INTEGER");
     EXPECT_EQ(Lines(), (std::vector<int64_t>{5}));
     EXPECT_EQ(ReadProgramImage(ent()), image);
     EXPECT_EQ(ent().GetWorkDir(), "/local/");
+  }
+}
+
+// Integer BASIC files on a mounted disk whose tokens are garbage: a LOAD ends in an error that changes nothing, or
+// stores lines whose image reads back as the program.
+TEST_F(LoadTest, GarbageProgramsOnADiskLoadSafely) {
+  std::vector<uint8_t> noise(600);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>((i * 151 + 7) % 256);
+  disk::testing::DOSImage dos;
+  dos.AddFile("ONES", 0x01, disk::testing::WithLength(std::vector<uint8_t>(300, 0xFF)));
+  dos.AddFile("NOISE", 0x01, disk::testing::WithLength(noise));
+  dos.AddFile("LONG", 0x01, std::vector<uint8_t>{0xFF, 0xFF, 0x05, 0x0A, 0x00});  // a length past the file
+  dos.AddFile("EMPTY", 0x01, {});
+  ASSERT_FALSE(files::Layer()->WriteBytesViaProvider("local", "bad.dsk", dos.bytes));
+  {
+    ConsoleCapture quiet;
+    ASSERT_TRUE(files::Layer()->MountDSKImage("local", "bad.dsk", 0).Ok());
+  }
+  for (const char* name : {"/DISK0/ONES", "/DISK0/NOISE", "/DISK0/LONG", "/DISK0/EMPTY"}) {
+    SCOPED_TRACE(name);
+    ent().SetDialect(dialect, false, true);
+    ent().SetWorkDir("/local/");
+    ent().SetCode(IntegerProgram(*dialect, {{5, "PRINT 5"}}));
+    fixMemoryPtrs(ent());
+    if (Load(name)) {
+      EXPECT_EQ(Lines(), (std::vector<int64_t>{5}));
+    } else {
+      EXPECT_EQ(dialect->ParseMemoryRepresentation(ReadProgramImage(ent())).Size(), ent().GetCode().Size());
+    }
+    EXPECT_EQ(Title(), "INTEGER");
   }
 }
 

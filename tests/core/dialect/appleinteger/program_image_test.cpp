@@ -183,6 +183,11 @@ TEST_F(ProgramImageTest, VariablesEndBelowTheImage) {
             "MEM FULL ERR");
   EXPECT_FALSE(vm->CreateIndexed("b", types::VariableType::Integer, {1000}, types::NewInteger2b(0)));
   EXPECT_EQ(ReadProgramImage(ent()), image);
+  Home();
+  Type("DIM A(10000)");
+  EXPECT_EQ(Row(0), "*** MEM FULL ERR");
+  EXPECT_EQ(ReadProgramImage(ent()), image);
+  EXPECT_EQ(ent().GetCode().Size(), 3000);
   // A reset of the variables keeps them below the image as it stands.
   dialect->InitVarmap(ent(), nullptr);
   EXPECT_EQ(Pointer(kBASBOT), kProgramTop - 27000);

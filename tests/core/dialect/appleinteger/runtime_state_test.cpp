@@ -2,7 +2,9 @@
 // thaw into a fresh slot, the records in the slot's own words, stacks too deep for their areas, and hostile words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -101,6 +103,60 @@ TEST_F(RuntimeStateTest, AThawIntoAFreshSlotResumesTheRunAsItWas) {
   auto x = other.GetLocal()->GetValue("x");
   ASSERT_TRUE(x.Ok());
   EXPECT_EQ(std::get<types::Integer2b>(*x).GetValue(), 3);
+}
+
+// Runs the slot one statement at a time until it stops, or until stop says so before a statement.
+void StepUntil(interpreter::Interpreter& slot, IntegerClock& clock, const std::function<bool()>& stop) {
+  for (int n = 0; n < 10000; ++n) {
+    const auto s = slot.GetState();
+    if (s != types::EntityState::RUNNING && s != types::EntityState::RUNNING_INTERACTIVE) return;
+    if (stop && stop()) return;
+    clock.now = std::max(clock.now, slot.GetWaitUntil().time_since_epoch().count());
+    if (s == types::EntityState::RUNNING)
+      slot.RunStatement();
+    else
+      slot.RunStatementDirect();
+  }
+}
+
+std::string FirstRow(interpreter::Interpreter& slot) {
+  types::TextBuffer& t = apple2helpers::TEXT(slot);
+  std::string row;
+  for (int x = 0; x < 80; x += t.FontW()) {
+    auto r = t.RuneAt(x, 0);
+    row += r.Ok() ? static_cast<char>(*r & 0x7F) : ' ';
+  }
+  return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+TEST_F(RuntimeStateTest, ARunFrozenAtItsSecondNextEndsInAFreshSlotAsAnUnfrozenRun) {
+  const std::vector<std::string> program = {"10 GOSUB 100", "20 PRINT X;\" \";J", "30 END",
+                                            "100 FOR J=1 TO 3:X=X+J:NEXT J:RETURN"};
+  for (const auto& l : program) Type(l);
+  Home();
+  Type("RUN");
+  const std::string unfrozen = FirstRow(ent());
+  ASSERT_EQ(unfrozen, "6 4");
+
+  Type("NEW");
+  for (const auto& l : program) Type(l);
+  Home();
+  ent().Parse("RUN");
+  int nexts = 0;
+  StepUntil(ent(), clock, [&] {
+    const auto pc = ent().GetPC();
+    return pc->Line == 100 && pc->Statement == 2 && ++nexts == 2;
+  });
+  ASSERT_EQ(nexts, 2);
+  const std::vector<uint8_t> frozen = Frozen();
+
+  interpreter::Interpreter& other = Fresh();
+  apple2helpers::Clearscreen(other);
+  apple2helpers::Gotoxy(other, 0, 0);
+  ASSERT_FALSE(other.ThawBytes(frozen));
+  StepUntil(other, clock, nullptr);
+  EXPECT_EQ(FirstRow(other), unfrozen);
+  EXPECT_TRUE(freshDialect->reported.empty()) << freshDialect->reported.front();
 }
 
 TEST_F(RuntimeStateTest, EmptyStacksAndNoLoopStoreCountsOfZeroAndNoName) {

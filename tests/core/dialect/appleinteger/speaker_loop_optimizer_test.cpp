@@ -5,6 +5,8 @@
 
 #include "core/dialect/appleinteger/dialect_appleinteger.h"
 #include "core/types/algorithm.h"
+#include "core/types/token.h"
+#include "runestring/rune_string.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -57,6 +59,23 @@ TEST(SpeakerLoopRewriting, ReplacesTheIdiomsByOneTone) {
       {.text = "PRINT 1", .want = "-"},
   };
   for (const auto& c : cases) EXPECT_EQ(SpeakerReplacement(*d, c.text), c.want) << c.text;
+}
+
+TEST(SpeakerLoopRewriting, TheToneIsTheStatementTheTokenizerMakes) {
+  auto d = NewDialectAppleInteger();
+  types::Algorithm replacements;
+  d->CheckOptimize(10, "FOR I = 1 TO 10 : S = PEEK( -16336 ) : NEXT I", replacements);
+  const auto [line, filed] = replacements.Get(10);
+  ASSERT_TRUE(filed);
+  const auto& tone = line.at(0).Content;
+  const auto typed = d->Tokenize(runestring::Cast("@audio.tone{86,60}"));
+  ASSERT_EQ(tone.size(), typed->Content.size());
+  for (size_t i = 0; i < tone.size(); ++i) {
+    EXPECT_EQ(tone[i]->Type, typed->Content[i]->Type) << i;
+    EXPECT_EQ(tone[i]->Content, typed->Content[i]->Content) << i;
+    EXPECT_EQ(tone[i]->HasNumber, typed->Content[i]->HasNumber) << i;
+    EXPECT_EQ(tone[i]->Number, typed->Content[i]->Number) << i;
+  }
 }
 
 }  // namespace
