@@ -39,6 +39,19 @@ Value Literal(const Token& t) {
   return v;
 }
 
+// A literal copied into a slot; a number without text leaves the slot's text buffer as it is, emptied.
+void AssignLiteral(Value& v, const Value& literal) {
+  if (!literal.Text.empty()) {
+    v = literal;
+    return;
+  }
+  v.Type = literal.Type;
+  v.None = literal.None;
+  v.Form = literal.Form;
+  v.Number = literal.Number;
+  v.Text.clear();
+}
+
 }  // namespace
 
 // The sink that records: each push takes the next slot, and the reduction's positions are followed in pos.
@@ -245,10 +258,10 @@ Error PreparedExpression::runSteps(PreparedRun& r, Value* rest, Value& out) cons
     Value& v = slot(s.slot);
     switch (s.what) {
       case Do::Zero:
-        v = literals_[s.at];
+        AssignLiteral(v, literals_[s.at]);
         continue;
       case Do::Literal:
-        v = literals_[s.at];
+        AssignLiteral(v, literals_[s.at]);
         break;
       case Do::Scalar: {
         const VariableSite& site = variables_[s.at];
