@@ -1,9 +1,10 @@
 // Applesoft hot paths: the tokenizer on a full 255-character line over a keyword table holding every word that has
 // a token code (target: under 50 us a line), and unpaced statements per second, one statement dispatched, evaluated
-// and stored over and over through the dialect on a slot's interpreter with its variables in emulated memory (target:
-// 200,000 a second for A=A+1; IF with a jump, GOTO, a string concatenation and a FOR/NEXT loop beside it). A
-// statement's wait only moves the interpreter's wake-up time, so nothing sleeps. Beside them LOAD of a thousand-line
-// file and EDIT of the same program accepted at once (target: under 100 ms).
+// and stored over and over on a slot's interpreter with its variables in emulated memory, as a stored program line
+// and as a token list never stored (target: 200,000 a second for A=A+1; IF with a jump, GOTO, a string
+// concatenation and a FOR/NEXT loop beside it). A statement's wait only moves the interpreter's wake-up time, so
+// nothing sleeps. Beside them LOAD of a thousand-line file and EDIT of the same program accepted at once (target:
+// under 100 ms).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -147,19 +148,55 @@ void RunStatement(benchmark::State& state, const std::string& text, const std::v
   if (!failed && !check(slot)) state.SkipWithError("the statement did not do its work");
 }
 
-void BM_Assignment(benchmark::State& state) {
+// The Unstored rows run a token list that is never stored, so nothing prepares it; the rows after them run the
+// statement as a program does: a stored line, prepared when first run, through the interpreter's statement loop.
+void BM_UnstoredAssignment(benchmark::State& state) {
   RunStatement(state, "A=A+1", {}, [](Slot& s) { return s.Value("A") >= 1; });
+}
+BENCHMARK(BM_UnstoredAssignment);
+
+// A true condition whose branch is a jump, as in a counting loop.
+void BM_UnstoredIfThenLine(benchmark::State& state) {
+  RunStatement(state, "IF A<10 THEN 20", {"20 A=1"}, [](Slot& s) { return s.ent->GetPC()->Line == 20; });
+}
+BENCHMARK(BM_UnstoredIfThenLine);
+
+void BM_UnstoredGoto(benchmark::State& state) {
+  RunStatement(state, "GOTO 20", {"20 A=1"}, [](Slot& s) { return s.ent->GetPC()->Line == 20; });
+}
+BENCHMARK(BM_UnstoredGoto);
+
+// Line 10 of a running program run by the statement loop over and over; with back, the program counter is set to
+// the line again before each run, as a jump at the line's end would.
+void RunStoredLine(benchmark::State& state, const std::vector<std::string>& program, bool back,
+                   const std::function<bool(Slot&)>& check) {
+  Slot slot;
+  if (!slot.Make(state, program)) return;
+  auto& ent = *slot.ent;
+  ent.Run(false);
+  const auto start = std::make_shared<types::CodeRef>(types::CodeRef{.Line = 10});
+  bench::RunThousands(state, [&] {
+    if (back) ent.SetPC(start);
+    ent.SetWaitUntil({});
+    ent.RunStatement();
+    return true;
+  });
+  if (!ent.IsRunning() || !check(slot)) state.SkipWithError("the line did not do its work");
+}
+
+void BM_Assignment(benchmark::State& state) {
+  RunStoredLine(state, {"10 A=A+1", "20 END"}, true, [](Slot& s) { return s.Value("A") >= 1; });
 }
 BENCHMARK(BM_Assignment);
 
-// A true condition whose branch is a jump, as in a counting loop.
+// A true condition whose branch jumps back to its own line.
 void BM_IfThenLine(benchmark::State& state) {
-  RunStatement(state, "IF A<10 THEN 20", {"20 A=1"}, [](Slot& s) { return s.ent->GetPC()->Line == 20; });
+  RunStoredLine(state, {"10 IF A<10 THEN 10"}, false, [](Slot& s) { return s.ent->GetPC()->Line == 10; });
 }
 BENCHMARK(BM_IfThenLine);
 
 void BM_Goto(benchmark::State& state) {
-  RunStatement(state, "GOTO 20", {"20 A=1"}, [](Slot& s) { return s.ent->GetPC()->Line == 20; });
+  RunStoredLine(state, {"10 GOTO 10"}, false, [](Slot& s) { return s.ent->GetPC()->Line == 10; });
 }
 BENCHMARK(BM_Goto);
 

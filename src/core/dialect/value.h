@@ -45,6 +45,15 @@ struct Value {
   // A number or text of the given type whose content is text.
   static Value Kept(types::TokenType type, std::string text);
 
+  // Becomes Nine(v, type) in place, keeping the text's buffer for the next use.
+  void SetNine(double v, types::TokenType type = types::TokenType::NUMBER) {
+    Type = type;
+    None = false;
+    Form = NumberText::Nine;
+    Number = v;
+    Text.clear();
+  }
+
   bool IsNumeric() const {
     return Type == types::TokenType::NUMBER || Type == types::TokenType::INTEGER || Type == types::TokenType::BOOLEAN;
   }

@@ -11,6 +11,17 @@
 namespace kestrodyn::types {
 
 VarManagerMSBIN::Cells VarManagerMSBIN::readCells() {
+  const int lo = std::min({VARTAB, ARRTAB, STREND, FRETOP, MEMSIZ});
+  const int hi = std::max({VARTAB, ARRTAB, STREND, FRETOP, MEMSIZ}) + 1;
+  constexpr int kSpan = 16;
+  if (lo >= 0 && hi - lo < kSpan && (lo >> 8) == (hi >> 8)) {
+    uint64_t w[kSpan];
+    const int n = hi - lo + 1;
+    mm.ReadDeviceWords(cellsPage_, index, lo, w, n);
+    auto at = [&](int cell) { return static_cast<int64_t>(w[cell - lo] + 256 * w[cell - lo + 1]); };
+    return Cells{.vartab = at(VARTAB), .arrtab = at(ARRTAB), .strend = at(STREND), .fretop = at(FRETOP),
+                 .memsiz = at(MEMSIZ)};
+  }
   return Cells{.vartab = GetVector(VARTAB),
                .arrtab = GetVector(ARRTAB),
                .strend = GetVector(STREND),

@@ -55,10 +55,6 @@ int64_t LogicValue(const Value& v) {
 
 Value Truth(bool b) { return Value::Integer(b ? 1 : 0); }
 
-Result<Value> NumberValue(double v) {
-  if (Error err = RoundResult(v)) return err;
-  return Value::Nine(v);
-}
 
 // Remainder of the values truncated toward zero, with the sign of x.
 Result<double> Remainder(double x, double y) {
@@ -73,27 +69,38 @@ Result<double> Remainder(double x, double y) {
   return std::fmod(tx, ty);
 }
 
+}  // namespace
+
+Error NumberResult(OpKind kind, double x, double y, double& r) {
+  switch (kind) {
+    case OpKind::Add: r = x + y; break;
+    case OpKind::Sub: r = x - y; break;
+    case OpKind::Mul: r = x * y; break;
+    case OpKind::Div:
+      if (y == 0) return kDivideByZero;
+      r = x / y;
+      break;
+    case OpKind::Pow: r = std::pow(x, y); break;
+    case OpKind::Mod: {
+      auto m = Remainder(x, y);
+      if (!m) return m.Err();
+      r = *m;
+      break;
+    }
+    default: return kSyntaxLower;
+  }
+  return RoundResult(r);
+}
+
+namespace {
+
 Result<Value> Arithmetic(OpKind kind, const Value& a, const Value& b) {
   const bool na = a.IsNumeric();
   const bool nb = b.IsNumeric();
   if (na && nb) {
-    const double x = a.Numeric();
-    const double y = b.Numeric();
-    switch (kind) {
-      case OpKind::Add: return NumberValue(x + y);
-      case OpKind::Sub: return NumberValue(x - y);
-      case OpKind::Mul: return NumberValue(x * y);
-      case OpKind::Div:
-        if (y == 0) return kDivideByZero;
-        return NumberValue(x / y);
-      case OpKind::Pow: return NumberValue(std::pow(x, y));
-      case OpKind::Mod: {
-        auto r = Remainder(x, y);
-        if (!r) return r.Err();
-        return NumberValue(*r);
-      }
-      default: return kSyntaxLower;
-    }
+    double r = 0;
+    if (Error err = NumberResult(kind, a.Numeric(), b.Numeric(), r)) return err;
+    return Value::Nine(r);
   }
   switch (kind) {
     case OpKind::Add: {

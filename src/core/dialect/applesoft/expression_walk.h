@@ -53,6 +53,12 @@ inline Error PushRules(dialect::Value& v, bool negate) {
 // An arithmetic result as the evaluator keeps it: rounded to nine digits; NaN and numbers the five-byte form
 // cannot hold are errors.
 Error RoundResult(double& v);
+// x op y for two numbers of an arithmetic operator, rounded as a result is; "Syntax error" for another operator.
+Error NumberResult(OpKind kind, double x, double y, double& r);
+// Whether ApplyBinary gives two numbers of the kind to NumberResult.
+constexpr bool IsArithmetic(OpKind kind) {
+  return kind != OpKind::And && kind != OpKind::Or && kind != OpKind::Xor && kind != OpKind::Compare;
+}
 // NOT of a value, and a binary operator applied; debug logs the arithmetic as the interpreter's "OP".
 dialect::Value NotOf(const dialect::Value& v);
 Result<dialect::Value> ApplyBinary(const Op& op, const dialect::Value& a, const dialect::Value& b,

@@ -39,6 +39,19 @@ Value Literal(const Token& t) {
   return v;
 }
 
+// A literal copied into a slot; a number without text leaves the slot's text buffer as it is, emptied.
+void AssignLiteral(Value& v, const Value& literal) {
+  if (!literal.Text.empty()) {
+    v = literal;
+    return;
+  }
+  v.Type = literal.Type;
+  v.None = literal.None;
+  v.Form = literal.Form;
+  v.Number = literal.Number;
+  v.Text.clear();
+}
+
 }  // namespace
 
 // The sink that records: each push takes the next slot, and the reduction's positions are followed in pos.
@@ -205,41 +218,50 @@ Error PreparedExpression::Run(PreparedRun& r, Value& out) const {
     return {};
   }
   detail::DepthGuard guard;
-  // Exactly the slots the steps fill, made here and gone at the end.
+  // The first slot is out itself, which the result is left in; the others are made here and gone at the end.
+  out.Type = TokenType::UNKNOWN;
+  out.None = false;
+  out.Form = dialect::NumberText::Kept;
+  out.Number = 0;
+  out.Text.clear();
+  if (slots_ <= 1) return runSteps(r, nullptr, out);
   constexpr size_t kInline = 8;
+  const size_t others = slots_ - 1u;
   alignas(Value) unsigned char inline_[kInline * sizeof(Value)];
   std::unique_ptr<unsigned char[]> heap;
   unsigned char* raw = inline_;
-  if (slots_ > kInline) {
-    heap.reset(new unsigned char[slots_ * sizeof(Value) + alignof(Value)]);
+  if (others > kInline) {
+    heap.reset(new unsigned char[others * sizeof(Value) + alignof(Value)]);
     raw = reinterpret_cast<unsigned char*>(
         (reinterpret_cast<uintptr_t>(heap.get()) + alignof(Value) - 1) & ~(uintptr_t{alignof(Value)} - 1));
   }
-  Value* values = reinterpret_cast<Value*>(raw);
-  for (uint16_t i = 0; i < slots_; ++i) new (values + i) Value();
-  const Error err = runSteps(r, values, out);
-  for (uint16_t i = 0; i < slots_; ++i) values[i].~Value();
+  Value* rest = reinterpret_cast<Value*>(raw);
+  for (size_t i = 0; i < others; ++i) new (rest + i) Value();
+  const Error err = runSteps(r, rest, out);
+  for (size_t i = 0; i < others; ++i) rest[i].~Value();
   return err;
 }
 
-Error PreparedExpression::runSteps(PreparedRun& r, Value* values, Value& out) const {
+Error PreparedExpression::runSteps(PreparedRun& r, Value* rest, Value& out) const {
+  // Slot 0 is out, slot i the i-th of rest.
+  auto slot = [rest, &out](uint16_t i) -> Value& { return i == 0 ? out : rest[i - 1]; };
   for (const Step& s : steps_) {
     if (s.what == Do::Fail) return failures_[s.at];
     if (s.what == Do::Result) {
-      if (s.slot == kNoSlot || values[s.slot].None) {
+      if (s.slot == kNoSlot || slot(s.slot).None) {
         out = Value::Integer(0);
-      } else {
-        out = std::move(values[s.slot]);
+      } else if (s.slot != 0) {
+        out = std::move(slot(s.slot));
       }
       return {};
     }
-    Value& v = values[s.slot];
+    Value& v = slot(s.slot);
     switch (s.what) {
       case Do::Zero:
-        v = literals_[s.at];
+        AssignLiteral(v, literals_[s.at]);
         continue;
       case Do::Literal:
-        v = literals_[s.at];
+        AssignLiteral(v, literals_[s.at]);
         break;
       case Do::Scalar: {
         const VariableSite& site = variables_[s.at];
@@ -263,8 +285,15 @@ Error PreparedExpression::runSteps(PreparedRun& r, Value* values, Value& out) co
         v = detail::NotOf(v);
         continue;
       case Do::Binary: {
-        if (v.None || values[s.right].None) return kSyntaxError;
-        Result<Value> result = detail::ApplyBinary(s.op, v, values[s.right], nullptr);
+        const Value& right = slot(s.right);
+        if (v.None || right.None) return kSyntaxError;
+        if (v.Type == TokenType::NUMBER && right.Type == TokenType::NUMBER && detail::IsArithmetic(s.op.kind)) {
+          double x = 0;
+          if (Error err = detail::NumberResult(s.op.kind, v.Number, right.Number, x)) return err;
+          v.SetNine(x);
+          continue;
+        }
+        Result<Value> result = detail::ApplyBinary(s.op, v, right, nullptr);
         if (!result) return result.Err();
         v = std::move(*result);
         continue;

@@ -102,7 +102,7 @@ class PreparedExpression {
   friend class ExpressionCompiler;
   PreparedExpression() = default;
 
-  Error runSteps(PreparedRun& r, dialect::Value* values, dialect::Value& out) const;
+  Error runSteps(PreparedRun& r, dialect::Value* rest, dialect::Value& out) const;
   Error call(PreparedRun& r, const CallSite& site, dialect::Value& v) const;
   Error element(PreparedRun& r, const VariableSite& site, dialect::Value& v) const;
 

@@ -1,6 +1,7 @@
 // GOTO, and the target evaluation GOSUB shares.
 #include "core/dialect/applesoft/standard_command_goto.h"
 
+#include "core/dialect/applesoft/prepared_expression.h"
 #include "core/interfaces/call_stack.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
@@ -12,13 +13,44 @@ namespace kestrodyn::applesoft {
 using types::EntityState;
 using types::TokenType;
 
-Result<JumpTarget> EvaluateJumpTarget(interfaces::Interpretable& caller, const types::TokenList& tokens) {
-  if (tokens.Size() == 0) return Error("LINE NUMBER REQUIRED");
-  auto [value, err] = caller.GetDialect()->ParseTokensForResult(caller, tokens);
-  if (err) return err;
+namespace {
+
+const Error kLineRequired("LINE NUMBER REQUIRED");
+
+Result<JumpTarget> TargetOf(const types::TokenPtr& value) {
   if (!value || (value->Type != TokenType::INTEGER && value->Type != TokenType::NUMBER))
     return Error("LINE NUMBER MUST BE NUMERIC (" + (value ? value->Content : std::string()) + ")");
   return JumpTarget{.line = value->AsInteger(), .text = value->Content};
+}
+
+// Where GOTO goes once its target is known: false, with nothing changed, when the line does not exist.
+bool JumpTo(interfaces::Interpretable& caller, int64_t line) {
+  const types::CodeRef to{.Line = line, .SubIndex = -1};
+  // Typed at the prompt, GOTO starts the stored program at the target; a missing target leaves the prompt as it
+  // was, so the error is one of the typed line.
+  const EntityState before = caller.GetState();
+  const bool start = before != EntityState::RUNNING && !InTypedCall(caller);
+  if (start) caller.SetState(EntityState::RUNNING);
+  if (!caller.IsCodeRefValid(to)) {
+    if (start) caller.SetState(before);
+    return false;
+  }
+  *(caller.GetState() == EntityState::RUNNING ? caller.GetPC() : caller.GetLPC()) = to;
+  return true;
+}
+
+struct PreparedJump final : PreparedArgs {
+  dialect::Dialect* dialect = nullptr;
+  std::unique_ptr<PreparedExpression> target;
+};
+
+}  // namespace
+
+Result<JumpTarget> EvaluateJumpTarget(interfaces::Interpretable& caller, const types::TokenList& tokens) {
+  if (tokens.Size() == 0) return kLineRequired;
+  auto [value, err] = caller.GetDialect()->ParseTokensForResult(caller, tokens);
+  if (err) return err;
+  return TargetOf(value);
 }
 
 Error MissingLine(const JumpTarget& target) { return Error("LINE DOES NOT EXIST (" + target.text + ")"); }
@@ -34,17 +66,34 @@ std::pair<int64_t, Error> StandardCommandGOTO::Execute(const std::shared_ptr<int
                                                        std::shared_ptr<types::Algorithm>, types::CodeRef) {
   auto target = EvaluateJumpTarget(caller, tokens);
   if (!target) return {0, target.Err()};
-  const types::CodeRef to{.Line = target->line, .SubIndex = -1};
-  // Typed at the prompt, GOTO starts the stored program at the target; a missing target leaves the prompt as it
-  // was, so the error is one of the typed line.
-  const EntityState before = caller.GetState();
-  const bool start = before != EntityState::RUNNING && !InTypedCall(caller);
-  if (start) caller.SetState(EntityState::RUNNING);
-  if (!caller.IsCodeRefValid(to)) {
-    if (start) caller.SetState(before);
-    return {0, MissingLine(*target)};
-  }
-  *(caller.GetState() == EntityState::RUNNING ? caller.GetPC() : caller.GetLPC()) = to;
+  if (!JumpTo(caller, target->line)) return {0, MissingLine(*target)};
+  return {0, {}};
+}
+
+std::unique_ptr<PreparedArgs> StandardCommandGOTO::Prepare(dialect::Dialect& d, const types::TokenList& tokens) {
+  if (tokens.Size() == 0) return nullptr;
+  auto f = std::make_unique<PreparedJump>();
+  f->dialect = &d;
+  f->target = PreparedExpression::Make(d, tokens.Content);
+  return f;
+}
+
+std::pair<int64_t, Error> StandardCommandGOTO::ExecutePrepared(interfaces::Interpretable& caller,
+                                                              const PreparedArgs& form, const types::TokenList& tokens,
+                                                              std::shared_ptr<types::Algorithm> scope,
+                                                              types::CodeRef LPC) {
+  const auto& f = static_cast<const PreparedJump&>(form);
+  // Another language's evaluator reads the target its own way.
+  if (caller.GetDialect().get() != f.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
+  dialect::Value v;
+  if (Error err = f.target->Run(*f.dialect, caller, v)) return {0, err};
+  if (v.Type != TokenType::INTEGER && v.Type != TokenType::NUMBER) return {0, TargetOf(v.ToToken()).Err()};
+  // The line as the value's token reads it; its text is made only for the message.
+  types::Token number;
+  number.Type = v.Type;
+  number.Number = v.Number;
+  number.HasNumber = true;
+  if (!JumpTo(caller, number.AsInteger())) return {0, MissingLine(*TargetOf(v.ToToken()))};
   return {0, {}};
 }
 

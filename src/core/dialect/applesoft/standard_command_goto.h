@@ -7,16 +7,23 @@
 #include <utility>
 
 #include "base/error.h"
+#include "core/dialect/applesoft/prepared_statement.h"
 #include "core/dialect/command.h"
 
 namespace kestrodyn::applesoft {
 
-class StandardCommandGOTO : public dialect::Command {
+class StandardCommandGOTO : public dialect::Command, public PreparableCommand {
  public:
   std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
                                     interfaces::Interpretable& caller, const types::TokenList& tokens,
                                     std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
   std::string Syntax() override { return "GOTO <line>"; }
+
+  // The target's expression prepared once.
+  std::unique_ptr<PreparedArgs> Prepare(dialect::Dialect& d, const types::TokenList& tokens) override;
+  std::pair<int64_t, Error> ExecutePrepared(interfaces::Interpretable& caller, const PreparedArgs& form,
+                                            const types::TokenList& tokens, std::shared_ptr<types::Algorithm> scope,
+                                            types::CodeRef LPC) override;
 };
 
 // The line a GOTO or GOSUB names, with the value's own text for the messages.

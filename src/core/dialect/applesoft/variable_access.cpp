@@ -28,7 +28,7 @@ void ValueOf(types::VarManagerMSBIN& store, const uint8_t* b, VariableType kind,
       v = Value::Integer(types::Integer2b{b[0], b[1]}.GetValue(), types::TokenType::INTEGER);
       return;
     default:
-      v = Value::Nine(utils::RoundNineDigits(types::Float5b{b[0], b[1], b[2], b[3], b[4]}.GetValue()));
+      v.SetNine(utils::RoundNineDigits(types::Float5b{b[0], b[1], b[2], b[3], b[4]}.GetValue()));
       return;
   }
 }
