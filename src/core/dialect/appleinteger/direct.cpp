@@ -6,6 +6,7 @@
 
 #include "base/panic.h"
 #include "core/dialect/appleinteger/dialect_appleinteger.h"
+#include "core/dialect/extension_command.h"
 #include "core/dialect/reported.h"
 #include "core/dialect/token_classes.h"
 #include "core/interfaces/commander.h"
@@ -26,7 +27,6 @@ using types::TokenType;
 namespace {
 
 const Error kDirectSyntax("SYNTAX ERROR");
-const Error kDirectUndefinedFunction("UNDEFINED FUNCTION");
 
 // The statement as its tokens decide it, before anything runs.
 class IntegerStatement final : public types::PreparedForm {
@@ -114,30 +114,11 @@ Error directShown(DialectAppleInteger& d, interfaces::Interpretable& ent, const 
 }
 
 Error directExtensionCommand(DialectAppleInteger& d, const Token& first, const TokenList& tl,
-                       interfaces::Interpretable& ent) {
-  auto found = d.PlusFunctions.GetFunctionByNameContext(d.CurrentNameSpace, dialect::Lower(first.Content));
-  if (!found.Ok || !found.Function) return directShown(d, ent, found.Err ? found.Err : kDirectUndefinedFunction);
-  d.CurrentNameSpace = found.NameSpace;
-  const TokenPtr last = tl.RPeek();
-  if (tl.Size() < 2 || !last || last->Content != "}") return directShown(d, ent, kDirectSyntax);
-  TokenList inner;
-  inner.Open = true;
-  inner.Content.assign(tl.Content.begin() + 1, tl.Content.end() - 1);
-  TokenList params;
-  params.Open = true;
-  if (found.Function->GetRaw()) {
-    params.Content = inner.Content;
-  } else {
-    for (const auto& part : ent.SplitOnTokenWithBrackets(inner, *NewToken(TokenType::SEPARATOR, ","))) {
-      auto [v, err] = d.ParseTokensForResult(ent, part);
-      // A command never runs on an argument that has no value.
-      if (err) return directShown(d, ent, err);
-      params.Push(v);
-    }
-  }
-  found.Function->SetEntity(&ent);
-  found.Function->SetQuery(false);
-  if (Error err = found.Function->FunctionExecute(params)) return directShown(d, ent, err);
+                             interfaces::Interpretable& ent) {
+  TokenList rest;
+  rest.Content.assign(tl.Content.begin() + 1, tl.Content.end());
+  const auto evaluate = [&](const TokenList& part) { return d.ParseTokensForResult(ent, part); };
+  if (Error err = dialect::RunExtensionCommand(d, first, rest, ent, evaluate)) return directShown(d, ent, err);
   return {};
 }
 
