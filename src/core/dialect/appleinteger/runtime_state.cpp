@@ -31,11 +31,16 @@ using dialect::WriteRecord;
 using interfaces::Interpretable;
 using types::EntityState;
 
-constexpr int64_t kLineCell = 117, kStatementCell = 118, kDataCell = 123, kTrapCell = 220, kStateCell = 227;
+using dialect::kCallRecord;
+using dialect::kDataCell;
+using dialect::kLineCell;
+using dialect::kLoopRecord;
+using dialect::kLoopVariableRecord;
+using dialect::kStatementCell;
+using dialect::kStateCell;
+using dialect::kTrapCell;
+
 constexpr int64_t kTextOff = 0xC050;
-constexpr int kLoopVariableRecord = 0xFD00;
-constexpr int kCallRecord = 0xFE00;
-constexpr int kLoopRecord = 0xFF00;
 
 int64_t Signed(uint64_t w) { return static_cast<int64_t>(w); }
 
@@ -52,21 +57,7 @@ double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
 }  // namespace
 
 void DialectAppleInteger::UpdateRuntimeState(Interpretable& ent) {
-  ent.SetMemory(kStateCell, static_cast<uint64_t>(static_cast<int64_t>(ent.GetState())));
-  const auto pc = ent.GetPC();
-  ent.SetMemory(kLineCell, static_cast<uint64_t>(pc->Line));
-  ent.SetMemory(kStatementCell, static_cast<uint64_t>(pc->Statement));
-  const auto data = ent.GetDataRef();
-  ent.SetMemory(kDataCell, static_cast<uint64_t>(data->Line));
-  ent.SetMemory(kDataCell + 1, static_cast<uint64_t>(data->Statement));
-  ent.SetMemory(kDataCell + 2, static_cast<uint64_t>(data->Token));
-  ent.SetMemory(kDataCell + 3, static_cast<uint64_t>(data->SubIndex));
-  ent.SetMemory(kTrapCell, static_cast<uint64_t>(ent.GetErrorTrap()->Line));
-  WriteRecord(ent, kLoopRecord, ent.GetLoopStack()->MarshalBinary());
-  WriteRecord(ent, kCallRecord, ent.GetStack()->MarshalBinary());
-  std::vector<uint64_t> loop = types::PackName(ent.GetLoopVariable(), 16);
-  loop.push_back(types::FloatWord(static_cast<float>(ent.GetLoopStep())));
-  WriteRecord(ent, kLoopVariableRecord, loop);
+  dialect::WriteRunState(ent);
 }
 
 void DialectAppleInteger::PreFreeze(Interpretable& ent) { UpdateRuntimeState(ent); }

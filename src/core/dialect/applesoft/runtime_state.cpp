@@ -34,16 +34,19 @@ namespace {
 using interfaces::Interpretable;
 using types::EntityState;
 
-// Run-state cells.
-constexpr int64_t kLineCell = 117, kStatementCell = 118, kDataCell = 123, kOnErrCell = 220, kStateCell = 227;
+using dialect::kCallRecord;
+using dialect::kDataCell;
+using dialect::kLineCell;
+using dialect::kLoopRecord;
+using dialect::kLoopVariableRecord;
+using dialect::kStatementCell;
+using dialect::kStateCell;
+constexpr int64_t kOnErrCell = dialect::kTrapCell;
 // Video soft switches.
 constexpr int64_t kTextOff = 0xC050, kTextOn = 0xC051, kMixedOff = 0xC052, kMixedOn = 0xC053, kHiResOff = 0xC056,
                   kHiResOn = 0xC057;
 // Records in the slot's own words.
 constexpr int kVideoStateWord = 0xFCFF;
-constexpr int kLoopVariableRecord = 0xFD00;
-constexpr int kCallRecord = 0xFE00;
-constexpr int kLoopRecord = 0xFF00;
 using dialect::kRecordWords;
 using dialect::Own;
 using dialect::OwnWords;
@@ -129,21 +132,7 @@ void NewVariableTable(Interpretable& ent) {
 }
 
 void DialectApplesoft::UpdateRuntimeState(Interpretable& ent) {
-  ent.SetMemory(kStateCell, static_cast<uint64_t>(static_cast<int64_t>(ent.GetState())));
-  const auto pc = ent.GetPC();
-  ent.SetMemory(kLineCell, static_cast<uint64_t>(pc->Line));
-  ent.SetMemory(kStatementCell, static_cast<uint64_t>(pc->Statement));
-  const auto data = ent.GetDataRef();
-  ent.SetMemory(kDataCell, static_cast<uint64_t>(data->Line));
-  ent.SetMemory(kDataCell + 1, static_cast<uint64_t>(data->Statement));
-  ent.SetMemory(kDataCell + 2, static_cast<uint64_t>(data->Token));
-  ent.SetMemory(kDataCell + 3, static_cast<uint64_t>(data->SubIndex));
-  ent.SetMemory(kOnErrCell, static_cast<uint64_t>(ent.GetErrorTrap()->Line));
-  WriteRecord(ent, kLoopRecord, ent.GetLoopStack()->MarshalBinary());
-  WriteRecord(ent, kCallRecord, ent.GetStack()->MarshalBinary());
-  std::vector<uint64_t> loop = types::PackName(ent.GetLoopVariable(), 16);
-  loop.push_back(types::FloatWord(static_cast<float>(ent.GetLoopStep())));
-  WriteRecord(ent, kLoopVariableRecord, loop);
+  dialect::WriteRunState(ent);
 }
 
 void DialectApplesoft::PreFreeze(Interpretable& ent) { UpdateRuntimeState(ent); }
