@@ -1,14 +1,22 @@
 // The evaluator's calls: built-in reporters and user reporters as prefix operators that take the values after
 // them, and extension functions (family.name{...}) called during the scan.
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
+#include "core/dialect/dyna_code.h"
 #include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/logo/evaluator_state.h"
+#include "core/dialect/reported.h"
 #include "core/dialect/token_classes.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/interfaces/call_stack.h"
 #include "core/interfaces/dyna_coder.h"
 #include "core/interfaces/functioner.h"
 #include "core/interfaces/interpretable.h"
+#include "core/types/entity_state.h"
 
 namespace kestrodyn::logo {
 
@@ -69,7 +77,73 @@ Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
   }
   auto it = st.dialect.DynaFunctions.find(name);
   if (it == st.dialect.DynaFunctions.end() || !it->second) return Error("Unknown dynamic function: " + op->Content);
-  return Error("Unknown dynamic function: " + op->Content);
+  interfaces::DynaCoder& proc = *it->second;
+  const int n = static_cast<int>(std::max<int64_t>(proc.GetParamCount(), 0));
+  const size_t at = inputPosition(tidx, n, lv.values.size());
+  if (at + static_cast<size_t>(n) > lv.values.size()) return Error("NOT ENOUGH INPUTS TO " + dialect::Upper(name));
+  par.Content.assign(lv.values.begin() + static_cast<std::ptrdiff_t>(at),
+                     lv.values.begin() + static_cast<std::ptrdiff_t>(at) + n);
+  lv.values.erase(lv.values.begin() + static_cast<std::ptrdiff_t>(at),
+                  lv.values.begin() + static_cast<std::ptrdiff_t>(at) + n);
+  TokenPtr value;
+  if (Error err = RunUserReporter(st.ent, proc, name, par, value)) return err;
+  lv.values.push_back(std::move(value));
+  return {};
+}
+
+Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& proc, const std::string& name,
+                      const TokenList& inputs, TokenPtr& value) {
+  auto code = proc.GetCode();
+  int64_t start = -1;
+  if (Error err = CallStart(ent, code, start)) return err;
+  auto stack = ent.GetStack();
+  const int before = stack ? stack->Size() : 0;
+  const Error noOutput(dialect::Upper(name) + " DIDN'T OUTPUT");
+  // An earlier call's value must not pass for this one's.
+  ent.SetCallReturnToken(nullptr);
+  ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, name + ent.GetVarPrefix(), inputs,
+           proc.GetDialect());
+  // Outside a running program or line the interpreter pushes no frame, and there is nothing to run.
+  if (!stack || stack->Size() <= before) return noOutput;
+  BindInputs(ent, proc, inputs.Content);
+  const int depth = stack->Size();
+  Clock& clock = apple2helpers::GetClock();
+  while (stack->Size() >= depth) {
+    const types::EntityState state = ent.GetState();
+    // A halt (an error, the break key) or a restart ends the call; the error has been shown.
+    if (state != types::EntityState::RUNNING && state != types::EntityState::RUNNING_INTERACTIVE)
+      return dialect::Reported();
+    if (ent.IsWaiting()) {
+      // The value is needed now: sleep out the statement's wait in short steps, so a break still gets through.
+      const auto left = ent.GetWaitUntil() - interfaces::TimePoint(std::chrono::nanoseconds(clock.NowNanos()));
+      clock.Sleep(std::clamp<std::chrono::nanoseconds>(left, std::chrono::nanoseconds(1), kReporterWaitStep));
+    }
+    if (state == types::EntityState::RUNNING)
+      ent.RunStatement();
+    else
+      ent.RunStatementDirect();
+  }
+  const types::EntityState state = ent.GetState();
+  if (state != types::EntityState::RUNNING && state != types::EntityState::RUNNING_INTERACTIVE)
+    return dialect::Reported();
+  value = ent.GetCallReturnToken();
+  ent.SetCallReturnToken(nullptr);
+  return value ? Error() : noOutput;
+}
+
+Error CallStart(interfaces::Interpretable& ent, const std::shared_ptr<types::Algorithm>& code, int64_t& start) {
+  start = code ? code->GetLowIndex() : -1;
+  if (start == -1) return Error("Dynamic Code Hook has no content");
+  auto stack = ent.GetStack();
+  if (stack && stack->Size() >= kMaxCallDepth) return Error("OUT OF SPACE");
+  return {};
+}
+
+void BindInputs(interfaces::Interpretable& ent, const interfaces::DynaCoder& proc, std::span<const TokenPtr> values) {
+  const auto* item = dynamic_cast<const dialect::DynaCode*>(&proc);
+  if (!item) return;
+  const size_t n = std::min(values.size(), item->Params.Content.size());
+  for (size_t k = 0; k < n; k++) ent.SetData(dialect::Lower(item->Params.Content[k]->Content), values[k]);
 }
 
 std::pair<TokenPtr, Error> ScanExtension(EvalState& st, std::span<const TokenPtr> tokens, size_t& i) {
