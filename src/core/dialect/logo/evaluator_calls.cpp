@@ -1,7 +1,11 @@
 // The evaluator's calls: built-in reporters and user reporters as prefix operators that take the values after
 // them, and extension functions (family.name{...}) called during the scan.
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,53 @@ size_t inputPosition(int tidx, int n, size_t count) {
   if (tidx != 0 && static_cast<size_t>(tidx + n - 1) >= count)
     return count >= static_cast<size_t>(n) ? count - static_cast<size_t>(n) : 0;
   return static_cast<size_t>(tidx);
+}
+
+// Nested user reporters recurse on the native stack, a few kilobytes a level (many times that in sanitizer builds),
+// so a thread's default stack holds far fewer than kMaxCallDepth of them. Past a budget the nesting goes on, on a
+// helper thread with a large stack of its own that is joined at once: still one task, one level at a time.
+constexpr size_t kNestStackBytes = size_t{512} << 20;  // reserved, touched only as deep as the nesting goes
+constexpr size_t kNestStackMargin = size_t{8} << 20;
+constexpr size_t kFirstStackBudget = size_t{512} << 10;
+
+thread_local const char* nestBase = nullptr;
+thread_local size_t nestBudget = kFirstStackBudget;
+
+struct NestJob {
+  std::function<Error()> run;
+  Error result = {};
+  std::exception_ptr thrown = nullptr;
+};
+
+void* runNested(void* arg) {
+  auto& job = *static_cast<NestJob*>(arg);
+  char here = 0;
+  nestBase = &here;
+  nestBudget = kNestStackBytes - kNestStackMargin;
+  try {
+    job.result = job.run();
+  } catch (...) {
+    job.thrown = std::current_exception();
+  }
+  return nullptr;
+}
+
+// Runs fn here, or on a fresh stack when this one is used up to its budget.
+Error withStackRoom(std::function<Error()> fn) {
+  char here = 0;
+  if (!nestBase) nestBase = &here;
+  if (static_cast<size_t>(nestBase - &here) < nestBudget) return fn();
+  NestJob job{.run = std::move(fn)};
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return Error("OUT OF SPACE");
+  pthread_t thread;
+  const bool started = pthread_attr_setstacksize(&attr, kNestStackBytes) == 0 &&
+                       pthread_create(&thread, &attr, runNested, &job) == 0;
+  pthread_attr_destroy(&attr);
+  if (!started) return Error("OUT OF SPACE");
+  pthread_join(thread, nullptr);
+  if (job.thrown) std::rethrow_exception(job.thrown);
+  return job.result;
 }
 
 }  // namespace
@@ -86,7 +137,7 @@ Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
   lv.values.erase(lv.values.begin() + static_cast<std::ptrdiff_t>(at),
                   lv.values.begin() + static_cast<std::ptrdiff_t>(at) + n);
   TokenPtr value;
-  if (Error err = RunUserReporter(st.ent, proc, name, par, value)) return err;
+  if (Error err = withStackRoom([&] { return RunUserReporter(st.ent, proc, name, par, value); })) return err;
   lv.values.push_back(std::move(value));
   return {};
 }

@@ -50,6 +50,7 @@ TEST_F(LogoReporterTest, ValuesAndErrors) {
       {.line = "print half 2 print nag 1", .printed = {"1", "NAG DIDN'T OUTPUT"}},
       // The body's error is shown once, and the rest of the line does not run.
       {.line = "print bad print 2", .printed = {"NO SUCH VARIABLE :NOSUCH"}},
+      {.line = "print down 1", .printed = {"OUT OF SPACE"}},
   };
   for (const ReporterCase& c : cases) {
     log->lines.clear();
