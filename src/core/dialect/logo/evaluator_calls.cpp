@@ -20,6 +20,7 @@
 #include "core/interfaces/dyna_coder.h"
 #include "core/interfaces/functioner.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/memory_map.h"
 #include "core/types/entity_state.h"
 
 namespace kestrodyn::logo {
@@ -159,15 +160,22 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
   BindInputs(ent, proc, inputs.Content);
   const int depth = stack->Size();
   Clock& clock = apple2helpers::GetClock();
+  memory::MemoryMap& mm = ent.GetMemoryMap();
+  const int slot = static_cast<int>(ent.GetMemIndex());
   while (stack->Size() >= depth) {
     const types::EntityState state = ent.GetState();
-    // A halt (an error, the break key) or a restart ends the call; the error has been shown.
+    // A halt (an error, the break key) ends the call with its error shown; a restart request ends it for the
+    // slot's executor to carry out.
     if (state != types::EntityState::RUNNING && state != types::EntityState::RUNNING_INTERACTIVE)
       return dialect::Reported();
+    if (mm.IntGetSlotRestart(slot)) return dialect::Reported();
     if (ent.IsWaiting()) {
       // The value is needed now: sleep out the statement's wait in short steps, so a break still gets through.
       const auto left = ent.GetWaitUntil() - interfaces::TimePoint(std::chrono::nanoseconds(clock.NowNanos()));
       clock.Sleep(std::clamp<std::chrono::nanoseconds>(left, std::chrono::nanoseconds(1), kReporterWaitStep));
+    } else if (ent.GetCommandState()) {
+      // A command that takes several turns, perhaps waiting for a key: poll it, without spinning.
+      clock.Sleep(kReporterPoll);
     }
     if (state == types::EntityState::RUNNING)
       ent.RunStatement();

@@ -26,6 +26,8 @@ class DialectLogo;
 
 // The longest sleep of a user reporter waiting out one of its statements.
 inline constexpr std::chrono::milliseconds kReporterWaitStep{20};
+// How often it polls a command of its body that takes several turns.
+inline constexpr std::chrono::milliseconds kReporterPoll{1};
 
 // Values written side by side with no operator between them stand in levels of their own.
 struct Level {

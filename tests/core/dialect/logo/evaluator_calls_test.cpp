@@ -70,6 +70,15 @@ TEST_F(LogoReporterTest, AWaitInsideRunsOnTheInjectedClock) {
   EXPECT_GE(clock.now - start, 500'000'000);
 }
 
+TEST_F(LogoReporterTest, ARestartRequestEndsTheCall) {
+  mm->IntSetSlotRestart(0, true);
+  ent->SetState(EntityState::RUNNING_INTERACTIVE);
+  auto [value, err] = Eval("slow 3");
+  EXPECT_TRUE(dialect::IsReported(err));
+  EXPECT_TRUE(log->lines.empty());
+  mm->IntSetSlotRestart(0, false);
+}
+
 TEST_F(LogoReporterTest, NoCallOutsideARun) {
   ent->SetState(EntityState::STOPPED);
   auto [value, err] = Eval("half 9");
