@@ -37,4 +37,21 @@ void ThawFromWrites(FuzzSlot<D>& slot, std::span<const ThawRegion> regions, cons
   slot.dialect->PreFreeze(*slot.ent);
 }
 
+// The words just past the slot's 64 K, marked before a thaw and checked after it: a thaw writes none of them.
+inline constexpr int kBeyondSlot = 0x10000;
+inline constexpr int kBeyondWords = 0x200;
+inline constexpr uint64_t kBeyondMark = 0x5A5A;
+
+template <class D>
+void MarkBeyondSlot(FuzzSlot<D>& slot) {
+  for (int i = 0; i < kBeyondWords; ++i) slot.mm->WriteInterpreterMemorySilent(0, kBeyondSlot + i, kBeyondMark);
+}
+
+template <class D>
+bool BeyondSlotChanged(FuzzSlot<D>& slot) {
+  for (int i = 0; i < kBeyondWords; ++i)
+    if (slot.mm->ReadInterpreterMemorySilent(0, kBeyondSlot + i) != kBeyondMark) return true;
+  return false;
+}
+
 }  // namespace kestrodyn::fuzz

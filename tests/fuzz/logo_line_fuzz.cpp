@@ -6,24 +6,13 @@
 
 #include "core/dialect/logo/dialect_logo.h"
 #include "core/types/entity_state.h"
+#include "fuzz_logo.h"
 #include "fuzz_slot.h"
 
 using namespace kestrodyn;
 
-namespace {
-
-std::shared_ptr<logo::DialectLogo> FuzzLogo() {
-  auto d = logo::NewDialectLogo();
-  d->PlusFunctions.Content.clear();
-  d->ShadowPlusFunctions.Content.clear();
-  d->Commands.Content.erase("cat");
-  return d;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static fuzz::FuzzSlot<logo::DialectLogo> slot(FuzzLogo());
+  static fuzz::FuzzSlot<logo::DialectLogo> slot(fuzz::FuzzLogo());
   if (!slot.ent) return 0;
   runestring::RuneString line;
   for (size_t i = 0; i < size && i < 100000; ++i) line.Runes.push_back(data[i]);

@@ -22,13 +22,4 @@ std::vector<uint64_t> OwnWords(interfaces::Interpretable& ent, int off, std::siz
 // empty rather than cut or spilling into the next area (or past $FFFF).
 void WriteRecord(interfaces::Interpretable& ent, int at, const std::vector<uint64_t>& words);
 
-// Where the BASICs mirror their run state for save states: cells of the slot's memory, and records in its own words.
-inline constexpr int64_t kLineCell = 117, kStatementCell = 118, kDataCell = 123, kTrapCell = 220, kStateCell = 227;
-inline constexpr int kLoopVariableRecord = 0xFD00;
-inline constexpr int kCallRecord = 0xFE00;
-inline constexpr int kLoopRecord = 0xFF00;
-
-// The run state, position, DATA pointer, error trap, both stacks and the loop variable with its step, written there.
-void WriteRunState(interfaces::Interpretable& ent);
-
 }  // namespace kestrodyn::dialect

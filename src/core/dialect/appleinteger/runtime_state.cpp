@@ -15,6 +15,7 @@
 #include "core/dialect/appleinteger/program_image.h"
 #include "core/dialect/appleinteger/standard_command_load.h"
 #include "core/dialect/own_words.h"
+#include "core/dialect/runtime_words.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/call_stack.h"
 #include "core/interfaces/interpretable.h"
@@ -57,7 +58,7 @@ double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
 }  // namespace
 
 void DialectAppleInteger::UpdateRuntimeState(Interpretable& ent) {
-  dialect::WriteRunState(ent);
+  dialect::WriteRuntimeWords(ent);
 }
 
 void DialectAppleInteger::PreFreeze(Interpretable& ent) { UpdateRuntimeState(ent); }

@@ -17,6 +17,7 @@
 #include "core/dialect/applesoft/program_image.h"
 #include "core/dialect/applesoft/standard_command_load.h"
 #include "core/dialect/own_words.h"
+#include "core/dialect/runtime_words.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/soft_switch_config.h"
 #include "core/interfaces/call_stack.h"
@@ -132,7 +133,7 @@ void NewVariableTable(Interpretable& ent) {
 }
 
 void DialectApplesoft::UpdateRuntimeState(Interpretable& ent) {
-  dialect::WriteRunState(ent);
+  dialect::WriteRuntimeWords(ent);
 }
 
 void DialectApplesoft::PreFreeze(Interpretable& ent) { UpdateRuntimeState(ent); }

@@ -105,6 +105,24 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   // and returned.
   Error Parse(interfaces::Interpretable& ent, const std::string& text) override;
 
+  // The program image (program_image.cpp): each numbered line as its Logo text, every word below 0x10000, in the
+  // records the BASICs use, from ImageStart + 1; the word at ImageStart holds the address after the last word.
+  std::vector<uint64_t> NTokenize(const types::TokenList& tl) const;
+  types::TokenListPtr UnNTokenize(std::span<const uint64_t> words);
+  std::vector<uint64_t> GetMemoryRepresentation(const types::Algorithm& code) override;
+  types::Algorithm ParseMemoryRepresentation(const std::vector<uint64_t>& data) override;
+  // The image's words as memory holds them, masked, up to the end word taken no higher than kImageTop + 1.
+  std::vector<uint64_t> ReadProgramImage(interfaces::Interpretable& ent);
+
+  // The freeze hooks (runtime_state.cpp). A thaw restores the numbered lines; a run of them goes on only when it
+  // was running outside any procedure at a statement the image holds, and otherwise stops with empty stacks.
+  void UpdateRuntimeState(interfaces::Interpretable& ent) override;
+  void PreFreeze(interfaces::Interpretable& ent) override;
+  void PostThaw(interfaces::Interpretable& ent) override;
+  void ThawVideoConfig(interfaces::Interpretable& ent) override;
+  void HomeLeft(interfaces::Interpretable& ent) override;
+  void DumpState(interfaces::Interpretable& ent);
+
   // The program start: zero-page bytes 103 and 104; ImageStart takes one outside the image area as $0801.
   int64_t GetProgramStart(interfaces::Interpretable& ent);
   int64_t ImageStart(interfaces::Interpretable& ent);

@@ -1,14 +1,27 @@
 // The evaluator's calls: built-in reporters and user reporters as prefix operators that take the values after
 // them, and extension functions (family.name{...}) called during the scan.
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
+#include "core/dialect/dyna_code.h"
 #include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/logo/evaluator_state.h"
+#include "core/dialect/reported.h"
 #include "core/dialect/token_classes.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/interfaces/call_stack.h"
 #include "core/interfaces/dyna_coder.h"
 #include "core/interfaces/functioner.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/memory_map.h"
+#include "core/types/entity_state.h"
 
 namespace kestrodyn::logo {
 
@@ -30,6 +43,53 @@ size_t inputPosition(int tidx, int n, size_t count) {
   if (tidx != 0 && static_cast<size_t>(tidx + n - 1) >= count)
     return count >= static_cast<size_t>(n) ? count - static_cast<size_t>(n) : 0;
   return static_cast<size_t>(tidx);
+}
+
+// Nested user reporters recurse on the native stack, a few kilobytes a level (many times that in sanitizer builds),
+// so a thread's default stack holds far fewer than kMaxCallDepth of them. Past a budget the nesting goes on, on a
+// helper thread with a large stack of its own that is joined at once: still one task, one level at a time.
+constexpr size_t kNestStackBytes = size_t{512} << 20;  // reserved, touched only as deep as the nesting goes
+constexpr size_t kNestStackMargin = size_t{8} << 20;
+constexpr size_t kFirstStackBudget = size_t{512} << 10;
+
+thread_local const char* nestBase = nullptr;
+thread_local size_t nestBudget = kFirstStackBudget;
+
+struct NestJob {
+  std::function<Error()> run;
+  Error result = {};
+  std::exception_ptr thrown = nullptr;
+};
+
+void* runNested(void* arg) {
+  auto& job = *static_cast<NestJob*>(arg);
+  char here = 0;
+  nestBase = &here;
+  nestBudget = kNestStackBytes - kNestStackMargin;
+  try {
+    job.result = job.run();
+  } catch (...) {
+    job.thrown = std::current_exception();
+  }
+  return nullptr;
+}
+
+// Runs fn here, or on a fresh stack when this one is used up to its budget.
+Error withStackRoom(std::function<Error()> fn) {
+  char here = 0;
+  if (!nestBase) nestBase = &here;
+  if (static_cast<size_t>(nestBase - &here) < nestBudget) return fn();
+  NestJob job{.run = std::move(fn)};
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return Error("OUT OF SPACE");
+  pthread_t thread;
+  const bool started = pthread_attr_setstacksize(&attr, kNestStackBytes) == 0 &&
+                       pthread_create(&thread, &attr, runNested, &job) == 0;
+  pthread_attr_destroy(&attr);
+  if (!started) return Error("OUT OF SPACE");
+  pthread_join(thread, nullptr);
+  if (job.thrown) std::rethrow_exception(job.thrown);
+  return job.result;
 }
 
 }  // namespace
@@ -69,7 +129,80 @@ Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
   }
   auto it = st.dialect.DynaFunctions.find(name);
   if (it == st.dialect.DynaFunctions.end() || !it->second) return Error("Unknown dynamic function: " + op->Content);
-  return Error("Unknown dynamic function: " + op->Content);
+  interfaces::DynaCoder& proc = *it->second;
+  const int n = static_cast<int>(std::max<int64_t>(proc.GetParamCount(), 0));
+  const size_t at = inputPosition(tidx, n, lv.values.size());
+  if (at + static_cast<size_t>(n) > lv.values.size()) return Error("NOT ENOUGH INPUTS TO " + dialect::Upper(name));
+  par.Content.assign(lv.values.begin() + static_cast<std::ptrdiff_t>(at),
+                     lv.values.begin() + static_cast<std::ptrdiff_t>(at) + n);
+  lv.values.erase(lv.values.begin() + static_cast<std::ptrdiff_t>(at),
+                  lv.values.begin() + static_cast<std::ptrdiff_t>(at) + n);
+  TokenPtr value;
+  if (Error err = withStackRoom([&] { return RunUserReporter(st.ent, proc, name, par, value); })) return err;
+  lv.values.push_back(std::move(value));
+  return {};
+}
+
+Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& proc, const std::string& name,
+                      const TokenList& inputs, TokenPtr& value) {
+  auto code = proc.GetCode();
+  int64_t start = -1;
+  if (Error err = CallStart(ent, code, start)) return err;
+  auto stack = ent.GetStack();
+  const int before = stack ? stack->Size() : 0;
+  const Error noOutput(dialect::Upper(name) + " DIDN'T OUTPUT");
+  // An earlier call's value must not pass for this one's.
+  ent.SetCallReturnToken(nullptr);
+  ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, name + ent.GetVarPrefix(), inputs,
+           proc.GetDialect());
+  // Outside a running program or line the interpreter pushes no frame, and there is nothing to run.
+  if (!stack || stack->Size() <= before) return noOutput;
+  BindInputs(ent, proc, inputs.Content);
+  const int depth = stack->Size();
+  Clock& clock = apple2helpers::GetClock();
+  memory::MemoryMap& mm = ent.GetMemoryMap();
+  const int slot = static_cast<int>(ent.GetMemIndex());
+  while (stack->Size() >= depth) {
+    const types::EntityState state = ent.GetState();
+    // A halt (an error, the break key) ends the call with its error shown; a restart request ends it for the
+    // slot's executor to carry out.
+    if (state != types::EntityState::RUNNING && state != types::EntityState::RUNNING_INTERACTIVE)
+      return dialect::Reported();
+    if (mm.IntGetSlotRestart(slot)) return dialect::Reported();
+    if (ent.IsWaiting()) {
+      // The value is needed now: sleep out the statement's wait in short steps, so a break still gets through.
+      const auto left = ent.GetWaitUntil() - interfaces::TimePoint(std::chrono::nanoseconds(clock.NowNanos()));
+      clock.Sleep(std::clamp<std::chrono::nanoseconds>(left, std::chrono::nanoseconds(1), kReporterWaitStep));
+    } else if (ent.GetCommandState()) {
+      // A command that takes several turns, perhaps waiting for a key: poll it, without spinning.
+      clock.Sleep(kReporterPoll);
+    }
+    if (state == types::EntityState::RUNNING)
+      ent.RunStatement();
+    else
+      ent.RunStatementDirect();
+  }
+  const types::EntityState state = ent.GetState();
+  if (state != types::EntityState::RUNNING && state != types::EntityState::RUNNING_INTERACTIVE)
+    return dialect::Reported();
+  value = ent.GetCallReturnToken();
+  ent.SetCallReturnToken(nullptr);
+  return value ? Error() : noOutput;
+}
+
+Error CallStart(interfaces::Interpretable& ent, const std::shared_ptr<types::Algorithm>& code, int64_t& start) {
+  start = code ? code->GetLowIndex() : -1;
+  if (start == -1) return Error("Dynamic Code Hook has no content");
+  auto stack = ent.GetStack();
+  if (stack && stack->Size() >= kMaxCallDepth) return Error("OUT OF SPACE");
+  return {};
+}
+
+void BindInputs(interfaces::Interpretable& ent, const interfaces::DynaCoder& proc, std::span<const TokenPtr> values) {
+  const auto* item = dynamic_cast<const dialect::DynaCode*>(&proc);
+  if (!item) return;
+  const size_t n = std::min(values.size(), item->Params.Content.size());
+  for (size_t k = 0; k < n; k++) ent.SetData(dialect::Lower(item->Params.Content[k]->Content), values[k]);
 }
 
 std::pair<TokenPtr, Error> ScanExtension(EvalState& st, std::span<const TokenPtr> tokens, size_t& i) {

@@ -2,22 +2,32 @@
 // the steps of reporters and extension functions that evaluator_calls.cpp supplies.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/error.h"
+#include "core/types/algorithm.h"
 #include "core/types/token.h"
+#include "core/types/token_list.h"
 
 namespace kestrodyn::interfaces {
+class DynaCoder;
 class Interpretable;
 }
 
 namespace kestrodyn::logo {
 
 class DialectLogo;
+
+// The longest sleep of a user reporter waiting out one of its statements.
+inline constexpr std::chrono::milliseconds kReporterWaitStep{20};
+// How often it polls a command of its body that takes several turns.
+inline constexpr std::chrono::milliseconds kReporterPoll{1};
 
 // Values written side by side with no operator between them stand in levels of their own.
 struct Level {
@@ -45,5 +55,17 @@ Error ReduceReporter(EvalState& st, Level& lv, int tidx, const types::TokenPtr& 
 // The scan's step for a PLUSFUNCTION token at tokens[i]: the call's value onto the current level; i ends on the
 // closing brace. The token beside an error is the one to return.
 std::pair<types::TokenPtr, Error> ScanExtension(EvalState& st, std::span<const types::TokenPtr> tokens, size_t& i);
+
+// A user reporter run to its end inside the evaluation: its inputs bound, its statements run turn by turn on ent
+// until it returns; value is what it gave with OUTPUT. "OUT OF SPACE" past kMaxCallDepth frames, "NAME DIDN'T OUTPUT"
+// when it gave nothing (or could not be called), the reported marker when a halt ended it.
+Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& proc, const std::string& name,
+                      const types::TokenList& inputs, types::TokenPtr& value);
+// The first line of a procedure's code to call: "Dynamic Code Hook has no content" without lines, "OUT OF SPACE"
+// when kMaxCallDepth frames are on the call stack.
+Error CallStart(interfaces::Interpretable& ent, const std::shared_ptr<types::Algorithm>& code, int64_t& start);
+// The values bound to the procedure's parameter names in the frame just pushed, one each, a list staying a list.
+void BindInputs(interfaces::Interpretable& ent, const interfaces::DynaCoder& proc,
+                std::span<const types::TokenPtr> values);
 
 }  // namespace kestrodyn::logo

@@ -6,6 +6,7 @@
 #include "core/dialect/dyna_code.h"
 #include "core/dialect/extension_command.h"
 #include "core/dialect/logo/dialect_logo.h"
+#include "core/dialect/logo/evaluator_state.h"
 #include "core/dialect/reported.h"
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -209,11 +210,10 @@ Error DialectLogo::CallProcedure(Interpretable& ent, const Token& tok, const Tok
   if (it == DynaCommands.end() || !it->second) return dontKnow(tok);
   interfaces::DynaCoder& proc = *it->second;
   auto code = proc.GetCode();
-  const int64_t start = code ? code->GetLowIndex() : -1;
-  if (start == -1) return Error("Dynamic Code Hook has no content");
+  int64_t start = -1;
+  if (Error err = CallStart(ent, code, start)) return err;
   auto stack = ent.GetStack();
   const int depth = stack ? stack->Size() : 0;
-  if (depth >= kMaxCallDepth) return Error("OUT OF SPACE");
 
   std::vector<TokenPtr> values;
   if (auto [v, err] = EvaluateAt(ent, cl.Content, 0, &values); err) return err;
@@ -233,9 +233,7 @@ Error DialectLogo::CallProcedure(Interpretable& ent, const Token& tok, const Tok
   ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, dialect::Lower(tok.Content) + ent.GetVarPrefix(),
            args, proc.GetDialect());
   if (!stack || stack->Size() <= depth) return {};
-  // Each input bound once, in the called procedure's scope; a list stays one value.
-  for (int k = 0; k < params.Size(); k++)
-    ent.SetData(dialect::Lower(params.Content[static_cast<size_t>(k)]->Content), values[static_cast<size_t>(k)]);
+  BindInputs(ent, proc, values);
   return {};
 }
 

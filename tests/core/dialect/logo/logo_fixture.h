@@ -1,5 +1,5 @@
 // A slot's interpreter over a fresh memory map holding the Logo dialect, with test commands standing in for the
-// Logo primitives that are not built yet: print, to, end, stop and recording turtle words.
+// Logo primitives that are not built yet: print, to, end, stop, output, pause and recording turtle words.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -100,6 +100,30 @@ class LogoTestEnd final : public dialect::Command {
   std::string Syntax() override { return "END"; }
 };
 
+// "output": back from the running procedure with the value of its inputs.
+class LogoTestOutput final : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable& ent,
+                                    const TokenList& tokens, std::shared_ptr<types::Algorithm>,
+                                    types::CodeRef) override {
+    auto [v, err] = ent.GetDialect()->ParseTokensForResult(ent, tokens);
+    if (err) return {0, err};
+    return {0, ent.ReturnFromProc(v)};
+  }
+  std::string Syntax() override { return "OUTPUT"; }
+};
+
+// "pause": a statement that makes the next one wait half a second.
+class LogoTestPause final : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable& ent,
+                                    const TokenList&, std::shared_ptr<types::Algorithm>, types::CodeRef) override {
+    ent.Wait(500'000'000);  // nanoseconds
+    return {0, {}};
+  }
+  std::string Syntax() override { return "PAUSE"; }
+};
+
 // Keeps the texts of the errors it reports.
 class RecordingLogo final : public DialectLogo {
  public:
@@ -121,7 +145,8 @@ inline std::shared_ptr<RecordingLogo> NewTestLogo(const std::shared_ptr<LogoLog>
   d->AddCommand("to", std::make_shared<LogoTestTo>());
   d->AddCommand("end", std::make_shared<LogoTestEnd>());
   d->AddCommand("stop", std::make_shared<LogoTestEnd>());
-  d->AddCommand("output", std::make_shared<LogoTestCommand>("output", false, log));
+  d->AddCommand("output", std::make_shared<LogoTestOutput>());
+  d->AddCommand("pause", std::make_shared<LogoTestPause>());
   d->GenerateNumericTokens();
   return d;
 }
