@@ -2,6 +2,7 @@
 // text layer.
 #include "core/dialect/logo/dialect_logo.h"
 
+#include "core/dialect/logo/primitive_rows.h"
 #include "core/dialect/text_screen.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
@@ -40,6 +41,12 @@ void DialectLogo::Init() {
   MaxVariableLength = 2;
   applesoft::RegisterStatements(*this, CommandTable());
   applesoft::RegisterFunctions(*this, FunctionTable());
+  for (auto rows : {TurtleCommandRows(), DeviceCommandRows(), ControlCommandRows(), ValueCommandRows(),
+                    WorkspaceCommandRows()})
+    applesoft::RegisterStatements(*this, rows);
+  for (auto rows : {TurtleFunctionRows(), DeviceFunctionRows(), ControlFunctionRows(), ValueFunctionRows(),
+                    WorkspaceFunctionRows()})
+    applesoft::RegisterFunctions(*this, rows);
   RegisterExtensionCommands(*this);
   applesoft::RegisterStatements(*this, CatalogTable());
   for (const char* word : {"or", "and", "not"}) Logicals[word] = 1;

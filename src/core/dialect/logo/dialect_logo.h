@@ -149,8 +149,9 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   void CheckOptimize(int64_t lno, const std::string& text, types::Algorithm& OCode) override;
 };
 
-// The rows of the primitive table (primitive_table.cpp) that Init registers, in order: the commands, the functions,
-// then (after the extension commands) the catalog command. A row joins as its type is built.
+// The rows of the primitive table whose types are shared with the BASICs (primitive_table.cpp); Logo's own rows are
+// by area (primitive_rows.h). Init registers the commands, the functions, the extension commands, then the catalog
+// command.
 std::span<const applesoft::StatementRow> CommandTable();
 std::span<const applesoft::FunctionRow> FunctionTable();
 std::span<const applesoft::StatementRow> CatalogTable();

@@ -1,6 +1,5 @@
-// Logo's primitive table: the command and reporter words of Init and the types they reach. Logo's own command and
-// reporter types join the rows as they are built; the types shared with Applesoft and Integer BASIC are there
-// already.
+// Logo's primitive table: the command and reporter words whose types Logo shares with Applesoft and Integer BASIC.
+// Logo's own types have their rows by area (primitive_rows.h).
 #include "core/dialect/appleinteger/standard_function_rnd.h"
 #include "core/dialect/applesoft/standard_command_cat.h"
 #include "core/dialect/applesoft/standard_command_cls.h"

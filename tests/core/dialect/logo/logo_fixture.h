@@ -1,5 +1,6 @@
-// A slot's interpreter over a fresh memory map holding the Logo dialect, with test commands standing in for the
-// Logo primitives that are not built yet: print, to, end, stop, output, pause and recording turtle words.
+// A slot's interpreter over a fresh memory map holding the Logo dialect, with test commands for print, to, end, stop,
+// output, pause and recording turtle words: over the real primitives (LogoTest), or only where none is built yet
+// (LogoRealTest).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -134,26 +135,31 @@ class RecordingLogo final : public DialectLogo {
   std::vector<std::string> reported;
 };
 
-inline std::shared_ptr<RecordingLogo> NewTestLogo(const std::shared_ptr<LogoLog>& log) {
+// With real false the test commands replace the primitives of the same words; with real true the dialect keeps
+// every primitive it has, and a test command stands in only for a word it does not have yet.
+inline std::shared_ptr<RecordingLogo> NewTestLogo(const std::shared_ptr<LogoLog>& log, bool real = false) {
   auto d = std::make_shared<RecordingLogo>();
   d->Init();
   d->DefaultCost = 1;
   d->Throttle = 100.0f;
-  d->AddCommand("print", std::make_shared<LogoTestCommand>("print", true, log));
-  d->AddCommand("show", std::make_shared<LogoTestCommand>("show", true, log));
-  for (const char* w : {"fd", "rt"}) d->AddCommand(w, std::make_shared<LogoTestCommand>(w, false, log));
-  d->AddCommand("to", std::make_shared<LogoTestTo>());
-  d->AddCommand("end", std::make_shared<LogoTestEnd>());
-  d->AddCommand("stop", std::make_shared<LogoTestEnd>());
-  d->AddCommand("output", std::make_shared<LogoTestOutput>());
-  d->AddCommand("pause", std::make_shared<LogoTestPause>());
+  const auto add = [&](const char* word, std::shared_ptr<dialect::Command> cmd) {
+    if (!real || !d->Commands.Get(word)) d->AddCommand(word, std::move(cmd));
+  };
+  add("print", std::make_shared<LogoTestCommand>("print", true, log));
+  add("show", std::make_shared<LogoTestCommand>("show", true, log));
+  for (const char* w : {"fd", "rt"}) add(w, std::make_shared<LogoTestCommand>(w, false, log));
+  add("to", std::make_shared<LogoTestTo>());
+  add("end", std::make_shared<LogoTestEnd>());
+  add("stop", std::make_shared<LogoTestEnd>());
+  add("output", std::make_shared<LogoTestOutput>());
+  add("pause", std::make_shared<LogoTestPause>());
   d->GenerateNumericTokens();
   return d;
 }
 
 class LogoTest : public ::testing::Test {
  protected:
-  LogoTest() : mm(memory::NewMemoryMap()) {
+  explicit LogoTest(bool real = false) : mm(memory::NewMemoryMap()), dialect(NewTestLogo(log, real)) {
     apple2helpers::SetClock(clock);
     files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = tempHome.String()}));
     auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
@@ -208,8 +214,14 @@ class LogoTest : public ::testing::Test {
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;
   std::shared_ptr<LogoLog> log = std::make_shared<LogoLog>();
-  std::shared_ptr<RecordingLogo> dialect = NewTestLogo(log);
+  std::shared_ptr<RecordingLogo> dialect;
   std::shared_ptr<interpreter::Interpreter> ent;
+};
+
+// The same slot with Logo's real primitives; test commands stand in only for words not built yet.
+class LogoRealTest : public LogoTest {
+ protected:
+  LogoRealTest() : LogoTest(true) {}
 };
 
 }  // namespace kestrodyn::logo::testing

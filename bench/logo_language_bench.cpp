@@ -1,0 +1,2 @@
+// Logo's language figures: buffered commands, reporter calls, workspace files.
+#include <benchmark/benchmark.h>

@@ -1,0 +1,2 @@
+// Logo's turtle figures: drawing with the vector words written.
+#include <benchmark/benchmark.h>
