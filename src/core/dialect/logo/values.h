@@ -1,0 +1,37 @@
+// Logo values as the primitives make and read them: words and lists are tokens, truth is the NUMBER word "1" or
+// "0", and every failure hands back the empty result beside its error.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/types/token.h"
+#include "core/types/token_list.h"
+#include "utils/number.h"
+
+namespace kestrodyn::logo {
+
+// A new UNKNOWN token with empty text.
+inline types::TokenPtr EmptyResult() { return types::NewToken(types::TokenType::UNKNOWN, ""); }
+
+inline types::TokenPtr Truth(bool b) { return types::NewNumberToken(types::TokenType::NUMBER, b ? "1" : "0", b); }
+
+// A reporter's number: the shortest decimal text that reads back as the same double, without exponent.
+inline types::TokenPtr NumberWord(double v) {
+  return types::NewNumberToken(types::TokenType::NUMBER, utils::FloatToStr(v), v);
+}
+
+inline bool IsList(const types::Token& t) { return t.Type == types::TokenType::LIST; }
+
+// A new LIST token over items; open lists may be changed in place by FPUT and LPUT.
+inline types::TokenPtr NewList(std::vector<types::TokenPtr> items, bool open = true) {
+  auto t = types::NewToken(types::TokenType::LIST, "");
+  t->List = std::make_shared<types::TokenList>();
+  t->List->Content = std::move(items);
+  t->List->Open = open;
+  return t;
+}
+
+}  // namespace kestrodyn::logo
