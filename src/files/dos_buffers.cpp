@@ -183,8 +183,7 @@ Error FileLayer::DOSCLOSE(const std::string& path, const std::string& file) {
 
 Error FileLayer::WriteBack(const Buffer& b) {
   Error err = WriteBytesViaProvider(b.rec.FilePath, b.rec.FileName, b.rec.Content);
-  if (!err && b.dropped) return Error("DISK FULL");
-  return err;
+  return err ? err : b.dropped;
 }
 
 void FileLayer::LeftTable(const std::string& lowerKey) {
@@ -237,7 +236,7 @@ Error FileLayer::DOSDRIBBLEDATA(std::string_view bytes) {
   auto it = buffers_.find(dribbleLower_);
   if (it == buffers_.end()) return Error(kNotOpen);
   Error err = Print(it->second, bytes);
-  if (err) it->second.dropped = true;
+  if (err && !it->second.dropped) it->second.dropped = err;
   return err;
 }
 

@@ -141,8 +141,8 @@ class FileLayer : public FileStore {
   // The name part of every open key, as first given.
   std::vector<std::string> DOSBUFFERS();
   // A transcript takes no byte past kMaxDOSFileBytes; the close that ends it
-  // (DOSNODRIBBLE, DOSCLOSE, DOSCLOSEALL) then reports "DISK FULL" unless the
-  // write-back failed.
+  // (DOSNODRIBBLE, DOSCLOSE, DOSCLOSEALL) then reports "DISK FULL", or
+  // whatever else refused its bytes first, unless the write-back failed.
   Error DOSDRIBBLE(const std::string& path, const std::string& file);
   Error DOSDRIBBLEDATA(std::string_view bytes);
   Error DOSNODRIBBLE();
@@ -176,7 +176,7 @@ class FileLayer : public FileStore {
   struct Buffer {
     std::string key;  // as first given
     filerecord::FileRecord rec;
-    bool dropped = false;  // transcript bytes refused at the size limit
+    Error dropped;  // why transcript bytes were refused first (the size limit, a read mode set on it)
   };
   static std::string BufferKey(const std::string& path, const std::string& file);
   Error Print(Buffer& b, std::string_view bytes);

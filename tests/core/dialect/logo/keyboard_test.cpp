@@ -46,10 +46,14 @@ TEST_F(DeviceTest, ReadcharTakesKeysAsTheyCome) {
     KeysLater(milliseconds(c.arriveMs), c.keys);
     if (c.restartMs >= 0) RestartAt(milliseconds(c.restartMs));
     const int64_t mark = clock.now;
+    const int64_t sleeps = scripted.sleeps;
     auto [v, err] = Eval(c.expr);
     ASSERT_TRUE(err.Ok()) << err.Text();
     EXPECT_EQ(v->Type, TokenType::WORD);
     EXPECT_EQ(v->Content, c.want);
+    if (c.keys.empty()) {
+      EXPECT_EQ(scripted.sleeps, sleeps) << "no key was wanted, so none was waited for";
+    }
     EXPECT_GE(MsSince(mark), c.doneMs);
     EXPECT_LE(MsSince(mark), c.doneMs + 5);
     EXPECT_EQ(mm->KeyBufferSize(Slot()), 0u);
