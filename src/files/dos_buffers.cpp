@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "files/file_layer.h"
+#include "files/path.h"
 #include "fmt/kfmt.h"
 #include "utils/files.h"
 #include "utils/text.h"
@@ -22,6 +23,7 @@ const char kRange[] = "RANGE ERROR";
 std::string FileLayer::BufferKey(const std::string& path, const std::string& file) { return path + "/" + file; }
 
 Error FileLayer::Open(const std::string& path, const std::string& file, Buffer& out, bool keepContent) {
+  if (auto parts = CheckedParts(path, file); !parts.Ok()) return parts.Err();
   const std::string key = BufferKey(path, file);
   {
     std::lock_guard lock(dosMu_);
@@ -57,6 +59,7 @@ Error FileLayer::DOSREAD(const std::string& path, const std::string& file, int64
   if (it == buffers_.end()) return Error(kNotOpen);
   filerecord::FileRecord& r = it->second.rec;
   if (r.Content.empty()) {
+    LeftTable(it->first);
     buffers_.erase(it);
     return Error("FILE NOT FOUND");
   }
@@ -171,10 +174,20 @@ Error FileLayer::DOSCLOSE(const std::string& path, const std::string& file) {
     auto it = buffers_.find(utils::LowerASCII(BufferKey(path, file)));
     if (it == buffers_.end()) return {};
     b = std::move(it->second);
+    LeftTable(it->first);
     buffers_.erase(it);
   }
   if (!b.rec.Locked) return {};
-  return WriteBytesViaProvider(b.rec.FilePath, b.rec.FileName, b.rec.Content);
+  return WriteBack(b);
+}
+
+Error FileLayer::WriteBack(const Buffer& b) {
+  Error err = WriteBytesViaProvider(b.rec.FilePath, b.rec.FileName, b.rec.Content);
+  return err ? err : b.dropped;
+}
+
+void FileLayer::LeftTable(const std::string& lowerKey) {
+  if (lowerKey == dribbleLower_) dribbleActive_.store(false, std::memory_order_relaxed);
 }
 
 Error FileLayer::DOSCLOSEALL() {
@@ -182,11 +195,12 @@ Error FileLayer::DOSCLOSEALL() {
   {
     std::lock_guard lock(dosMu_);
     all.swap(buffers_);
+    dribbleActive_.store(false, std::memory_order_relaxed);
   }
   Error first;
   for (auto& [key, b] : all) {
     if (!b.rec.Locked) continue;
-    Error err = WriteBytesViaProvider(b.rec.FilePath, b.rec.FileName, b.rec.Content);
+    Error err = WriteBack(b);
     if (err && !first) first = err;
   }
   return first;
@@ -208,17 +222,22 @@ Error FileLayer::DOSDRIBBLE(const std::string& path, const std::string& file) {
   b.rec.PositionWrite = 0;
   std::lock_guard lock(dosMu_);
   const std::string key = b.key;
-  if (!buffers_.emplace(utils::LowerASCII(key), std::move(b)).second) return Error(kAlreadyOpen);
+  std::string lower = utils::LowerASCII(key);
+  if (!buffers_.emplace(lower, std::move(b)).second) return Error(kAlreadyOpen);
   dribble_ = key;
+  dribbleLower_ = std::move(lower);
+  dribbleActive_.store(true, std::memory_order_relaxed);
   return {};
 }
 
 Error FileLayer::DOSDRIBBLEDATA(std::string_view bytes) {
   std::lock_guard lock(dosMu_);
   if (dribble_.empty()) return {};
-  auto it = buffers_.find(utils::LowerASCII(dribble_));
+  auto it = buffers_.find(dribbleLower_);
   if (it == buffers_.end()) return Error(kNotOpen);
-  return Print(it->second, bytes);
+  Error err = Print(it->second, bytes);
+  if (err && !it->second.dropped) it->second.dropped = err;
+  return err;
 }
 
 Error FileLayer::DOSNODRIBBLE() {
@@ -226,12 +245,13 @@ Error FileLayer::DOSNODRIBBLE() {
   {
     std::lock_guard lock(dosMu_);
     if (dribble_.empty()) return {};
-    auto it = buffers_.find(utils::LowerASCII(dribble_));
+    auto it = buffers_.find(dribbleLower_);
     if (it == buffers_.end()) return {};
     b = std::move(it->second);
+    LeftTable(it->first);
     buffers_.erase(it);
   }
-  return WriteBytesViaProvider(b.rec.FilePath, b.rec.FileName, b.rec.Content);
+  return WriteBack(b);
 }
 
 void FileLayer::WithBuffer(const std::string& key, const std::function<void(filerecord::FileRecord*)>& fn) {

@@ -121,7 +121,8 @@ class FileLayer : public FileStore {
 
   // DOS open-file buffers, keyed by folder + "/" + name, compared in lower
   // case; one table for the process, shared by every slot and language.
-  // DOSOPEN refuses a file past kMaxDOSFileBytes with utils::kFileTooLarge.
+  // DOSOPEN refuses a file past kMaxDOSFileBytes with utils::kFileTooLarge,
+  // and DOSOPEN and DOSDRIBBLE a path that leaves its root with "Invalid path".
   Error DOSOPEN(const std::string& path, const std::string& file, int64_t recordSize);
   Error DOSREAD(const std::string& path, const std::string& file, int64_t record);
   Error DOSWRITE(const std::string& path, const std::string& file, int64_t record);
@@ -139,9 +140,15 @@ class FileLayer : public FileStore {
   Error DOSCLOSEALL();
   // The name part of every open key, as first given.
   std::vector<std::string> DOSBUFFERS();
+  // A transcript takes no byte past kMaxDOSFileBytes; the close that ends it
+  // (DOSNODRIBBLE, DOSCLOSE, DOSCLOSEALL) then reports "DISK FULL", or
+  // whatever else refused its bytes first, unless the write-back failed.
   Error DOSDRIBBLE(const std::string& path, const std::string& file);
   Error DOSDRIBBLEDATA(std::string_view bytes);
   Error DOSNODRIBBLE();
+  // From DOSDRIBBLE until the transcript's buffer leaves the table; read for
+  // every character printed, so it takes no lock.
+  bool DribbleActive() const { return dribbleActive_.load(std::memory_order_relaxed); }
   // Runs fn on the open buffer of the key (nullptr when none is open), with
   // the table held: fn must not call back into the layer.
   void WithBuffer(const std::string& key, const std::function<void(filerecord::FileRecord*)>& fn);
@@ -169,9 +176,14 @@ class FileLayer : public FileStore {
   struct Buffer {
     std::string key;  // as first given
     filerecord::FileRecord rec;
+    Error dropped;  // why transcript bytes were refused first (the size limit, a read mode set on it)
   };
   static std::string BufferKey(const std::string& path, const std::string& file);
   Error Print(Buffer& b, std::string_view bytes);
+  // The write-back of a buffer that left the table.
+  Error WriteBack(const Buffer& b);
+  // With dosMu_ held: the buffer under the lower-cased key has left the table.
+  void LeftTable(const std::string& lowerKey);
   // A file past kMaxDOSFileBytes is refused when the buffer is to keep its content, else read as empty.
   Error Open(const std::string& path, const std::string& file, Buffer& out, bool keepContent);
 
@@ -189,6 +201,8 @@ class FileLayer : public FileStore {
   mutable std::mutex dosMu_;  // buffers_ and the names
   std::map<std::string, Buffer> buffers_;  // by lower-cased key
   std::string dribble_, reader_, writer_;
+  std::string dribbleLower_;
+  std::atomic<bool> dribbleActive_{false};
 
   std::mutex cacheMu_;
   struct Cached {

@@ -14,7 +14,6 @@ using memory::cell::CameraMailbox;
 
 namespace {
 constexpr int kCommandWords = 512;
-constexpr uint64_t kReplyCode = 19;
 
 float Low32(uint64_t w) { return std::bit_cast<float>(static_cast<uint32_t>(w)); }
 }  // namespace
@@ -41,25 +40,6 @@ bool ConsumeCameraMailbox(memory::MemoryMap& ram, int slot, PerspCamera& cam) {
   }
   ram.WriteInterpreterMemorySilent(slot, CameraMailbox, 0);
   return true;
-}
-
-bool PostCameraMailbox(memory::MemoryMap& ram, int slot, int code, float first, float second, Clock& clock) {
-  auto isFree = [&] {
-    const uint64_t c = ram.ReadInterpreterMemorySilent(slot, CameraMailbox);
-    return c == 0 || c == kReplyCode;
-  };
-  const int64_t deadline = clock.NowNanos() + std::chrono::nanoseconds(kMailboxWait).count();
-  bool free = isFree();
-  while (!free && clock.NowNanos() < deadline) {
-    clock.Sleep(std::chrono::milliseconds(1));
-    free = isFree();
-  }
-  if (code == 7) {
-    ram.WriteInterpreterMemorySilent(slot, CameraMailbox + 1, std::bit_cast<uint32_t>(first));
-    ram.WriteInterpreterMemorySilent(slot, CameraMailbox + 2, std::bit_cast<uint32_t>(second));
-  }
-  ram.WriteInterpreterMemorySilent(slot, CameraMailbox, static_cast<uint64_t>(code));
-  return free;
 }
 
 }  // namespace kestrodyn::vantor

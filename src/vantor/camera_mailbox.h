@@ -6,14 +6,9 @@
 // mailbox requests wait, for a bounded time, until the code word is free (0 or the reply 19).
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
-#include "base/clock.h"
-
-namespace kestrodyn::memory {
-class MemoryMap;
-}
+#include "core/memory/camera_mailbox.h"
 
 namespace kestrodyn::vantor {
 
@@ -26,11 +21,8 @@ bool RunCameraCommands(memory::MemoryMap& ram, int slot, PerspCamera& cam);
 // was there.
 bool ConsumeCameraMailbox(memory::MemoryMap& ram, int slot, PerspCamera& cam);
 
-// The longest a poster waits for the mailbox.
-constexpr std::chrono::milliseconds kMailboxWait{500};
-
-// Posts a request (7 with two single-precision values, or 11) once the mailbox is free, or after
-// kMailboxWait when nothing frees it; returns whether it was free in time.
-bool PostCameraMailbox(memory::MemoryMap& ram, int slot, int code, float first, float second, Clock& clock);
+// The posting side lives with the memory map, where the languages reach it too.
+using memory::kMailboxWait;
+using memory::PostCameraMailbox;
 
 }  // namespace kestrodyn::vantor

@@ -180,6 +180,50 @@ TEST_F(DOS, ATranscriptTakesEverythingUntilItEnds) {
   EXPECT_EQ(layer->Writer(), "local/w.t");
 }
 
+// The transcript ends when its buffer leaves the table, however it leaves; opening the file again starts none.
+TEST_F(DOS, ATranscriptIsActiveUntilItsBufferCloses) {
+  EXPECT_FALSE(layer->DribbleActive());
+  for (int way = 0; way < 3; way++) {
+    SCOPED_TRACE(way);
+    ASSERT_FALSE(layer->DOSDRIBBLE("local", "t.t"));
+    EXPECT_TRUE(layer->DribbleActive());
+    ASSERT_FALSE(way == 0 ? layer->DOSNODRIBBLE() : way == 1 ? layer->DOSCLOSE("LOCAL", "T.T") : layer->DOSCLOSEALL());
+    EXPECT_FALSE(layer->DribbleActive());
+  }
+  ASSERT_FALSE(layer->DOSOPEN("local", "t.t", 0));
+  EXPECT_FALSE(layer->DribbleActive());
+  // Another file's close leaves the transcript running.
+  ASSERT_FALSE(layer->DOSDRIBBLE("local", "u.t"));
+  ASSERT_FALSE(layer->DOSCLOSE("local", "t.t"));
+  EXPECT_TRUE(layer->DribbleActive());
+}
+
+// Past the bound the transcript drops what is printed, and whichever close ends it says so.
+TEST_F(DOS, ATranscriptStopsAtTheBoundAndItsCloseReportsIt) {
+  const std::string block(1 << 20, 'x');
+  for (int way = 0; way < 3; way++) {
+    SCOPED_TRACE(way);
+    ASSERT_FALSE(layer->DOSDRIBBLE("local", "big.t"));
+    for (int i = 0; i < 20; i++) (void)layer->DOSDRIBBLEDATA(block);
+    EXPECT_EQ(layer->DOSDRIBBLEDATA("y").Text(), "DISK FULL");
+    const Error err =
+        way == 0 ? layer->DOSNODRIBBLE() : way == 1 ? layer->DOSCLOSE("local", "big.t") : layer->DOSCLOSEALL();
+    EXPECT_EQ(err.Text(), "DISK FULL");
+    EXPECT_EQ(fs::file_size(user / "big.t"), static_cast<uintmax_t>(FileLayer::kMaxDOSFileBytes));
+  }
+}
+
+TEST_F(DOS, PathsOutsideTheirRootAreNotOpened) {
+  for (const char* name : {"../x.t", "../../x.t", "/x.t", "a/../../x.t"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(layer->DOSOPEN("local", name, 0).Text(), "Invalid path");
+    EXPECT_EQ(layer->DOSDRIBBLE("local", name).Text(), "Invalid path");
+  }
+  EXPECT_TRUE(layer->DOSBUFFERS().empty());
+  EXPECT_FALSE(layer->DribbleActive());
+  EXPECT_TRUE(layer->Dribble().empty());
+}
+
 // Every slot's executor uses the one table; each keeps to its own file here.
 TEST_F(DOS, SlotsPrintToTheirOwnFilesAtOnce) {
   std::vector<std::jthread> slots;

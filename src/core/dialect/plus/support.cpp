@@ -79,14 +79,14 @@ void OnSlot(interfaces::Interpretable& ent, int slot, std::function<void(interfa
 
 bool WaitEnded(memory::MemoryMap& mm, int slot) { return mm.IntGetSlotInterrupt(slot) || mm.IntGetSlotRestart(slot); }
 
-bool SlotWait(interfaces::Interpretable& ent, int64_t ms) {
+bool SlotWait(interfaces::Interpretable& ent, int64_t ms, bool breakEnds) {
   Clock& clock = apple2helpers::GetClock();
   memory::MemoryMap& mm = ent.GetMemoryMap();
   const int slot = SlotOf(ent);
   constexpr int64_t kMaxMs = std::numeric_limits<int64_t>::max() / 1'000'000;
   int64_t left = std::min(ms, kMaxMs) * 1'000'000;
   while (left > 0) {
-    if (WaitEnded(mm, slot)) return false;
+    if (WaitEnded(mm, slot) || (breakEnds && mm.KeyBufferHasBreak(slot))) return false;
     const int64_t slice = std::min(kSliceNanos, left);
     clock.Sleep(std::chrono::nanoseconds(slice));
     left -= slice;

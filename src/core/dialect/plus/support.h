@@ -55,7 +55,8 @@ void OnSlot(interfaces::Interpretable& ent, int slot, std::function<void(interfa
 // Whether the slot is asked to leave what it waits for: its interrupt (catalog key) or restart request.
 bool WaitEnded(memory::MemoryMap& mm, int slot);
 
-// Sleeps ms milliseconds on the injected clock in slices; false when a request of the slot ended it first.
-bool SlotWait(interfaces::Interpretable& ent, int64_t ms);
+// Sleeps ms milliseconds on the injected clock in slices; false when a request of the slot ended it first, or with
+// breakEnds a break key waiting in its key buffer.
+bool SlotWait(interfaces::Interpretable& ent, int64_t ms, bool breakEnds = false);
 
 }  // namespace kestrodyn::plus

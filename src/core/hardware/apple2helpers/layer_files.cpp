@@ -34,8 +34,17 @@ class LayerFiles final : public DOSFiles {
       return;
     if (next_) next_->DOSPRINT(path, file, bytes);
   }
-  bool DribbleActive() override { return next_ && next_->DribbleActive(); }
+  // The layer's transcript takes what the screen shows; a sink behind this one keeps any transcript of its own.
+  bool DribbleActive() override {
+    if (auto layer = files::Layer(); layer && layer->DribbleActive()) return true;
+    return next_ && next_->DribbleActive();
+  }
   void DOSDRIBBLEDATA(std::span<const uint8_t> bytes) override {
+    if (auto layer = files::Layer(); layer && layer->DribbleActive()) {
+      // Past the size limit the layer drops the bytes and the close that ends the transcript reports it.
+      (void)layer->DOSDRIBBLEDATA(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      return;
+    }
     if (next_) next_->DOSDRIBBLEDATA(bytes);
   }
 

@@ -1,5 +1,5 @@
 // The file layer's open-file buffers as the sink of character output's DOS-file hook: one table of open files for
-// the BASICs' Ctrl-D commands and the @dos stream commands.
+// the BASICs' Ctrl-D commands and the @dos stream commands, and the transcript of every language.
 #pragma once
 
 namespace kestrodyn::apple2helpers {

@@ -1,0 +1,21 @@
+// DRIBBLE: a transcript of everything the screen shows from now on, kept in a data file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/dialect/command.h"
+
+namespace kestrodyn::logo {
+
+class StandardCommandDRIBBLE : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
+                                    interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                    std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
+  std::string Syntax() override { return "DRIBBLE <filename>"; }
+};
+
+}  // namespace kestrodyn::logo

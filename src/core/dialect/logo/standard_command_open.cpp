@@ -1,0 +1,19 @@
+// OPEN.
+#include "core/dialect/logo/standard_command_open.h"
+
+#include "core/dialect/logo/device_support.h"
+#include "core/interfaces/interpretable.h"
+#include "files/file_layer.h"
+
+namespace kestrodyn::logo {
+
+std::pair<int64_t, Error> StandardCommandOPEN::Execute(const std::shared_ptr<interfaces::Producable>&,
+                                                       interfaces::Interpretable& caller,
+                                                       const types::TokenList& tokens,
+                                                       std::shared_ptr<types::Algorithm>, types::CodeRef) {
+  auto name = FileNameOf(caller, tokens);
+  if (!name) return {0, name.Err()};
+  return {0, files::Layer()->DOSOPEN(caller.GetWorkDir(), *name, 0)};
+}
+
+}  // namespace kestrodyn::logo

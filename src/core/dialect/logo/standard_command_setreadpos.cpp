@@ -1,0 +1,16 @@
+// SETREADPOS.
+#include "core/dialect/logo/standard_command_setreadpos.h"
+
+#include "core/dialect/logo/device_support.h"
+#include "files/file_layer.h"
+
+namespace kestrodyn::logo {
+
+std::pair<int64_t, Error> StandardCommandSETREADPOS::Execute(const std::shared_ptr<interfaces::Producable>&,
+                                                             interfaces::Interpretable& caller,
+                                                             const types::TokenList& tokens,
+                                                             std::shared_ptr<types::Algorithm>, types::CodeRef) {
+  return {0, SetBufferPosition(caller, tokens, files::Layer()->Reader())};
+}
+
+}  // namespace kestrodyn::logo

@@ -1,0 +1,17 @@
+// WRITEPOS.
+#include "core/dialect/logo/standard_function_writepos.h"
+
+#include "core/dialect/logo/device_support.h"
+#include "core/dialect/logo/values.h"
+
+namespace kestrodyn::logo {
+
+Error StandardFunctionWRITEPOS::FunctionExecute(const types::TokenList& params) {
+  if (Error err = CoreFunction::FunctionExecute(params)) return err;
+  const Result<int64_t> pos = ChosenPosition(true);
+  if (!pos) return pos.Err();
+  Stack->Push(NumberWord(static_cast<double>(*pos)));
+  return {};
+}
+
+}  // namespace kestrodyn::logo
