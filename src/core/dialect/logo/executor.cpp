@@ -43,14 +43,6 @@ bool tooDeep(const TokenList& tl) {
   return false;
 }
 
-// The base counts a reporter as the "(" its name carries in the BASICs; Logo's reporter names carry none.
-int bracketBalance(const TokenList& tl) {
-  int n = dialect::NetBracketCount(tl);
-  for (const TokenPtr& t : tl.Content)
-    if (t && t->Type == TokenType::FUNCTION) n--;
-  return n;
-}
-
 // Shows the error once and hands back the marker that it has been shown.
 Error shown(DialectLogo& d, Interpretable& ent, const Error& err) {
   d.HandleException(ent, err);
@@ -128,7 +120,7 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
                                         std::shared_ptr<types::Algorithm> Scope,
                                         std::shared_ptr<types::CodeRef> LPC) {
   if (tooDeep(tl)) return Error("LIST TOO DEEP");
-  if (bracketBalance(tl) != 0) return kSyntaxError;
+  if (dialect::NetBracketCount(tl) != 0) return kSyntaxError;
   // A NEXT that goes round the innermost loop turns silent tracing off again when it is done, on every path.
   struct Unsilence {
     Interpretable* ent = nullptr;
