@@ -1,6 +1,7 @@
 // Logo's primitive rows for one area: Property lists, workspace files and the procedure editor.
 #include "core/dialect/logo/primitive_rows.h"
 #include "core/dialect/logo/property_lists.h"
+#include "core/dialect/logo/standard_command_edit.h"
 #include "core/dialect/logo/workspace_files.h"
 
 namespace kestrodyn::logo {
@@ -18,6 +19,7 @@ const StatementRow kWorkspaceCommands[] = {
     {.key = "pps", .make = MakeCommand<StandardCommandPPS>},
     {.key = "save", .make = MakeCommand<StandardCommandSAVE>},
     {.key = "load", .make = MakeCommand<StandardCommandLOAD>},
+    {.key = "edit", .make = MakeCommand<StandardCommandEDIT>},
 };
 
 const FunctionRow kWorkspaceFunctions[] = {
