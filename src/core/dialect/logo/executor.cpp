@@ -37,15 +37,6 @@ bool isWord(const Token& t, std::string_view word) {
   return t.Type == TokenType::KEYWORD && dialect::EqualFold(t.Content, word);
 }
 
-// Parentheses and braces left open: the shared count takes a reporter's token for an open "(", which Logo's
-// reporter names do not carry.
-int openBrackets(const TokenList& tl) {
-  int n = dialect::NetBracketCount(tl);
-  for (const TokenPtr& t : tl.Content)
-    if (t && t->Type == TokenType::FUNCTION && !t->Content.ends_with('(')) n--;
-  return n;
-}
-
 bool tooDeep(const TokenList& tl) {
   for (const TokenPtr& t : tl.Content)
     if (t->Type == kTooDeepTokenType) return true;
@@ -129,7 +120,7 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
                                         std::shared_ptr<types::Algorithm> Scope,
                                         std::shared_ptr<types::CodeRef> LPC) {
   if (tooDeep(tl)) return Error("LIST TOO DEEP");
-  if (openBrackets(tl) != 0) return kSyntaxError;
+  if (dialect::NetBracketCount(tl) != 0) return kSyntaxError;
   // A NEXT that goes round the innermost loop turns silent tracing off again when it is done, on every path.
   struct Unsilence {
     Interpretable* ent = nullptr;
