@@ -534,7 +534,7 @@ class Interpreter final : public interfaces::Interpretable,
   interfaces::MafMap multiArgFunc_;
   std::string name_;
   std::weak_ptr<interfaces::Producable> producer_;
-  types::TokenListPtr createdTokens_ = std::make_shared<types::TokenList>();
+  types::PendingCommandsPtr createdTokens_ = std::make_shared<types::PendingCommands>();
   std::shared_ptr<types::Algorithm> code_;
   types::Algorithm codeOptimizations_;
   TimePoint waitUntil_{};
