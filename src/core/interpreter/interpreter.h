@@ -86,6 +86,8 @@ class Interpreter final : public interfaces::Interpretable,
   Error Bootstrap(const std::string& dialectShortName, bool silent) override;
   void BufferCommands(types::TokenListPtr commands, int64_t times) override;
   void BufferEmpty() override;
+  // How many lists wait in the current frame's pending buffer, each however many times over.
+  size_t PendingSegments() const { return createdTokens_->Segments(); }
   void Clear() override;
   void Continue() override;
   void EndProgram() override;
