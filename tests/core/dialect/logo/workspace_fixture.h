@@ -1,5 +1,5 @@
-// The workspace area's slot: Logo's real primitives, with test-only MAKE, CHAR, LIST and SENTENCE standing in while
-// the dialect has none of its own, a way to start over in a fresh Logo, and the files of the user folder.
+// The workspace area's slot: Logo's real primitives, with test-only CHAR, LIST and SENTENCE standing in while the
+// dialect has none of its own, a way to start over in a fresh Logo, and the files of the user folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,26 +17,6 @@
 #include "utils/utf8.h"
 
 namespace kestrodyn::logo::testing {
-
-// MAKE name value, as Part 24.105 has it, a literal list stored as an open shallow copy.
-class WorkspaceTestMake final : public dialect::Command {
- public:
-  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable& ent,
-                                    const TokenList& tokens, std::shared_ptr<types::Algorithm>,
-                                    types::CodeRef) override {
-    if (tokens.Size() == 0) return {0, Error("I NEED A VALUE")};
-    std::string name = tokens.Content[0]->Content;
-    if (!name.starts_with(':')) name = ":" + name;
-    TokenList rest;
-    rest.Content.assign(tokens.Content.begin() + 1, tokens.Content.end());
-    auto [v, err] = ent.GetDialect()->ParseTokensForResult(ent, rest);
-    if (err) return {0, err};
-    if (IsList(*v) && v->List && !v->List->Open) v = NewList(v->List->Content);
-    ent.SetData(dialect::Lower(name), v);
-    return {0, {}};
-  }
-  std::string Syntax() override { return "GRAPHICS"; }
-};
 
 // CHAR n: the character of code n; a word that is no number gives a blank.
 class WorkspaceTestChar final : public dialect::CoreFunction {
@@ -116,7 +96,6 @@ class WorkspaceTest : public LogoRealTest {
 
   // Stand-ins go only where the dialect has no word of its own.
   void AddStandIns() {
-    if (!dialect->Commands.Get("make")) dialect->AddCommand("make", std::make_shared<WorkspaceTestMake>());
     const auto add = [&](const char* word, const char* name, std::shared_ptr<dialect::CoreFunction> f, int64_t min,
                          int64_t max) {
       if (dialect->Functions.Get(word)) return;
