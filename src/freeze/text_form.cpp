@@ -226,14 +226,45 @@ void EmitEntry(YAML::Emitter& out, const interfaces::StackEntry* e) {
   }
   out << Key << "datamap" << Value;
   EmitTokenMap(out, e->DataMap.get());
-  out << Key << "createdtokens" << Value;
-  EmitList(out, e->CreatedTokens.get(), 0);
+  // The waiting commands as segments: a list, where in it, and the copies left.
+  out << Key << "pending" << Value << BeginSeq;
+  if (e->CreatedTokens)
+    e->CreatedTokens->ForEach([&](const types::PendingCommands::Segment& seg) {
+      out << BeginMap << Key << "list" << Value;
+      EmitList(out, seg.list.get(), 0);
+      out << Key << "at" << Value << seg.at << Key << "left" << Value << seg.left << EndMap;
+    });
+  out << EndSeq;
   out << Key << "loopvariable" << Value << e->LoopVariable;
   out << Key << "loopstep" << Value << e->LoopStep;
   out << Key << "loopstacksize" << Value << e->LoopStackSize;
   out << Key << "registers" << Value;
   EmitRegisters(out, e->Registers);
   out << EndMap;
+}
+
+// A frame's waiting commands; older states hold them as one plain list under "createdtokens".
+Result<types::PendingCommandsPtr> ReadPending(const YAML::Node& n) {
+  auto pending = std::make_shared<types::PendingCommands>();
+  const YAML::Node segs = n["pending"];
+  if (!segs || segs.IsNull()) {
+    auto old = ReadList(n["createdtokens"], 0);
+    if (!old) return old.Err();
+    pending->PushBack(types::PendingCommands::Segment{.list = *old, .at = 0, .left = 1});
+    return pending;
+  }
+  if (!segs.IsSequence()) return Shape("pending commands");
+  for (const auto& seg : segs) {
+    if (!seg.IsMap()) return Shape("pending commands");
+    types::PendingCommands::Segment one;
+    auto list = ReadList(seg["list"], 0);
+    if (!list) return list.Err();
+    one.list = *list;
+    if (Error e = Scalar(seg, "at", one.at)) return e;
+    if (Error e = Scalar(seg, "left", one.left)) return e;
+    if (!pending->PushBack(std::move(one))) return Shape("pending commands");
+  }
+  return pending;
 }
 
 Result<std::shared_ptr<interfaces::StackEntry>> ReadEntry(const YAML::Node& n) {
@@ -265,9 +296,9 @@ Result<std::shared_ptr<interfaces::StackEntry>> ReadEntry(const YAML::Node& n) {
   auto data = ReadTokenMap(n["datamap"]);
   if (!data) return data.Err();
   e->DataMap = *data;
-  auto created = ReadList(n["createdtokens"], 0);
-  if (!created) return created.Err();
-  e->CreatedTokens = *created;
+  auto pending = ReadPending(n);
+  if (!pending) return pending.Err();
+  e->CreatedTokens = *pending;
   if (Error err = Scalar(n, "loopvariable", e->LoopVariable)) return err;
   if (Error err = Scalar(n, "loopstep", e->LoopStep)) return err;
   if (Error err = Scalar(n, "loopstacksize", e->LoopStackSize)) return err;

@@ -46,6 +46,13 @@ FreezeState RichState() {
   frame->LoopVariable = "I";
   frame->LoopStep = 0.5f;
   frame->Registers.IREG[3] = 7;
+  // A loop part way through its first of many copies.
+  frame->CreatedTokens = std::make_shared<types::PendingCommands>();
+  auto loop = std::make_shared<types::TokenList>();
+  for (const char* w : {"FD", "10", "RT", "90"}) loop->Push(Tok(types::TokenType::KEYWORD, w));
+  frame->CreatedTokens->PushFront(loop, 1'000'000'000'000);
+  types::TokenList first;
+  frame->CreatedTokens->Take(first);
   st.OState.CallStack->Push(frame);
   st.OState.State = 3;
   st.OState.Dialect = "test";
@@ -82,6 +89,24 @@ TEST(TextForm, RoundTripsAndReadsLeniently) {
     EXPECT_TRUE(st.LoadFromBytes({bad.begin(), bad.end()})) << bad;
     EXPECT_EQ(Text(st), Text(RichState())) << bad;
   }
+}
+
+TEST(TextForm, PendingCommandsOfAFrame) {
+  FreezeState back;
+  ASSERT_FALSE(back.LoadFromBytes(RichState().SaveToBytes()));
+  const auto& pending = back.OState.CallStack->Content.at(0)->CreatedTokens;
+  ASSERT_TRUE(pending);
+  std::vector<std::pair<size_t, int64_t>> segs;
+  pending->ForEach([&](const types::PendingCommands::Segment& s) { segs.emplace_back(s.at, s.left); });
+  EXPECT_EQ(segs, (std::vector<std::pair<size_t, int64_t>>{{1, 1'000'000'000'000}}));
+
+  // An older state's plain list is one copy; a segment past its list's end is refused.
+  const std::string old = "ostate: {callstack: {content: [{createdtokens: {content: [{content: HOME, type: 6}]}}]}}";
+  ASSERT_FALSE(back.LoadFromBytes({old.begin(), old.end()}));
+  EXPECT_EQ(back.OState.CallStack->Content.at(0)->CreatedTokens->Segments(), 1u);
+  const std::string bad =
+      "ostate: {callstack: {content: [{pending: [{list: {content: [{content: HOME, type: 6}]}, at: 5, left: 1}]}]}}";
+  EXPECT_TRUE(back.LoadFromBytes({bad.begin(), bad.end()}));
 }
 
 TEST(TextForm, CreatedTimes) {

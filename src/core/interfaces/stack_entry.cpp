@@ -33,8 +33,7 @@ Error StackEntry::UnmarshalBinary(std::span<const uint64_t> words) {
   e.PC->Statement = static_cast<int64_t>(words[7]);
   e.TokenStack = std::make_shared<types::TokenList>();
   e.TokenStack->Open = true;
-  e.CreatedTokens = std::make_shared<types::TokenList>();
-  e.CreatedTokens->Open = true;
+  e.CreatedTokens = std::make_shared<types::PendingCommands>();
   e.DataMap = std::make_shared<types::TokenMap>();
   e.LoopVariable = types::UnpackNameKeepingZeros(words.subspan(0, kNameBytes / 4));
   e.LoopStep = std::bit_cast<float>(ReverseBytes(static_cast<uint32_t>(words[4])));

@@ -11,6 +11,7 @@
 #include "core/types/bregisters.h"
 #include "core/types/code_ref.h"
 #include "core/types/entity_state.h"
+#include "core/types/pending_commands.h"
 #include "core/types/token_list.h"
 #include "core/types/token_map.h"
 
@@ -35,7 +36,7 @@ struct StackEntry {
   std::shared_ptr<types::CodeRef> ErrorTrap;
   std::shared_ptr<Dialecter> CurrentDialect;
   std::shared_ptr<types::TokenMap> DataMap;
-  types::TokenListPtr CreatedTokens;
+  types::PendingCommandsPtr CreatedTokens;
   std::string LoopVariable;
   float LoopStep = 0;
   int64_t LoopStackSize = 0;

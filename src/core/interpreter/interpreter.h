@@ -86,6 +86,8 @@ class Interpreter final : public interfaces::Interpretable,
   Error Bootstrap(const std::string& dialectShortName, bool silent) override;
   void BufferCommands(types::TokenListPtr commands, int64_t times) override;
   void BufferEmpty() override;
+  // How many lists wait in the current frame's pending buffer, each however many times over.
+  size_t PendingSegments() const { return createdTokens_->Segments(); }
   void Clear() override;
   void Continue() override;
   void EndProgram() override;
@@ -534,7 +536,7 @@ class Interpreter final : public interfaces::Interpretable,
   interfaces::MafMap multiArgFunc_;
   std::string name_;
   std::weak_ptr<interfaces::Producable> producer_;
-  types::TokenListPtr createdTokens_ = std::make_shared<types::TokenList>();
+  types::PendingCommandsPtr createdTokens_ = std::make_shared<types::PendingCommands>();
   std::shared_ptr<types::Algorithm> code_;
   types::Algorithm codeOptimizations_;
   TimePoint waitUntil_{};

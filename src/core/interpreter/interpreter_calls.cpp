@@ -62,8 +62,7 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
     registers_.Buffer->Open = true;
   }
   dataMap_ = std::make_shared<types::TokenMap>();
-  createdTokens_ = std::make_shared<types::TokenList>();
-  createdTokens_->Open = true;
+  createdTokens_ = std::make_shared<types::PendingCommands>();
   if (dia) dialect_ = std::move(dia);
   loopStep_ = 0;
 }
@@ -94,7 +93,7 @@ void Interpreter::RestoreFrame(const interfaces::StackEntry& e, bool trimloops, 
   varPrefix_ = e.VarPrefix;
   if (e.CurrentDialect) dialect_ = e.CurrentDialect;
   registers_ = e.Registers;
-  createdTokens_ = e.CreatedTokens ? e.CreatedTokens : std::make_shared<types::TokenList>();
+  createdTokens_ = e.CreatedTokens ? e.CreatedTokens : std::make_shared<types::PendingCommands>();
   loopVariable_ = e.LoopVariable;
   loopStep_ = e.LoopStep;
   tokenStack_ = std::make_shared<types::TokenList>();
@@ -112,7 +111,7 @@ Error Interpreter::Return(bool trimloops) {
     // A typed line's call never unwinds on into the frames a stopped program keeps below it.
     const bool intoStopped = OwnState() != EntityState::RUNNING && stack_->Size() > 0 &&
                              stack_->Content.back()->State == EntityState::RUNNING;
-    if (createdTokens_->Size() == 0 && lpc_->Line == -1 && stack_->Size() > 0 && !intoStopped) continue;
+    if (createdTokens_->Empty() && lpc_->Line == -1 && stack_->Size() > 0 && !intoStopped) continue;
     triggers_.Return();
     return {};
   }

@@ -112,7 +112,7 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
           CloseDosFiles();
           return;
         }
-        if (createdTokens_->Size() == 0) {
+        if (createdTokens_->Empty()) {
           SetOwnState(EntityState::STOPPED);
           return;
         }
@@ -151,7 +151,7 @@ void Interpreter::RunCommandState(types::CodeRef& pc, bool direct) {
       err = cmd.StateDone(nullptr, *this, cs->Params, cs->Scope, cs->PC).second;
       currentCommandState_.reset();
       const CodeRef next = GetNextStatement(pc);
-      if (next.Line >= 0 || createdTokens_->Size() > 0) {
+      if (next.Line >= 0 || !createdTokens_->Empty()) {
         pc = CodeRef{.Line = next.Line, .Statement = next.Statement};
       } else {
         SetOwnState(EntityState::STOPPED);
@@ -199,28 +199,19 @@ void Interpreter::RunStatement() {
 }
 
 bool Interpreter::RunBuffered(const std::shared_ptr<types::Algorithm>& code, const CodeRefPtr& pc, bool direct) {
-  if (createdTokens_->Size() == 0) return false;
-  auto& content = createdTokens_->Content;
-  // Up to the next keyword after the first token, or the whole buffer.
-  size_t end = content.size();
-  for (size_t i = 1; i < content.size(); i++) {
-    const auto t = content[i] ? content[i]->Type : types::TokenType::UNKNOWN;
-    if (t == types::TokenType::KEYWORD || t == types::TokenType::DYNAMICKEYWORD) {
-      end = i;
-      break;
-    }
-  }
   types::TokenList tl;
+  if (!createdTokens_->Take(tl)) return false;
   tl.Open = true;
-  tl.Content.assign(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(end));
-  content.erase(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(end));
   ++statementsRun_;
   Error err;
   {
-    struct Lowered {
+    // Restored, not lowered: a reporter's body may run buffered commands of its own inside this one.
+    struct Restored {
       bool& flag;
-      ~Lowered() { flag = false; }
-    } lowered{runningBuffered_ = true};
+      bool was;
+      ~Restored() { flag = was; }
+    } restored{runningBuffered_, runningBuffered_};
+    runningBuffered_ = true;
     err = dialect_->ExecuteDirectCommand(tl, *this, code, pc);
   }
   if (err) {
@@ -274,8 +265,7 @@ void Interpreter::Parse(const std::string& text) {
     children_->Parse(text);
     return;
   }
-  createdTokens_ = std::make_shared<types::TokenList>();
-  createdTokens_->Open = true;
+  createdTokens_ = std::make_shared<types::PendingCommands>();
   (void)dialect_->Parse(*this, text);
   if (GetHUDLayerByID("TEXT").second) apple2helpers::TextHideCursor(*this);
 }
@@ -300,12 +290,7 @@ types::TokenPtr Interpreter::ParseTokensForResult(const types::TokenList& tokens
 }
 
 void Interpreter::BufferCommands(types::TokenListPtr commands, int64_t times) {
-  if (!commands) return;
-  std::vector<types::TokenPtr> front;
-  for (int64_t n = 0; n < times; n++)
-    front.insert(front.end(), commands->Content.begin(), commands->Content.end());
-  auto& c = createdTokens_->Content;
-  c.insert(c.begin(), front.begin(), front.end());
+  createdTokens_->PushFront(commands, times);
 }
 
 void Interpreter::BufferEmpty() {
@@ -353,8 +338,7 @@ void Interpreter::Zero(bool) {
   loopStates_ = types::LoopStateMap{};
   multiArgFunc_ = interfaces::MafMap{};
   lastExecuted_ = 0;
-  createdTokens_ = std::make_shared<types::TokenList>();
-  createdTokens_->Open = true;
+  createdTokens_ = std::make_shared<types::PendingCommands>();
   SetMemory(int64_t{0x20}, 0);
   SetMemory(int64_t{0x21}, 40);
   SetMemory(int64_t{0x22}, 0);

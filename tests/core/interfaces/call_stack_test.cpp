@@ -36,7 +36,7 @@ TEST(StackEntry, WordForm) {
   EXPECT_EQ(*back.PC, (types::CodeRef{.Line = 20, .Statement = 1}));
   ASSERT_TRUE(back.TokenStack && back.CreatedTokens && back.DataMap);
   EXPECT_TRUE(back.TokenStack->IsOpen());
-  EXPECT_TRUE(back.CreatedTokens->IsOpen());
+  EXPECT_TRUE(back.CreatedTokens->Empty());
   EXPECT_EQ(back.VarPrefix, "");
   EXPECT_FALSE(back.Code);
 

@@ -351,9 +351,12 @@ TEST_F(InterpreterTest, BufferCommandsPutsCopiesInFront) {
   i->BufferCommands(TestDialect::Tokens("A B"), 2);
   dialect->assigned.clear();
   i->SetState(EntityState::RUNNING_INTERACTIVE);
-  // All variables, no keyword: one statement of the whole buffer.
-  i->RunStatementDirect();
-  EXPECT_EQ(dialect->assigned, std::vector<std::string>{"A"});
+  // All variables, no keyword: each copy is one statement, the later list after both.
+  for (int n = 0; n < 3; n++) {
+    clock.now += 50'000'000;
+    i->RunStatementDirect();
+  }
+  EXPECT_EQ(dialect->assigned, (std::vector<std::string>{"A", "A", "C"}));
 }
 
 TEST_F(InterpreterTest, ParseImmSleepsOutWaitsInsteadOfSpinning) {

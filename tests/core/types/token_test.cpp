@@ -92,7 +92,7 @@ TEST(Token, SubListAsToken) {
   EXPECT_FALSE(part->Hidden);
 }
 
-class TokenListTest : public testing::Test {
+class TokenListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     list.Push(NewToken(TokenType::VARIABLE, "A"));

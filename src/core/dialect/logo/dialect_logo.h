@@ -54,6 +54,8 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   std::string DefineName;
   std::vector<std::string> DefineParams;
   bool DefineMode = false;
+  // Counted by THROW "toplevel: a user reporter whose call saw one has lost its caller and gives no value.
+  int64_t TopLevelThrows = 0;
 
   // Settings and the registrations of the tables (primitive_table.cpp, extension_table.cpp).
   void Init() override;

@@ -11,6 +11,7 @@
 
 #include "base/clock.h"
 #include "core/dialect/dyna_code.h"
+#include "core/dialect/logo/control_common.h"
 #include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/logo/evaluator_state.h"
 #include "core/dialect/reported.h"
@@ -151,6 +152,8 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
   auto stack = ent.GetStack();
   const int before = stack ? stack->Size() : 0;
   const Error noOutput(dialect::Upper(name) + " DIDN'T OUTPUT");
+  auto* logo = dynamic_cast<DialectLogo*>(ent.GetDialect().get());
+  const int64_t throws = logo ? logo->TopLevelThrows : 0;
   // An earlier call's value must not pass for this one's.
   ent.SetCallReturnToken(nullptr);
   ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, name + ent.GetVarPrefix(), inputs,
@@ -185,6 +188,10 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
   const types::EntityState state = ent.GetState();
   if (state != types::EntityState::RUNNING && state != types::EntityState::RUNNING_INTERACTIVE)
     return dialect::Reported();
+  if (logo && logo->TopLevelThrows != throws) {
+    ent.SetCallReturnToken(nullptr);
+    return ThrownToTop();
+  }
   value = ent.GetCallReturnToken();
   ent.SetCallReturnToken(nullptr);
   return value ? Error() : noOutput;

@@ -5,6 +5,7 @@
 
 #include "core/dialect/dyna_code.h"
 #include "core/dialect/extension_command.h"
+#include "core/dialect/logo/control_common.h"
 #include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/logo/evaluator_state.h"
 #include "core/dialect/reported.h"
@@ -41,6 +42,14 @@ bool tooDeep(const TokenList& tl) {
   for (const TokenPtr& t : tl.Content)
     if (t->Type == kTooDeepTokenType) return true;
   return false;
+}
+
+// Brackets left open; Logo's reporter names carry no "(" of their own, unlike the BASICs' "ABS(".
+int netBrackets(const TokenList& tl) {
+  int n = dialect::NetBracketCount(tl);
+  for (const TokenPtr& t : tl.Content)
+    if (t && t->Type == TokenType::FUNCTION) n--;
+  return n;
 }
 
 // Shows the error once and hands back the marker that it has been shown.
@@ -120,7 +129,7 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
                                         std::shared_ptr<types::Algorithm> Scope,
                                         std::shared_ptr<types::CodeRef> LPC) {
   if (tooDeep(tl)) return Error("LIST TOO DEEP");
-  if (dialect::NetBracketCount(tl) != 0) return kSyntaxError;
+  if (netBrackets(tl) != 0) return kSyntaxError;
   // A NEXT that goes round the innermost loop turns silent tracing off again when it is done, on every path.
   struct Unsilence {
     Interpretable* ent = nullptr;
@@ -177,6 +186,8 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
         auto cmd = Commands.Get(dialect::Lower(tok->Content));
         if (!cmd) return dontKnow(*tok);
         auto [n, err] = cmd->Execute(nullptr, ent, cl, Scope, position);
+        // A reporter it needed was left by a throw to the top level: the statement is dropped, the line goes on.
+        if (IsThrownToTop(err)) continue;
         if (err) {
           ent.BufferEmpty();
           return err;
@@ -191,6 +202,7 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
         for (size_t k = si + 1; k < statements.size(); k++)
           rest->Content.insert(rest->Content.end(), statements[k].Content.begin(), statements[k].Content.end());
         Error err = CallProcedure(ent, *tok, cl, rest);
+        if (IsThrownToTop(err)) continue;
         if (err) return err;
         return {};
       }

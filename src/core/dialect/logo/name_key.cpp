@@ -1,0 +1,19 @@
+// The values a name is given.
+#include "core/dialect/logo/name_key.h"
+
+#include <memory>
+
+#include "core/types/token_list.h"
+
+namespace kestrodyn::logo {
+
+types::TokenPtr StoredValue(const types::TokenPtr& value) {
+  if (!value || value->Type != types::TokenType::LIST || (value->List && value->List->IsOpen())) return value;
+  auto copy = std::make_shared<types::Token>(*value);
+  copy->List = std::make_shared<types::TokenList>();
+  if (value->List) copy->List->Content = value->List->Content;
+  copy->List->Open = true;
+  return copy;
+}
+
+}  // namespace kestrodyn::logo

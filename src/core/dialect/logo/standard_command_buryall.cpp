@@ -1,0 +1,15 @@
+// BURYALL: inside a procedure only that call's own names.
+#include "core/dialect/logo/standard_command_buryall.h"
+
+#include "core/dialect/logo/bury_marks.h"
+
+namespace kestrodyn::logo {
+
+std::pair<int64_t, Error> StandardCommandBURYALL::Execute(const std::shared_ptr<interfaces::Producable>&,
+                                                     interfaces::Interpretable& caller, const types::TokenList&,
+                                                     std::shared_ptr<types::Algorithm>, types::CodeRef) {
+  MarkAll(caller, true);
+  return {0, {}};
+}
+
+}  // namespace kestrodyn::logo

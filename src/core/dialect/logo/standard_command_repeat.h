@@ -1,0 +1,21 @@
+// REPEAT count list: the list queued count times over in the current frame's pending buffer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/dialect/command.h"
+
+namespace kestrodyn::logo {
+
+class StandardCommandREPEAT : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
+                                    interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                    std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
+  std::string Syntax() override { return "GRAPHICS"; }
+};
+
+}  // namespace kestrodyn::logo

@@ -1,0 +1,21 @@
+// THROW tag: the tag raised as an error, or every procedure left for the top level with "toplevel".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/dialect/command.h"
+
+namespace kestrodyn::logo {
+
+class StandardCommandTHROW : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
+                                    interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                    std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
+  std::string Syntax() override { return "GRAPHICS"; }
+};
+
+}  // namespace kestrodyn::logo

@@ -1,0 +1,108 @@
+// Commands waiting in a call frame: taken one at a time, in list order, copy after copy, whatever the count.
+#include "core/types/pending_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrodyn::types {
+namespace {
+
+// "print" and "fd" are command words, "sq" a procedure, anything else an input.
+TokenListPtr List(std::initializer_list<const char*> words, bool open = false) {
+  auto l = std::make_shared<TokenList>();
+  for (const char* w : words) {
+    const std::string s = w;
+    const TokenType t = s == "print" || s == "fd" ? TokenType::KEYWORD
+                        : s == "sq"              ? TokenType::DYNAMICKEYWORD
+                                                 : TokenType::WORD;
+    l->Push(NewToken(t, s));
+  }
+  l->Open = open;
+  return l;
+}
+
+std::vector<std::string> Drain(PendingCommands& p, size_t limit = 100) {
+  std::vector<std::string> out;
+  TokenList cmd;
+  while (out.size() < limit && p.Take(cmd)) {
+    std::string text;
+    for (const auto& t : cmd.Content) text += (text.empty() ? "" : " ") + t->Content;
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST(PendingCommands, TakesCommandsInOrderCopyAfterCopy) {
+  PendingCommands p;
+  p.PushFront(List({"print", "z"}), 1);
+  p.PushFront(List({"print", "a", "sq", "1"}), 2);
+  EXPECT_EQ(p.Segments(), 2u);
+  EXPECT_EQ(Drain(p), (std::vector<std::string>{"print a", "sq 1", "print a", "sq 1", "print z"}));
+  EXPECT_TRUE(p.Empty());
+}
+
+TEST(PendingCommands, AnInnerListGoesAheadOfTheRestOfTheOuter) {
+  PendingCommands p;
+  p.PushFront(List({"fd", "1", "print", "o"}), 2);
+  TokenList cmd;
+  ASSERT_TRUE(p.Take(cmd));
+  p.PushFront(List({"print", "i"}), 2);
+  EXPECT_EQ(Drain(p), (std::vector<std::string>{"print i", "print i", "print o", "fd 1", "print o"}));
+}
+
+TEST(PendingCommands, ACommandEndsWithItsCopy) {
+  // Leading inputs of the next copy are not taken as more inputs of the last command.
+  PendingCommands p;
+  p.PushFront(List({"1", "print", "x"}), 2);
+  EXPECT_EQ(Drain(p), (std::vector<std::string>{"1", "print x", "1", "print x"}));
+}
+
+TEST(PendingCommands, CountsAndListsThatQueueNothing) {
+  PendingCommands p;
+  p.PushFront(List({"print", "x"}), 0);
+  p.PushFront(List({"print", "x"}), -5);
+  p.PushFront(List({}), 3);
+  p.PushFront(nullptr, 3);
+  EXPECT_TRUE(p.Empty());
+  TokenList cmd;
+  EXPECT_FALSE(p.Take(cmd));
+}
+
+TEST(PendingCommands, AHugeCountIsOneSegmentAndClearEmptiesAll) {
+  PendingCommands p;
+  p.PushFront(List({"print", "x"}), 1'000'000'000'000'000);
+  p.PushFront(List({"fd", "1"}), 2);
+  EXPECT_EQ(p.Segments(), 2u);
+  EXPECT_EQ(Drain(p, 5), (std::vector<std::string>{"fd 1", "fd 1", "print x", "print x", "print x"}));
+  EXPECT_EQ(p.Segments(), 1u);
+  p.Clear();
+  EXPECT_TRUE(p.Empty());
+}
+
+TEST(PendingCommands, AnOpenListIsQueuedAsItWas) {
+  auto open = List({"print", "a"}, true);
+  auto closed = List({"print", "b"});
+  PendingCommands p;
+  p.PushFront(open, 1);
+  p.PushFront(closed, 1);
+  open->Push(NewToken(TokenType::WORD, "late"));
+  bool shared = false;
+  p.ForEach([&](const PendingCommands::Segment& s) { shared = shared || s.list == closed; });
+  EXPECT_TRUE(shared);
+  EXPECT_EQ(Drain(p), (std::vector<std::string>{"print b", "print a"}));
+}
+
+TEST(PendingCommands, SegmentsReadBackAreChecked) {
+  PendingCommands p;
+  EXPECT_FALSE(p.PushBack({.list = List({"print", "x"}), .at = 2, .left = 1}));
+  EXPECT_FALSE(p.PushBack({.list = List({"print", "x"}), .at = 0, .left = 0}));
+  EXPECT_FALSE(p.PushBack({.list = nullptr, .at = 0, .left = 1}));
+  EXPECT_TRUE(p.PushBack({.list = List({"print", "a", "print", "b"}), .at = 2, .left = 2}));
+  EXPECT_TRUE(p.PushBack({.list = List({"fd", "9"}), .at = 0, .left = 1}));
+  EXPECT_EQ(Drain(p), (std::vector<std::string>{"print b", "print a", "print b", "fd 9"}));
+}
+
+}  // namespace
+}  // namespace kestrodyn::types
