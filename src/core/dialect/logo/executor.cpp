@@ -44,14 +44,6 @@ bool tooDeep(const TokenList& tl) {
   return false;
 }
 
-// Brackets left open; Logo's reporter names carry no "(" of their own, unlike the BASICs' "ABS(".
-int netBrackets(const TokenList& tl) {
-  int n = dialect::NetBracketCount(tl);
-  for (const TokenPtr& t : tl.Content)
-    if (t && t->Type == TokenType::FUNCTION) n--;
-  return n;
-}
-
 // Shows the error once and hands back the marker that it has been shown.
 Error shown(DialectLogo& d, Interpretable& ent, const Error& err) {
   d.HandleException(ent, err);
@@ -129,7 +121,7 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
                                         std::shared_ptr<types::Algorithm> Scope,
                                         std::shared_ptr<types::CodeRef> LPC) {
   if (tooDeep(tl)) return Error("LIST TOO DEEP");
-  if (netBrackets(tl) != 0) return kSyntaxError;
+  if (dialect::NetBracketCount(tl) != 0) return kSyntaxError;
   // A NEXT that goes round the innermost loop turns silent tracing off again when it is done, on every path.
   struct Unsilence {
     Interpretable* ent = nullptr;
