@@ -190,7 +190,8 @@ int NetBracketCount(const TokenList& tokens) {
         n -= first == ']' ? 2 : first == '}' ? 4 : 1;
         break;
       case TokenType::FUNCTION:
-        n += 1;
+        // Logo's reporter names are FUNCTION tokens without the "(" that the BASICs' names end in.
+        if (!t->Content.empty() && t->Content.back() == '(') n += 1;
         break;
       case TokenType::PLUSFUNCTION:
         n += 4;
