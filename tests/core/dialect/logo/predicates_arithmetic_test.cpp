@@ -68,6 +68,9 @@ TEST_F(LogoValueTest, Arithmetic) {
       {.expression = "remainder 7 -3", .want = "1"},
       {.expression = "remainder 1 0", .want = "error: DIVIDE BY ZERO ERROR"},
       {.expression = "remainder 7 -1", .want = "0"},
+      // NaN is no number: it reads as 0.
+      {.expression = "intquotient ( quotient 0 0 ) 1", .want = "0"},
+      {.expression = "remainder 7 ( quotient 0 0 )", .want = "error: DIVIDE BY ZERO ERROR"},
       {.expression = "round 2.5", .want = "3"},
       {.expression = "round -2.5", .want = "-3"},
       {.expression = "round 2.49", .want = "2"},
