@@ -11,8 +11,9 @@ namespace kestrodyn::types {
 
 namespace {
 
-// The floor, saturated at the ends of the 64-bit range.
+// The floor, saturated at the ends of the 64-bit range; NaN, which is no number, is 0.
 int64_t FloorToInt(double v) {
+  if (std::isnan(v)) return 0;
   const double f = std::floor(v);
   if (f >= 0x1p63) return std::numeric_limits<int64_t>::max();
   if (f < -0x1p63) return std::numeric_limits<int64_t>::min();

@@ -114,7 +114,7 @@ TEST_F(LogoExecutorTest, LineErrors) {
       {.line = "print = 1", .err = "SYNTAX ERROR"},
       {.line = "fd 1 print ( 1", .err = "SYNTAX ERROR"},
       {.line = "fd 1 print :nosuch fd 2", .err = "NO SUCH VARIABLE :NOSUCH", .logged = {"fd 1"}},
-      {.line = "\"word", .err = "I DON'T KNOW HOW TO WORD"},
+      {.line = "\"bird", .err = "I DON'T KNOW HOW TO BIRD"},
       {.line = "nosuch.cmd{1}", .err = "I DON'T KNOW HOW TO NOSUCH.CMD"},
       {.line = "audio.tone{86} print \"x", .err = "Function SOUND expects at least 2 parameter(s)."},
       // An extension command after a command word is one of its inputs.

@@ -122,13 +122,13 @@ TEST_F(DeviceTest, CtrlCStopsALineButNotReadchar) {
     SCOPED_TRACE(c.reporter);
     log->lines.clear();
     Type("to t");
-    Type("print " + c.reporter);
-    Type("print \"after");
+    Type("note " + c.reporter);
+    Type("note \"after");
     Type("end");
     KeysLater(milliseconds(5), c.reporter == "readchar" ? std::vector<uint64_t>{3} : std::vector<uint64_t>{'a', 'b', 3});
     Type("t");
-    std::vector<std::string> want{"print " + c.value};
-    if (c.runsOn) want.push_back("print after");
+    std::vector<std::string> want{"note " + c.value};
+    if (c.runsOn) want.push_back("note after");
     EXPECT_EQ(log->lines, want);
     EXPECT_EQ(ent->GetState(), EntityState::STOPPED);
   }
@@ -164,8 +164,8 @@ TEST_F(DeviceTest, KeypSeesTheKeyBufferNotTheLatch) {
 TEST_F(DeviceTest, ReadersCountTheirInputs) {
   EXPECT_EQ(Eval("readchars").second.Text(), "Function READCHARS expects at least 1 parameter(s).");
   // A line that calls a reporter runs as a whole.
-  Type("print keyp");
-  EXPECT_EQ(log->lines, std::vector<std::string>{"print 0"});
+  Type("note keyp");
+  EXPECT_EQ(log->lines, std::vector<std::string>{"note 0"});
   EXPECT_EQ(Reported(), "");
 }
 

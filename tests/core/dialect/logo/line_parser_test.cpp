@@ -64,7 +64,7 @@ TEST_F(LogoParserTest, LineNumbersAndWhatIsStored) {
       {.line = "65535 fd 1", .number = 65535, .stored = "FD 1"},
       {.line = "0 fd 1", .number = 0, .stored = "FD 1"},
       {.line = "20 repeat 4 [fd 10]", .number = 20, .stored = "REPEAT 4 [FD 10]"},
-      {.line = "30 sum 1 2 \"ab", .number = 30, .stored = "sum 1 2 \"ab"},
+      {.line = "30 sum 1 2 \"ab", .number = 30, .stored = "SUM 1 2 \"ab"},
       {.line = "-5 print 1", .number = -5, .stored = "(none)", .err = "SYNTAX ERROR"},
       {.line = "65536 print 1", .number = 65536, .stored = "(none)", .err = "SYNTAX ERROR"},
   };

@@ -218,10 +218,14 @@ class LogoTest : public ::testing::Test {
   std::shared_ptr<interpreter::Interpreter> ent;
 };
 
-// The same slot with Logo's real primitives; test commands stand in only for words not built yet.
+// The same slot with Logo's real primitives; test commands stand in only for words not built yet, and "note" logs
+// the value of its inputs without printing, for tests that follow what ran.
 class LogoRealTest : public LogoTest {
  protected:
-  LogoRealTest() : LogoTest(true) {}
+  LogoRealTest() : LogoTest(true) {
+    dialect->AddCommand("note", std::make_shared<LogoTestCommand>("note", false, log));
+    dialect->GenerateNumericTokens();
+  }
 };
 
 }  // namespace kestrodyn::logo::testing

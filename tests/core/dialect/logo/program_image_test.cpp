@@ -58,7 +58,7 @@ TEST_F(LogoImageTest, LinesAreKeptAsLogoText) {
   const TextCase cases[] = {
       {.line = "10 repeat 4 [fd 10]", .text = "REPEAT 4 [FD 10]"},
       // Blanks between the tokens, no closing quote.
-      {.line = "10 sum 1 2 \"ab", .text = "sum 1 2 \"ab"},
+      {.line = "10 sum 1 2 \"ab", .text = "SUM 1 2 \"ab"},
       {.line = "10 print :x + 1", .text = "PRINT :x + 1"},
       {.line = "10 fd []", .text = "FD []"},
   };

@@ -155,10 +155,10 @@ TEST_F(WorkspaceFilesTest, LinesEndInCrLfLfOrCr) {
 TEST_F(WorkspaceFilesTest, LoadRunsEveryLineAsTyped) {
   // A failing line does not stop the rest; a call runs to its end before the next line, in the caller's names.
   Put("game.lgo",
-      "print \"one\r\nnosuch 1\r\nto greet\r\nprint \"hi\r\nmake \"inner 1\r\nend\r\ngreet\r\nprint \"two\r\n"
-      "make \"x 5\r\nprint :zz\r\nmake \"y 6\r\nto later\r\nprint \"later");
+      "note \"one\r\nnosuch 1\r\nto greet\r\nnote \"hi\r\nmake \"inner 1\r\nend\r\ngreet\r\nnote \"two\r\n"
+      "make \"x 5\r\nnote :zz\r\nmake \"y 6\r\nto later\r\nnote \"later");
   EXPECT_EQ(Run("load \"game"), kNoErrors) << "the lines' errors are dropped";
-  EXPECT_EQ(log->lines, (std::vector<std::string>{"print one", "print hi", "print two"}));
+  EXPECT_EQ(log->lines, (std::vector<std::string>{"note one", "note hi", "note two"}));
   EXPECT_EQ(Value(":x"), "5");
   EXPECT_EQ(Value(":y"), "6");
   EXPECT_EQ(Name(":inner"), nullptr) << "the procedure's own name went with its call";
@@ -166,11 +166,11 @@ TEST_F(WorkspaceFilesTest, LoadRunsEveryLineAsTyped) {
   // The last procedure has no END: the next typed lines go into it.
   EXPECT_TRUE(dialect->DefineMode);
   EXPECT_EQ(Run("end"), kNoErrors);
-  EXPECT_EQ(dialect->GetDynamicCommandDef("later"), (std::vector<std::string>{"TO later", "PRINT \"later", "END"}));
+  EXPECT_EQ(dialect->GetDynamicCommandDef("later"), (std::vector<std::string>{"TO later", "NOTE \"later", "END"}));
 
   // Loading again gives the same workspace, the procedures defined again.
   const std::vector<std::string> before = dialect->GetDynamicCommandDef("greet");
-  Put("game.lgo", "to greet\r\nprint \"hi\r\nmake \"inner 1\r\nend\r\nmake \"x 5");
+  Put("game.lgo", "to greet\r\nnote \"hi\r\nmake \"inner 1\r\nend\r\nmake \"x 5");
   EXPECT_EQ(Run("load \"game"), kNoErrors);
   EXPECT_EQ(dialect->GetDynamicCommandDef("greet"), before);
   EXPECT_EQ(Count("DEFINED GREET"), 2);

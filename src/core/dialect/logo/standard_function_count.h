@@ -1,0 +1,20 @@
+// COUNT: the elements of a list, the characters of a word.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/dialect/logo/value_support.h"
+
+namespace kestrodyn::logo {
+
+class StandardFunctionCOUNT : public LogoReporter {
+ public:
+  std::vector<types::TokenType> FunctionParams() override { return {types::TokenType::NUMBER}; }
+  std::string Syntax() { return "COUNT object"; }
+
+ protected:
+  Error Report(types::TokenList& stack) override;
+};
+
+}  // namespace kestrodyn::logo

@@ -1,0 +1,22 @@
+// INTQUOTIENT: the floors of a and b divided, truncated toward zero.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/dialect/logo/value_support.h"
+
+namespace kestrodyn::logo {
+
+class StandardFunctionINTQUOTIENT : public LogoReporter {
+ public:
+  std::vector<types::TokenType> FunctionParams() override {
+    return {types::TokenType::NUMBER, types::TokenType::NUMBER};
+  }
+  std::string Syntax() { return "INTQUOTIENT a b"; }
+
+ protected:
+  Error Report(types::TokenList& stack) override;
+};
+
+}  // namespace kestrodyn::logo

@@ -1,0 +1,8 @@
+// LPUT.
+#include "core/dialect/logo/standard_function_lput.h"
+
+namespace kestrodyn::logo {
+
+Error StandardFunctionLPUT::Report(types::TokenList& stack) { return PutWord(stack, false); }
+
+}  // namespace kestrodyn::logo

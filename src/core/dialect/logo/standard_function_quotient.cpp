@@ -1,0 +1,15 @@
+// QUOTIENT.
+#include "core/dialect/logo/standard_function_quotient.h"
+
+#include "core/dialect/logo/values.h"
+
+namespace kestrodyn::logo {
+
+Error StandardFunctionQUOTIENT::Report(types::TokenList& stack) {
+  const double b = stack.Pop()->AsExtended();
+  const double a = stack.Pop()->AsExtended();
+  stack.Push(NumberWord(a / b));
+  return {};
+}
+
+}  // namespace kestrodyn::logo

@@ -1,0 +1,20 @@
+// WORDP: whether the value is a word.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/dialect/logo/value_support.h"
+
+namespace kestrodyn::logo {
+
+class StandardFunctionWORDP : public LogoReporter {
+ public:
+  std::vector<types::TokenType> FunctionParams() override { return {types::TokenType::NUMBER}; }
+  std::string Syntax() { return "WORDP object"; }
+
+ protected:
+  Error Report(types::TokenList& stack) override;
+};
+
+}  // namespace kestrodyn::logo
