@@ -260,6 +260,8 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
       return true;
     }
     tok = readToken(TokenType::DYNAMICKEYWORD, key);
+  } else if (!DynaFunctions.empty() && DynaFunctions.contains(key)) {
+    tok = readToken(TokenType::DYNAMICFUNCTION, dialect::Upper(lexeme));
   } else if (const auto cmd = mayBeKey(shapes.command, key) ? Commands.Content.find(key) : Commands.Content.end();
              cmd != Commands.Content.end()) {
     if (lastIs(TokenType::LOGOVAR)) {
@@ -268,8 +270,6 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
     }
     tok = readToken(TokenType::KEYWORD, key);
     result = !(cmd->second && cmd->second->HasNoTokens());
-  } else if (!DynaFunctions.empty() && DynaFunctions.contains(key)) {
-    tok = readToken(TokenType::DYNAMICFUNCTION, dialect::Upper(lexeme));
   } else if (isLogicWord(key)) {
     tok = readToken(TokenType::LOGIC, key);
   } else if (mayStartNumber(c0) && IsNumberLiteral(lexeme)) {

@@ -142,6 +142,14 @@ TEST_F(LogoRealTest, ReaderFollowsTheTablesAsTheyChange) {
   EXPECT_EQ(dumpTokens(*Read("zz")), "DYN:zz");
 }
 
+// Procedure names are looked up before the commands: a command procedure takes over the word, and a reporter
+// named like a command reads as the reporter, after a quote too.
+TEST_F(LogoRealTest, ProcedureNamesComeBeforeCommandWords) {
+  dialect->DefineProc("fd", {":n"}, "OUTPUT :n\r\nEND");
+  dialect->DefineProc("rt", {}, "END");
+  EXPECT_EQ(dumpTokens(*Read("fd 1 rt \"rt \"fd")), "18:FD NUM:1 DYN:rt STR:rt QUOTE:\" 18:FD");
+}
+
 TEST_F(LogoTest, DeepNestingIsRefusedNotRecursed) {
   const std::string deep(100000, '[');
   auto tl = Read(deep);
