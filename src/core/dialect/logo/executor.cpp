@@ -49,20 +49,40 @@ Error shown(DialectLogo& d, Interpretable& ent, const Error& err) {
   return dialect::Reported();
 }
 
+void appendLogoText(std::string& out, const TokenList& tokens, bool namesInCapitals) {
+  // A blank only once this list's own text has begun: a first token without text puts none before the second.
+  const size_t start = out.size();
+  for (const TokenPtr& t : tokens.Content) {
+    if (out.size() > start) out += ' ';
+    switch (t->Type) {
+      case TokenType::STRING:
+        out += '"';
+        out += t->Content;
+        break;
+      case TokenType::KEYWORD:
+      case TokenType::FUNCTION: out += dialect::Upper(t->Content); break;
+      case TokenType::DYNAMICKEYWORD: out += namesInCapitals ? dialect::Upper(t->Content) : t->Content; break;
+      case TokenType::LIST:
+        out += '[';
+        if (t->List) appendLogoText(out, *t->List, namesInCapitals);
+        out += ']';
+        break;
+      default: out += t->Content;
+    }
+  }
+}
+
 }  // namespace
 
 std::string LogoText(const TokenList& tokens) {
   std::string out;
-  for (const TokenPtr& t : tokens.Content) {
-    if (!out.empty()) out += ' ';
-    switch (t->Type) {
-      case TokenType::STRING: out += "\"" + t->Content; break;
-      case TokenType::KEYWORD:
-      case TokenType::FUNCTION: out += dialect::Upper(t->Content); break;
-      case TokenType::LIST: out += "[" + (t->List ? LogoText(*t->List) : std::string()) + "]"; break;
-      default: out += t->Content;
-    }
-  }
+  appendLogoText(out, tokens, true);
+  return out;
+}
+
+std::string ImageText(const TokenList& tokens) {
+  std::string out;
+  appendLogoText(out, tokens, false);
   return out;
 }
 

@@ -44,9 +44,10 @@ TEST_F(LogoExecutorTest, CaptureKeepsListsAndDropsWhatFollowsEnd) {
   Type("print ( 1");  // refused: nothing captured, still defining
   EXPECT_TRUE(dialect->DefineMode);
   Type("fd 10 end fd 20");
-  EXPECT_EQ(dialect->GetDynamicCommandDef("box"), (Lines{"TO box", "PRINT [a [b c]] \"w", "FD 10", "END"}));
+  // Words in the body are listed in capitals, the words of its lists too.
+  EXPECT_EQ(dialect->GetDynamicCommandDef("box"), (Lines{"TO box", "PRINT [A [B C]] \"w", "FD 10", "END"}));
   Type("box");
-  EXPECT_EQ(log->lines, (Lines{"print [[a [b c]] w]", "fd 10"}));
+  EXPECT_EQ(log->lines, (Lines{"print [[A [B C]] w]", "fd 10"}));
   // "to sq end" is one statement: the end on it is not captured.
   Type("to sq end");
   EXPECT_TRUE(dialect->DefineMode);
@@ -98,6 +99,35 @@ TEST_F(LogoExecutorTest, AReporterIsNoStatement) {
   EXPECT_TRUE(dialect->GetDynamicCommandDef("half").empty());
   Type("half 9");
   EXPECT_EQ(dialect->reported, (Lines{"I DON'T KNOW HOW TO HALF"}));
+}
+
+TEST_F(LogoRealTest, ListingNamesInCapitalsImageWordsAsWritten) {
+  dialect->DefineProc("double", {":x"}, "OUTPUT :x\r\nEND");
+  const auto read = [&](const std::string& line) { return Read(line); };
+  struct ListingCase {
+    std::string line;
+    std::string listed;
+    std::string image;
+  };
+  const ListingCase cases[] = {
+      {.line = "sum 1 [fd 10 [Hello]] \"Word", .listed = "SUM 1 [FD 10 [HELLO]] \"Word",
+       .image = "sum 1 [FD 10 [Hello]] \"Word"},
+      // The reader writes a reporter's name in capitals; the listing leaves it so.
+      {.line = "Double :X", .listed = "DOUBLE :X", .image = "DOUBLE :X"},
+      {.line = "[] \"", .listed = "[] \"", .image = "[] \""},
+  };
+  for (const ListingCase& c : cases) {
+    EXPECT_EQ(LogoText(*read(c.line)), c.listed) << c.line;
+    EXPECT_EQ(ImageText(*read(c.line)), c.image) << c.line;
+  }
+  // A first token without text puts no blank before the second, in a list too.
+  TokenList tl;
+  tl.Push(types::NewToken(TokenType::UNKNOWN, ""));
+  tl.Push(types::NewToken(TokenType::DYNAMICFUNCTION, "Double"));
+  auto list = types::NewToken(TokenType::LIST, "");
+  list->List = std::make_shared<TokenList>(tl);
+  tl.Push(list);
+  EXPECT_EQ(LogoText(tl), "Double [Double]");
 }
 
 struct LineErrorCase {
