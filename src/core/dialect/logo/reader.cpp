@@ -230,8 +230,7 @@ int DialectLogo::HPOpIndex(std::span<const TokenPtr> ops) {
 
 bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
   if (lexeme.empty()) return true;
-  // Every line passes here once a lexeme: the tables are asked only where a rule needs them, and nothing is
-  // allocated but the token kept.
+  // Every lexeme of every line passes here: the tables are asked only for words their keys could be.
   Token* const last = tl.Content.empty() ? nullptr : tl.Content.back().get();
   const auto lastIs = [last](TokenType t) { return last && last->Type == t; };
   const auto join = [&](TokenType becomes) {
