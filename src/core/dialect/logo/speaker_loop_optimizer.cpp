@@ -176,7 +176,6 @@ void DialectLogo::CheckOptimize(int64_t lno, const std::string& text, types::Alg
     return out;
   };
   types::Line line;
-  line.reserve(st.size());
   const auto append = [&line](types::Statement&& s) {
     if (s.Size() > 0) line.Push(std::move(s));
   };
@@ -207,6 +206,7 @@ void DialectLogo::CheckOptimize(int64_t lno, const std::string& text, types::Alg
   // Without the tone command the replacement could not run; the line stays as it is.
   if (tone.Size() == 0 || tone.Content[0]->Type != TokenType::PLUSFUNCTION) return;
 
+  line.reserve(st.size());
   appendRange(0, first);
   if (opening.Size() > 0) {
     // After THEN the tone stays under the condition; other words before FOR are a statement of their own.
