@@ -1,18 +1,47 @@
 // Fuzz entry for a typed Logo line: any bytes are read, evaluated and run as a direct line on a real slot, for a
 // bounded number of turns, without a fault, a hang or a read outside. The extension commands are left out (some
-// of them reach files and the network), and so is cat, whose full-screen catalog waits for keys.
+// of them reach files and the network), and so is cat, whose full-screen catalog waits for keys. What the line
+// writes through Ctrl-D commands goes to a home of the process's own, removed at its end.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 #include "core/dialect/logo/dialect_logo.h"
 #include "core/types/entity_state.h"
+#include "files/file_layer.h"
 #include "fuzz_logo.h"
 #include "fuzz_slot.h"
 
 using namespace kestrodyn;
 
+namespace {
+
+struct LogoLineHarness {
+  LogoLineHarness() : home(std::filesystem::temp_directory_path() / ("kd_logo_line_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(home / "Kestrodyn");
+    setenv("HOME", home.c_str(), 1);
+    files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.string()}));
+    slot = std::make_unique<fuzz::FuzzSlot<logo::DialectLogo>>(fuzz::FuzzLogo());
+  }
+  ~LogoLineHarness() {
+    slot.reset();
+    files::SetLayer(nullptr);
+    std::filesystem::remove_all(home);
+  }
+  std::filesystem::path home;
+  std::unique_ptr<fuzz::FuzzSlot<logo::DialectLogo>> slot;
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static fuzz::FuzzSlot<logo::DialectLogo> slot(fuzz::FuzzLogo());
+  static LogoLineHarness harness;
+  auto& slot = *harness.slot;
   if (!slot.ent) return 0;
   runestring::RuneString line;
   for (size_t i = 0; i < size && i < 100000; ++i) line.Runes.push_back(data[i]);

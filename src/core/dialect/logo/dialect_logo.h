@@ -160,9 +160,13 @@ std::span<const applesoft::StatementRow> CatalogTable();
 // The extension commands of Logo's set in the key table (extension_table.cpp).
 void RegisterExtensionCommands(dialect::Dialect& d);
 
-// Logo text of tokens as the reader reads it back: one blank between tokens, lists in square brackets, quoted words
-// with their quote in front, command and reporter names in capitals, other words as written.
+// Logo text of tokens as a procedure lists them: one blank between tokens, lists in square brackets, quoted words
+// with their quote in front, command, reporter and procedure names in capitals (so words that name nothing too, in
+// lists as well), other words as written.
 std::string LogoText(const types::TokenList& tokens);
+// The same with every word that is no command or reporter as written, so the reader reads back the tokens the
+// program held: the text of the program image.
+std::string ImageText(const types::TokenList& tokens);
 
 // A new dialect with its tables filled; cannot fail.
 std::shared_ptr<DialectLogo> NewDialectLogo();

@@ -1,6 +1,7 @@
 // The Logo line executor: a token list cut before every command word and procedure name, each statement run or,
 // while a procedure is being defined, captured; procedure definition and the error report.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/dialect/dyna_code.h"
@@ -17,6 +18,7 @@
 #include "core/interfaces/interpretable.h"
 #include "core/types/entity_state.h"
 #include "core/types/loop_stack.h"
+#include "core/types/token_list_array.h"
 
 namespace kestrodyn::logo {
 
@@ -50,20 +52,80 @@ Error shown(DialectLogo& d, Interpretable& ent, const Error& err) {
   return dialect::Reported();
 }
 
+void appendLogoText(std::string& out, const TokenList& tokens, bool namesInCapitals) {
+  // A blank only once this list's own text has begun: a first token without text puts none before the second.
+  const size_t start = out.size();
+  for (const TokenPtr& t : tokens.Content) {
+    if (out.size() > start) out += ' ';
+    switch (t->Type) {
+      case TokenType::STRING:
+        out += '"';
+        out += t->Content;
+        break;
+      case TokenType::KEYWORD:
+      case TokenType::FUNCTION: out += dialect::Upper(t->Content); break;
+      case TokenType::DYNAMICKEYWORD: out += namesInCapitals ? dialect::Upper(t->Content) : t->Content; break;
+      case TokenType::LIST:
+        out += '[';
+        if (t->List) appendLogoText(out, *t->List, namesInCapitals);
+        out += ']';
+        break;
+      default: out += t->Content;
+    }
+  }
+}
+
+// Statements of a line typed while a procedure is being defined: cut before every command word and every name
+// of a command procedure, but not before a word that names nothing yet. Such a word may name the procedure being
+// defined, or one defined later, and as a reporter it belongs to the statement before it.
+types::TokenListArray captureStatements(const DialectLogo& d, const TokenList& tl) {
+  types::TokenListArray out;
+  out.emplace_back().Open = true;
+  for (const TokenPtr& t : tl.Content) {
+    if (t->Type == TokenType::KEYWORD ||
+        (t->Type == TokenType::DYNAMICKEYWORD && d.DynaCommands.contains(dialect::Lower(t->Content))))
+      out.emplace_back().Open = true;
+    out.back().Push(t);
+  }
+  return out;
+}
+
+// Whether the tokens, lists included, hold the word as one that named nothing when they were read.
+bool holdsUnknownWord(const TokenList& tl, std::string_view word) {
+  for (const TokenPtr& t : tl.Content) {
+    if (t->Type == TokenType::DYNAMICKEYWORD && dialect::EqualFold(t->Content, word)) return true;
+    if (t->Type == TokenType::LIST && t->List && holdsUnknownWord(*t->List, word)) return true;
+  }
+  return false;
+}
+
+bool codeHoldsUnknownWord(const dialect::DynaCode& item, std::string_view word) {
+  for (const auto& [number, line] : *item.Code->C)
+    for (const types::Statement& st : line)
+      if (holdsUnknownWord(st, word)) return true;
+  return false;
+}
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); i++) {
+    if (i > 0) out += "\r\n";
+    out += lines[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string LogoText(const TokenList& tokens) {
   std::string out;
-  for (const TokenPtr& t : tokens.Content) {
-    if (!out.empty()) out += ' ';
-    switch (t->Type) {
-      case TokenType::STRING: out += "\"" + t->Content; break;
-      case TokenType::KEYWORD:
-      case TokenType::FUNCTION: out += dialect::Upper(t->Content); break;
-      case TokenType::LIST: out += "[" + (t->List ? LogoText(*t->List) : std::string()) + "]"; break;
-      default: out += t->Content;
-    }
-  }
+  appendLogoText(out, tokens, true);
+  return out;
+}
+
+std::string ImageText(const TokenList& tokens) {
+  std::string out;
+  appendLogoText(out, tokens, false);
   return out;
 }
 
@@ -83,10 +145,24 @@ void DialectLogo::DefineProc(const std::string& name, const std::vector<std::str
   item->Params.Open = true;
   for (const std::string& p : params) item->Params.Push(NewToken(TokenType::VARIABLE, p));
   const std::string key = dialect::Lower(name);
-  if (item->HasToken(TokenType::KEYWORD, "output")) {
-    AddDynaFunction(key, item);
-  } else {
+  if (!item->HasToken(TokenType::KEYWORD, "output")) {
     AddDynaCommand(key, item);
+    return;
+  }
+  AddDynaFunction(key, item);
+  // Until now the name was a word that named nothing, in the reporter's own body and in procedures defined before
+  // it: their lines are read again, so that the word reads as this reporter there. A command of the same name
+  // keeps the word.
+  if (DynaCommands.contains(key)) return;
+  for (dialect::DynaMap* table : {&DynaCommands, &DynaFunctions}) {
+    for (auto& [procName, coder] : *table) {
+      auto proc = std::dynamic_pointer_cast<dialect::DynaCode>(coder);
+      if (!proc || !codeHoldsUnknownWord(*proc, key)) continue;
+      std::shared_ptr<interfaces::Dialecter> reader = proc->GetDialect();
+      proc->Code = dialect::NewDynaCodeWithRootDiaS(proc->Name, reader ? reader : BaseView(),
+                                                    joinedLines(proc->RawCode), true)
+                       ->Code;
+    }
   }
 }
 
@@ -144,6 +220,8 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
   types::TokenListArray statements;
   if (tl.Size() > 0 && isWord(*tl.Content[0], "to")) {
     statements.push_back(tl);
+  } else if (DefineMode) {
+    statements = captureStatements(*this, tl);
   } else {
     statements = ent.SplitOnTokenTypeList(tl, {TokenType::KEYWORD, TokenType::DYNAMICKEYWORD});
   }

@@ -19,7 +19,7 @@ constexpr uint64_t kWordMask = 0xFFFF;
 // One token holding the statement's Logo text, which the shared encoding spells out character by character.
 types::Statement asText(const types::TokenList& st) {
   types::Statement out;
-  out.Push(types::NewToken(TokenType::UNKNOWN, LogoText(st)));
+  out.Push(types::NewToken(TokenType::UNKNOWN, ImageText(st)));
   return out;
 }
 

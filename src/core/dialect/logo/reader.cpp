@@ -1,15 +1,20 @@
 // The Logo reader: a line cut into lexemes at the breaking characters, each classified against the tables, square
 // brackets read as nested LIST tokens; and the operator precedence the evaluator picks by.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/dialect/logo/dialect_logo.h"
-#include "core/dialect/number_literal.h"
+#include "core/dialect/logo/reader.h"
 #include "core/dialect/token_classes.h"
 #include "utils/utf8.h"
 
 namespace kestrodyn::logo {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -47,24 +52,98 @@ bool numberCutAfterExponent(std::string_view s, bool withSign) {
 bool matchNumberFloatE(std::string_view s) { return numberCutAfterExponent(s, false); }
 bool matchNumberFloatES(std::string_view s) { return numberCutAfterExponent(s, true); }
 
+bool isLogicWord(std::string_view k) {
+  switch (k.size()) {
+    case 2: return k[0] == 'o' && k[1] == 'r';
+    case 3:
+      return (k[0] == 'a' && k[1] == 'n' && k[2] == 'd') || (k[0] == 'n' && k[1] == 'o' && k[2] == 't') ||
+             (k[0] == 'x' && k[1] == 'o' && k[2] == 'r');
+    default: return false;
+  }
+}
+
+// A decimal literal begins with a sign, a digit or its point.
+bool mayStartNumber(char c) { return isDigit(c) || c == '+' || c == '-' || c == '.'; }
+
 bool isOperatorLexeme(std::string_view s) {
   return s.size() == 1 && std::string_view("+-/*^&|%@").find(s[0]) != std::string_view::npos;
 }
 
-// Fills the cached numbers of every NUMBER token, lists included, once the line is read.
-void cacheNumbers(TokenList& line) {
-  std::vector<TokenList*> todo{&line};
-  while (!todo.empty()) {
-    TokenList* l = todo.back();
-    todo.pop_back();
-    for (const TokenPtr& t : l->Content) {
-      if (t->Type == TokenType::LIST && t->List) {
-        todo.push_back(t->List.get());
-      } else {
-        t->CacheNumber();
-      }
+// Fills the cached number of every NUMBER token that has none yet, lists included (no deeper than kMaxListDepth),
+// once the line is read.
+void cacheNumbers(TokenList& l) {
+  for (const TokenPtr& t : l.Content) {
+    if (t->Type == TokenType::LIST && t->List) {
+      cacheNumbers(*t->List);
+    } else if (!t->HasNumber) {
+      t->CacheNumber();
     }
   }
+}
+
+// A token of the text.
+TokenPtr readToken(TokenType type, std::string_view text) {
+  auto t = std::make_shared<Token>();
+  t->Content = std::string(text);
+  t->Type = type;
+  return t;
+}
+
+// The first bytes and lengths of the command and reporter tables' keys, so that most lexemes are known to name
+// neither without a look-up. Made again for every new stamp of the tables (and, should a key come in some other
+// way, for every new count of keys); a key taken out leaves its shape, which only costs a look-up.
+struct KeyShapes {
+  uint64_t madeBy = 0;
+  size_t commands = 0, functions = 0;
+  std::array<uint64_t, 256> command{}, function{};
+};
+
+uint64_t keyLengthBit(size_t n) { return uint64_t{1} << std::min<size_t>(n, 63); }
+
+void addKeyShapes(std::array<uint64_t, 256>& shapes, const auto& table) {
+  for (const auto& [key, value] : table)
+    if (!key.empty()) shapes[static_cast<unsigned char>(key[0])] |= keyLengthBit(key.size());
+}
+
+const KeyShapes& keyShapes(const DialectLogo& d) {
+  thread_local KeyShapes s;
+  if (s.madeBy != d.Maker.Get() || s.commands != d.Commands.Content.size() ||
+      s.functions != d.Functions.Content.size()) {
+    s = KeyShapes{.madeBy = d.Maker.Get(), .commands = d.Commands.Content.size(), .functions = d.Functions.Content.size()};
+    addKeyShapes(s.command, d.Commands.Content);
+    addKeyShapes(s.function, d.Functions.Content);
+  }
+  return s;
+}
+
+bool mayBeKey(const std::array<uint64_t, 256>& shapes, std::string_view key) {
+  return (shapes[static_cast<unsigned char>(key[0])] & keyLengthBit(key.size())) != 0;
+}
+
+char foldByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+void foldInto(std::string_view word, std::string& out) {
+  out.resize(word.size());
+  for (size_t i = 0; i < word.size(); i++) out[i] = foldByte(word[i]);
+}
+
+void foldInPlace(std::string& s) {
+  for (char& c : s) c = foldByte(c);
+}
+
+// A NUMBER token for a literal; one of digits alone, the commonest, carries its value from here (fifteen digits
+// are exact in a double, as a parse would give them).
+TokenPtr plainNumber(std::string_view text) {
+  TokenPtr t = readToken(TokenType::NUMBER, text);
+  if (text.size() > 15) return t;
+  double v = 0;
+  for (const char c : text) {
+    if (!isDigit(c)) return t;
+    v = v * 10 + (c - '0');
+  }
+  t->Number = v;
+  t->HasNumber = true;
+  return t;
 }
 
 }  // namespace
@@ -90,8 +169,30 @@ bool DialectLogo::IsVariableName(std::string_view text) {
 }
 
 bool DialectLogo::IsNumberLiteral(std::string_view text) {
-  // IsFloat bounds the value to single precision; the literal test leaves out the words for infinity and NaN.
-  return dialect::IsNumberLiteral(text) && dialect::IsFloat(text);
+  // The grammar in one pass; the value is bounded to single precision, which only an exponent or more than 38
+  // digits before the point can pass. The words for infinity and not-a-number are no literals.
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) i++;
+  size_t digits = 0, whole = 0;
+  bool point = false;
+  for (; i < text.size(); i++) {
+    if (isDigit(text[i])) {
+      digits++;
+      if (!point) whole++;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i == text.size()) return whole <= 38 || dialect::IsFloat(text);
+  if (text[i] != 'e' && text[i] != 'E') return false;
+  i++;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) i++;
+  const size_t exponent = i;
+  while (i < text.size() && isDigit(text[i])) i++;
+  return i > exponent && i == text.size() && dialect::IsFloat(text);
 }
 
 int DialectLogo::DecideValueIndex(int i, int n, const TokenList& tl) {
@@ -129,42 +230,48 @@ int DialectLogo::HPOpIndex(std::span<const TokenPtr> ops) {
 
 bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
   if (lexeme.empty()) return true;
-  const TokenPtr last = tl.Size() > 0 ? tl.Content.back() : nullptr;
-  const auto lastIs = [&](TokenType t) { return last && last->Type == t; };
+  // Every lexeme of every line passes here: the tables are asked only for words their keys could be.
+  Token* const last = tl.Content.empty() ? nullptr : tl.Content.back().get();
+  const auto lastIs = [last](TokenType t) { return last && last->Type == t; };
   const auto join = [&](TokenType becomes) {
     last->Content += lexeme;
+    last->HasNumber = false;
     if (becomes != TokenType::UNKNOWN) last->Type = becomes;
   };
-  const std::string text(lexeme);
+  const auto quoted = [&] {
+    last->Type = TokenType::STRING;
+    last->Content.assign(lexeme);
+    last->HasNumber = false;
+  };
   TokenPtr tok;
   bool result = true;
 
   const bool single = lexeme.size() == 1;
   const char c0 = lexeme[0];
-  // One folded key for the four table look-ups.
   thread_local std::string key;
-  dialect::LowerInto(lexeme, key);
-  const bool dynaCommand = DynaCommands.contains(key);
-  if (Functions.Content.contains(key)) {
-    tok = NewToken(TokenType::FUNCTION, dialect::Upper(lexeme));
-  } else if (dynaCommand || Commands.Content.contains(key)) {
+  foldInto(lexeme, key);
+  const KeyShapes& shapes = keyShapes(*this);
+  if (mayBeKey(shapes.function, key) && Functions.Content.contains(key)) {
+    tok = readToken(TokenType::FUNCTION, dialect::Upper(lexeme));
+  } else if (!DynaCommands.empty() && DynaCommands.contains(key)) {
     if (lastIs(TokenType::LOGOVAR)) {
-      last->Type = TokenType::STRING;
-      last->Content = text;
+      quoted();
       return true;
     }
-    if (dynaCommand) {
-      tok = NewToken(TokenType::DYNAMICKEYWORD, key);
-    } else {
-      tok = NewToken(TokenType::KEYWORD, key);
-      auto c = Commands.Get(key);
-      result = !(c && c->HasNoTokens());
+    tok = readToken(TokenType::DYNAMICKEYWORD, key);
+  } else if (!DynaFunctions.empty() && DynaFunctions.contains(key)) {
+    tok = readToken(TokenType::DYNAMICFUNCTION, dialect::Upper(lexeme));
+  } else if (const auto cmd = mayBeKey(shapes.command, key) ? Commands.Content.find(key) : Commands.Content.end();
+             cmd != Commands.Content.end()) {
+    if (lastIs(TokenType::LOGOVAR)) {
+      quoted();
+      return true;
     }
-  } else if (DynaFunctions.contains(key)) {
-    tok = NewToken(TokenType::DYNAMICFUNCTION, dialect::Upper(lexeme));
-  } else if (key.size() <= 3 && (key == "and" || key == "or" || key == "not" || key == "xor")) {
-    tok = NewToken(TokenType::LOGIC, key);
-  } else if (IsNumberLiteral(lexeme)) {
+    tok = readToken(TokenType::KEYWORD, key);
+    result = !(cmd->second && cmd->second->HasNoTokens());
+  } else if (isLogicWord(key)) {
+    tok = readToken(TokenType::LOGIC, key);
+  } else if (mayStartNumber(c0) && IsNumberLiteral(lexeme)) {
     if (tl.Size() >= 2 && last->Type == TokenType::OPERATOR && tl.Content[tl.Content.size() - 2]->Type == TokenType::OPERATOR) {
       join(TokenType::NUMBER);
       return true;
@@ -173,13 +280,13 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
       join(TokenType::UNKNOWN);
       return true;
     }
-    tok = NewToken(TokenType::NUMBER, text);
+    tok = plainNumber(lexeme);
   } else if (single && (c0 == ';' || c0 == ',')) {
-    tok = NewToken(TokenType::SEPARATOR, text);
-  } else if (key.size() >= 5 && (key == "integer" || key == "float" || key == "string" || key == "expression")) {
-    tok = NewToken(TokenType::TYPENAME, text);
+    tok = readToken(TokenType::SEPARATOR, key);
+  } else if (key.size() >= 5 && (key == "integer"sv || key == "float"sv || key == "string"sv || key == "expression"sv)) {
+    tok = readToken(TokenType::TYPENAME, lexeme);
   } else if (single && c0 == '[') {
-    tok = NewToken(TokenType::LIST, "");
+    tok = readToken(TokenType::LIST, "");
     tok->List = std::make_shared<TokenList>();
     tok->List->Open = true;
   } else if (single && c0 == ']') {
@@ -187,27 +294,31 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
     return true;
   } else if (single && (c0 == '(' || c0 == '{')) {
     if (lastIs(TokenType::VARIABLE) || lastIs(TokenType::DYNAMICKEYWORD)) {
-      const std::string joined = dialect::Lower(last->Content + text);
+      std::string joined = last->Content;
+      joined += c0;
+      foldInPlace(joined);
       if (Functions.ContainsKey(joined)) {
         join(TokenType::FUNCTION);
         return true;
       }
-      if (PlusFunctions.GetFunctionByNameContext(CurrentNameSpace, joined).Ok) {
+      // Only a family.name{ names an extension command.
+      if (joined.find('.') != std::string::npos &&
+          PlusFunctions.GetFunctionByNameContext(CurrentNameSpace, joined).Ok) {
         join(TokenType::PLUSFUNCTION);
         return true;
       }
     }
-    tok = NewToken(TokenType::OBRACKET, text);
+    tok = readToken(TokenType::OBRACKET, key);
   } else if (single && (c0 == ')' || c0 == '}')) {
-    tok = NewToken(TokenType::CBRACKET, text);
+    tok = readToken(TokenType::CBRACKET, key);
   } else if (isOperatorLexeme(lexeme)) {
     if ((c0 == '+' || c0 == '-') && last && matchNumberFloatE(last->Content)) {
       join(TokenType::NUMBER);
       return true;
     }
-    tok = NewToken(TokenType::OPERATOR, text);
+    tok = readToken(TokenType::OPERATOR, key);
   } else if (single && (c0 == '<' || c0 == '>' || c0 == '#')) {
-    if (last && last->Type == TokenType::ASSIGNMENT && last->Content == "=" && c0 != '#') {
+    if (last && last->Type == TokenType::ASSIGNMENT && last->Content == "="sv && c0 != '#') {
       join(TokenType::UNKNOWN);
       return true;
     }
@@ -215,43 +326,48 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
       join(TokenType::UNKNOWN);
       return true;
     }
-    tok = NewToken(TokenType::COMPARITOR, text);
+    tok = readToken(TokenType::COMPARITOR, key);
   } else if (c0 == '=') {
-    if (last && IsKeyword(last->Content + text)) {
-      last->Content = dialect::Lower(last->Content + text);
-      last->Type = TokenType::KEYWORD;
-      return true;
+    if (last) {
+      std::string joined = last->Content;
+      joined += lexeme;
+      foldInPlace(joined);
+      if (mayBeKey(shapes.command, joined) && Commands.Content.contains(joined)) {
+        last->Content = std::move(joined);
+        last->Type = TokenType::KEYWORD;
+        last->HasNumber = false;
+        return true;
+      }
     }
     if (lastIs(TokenType::COMPARITOR) && single) {
       join(TokenType::UNKNOWN);
       return true;
     }
-    tok = NewToken(TokenType::ASSIGNMENT, text);
+    tok = readToken(TokenType::ASSIGNMENT, lexeme);
   } else if (IsVariableName(lexeme)) {
-    tok = NewToken(TokenType::VARIABLE, dialect::Upper(lexeme));
-  } else if (dialect::IsPlusVariableName(lexeme)) {
-    tok = NewToken(TokenType::PLUSVAR, text);
+    tok = readToken(TokenType::VARIABLE, dialect::Upper(lexeme));
+  } else if (lexeme.back() == '@' && dialect::IsPlusVariableName(lexeme)) {
+    tok = readToken(TokenType::PLUSVAR, lexeme);
   } else if (IsLogoParamPrefix(lexeme)) {
-    tok = NewToken(TokenType::LOGOPARAM, text);
+    tok = readToken(TokenType::LOGOPARAM, lexeme);
   } else if (IsLogoVarQuote(lexeme)) {
-    tok = NewToken(TokenType::LOGOVAR, text);
+    tok = readToken(TokenType::LOGOVAR, lexeme);
   } else if (lastIs(TokenType::LOGOPARAM)) {
     join(TokenType::VARIABLE);
     return true;
   } else if (lastIs(TokenType::LOGOVAR)) {
-    last->Type = TokenType::STRING;
-    last->Content = text;
+    quoted();
     return true;
   } else {
-    tok = NewToken(TokenType::DYNAMICKEYWORD, text);
+    tok = readToken(TokenType::DYNAMICKEYWORD, lexeme);
   }
 
   // A number after a comparison and a lone "-" is a negative number in place of the "-".
-  if (tok->Type == TokenType::NUMBER && tl.Size() >= 2 && last->Type == TokenType::OPERATOR && last->Content == "-") {
+  if (tok->Type == TokenType::NUMBER && tl.Size() >= 2 && last->Type == TokenType::OPERATOR && last->Content == "-"sv) {
     const TokenType before = tl.Content[tl.Content.size() - 2]->Type;
     if (before == TokenType::ASSIGNMENT || before == TokenType::COMPARITOR) {
       last->Type = TokenType::NUMBER;
-      last->Content = "-" + tok->Content;
+      last->Content += tok->Content;
       return result;
     }
   }
@@ -259,18 +375,59 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
   return result;
 }
 
-types::TokenListPtr DialectLogo::Tokenize(const runestring::RuneString& line) {
-  auto out = std::make_shared<TokenList>();
-  out->Open = true;
-  TokenList* current = out.get();
-  std::vector<TokenList*> enclosing;
-  std::string pending;
-  bool cont = true;
-  const std::u32string& runes = line.Runes;
+namespace {
 
-  const auto classify = [&](std::string_view lexeme) { cont = Evaluate(lexeme, *current); };
+// A list being read: its tokens gather in a buffer kept from line to line, and reach the list in one allocation of
+// their number once it closes or the line ends.
+struct ReadingList {
+  TokenList tokens;
+  TokenList* into = nullptr;
+};
+
+struct ReaderBuffers {
+  std::vector<ReadingList> lists;  // the line's list first, innermost last
+  std::string pending;
+  bool busy = false;
+};
+
+void finishList(ReadingList& l) {
+  l.into->Content.assign(std::make_move_iterator(l.tokens.Content.begin()),
+                         std::make_move_iterator(l.tokens.Content.end()));
+  l.into->Open = l.tokens.Open;
+  l.tokens.Content.clear();
+}
+
+}  // namespace
+
+void ReadRunes(DialectLogo& d, std::u32string_view runes, TokenList& line) {
+  line.Content.clear();
+  line.Open = true;
+  thread_local ReaderBuffers shared;
+  ReaderBuffers own;
+  // A reading started while another is under way on this task keeps buffers of its own.
+  ReaderBuffers& b = shared.busy ? own : shared;
+  b.busy = true;
+  struct Release {
+    ReaderBuffers& b;
+    ~Release() { b.busy = false; }
+  } release{b};
+
+  size_t depth = 0;
+  const auto open = [&](TokenList* into) {
+    if (b.lists.size() <= depth) b.lists.resize(depth + 1);
+    ReadingList& l = b.lists[depth];
+    l.tokens.Content.clear();
+    l.tokens.Open = true;
+    l.into = into;
+  };
+  open(&line);
+  std::string& pending = b.pending;
+  pending.clear();
+  bool cont = true;
+
+  const auto classify = [&](std::string_view lexeme) { cont = d.Evaluate(lexeme, b.lists[depth].tokens); };
   std::array<bool, 128> suffix{};
-  for (char c : VarSuffixes)
+  for (char c : d.VarSuffixes)
     if (static_cast<unsigned char>(c) < 128) suffix[static_cast<unsigned char>(c)] = true;
 
   for (size_t i = 0; i < runes.size(); i++) {
@@ -279,7 +436,7 @@ types::TokenListPtr DialectLogo::Tokenize(const runestring::RuneString& line) {
       pending += static_cast<char>(ch);
       classify(pending);
       pending.clear();
-    } else if (!IsBreakingCharacter(ch)) {
+    } else if (!DialectLogo::IsBreakingCharacter(ch)) {
       if (ch < 128) {
         pending += static_cast<char>(ch);
       } else {
@@ -299,23 +456,27 @@ types::TokenListPtr DialectLogo::Tokenize(const runestring::RuneString& line) {
         const char c = static_cast<char>(ch);
         classify(std::string_view(&c, 1));
       }
-      if (current->Size() > 0 && current->Content.back()->Type == TokenType::LIST &&
-          current->Content.back()->List->Open) {
-        if (enclosing.size() >= static_cast<size_t>(kMaxListDepth)) {
+      const TokenList& current = b.lists[depth].tokens;
+      if (current.Size() > 0 && current.Content.back()->Type == TokenType::LIST && current.Content.back()->List->Open) {
+        if (depth >= static_cast<size_t>(kMaxListDepth)) {
           // Deeper lists would only be walked by recursion later: the line is refused instead.
-          out->Content.assign(1, NewToken(kTooDeepTokenType, "LIST TOO DEEP"));
-          return out;
+          for (size_t k = 0; k <= depth; k++) b.lists[k].tokens.Content.clear();
+          line.Content.assign(1, NewToken(kTooDeepTokenType, "LIST TOO DEEP"));
+          line.Open = true;
+          return;
         }
-        enclosing.push_back(current);
-        current = current->Content.back()->List.get();
-      } else if (!enclosing.empty() && !current->Open) {
-        current = enclosing.back();
-        enclosing.pop_back();
+        TokenList* into = current.Content.back()->List.get();
+        depth++;
+        open(into);
+      } else if (depth > 0 && !current.Open) {
+        finishList(b.lists[depth]);
+        depth--;
       }
     }
     if (!cont) {
       // The raw rest of the statement, up to an unquoted ":".
-      const bool rem = current->Size() > 0 && dialect::EqualFold(current->Content.back()->Content, "rem");
+      TokenList& current = b.lists[depth].tokens;
+      const bool rem = current.Size() > 0 && dialect::EqualFold(current.Content.back()->Content, "rem");
       std::string raw;
       bool quoted = false;
       size_t j = i + 1;
@@ -324,15 +485,22 @@ types::TokenListPtr DialectLogo::Tokenize(const runestring::RuneString& line) {
         if (runes[j] == ':' && !quoted && !rem) break;
         utils::AppendUTF8(raw, runes[j]);
       }
-      const size_t b = raw.find_first_not_of(' ');
-      raw = b == std::string::npos ? "" : raw.substr(b, raw.find_last_not_of(' ') - b + 1);
-      current->Push(NewToken(TokenType::RAWTEXT, raw));
+      const size_t from = raw.find_first_not_of(' ');
+      raw = from == std::string::npos ? "" : raw.substr(from, raw.find_last_not_of(' ') - from + 1);
+      current.Push(NewToken(TokenType::RAWTEXT, raw));
       cont = true;
       i = j - 1;
     }
   }
   if (!pending.empty()) classify(pending);
-  cacheNumbers(*out);
+  // Lists still open at the end of the line keep what was read into them.
+  for (size_t k = depth + 1; k-- > 0;) finishList(b.lists[k]);
+  cacheNumbers(line);
+}
+
+types::TokenListPtr DialectLogo::Tokenize(const runestring::RuneString& line) {
+  auto out = std::make_shared<TokenList>();
+  ReadRunes(*this, line.Runes, *out);
   return out;
 }
 

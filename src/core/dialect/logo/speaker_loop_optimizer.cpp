@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "core/dialect/logo/dialect_logo.h"
+#include "core/dialect/logo/reader.h"
 #include "core/dialect/speaker_loop_matcher.h"
 #include "core/dialect/token_classes.h"
 #include "core/types/line.h"
 #include "core/types/statement.h"
 #include "core/types/token.h"
-#include "runestring/rune_string.h"
 #include "utils/number.h"
+#include "utils/utf8.h"
 
 namespace kestrodyn::logo {
 
 namespace {
 
-using types::TokenListPtr;
 using types::TokenType;
 
 // The loop's tone: 6 ms a pass. The sum's: 8 ms a click.
@@ -166,18 +166,26 @@ void DialectLogo::CheckOptimize(int64_t lno, const std::string& text, types::Alg
   // Most lines do not read the speaker: they cost one search.
   if (!dialect::MayReadSpeaker(text)) return;
   const std::vector<std::string_view> st = Statements(text);
-  const auto tokenize = [this](std::string_view s) { return Tokenize(runestring::Cast(std::string(s))); };
+  // Each piece is read from one buffer of runes, used again for the next, straight into its statement.
+  std::u32string runes;
+  const auto read = [this, &runes](std::string_view s) {
+    runes.clear();
+    for (size_t pos = 0; pos < s.size();) runes.push_back(utils::DecodeRune(s, pos));
+    types::Statement out;
+    ReadRunes(*this, runes, out);
+    return out;
+  };
   types::Line line;
-  const auto append = [&line](const TokenListPtr& tl) {
-    if (tl && tl->Size() > 0) line.Push(types::Statement(std::move(*tl)));
+  const auto append = [&line](types::Statement&& s) {
+    if (s.Size() > 0) line.Push(std::move(s));
   };
   const auto appendRange = [&](size_t from, size_t to) {
-    for (size_t k = from; k < to; k++) append(tokenize(st[k]));
+    for (size_t k = from; k < to; k++) append(read(st[k]));
   };
 
   size_t first = 0, last = 0;
   int64_t pitch = 0, duration = 0;
-  TokenListPtr opening;  // tokens of the idiom's own statement that stay in front of the tone
+  types::Statement opening;  // tokens of the idiom's own statement that stay in front of the tone
   const std::optional<ClickLoop> loop = LastClickLoop(st);
   if (loop) {
     first = loop->at;
@@ -185,7 +193,7 @@ void DialectLogo::CheckOptimize(int64_t lno, const std::string& text, types::Alg
     pitch = kLoopPitch;
     // A loop whose end is below its start gives a duration below one pass, as typed.
     duration = kLoopMsPerPass * (loop->end - loop->start) + kLoopMsPerPass;
-    if (!loop->prefix.empty()) opening = tokenize(loop->prefix);
+    if (!loop->prefix.empty()) opening = read(loop->prefix);
   } else if (const std::optional<size_t> sum = LastClickSum(st)) {
     first = last = *sum;
     pitch = kSumPitch;
@@ -194,23 +202,22 @@ void DialectLogo::CheckOptimize(int64_t lno, const std::string& text, types::Alg
     return;
   }
 
-  const TokenListPtr tone =
-      tokenize("audio.tone{" + utils::IntToStr(pitch) + "," + utils::IntToStr(duration) + "}");
+  types::Statement tone = read("audio.tone{" + utils::IntToStr(pitch) + "," + utils::IntToStr(duration) + "}");
   // Without the tone command the replacement could not run; the line stays as it is.
-  if (!tone || tone->Size() == 0 || tone->Content[0]->Type != TokenType::PLUSFUNCTION) return;
+  if (tone.Size() == 0 || tone.Content[0]->Type != TokenType::PLUSFUNCTION) return;
 
+  line.reserve(st.size());
   appendRange(0, first);
-  types::TokenList toneStatement = *tone;
-  if (opening && opening->Size() > 0) {
+  if (opening.Size() > 0) {
     // After THEN the tone stays under the condition; other words before FOR are a statement of their own.
-    const types::TokenPtr& end = opening->Content.back();
+    const types::TokenPtr& end = opening.Content.back();
     if (end->Type == TokenType::KEYWORD && dialect::EqualFold(end->Content, "then")) {
-      toneStatement.Content.insert(toneStatement.Content.begin(), opening->Content.begin(), opening->Content.end());
+      tone.Content.insert(tone.Content.begin(), opening.Content.begin(), opening.Content.end());
     } else {
-      append(opening);
+      append(std::move(opening));
     }
   }
-  line.Push(types::Statement(std::move(toneStatement)));
+  line.Push(std::move(tone));
   appendRange(last + 1, st.size());
   // The line table only: the caller looks replacements up by number.
   (*OCode.C)[lno] = std::move(line);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dialect/dyna_code.h"
 #include "logo_fixture.h"
 
 namespace kestrodyn::logo::testing {
@@ -44,9 +45,10 @@ TEST_F(LogoExecutorTest, CaptureKeepsListsAndDropsWhatFollowsEnd) {
   Type("print ( 1");  // refused: nothing captured, still defining
   EXPECT_TRUE(dialect->DefineMode);
   Type("fd 10 end fd 20");
-  EXPECT_EQ(dialect->GetDynamicCommandDef("box"), (Lines{"TO box", "PRINT [a [b c]] \"w", "FD 10", "END"}));
+  // Words in the body are listed in capitals, the words of its lists too.
+  EXPECT_EQ(dialect->GetDynamicCommandDef("box"), (Lines{"TO box", "PRINT [A [B C]] \"w", "FD 10", "END"}));
   Type("box");
-  EXPECT_EQ(log->lines, (Lines{"print [[a [b c]] w]", "fd 10"}));
+  EXPECT_EQ(log->lines, (Lines{"print [[A [B C]] w]", "fd 10"}));
   // "to sq end" is one statement: the end on it is not captured.
   Type("to sq end");
   EXPECT_TRUE(dialect->DefineMode);
@@ -98,6 +100,107 @@ TEST_F(LogoExecutorTest, AReporterIsNoStatement) {
   EXPECT_TRUE(dialect->GetDynamicCommandDef("half").empty());
   Type("half 9");
   EXPECT_EQ(dialect->reported, (Lines{"I DON'T KNOW HOW TO HALF"}));
+}
+
+// "when": runs its list when the value before it is not 0, as IF will.
+class LogoTestWhen final : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>&, interfaces::Interpretable& ent,
+                                    const TokenList& tokens, std::shared_ptr<types::Algorithm>,
+                                    types::CodeRef) override {
+    if (tokens.Size() < 2 || tokens.Content.back()->Type != TokenType::LIST) return {0, Error("SYNTAX ERROR")};
+    TokenList condition;
+    condition.Content.assign(tokens.Content.begin(), tokens.Content.end() - 1);
+    auto [v, err] = ent.GetDialect()->ParseTokensForResult(ent, condition);
+    if (err) return {0, err};
+    if (v->Parsed() == 0) return {0, {}};
+    return {0, ent.GetDialect()->ExecuteDirectCommand(*tokens.Content.back()->List, ent,
+                                                      std::make_shared<types::Algorithm>(), ent.GetLPC())};
+  }
+  std::string Syntax() override { return "WHEN"; }
+};
+
+class LogoCaptureTest : public LogoRealTest {
+ protected:
+  LogoCaptureTest() { dialect->AddCommand("when", std::make_shared<LogoTestWhen>()); }
+  void Session(const Lines& lines) {
+    for (const std::string& l : lines) Type(l);
+  }
+  // The procedure's stored lines, token types and texts spelled out.
+  Lines StoredLines(const std::string& name, bool reporter) {
+    auto& table = reporter ? dialect->DynaFunctions : dialect->DynaCommands;
+    auto it = table.find(name);
+    if (it == table.end()) return {"(none)"};
+    Lines out;
+    for (const auto& [number, line] : *it->second->GetCode()->C)
+      for (const auto& st : line) {
+        std::string text;
+        for (const TokenPtr& t : st.Content) text += (text.empty() ? "" : " ") + std::to_string(static_cast<int>(t->Type)) + ":" + t->Content;
+        out.push_back(text);
+      }
+    return out;
+  }
+};
+
+// A word that names nothing yet stays in the statement it follows: it may name the procedure being defined, or
+// one defined later, which as a reporter is an input of that statement.
+TEST_F(LogoCaptureTest, AReporterTypedInOneGoCallsItself) {
+  Session({"to r :n", "output r :n + 1", "end"});
+  auto r = std::dynamic_pointer_cast<dialect::DynaCode>(dialect->DynaFunctions["r"]);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->RawCode, (Lines{"OUTPUT R :n + 1", "END"}));
+  // 6 KEYWORD, 18 DYNAMICFUNCTION, 16 VARIABLE, 9 OPERATOR, 4 NUMBER.
+  EXPECT_EQ(StoredLines("r", true), (Lines{"6:output 18:R 16::n 9:+ 4:1", "6:end"}));
+
+  Session({"to total :n", "when :n = 0 [output 0]", "output :n + ( total :n - 1 )", "end"});
+  Type("print total 4");
+  EXPECT_EQ(log->lines, (Lines{"print 10"}));
+  EXPECT_TRUE(dialect->reported.empty());
+}
+
+TEST_F(LogoCaptureTest, ProceduresDefinedLaterAreCalledAsTheyAre) {
+  Session({"to sq", "fd 1", "end"});
+  Session({"to show4", "print double 4 fd 2", "when 1 [print double 5]", "sq sq later 3", "end"});
+  EXPECT_EQ(dialect->GetDynamicCommandDef("show4"),
+            (Lines{"TO show4", "PRINT DOUBLE 4", "FD 2", "WHEN 1 [PRINT DOUBLE 5]", "SQ", "SQ LATER 3", "END"}));
+  Session({"to double :x", "output :x * 2", "end", "to later :n", "rt :n", "end"});
+  Type("show4");
+  EXPECT_EQ(log->lines, (Lines{"print 8", "fd 2", "print 10", "fd 1", "fd 1", "rt 3"}));
+  EXPECT_TRUE(dialect->reported.empty());
+  // A command of the reporter's name keeps the word.
+  Session({"to twice", "print half 8", "end", "to half", "fd 3", "end", "to half :n", "output :n / 2", "end"});
+  log->lines.clear();
+  Type("twice");
+  EXPECT_EQ(log->lines, (Lines{"print ", "fd 3"}));
+}
+
+TEST_F(LogoRealTest, ListingNamesInCapitalsImageWordsAsWritten) {
+  dialect->DefineProc("double", {":x"}, "OUTPUT :x\r\nEND");
+  const auto read = [&](const std::string& line) { return Read(line); };
+  struct ListingCase {
+    std::string line;
+    std::string listed;
+    std::string image;
+  };
+  const ListingCase cases[] = {
+      {.line = "sum 1 [fd 10 [Hello]] \"Word", .listed = "SUM 1 [FD 10 [HELLO]] \"Word",
+       .image = "sum 1 [FD 10 [Hello]] \"Word"},
+      // The reader writes a reporter's name in capitals; the listing leaves it so.
+      {.line = "Double :X", .listed = "DOUBLE :X", .image = "DOUBLE :X"},
+      {.line = "[] \"", .listed = "[] \"", .image = "[] \""},
+  };
+  for (const ListingCase& c : cases) {
+    EXPECT_EQ(LogoText(*read(c.line)), c.listed) << c.line;
+    EXPECT_EQ(ImageText(*read(c.line)), c.image) << c.line;
+  }
+  // A first token without text puts no blank before the second, in a list too.
+  TokenList tl;
+  tl.Push(types::NewToken(TokenType::UNKNOWN, ""));
+  tl.Push(types::NewToken(TokenType::DYNAMICFUNCTION, "Double"));
+  auto list = types::NewToken(TokenType::LIST, "");
+  list->List = std::make_shared<TokenList>(tl);
+  tl.Push(list);
+  EXPECT_EQ(LogoText(tl), "Double [Double]");
 }
 
 struct LineErrorCase {

@@ -16,7 +16,7 @@ class LogoParserTest : public LogoTest {
     auto [line, ok] = ent->GetCode().Get(number);
     if (!ok) return "(none)";
     std::string out;
-    for (const auto& s : line) out += (out.empty() ? "" : " : ") + LogoText(s);
+    for (const auto& s : line) out += (out.empty() ? "" : " : ") + ImageText(s);
     return out;
   }
   // The program run as RUN runs it, turn by turn until it stops.

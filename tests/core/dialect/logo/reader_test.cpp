@@ -2,7 +2,9 @@
 // words and variables, the extension-command join, and the precedence lookup.
 #include <string>
 
+#include "core/dialect/core_function.h"
 #include "core/dialect/plus/registry.h"
+#include "utils/number.h"
 #include "logo_fixture.h"
 
 namespace kestrodyn::logo::testing {
@@ -95,6 +97,57 @@ TEST_F(LogoTest, ReaderNumbersCarryTheirValue) {
   EXPECT_EQ(tl->Content[0]->List->Content[0]->Number, 1.5);
   EXPECT_TRUE(tl->Content.back()->HasNumber);
   EXPECT_EQ(tl->Content.back()->Number, -5);
+}
+
+// Every NUMBER token carries the value a parse of its final text gives, however the reader came to it.
+void expectNumbersCached(const TokenList& tl, const std::string& line) {
+  for (const TokenPtr& t : tl.Content) {
+    if (t->Type == TokenType::LIST && t->List) expectNumbersCached(*t->List, line);
+    if (t->Type != TokenType::NUMBER) continue;
+    EXPECT_TRUE(t->HasNumber) << line << ": " << t->Content;
+    EXPECT_EQ(t->Number, utils::StrToFloat64(t->Content)) << line << ": " << t->Content;
+  }
+}
+
+TEST_F(LogoRealTest, ReaderNumbersAreLiteralsThatFitSinglePrecision) {
+  const std::string nines38(38, '9');
+  const ReaderCase cases[] = {
+      {.line = "10 007 2.5 .5 123456789012345 1234567890123456",
+       .want = "NUM:10 NUM:007 NUM:2.5 NUM:.5 NUM:123456789012345 NUM:1234567890123456"},
+      // Without an exponent up to 38 digits before the point always fit; past that the value decides.
+      {.line = "99999999999999999999999999999999999999.5", .want = "NUM:99999999999999999999999999999999999999.5"},
+      {.line = "999999999999999999999999999999999999999", .want = "DYN:999999999999999999999999999999999999999"},
+      {.line = "340282346638528859811704183484516925440", .want = "NUM:340282346638528859811704183484516925440"},
+      {.line = "340282356779733661637539395458142568448", .want = "DYN:340282356779733661637539395458142568448"},
+      {.line = "1e38 1e39 1e-50", .want = "NUM:1e38 DYN:1e39 NUM:1e-50"},
+      {.line = "1e+5 3 * - 2 x = - 5 [4 [1e+2]]",
+       .want = "NUM:1e+5 NUM:3 OP:* NUM:-2 DYN:x ASSIGN:= NUM:-5 [NUM:4 [NUM:1e+2]]"},
+  };
+  for (const ReaderCase& c : cases) {
+    auto tl = Read(c.line);
+    EXPECT_EQ(dumpTokens(*tl), c.want) << c.line;
+    expectNumbersCached(*tl, c.line);
+  }
+}
+
+// The reader asks the tables only for lexemes their keys could be: a word added later, or one taken away behind
+// the tables' back, reads as the tables hold it now.
+TEST_F(LogoRealTest, ReaderFollowsTheTablesAsTheyChange) {
+  EXPECT_EQ(dumpTokens(*Read("zz 1")), "DYN:zz NUM:1");
+  dialect->AddCommand("zz", std::make_shared<LogoTestEnd>());
+  EXPECT_EQ(dumpTokens(*Read("ZZ 1")), "KW:zz NUM:1");
+  dialect->AddFunction("zzz", std::make_shared<dialect::CoreFunction>());
+  EXPECT_EQ(dumpTokens(*Read("zzz zz")), "FN:ZZZ KW:zz");
+  dialect->Commands.Content.erase("zz");
+  EXPECT_EQ(dumpTokens(*Read("zz")), "DYN:zz");
+}
+
+// Procedure names are looked up before the commands: a command procedure takes over the word, and a reporter
+// named like a command reads as the reporter, after a quote too.
+TEST_F(LogoRealTest, ProcedureNamesComeBeforeCommandWords) {
+  dialect->DefineProc("fd", {":n"}, "OUTPUT :n\r\nEND");
+  dialect->DefineProc("rt", {}, "END");
+  EXPECT_EQ(dumpTokens(*Read("fd 1 rt \"rt \"fd")), "18:FD NUM:1 DYN:rt STR:rt QUOTE:\" 18:FD");
 }
 
 TEST_F(LogoTest, DeepNestingIsRefusedNotRecursed) {

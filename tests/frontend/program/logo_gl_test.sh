@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Logo in the running program (cmake/run_gl_test.sh gives it a virtual display and a HOME of its own): from
+# Applesoft, LANG LOGO shows Logo's banner and the screen ends in its prompt "?"; so does the word logo typed in
+# the shell, which LANG SHELL reaches from Applesoft.
+# Usage: logo_gl_test.sh <kestrodyn>
+set -uo pipefail
+bin="$1"
+work="$HOME"
+screen="$work/screen.txt"
+source "$(dirname "$0")/gl_test_lib.sh"
+command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup installs it)"
+
+typeline() {
+  xdotool type --delay 20 --window "$win" "$1"
+  xdotool key --window "$win" Return
+}
+# The last row of the text dump that is not empty.
+last_row() { grep -v '^[[:space:]]*$' "$screen" | tail -1; }
+at_logo_prompt() { grep -qs "LOGO" "$screen" && [ "$(last_row)" = "?" ]; }
+
+# Starts the program and waits for Applesoft's banner in slot 0.
+start() {
+  rm -f "$screen"
+  env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline >"$work/out.log" 2>&1 &
+  pid=$!
+  win="$(xdotool search --sync --pid "$pid" --name '^The Kestrodyn' | head -1)"
+  [ -n "$win" ] || fail "no window named The Kestrodyn"
+  wait_for 30 'grep -qs "Floating Point BASIC" "$screen"' || fail "slot 0 did not come up"
+}
+stop() {
+  kill -TERM "$pid"
+  wait_for 5 '! kill -0 "$pid" 2>/dev/null' || fail "still running 5 s after SIGTERM"
+  pid=""
+}
+
+start
+typeline "LANG LOGO"
+wait_for 10 at_logo_prompt || { cat "$screen"; fail "LANG LOGO did not end in Logo's prompt"; }
+echo "LANG LOGO showed the banner and the prompt"
+stop
+
+start
+typeline "LANG SHELL"
+wait_for 10 '! grep -qs "Floating Point BASIC" "$screen"' || { cat "$screen"; fail "LANG SHELL left Applesoft"; }
+typeline "logo"
+wait_for 10 at_logo_prompt || { cat "$screen"; fail "the shell's logo did not end in Logo's prompt"; }
+echo "the shell's logo showed the banner and the prompt"
+stop
+exit 0
