@@ -251,22 +251,24 @@ bool DialectLogo::Evaluate(std::string_view lexeme, TokenList& tl) {
   thread_local std::string key;
   foldInto(lexeme, key);
   const KeyShapes& shapes = keyShapes(*this);
+  // A name written after a double quote is a word, whatever it names.
+  const auto quotedName = [&] {
+    if (!lastIs(TokenType::LOGOVAR)) return false;
+    quoted();
+    return true;
+  };
   if (mayBeKey(shapes.function, key) && Functions.Content.contains(key)) {
+    if (quotedName()) return true;
     tok = readToken(TokenType::FUNCTION, dialect::Upper(lexeme));
   } else if (!DynaCommands.empty() && DynaCommands.contains(key)) {
-    if (lastIs(TokenType::LOGOVAR)) {
-      quoted();
-      return true;
-    }
+    if (quotedName()) return true;
     tok = readToken(TokenType::DYNAMICKEYWORD, key);
   } else if (!DynaFunctions.empty() && DynaFunctions.contains(key)) {
+    if (quotedName()) return true;
     tok = readToken(TokenType::DYNAMICFUNCTION, dialect::Upper(lexeme));
   } else if (const auto cmd = mayBeKey(shapes.command, key) ? Commands.Content.find(key) : Commands.Content.end();
              cmd != Commands.Content.end()) {
-    if (lastIs(TokenType::LOGOVAR)) {
-      quoted();
-      return true;
-    }
+    if (quotedName()) return true;
     tok = readToken(TokenType::KEYWORD, key);
     result = !(cmd->second && cmd->second->HasNoTokens());
   } else if (isLogicWord(key)) {

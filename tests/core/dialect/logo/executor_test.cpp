@@ -122,7 +122,10 @@ class LogoTestWhen final : public dialect::Command {
 
 class LogoCaptureTest : public LogoRealTest {
  protected:
-  LogoCaptureTest() { dialect->AddCommand("when", std::make_shared<LogoTestWhen>()); }
+  LogoCaptureTest() {
+    dialect->AddCommand("when", std::make_shared<LogoTestWhen>());
+    dialect->AddCommand("mark", std::make_shared<LogoTestCommand>("mark", false, log));
+  }
   void Session(const Lines& lines) {
     for (const std::string& l : lines) Type(l);
   }
@@ -153,25 +156,25 @@ TEST_F(LogoCaptureTest, AReporterTypedInOneGoCallsItself) {
   EXPECT_EQ(StoredLines("r", true), (Lines{"6:output 18:R 16::n 9:+ 4:1", "6:end"}));
 
   Session({"to total :n", "when :n = 0 [output 0]", "output :n + ( total :n - 1 )", "end"});
-  Type("print total 4");
-  EXPECT_EQ(log->lines, (Lines{"print 10"}));
+  Type("note total 4");
+  EXPECT_EQ(log->lines, (Lines{"note 10"}));
   EXPECT_TRUE(dialect->reported.empty());
 }
 
 TEST_F(LogoCaptureTest, ProceduresDefinedLaterAreCalledAsTheyAre) {
-  Session({"to sq", "fd 1", "end"});
-  Session({"to show4", "print double 4 fd 2", "when 1 [print double 5]", "sq sq later 3", "end"});
+  Session({"to sq", "mark 1", "end"});
+  Session({"to show4", "note double 4 mark 2", "when 1 [note double 5]", "sq sq later 3", "end"});
   EXPECT_EQ(dialect->GetDynamicCommandDef("show4"),
-            (Lines{"TO show4", "PRINT DOUBLE 4", "FD 2", "WHEN 1 [PRINT DOUBLE 5]", "SQ", "SQ LATER 3", "END"}));
-  Session({"to double :x", "output :x * 2", "end", "to later :n", "rt :n", "end"});
+            (Lines{"TO show4", "NOTE DOUBLE 4", "MARK 2", "WHEN 1 [NOTE DOUBLE 5]", "SQ", "SQ LATER 3", "END"}));
+  Session({"to double :x", "output :x * 2", "end", "to later :n", "mark :n", "end"});
   Type("show4");
-  EXPECT_EQ(log->lines, (Lines{"print 8", "fd 2", "print 10", "fd 1", "fd 1", "rt 3"}));
+  EXPECT_EQ(log->lines, (Lines{"note 8", "mark 2", "note 10", "mark 1", "mark 1", "mark 3"}));
   EXPECT_TRUE(dialect->reported.empty());
   // A command of the reporter's name keeps the word.
-  Session({"to twice", "print half 8", "end", "to half", "fd 3", "end", "to half :n", "output :n / 2", "end"});
+  Session({"to twice", "note half 8", "end", "to half", "mark 3", "end", "to half :n", "output :n / 2", "end"});
   log->lines.clear();
   Type("twice");
-  EXPECT_EQ(log->lines, (Lines{"print ", "fd 3"}));
+  EXPECT_EQ(log->lines, (Lines{"note ", "mark 3"}));
 }
 
 TEST_F(LogoRealTest, ListingNamesInCapitalsImageWordsAsWritten) {
@@ -184,7 +187,7 @@ TEST_F(LogoRealTest, ListingNamesInCapitalsImageWordsAsWritten) {
   };
   const ListingCase cases[] = {
       {.line = "sum 1 [fd 10 [Hello]] \"Word", .listed = "SUM 1 [FD 10 [HELLO]] \"Word",
-       .image = "sum 1 [FD 10 [Hello]] \"Word"},
+       .image = "SUM 1 [FD 10 [Hello]] \"Word"},
       // The reader writes a reporter's name in capitals; the listing leaves it so.
       {.line = "Double :X", .listed = "DOUBLE :X", .image = "DOUBLE :X"},
       {.line = "[] \"", .listed = "[] \"", .image = "[] \""},

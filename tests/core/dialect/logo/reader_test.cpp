@@ -143,11 +143,11 @@ TEST_F(LogoRealTest, ReaderFollowsTheTablesAsTheyChange) {
 }
 
 // Procedure names are looked up before the commands: a command procedure takes over the word, and a reporter
-// named like a command reads as the reporter, after a quote too.
+// named like a command reads as the reporter; after a quote any name is a word.
 TEST_F(LogoRealTest, ProcedureNamesComeBeforeCommandWords) {
   dialect->DefineProc("fd", {":n"}, "OUTPUT :n\r\nEND");
   dialect->DefineProc("rt", {}, "END");
-  EXPECT_EQ(dumpTokens(*Read("fd 1 rt \"rt \"fd")), "18:FD NUM:1 DYN:rt STR:rt QUOTE:\" 18:FD");
+  EXPECT_EQ(dumpTokens(*Read("fd 1 rt \"rt \"fd \"sum")), "18:FD NUM:1 DYN:rt STR:rt STR:fd STR:sum");
 }
 
 TEST_F(LogoTest, DeepNestingIsRefusedNotRecursed) {
