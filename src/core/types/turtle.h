@@ -47,7 +47,10 @@ enum class TurtleBoundsMode : int { Window = 0, Fence = 1, Wrap = 2 };
 // block holds them. While the track has only grown since, and nobody else
 // has rebuilt or written the buffer's list, it replays only the new entries
 // and writes the block's changed tail. Track may be changed other than by
-// appending only through ClearScreen, or followed by Invalidate.
+// appending only through ClearScreen, or followed by Invalidate. A block
+// whose count word or last written line was changed by someone else is
+// compared whole; a word poked into an earlier line stays until the next
+// whole replay.
 class Turtle {
  public:
   static constexpr uint32_t kDefaultPenColor = 23;
