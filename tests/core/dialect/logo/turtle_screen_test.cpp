@@ -49,7 +49,10 @@ TEST_F(LogoTurtleScreenTest, SplitFullAndTextScreens) {
   const std::vector<uint64_t> drawing = VectorWords();
   apple2helpers::Gotoxy(*ent, 6, RowCell(22));
   apple2helpers::Attribute(*ent, types::AttrInverse);
+  ent->SetMemory(0xC050, 0);  // the graphics soft switch
+  ASSERT_EQ(ent->GetMemory(0xC01A) & 0x80, 0u);
   Type("textscreen");
+  EXPECT_EQ(ent->GetMemory(0xC01A) & 0x80, 0x80u);
   EXPECT_FALSE(VectorLayerOn());
   EXPECT_TRUE(TextLayer()->GetActive());
   EXPECT_EQ(Bounds(TextLayer()->GetBoundsRect()), std::vector<int>({0, 0, 79, 47}));
