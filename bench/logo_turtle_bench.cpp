@@ -108,9 +108,9 @@ void BM_LogoTurtleCommandAt(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["track"] = static_cast<double>(length);
-  // The inverse of a rate over a billionth of each command: nanoseconds per command.
-  state.counters["ns_per_command"] = benchmark::Counter(static_cast<double>(commands) * 1e-9,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds per command, shown with its prefix (1.2u is 1.2 us).
+  state.counters["per_command"] =
+      benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LogoTurtleCommandAt)->Arg(100)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
