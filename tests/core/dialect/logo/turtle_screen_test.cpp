@@ -173,8 +173,9 @@ TEST_F(LogoTurtleScreenTest, SetcursorWritesTheCursorCells) {
 
   // Through the machine's cursor cells the cursor moves, and stays inside the window.
   settings::SlotZPEmu[slot] = true;
-  Type("setcursor [3 4]");
-  EXPECT_EQ(std::make_pair(Text().CX, Text().CY), std::make_pair(3 * Text().FontW(), 4 * Text().FontH()));
+  Type("setcursor [5 10]");
+  EXPECT_EQ(std::make_pair(Text().CX, Text().CY), std::make_pair(5 * Text().FontW(), 10 * Text().FontH()));
+  EXPECT_EQ(std::make_pair(ent->GetMemory(36), ent->GetMemory(37)), std::make_pair(uint64_t{5}, uint64_t{10}));
   Type("setcursor [1e12 -5]");
   EXPECT_EQ(std::make_pair(Text().CX, Text().CY), std::make_pair(Text().EX, Text().SY));
 
