@@ -56,15 +56,8 @@ bool CubeMap::Patch(const CubePos& p, int color) {
   // Vector k lies at words 2 + 8k to 9 + 8k.
   const memory::WordView view = block.Data[0];
   auto word = [&](int64_t w) { return memory::Load(view[static_cast<size_t>(w)]); };
-  auto holds = [&](int64_t i) {
-    Vector::Words words;
-    vb.Vectors[static_cast<size_t>(i)].MarshalBinaryFixedMemory(words);
-    for (size_t w = 0; w < Vector::kWords; w++)
-      if (word(2 + 8 * i + static_cast<int64_t>(w)) != words[w]) return false;
-    return true;
-  };
   const auto k = static_cast<int64_t>(rank);
-  if (n > 0 && (!holds(n - 1) || (k < n && !holds(k)))) return false;
+  if (n > 0 && (!vb.HoldsVector(n - 1) || (k < n && !vb.HoldsVector(k)))) return false;
   // An insert moves the vectors from the cell's rank up by one, an erase moves those after it down; the words past
   // the shorter list stay as they were, as a whole write leaves them. Neighbouring cubes share most of their
   // words, so most moved words already hold their value: those are passed over before the cost of a write.

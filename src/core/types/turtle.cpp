@@ -1,5 +1,6 @@
 #include "core/types/turtle.h"
 
+#include <bit>
 #include <cmath>
 
 #include "base/console.h"
@@ -18,6 +19,12 @@ constexpr uint64_t kOuterColour = 15, kInnerColour = 14;
 }  // namespace
 
 Turtle::Turtle(VectorBuffer& vb) : vb(vb) {}
+
+Error Turtle::AddCommand(TurtleCommandType type, float f, int32_t i) {
+  if (Track.size() >= kMaxCommands) return Error("TOO MANY TURTLE COMMANDS");
+  Track.push_back({type, f, i});
+  return {};
+}
 
 std::unique_ptr<Turtle> NewTurtle(VectorBuffer& vb) { return std::make_unique<Turtle>(vb); }
 
@@ -51,6 +58,7 @@ Error Turtle::Replay(const TurtleCommand& c) {
   switch (c.Type) {
     case TurtleCmdClear:
       vb.ClearVectors();
+      synced_ = 0;
       break;
     case TurtleCmdHome:
       Home();
@@ -92,20 +100,76 @@ Error Turtle::Replay(const TurtleCommand& c) {
   return {};
 }
 
+namespace {
+
+bool SameCommand(const TurtleCommand& a, const TurtleCommand& b) {
+  // Compared as stored, so that a NaN entry is still the same entry.
+  return a.Type == b.Type && std::bit_cast<uint32_t>(a.FValue) == std::bit_cast<uint32_t>(b.FValue) &&
+         a.IValue == b.IValue;
+}
+
+}  // namespace
+
+bool Turtle::Resumable() const {
+  return kept_ && keptMode_ == BoundsMode && generation_ == vb.Generation() && replayed_ <= Track.size() &&
+         (replayed_ == 0 || SameCommand(Track[replayed_ - 1], lastEntry_)) && lines_ <= vb.Vectors.size();
+}
+
+void Turtle::Keep(size_t n) {
+  kept_ = true;
+  replayed_ = n;
+  if (n > 0) lastEntry_ = Track[n - 1];
+  keptMode_ = BoundsMode;
+  pose_ = {Position, ViewDir, UpDir, RightDir, Heading, Pitch, Roll, PenUp, Hide, PenColor};
+  lines_ = vb.Vectors.size();
+  generation_ = vb.Generation();
+}
+
+void Turtle::Publish() {
+  const auto from = static_cast<int64_t>(synced_);
+  const bool patched = synced_ > 0 && vb.Data.Read(0) == blockCount_ && vb.HoldsVector(from - 1) && vb.WriteTail(from);
+  // A list too long for the block leaves the block as it was.
+  if (!patched && !vb.WriteToMemory().Ok()) {
+    synced_ = 0;
+  } else {
+    synced_ = lines_;
+    blockCount_ = vb.Vectors.size();
+  }
+  generation_ = vb.Generation();
+}
+
 Error Turtle::Render() {
-  SetHomePose();
-  vb.ClearVectors();
-  for (size_t i = 0; i < Track.size(); i++) {
+  size_t from = replayed_;
+  if (Resumable()) {
+    Position = pose_.Position;
+    ViewDir = pose_.ViewDir;
+    UpDir = pose_.UpDir;
+    RightDir = pose_.RightDir;
+    Heading = pose_.Heading;
+    Pitch = pose_.Pitch;
+    Roll = pose_.Roll;
+    PenUp = pose_.PenUp;
+    Hide = pose_.Hide;
+    PenColor = pose_.PenColor;
+    vb.Vectors.resize(lines_);
+  } else {
+    from = 0;
+    synced_ = 0;
+    SetHomePose();
+    vb.ClearVectors();
+  }
+  for (size_t i = from; i < Track.size(); i++) {
     if (Error err = Replay(Track[i])) {
       ConsoleWrite(err.Text() + "\n");
       Track.resize(i);
+      Keep(i);
       DrawTurtleVectors(kPictureSize);
       return err;
     }
   }
+  Keep(Track.size());
   DrawTurtleVectors(kPictureSize);
-  // A list too long for the block leaves the block as it was.
-  vb.WriteToMemory();
+  Publish();
   return {};
 }
 
@@ -117,6 +181,7 @@ void Turtle::SetBoundsMode(TurtleBoundsMode mode) {
 void Turtle::ClearScreen() {
   SetHomePose();
   Track.clear();
+  kept_ = false;
 }
 
 void Turtle::Home() {
@@ -126,9 +191,8 @@ void Turtle::Home() {
 
 Error Turtle::Move(double d) {
   if (vb.Vectors.size() >= kMaxLines) return Error("Too many vectors");
-  const glm::dvec3 old = Position;
-  Position = GetRelativePoint(0, d, 0);
-  float x = static_cast<float>(Position.x), y = static_cast<float>(Position.y);
+  glm::dvec3 to = GetRelativePoint(0, d, 0);
+  float x = static_cast<float>(to.x), y = static_cast<float>(to.y);
   if (BoundsMode == TurtleBoundsMode::Fence && (x < kMinX || x > kMaxX || y < kMinY || y > kMaxY))
     return Error("TURTLE OUT OF BOUNDS");
   if (BoundsMode == TurtleBoundsMode::Wrap) {
@@ -140,10 +204,11 @@ Error Turtle::Move(double d) {
       y = kMaxY;
     else if (y > kMaxY)
       y = kMinY;
-    Position.x = x;
-    Position.y = y;
+    to.x = x;
+    to.y = y;
   }
-  if (!PenUp) AddLine(old, Position, PenColor);
+  if (!PenUp) AddLine(Position, to, PenColor);
+  Position = to;
   return {};
 }
 

@@ -46,13 +46,14 @@ class VectorList : public std::vector<Vector> {
   Error UnmarshalBinary(std::span<const uint64_t> words);
   // The number of vectors whose block form fits max words.
   int64_t Fitting(int64_t max) const;
-  // Hands put(index, word) each word of the block form of the first n vectors, in order.
+  // Hands put(index, word) each word of the block form of the first n vectors, in order; with from, the words of
+  // the vectors before it are left out.
   template <class Put>
-  void Form(int64_t n, Put&& put) const {
+  void Form(int64_t n, Put&& put, int64_t from = 0) const {
     put(0, static_cast<uint64_t>(n));
     put(1, kChangedWord);
     Vector::Words words;
-    for (int64_t k = 0; k < n; k++) {
+    for (int64_t k = from; k < n; k++) {
       (*this)[static_cast<size_t>(k)].MarshalBinaryFixedMemory(words);
       for (size_t w = 0; w < Vector::kWords; w++) put(2 + 8 * k + static_cast<int64_t>(w), words[w]);
     }

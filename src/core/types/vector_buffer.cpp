@@ -31,6 +31,32 @@ bool VectorBuffer::Patchable(int64_t n) const {
   return n >= 0 && words <= Size && words <= Data.Size && Plain(words);
 }
 
+bool VectorBuffer::HoldsVector(int64_t k) const {
+  if (k < 0 || k >= static_cast<int64_t>(Vectors.size()) || 8 * k + 10 > Data.Size) return false;
+  Vector::Words words;
+  Vectors[static_cast<size_t>(k)].MarshalBinaryFixedMemory(words);
+  for (size_t w = 0; w < Vector::kWords; w++)
+    if (Data.Read(2 + 8 * k + static_cast<int64_t>(w)) != words[w]) return false;
+  return true;
+}
+
+void VectorBuffer::PatchFrom(int64_t from) {
+  const memory::WordView& words = Data.Data[0];
+  Vectors.Form(
+      static_cast<int64_t>(Vectors.size()),
+      [&](int64_t i, uint64_t v) {
+        if (memory::Load(words[static_cast<size_t>(i)]) != v) Data.Write(i, v);
+      },
+      from);
+}
+
+bool VectorBuffer::WriteTail(int64_t from) {
+  const auto count = static_cast<int64_t>(Vectors.size());
+  if (from < 0 || from > count || !Patchable(count)) return false;
+  PatchFrom(from);
+  return true;
+}
+
 Error VectorBuffer::WriteToMemory() {
   generation_++;
   const auto count = static_cast<int64_t>(Vectors.size());
@@ -40,10 +66,7 @@ Error VectorBuffer::WriteToMemory() {
   // A rebuilt list often differs from the block in a few words: a word that already holds its value is passed
   // over without the cost of a write, and the list is compared as it is formed.
   if (Plain(n)) {
-    const memory::WordView& words = Data.Data[0];
-    Vectors.Form(count, [&](int64_t i, uint64_t v) {
-      if (memory::Load(words[static_cast<size_t>(i)]) != v) Data.Write(i, v);
-    });
+    PatchFrom(0);
     return {};
   }
   if (Error err = Vectors.MarshalInto(Size, formed_)) return err;

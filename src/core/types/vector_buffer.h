@@ -38,6 +38,12 @@ class VectorBuffer {
   // Whether a list of n vectors fits the block and may be written word by word, passing over the words that
   // already hold their value: a single plain view away from the I/O page, whose words act on every write.
   bool Patchable(int64_t n) const;
+  // Whether the block's words of vector k hold Vectors[k].
+  bool HoldsVector(int64_t k) const;
+  // Writes the list as WriteToMemory does, but of the vectors only those from index from on, for an owner that
+  // knows the block holds the ones before; the generation stays. False, with nothing written, when the list is not
+  // Patchable.
+  bool WriteTail(int64_t from);
 
   memory::MemoryControlBlock Data;
   VectorList Vectors;
@@ -48,6 +54,8 @@ class VectorBuffer {
 
  private:
   bool Plain(int64_t words) const;
+  // The list's words from vector from on, each written only when the block does not hold it already.
+  void PatchFrom(int64_t from);
 
   std::vector<uint64_t> formed_;
   uint64_t generation_ = 0;

@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "base/console.h"
+#include "core/types/cube_map.h"
 #include "vector_test_support.h"
 
 namespace kestrodyn::types {
@@ -15,8 +19,8 @@ using testing::Line;
 using testing::VectorLayer;
 
 std::vector<Vector> Picture(float x, float y) {
-  return {Line(x - 3.5f, y, 0, x + 3.5f, y, 0, 15),   Line(x + 3.5f, y, 0, x, y + 7, 0, 15),
-          Line(x, y + 7, 0, x - 3.5f, y, 0, 15),      Line(x - 1.75f, y, 0, x + 1.75f, y, 0, 14),
+  return {Line(x - 3.5f, y, 0, x + 3.5f, y, 0, 15),  Line(x + 3.5f, y, 0, x, y + 7, 0, 15),
+          Line(x, y + 7, 0, x - 3.5f, y, 0, 15),     Line(x - 1.75f, y, 0, x + 1.75f, y, 0, 14),
           Line(x + 1.75f, y, 0, x, y + 3.5f, 0, 14), Line(x, y + 3.5f, 0, x - 1.75f, y, 0, 14)};
 }
 
@@ -188,6 +192,150 @@ TEST_F(TurtleTest, TooManyVectors) {
   EXPECT_EQ(layer.Word(0), 6u);
   ASSERT_TRUE(t.Render().Ok());
   EXPECT_EQ(layer.Word(0), 8191u);
+}
+
+TEST_F(TurtleTest, ARefusedMoveLeavesTheTurtleWhereItWas) {
+  t.SetBoundsMode(TurtleBoundsMode::Fence);
+  ASSERT_TRUE(Do(TurtleCmdForward, 50).Ok());
+  EXPECT_EQ(Do(TurtleCmdForward, 100).Text(), "TURTLE OUT OF BOUNDS");
+  EXPECT_EQ(t.Position, glm::dvec3(0, 50, 0));
+}
+
+TEST_F(TurtleTest, TheTrackHasACap) {
+  t.Track.resize(Turtle::kMaxCommands - 1, {TurtleCmdRight, 1, 0});
+  EXPECT_TRUE(t.Right(1).Ok());
+  EXPECT_EQ(t.Right(1).Text(), "TOO MANY TURTLE COMMANDS");
+  EXPECT_EQ(t.AddCommand(TurtleCmdForward, 1, 0).Text(), "TOO MANY TURTLE COMMANDS");
+  EXPECT_EQ(t.Track.size(), Turtle::kMaxCommands);
+  t.ClearScreen();
+  EXPECT_TRUE(t.Forward(1).Ok());
+}
+
+// Whatever happens between renders, a render that resumes from the last one must leave the turtle, the list and the
+// block as a replay of the whole track does: the second layer replays everything every time.
+TEST(TurtleIncrementalTest, RendersMatchWholeReplays) {
+  enum Op { Commands, Bounds, Clear, SetPos, Cubes, PokeCount, PokeLast, RendererRead, Many, Render };
+  struct RenderStep {
+    Op op;
+    std::vector<TurtleCommand> commands{};
+    TurtleBoundsMode mode = TurtleBoundsMode::Window;
+    int count = 0;
+    std::string err{};
+  };
+  const RenderStep steps[] = {
+      {.op = Commands, .commands = {{TurtleCmdForward, 10, 0}}},
+      {.op = Commands, .commands = {{TurtleCmdRight, 90, 0}}},
+      {.op = Commands, .commands = {{TurtleCmdForward, 20, 0}}},
+      {.op = Commands, .commands = {{TurtleCmdPenUp, 0, 0}, {TurtleCmdForward, 5, 0}, {TurtleCmdPenDown, 0, 0}}},
+      {.op = Commands, .commands = {{TurtleCmdSetPenColor, 0, 3}, {TurtleCmdBackward, 5, 0}}},
+      {.op = Commands, .commands = {{TurtleCmdHide, 0, 0}, {TurtleCmdForward, 5, 0}}},
+      {.op = Commands, .commands = {{TurtleCmdShow, 0, 0}}},
+      {.op = RendererRead},
+      {.op = Commands, .commands = {{TurtleCmdUp, 30, 0}, {TurtleCmdRollLeft, 20, 0}, {TurtleCmdForward, 10, 0}}},
+      {.op = Bounds, .mode = TurtleBoundsMode::Fence},
+      {.op = Commands, .commands = {{TurtleCmdForward, 500, 0}}, .err = "TURTLE OUT OF BOUNDS"},
+      {.op = Commands, .commands = {{TurtleCmdLeft, 45, 0}, {TurtleCmdForward, 10, 0}}},
+      {.op = Bounds, .mode = TurtleBoundsMode::Wrap},
+      {.op = Commands, .commands = {{TurtleCmdForward, 300, 0}}},
+      {.op = Bounds, .mode = TurtleBoundsMode::Window},
+      {.op = Commands, .commands = {{TurtleCmdForward, 300, 0}, {TurtleCmdForward, 1, 0}}},
+      {.op = Bounds, .mode = TurtleBoundsMode::Fence},  // cuts at the first move now out of bounds
+      {.op = SetPos},
+      {.op = Commands, .commands = {{TurtleCmdForward, 0, 0}}},
+      {.op = Commands, .commands = {{TurtleCmdHome, 0, 0}, {TurtleCmdRight, 10, 0}, {TurtleCmdForward, 7, 0}}},
+      {.op = Commands, .commands = {{TurtleCmdClear, 0, 0}, {TurtleCmdForward, 3, 0}}},
+      {.op = Cubes},
+      {.op = Commands, .commands = {{TurtleCmdForward, 1, 0}}},
+      {.op = PokeCount},
+      {.op = Commands, .commands = {{TurtleCmdForward, 1, 0}}},
+      {.op = PokeLast},
+      {.op = Commands, .commands = {{TurtleCmdForward, 1, 0}}},
+      {.op = Commands,
+       .commands = {{TurtleCmdRight, std::numeric_limits<float>::infinity(), 0}},
+       .err = "TURTLE ANGLE NOT A NUMBER"},
+      {.op = Render},
+      {.op = Many, .count = 50},
+      {.op = Clear},
+      {.op = Commands, .commands = {{TurtleCmdForward, 5, 0}}},
+      {.op = Many, .count = 8200, .err = "Too many vectors"},
+      {.op = Commands, .commands = {{TurtleCmdRight, 1, 0}}},
+      {.op = Commands, .commands = {{TurtleCmdHide, 0, 0}}},
+      {.op = Clear},
+      {.op = Commands, .commands = {{TurtleCmdForward, 5, 0}}},
+  };
+  testing::VectorLayer resumed, whole;
+  Turtle& a = *resumed.vb->Turtle;
+  Turtle& b = *whole.vb->Turtle;
+  ConsoleCapture out;
+  int n = 0;
+  for (const RenderStep& step : steps) {
+    SCOPED_TRACE(::testing::Message() << "step " << n++);
+    std::string errs[2];
+    int k = 0;
+    for (testing::VectorLayer* l : {&resumed, &whole}) {
+      Turtle& t = *l->vb->Turtle;
+      Error err;
+      switch (step.op) {
+        case Commands:
+          for (const TurtleCommand& c : step.commands) ASSERT_TRUE(t.AddCommand(c.Type, c.FValue, c.IValue).Ok());
+          break;
+        case Bounds:
+          if (&t == &b) t.Invalidate();
+          t.SetBoundsMode(step.mode);
+          break;
+        case Clear:
+          t.ClearScreen();
+          break;
+        case SetPos:
+          t.Position = {50, 60, 70};
+          break;
+        case Cubes:
+          l->vb->CubeMap->Plot(1, 2, 3, 4);
+          break;
+        case PokeCount:
+          l->region->Data.Write(0, 2);
+          break;
+        case PokeLast:
+          // The last line before the turtle's picture.
+          l->region->Data.Write(2 + 8 * static_cast<int64_t>(l->Block().size() - 7) + 2, 0);
+          break;
+        case RendererRead:
+          l->region->Data.Write(1, 0);
+          break;
+        case Many:
+          for (int i = 0; i < step.count; i++) {
+            t.Forward(0.5f);
+            t.Right(7);
+          }
+          break;
+        case Render:
+          break;
+      }
+      if (step.op != Bounds && step.op != SetPos) {
+        if (&t == &b) t.Invalidate();
+        errs[k] = t.Render().Text();
+      }
+      k++;
+    }
+    EXPECT_EQ(errs[0], step.err);
+    EXPECT_EQ(errs[1], step.err);
+    ASSERT_EQ(a.Track.size(), b.Track.size());
+    for (size_t i = 0; i < a.Track.size(); i++) {
+      EXPECT_EQ(a.Track[i].Type, b.Track[i].Type);
+      EXPECT_EQ(a.Track[i].FValue, b.Track[i].FValue);
+      EXPECT_EQ(a.Track[i].IValue, b.Track[i].IValue);
+    }
+    EXPECT_EQ(a.Position, b.Position);
+    EXPECT_EQ(a.ViewDir, b.ViewDir);
+    EXPECT_EQ(a.UpDir, b.UpDir);
+    EXPECT_EQ(a.RightDir, b.RightDir);
+    EXPECT_EQ(std::tie(a.Heading, a.Pitch, a.Roll, a.PenUp, a.Hide, a.PenColor),
+              std::tie(b.Heading, b.Pitch, b.Roll, b.PenUp, b.Hide, b.PenColor));
+    ASSERT_EQ(resumed.vb->Vectors.size(), whole.vb->Vectors.size());
+    for (size_t i = 0; i < resumed.vb->Vectors.size(); i++)
+      ASSERT_TRUE(testing::SameVector(resumed.vb->Vectors[i], whole.vb->Vectors[i])) << "vector " << i;
+    for (int w = 0; w < testing::kVectorWords; w++) ASSERT_EQ(resumed.Word(w), whole.Word(w)) << "word " << w;
+  }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ class LogoReporterTest : public LogoTest {
                           "print :nosuch", "output 1", "end", "to slow :n", "pause", "output :n", "end"})
       Type(l);
     // Known as a reporter before its body names it, so that the body calls it.
-    for (const char* l : {"to down :n", "output 1", "end", "to down :n", "output down :n", "end"}) Type(l);
+    for (const char* l : {"to deep :n", "output 1", "end", "to deep :n", "output deep :n", "end"}) Type(l);
     log->lines.clear();
   }
   // Types the line on a clear screen, then gives the rows it printed.
@@ -50,7 +50,7 @@ TEST_F(LogoReporterTest, ValuesAndErrors) {
       {.line = "print half 2 print nag 1", .printed = {"1", "NAG DIDN'T OUTPUT"}},
       // The body's error is shown once, and the rest of the line does not run.
       {.line = "print bad print 2", .printed = {"NO SUCH VARIABLE :NOSUCH"}},
-      {.line = "print down 1", .printed = {"OUT OF SPACE"}},
+      {.line = "print deep 1", .printed = {"OUT OF SPACE"}},
   };
   for (const ReporterCase& c : cases) {
     log->lines.clear();

@@ -1,0 +1,14 @@
+// BK and BACK n.
+#include "core/dialect/logo/standard_command_bk.h"
+
+#include "core/dialect/logo/turtle_steps.h"
+
+namespace kestrodyn::logo {
+
+std::pair<int64_t, Error> StandardCommandBK::Execute(const std::shared_ptr<interfaces::Producable>&,
+                                                     interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                                     std::shared_ptr<types::Algorithm>, types::CodeRef) {
+  return {0, RecordTurtleAmount(caller, tokens, types::TurtleCmdBackward, kTurtleOutOfBounds, true)};
+}
+
+}  // namespace kestrodyn::logo

@@ -1,0 +1,14 @@
+// DN and DOWN n.
+#include "core/dialect/logo/standard_command_dn.h"
+
+#include "core/dialect/logo/turtle_steps.h"
+
+namespace kestrodyn::logo {
+
+std::pair<int64_t, Error> StandardCommandDN::Execute(const std::shared_ptr<interfaces::Producable>&,
+                                                     interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                                     std::shared_ptr<types::Algorithm>, types::CodeRef) {
+  return {0, RecordTurtleAmount(caller, tokens, types::TurtleCmdDown, kTurtleAngleNaN, false)};
+}
+
+}  // namespace kestrodyn::logo

@@ -1,0 +1,21 @@
+// HIDETURTLE and HT: the turtle not drawn; its lines stay.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/dialect/command.h"
+
+namespace kestrodyn::logo {
+
+class StandardCommandHIDETURTLE : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
+                                    interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                    std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
+  std::string Syntax() override { return "TEXT"; }
+};
+
+}  // namespace kestrodyn::logo

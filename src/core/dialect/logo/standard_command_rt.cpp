@@ -1,0 +1,14 @@
+// RT and RIGHT n.
+#include "core/dialect/logo/standard_command_rt.h"
+
+#include "core/dialect/logo/turtle_steps.h"
+
+namespace kestrodyn::logo {
+
+std::pair<int64_t, Error> StandardCommandRT::Execute(const std::shared_ptr<interfaces::Producable>&,
+                                                     interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                                     std::shared_ptr<types::Algorithm>, types::CodeRef) {
+  return {0, RecordTurtleAmount(caller, tokens, types::TurtleCmdRight, kTurtleAngleNaN, false)};
+}
+
+}  // namespace kestrodyn::logo

@@ -1,0 +1,15 @@
+// SETHEADING and SETH n.
+#include "core/dialect/logo/standard_command_setheading.h"
+
+#include "core/dialect/logo/turtle_steps.h"
+
+namespace kestrodyn::logo {
+
+std::pair<int64_t, Error> StandardCommandSETH::Execute(const std::shared_ptr<interfaces::Producable>&,
+                                                       interfaces::Interpretable& caller,
+                                                       const types::TokenList& tokens,
+                                                       std::shared_ptr<types::Algorithm>, types::CodeRef) {
+  return {0, RecordTurtleAngle(caller, tokens, types::TurtleCmdRight, &types::Turtle::Heading)};
+}
+
+}  // namespace kestrodyn::logo

@@ -1,0 +1,22 @@
+// TEXTSCREEN and TS: the text screen alone, its window whole; the drawing stays on the track for the next graphics
+// screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/dialect/command.h"
+
+namespace kestrodyn::logo {
+
+class StandardCommandTEXT : public dialect::Command {
+ public:
+  std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
+                                    interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                    std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
+  std::string Syntax() override { return "TEXT"; }
+};
+
+}  // namespace kestrodyn::logo

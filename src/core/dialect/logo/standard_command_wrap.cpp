@@ -1,0 +1,15 @@
+// WRAP.
+#include "core/dialect/logo/standard_command_wrap.h"
+
+#include "core/dialect/logo/turtle_steps.h"
+
+namespace kestrodyn::logo {
+
+std::pair<int64_t, Error> StandardCommandWRAP::Execute(const std::shared_ptr<interfaces::Producable>&,
+                                                       interfaces::Interpretable& caller, const types::TokenList&,
+                                                       std::shared_ptr<types::Algorithm>, types::CodeRef) {
+  TurtleOf(caller).SetBoundsMode(types::TurtleBoundsMode::Wrap);
+  return {0, {}};
+}
+
+}  // namespace kestrodyn::logo

@@ -1,0 +1,18 @@
+// ZPOS: the turtle's z.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/dialect/core_function.h"
+
+namespace kestrodyn::logo {
+
+class StandardFunctionZPOS : public dialect::CoreFunction {
+ public:
+  Error FunctionExecute(const types::TokenList& params) override;
+  std::vector<types::TokenType> FunctionParams() override { return {}; }
+  std::string Syntax() { return "ZPOS word list"; }
+};
+
+}  // namespace kestrodyn::logo
