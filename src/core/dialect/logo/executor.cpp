@@ -90,19 +90,19 @@ types::TokenListArray captureStatements(const DialectLogo& d, const TokenList& t
   return out;
 }
 
-// Whether the tokens, lists included, hold the word as one that named nothing when they were read.
-bool holdsUnknownWord(const TokenList& tl, std::string_view word) {
+// Whether the tokens, lists included, hold the word as a token of the type.
+bool holdsWord(const TokenList& tl, TokenType type, std::string_view word) {
   for (const TokenPtr& t : tl.Content) {
-    if (t->Type == TokenType::DYNAMICKEYWORD && dialect::EqualFold(t->Content, word)) return true;
-    if (t->Type == TokenType::LIST && t->List && holdsUnknownWord(*t->List, word)) return true;
+    if (t->Type == type && dialect::EqualFold(t->Content, word)) return true;
+    if (t->Type == TokenType::LIST && t->List && holdsWord(*t->List, type, word)) return true;
   }
   return false;
 }
 
-bool codeHoldsUnknownWord(const dialect::DynaCode& item, std::string_view word) {
+bool codeHolds(const dialect::DynaCode& item, TokenType type, std::string_view word) {
   for (const auto& [number, line] : *item.Code->C)
     for (const types::Statement& st : line)
-      if (holdsUnknownWord(st, word)) return true;
+      if (holdsWord(st, type, word)) return true;
   return false;
 }
 
@@ -145,7 +145,8 @@ void DialectLogo::DefineProc(const std::string& name, const std::vector<std::str
   item->Params.Open = true;
   for (const std::string& p : params) item->Params.Push(NewToken(TokenType::VARIABLE, p));
   const std::string key = dialect::Lower(name);
-  if (!item->HasToken(TokenType::KEYWORD, "output")) {
+  // A body that outputs only from a list it runs (if :a > :b [output :a]) is a reporter too.
+  if (!codeHolds(*item, TokenType::KEYWORD, "output")) {
     AddDynaCommand(key, item);
     return;
   }
@@ -157,7 +158,8 @@ void DialectLogo::DefineProc(const std::string& name, const std::vector<std::str
   for (dialect::DynaMap* table : {&DynaCommands, &DynaFunctions}) {
     for (auto& [procName, coder] : *table) {
       auto proc = std::dynamic_pointer_cast<dialect::DynaCode>(coder);
-      if (!proc || !codeHoldsUnknownWord(*proc, key)) continue;
+      // A word that named nothing when it was read.
+      if (!proc || !codeHolds(*proc, TokenType::DYNAMICKEYWORD, key)) continue;
       std::shared_ptr<interfaces::Dialecter> reader = proc->GetDialect();
       proc->Code = dialect::NewDynaCodeWithRootDiaS(proc->Name, reader ? reader : BaseView(),
                                                     joinedLines(proc->RawCode), true)

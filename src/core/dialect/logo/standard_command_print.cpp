@@ -59,14 +59,22 @@ bool StandardCommandPRINT::PutStr(const std::string& text, interfaces::Interpret
 bool StandardCommandPRINT::PutValue(const Token& v, interfaces::Interpretable& ent) {
   if (v.Type == TokenType::NUMBER) return PutStr(utils::StrToFloatStrApple(v.Content), ent);
   if (v.Type != TokenType::LIST) return PutStr(v.Content, ent);
-  if (!v.List) return true;
-  // The list's text as the interpreter writes a token list, element by element: a long list of long words is
-  // never held as one text.
+  return putItems(v, ent);
+}
+
+bool StandardCommandPRINT::putItems(const Token& list, interfaces::Interpretable& ent) {
+  if (!list.List) return true;
+  // Element by element, so a long list of long words is never held as one text. A nested list prints in its
+  // brackets, not as its empty text; lists nest at most kMaxListDepth deep, which bounds the recursion.
   std::string piece;
-  for (size_t k = 0; k < v.List->Content.size(); k++) {
-    const Token& e = *v.List->Content[k];
+  for (size_t k = 0; k < list.List->Content.size(); k++) {
+    const Token& e = *list.List->Content[k];
     piece.clear();
     if (k > 0) piece += ' ';
+    if (e.Type == TokenType::LIST) {
+      if (!PutStr(piece + "[", ent) || !putItems(e, ent) || !PutStr("]", ent)) return false;
+      continue;
+    }
     if (e.Type == TokenType::STRING) {
       piece += '"';
       piece += e.Content;

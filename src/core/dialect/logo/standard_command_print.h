@@ -23,9 +23,12 @@ class StandardCommandPRINT : public dialect::Command {
   // Each character through the character output, then the pause the speed asks; false when a restart, an
   // interrupt or the break key ended the text early.
   static bool PutStr(const std::string& text, interfaces::Interpretable& ent);
-  // A value's printed text through PutStr: a number in the BASIC form, a list's elements without brackets, a
-  // quoted word among them in quotes.
+  // A value's printed text through PutStr: a number in the BASIC form, a list's elements without its brackets, a
+  // quoted word among them in quotes, a nested list in brackets.
   static bool PutValue(const types::Token& v, interfaces::Interpretable& ent);
+
+ private:
+  static bool putItems(const types::Token& list, interfaces::Interpretable& ent);
 };
 
 }  // namespace kestrodyn::logo

@@ -1,4 +1,4 @@
-// EQUALP: whether two values have the same text, byte for byte (a list's text is empty).
+// EQUALP: whether two values are the same: words by their text, byte for byte, lists item by item.
 #pragma once
 
 #include <string>

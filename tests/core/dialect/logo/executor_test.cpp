@@ -158,6 +158,11 @@ TEST_F(LogoCaptureTest, AReporterTypedInOneGoCallsItself) {
   Session({"to total :n", "when :n = 0 [output 0]", "output :n + ( total :n - 1 )", "end"});
   Type("note total 4");
   EXPECT_EQ(log->lines, (Lines{"note 10"}));
+  // A body that outputs only from lists it runs is a reporter too.
+  Session({"to pick :a", "when :a [output 1]", "when 1 [output 2]", "end"});
+  EXPECT_TRUE(dialect->DynaFunctions.contains("pick"));
+  Type("note pick 0");
+  EXPECT_EQ(log->lines, (Lines{"note 10", "note 2"}));
   EXPECT_TRUE(dialect->reported.empty());
 }
 

@@ -21,7 +21,12 @@ TEST_F(LogoValueTest, PredicatesAndCharacters) {
       {.expression = "numberp sum 1 2", .want = "1"},
       {.expression = "numberp []", .want = "0"},
       {.expression = "numberp first 12", .want = "0"},
-      {.expression = "equalp [a] [b]", .want = "1"},
+      // Lists are compared item by item, nested lists too; a list is never a word.
+      {.expression = "equalp [a] [b]", .want = "0"},
+      {.expression = "equalp [a [b 1]] [a [b 1]]", .want = "1"},
+      {.expression = "equalp [a [b 1]] [a [b 2]]", .want = "0"},
+      {.expression = "equalp [a] [a b]", .want = "0"},
+      {.expression = "equalp [] bf \"a", .want = "0"},
       {.expression = "equalp 1 1.0", .want = "0"},
       {.expression = "equalp \"abc \"ABC", .want = "0"},
       {.expression = "equalp \"abc \"abc", .want = "1"},

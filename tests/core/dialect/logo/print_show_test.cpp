@@ -31,8 +31,9 @@ TEST_F(LogoValueTest, PrintSegmentsAndLineEnds) {
       // After a reporter's name the ";" belongs to its segment: nothing splits, so the line ends.
       {.line = "print 3;", .printed = {"3"}, .cursor = {1, 0}},
       {.line = "print sum 1 2;", .printed = {"3"}, .cursor = {0, 1}},
-      // A list prints without brackets, a quoted word inside it in quotes, a nested list by its empty text.
-      {.line = "print [\"a b [c] d]", .printed = {"\"a\" b  d"}, .cursor = {0, 1}},
+      // A list prints without its brackets, a quoted word inside it in quotes, a nested list in its brackets.
+      {.line = "print [\"a b [c] d]", .printed = {"\"a\" b [c] d"}, .cursor = {0, 1}},
+      {.line = "print [[] [[x] y]]", .printed = {"[] [[x] y]"}, .cursor = {0, 1}},
       {.line = "print se [a] \"b", .printed = {"a b"}, .cursor = {0, 1}},
   };
   for (const PrintCase& c : cases) {
