@@ -170,7 +170,7 @@ class Interpreter final : public interfaces::Interpretable,
   bool IsPaused() override { return OwnState() == EntityState::PAUSED; }
   bool IsRunning() override;
   bool IsRunningDirect() override;
-  bool IsSilent() override { return false; }
+  bool IsSilent() override { return silent_; }
   bool IsStopped() override { return OwnState() == EntityState::STOPPED; }
   bool IsWaiting() override;
   void Post() override;

@@ -242,7 +242,7 @@ Error DialectLogo::CallProcedure(Interpretable& ent, const Token& tok, const Tok
   TokenList args;
   args.Open = true;
   args.Content = values;
-  ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, dialect::Lower(tok.Content) + ent.GetVarPrefix(),
+  ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, CallPrefix(ent, dialect::Lower(tok.Content)),
            args, proc.GetDialect());
   if (!stack || stack->Size() <= depth) return {};
   BindInputs(ent, proc, values);
