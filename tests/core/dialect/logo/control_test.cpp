@@ -1,4 +1,5 @@
 // Control: REPEAT through the pending buffer, IF, CATCH and THROW, the exits from procedures, and EXIT.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,15 +64,24 @@ TEST_F(LogoControlTest, Repeat) {
 }
 
 TEST_F(LogoControlTest, AHugeRepeatStaysInTwoSegmentsAndABreakEndsIt) {
-  apple2helpers::Clearscreen(*ent);
-  Type("repeat 1000000000 [make \"x 1] print \"started", 2000);
-  EXPECT_EQ(Screen(), (Lines{"started"}));
-  EXPECT_EQ(ent->GetState(), EntityState::RUNNING_INTERACTIVE);
-  EXPECT_LE(ent->PendingSegments(), 2u);
-  mm->KeyBufferAdd(0, 3);
-  clock.now += 1000;
-  ent->RunStatementDirect();
-  EXPECT_NE(ent->GetState(), EntityState::RUNNING_INTERACTIVE);
+  for (const char* count : {"1000000000", "1e15"}) {
+    apple2helpers::Clearscreen(*ent);
+    // Typed as the slot takes a line: the buffer starts empty.
+    ent->Parse(std::string("repeat ") + count + " [make \"x 1] print \"started");
+    size_t most = 0;
+    for (int n = 0; n < 2000; n++) {
+      clock.now += 1000;
+      ent->RunStatementDirect();
+      most = std::max(most, ent->PendingSegments());
+    }
+    EXPECT_EQ(Screen(), (Lines{"started"})) << count;
+    EXPECT_EQ(ent->GetState(), EntityState::RUNNING_INTERACTIVE) << count;
+    EXPECT_EQ(most, 1u) << count;
+    mm->KeyBufferAdd(0, 3);
+    clock.now += 1000;
+    ent->RunStatementDirect();
+    EXPECT_NE(ent->GetState(), EntityState::RUNNING_INTERACTIVE) << count;
+  }
 }
 
 TEST_F(LogoControlTest, If) {
