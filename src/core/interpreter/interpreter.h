@@ -84,6 +84,8 @@ class Interpreter final : public interfaces::Interpretable,
   // InterpretableProgram
   void BootCheck() override;
   Error Bootstrap(const std::string& dialectShortName, bool silent) override;
+  // The list's commands, times over, ahead of those waiting: one segment of the current frame's buffer, whatever
+  // the count.
   void BufferCommands(types::TokenListPtr commands, int64_t times) override;
   void BufferEmpty() override;
   // How many lists wait in the current frame's pending buffer, each however many times over.

@@ -112,7 +112,7 @@ std::vector<std::string> DialectLogo::GetDynamicCommandDef(const std::string& na
 }
 
 void DialectLogo::HandleException(Interpretable& ent, const Error& err) {
-  if (dialect::IsReported(err)) return;
+  if (dialect::IsReported(err) || IsThrownToTop(err)) return;
   apple2helpers::NLIN(ent);
   const EntityState state = ent.GetState();
   const bool reportable =
