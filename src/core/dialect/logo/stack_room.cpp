@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <ucontext.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 
@@ -36,9 +37,10 @@ namespace kestrodyn::logo {
 namespace {
 
 constexpr size_t kGuardBytes = size_t{64} << 10;
-// A fresh stack is reserved without backing and touched only as deep as the nesting goes. ThreadSanitizer keeps
-// shadow memory for the whole of it and records at most 64 K calls per stack, so there stacks are smaller and hold
-// fewer levels each.
+constexpr size_t kMostRoomCounted = size_t{8} << 20;
+// A fresh stack is reserved without backing and touched only as deep as the nesting goes. ThreadSanitizer keeps a
+// record of calls of a fixed length for each stack (a thread's or a fiber's) and runs past its end on a deeper one,
+// and it stores the call stack of every allocation: there stacks hold fewer levels each, and are smaller.
 #if defined(KD_STACK_ROOM_TSAN)
 constexpr size_t kFreshStackBytes = size_t{32} << 20;
 constexpr int kLevelsPerStack = 400;
@@ -64,7 +66,10 @@ const char* threadStackFloor() {
   const char* here = static_cast<const char*>(__builtin_frame_address(0));
   // Unknown: count the 512 KB below the first check as the room there is.
   if (!known || !addr || here < static_cast<const char*>(addr)) return here - (size_t{512} << 10);
-  return static_cast<const char*>(addr) + kGuardBytes;
+  // A main thread without a stack limit reports more than it may get: no more than 8 MB is counted on.
+  const char* low = static_cast<const char*>(addr);
+  const size_t room = std::min(static_cast<size_t>(here - low), kMostRoomCounted);
+  return std::max(low + kGuardBytes, here - room);
 }
 
 struct Hop {
