@@ -84,6 +84,8 @@ class Interpreter final : public interfaces::Interpretable,
   // InterpretableProgram
   void BootCheck() override;
   Error Bootstrap(const std::string& dialectShortName, bool silent) override;
+  // The list's commands, times over, ahead of those waiting: one segment of the current frame's buffer, whatever
+  // the count.
   void BufferCommands(types::TokenListPtr commands, int64_t times) override;
   void BufferEmpty() override;
   // How many lists wait in the current frame's pending buffer, each however many times over.
@@ -170,7 +172,7 @@ class Interpreter final : public interfaces::Interpretable,
   bool IsPaused() override { return OwnState() == EntityState::PAUSED; }
   bool IsRunning() override;
   bool IsRunningDirect() override;
-  bool IsSilent() override { return false; }
+  bool IsSilent() override { return silent_; }
   bool IsStopped() override { return OwnState() == EntityState::STOPPED; }
   bool IsWaiting() override;
   void Post() override;

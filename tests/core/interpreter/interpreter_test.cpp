@@ -46,6 +46,8 @@ TEST_F(InterpreterTest, NewInterpreterForSlot3) {
   EXPECT_EQ(dialect->initVDUs, 1);
   EXPECT_FALSE(i->IsSilent());
   i->SetSilent(true);
+  EXPECT_TRUE(i->IsSilent());
+  i->SetSilent(false);
   EXPECT_FALSE(i->IsSilent());
 }
 

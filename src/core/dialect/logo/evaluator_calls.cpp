@@ -1,11 +1,7 @@
 // The evaluator's calls: built-in reporters and user reporters as prefix operators that take the values after
 // them, and extension functions (family.name{...}) called during the scan.
-#include <pthread.h>
-
 #include <algorithm>
 #include <chrono>
-#include <exception>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +10,7 @@
 #include "core/dialect/logo/control_common.h"
 #include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/logo/evaluator_state.h"
+#include "core/dialect/logo/stack_room.h"
 #include "core/dialect/reported.h"
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -44,53 +41,6 @@ size_t inputPosition(int tidx, int n, size_t count) {
   if (tidx != 0 && static_cast<size_t>(tidx + n - 1) >= count)
     return count >= static_cast<size_t>(n) ? count - static_cast<size_t>(n) : 0;
   return static_cast<size_t>(tidx);
-}
-
-// Nested user reporters recurse on the native stack, a few kilobytes a level (many times that in sanitizer builds),
-// so a thread's default stack holds far fewer than kMaxCallDepth of them. Past a budget the nesting goes on, on a
-// helper thread with a large stack of its own that is joined at once: still one task, one level at a time.
-constexpr size_t kNestStackBytes = size_t{512} << 20;  // reserved, touched only as deep as the nesting goes
-constexpr size_t kNestStackMargin = size_t{8} << 20;
-constexpr size_t kFirstStackBudget = size_t{512} << 10;
-
-thread_local const char* nestBase = nullptr;
-thread_local size_t nestBudget = kFirstStackBudget;
-
-struct NestJob {
-  std::function<Error()> run;
-  Error result = {};
-  std::exception_ptr thrown = nullptr;
-};
-
-void* runNested(void* arg) {
-  auto& job = *static_cast<NestJob*>(arg);
-  char here = 0;
-  nestBase = &here;
-  nestBudget = kNestStackBytes - kNestStackMargin;
-  try {
-    job.result = job.run();
-  } catch (...) {
-    job.thrown = std::current_exception();
-  }
-  return nullptr;
-}
-
-// Runs fn here, or on a fresh stack when this one is used up to its budget.
-Error withStackRoom(std::function<Error()> fn) {
-  char here = 0;
-  if (!nestBase) nestBase = &here;
-  if (static_cast<size_t>(nestBase - &here) < nestBudget) return fn();
-  NestJob job{.run = std::move(fn)};
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return Error("OUT OF SPACE");
-  pthread_t thread;
-  const bool started = pthread_attr_setstacksize(&attr, kNestStackBytes) == 0 &&
-                       pthread_create(&thread, &attr, runNested, &job) == 0;
-  pthread_attr_destroy(&attr);
-  if (!started) return Error("OUT OF SPACE");
-  pthread_join(thread, nullptr);
-  if (job.thrown) std::rethrow_exception(job.thrown);
-  return job.result;
 }
 
 }  // namespace
@@ -139,7 +89,7 @@ Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
   lv.values.erase(lv.values.begin() + static_cast<std::ptrdiff_t>(at),
                   lv.values.begin() + static_cast<std::ptrdiff_t>(at) + n);
   TokenPtr value;
-  if (Error err = withStackRoom([&] { return RunUserReporter(st.ent, proc, name, par, value); })) return err;
+  if (Error err = WithStackRoom([&] { return RunUserReporter(st.ent, proc, name, par, value); })) return err;
   lv.values.push_back(std::move(value));
   return {};
 }
@@ -154,9 +104,14 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
   const Error noOutput(dialect::Upper(name) + " DIDN'T OUTPUT");
   auto* logo = dynamic_cast<DialectLogo*>(ent.GetDialect().get());
   const int64_t throws = logo ? logo->TopLevelThrows : 0;
+  // The caller's statement is still being evaluated when the call returns: its position is put back as it was, so
+  // that a second call in the same statement returns into it too and not past it.
+  const std::shared_ptr<types::CodeRef> position =
+      ent.GetState() == types::EntityState::RUNNING ? ent.GetPC() : ent.GetLPC();
+  const types::CodeRef here = position ? *position : types::CodeRef{};
   // An earlier call's value must not pass for this one's.
   ent.SetCallReturnToken(nullptr);
-  ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, name + ent.GetVarPrefix(), inputs,
+  ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, CallPrefix(ent, name), inputs,
            proc.GetDialect());
   // Outside a running program or line the interpreter pushes no frame, and there is nothing to run.
   if (!stack || stack->Size() <= before) return noOutput;
@@ -192,6 +147,7 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
     ent.SetCallReturnToken(nullptr);
     return ThrownToTop();
   }
+  if (position) *position = here;
   value = ent.GetCallReturnToken();
   ent.SetCallReturnToken(nullptr);
   return value ? Error() : noOutput;
@@ -203,6 +159,12 @@ Error CallStart(interfaces::Interpretable& ent, const std::shared_ptr<types::Alg
   auto stack = ent.GetStack();
   if (stack && stack->Size() >= kMaxCallDepth) return Error("OUT OF SPACE");
   return {};
+}
+
+std::string CallPrefix(interfaces::Interpretable& ent, const std::string& name) {
+  std::string prefix = name + ent.GetVarPrefix();
+  if (prefix.size() > kMaxCallPrefix) prefix.resize(kMaxCallPrefix);
+  return prefix;
 }
 
 void BindInputs(interfaces::Interpretable& ent, const interfaces::DynaCoder& proc, std::span<const TokenPtr> values) {

@@ -64,6 +64,10 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
 // The first line of a procedure's code to call: "Dynamic Code Hook has no content" without lines, "OUT OF SPACE"
 // when kMaxCallDepth frames are on the call stack.
 Error CallStart(interfaces::Interpretable& ent, const std::shared_ptr<types::Algorithm>& code, int64_t& start);
+// The variable prefix of a call: the procedure's name, then the caller's prefix, cut at kMaxCallPrefix bytes so that
+// deep recursion does not build a text as long as all the names of its frames together.
+inline constexpr size_t kMaxCallPrefix = 256;
+std::string CallPrefix(interfaces::Interpretable& ent, const std::string& name);
 // The values bound to the procedure's parameter names in the frame just pushed, one each, a list staying a list.
 void BindInputs(interfaces::Interpretable& ent, const interfaces::DynaCoder& proc,
                 std::span<const types::TokenPtr> values);

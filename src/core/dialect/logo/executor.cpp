@@ -182,7 +182,7 @@ std::vector<std::string> DialectLogo::GetDynamicCommandDef(const std::string& na
 }
 
 void DialectLogo::HandleException(Interpretable& ent, const Error& err) {
-  if (dialect::IsReported(err)) return;
+  if (dialect::IsReported(err) || IsThrownToTop(err)) return;
   apple2helpers::NLIN(ent);
   const EntityState state = ent.GetState();
   const bool reportable =
@@ -314,7 +314,7 @@ Error DialectLogo::CallProcedure(Interpretable& ent, const Token& tok, const Tok
   TokenList args;
   args.Open = true;
   args.Content = values;
-  ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, dialect::Lower(tok.Content) + ent.GetVarPrefix(),
+  ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, CallPrefix(ent, dialect::Lower(tok.Content)),
            args, proc.GetDialect());
   if (!stack || stack->Size() <= depth) return {};
   BindInputs(ent, proc, values);

@@ -1,8 +1,10 @@
 // Control: REPEAT through the pending buffer, IF, CATCH and THROW, the exits from procedures, and EXIT.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/interfaces/call_stack.h"
+#include "core/types/loop_stack.h"
 #include "logo_fixture.h"
 
 namespace kestrodyn::logo::testing {
@@ -62,15 +64,24 @@ TEST_F(LogoControlTest, Repeat) {
 }
 
 TEST_F(LogoControlTest, AHugeRepeatStaysInTwoSegmentsAndABreakEndsIt) {
-  apple2helpers::Clearscreen(*ent);
-  Type("repeat 1000000000 [make \"x 1] print \"started", 2000);
-  EXPECT_EQ(Screen(), (Lines{"started"}));
-  EXPECT_EQ(ent->GetState(), EntityState::RUNNING_INTERACTIVE);
-  EXPECT_LE(ent->PendingSegments(), 2u);
-  mm->KeyBufferAdd(0, 3);
-  clock.now += 1000;
-  ent->RunStatementDirect();
-  EXPECT_NE(ent->GetState(), EntityState::RUNNING_INTERACTIVE);
+  for (const char* count : {"1000000000", "1e15"}) {
+    apple2helpers::Clearscreen(*ent);
+    // Typed as the slot takes a line: the buffer starts empty.
+    ent->Parse(std::string("repeat ") + count + " [make \"x 1] print \"started");
+    size_t most = 0;
+    for (int n = 0; n < 2000; n++) {
+      clock.now += 1000;
+      ent->RunStatementDirect();
+      most = std::max(most, ent->PendingSegments());
+    }
+    EXPECT_EQ(Screen(), (Lines{"started"})) << count;
+    EXPECT_EQ(ent->GetState(), EntityState::RUNNING_INTERACTIVE) << count;
+    EXPECT_EQ(most, 1u) << count;
+    mm->KeyBufferAdd(0, 3);
+    clock.now += 1000;
+    ent->RunStatementDirect();
+    EXPECT_NE(ent->GetState(), EntityState::RUNNING_INTERACTIVE) << count;
+  }
 }
 
 TEST_F(LogoControlTest, If) {
@@ -133,12 +144,15 @@ TEST_F(LogoControlTest, ExitsFromProcedures) {
   // Defined twice, so that the body reads its own name as a reporter's.
   for (int n = 0; n < 2; n++)
     for (const char* l : {"to rep :n", "if :n > 2 [output :n]", "output rep :n + 1", "end"}) Type(l);
-  Type("to half :n");
-  Type("output :n / 2");
-  Type("end");
+  for (const char* l : {"to half :n", "output :n / 2", "end", "to both :n", "output (half :n) + (half :n + 2)", "end",
+                        "to two", "print (half 4) + (half 8)", "print \"after", "end"})
+    Type(l);
   const ControlCase cases[] = {
       {.line = "print rep 0", .printed = {"3"}},
       {.line = "print half 9", .printed = {"4.5"}},
+      // Each call of a statement returns into it, the second as well as the first.
+      {.line = "print both 4", .printed = {"5"}},
+      {.line = "two", .printed = {"6", "after"}},
       // Typed at the top level they change nothing.
       {.line = "stop print \"a", .printed = {"a"}},
       {.line = "end print \"a", .printed = {"a"}},
@@ -151,11 +165,40 @@ TEST_F(LogoControlTest, ExitsFromProcedures) {
   }
 }
 
+// Both kinds of procedure stop at the call-depth bound, and the slot goes on.
+TEST_F(LogoControlTest, DeepRecursionRunsOutOfSpace) {
+  for (int n = 0; n < 2; n++)
+    for (const char* l : {"to r :n", "output r :n + 1", "end"}) Type(l);
+  for (const char* l : {"to deeper :n", "deeper :n + 1", "end"}) Type(l);
+  for (const char* line : {"print r 1", "deeper 1"}) {
+    EXPECT_EQ(Printed(line), (Lines{"OUT OF SPACE"})) << line;
+    EXPECT_EQ(ent->GetStack()->Size(), 0) << line;
+    EXPECT_EQ(Printed("print 1"), (Lines{"1"})) << line;
+  }
+}
+
 TEST_F(LogoControlTest, ExitWithoutAParentShowsTheTextScreen) {
   apple2helpers::VectorLayerEnable(*ent, true, true);
   Type("exit");
   EXPECT_FALSE(apple2helpers::IsVectorLayerEnabled(*ent));
   EXPECT_EQ(ent->GetState(), EntityState::STOPPED);
+}
+
+// While a traced program runs, a NEXT that goes round the innermost loop ends silent tracing when it is done, even
+// when it fails; any other statement leaves it as it was.
+TEST_F(LogoControlTest, ANextOfTheInnermostLoopEndsSilentTracing) {
+  ent->SetDebug(true);
+  ent->SetState(EntityState::RUNNING);
+  *ent->GetPC() = types::CodeRef{.Line = 10, .Statement = 1};
+  types::LoopState loop;
+  loop.Entry = types::CodeRef{.Line = 10, .Statement = 1};
+  ent->GetLoopStack()->Add(loop);
+  for (const char* line : {"make \"i 1", "next"}) {
+    ent->SetSilent(true);
+    (void)dialect->ExecuteDirectCommand(*Read(line), *ent, std::make_shared<types::Algorithm>(), ent->GetPC());
+    EXPECT_EQ(ent->IsSilent(), std::string(line) != "next") << line;
+  }
+  ent->SetDebug(false);
 }
 
 }  // namespace
