@@ -38,20 +38,48 @@ TEST(DialectLogoSettingsTest, RegisteredUnderLogo) {
   interpreter::RegisterDialect("logo", nullptr);
 }
 
-TEST(DialectLogoTablesTest, PrimitiveRowsThatAreBuilt) {
+TEST(DialectLogoTablesTest, EveryPrimitiveWord) {
   auto d = NewDialectLogo();
-  for (const char* w : {"cleartext", "ct", "cat"}) EXPECT_TRUE(d->Commands.Get(w)) << w;
-  EXPECT_TRUE(d->Commands.Get("cat")->ImmediateModeOnly());
-  EXPECT_FALSE(d->Commands.Get("ct")->ImmediateModeOnly());
-  EXPECT_NE(d->Commands.Get("ct"), d->Commands.Get("cleartext"));
-  const std::pair<const char*, const char*> names[] = {{"abs", "ABS"}, {"sqrt", "SQR"},  {"int", "INT"},
-                                                       {"sin", "SIN"}, {"cos", "COS"},   {"tan", "TAN"},
-                                                       {"arctan", "ATAN"}, {"paddle", "PDL"}, {"random", "RND"}};
-  for (auto [word, name] : names) {
+  const char* const commandWords[] = {
+      "fd", "forward", "bk", "back", "lt", "left", "rt", "right", "up", "dn", "down", "rl", "rr", "setheading", "seth",
+      "setpitch", "setp", "setroll", "setr", "setpos", "setpos3", "home", "penup", "pu", "pendown", "pd", "setpc",
+      "showturtle", "st", "hideturtle", "ht", "fence", "window", "wrap", "clearscreen", "cs", "cleartext", "ct",
+      "textscreen", "ts", "splitscreen", "ss", "fullscreen", "fs", "setbg", "setcursor", "creset", "corbit", "toot",
+      "print", "pr", "type", "show", "to", "end", "stop", "output", "repeat", "if", "catch", "throw", "wait", "exit",
+      "make", "local", "pprop", "remprop", "pps", "pots", "erall", "bury", "unbury", "buryall", "unburyall",
+      "buryname", "unburyname", "edit", "save", "load", "cat", "open", "close", "closeall", "setread", "setwrite",
+      "setreadpos", "setwritepos", "dribble", "nodribble"};
+  const std::pair<const char*, const char*> functionWords[] = {
+      {"sum", "SUM"}, {"difference", "DIFFERENCE"}, {"product", "PRODUCT"}, {"quotient", "QUOTIENT"},
+      {"intquotient", "INTQUOTIENT"}, {"remainder", "REMAINDER"}, {"round", "ROUND"}, {"abs", "ABS"},
+      {"sqrt", "SQR"}, {"int", "INT"}, {"sin", "SIN"}, {"cos", "COS"}, {"tan", "TAN"}, {"arctan", "ATAN"},
+      {"random", "RND"}, {"first", "FIRST"}, {"last", "LAST"}, {"butfirst", "BUTFIRST"}, {"bf", "BUTFIRST"},
+      {"butlast", "BUTLAST"}, {"bl", "BUTLAST"}, {"item", "ITEM"}, {"member", "MEMBER"}, {"fput", "FPUT"},
+      {"lput", "LPUT"}, {"list", "LIST"}, {"sentence", "SENTENCE"}, {"se", "SENTENCE"}, {"word", "WORD"},
+      {"count", "COUNT"}, {"uppercase", "UPPERCASE"}, {"lowercase", "LOWERCASE"}, {"char", "CHAR"},
+      {"ascii", "ASCII"}, {"equalp", "EQUALP"}, {"wordp", "WORDP"}, {"listp", "LISTP"}, {"numberp", "NUMBERP"},
+      {"emptyp", "EMPTYP"}, {"namep", "NAMEP"}, {"gprop", "GPROP"}, {"xpos", "XPOS"}, {"ypos", "YPOS"},
+      {"zpos", "ZPOS"}, {"heading", "HEADING"}, {"pitch", "PITCH"}, {"roll", "ROLL"}, {"pencolor", "PENCOLOR"},
+      {"pos", "POS"}, {"pos3", "POS3"}, {"keyp", "KEYP"}, {"readword", "READWORD"}, {"readlist", "READLIST"},
+      {"readchar", "READCHAR"}, {"readchars", "READCHARS"}, {"paddle", "PDL"}, {"readpos", "READPOS"},
+      {"writepos", "WRITEPOS"}, {"reader", "READER"}, {"writer", "WRITER"}, {"filelen", "FILELEN"},
+      {"allopen", "ALLOPEN"}};
+  std::set<const void*> objects;
+  for (const char* w : commandWords) {
+    auto c = d->Commands.Get(w);
+    ASSERT_TRUE(c) << w;
+    EXPECT_TRUE(objects.insert(c.get()).second) << w << " shares its object";
+  }
+  for (auto [word, name] : functionWords) {
     auto f = d->Functions.Get(word);
     ASSERT_TRUE(f) << word;
     EXPECT_EQ(f->GetName(), name);
+    EXPECT_TRUE(objects.insert(f.get()).second) << word << " shares its object";
   }
+  EXPECT_EQ(d->Commands.Content.size(), std::size(commandWords));
+  EXPECT_EQ(d->Functions.Content.size(), std::size(functionWords));
+  EXPECT_TRUE(d->Commands.Get("cat")->ImmediateModeOnly());
+  EXPECT_FALSE(d->Commands.Get("ct")->ImmediateModeOnly());
   std::set<std::string> commands;
   for (const auto& [k, v] : d->Commands.Content) {
     commands.insert(k);
