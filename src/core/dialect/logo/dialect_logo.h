@@ -93,6 +93,9 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   void StartProc(const std::string& name, const std::vector<std::string>& params, const std::string& code) override;
   void DefineProc(const std::string& name, const std::vector<std::string>& params, const std::string& code) override;
   std::vector<std::string> GetDynamicCommandDef(const std::string& name) override;
+  // The same for a reporter procedure, and the names of those not buried, in capitals: SAVE writes them too.
+  std::vector<std::string> GetReporterDef(const std::string& name);
+  std::vector<std::string> GetPublicReporters();
   // A statement that begins with a user command's name: its inputs evaluated, one value each, bound in the
   // procedure's own scope once it is called; the rest of the line waits in rest until the procedure returns.
   Error CallProcedure(interfaces::Interpretable& ent, const types::Token& tok, const types::TokenList& cl,

@@ -115,6 +115,20 @@ std::string joinedLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+// "TO " + the name as defined + its inputs, then the stored lines: the body and END; no lines for no procedure.
+std::vector<std::string> procedureDef(const dialect::DynaMap& table, const std::string& name) {
+  auto it = table.find(dialect::Lower(name));
+  if (it == table.end() || !it->second) return {};
+  auto item = std::dynamic_pointer_cast<dialect::DynaCode>(it->second);
+  if (!item) return {};
+  std::string head = "TO " + item->Name;
+  for (const TokenPtr& p : item->Params.Content)
+    if (p->Type == TokenType::VARIABLE) head += " " + p->Content;
+  std::vector<std::string> out{head};
+  out.insert(out.end(), item->RawCode.begin(), item->RawCode.end());
+  return out;
+}
+
 }  // namespace
 
 std::string LogoText(const TokenList& tokens) {
@@ -169,16 +183,18 @@ void DialectLogo::DefineProc(const std::string& name, const std::vector<std::str
 }
 
 std::vector<std::string> DialectLogo::GetDynamicCommandDef(const std::string& name) {
-  auto it = DynaCommands.find(dialect::Lower(name));
-  if (it == DynaCommands.end() || !it->second) return {};
-  auto item = std::dynamic_pointer_cast<dialect::DynaCode>(it->second);
-  if (!item) return {};
-  std::string head = "TO " + item->Name;
-  for (const TokenPtr& p : item->Params.Content)
-    if (p->Type == TokenType::VARIABLE) head += " " + p->Content;
-  std::vector<std::string> out{head};
-  out.insert(out.end(), item->RawCode.begin(), item->RawCode.end());
-  return out;
+  return procedureDef(DynaCommands, name);
+}
+
+std::vector<std::string> DialectLogo::GetReporterDef(const std::string& name) {
+  return procedureDef(DynaFunctions, name);
+}
+
+std::vector<std::string> DialectLogo::GetPublicReporters() {
+  std::vector<std::string> names;
+  for (const auto& [name, item] : DynaFunctions)
+    if (item && !item->IsHidden()) names.push_back(dialect::Upper(name));
+  return names;
 }
 
 void DialectLogo::HandleException(Interpretable& ent, const Error& err) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <span>
 
+#include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/logo/values.h"
 #include "core/dialect/logo/workspace_files.h"
 #include "core/dialect/token_classes.h"
@@ -34,15 +35,20 @@ Result<std::string> WorkspaceText(interfaces::Interpretable& ent) {
   auto d = ent.GetDialect();
   if (!d) return std::string();
   std::vector<std::string> lines;
-  // Sorted, so that saving one workspace twice gives one file.
-  std::vector<std::string> procedures = d->GetPublicDynamicCommands();
-  std::sort(procedures.begin(), procedures.end());
-  for (const std::string& name : procedures) {
-    const std::vector<std::string> def = d->GetDynamicCommandDef(name);
-    if (def.empty()) continue;
-    if (!lines.empty()) lines.emplace_back();
-    lines.insert(lines.end(), def.begin(), def.end());
-  }
+  // Sorted, so that saving one workspace twice gives one file. Reporter procedures follow the commands: a
+  // workspace saved without them would lose them.
+  const auto addProcedures = [&](std::vector<std::string> names, auto def) {
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      const std::vector<std::string> text = def(name);
+      if (text.empty()) continue;
+      if (!lines.empty()) lines.emplace_back();
+      lines.insert(lines.end(), text.begin(), text.end());
+    }
+  };
+  addProcedures(d->GetPublicDynamicCommands(), [&](const std::string& n) { return d->GetDynamicCommandDef(n); });
+  if (auto logo = std::dynamic_pointer_cast<DialectLogo>(d))
+    addProcedures(logo->GetPublicReporters(), [&](const std::string& n) { return logo->GetReporterDef(n); });
   std::vector<std::string> names = ent.GetPublicDataNames();
   std::sort(names.begin(), names.end());
   for (const std::string& key : names) {

@@ -27,11 +27,16 @@ TEST_F(WorkspaceFilesTest, SaveWritesProceduresThenNamesAndPropertyLists) {
           "pprop \"box \"colour \"red"});
   ASSERT_EQ(Run("save \"MyWork"), kNoErrors);
   EXPECT_FALSE(fs::exists(Root() / "MyWork.lgo"));
-  // The reporter procedure half is left out; one empty line between procedures, none before the names.
+  // Reporter procedures after the commands; one empty line between procedures, none before the names.
   EXPECT_EQ(File("mywork.lgo"),
-            "TO square :n\r\nFD :n\r\nRT 90\r\nEND\r\n\r\nTO tri\r\nRT 120\r\nEND\r\n"
+            "TO square :n\r\nFD :n\r\nRT 90\r\nEND\r\n\r\nTO tri\r\nRT 120\r\nEND\r\n\r\n"
+            "TO half :x\r\nOUTPUT :x / 2\r\nEND\r\n"
             "PPROP \"box \"size [3 4]\r\nPPROP \"box \"colour \"red\r\n"
             "MAKE \"E []\r\nMAKE \"L [1 [2] \"a]\r\nMAKE \"W \"hello\r\nMAKE \"X 3");
+  FreshLogo();
+  ASSERT_EQ(Run("load \"mywork"), kNoErrors);
+  EXPECT_EQ(dialect->GetReporterDef("half"), (std::vector<std::string>{"TO half :x", "OUTPUT :x / 2", "END"}));
+  EXPECT_EQ(dialect->GetDynamicCommandDef("tri"), (std::vector<std::string>{"TO tri", "RT 120", "END"}));
 }
 
 TEST_F(WorkspaceFilesTest, FileNames) {
