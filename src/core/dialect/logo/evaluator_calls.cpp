@@ -116,17 +116,33 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
   // Outside a running program or line the interpreter pushes no frame, and there is nothing to run.
   if (!stack || stack->Size() <= before) return noOutput;
   BindInputs(ent, proc, inputs.Content);
-  const int depth = stack->Size();
+  // A halt (an error, the break key) ends the call with its error shown; a restart request ends it for the slot's
+  // executor to carry out.
+  if (FinishCalls(ent, before) != CallsEnd::Returned) return dialect::Reported();
+  const types::EntityState state = ent.GetState();
+  if (state != types::EntityState::RUNNING && state != types::EntityState::RUNNING_INTERACTIVE)
+    return dialect::Reported();
+  if (logo && logo->TopLevelThrows != throws) {
+    ent.SetCallReturnToken(nullptr);
+    return ThrownToTop();
+  }
+  if (position) *position = here;
+  value = ent.GetCallReturnToken();
+  ent.SetCallReturnToken(nullptr);
+  return value ? Error() : noOutput;
+}
+
+CallsEnd FinishCalls(interfaces::Interpretable& ent, int depth) {
+  auto stack = ent.GetStack();
+  if (!stack) return CallsEnd::Returned;
   Clock& clock = apple2helpers::GetClock();
   memory::MemoryMap& mm = ent.GetMemoryMap();
   const int slot = static_cast<int>(ent.GetMemIndex());
-  while (stack->Size() >= depth) {
+  while (stack->Size() > depth) {
     const types::EntityState state = ent.GetState();
-    // A halt (an error, the break key) ends the call with its error shown; a restart request ends it for the
-    // slot's executor to carry out.
     if (state != types::EntityState::RUNNING && state != types::EntityState::RUNNING_INTERACTIVE)
-      return dialect::Reported();
-    if (mm.IntGetSlotRestart(slot)) return dialect::Reported();
+      return CallsEnd::Halted;
+    if (mm.IntGetSlotRestart(slot)) return CallsEnd::Restart;
     if (ent.IsWaiting()) {
       // The value is needed now: sleep out the statement's wait in short steps, so a break still gets through.
       const auto left = ent.GetWaitUntil() - interfaces::TimePoint(std::chrono::nanoseconds(clock.NowNanos()));
@@ -140,17 +156,7 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
     else
       ent.RunStatementDirect();
   }
-  const types::EntityState state = ent.GetState();
-  if (state != types::EntityState::RUNNING && state != types::EntityState::RUNNING_INTERACTIVE)
-    return dialect::Reported();
-  if (logo && logo->TopLevelThrows != throws) {
-    ent.SetCallReturnToken(nullptr);
-    return ThrownToTop();
-  }
-  if (position) *position = here;
-  value = ent.GetCallReturnToken();
-  ent.SetCallReturnToken(nullptr);
-  return value ? Error() : noOutput;
+  return CallsEnd::Returned;
 }
 
 Error CallStart(interfaces::Interpretable& ent, const std::shared_ptr<types::Algorithm>& code, int64_t& start) {

@@ -61,6 +61,11 @@ std::pair<types::TokenPtr, Error> ScanExtension(EvalState& st, std::span<const t
 // when it gave nothing (or could not be called), the reported marker when a halt ended it.
 Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& proc, const std::string& name,
                       const types::TokenList& inputs, types::TokenPtr& value);
+// Runs ent turn by turn until its call stack holds at most depth frames, that is until what a call started has
+// returned; statement waits are slept out in short steps and commands of several turns polled. Halted: a halt (an
+// error shown, the break key) ended it first; Restart: the slot is to restart.
+enum class CallsEnd { Returned, Halted, Restart };
+CallsEnd FinishCalls(interfaces::Interpretable& ent, int depth);
 // The first line of a procedure's code to call: "Dynamic Code Hook has no content" without lines, "OUT OF SPACE"
 // when kMaxCallDepth frames are on the call stack.
 Error CallStart(interfaces::Interpretable& ent, const std::shared_ptr<types::Algorithm>& code, int64_t& start);

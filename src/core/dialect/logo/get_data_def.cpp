@@ -35,17 +35,6 @@ constexpr size_t kSentenceInputs = 10;
 bool isNumberType(const Token& t) { return t.Type == TokenType::NUMBER || t.Type == TokenType::INTEGER; }
 bool isQuotedType(const Token& t) { return t.Type == TokenType::STRING || t.Type == TokenType::WORD; }
 
-// The same words in the same lists: the token types may differ, as they do not count for EQUALP.
-bool sameValue(const Token& a, const Token& b) {
-  if (IsList(a) != IsList(b)) return false;
-  if (!IsList(a)) return a.Content == b.Content;
-  const size_t n = a.List ? a.List->Content.size() : 0;
-  if (n != (b.List ? b.List->Content.size() : 0)) return false;
-  for (size_t i = 0; i < n; i++)
-    if (!sameValue(*a.List->Content[i], *b.List->Content[i])) return false;
-  return true;
-}
-
 // Digits (a fraction perhaps) and an exponent letter: the reader joins a "+" or "-" that follows into the number.
 bool endsLikeExponent(std::string_view run) {
   size_t i = run.starts_with('+') || run.starts_with('-') ? 1 : 0;
@@ -104,7 +93,7 @@ class ValueWriter {
     std::string text;
     if (Error err = bracketed(value, text, 1)) return err;
     types::TokenListPtr back = read(text);
-    if (back->Size() == 1 && sameValue(value, *back->Content[0])) return text;
+    if (back->Size() == 1 && SameValue(value, *back->Content[0])) return text;
     return builtList(value, 1);
   }
 
@@ -183,7 +172,7 @@ class ValueWriter {
         std::string alone;
         (void)bracketed(holder, alone, depth);
         types::TokenListPtr back = read(alone);
-        if (back->Size() == 1 && sameValue(holder, *back->Content[0])) {
+        if (back->Size() == 1 && SameValue(holder, *back->Content[0])) {
           pieces.push_back(std::move(alone));
         } else if (IsList(*item)) {
           pieces.push_back("(LIST " + builtList(*item, depth + 1) + ")");

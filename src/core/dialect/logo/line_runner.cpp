@@ -2,9 +2,7 @@
 // to their end before the next line, and a bound on applies inside one another.
 #include <algorithm>
 #include <array>
-#include <chrono>
 
-#include "base/clock.h"
 #include "core/dialect/logo/evaluator_state.h"
 #include "core/dialect/logo/workspace_files.h"
 #include "core/dialect/reported.h"
@@ -12,7 +10,6 @@
 #include "core/interfaces/call_stack.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
-#include "core/memory/memory_map.h"
 #include "core/types/algorithm.h"
 #include "core/types/entity_state.h"
 #include "runestring/rune_string.h"
@@ -39,33 +36,6 @@ class ApplyCount {
  private:
   int& count_;
 };
-
-// Runs the interpreter until the call stack is back to depth: the procedures a line called have returned. False
-// when the slot is to restart; a halt (an error shown, the break key) ends the wait as well.
-bool finishCalls(interfaces::Interpretable& ent, int depth) {
-  auto stack = ent.GetStack();
-  if (!stack) return true;
-  Clock& clock = apple2helpers::GetClock();
-  memory::MemoryMap& mm = ent.GetMemoryMap();
-  const int slot = static_cast<int>(ent.GetMemIndex());
-  while (stack->Size() > depth) {
-    const EntityState state = ent.GetState();
-    if (state != EntityState::RUNNING && state != EntityState::RUNNING_INTERACTIVE) return true;
-    if (mm.IntGetSlotRestart(slot)) return false;
-    if (ent.IsWaiting()) {
-      const auto left = ent.GetWaitUntil() - interfaces::TimePoint(std::chrono::nanoseconds(clock.NowNanos()));
-      clock.Sleep(std::clamp<std::chrono::nanoseconds>(left, std::chrono::nanoseconds(1), kReporterWaitStep));
-    } else if (ent.GetCommandState()) {
-      clock.Sleep(kReporterPoll);
-    }
-    if (state == EntityState::RUNNING) {
-      ent.RunStatement();
-    } else {
-      ent.RunStatementDirect();
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -94,7 +64,7 @@ Error ApplyLogoText(interfaces::Interpretable& ent, std::string_view text) {
     const Error err =
         d->ExecuteDirectCommand(*tokens, ent, std::make_shared<types::Algorithm>(ent.GetDirectAlgorithm()), ent.GetLPC());
     if (err == kTooManyNestedLoads) return err;
-    if (!finishCalls(ent, depth)) return dialect::Reported();
+    if (FinishCalls(ent, depth) == CallsEnd::Restart) return dialect::Reported();
   }
   return {};
 }

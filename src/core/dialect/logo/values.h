@@ -25,6 +25,18 @@ inline types::TokenPtr NumberWord(double v) {
 
 inline bool IsList(const types::Token& t) { return t.Type == types::TokenType::LIST; }
 
+// EQUALP's sameness: words by their text byte for byte, whatever their token types; lists item by item. Lists nest
+// at most kMaxListDepth deep, which bounds the recursion.
+inline bool SameValue(const types::Token& a, const types::Token& b) {
+  if (IsList(a) != IsList(b)) return false;
+  if (!IsList(a)) return a.Content == b.Content;
+  const size_t n = a.List ? a.List->Content.size() : 0;
+  if (n != (b.List ? b.List->Content.size() : 0)) return false;
+  for (size_t i = 0; i < n; i++)
+    if (!SameValue(*a.List->Content[i], *b.List->Content[i])) return false;
+  return true;
+}
+
 // A new LIST token over items; open lists may be changed in place by FPUT and LPUT.
 inline types::TokenPtr NewList(std::vector<types::TokenPtr> items, bool open = true) {
   auto t = types::NewToken(types::TokenType::LIST, "");
