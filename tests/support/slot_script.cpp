@@ -12,6 +12,7 @@
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
 #include "core/interpreter/dialect_registry.h"
+#include "core/interpreter/interpreter.h"
 #include "core/memory/memory_map.h"
 #include "core/producer.h"
 #include "core/settings/settings.h"
@@ -230,15 +231,16 @@ Error SlotScript::Start() {
   return {};
 }
 
-bool SlotScript::WaitFor(const std::function<bool()>& done) {
+bool SlotScript::WaitFor(const std::function<bool()>& done, const std::function<bool()>& working) {
   const int64_t until = clock_.NowNanos() + std::chrono::nanoseconds(kCap).count();
   const auto bound = std::chrono::steady_clock::now() + kRealBound;
   while (!done()) {
     const int64_t seen = clock_.NowNanos();
     if (seen >= until || std::chrono::steady_clock::now() > bound) return false;
     std::this_thread::sleep_for(kLook);
-    // Nothing slept on the clock meanwhile: the slot waits on something outside it.
-    if (clock_.NowNanos() == seen) clock_.Advance(kStallStep);
+    // Nothing slept on the clock meanwhile: the slot waits on something outside it, unless it is running
+    // statements, which take the host's time and none of the slot's.
+    if (clock_.NowNanos() == seen && !(working && working())) clock_.Advance(kStallStep);
   }
   return true;
 }
@@ -246,27 +248,40 @@ bool SlotScript::WaitFor(const std::function<bool()>& done) {
 // Twice in a row at the start of a turn: the turn between has drawn the prompt.
 bool SlotScript::WaitForPrompt() {
   enum : int { kAsked, kBusy, kIdle };
+  struct Probe {
+    std::atomic<int> answer{kAsked};
+    std::atomic<int64_t> ran{-1};  // statements the slot had run, when it answered
+  };
   int idleTurns = 0;
-  std::shared_ptr<std::atomic<int>> probe;
+  int64_t ran = -1;
+  bool working = false;
+  std::shared_ptr<Probe> probe;
   const auto ask = [&] {
-    probe = std::make_shared<std::atomic<int>>(kAsked);
+    probe = std::make_shared<Probe>();
     producer_->RunOnSlot(kSlot, [probe, screen = screen_](interfaces::Interpretable& ent) {
       screen->Follow(ent);
       const bool idle = !ent.Is6502Executing() && ent.GetState() != types::EntityState::PLAYING && !ent.IsDisabled() &&
                         !ent.IsPaused() && !ent.IsWaitingForWorld() && !ent.IsRemote() && !ent.IsRunning() &&
                         !ent.IsRunningDirect() && ent.GetMemoryMap().KeyBufferSize(kSlot) == 0;
-      probe->store(idle ? kIdle : kBusy);
+      if (const auto* in = dynamic_cast<const interpreter::Interpreter*>(&ent)) probe->ran.store(in->StatementsRun());
+      probe->answer.store(idle ? kIdle : kBusy);
     });
   };
   ask();
-  return WaitFor([&] {
-    const int answer = probe->load();
-    if (answer == kAsked) return false;
-    idleTurns = answer == kIdle ? idleTurns + 1 : 0;
-    if (idleTurns >= 2) return true;
-    ask();
-    return false;
-  });
+  return WaitFor(
+      [&] {
+        const int answer = probe->answer.load();
+        if (answer == kAsked) return false;
+        // A program waiting for a key runs no statements; one that computes does, however slowly the host goes.
+        const int64_t now = probe->ran.load();
+        working = answer == kBusy && ran >= 0 && now > ran;
+        ran = now;
+        idleTurns = answer == kIdle ? idleTurns + 1 : 0;
+        if (idleTurns >= 2) return true;
+        ask();
+        return false;
+      },
+      [&] { return working; });
 }
 
 Error SlotScript::TypeKeys(const Step& step) {

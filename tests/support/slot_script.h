@@ -11,7 +11,8 @@
 // Each key is put in the buffer and taken by the slot before the next goes in, so the runner works whether the
 // buffer holds one key or several. After each line the runner waits until the slot is back at its prompt, at most
 // kCap of the injected clock (a program waiting for INPUT gets its answer from the next line once that passes);
-// time moves on by itself while the slot waits on something outside the clock, such as a service's reply.
+// time moves on by itself while the slot waits on something outside the clock, such as a service's reply, but not
+// while it computes.
 #pragma once
 
 #include <chrono>
@@ -76,7 +77,9 @@ class SlotScript {
   struct Screen;
 
  private:
-  bool WaitFor(const std::function<bool()>& done);
+  // Until done, at most kCap of the injected clock; while working says the slot runs statements, the clock moves
+  // only as the slot sleeps on it.
+  bool WaitFor(const std::function<bool()>& done, const std::function<bool()>& working = {});
   bool WaitForPrompt();
   Error TypeKeys(const Step& step);
 
