@@ -60,6 +60,7 @@ std::string MapCase(std::string_view text, bool upper);
 Error PutWord(types::TokenList& stack, bool front);
 
 // How deep lists nest in t: a word is 0, a list one more than its deepest element; found no deeper than limit + 1.
-int ListDepth(const types::Token& t, int limit);
+// A t that is or holds the list into counts as limit + 1: put there, it would nest in itself without end.
+int ListDepth(const types::Token& t, int limit, const types::TokenList* into = nullptr);
 
 }  // namespace kestrodyn::logo

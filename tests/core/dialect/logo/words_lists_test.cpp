@@ -120,6 +120,14 @@ TEST_F(LogoValueTest, FputAndLputChangeOnlyAnOpenList) {
   }
 }
 
+TEST_F(LogoValueTest, ListsSharingTheirElementsAreMeasuredOnce) {
+  // Doubled 60 times: 2^60 paths through 61 lists.
+  Type("make \"a [1]");
+  Type("repeat 60 [make \"a list :a :a]");
+  EXPECT_EQ(ListDepth(*ent->GetData(":a"), kMaxListDepth), 61);
+  EXPECT_EQ(Value("count list :a :a"), "2");
+}
+
 TEST_F(LogoValueTest, AReporterProcedureOutputsAFreshListEachCall) {
   for (const char* l : {"to f", "output lput \"x []", "end"}) Type(l);
   EXPECT_EQ(Printed("show f"), Rows{"[\"x]"});
