@@ -100,24 +100,30 @@ std::string MapCase(std::string_view text, bool upper) {
   return out;
 }
 
-Error PutWord(types::TokenList& stack, bool front) {
+Error PutThing(types::TokenList& stack, bool front) {
   const TokenPtr list = stack.Pop();
   const TokenPtr thing = stack.Pop();
   const bool isList = list->Type == TokenType::LIST && list->List;
   const size_t n = isList ? list->List->Content.size() : 0;
   if (n >= kMaxListItems) return Error("LIST TOO LONG");
-  TokenPtr word = NewToken(TokenType::WORD, thing->Content);
-  if (isList && list->List->Open) {
+  const bool inPlace = isList && list->List->Open;
+  TokenPtr item = thing;
+  if (!IsList(*thing)) {
+    item = NewToken(TokenType::WORD, thing->Content);
+  } else if (ListDepth(*thing, kMaxListDepth, inPlace ? list->List.get() : nullptr) >= kMaxListDepth) {
+    return Error("LIST TOO DEEP");
+  }
+  if (inPlace) {
     auto& items = list->List->Content;
-    items.insert(front ? items.begin() : items.end(), std::move(word));
+    items.insert(front ? items.begin() : items.end(), std::move(item));
     stack.Push(list);
     return {};
   }
   std::vector<TokenPtr> items;
   items.reserve(n + 1);
-  if (front) items.push_back(word);
+  if (front) items.push_back(item);
   if (isList) items.insert(items.end(), list->List->Content.begin(), list->List->Content.end());
-  if (!front) items.push_back(std::move(word));
+  if (!front) items.push_back(std::move(item));
   stack.Push(NewList(std::move(items)));
   return {};
 }
