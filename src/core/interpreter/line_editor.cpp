@@ -44,7 +44,8 @@ enum : uint64_t {
 };
 
 // The prompt and the typed line are drawn for the user, not printed by a program: an output channel a program left
-// open must not collect them, so it is set aside while the editor draws.
+// open must not collect them, so it is set aside while the editor draws. Nor does a transcript, which would take
+// the prompt once for every key; the entered line goes into it once, as the screen shows it.
 class ScreenOnly {
  public:
   explicit ScreenOnly(Interpreter& ent) : ent_(ent), channel_(ent.GetOutChannel()) { ent_.SetOutChannel(""); }
@@ -55,6 +56,7 @@ class ScreenOnly {
  private:
   Interpreter& ent_;
   std::string channel_;
+  apple2helpers::TranscriptPause transcript_;
 };
 
 bool Ignored(uint64_t code) {
@@ -291,6 +293,7 @@ void Interpreter::EndOfLine(bool setPrompt, int64_t columns, int64_t rows) {
     RedoLine(false, columns, rows, commandBuffer_, insertPos_, -1, -1);
     PutStr("\r\n");
   }
+  apple2helpers::Transcribe(runestring::Cast(prompt_.substr(0, 1)).Runes + commandBuffer_.Runes + U"\r\n");
   if (commandBuffer_.Length() == 0) {
     needsPrompt_ = true;
     insertPos_ = 0;

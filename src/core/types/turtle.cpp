@@ -1,5 +1,6 @@
 #include "core/types/turtle.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -195,7 +196,16 @@ Error Turtle::Move(double d) {
   float x = static_cast<float>(to.x), y = static_cast<float>(to.y);
   if (BoundsMode == TurtleBoundsMode::Fence && (x < kMinX || x > kMaxX || y < kMinY || y > kMaxY))
     return Error("TURTLE OUT OF BOUNDS");
+  glm::dvec3 drawnTo = to;
   if (BoundsMode == TurtleBoundsMode::Wrap) {
+    // The line stops where it leaves the box; drawn on to the wrapped end, it would cross the whole screen.
+    double part = 1;
+    const auto leaves = [&](double from, double end, float low, float high) {
+      if (end < low || end > high) part = std::min(part, ((end < low ? low : high) - from) / (end - from));
+    };
+    leaves(Position.x, x, kMinX, kMaxX);
+    leaves(Position.y, y, kMinY, kMaxY);
+    drawnTo = Position + std::clamp(part, 0.0, 1.0) * (to - Position);
     if (x < kMinX)
       x = kMaxX;
     else if (x > kMaxX)
@@ -207,7 +217,7 @@ Error Turtle::Move(double d) {
     to.x = x;
     to.y = y;
   }
-  if (!PenUp) AddLine(Position, to, PenColor);
+  if (!PenUp) AddLine(Position, drawnTo, PenColor);
   Position = to;
   return {};
 }

@@ -6,6 +6,7 @@
 
 #include "api/client.h"
 #include "core/hardware/apple2helpers/clipboard.h"
+#include "core/hardware/apple2helpers/dos_files.h"
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
 #include "core/types/packed_char.h"
@@ -104,6 +105,27 @@ TEST_F(LineEditorTest, TypedLineIsEchoedParsedAndRemembered) {
   Keys(U"\r\r");
   EXPECT_EQ(editor->parsed.size(), 1u);
   EXPECT_EQ(i->BackHistory(runestring::Cast("X")).String(), "X") << "history holds one line only";
+}
+
+// A transcript running while a line is typed: it takes what a program prints, and the entered line once.
+class EditorTranscript final : public apple2helpers::DOSFiles {
+ public:
+  void DOSPRINT(const std::string&, const std::string&, std::span<const uint8_t>) override {}
+  bool DribbleActive() override { return true; }
+  void DOSDRIBBLEDATA(std::span<const uint8_t> bytes) override { text.append(bytes.begin(), bytes.end()); }
+  std::string text;
+};
+
+TEST_F(LineEditorTest, ATranscriptTakesTheEnteredLineOnceNotEachRedraw) {
+  auto transcript = std::make_shared<EditorTranscript>();
+  apple2helpers::SetDOSFiles(transcript);
+  i->Interactive();
+  Keys(U"PRX\bINT 1\r");
+  i->Interactive();
+  Keys(U"\r");
+  apple2helpers::PutStr(*i, "1\r\n");
+  apple2helpers::SetDOSFiles(nullptr);
+  EXPECT_EQ(transcript->text, "]PRINT 1\r\n]\r\n1\r\n");
 }
 
 TEST_F(LineEditorTest, PasteEntersLinesAndKeysWaitForIt) {

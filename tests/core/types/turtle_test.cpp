@@ -82,9 +82,19 @@ TEST_F(TurtleTest, WrapEndsAtTheOppositeEdge) {
   ASSERT_TRUE(Do(TurtleCmdForward, 90).Ok());
   ASSERT_TRUE(Do(TurtleCmdForward, 10).Ok());
   EXPECT_EQ(t.Position, glm::dvec3(0, -96, 0));
-  ExpectBlock(layer, With({Line(0, 0, 0, 0, 90, 0, 23), Line(0, 90, 0, 0, -96, 0, 23)}, Picture(0, -96)));
+  // The line stops at the edge it crosses, not at the end across the screen.
+  ExpectBlock(layer, With({Line(0, 0, 0, 0, 90, 0, 23), Line(0, 90, 0, 0, 96, 0, 23)}, Picture(0, -96)));
   ASSERT_TRUE(Do(TurtleCmdBackward, 0).Ok());
   EXPECT_EQ(t.Position.y, -96);
+
+  // Across a corner: the line stops at the first edge it meets, the turtle at the corner opposite.
+  t.ClearScreen();
+  ASSERT_TRUE(Do(TurtleCmdRight, 45).Ok());
+  ASSERT_TRUE(Do(TurtleCmdForward, 200).Ok());
+  EXPECT_EQ(t.Position, glm::dvec3(-140, -96, 0));
+  const Vector& drawn = t.vb.Vectors[0];
+  EXPECT_NEAR(drawn.X2, 96, 1e-3);
+  EXPECT_NEAR(drawn.Y2, 96, 1e-3);
 }
 
 TEST_F(TurtleTest, Turns) {

@@ -59,6 +59,8 @@ void DialectLogo::Init() {
 }
 
 void DialectLogo::InitVDU(Interpretable& ent, bool promptonly) {
+  // Slot 0 starts deaf to the break key until a RUN; Logo has no RUN, each typed line is a program of its own.
+  ent.SetBreakable(true);
   ent.SetPrompt("?");
   ent.SetTabWidth(16);
   if (!promptonly) {

@@ -1,6 +1,9 @@
 // PPROP object property value: puts one pair into the object's property list.
 #include "core/dialect/logo/property_lists.h"
 
+#include "core/dialect/logo/dialect_logo.h"
+#include "core/dialect/logo/value_support.h"
+
 namespace kestrodyn::logo {
 
 std::pair<int64_t, Error> StandardCommandPPROP::Execute(const std::shared_ptr<interfaces::Producable>&,
@@ -16,6 +19,8 @@ std::pair<int64_t, Error> StandardCommandPPROP::Execute(const std::shared_ptr<in
   std::vector<types::TokenPtr>& pairs = (*entry)->List->Content;
   // A literal list would otherwise change in the line it was read from, on every later run of that line.
   types::TokenPtr value = OpenShallowCopy((*in)[2]);
+  // The object's own list given as a value would hold itself: every later print or save of it never ends.
+  if (ListDepth(*value, kMaxListDepth, (*entry)->List.get()) >= kMaxListDepth) return {0, Error("LIST TOO DEEP")};
   if (const int i = PropertyIndex(*(*entry)->List, property->Content); i >= 0) {
     pairs[static_cast<size_t>(i) + 1] = std::move(value);
   } else if (pairs.size() + 2 > kMaxPropertyListItems) {

@@ -3,6 +3,6 @@
 
 namespace kestrodyn::logo {
 
-Error StandardFunctionFPUT::Report(types::TokenList& stack) { return PutWord(stack, true); }
+Error StandardFunctionFPUT::Report(types::TokenList& stack) { return PutThing(stack, true); }
 
 }  // namespace kestrodyn::logo

@@ -1,4 +1,4 @@
-// FPUT: a word put before the first element of a list; an open list changes in place, any other is copied.
+// FPUT: a word or a list put before the first element of a list; an open list changes in place, any other is copied.
 #pragma once
 
 #include <string>

@@ -3,6 +3,6 @@
 
 namespace kestrodyn::logo {
 
-Error StandardFunctionLPUT::Report(types::TokenList& stack) { return PutWord(stack, false); }
+Error StandardFunctionLPUT::Report(types::TokenList& stack) { return PutThing(stack, false); }
 
 }  // namespace kestrodyn::logo

@@ -1,4 +1,4 @@
-// LPUT: a word put after the last element of a list; an open list changes in place, any other is copied.
+// LPUT: a word or a list put after the last element of a list; an open list changes in place, any other is copied.
 #pragma once
 
 #include <string>

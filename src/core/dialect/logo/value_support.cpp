@@ -4,10 +4,11 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
-#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/logo/values.h"
 #include "utils/number.h"
 #include "utils/utf8.h"
@@ -99,47 +100,71 @@ std::string MapCase(std::string_view text, bool upper) {
   return out;
 }
 
-Error PutWord(types::TokenList& stack, bool front) {
+Error PutThing(types::TokenList& stack, bool front) {
   const TokenPtr list = stack.Pop();
   const TokenPtr thing = stack.Pop();
   const bool isList = list->Type == TokenType::LIST && list->List;
   const size_t n = isList ? list->List->Content.size() : 0;
   if (n >= kMaxListItems) return Error("LIST TOO LONG");
-  TokenPtr word = NewToken(TokenType::WORD, thing->Content);
-  if (isList && list->List->Open) {
+  const bool inPlace = isList && list->List->Open;
+  TokenPtr item = thing;
+  if (!IsList(*thing)) {
+    item = NewToken(TokenType::WORD, thing->Content);
+  } else if (ListDepth(*thing, kMaxListDepth, inPlace ? list->List.get() : nullptr) >= kMaxListDepth) {
+    return Error("LIST TOO DEEP");
+  }
+  if (inPlace) {
     auto& items = list->List->Content;
-    items.insert(front ? items.begin() : items.end(), std::move(word));
+    items.insert(front ? items.begin() : items.end(), std::move(item));
     stack.Push(list);
     return {};
   }
   std::vector<TokenPtr> items;
   items.reserve(n + 1);
-  if (front) items.push_back(word);
+  if (front) items.push_back(item);
   if (isList) items.insert(items.end(), list->List->Content.begin(), list->List->Content.end());
-  if (!front) items.push_back(std::move(word));
+  if (!front) items.push_back(std::move(item));
   stack.Push(NewList(std::move(items)));
   return {};
 }
 
-int ListDepth(const Token& t, int limit) {
+int ListDepth(const Token& t, int limit, const types::TokenList* into) {
   if (t.Type != TokenType::LIST) return 0;
   if (!t.List) return 1;
-  // Walked with a stack of its own, which stays empty (unallocated) for a list without lists in it: the lists
-  // measured are the ones too deep to walk by recursion.
-  std::vector<std::pair<const types::TokenList*, int>> todo;
-  const types::TokenList* list = t.List.get();
-  int depth = 1;
-  int deepest = 1;
+  if (t.List.get() == into) return limit + 1;
+  // A walk with a path of its own (recursion would go as deep as the lists), each list measured once: lists share
+  // their elements, so a list built by doubling itself holds 2^n paths but only n lists.
+  struct Step {
+    const types::TokenList* list;
+    size_t next;
+    int deepest;  // of the elements walked so far
+  };
+  std::vector<Step> path;
+  std::unordered_map<const types::TokenList*, int> measured;
+  path.push_back({t.List.get(), 0, 0});
   for (;;) {
-    for (const TokenPtr& e : list->Content) {
-      if (e->Type != TokenType::LIST) continue;
-      if (depth + 1 > limit) return depth + 1;
-      deepest = std::max(deepest, depth + 1);
-      if (e->List) todo.emplace_back(e->List.get(), depth + 1);
+    Step& s = path.back();
+    if (s.next < s.list->Content.size()) {
+      const Token& e = *s.list->Content[s.next++];
+      if (e.Type != TokenType::LIST) continue;
+      if (!e.List) {
+        s.deepest = std::max(s.deepest, 1);
+        continue;
+      }
+      if (e.List.get() == into) return limit + 1;
+      if (auto it = measured.find(e.List.get()); it != measured.end()) {
+        s.deepest = std::max(s.deepest, it->second);
+        continue;
+      }
+      if (static_cast<int>(path.size()) + 1 > limit) return limit + 1;
+      path.push_back({e.List.get(), 0, 0});
+      continue;
     }
-    if (todo.empty()) return deepest;
-    std::tie(list, depth) = todo.back();
-    todo.pop_back();
+    const int depth = s.deepest + 1;
+    if (path.size() == 1) return depth;
+    measured[s.list] = depth;
+    path.pop_back();
+    path.back().deepest = std::max(path.back().deepest, depth);
   }
 }
 

@@ -54,12 +54,14 @@ char32_t FirstRune(std::string_view text);
 // Each character by its Unicode simple case mapping; bytes that are no character stay as they are.
 std::string MapCase(std::string_view text, bool upper);
 
-// FPUT's and LPUT's step on (thing, list): the thing's text as a new WORD before the first or after the last
-// element. An open list (made by code) changes in place; a closed one (read from the text of a line, so the same
-// object on every run) is left as it is and a changed copy is the output; a word becomes a new list.
-Error PutWord(types::TokenList& stack, bool front);
+// FPUT's and LPUT's step on (thing, list): a word thing as a new WORD with its text, a list thing as itself (as
+// LIST puts it), before the first or after the last element. An open list (made by code) changes in place; a
+// closed one (read from the text of a line, so the same object on every run) is left as it is and a changed copy
+// is the output; a word becomes a new list.
+Error PutThing(types::TokenList& stack, bool front);
 
 // How deep lists nest in t: a word is 0, a list one more than its deepest element; found no deeper than limit + 1.
-int ListDepth(const types::Token& t, int limit);
+// A t that is or holds the list into counts as limit + 1: put there, it would nest in itself without end.
+int ListDepth(const types::Token& t, int limit, const types::TokenList* into = nullptr);
 
 }  // namespace kestrodyn::logo

@@ -128,6 +128,16 @@ void BeepReset(Ent& ent);
 
 // Character output and the Real cursor family, in grid cells.
 void RealPut(Ent& ent, char32_t ch);
+// While one lives on a thread, what RealPut writes there stays out of the transcript (the line editor's redraws).
+class TranscriptPause {
+ public:
+  TranscriptPause();
+  ~TranscriptPause();
+  TranscriptPause(const TranscriptPause&) = delete;
+  TranscriptPause& operator=(const TranscriptPause&) = delete;
+};
+// Adds text to the transcript, when one runs, as RealPut would: one byte per character, its low eight bits.
+void Transcribe(std::u32string_view text);
 std::pair<int, int> GetRealCursorPos(Ent& ent);
 void SetRealCursorPos(Ent& ent, int x, int y);
 std::tuple<int, int, int, int, int, int> GetRealWindow(Ent& ent);

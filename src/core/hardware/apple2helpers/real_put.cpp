@@ -30,6 +30,8 @@ std::shared_ptr<DOSFiles>& Files() {
 
 using detail::TextOf;
 
+thread_local int transcriptPauses = 0;
+
 size_t RuneCount(const std::string& s) {
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
@@ -180,13 +182,22 @@ void RealPut(Ent& ent, char32_t ch) {
     if (auto files = GetDOSFiles()) files->DOSPRINT(path, file, {&byte, 1});
     return;
   }
-  if (auto files = GetDOSFiles(); files && files->DribbleActive()) {
-    const uint8_t byte = static_cast<uint8_t>(ch & 0xFF);
-    files->DOSDRIBBLEDATA({&byte, 1});
-  }
+  if (transcriptPauses == 0) Transcribe(std::u32string_view(&ch, 1));
   if (ch == 4 && ent.IsIgnoreSpecial()) ch = 1058;
   ScreenPut(ent, t, ch);
   ent.SetLastChar(ch);
+}
+
+TranscriptPause::TranscriptPause() { transcriptPauses++; }
+TranscriptPause::~TranscriptPause() { transcriptPauses--; }
+
+void Transcribe(std::u32string_view text) {
+  auto files = GetDOSFiles();
+  if (!files || !files->DribbleActive()) return;
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (char32_t ch : text) bytes += static_cast<char>(ch & 0xFF);
+  files->DOSDRIBBLEDATA({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 }
 
 std::pair<int, int> GetRealCursorPos(Ent& ent) {

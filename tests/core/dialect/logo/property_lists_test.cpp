@@ -186,6 +186,17 @@ TEST_F(PropertyListTest, BuriedMarkKeptAndListBounded) {
   EXPECT_EQ(Name(":big")->List->Size(), static_cast<int>(kMaxPropertyListItems - 1));
 }
 
+TEST_F(PropertyListTest, AValueThatHoldsTheListItselfIsRefused) {
+  ASSERT_EQ(Run("pprop \"x \"a 1"), kNoErrors);
+  EXPECT_EQ(Run("pprop \"x \"p :x"), std::vector<std::string>{"LIST TOO DEEP"});
+  ASSERT_EQ(Run("make \"y list 1 :x"), kNoErrors);
+  EXPECT_EQ(Run("pprop \"x \"p :y"), std::vector<std::string>{"LIST TOO DEEP"});
+  EXPECT_EQ(Value(":x"), "[a 1]");
+  // Another list holding the same elements is no loop.
+  ASSERT_EQ(Run("pprop \"z \"p :x"), kNoErrors);
+  EXPECT_EQ(Value(":z"), "[p [a 1]]");
+}
+
 TEST_F(PropertyListTest, PpsPrintsEveryPairAsAPpropLine) {
   EXPECT_TRUE(Pps().empty()) << "no property lists";
   for (const char* line : {"pprop \"box \"size [3 4]", "pprop \"box \"colour \"red", "pprop \"box \"n 5",

@@ -22,7 +22,9 @@ TEST_F(LogoValueTest, WordAndListReporters) {
       {.expression = "butlast [a b c]", .want = "[a b]"},
       {.expression = "fput \"x [a b]", .want = "[\"x a b]"},
       {.expression = "fput \"x \"ab", .want = "[\"x]"},
-      {.expression = "lput [c] [a b]", .want = "[a b \"]"},
+      // A list thing goes in as itself, as LIST puts it, not as its (empty) text.
+      {.expression = "lput [c] [a b]", .want = "[a b [c]]"},
+      {.expression = "fput [] [a]", .want = "[[] a]"},
       {.expression = "lput 1 [a]", .want = "[a \"1]"},
       {.expression = "list \"a [b c]", .want = "[\"a [b c]]"},
       {.expression = "se \"a [b c]", .want = "[\"a b c]"},
@@ -118,6 +120,34 @@ TEST_F(LogoValueTest, FputAndLputChangeOnlyAnOpenList) {
     ASSERT_FALSE(err);
     EXPECT_EQ(ShowText(*v), "[\"x]") << run;
   }
+}
+
+TEST_F(LogoValueTest, ListsPutIntoListsNeverHoldThemselves) {
+  ent->SetData(":l", Words({"a"}));
+  ent->SetData(":m", Words({"b"}));
+  EXPECT_EQ(Value("lput :m :l"), "[a [b]]");
+  // :m inside :l, and :l put into :m, would be a list inside itself.
+  EXPECT_EQ(Value("lput :l :m"), "error: LIST TOO DEEP");
+  EXPECT_EQ(Value("fput :l :l"), "error: LIST TOO DEEP");
+  EXPECT_EQ(ShowText(*ent->GetData(":l")), "[a [b]]");
+  EXPECT_EQ(ShowText(*ent->GetData(":m")), "[b]");
+  // Into a copy (a literal list) the same list goes in fine: the copy is new.
+  EXPECT_EQ(Value("lput :l [z]"), "[z [a [b]]]");
+
+  TokenPtr deep = Words({"a"});
+  for (int d = 1; d < kMaxListDepth; d++) deep = NewList({deep});
+  ent->SetData(":deep", deep);
+  EXPECT_EQ(Value("lput :deep :m"), "error: LIST TOO DEEP");
+  EXPECT_EQ(Value("fput :deep []"), "error: LIST TOO DEEP");
+}
+
+TEST_F(LogoValueTest, ListsSharingTheirElementsAreMeasuredOnce) {
+  // Doubled 60 times: 2^60 paths through 61 lists.
+  Type("make \"a [1]");
+  Type("repeat 60 [make \"a list :a :a]");
+  EXPECT_EQ(ListDepth(*ent->GetData(":a"), kMaxListDepth), 61);
+  EXPECT_EQ(Value("count list :a :a"), "2");
+  EXPECT_EQ(Value("count lput :a [x]"), "2");
 }
 
 TEST_F(LogoValueTest, AReporterProcedureOutputsAFreshListEachCall) {
