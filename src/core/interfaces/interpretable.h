@@ -80,7 +80,13 @@ class InterpretableProgram {
   // Copies share the line map.
   virtual types::Algorithm GetCode() = 0;
   virtual std::shared_ptr<Dialecter> GetDialect() = 0;
+  // The language in use without a reference of the caller's own: good while it is in use.
+  virtual Dialecter* DialectNow() { return GetDialect().get(); }
   virtual types::Algorithm GetDirectAlgorithm() = 0;
+  // The number of the stored line after line in the program (direct: in the typed one); -1 when none follows.
+  virtual int64_t NextLineAfter(int64_t line, bool direct) {
+    return (direct ? GetDirectAlgorithm() : GetCode()).NextAfter(line);
+  }
   virtual std::string GetDosBuffer() = 0;
   virtual std::string GetFeedBuffer() = 0;
   virtual types::TokenListPtr GetParams() = 0;
@@ -254,6 +260,8 @@ class InterpretableVariables {
   virtual bool ExistsData(const std::string& name) = 0;
   virtual bool ExistsVar(const std::string& name) = 0;
   virtual bool ExistsVarLower(const std::string& name) = 0;
+  // Whether a name is looked up beyond the local store, in other stores the calls below keep.
+  virtual bool LooksBeyondLocal() { return true; }
   virtual types::TokenPtr GetData(const std::string& name) = 0;
   virtual std::vector<std::string> GetDataKeys() = 0;
   virtual std::vector<std::string> GetDataNames() = 0;

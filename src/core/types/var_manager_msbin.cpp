@@ -19,7 +19,9 @@ std::atomic<uint64_t> lastGeneration{0};
 // A token's word: the generation above bit 18, the address in bits 1 to 17, bit 0 set for an array header.
 constexpr int kGenerationShift = 18;
 constexpr uint64_t kGenerationMask = (uint64_t{1} << (64 - kGenerationShift)) - 1;
-constexpr int64_t kCachedAddressLimit = 0x1FFFF;
+constexpr int64_t kCachedAddressLimit = 0x1FFFE;
+// The address of a name known to be neither a simple variable nor an array.
+constexpr int64_t kAbsent = 0x1FFFF;
 
 VariableValue ZeroValue(VariableType kind) {
   switch (kind) {
@@ -56,11 +58,21 @@ void VarManagerMSBIN::NewGeneration() {
 
 int64_t VarManagerMSBIN::Find(const Token& name, bool array) {
   const uint64_t w = name.Found.Load();
-  if (w >> kGenerationShift == generation_ && (w & 1) == (array ? 1u : 0u)) return static_cast<int64_t>(w >> 1 & 0x1FFFF);
+  if (w >> kGenerationShift == generation_ && (w & 1) == (array ? 1u : 0u)) {
+    const auto addr = static_cast<int64_t>(w >> 1 & 0x1FFFF);
+    return addr == kAbsent ? -1 : addr;
+  }
   const int64_t addr = array ? getAddressOfArray(name.Content).addr : getAddressOfVar(name.Content).addr;
-  if (addr >= 0 && addr <= kCachedAddressLimit)
-    name.Found.Store(generation_ << kGenerationShift | static_cast<uint64_t>(addr) << 1 | (array ? 1u : 0u));
+  // Only a new generation makes a variable or an array, so a name that is neither stays so until then.
+  const int64_t kept = addr >= 0 ? addr : !array && getAddressOfArray(name.Content).addr < 0 ? kAbsent : -1;
+  if (kept >= 0 && kept <= kAbsent)
+    name.Found.Store(generation_ << kGenerationShift | static_cast<uint64_t>(kept) << 1 | (array ? 1u : 0u));
   return addr;
+}
+
+bool VarManagerMSBIN::KnownAbsent(const Token& name) const {
+  const uint64_t w = name.Found.Load();
+  return w >> kGenerationShift == generation_ && (w & 1) == 0 && static_cast<int64_t>(w >> 1 & 0x1FFFF) == kAbsent;
 }
 
 int64_t VarManagerMSBIN::FindScalar(const Token& name) { return Find(name, false); }

@@ -72,6 +72,9 @@ class VarManagerMSBIN : public VarManager {
   // there is none. Found addresses are kept in the token for this generation.
   int64_t FindScalar(const Token& name);
   int64_t FindArray(const Token& name);
+  // Whether the last FindScalar of the token in this generation found neither a simple variable nor an array
+  // of its name.
+  bool KnownAbsent(const Token& name) const;
 
   // The address a pointer cell holds; the high byte is not cut to 8 bits.
   int64_t GetVector(int cell);

@@ -265,7 +265,13 @@ Error PreparedExpression::runSteps(PreparedRun& r, Value* rest, Value& out) cons
         break;
       case Do::Scalar: {
         const VariableSite& site = variables_[s.at];
-        if (!ReadScalarFast(r.Store(), *site.token, site.kind, v)) {
+        types::VarManagerMSBIN* store = r.Store();
+        if (!ReadScalarFast(store, *site.token, site.kind, v)) {
+          // A name that is no variable reads as nothing, as the evaluator finds it when no other store has it.
+          if (store && store->KnownAbsent(*site.token) && !r.ent.LooksBeyondLocal()) {
+            v = site.kind == types::VariableType::String ? Value::String("") : Value::Integer(0);
+            break;
+          }
           size_t i = site.tokenIndex;
           if (Error err = detail::ReadVariable(r.d, r.ent, tokens_, i, v)) return err;
         }

@@ -228,7 +228,7 @@ std::pair<int64_t, Error> StandardCommandASNEXT::ExecutePrepared(interfaces::Int
                                                                  types::CodeRef LPC) {
   const auto& p = static_cast<const PreparedNext&>(form);
   // The step is the dialect's own assignment: another language's runs from the tokens.
-  if (caller.GetDialect().get() != p.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
+  if (caller.DialectNow() != p.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
   Cost = kNextCost;
   auto loops = caller.GetLoopStack();
   if (loops->Size() == 0 || caller.GetLoopVariable().empty()) return {0, kWithoutFor};

@@ -257,7 +257,7 @@ std::pair<int64_t, Error> StandardCommandIMPLIEDASSIGN::ExecutePrepared(interfac
                                                                         types::CodeRef LPC) {
   const auto& f = static_cast<const PreparedAssign&>(form);
   // Another language's evaluator reads the expression its own way.
-  if (caller.GetDialect().get() != f.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
+  if (caller.DialectNow() != f.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
   Cost = 1;
   PreparedRun run(*f.dialect, caller);
   dialect::Value v;
