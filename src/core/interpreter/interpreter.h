@@ -562,17 +562,19 @@ class Interpreter final : public interfaces::Interpretable,
   std::atomic<uint64_t> hudLookups_{0};
   uint64_t savedAtLookup_ = ~uint64_t{0};
   CodeRefPtr pc_ = std::make_shared<CodeRef>();
-  // Lines found lately, by number; an entry counts only for the program generation it was found in.
+  // Lines found lately, by number; an entry counts only for the program generation it was found in. The line
+  // found last is tried first: a jump's target is found when checked, and then run.
+  static constexpr int64_t kAfterUnknown = -2;
   struct FoundLine {
     uint64_t generation = 0;
     int64_t number = 0;
     const types::Line* line = nullptr;
-    int64_t after = 0;
-    bool afterKnown = false;
+    int64_t after = kAfterUnknown;
   };
-  std::array<FoundLine, 256> foundLines_{};
+  std::array<FoundLine, 1024> foundLines_{};
+  FoundLine* lastFound_ = &foundLines_[0];
   FoundLine& FoundSlot(int64_t number) {
-    return foundLines_[static_cast<size_t>((static_cast<uint64_t>(number) * 0x9E3779B97F4A7C15ull) >> 56)];
+    return foundLines_[static_cast<size_t>((static_cast<uint64_t>(number) * 0x9E3779B97F4A7C15ull) >> 54)];
   }
   types::ReferenceList refList_;
   bool isolateVars_ = false;

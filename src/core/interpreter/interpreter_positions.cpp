@@ -21,24 +21,28 @@ types::Algorithm& Interpreter::Walked() {
 }
 
 const types::Line* Interpreter::FindLine(const types::Algorithm& prog, int64_t number) {
-  FoundLine& slot = FoundSlot(number);
   const uint64_t generation = prog.C->Generation();
-  if (slot.generation == generation && slot.number == number) return slot.line;
-  const auto it = prog.C->find(number);
-  if (it == prog.C->end()) return nullptr;
-  slot = FoundLine{.generation = generation, .number = number, .line = &it->second};
+  if (lastFound_->generation == generation && lastFound_->number == number) return lastFound_->line;
+  FoundLine& slot = FoundSlot(number);
+  if (slot.generation != generation || slot.number != number) {
+    const auto it = prog.C->find(number);
+    if (it == prog.C->end()) return nullptr;
+    slot = FoundLine{.generation = generation, .number = number, .line = &it->second};
+  }
+  lastFound_ = &slot;
   return slot.line;
 }
 
 int64_t Interpreter::LineAfter(const types::Algorithm& prog, int64_t number) {
   FoundLine& slot = FoundSlot(number);
-  if (slot.generation == prog.C->Generation() && slot.number == number && slot.afterKnown) return slot.after;
-  const int64_t after = prog.NextAfter(number);
-  if (FindLine(prog, number)) {
+  if (slot.generation != prog.C->Generation() || slot.number != number || slot.after == kAfterUnknown) {
+    const int64_t after = prog.NextAfter(number);
+    if (!FindLine(prog, number)) return after;
     slot.after = after;
-    slot.afterKnown = true;
   }
-  return after;
+  // The line after is most often the one run next.
+  if (slot.after >= 0) (void)FindLine(prog, slot.after);
+  return slot.after;
 }
 
 const types::Line* Interpreter::ValidLine(const types::CodeRef& current) {

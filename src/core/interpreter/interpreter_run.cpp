@@ -44,6 +44,12 @@ void Interpreter::Run(bool keepvars) {
 }
 
 bool Interpreter::BreakRequested() {
+  // A break comes as a key: while the ring the slot's input reaches holds none, there is none to look for.
+  const int keys = memory_.GetKeyIndex(memIndex_);
+  const int64_t ring = int64_t{keys < 0 ? memIndex_ : keys} * memory::kSlotWords;
+  if (static_cast<unsigned>(keys < 0 ? memIndex_ : keys) < memory::kSlots &&
+      memory::Load(memory_.Data[ring + memory::cell::KeyHead]) == memory::Load(memory_.Data[ring + memory::cell::KeyTail]))
+    return false;
   if (!dialect_->HasCBreak(*this) || !breakable_) return false;
   needsPrompt_ = true;
   commandBuffer_ = {};
@@ -76,6 +82,9 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
     return;
   }
   const types::Statement& stored = (*l)[static_cast<size_t>(statement)];
+  // While the program stays as it is, the line found here still holds the statement after this one.
+  const types::AlgorithmHolder* const holder = checked ? code->C.get() : nullptr;
+  const uint64_t generation = holder ? holder->Generation() : 0;
   pc.SubIndex = 0;
   ++statementsRun_;
   Error err;
@@ -101,7 +110,12 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
   } else if (now == runState) {
     const bool sameTitle = dialect_.get() == dialect || dialect_->GetTitle() == dialect->GetTitle();
     if (sameTitle && pc.Line == line && pc.Statement == statement && pc.SubIndex == 0) {
-      const CodeRef next = GetNextStatement(pc);
+      const bool unchanged = holder && code->C.get() == holder && holder->Generation() == generation &&
+                             &Walked() == code.get() && codeOptimizations_.C->empty() &&
+                             pc.Token < stored.Size();
+      const CodeRef next = !unchanged                                           ? GetNextStatement(pc)
+                           : statement + 1 < static_cast<int64_t>(l->size()) ? CodeRef{.Line = line, .Statement = statement + 1}
+                                                                              : CodeRef{.Line = LineAfter(*code, line)};
       if (next.Line < 0) {
         if (!direct) {
           SetOwnState(EntityState::STOPPED);
@@ -183,7 +197,7 @@ void Interpreter::RunStatement() {
     RunCommandState(*pc_, false);
     return;
   }
-  if (RunBuffered(code_, pc_, false)) return;
+  if (createdTokens_->Size() != 0 && RunBuffered(code_, pc_, false)) return;
   const types::Line* valid = ValidLine(*pc_);
   if (!valid) {
     DebugOff();

@@ -23,6 +23,12 @@ void StringPtr3b::ReadMemory(memory::MemoryMap& mm, int slot, int addr) {
 
 std::string StringPtr3b::FetchString(memory::MemoryMap& mm, int slot) const {
   std::string text;
+  FetchInto(mm, slot, text);
+  return text;
+}
+
+void StringPtr3b::FetchInto(memory::MemoryMap& mm, int slot, std::string& text) const {
+  text.clear();
   text.reserve(length);
   const int base = GetPointer();
   for (int i = 0; i < length;) {
@@ -40,7 +46,6 @@ std::string StringPtr3b::FetchString(memory::MemoryMap& mm, int slot) const {
       }
     }
   }
-  return text;
 }
 
 }  // namespace kestrodyn::types

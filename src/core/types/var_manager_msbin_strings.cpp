@@ -29,31 +29,56 @@ VarManagerMSBIN::Cells VarManagerMSBIN::readCells() {
                .memsiz = GetVector(MEMSIZ)};
 }
 
+namespace {
+
+// Bytes read one after another, each page looked up once: straight from its words when it is plain memory, else
+// through the machine path.
+class PageReader {
+ public:
+  PageReader(memory::MemoryMap& mm, int slot) : mm_(mm), slot_(slot) {}
+  uint8_t Byte(int64_t addr) {
+    const int a = static_cast<int>(addr & 0xFFFF);
+    if (a >> 8 != page_) {
+      page_ = a >> 8;
+      words_ = PlainWords(mm_, slot_, a & 0xFF00, 256);
+    }
+    return words_ ? static_cast<uint8_t>(memory::Load(words_[a & 0xFF])) : PeekByte(mm_, slot_, addr);
+  }
+
+ private:
+  memory::MemoryMap& mm_;
+  int slot_;
+  int page_ = -1;
+  const memory::WordCell* words_ = nullptr;
+};
+
+}  // namespace
+
 void VarManagerMSBIN::walkDescriptors(const Cells& c) {
   std::vector<Descriptor>& out = descriptors_;
   out.clear();
+  PageReader bytes(mm, index);
   for (int64_t r = c.vartab; r < c.arrtab; r += MSBINRecord::kSize) {
-    const auto key = PeekBytes<2>(mm, index, r);
-    if (KindOfKey(key[0], key[1]) != VariableType::String) continue;
-    const auto d = PeekBytes<3>(mm, index, r + 2);
-    out.push_back(Descriptor{.value = StringPtr3b{d[0], d[1], d[2]}, .storedAt = r + 2});
+    if (KindOfKey(bytes.Byte(r), bytes.Byte(r + 1)) != VariableType::String) continue;
+    out.push_back(
+        Descriptor{.value = StringPtr3b{bytes.Byte(r + 2), bytes.Byte(r + 3), bytes.Byte(r + 4)}, .storedAt = r + 2});
   }
   const int64_t e = c.strend - 1;
   for (int64_t p = c.arrtab; p < e;) {
-    MSBINArrayRecord hdr;
-    hdr.ReadMemory(mm, index, static_cast<int>(p));
-    if (hdr.GetType() == VariableType::String) {
+    // The bounds are read only for an array of texts.
+    const auto offsetNext = static_cast<uint16_t>(bytes.Byte(p + 2) | bytes.Byte(p + 3) << 8);
+    if (KindOfKey(bytes.Byte(p), bytes.Byte(p + 1)) == VariableType::String) {
+      MSBINArrayRecord hdr;
+      hdr.ReadMemory(mm, index, static_cast<int>(p));
       // Never past the array's own end, whatever its bounds claim.
       const int64_t last = std::min(p + hdr.OffsetNext, e) - 3;
       const int64_t count = hdr.DataCount();
-      for (int64_t i = 0, at = hdr.DataStart; i < count && at <= last; i++, at += 3) {
-        Descriptor d{.storedAt = at};
-        d.value.ReadMemory(mm, index, static_cast<int>(at));
-        out.push_back(d);
-      }
+      for (int64_t i = 0, at = hdr.DataStart; i < count && at <= last; i++, at += 3)
+        out.push_back(Descriptor{.value = StringPtr3b{bytes.Byte(at), bytes.Byte(at + 1), bytes.Byte(at + 2)},
+                                 .storedAt = at});
     }
-    if (hdr.OffsetNext < 5) break;
-    p += hdr.OffsetNext;
+    if (offsetNext < 5) break;
+    p += offsetNext;
   }
 }
 

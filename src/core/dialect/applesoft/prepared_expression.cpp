@@ -29,6 +29,7 @@ namespace {
 // The walk stops here once a step that always fails is recorded.
 const Error kStopped("\x01prepared to fail");
 const Error kInvalidIndex("INVALID INDEX EXPRESSION");
+const Error kStringTooLong("STRING TOO LONG");
 
 // A literal kept without its text where its text is the one its number shows anyway.
 Value Literal(const Token& t) {
@@ -37,6 +38,34 @@ Value Literal(const Token& t) {
       utils::FloatToStrApple(v.Number) == v.Text)
     return Value::Nine(v.Number, t.Type);
   return v;
+}
+
+// The comparison a comparison operator's text names, as the evaluator reads it.
+PreparedExpression::Order OrderOf(const Op& op) {
+  using Order = PreparedExpression::Order;
+  if (op.kind != detail::OpKind::Compare || !op.token) return Order::None;
+  const std::string& c = op.token->Content;
+  if (c == ">") return Order::Greater;
+  if (c == "<") return Order::Less;
+  if (c == ">=" || c == "=>") return Order::AtLeast;
+  if (c == "<=" || c == "=<") return Order::AtMost;
+  if (c == "<>" || c == "><") return Order::Unequal;
+  if (c == "=") return Order::Equal;
+  return Order::None;
+}
+
+// Whether two ordered numbers compare as the order asks; unordered ones (NaN) only differ.
+bool Holds(PreparedExpression::Order order, double x, double y) {
+  using Order = PreparedExpression::Order;
+  if (std::isnan(x) || std::isnan(y)) return order == Order::Unequal;
+  switch (order) {
+    case Order::Greater: return x > y;
+    case Order::Less: return x < y;
+    case Order::AtLeast: return x >= y;
+    case Order::AtMost: return x <= y;
+    case Order::Unequal: return x != y;
+    default: return x == y;
+  }
 }
 
 // A literal copied into a slot; a number without text leaves the slot's text buffer as it is, emptied.
@@ -102,7 +131,8 @@ class ExpressionCompiler {
 
   Error Binary(const Op& op, size_t i) {
     if (i + 1 >= pos.size()) return Fail(kSyntaxError);
-    e_.steps_.push_back({.what = PreparedExpression::Do::Binary, .slot = pos[i], .right = pos[i + 1], .op = op});
+    e_.steps_.push_back(
+        {.what = PreparedExpression::Do::Binary, .order = OrderOf(op), .slot = pos[i], .right = pos[i + 1], .op = op});
     pos.erase(pos.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     return {};
   }
@@ -293,10 +323,24 @@ Error PreparedExpression::runSteps(PreparedRun& r, Value* rest, Value& out) cons
       case Do::Binary: {
         const Value& right = slot(s.right);
         if (v.None || right.None) return kSyntaxError;
-        if (v.Type == TokenType::NUMBER && right.Type == TokenType::NUMBER && detail::IsArithmetic(s.op.kind)) {
-          double x = 0;
-          if (Error err = detail::NumberResult(s.op.kind, v.Number, right.Number, x)) return err;
-          v.SetNine(x);
+        if (v.Type == TokenType::NUMBER && right.Type == TokenType::NUMBER) {
+          if (detail::IsArithmetic(s.op.kind)) {
+            double x = 0;
+            if (Error err = detail::NumberResult(s.op.kind, v.Number, right.Number, x)) return err;
+            v.SetNine(x);
+            continue;
+          }
+          if (s.order != Order::None) {
+            v.SetInteger(Holds(s.order, v.Number, right.Number) ? 1 : 0);
+            continue;
+          }
+        }
+        // Two texts joined in place, as their joined text would be made.
+        if (v.Type == TokenType::STRING && right.Type == TokenType::STRING && s.op.kind == detail::OpKind::Add) {
+          if (v.Text.size() + right.Text.size() > kMaxStringLength) return kStringTooLong;
+          v.Text += right.Text;
+          v.Form = dialect::NumberText::Kept;
+          v.Number = 0;
           continue;
         }
         Result<Value> result = detail::ApplyBinary(s.op, v, right, nullptr);

@@ -74,9 +74,12 @@ class PreparedExpression {
   Error Run(PreparedRun& r, dialect::Value& out) const;
 
   enum class Do : uint8_t { Zero, Literal, Scalar, Element, Call, Group, Fail, Not, Binary, Result };
+  // A comparison by its operator's text, found when prepared.
+  enum class Order : uint8_t { None, Greater, Less, AtLeast, AtMost, Unequal, Equal };
   struct Step {
     Do what = Do::Fail;
     bool negate = false;
+    Order order = Order::None;
     uint16_t slot = 0;   // the slot a push fills, or an operator's left slot
     uint16_t right = 0;  // a binary operator's right slot; for Result, kNoSlot when there is no value
     uint32_t at = 0;     // the literal, site, sub-expression, token or failure it uses

@@ -1,6 +1,7 @@
 // NEXT.
 #include "core/dialect/applesoft/standard_command_asnext.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -124,12 +125,21 @@ std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const
   if (addr < 0) return std::nullopt;
   auto& mm = store->mm;
   const int slot = store->index;
-  const auto record = types::PeekBytes<7>(mm, slot, addr);
+  // Plain memory read and written through the same words reads back what is stored there.
+  const memory::WordCell* plain = types::PlainWords(mm, slot, addr, 7);
+  const bool readsBack = plain && plain == mm.BlockMapper(slot).DirectWrite(static_cast<int>(addr & 0xFFFF) >> 8) +
+                                               (addr & 0xFF);
+  std::array<uint8_t, 7> record;
+  if (plain) {
+    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(memory::Load(plain[i]));
+  } else {
+    record = types::PeekBytes<7>(mm, slot, addr);
+  }
   if (types::KindOfKey(record[0], record[1]) != types::VariableType::Float) return std::nullopt;
   auto value = [](const uint8_t* b) {
     return utils::RoundNineDigits(types::Float5b{b[0], b[1], b[2], b[3], b[4]}.GetValue());
   };
-  const int at = static_cast<int>(addr + 2);
+  const int64_t at = addr + 2;
   double now = value(record.data() + 2);
   if (Error err = PushNumber(now)) return Result<bool>(err);
   // What "name + step" (or -) gives: the step's text reads back as the step itself.
@@ -140,8 +150,8 @@ std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const
   if (Error err = next.SetValue(sum)) {
     return Result<bool>(Error(err.Text() + "(" + dialect::Value::Nine(sum).Content() + ")"));
   }
-  next.WriteMemory(mm, slot, at);
-  if (types::ReadsBackWrites(mm, slot, at, 5)) {
+  types::PokeBytes(mm, slot, at, std::array{next.exp, next.m4, next.m3, next.m2, next.m1});
+  if (readsBack) {
     now = utils::RoundNineDigits(next.GetValue());
   } else {
     now = value(types::PeekBytes<5>(mm, slot, at).data());
