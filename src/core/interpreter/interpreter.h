@@ -148,10 +148,10 @@ class Interpreter final : public interfaces::Interpretable,
   // InterpretablePositions
   CodeRefPtr GetBreakpoint() override { return breakpoint_; }
   CodeRefPtr GetDataRef() override { return data_; }
-  CodeRefPtr GetLPC() override { return lpc_; }
+  const CodeRefPtr& GetLPC() override { return lpc_; }
   types::CodeRef GetNextStatement(types::CodeRef current) override;
   types::TokenPtr GetNextToken(types::CodeRef& current) override;
-  CodeRefPtr GetPC() override { return pc_; }
+  const CodeRefPtr& GetPC() override { return pc_; }
   types::CodeRef GetPrevStatement(types::CodeRef current) override;
   types::TokenPtr GetPrevToken(types::CodeRef& current) override;
   types::TokenPtr GetTokenAtCodeRef(types::CodeRef current) override;
@@ -239,12 +239,12 @@ class Interpreter final : public interfaces::Interpretable,
   CodeRefPtr GetErrorTrap() override { return errorTrap_; }
   int64_t GetLabel(const std::string& name) override;
   int64_t GetLoopBase() override { return LoopBase(); }
-  std::shared_ptr<types::LoopStack> GetLoopStack() override { return loopStack_; }
+  const std::shared_ptr<types::LoopStack>& GetLoopStack() override { return loopStack_; }
   types::LoopStateMap& GetLoopStates() override { return loopStates_; }
   double GetLoopStep() override { return loopStep_; }
-  std::string GetLoopVariable() override { return loopVariable_; }
+  const std::string& GetLoopVariable() override { return loopVariable_; }
   interfaces::MafMap& GetMultiArgFunc() override { return multiArgFunc_; }
-  std::shared_ptr<interfaces::CallStack> GetStack() override { return stack_; }
+  const std::shared_ptr<interfaces::CallStack>& GetStack() override { return stack_; }
   int64_t IndexOfLoop(const std::string& forvarname) override;
   int64_t IndexOfLoopFromBase(const std::string& forvarname) override;
   int64_t LoopBase() override;
@@ -268,7 +268,7 @@ class Interpreter final : public interfaces::Interpretable,
   types::TokenPtr GetData(const std::string& name) override;
   std::vector<std::string> GetDataKeys() override;
   std::vector<std::string> GetDataNames() override;
-  std::shared_ptr<types::VarManager> GetLocal() override { return local_; }
+  const std::shared_ptr<types::VarManager>& GetLocal() override { return local_; }
   std::vector<std::string> GetPublicDataNames() override;
   std::shared_ptr<types::VarManager> GetVM() override { return local_; }
   std::shared_ptr<syncmanager::VariableSyncher> GetVSync() override;

@@ -46,9 +46,10 @@ void Interpreter::Run(bool keepvars) {
 bool Interpreter::BreakRequested() {
   // A break comes as a key: while the ring the slot's input reaches holds none, there is none to look for.
   const int keys = memory_.GetKeyIndex(memIndex_);
-  const int64_t ring = int64_t{keys < 0 ? memIndex_ : keys} * memory::kSlotWords;
-  if (static_cast<unsigned>(keys < 0 ? memIndex_ : keys) < memory::kSlots &&
-      memory::Load(memory_.Data[ring + memory::cell::KeyHead]) == memory::Load(memory_.Data[ring + memory::cell::KeyTail]))
+  const int target = keys < 0 ? static_cast<int>(memIndex_) : keys;
+  const memory::WordCell* ring = memory_.Data.get() + int64_t{target} * memory::kSlotWords;
+  if (static_cast<unsigned>(target) < memory::kSlots &&
+      memory::Load(ring[memory::cell::KeyHead]) == memory::Load(ring[memory::cell::KeyTail]))
     return false;
   if (!dialect_->HasCBreak(*this) || !breakable_) return false;
   needsPrompt_ = true;
@@ -87,14 +88,11 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
   const uint64_t generation = holder ? holder->Generation() : 0;
   pc.SubIndex = 0;
   ++statementsRun_;
-  Error err;
-  {
-    struct Running {
-      int& count;
-      ~Running() { --count; }
-    } running{++runningStatements_};
-    err = dialect->RunStored(stored, *this, code, direct ? lpc_ : pc_);
-  }
+  struct Running {
+    int& count;
+    ~Running() { --count; }
+  } running{++runningStatements_};
+  const Error err = dialect->RunStored(stored, *this, code, direct ? lpc_ : pc_);
   if (err) {
     dialect_->HandleException(*this, err);
     if (direct) SetOwnState(EntityState::STOPPED);
@@ -113,9 +111,10 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
       const bool unchanged = holder && code->C.get() == holder && holder->Generation() == generation &&
                              &Walked() == code.get() && codeOptimizations_.C->empty() &&
                              pc.Token < stored.Size();
-      const CodeRef next = !unchanged                                           ? GetNextStatement(pc)
-                           : statement + 1 < static_cast<int64_t>(l->size()) ? CodeRef{.Line = line, .Statement = statement + 1}
-                                                                              : CodeRef{.Line = LineAfter(*code, line)};
+      const bool inLine = statement + 1 < static_cast<int64_t>(l->size());
+      const CodeRef next = !unchanged ? GetNextStatement(pc)
+                           : inLine   ? CodeRef{.Line = line, .Statement = statement + 1}
+                                      : CodeRef{.Line = LineAfter(*code, line)};
       if (next.Line < 0) {
         if (!direct) {
           SetOwnState(EntityState::STOPPED);

@@ -19,6 +19,12 @@ class PreparedForm {
   PreparedForm& operator=(const PreparedForm&) = delete;
 
   // Made by this maker from the very tokens the list holds now.
+  bool Fits(const std::vector<TokenPtr>& tokens, uint64_t maker) const {
+    if (maker != maker_ || tokens.size() != tokens_.size()) return false;
+    for (size_t i = 0; i < tokens_.size(); ++i)
+      if (tokens[i].get() != tokens_[i].get()) return false;
+    return true;
+  }
   bool Fits(const TokenList& tl, uint64_t maker) const;
   // The tokens it was made from: they stay alive as long as the form does.
   const std::vector<TokenPtr>& Tokens() const { return tokens_; }

@@ -133,7 +133,8 @@ namespace {
 std::array<std::atomic<uint64_t>, 10> randomStates{};
 
 uint64_t NextRandom(int slot) {
-  std::atomic<uint64_t>& state = randomStates[static_cast<size_t>(slot) % randomStates.size()];
+  const auto at = static_cast<size_t>(slot);
+  std::atomic<uint64_t>& state = randomStates[at < randomStates.size() ? at : at % randomStates.size()];
   uint64_t x = state.load(std::memory_order_relaxed);
   if (x == 0) x = static_cast<uint64_t>(utils::Random() * 18446744073709551616.0) | 1;
   x += 0x9E3779B97F4A7C15ull;
@@ -153,7 +154,7 @@ void SeedRandomBytes(int slot, uint64_t seed) {
 namespace {
 
 // As the interpreter's SetMemory writes page zero: the machine path, stored straight while nothing watches.
-void WriteRandomBytes(interfaces::Interpretable& ent, memory::DevicePage* where) {
+[[gnu::always_inline]] inline void WriteRandomBytes(interfaces::Interpretable& ent, memory::DevicePage* where) {
   const int slot = static_cast<int>(ent.GetMemIndex());
   const uint64_t r = NextRandom(slot);
   const uint64_t bytes[2] = {r >> 56, (r >> 48) & 0xFF};
@@ -223,6 +224,14 @@ Error DialectApplesoft::RunStored(const TokenList& stored, interfaces::Interpret
   if (!ps) {
     stored.Prepared = applesoft::PrepareStatement(*this, stored);
     ps = static_cast<const PreparedStatement*>(stored.Prepared.get());
+  }
+  // Most statements: a command run from its form, as RunPrepared would run it.
+  if (ps->args && !ps->stateBased && ps->kind == PreparedStatement::Kind::Command && !Trace &&
+      (!ps->implied || ps->command == ImpliedAssign) && !ent.IsDebug()) [[likely]] {
+    WriteRandomBytes(ent, &randomWords);
+    const std::shared_ptr<const types::PreparedForm> keep = stored.Prepared;
+    return RunCommand(*this, *ps->command, ent, ps->tokens, code, PositionOf(counter), ps->preparable,
+                      ps->args.get());
   }
   return Execute(*this, &randomWords, stored, ps, ent, code, PositionOf(counter));
 }

@@ -6,6 +6,9 @@
 
 #include "core/dialect/applesoft/expression_walk.h"
 #include "core/dialect/applesoft/function_values.h"
+#include "core/dialect/applesoft/standard_function_abs.h"
+#include "core/dialect/applesoft/standard_function_int.h"
+#include "core/dialect/applesoft/standard_function_sgn.h"
 #include "core/dialect/applesoft/variable_access.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
@@ -38,6 +41,15 @@ Value Literal(const Token& t) {
       utils::FloatToStrApple(v.Number) == v.Text)
     return Value::Nine(v.Number, t.Type);
   return v;
+}
+
+// INT, ABS and SGN, which the numbers-only run works out itself.
+PreparedExpression::NumberFunction NumberFunctionOf(interfaces::Functioner& fn) {
+  using F = PreparedExpression::NumberFunction;
+  if (dynamic_cast<StandardFunctionINT*>(&fn)) return F::Int;
+  if (dynamic_cast<StandardFunctionABS*>(&fn)) return F::Abs;
+  if (dynamic_cast<StandardFunctionSGN*>(&fn)) return F::Sgn;
+  return F::None;
 }
 
 // The comparison a comparison operator's text names, as the evaluator reads it.
@@ -172,6 +184,7 @@ class ExpressionCompiler {
     if (!fn) return Fail(Error("unknown function: " + text));
     PreparedExpression::CallSite site{.function = fn,
                                       .values = dynamic_cast<ValueFunction*>(fn.get()),
+                                      .number = NumberFunctionOf(*fn),
                                       .params = !fn->FunctionParams().empty(),
                                       .raw = fn->GetRaw()};
     site.rawArgs.Open = true;
@@ -224,6 +237,7 @@ std::unique_ptr<PreparedExpression> PreparedExpression::Make(dialect::Dialect& d
     return e;
   }
   e->steps_.push_back({.what = Do::Result, .slot = c.pos.empty() ? kNoSlot : c.pos[0]});
+  e->numbers_ = e->numbersOnly();
   return e;
 }
 
@@ -242,6 +256,19 @@ Error PreparedExpression::Run(dialect::Dialect& d, interfaces::Interpretable& en
 
 Error PreparedExpression::Run(PreparedRun& r, Value& out) const {
   if (byTokens_) return detail::Evaluate(r.d, r.ent, tokens_, out);
+  if (numbers_) {
+    Number n;
+    if (runNumbers(r, n)) {
+      switch (n.made) {
+        case Made::Nine: out.SetNine(n.x); break;
+        case Made::Whole: out.SetInteger(static_cast<int64_t>(n.x)); break;
+        case Made::Plain: out.SetPlain(n.x); break;
+        case Made::Literal:
+        case Made::Zero: AssignLiteral(out, literals_[n.literal]); break;
+      }
+      return {};
+    }
+  }
   if (detail::depth >= kMaxExpressionDepth) return detail::kTooComplexError;
   if (tokens_.empty()) {
     out = Value{};

@@ -55,6 +55,10 @@ class PreparedIndices {
   PreparedIndices(dialect::Dialect& d, detail::Tokens inner);
   ~PreparedIndices();
   Error Run(PreparedRun& r, Subscripts& out) const;
+  // The numbers-only run of the parts (prepared_numbers.cpp): false, having changed nothing, where Run is to
+  // run them.
+  bool numbersOnly() const;
+  bool RunNumbers(PreparedRun& r, Subscripts& out) const;
 
  private:
   struct Part {
@@ -91,9 +95,12 @@ class PreparedExpression {
     types::VariableType kind = types::VariableType::Float;
     std::unique_ptr<PreparedIndices> indices{};  // for an element
   };
+  // The functions of numbers the numbers-only run works out itself.
+  enum class NumberFunction : uint8_t { None, Int, Abs, Sgn };
   struct CallSite {
     std::shared_ptr<interfaces::Functioner> function;
     ValueFunction* values = nullptr;  // the function, where it works on values
+    NumberFunction number = NumberFunction::None;
     bool params = false;
     bool raw = false;
     std::vector<std::unique_ptr<PreparedExpression>> args{};
@@ -101,16 +108,35 @@ class PreparedExpression {
   };
   static constexpr uint16_t kNoSlot = 0xFFFF;
 
+  // A number of the numbers-only run, with the form its value would have: the text a value shows depends on how
+  // it was made.
+  enum class Made : uint8_t { Nine, Whole, Plain, Literal, Zero };
+  struct Number {
+    double x;
+    Made made = Made::Nine;
+    uint32_t literal = 0;
+  };
+
  private:
   friend class ExpressionCompiler;
+  friend class PreparedIndices;
   PreparedExpression() = default;
 
   Error runSteps(PreparedRun& r, dialect::Value* rest, dialect::Value& out) const;
+  // The numbers-only run (prepared_numbers.cpp): an expression of five-byte variables and elements, number
+  // literals, arithmetic, comparisons, NOT, AND, OR, INT, ABS and SGN runs on doubles. False, having changed
+  // nothing, where a step is not as that form needs it (a record of another kind, a name not found, any error):
+  // the value path then runs the expression and meets what it meets.
+  bool numbersOnly() const;
+  bool runNumbers(PreparedRun& r, Number& out) const;
+  bool numberOf(PreparedRun& r, const Step& s, Number& n) const;
+  bool elementNumber(PreparedRun& r, const VariableSite& site, Number& n) const;
   Error call(PreparedRun& r, const CallSite& site, dialect::Value& v) const;
   Error element(PreparedRun& r, const VariableSite& site, dialect::Value& v) const;
 
   detail::Tokens tokens_;
   bool byTokens_ = false;  // run by the token evaluator as a whole
+  bool numbers_ = false;   // runs on doubles first
   uint16_t slots_ = 0;
   std::vector<Step> steps_;
   std::vector<dialect::Value> literals_;

@@ -173,7 +173,8 @@ Result<bool> Step(const dialect::Dialect* d, interfaces::Interpretable& caller, 
 // After the step: back to the loop's entry, or on past this NEXT (or to it again for the next name of its list).
 std::pair<int64_t, Error> Continue(interfaces::Interpretable& caller, types::LoopStack& loops, const Found& f,
                                    bool again, size_t names, types::CodeRef LPC) {
-  auto counter = caller.GetState() == types::EntityState::RUNNING_INTERACTIVE ? caller.GetLPC() : caller.GetPC();
+  const auto& counter =
+      caller.GetState() == types::EntityState::RUNNING_INTERACTIVE ? caller.GetLPC() : caller.GetPC();
   if (again) {
     *counter = types::CodeRef{.Line = f.entry.Line, .Statement = f.entry.Statement, .Token = f.entry.Token, .SubIndex = -1};
     return {2, {}};
@@ -240,7 +241,7 @@ std::pair<int64_t, Error> StandardCommandASNEXT::ExecutePrepared(interfaces::Int
   // The step is the dialect's own assignment: another language's runs from the tokens.
   if (caller.DialectNow() != p.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
   Cost = kNextCost;
-  auto loops = caller.GetLoopStack();
+  const auto& loops = caller.GetLoopStack();
   if (loops->Size() == 0 || caller.GetLoopVariable().empty()) return {0, kWithoutFor};
   if (p.malformed) return {0, kSyntax};
   const types::Token* name = nullptr;

@@ -111,7 +111,8 @@ std::pair<int64_t, Error> StandardCommandGOTO::ExecutePrepared(interfaces::Inter
   // Another language's evaluator reads the target its own way.
   if (caller.DialectNow() != f.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
   if (f.literal) {
-    if (!JumpTo(caller, f.line)) return {0, MissingLine(JumpTarget{.line = f.line, .text = tokens.Content[0]->Content})};
+    if (!JumpTo(caller, f.line))
+      return {0, MissingLine(JumpTarget{.line = f.line, .text = tokens.Content[0]->Content})};
     return {0, {}};
   }
   dialect::Value v;

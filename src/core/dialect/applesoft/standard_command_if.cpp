@@ -58,7 +58,7 @@ TokenList BranchOf(const TokenList& tokens, const IfParts& p, bool truth) {
 // False without ELSE: the rest of the line is skipped.
 void SkipLine(interfaces::Interpretable& caller) {
   const bool running = caller.GetState() == types::EntityState::RUNNING;
-  auto counter = running ? caller.GetPC() : caller.GetLPC();
+  const auto& counter = running ? caller.GetPC() : caller.GetLPC();
   *counter = types::CodeRef{.Line = caller.NextLineAfter(counter->Line, !running), .SubIndex = -1};
 }
 

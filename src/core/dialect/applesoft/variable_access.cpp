@@ -43,7 +43,7 @@ types::VarManagerMSBIN* FastStore(interfaces::Interpretable& ent) {
   thread_local const types::VarManager* last = nullptr;
   thread_local uint64_t lastGeneration = 0;
   thread_local types::VarManagerMSBIN* lastStore = nullptr;
-  const auto local = ent.GetLocal();
+  const auto& local = ent.GetLocal();
   if (!local) return nullptr;
   const uint64_t g = local->Generation();
   if (g == 0) return nullptr;
