@@ -571,10 +571,11 @@ class Interpreter final : public interfaces::Interpretable,
     const types::Line* line = nullptr;
     int64_t after = kAfterUnknown;
   };
-  std::array<FoundLine, 1024> foundLines_{};
+  // A prime count: lines numbered in steps of 1, 2, 5 or 10 take slots of their own.
+  std::array<FoundLine, 1021> foundLines_{};
   FoundLine* lastFound_ = &foundLines_[0];
   FoundLine& FoundSlot(int64_t number) {
-    return foundLines_[static_cast<size_t>((static_cast<uint64_t>(number) * 0x9E3779B97F4A7C15ull) >> 54)];
+    return foundLines_[static_cast<size_t>(static_cast<uint64_t>(number) % foundLines_.size())];
   }
   types::ReferenceList refList_;
   bool isolateVars_ = false;

@@ -111,10 +111,11 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
       const bool unchanged = holder && code->C.get() == holder && holder->Generation() == generation &&
                              &Walked() == code.get() && codeOptimizations_.C->empty() &&
                              pc.Token < stored.Size();
-      const bool inLine = statement + 1 < static_cast<int64_t>(l->size());
+      // l is read only while the program is as it was: a statement may have deleted its own line.
       const CodeRef next = !unchanged ? GetNextStatement(pc)
-                           : inLine   ? CodeRef{.Line = line, .Statement = statement + 1}
-                                      : CodeRef{.Line = LineAfter(*code, line)};
+                           : statement + 1 < static_cast<int64_t>(l->size())
+                               ? CodeRef{.Line = line, .Statement = statement + 1}
+                               : CodeRef{.Line = LineAfter(*code, line)};
       if (next.Line < 0) {
         if (!direct) {
           SetOwnState(EntityState::STOPPED);

@@ -20,9 +20,12 @@ class PreparedForm {
 
   // Made by this maker from the very tokens the list holds now.
   bool Fits(const std::vector<TokenPtr>& tokens, uint64_t maker) const {
-    if (maker != maker_ || tokens.size() != tokens_.size()) return false;
-    for (size_t i = 0; i < tokens_.size(); ++i)
-      if (tokens[i].get() != tokens_[i].get()) return false;
+    const size_t n = tokens_.size();
+    if (maker != maker_ || tokens.size() != n) return false;
+    const TokenPtr* now = tokens.data();
+    const TokenPtr* made = tokens_.data();
+    for (size_t i = 0; i < n; ++i)
+      if (now[i].get() != made[i].get()) return false;
     return true;
   }
   bool Fits(const TokenList& tl, uint64_t maker) const;

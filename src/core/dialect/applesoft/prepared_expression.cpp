@@ -201,6 +201,7 @@ class ExpressionCompiler {
       }
       i = end;
     }
+    site.counted = site.values && !site.values->CheckCount(static_cast<int64_t>(site.args.size()));
     e_.calls_.push_back(std::move(site));
     push(PreparedExpression::Do::Call, negate, static_cast<uint32_t>(e_.calls_.size() - 1));
     return {};
@@ -264,7 +265,7 @@ Error PreparedExpression::Run(PreparedRun& r, Value& out) const {
         case Made::Whole: out.SetInteger(static_cast<int64_t>(n.x)); break;
         case Made::Plain: out.SetPlain(n.x); break;
         case Made::Literal:
-        case Made::Zero: AssignLiteral(out, literals_[n.literal]); break;
+        case Made::Zero: AssignLiteral(out, *n.literal); break;
       }
       return {};
     }
@@ -417,7 +418,10 @@ Error PreparedExpression::call(PreparedRun& r, const CallSite& site, Value& v) c
     }
     Error err;
     for (size_t i = 0; i < n && !err; ++i) err = site.args[i]->Run(r, args[i]);
-    if (!err) err = site.values->Call(r.ent, std::span<const Value>(args, n), v);
+    if (!err) {
+      err = site.counted ? site.values->CallCounted(r.ent, std::span<const Value>(args, n), v)
+                         : site.values->Call(r.ent, std::span<const Value>(args, n), v);
+    }
     if (n <= kInline)
       for (size_t i = 0; i < n; ++i) args[i].~Value();
     return err;

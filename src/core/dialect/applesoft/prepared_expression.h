@@ -103,6 +103,7 @@ class PreparedExpression {
     NumberFunction number = NumberFunction::None;
     bool params = false;
     bool raw = false;
+    bool counted = false;  // the argument count passes the function's check
     std::vector<std::unique_ptr<PreparedExpression>> args{};
     types::TokenList rawArgs{};
   };
@@ -114,7 +115,7 @@ class PreparedExpression {
   struct Number {
     double x;
     Made made = Made::Nine;
-    uint32_t literal = 0;
+    const dialect::Value* literal = nullptr;  // for Literal and Zero: the literal, of this or an inner expression
   };
 
  private:

@@ -1,5 +1,6 @@
 // The numbers-only run of a prepared expression: the same steps as the value path on doubles, each number
 // kept with the form its value would have, for expressions that hold numbers alone.
+#include <bit>
 #include <cmath>
 
 #include "core/dialect/applesoft/expression_walk.h"
@@ -40,10 +41,14 @@ bool WholeNumber(double v, PreparedExpression::Number& n) {
   return true;
 }
 
-// A five-byte record's value as a variable reads, from its five words.
+// A five-byte record's value as a variable reads, from its five words: Float5b's bits put together at once.
 double RecordNumber(const memory::WordCell* w) {
-  const auto byte = [w](int i) { return static_cast<uint8_t>(memory::Load(w[i])); };
-  return utils::RoundNineDigits(types::Float5b{byte(0), byte(1), byte(2), byte(3), byte(4)}.GetValue());
+  const uint64_t exp = memory::Load(w[0]) & 0xFF;
+  if (exp == 0) return 0.0;
+  const uint64_t m4 = memory::Load(w[1]) & 0xFF;
+  const uint64_t bits = (m4 & 0x80) << 56 | (exp + 894) << 52 | (m4 & 0x7F) << 45 | (memory::Load(w[2]) & 0xFF) << 37 |
+                        (memory::Load(w[3]) & 0xFF) << 29 | (memory::Load(w[4]) & 0xFF) << 21;
+  return utils::RoundNineDigits(std::bit_cast<double>(bits));
 }
 
 }  // namespace
@@ -123,7 +128,7 @@ bool PreparedExpression::runNumbers(PreparedRun& r, Number& out) const {
     Number& n = slots[s.slot];
     switch (s.what) {
       case Do::Zero:
-        n = {.x = 0, .made = Made::Zero, .literal = s.at};
+        n = {.x = 0, .made = Made::Zero, .literal = &literals_[s.at]};
         continue;
       case Do::Not:
         n = TruthNumber(dialect::FlooredInt64(n.x) == 0);
@@ -184,7 +189,7 @@ bool PreparedExpression::runNumbers(PreparedRun& r, Number& out) const {
 bool PreparedExpression::numberOf(PreparedRun& r, const Step& s, Number& n) const {
   switch (s.what) {
     case Do::Literal:
-      n = {.x = literals_[s.at].Number, .made = Made::Literal, .literal = s.at};
+      n = {.x = literals_[s.at].Number, .made = Made::Literal, .literal = &literals_[s.at]};
       return true;
     case Do::Scalar: {
       const VariableSite& site = variables_[s.at];

@@ -85,7 +85,7 @@ int Direction(const Found& f) {
 
 // The step as the statements "name = name + step" and "name <= limit" (or - and >=) do it through the dialect.
 Result<bool> StepByTokens(interfaces::Interpretable& caller, const std::string& name, int direction, const Found& f,
-                          std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
+                          const std::shared_ptr<types::Algorithm>& scope, types::CodeRef LPC) {
   auto dialect = caller.GetDialect();
   TokenList assign;
   assign.Open = true;
@@ -94,7 +94,7 @@ Result<bool> StepByTokens(interfaces::Interpretable& caller, const std::string& 
   assign.Push(NewToken(TokenType::VARIABLE, name));
   assign.Push(NewToken(TokenType::OPERATOR, direction > 0 ? "+" : "-"));
   assign.Push(NewToken(TokenType::NUMBER, NumberText(std::fabs(f.step))));
-  if (Error err = dialect->ExecuteDirectCommand(assign, caller, std::move(scope), std::make_shared<types::CodeRef>(LPC)))
+  if (Error err = dialect->ExecuteDirectCommand(assign, caller, scope, std::make_shared<types::CodeRef>(LPC)))
     return err;
   TokenList test;
   test.Open = true;
@@ -163,11 +163,11 @@ std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const
 // The prepared step: in place, unless the debug log or the trace is to show its statements. Run in place, the
 // step is no statement of its own, so it sets no random bytes of its own either.
 Result<bool> Step(const dialect::Dialect* d, interfaces::Interpretable& caller, const types::Token& name,
-                  int direction, const Found& f, std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
+                  int direction, const Found& f, const std::shared_ptr<types::Algorithm>& scope, types::CodeRef LPC) {
   if (d && !d->Trace && !caller.IsDebug()) {
     if (std::optional<Result<bool>> r = StepInPlace(caller, name, direction, f)) return *r;
   }
-  return StepByTokens(caller, name.Content, direction, f, std::move(scope), LPC);
+  return StepByTokens(caller, name.Content, direction, f, scope, LPC);
 }
 
 // After the step: back to the loop's entry, or on past this NEXT (or to it again for the next name of its list).
@@ -235,11 +235,11 @@ std::unique_ptr<PreparedArgs> StandardCommandASNEXT::Prepare(dialect::Dialect& d
 
 std::pair<int64_t, Error> StandardCommandASNEXT::ExecutePrepared(interfaces::Interpretable& caller,
                                                                  const PreparedArgs& form, const TokenList& tokens,
-                                                                 std::shared_ptr<types::Algorithm> scope,
+                                                                 const std::shared_ptr<types::Algorithm>& scope,
                                                                  types::CodeRef LPC) {
   const auto& p = static_cast<const PreparedNext&>(form);
   // The step is the dialect's own assignment: another language's runs from the tokens.
-  if (caller.DialectNow() != p.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
+  if (caller.DialectNow() != p.dialect) return Execute(nullptr, caller, tokens, scope, LPC);
   Cost = kNextCost;
   const auto& loops = caller.GetLoopStack();
   if (loops->Size() == 0 || caller.GetLoopVariable().empty()) return {0, kWithoutFor};
@@ -261,7 +261,7 @@ std::pair<int64_t, Error> StandardCommandASNEXT::ExecutePrepared(interfaces::Int
   const int direction = Direction(f);
   bool again = false;
   if (direction != 0) {
-    const Result<bool> r = Step(p.dialect, caller, *name, direction, f, std::move(scope), LPC);
+    const Result<bool> r = Step(p.dialect, caller, *name, direction, f, scope, LPC);
     if (!r) return {0, r.Err()};
     again = *r;
   }

@@ -105,11 +105,11 @@ std::unique_ptr<PreparedArgs> StandardCommandGOTO::Prepare(dialect::Dialect& d, 
 
 std::pair<int64_t, Error> StandardCommandGOTO::ExecutePrepared(interfaces::Interpretable& caller,
                                                               const PreparedArgs& form, const types::TokenList& tokens,
-                                                              std::shared_ptr<types::Algorithm> scope,
+                                                              const std::shared_ptr<types::Algorithm>& scope,
                                                               types::CodeRef LPC) {
   const auto& f = static_cast<const PreparedJump&>(form);
   // Another language's evaluator reads the target its own way.
-  if (caller.DialectNow() != f.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
+  if (caller.DialectNow() != f.dialect) return Execute(nullptr, caller, tokens, scope, LPC);
   if (f.literal) {
     if (!JumpTo(caller, f.line))
       return {0, MissingLine(JumpTarget{.line = f.line, .text = tokens.Content[0]->Content})};

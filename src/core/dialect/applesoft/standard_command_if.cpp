@@ -110,11 +110,11 @@ std::unique_ptr<PreparedArgs> StandardCommandIF::Prepare(dialect::Dialect& d, co
 
 std::pair<int64_t, Error> StandardCommandIF::ExecutePrepared(interfaces::Interpretable& caller,
                                                             const PreparedArgs& form, const TokenList& tokens,
-                                                            std::shared_ptr<types::Algorithm> scope,
+                                                            const std::shared_ptr<types::Algorithm>& scope,
                                                             types::CodeRef LPC) {
   const auto& f = static_cast<const PreparedIf&>(form);
   // Another language's evaluator reads the condition its own way.
-  if (caller.DialectNow() != f.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
+  if (caller.DialectNow() != f.dialect) return Execute(nullptr, caller, tokens, scope, LPC);
   dialect::Value v;
   if (Error err = f.condition->Run(*f.dialect, caller, v)) return {0, err};
   const bool truth = IsTrueValue(v);
@@ -122,7 +122,7 @@ std::pair<int64_t, Error> StandardCommandIF::ExecutePrepared(interfaces::Interpr
     const TokenList& branch = truth ? f.then : f.otherwise;
     if (branch.Size() == 0) return {0, {}};
     if (f.applesoft) return {0, RunPart(*f.applesoft, branch, caller, scope, LPC)};
-    return {0, f.dialect->ExecuteDirectCommand(branch, caller, std::move(scope),
+    return {0, f.dialect->ExecuteDirectCommand(branch, caller, scope,
                                                std::make_shared<types::CodeRef>(LPC))};
   }
   SkipLine(caller);

@@ -255,11 +255,11 @@ std::unique_ptr<PreparedArgs> StandardCommandIMPLIEDASSIGN::Prepare(dialect::Dia
 std::pair<int64_t, Error> StandardCommandIMPLIEDASSIGN::ExecutePrepared(interfaces::Interpretable& caller,
                                                                         const PreparedArgs& form,
                                                                         const TokenList& tokens,
-                                                                        std::shared_ptr<types::Algorithm> scope,
+                                                                        const std::shared_ptr<types::Algorithm>& scope,
                                                                         types::CodeRef LPC) {
   const auto& f = static_cast<const PreparedAssign&>(form);
   // Another language's evaluator reads the expression its own way.
-  if (caller.DialectNow() != f.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
+  if (caller.DialectNow() != f.dialect) return Execute(nullptr, caller, tokens, scope, LPC);
   Cost = 1;
   PreparedRun run(*f.dialect, caller);
   dialect::Value v;

@@ -69,7 +69,7 @@ TEST(PreparedStatements, RunAsTheirTokensDo) {
                  "40 PRINT F; \" \"; G; \" \"; H; \" \"; INT(-2.5) + SGN(F) * ABS(-0.5)",
                  "50 DIM X(3, 3) : X(1, 2) = 5 : I = 1 : Y = X(I, I + 1) * 2 + X(I + 0.5, 2.9) : PRINT Y",
                  "RUN", "J = 1E38 * 10", "K = 1 / 0", "L = X(4, 1)", "M = -1.70141183E38 * 1", "N = Q * 2 + Q",
-                 "PRINT J; K; L; M; N"}},
+                 "PRINT J; K; L; M; N", "IF (2.50) THEN R = ((7.0)) : S = INT((20.50)) : PRINT R; S"}},
       {.name = "a line that deletes itself",
        .lines = {"10 PRINT \"A\"", "20 DEL 10, 30", "30 PRINT \"B\"", "RUN", "LIST"}},
       {.name = "typed statements",
