@@ -56,7 +56,7 @@ inline Error PushRules(dialect::Value& v, bool negate) {
 // An arithmetic result as the evaluator keeps it: rounded to nine digits; NaN and numbers the five-byte form
 // cannot hold are errors.
 Error RoundResultOther(double v);
-inline Error RoundResult(double& v) {
+[[gnu::always_inline]] inline Error RoundResult(double& v) {
   if (!(std::fabs(v) < kOverflowMagnitude)) [[unlikely]]
     return RoundResultOther(v);
   v = utils::RoundNineDigits(v);
@@ -64,7 +64,7 @@ inline Error RoundResult(double& v) {
 }
 // x op y for two numbers of an arithmetic operator, rounded as a result is; "Syntax error" for another operator.
 Error NumberResultOther(OpKind kind, double x, double y, double& r);
-inline Error NumberResult(OpKind kind, double x, double y, double& r) {
+[[gnu::always_inline]] inline Error NumberResult(OpKind kind, double x, double y, double& r) {
   switch (kind) {
     case OpKind::Add: r = x + y; break;
     case OpKind::Sub: r = x - y; break;

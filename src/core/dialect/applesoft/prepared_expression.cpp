@@ -7,7 +7,12 @@
 #include "core/dialect/applesoft/expression_walk.h"
 #include "core/dialect/applesoft/function_values.h"
 #include "core/dialect/applesoft/standard_function_abs.h"
+#include "core/dialect/applesoft/standard_function_asc.h"
 #include "core/dialect/applesoft/standard_function_int.h"
+#include "core/dialect/applesoft/standard_function_left_dollar.h"
+#include "core/dialect/applesoft/standard_function_len.h"
+#include "core/dialect/applesoft/standard_function_mid_dollar.h"
+#include "core/dialect/applesoft/standard_function_right_dollar.h"
 #include "core/dialect/applesoft/standard_function_sgn.h"
 #include "core/dialect/applesoft/variable_access.h"
 #include "core/dialect/dialect.h"
@@ -49,6 +54,11 @@ PreparedExpression::NumberFunction NumberFunctionOf(interfaces::Functioner& fn) 
   if (dynamic_cast<StandardFunctionINT*>(&fn)) return F::Int;
   if (dynamic_cast<StandardFunctionABS*>(&fn)) return F::Abs;
   if (dynamic_cast<StandardFunctionSGN*>(&fn)) return F::Sgn;
+  if (dynamic_cast<StandardFunctionLEN*>(&fn)) return F::Len;
+  if (dynamic_cast<StandardFunctionASC*>(&fn)) return F::Asc;
+  if (dynamic_cast<StandardFunctionMIDDollar*>(&fn)) return F::Mid;
+  if (dynamic_cast<StandardFunctionLEFTDollar*>(&fn)) return F::Left;
+  if (dynamic_cast<StandardFunctionRIGHTDollar*>(&fn)) return F::Right;
   return F::None;
 }
 
@@ -258,7 +268,7 @@ Error PreparedExpression::Run(dialect::Dialect& d, interfaces::Interpretable& en
 Error PreparedExpression::Run(PreparedRun& r, Value& out) const {
   if (byTokens_) return detail::Evaluate(r.d, r.ent, tokens_, out);
   if (numbers_) {
-    Number n;
+    Number n{};
     if (runNumbers(r, n)) {
       switch (n.made) {
         case Made::Nine: out.SetNine(n.x); break;
@@ -266,6 +276,13 @@ Error PreparedExpression::Run(PreparedRun& r, Value& out) const {
         case Made::Plain: out.SetPlain(n.x); break;
         case Made::Literal:
         case Made::Zero: AssignLiteral(out, *n.literal); break;
+        case Made::Chars: out.SetString(std::string_view(n.chars, static_cast<size_t>(n.length))); break;
+        case Made::Words:
+          out.SetString({});
+          out.Text.resize(static_cast<size_t>(n.length));
+          for (int64_t i = 0; i < n.length; ++i)
+            out.Text[static_cast<size_t>(i)] = static_cast<char>(memory::Load(n.words[i]));
+          break;
       }
       return {};
     }
@@ -453,6 +470,7 @@ PreparedIndices::PreparedIndices(dialect::Dialect& d, Tokens inner) {
   Part part;
   auto finish = [&] {
     if (part.tokens.size() == 1 && part.tokens[0] && part.tokens[0]->Type == TokenType::VARIABLE) {
+      if (KindOfName(part.tokens[0]->Content) == types::VariableType::Float) part.lone = part.tokens[0].get();
       part.tokens.push_back(types::NewToken(TokenType::OPERATOR, "+"));
       part.tokens.push_back(types::NewNumberToken(TokenType::NUMBER, "0", 0));
     }

@@ -20,6 +20,7 @@
 #include "core/dialect/applesoft/expression_internal.h"
 #include "core/dialect/small_vector.h"
 #include "core/dialect/value.h"
+#include "core/memory/words.h"
 #include "core/types/token_list.h"
 #include "core/types/variable_type.h"
 
@@ -64,6 +65,8 @@ class PreparedIndices {
   struct Part {
     std::vector<types::TokenPtr> tokens;  // the part's own, with the added "+ 0"
     std::unique_ptr<PreparedExpression> value;  // none for an empty part
+    // A lone five-byte variable, which plus 0 is itself: read as it is by the numbers-only run.
+    const types::Token* lone = nullptr;
   };
   std::vector<Part> parts_;
   bool empty_ = false;
@@ -95,8 +98,8 @@ class PreparedExpression {
     types::VariableType kind = types::VariableType::Float;
     std::unique_ptr<PreparedIndices> indices{};  // for an element
   };
-  // The functions of numbers the numbers-only run works out itself.
-  enum class NumberFunction : uint8_t { None, Int, Abs, Sgn };
+  // The functions the numbers-only run works out itself.
+  enum class NumberFunction : uint8_t { None, Int, Abs, Sgn, Len, Asc, Mid, Left, Right };
   struct CallSite {
     std::shared_ptr<interfaces::Functioner> function;
     ValueFunction* values = nullptr;  // the function, where it works on values
@@ -111,11 +114,18 @@ class PreparedExpression {
 
   // A number of the numbers-only run, with the form its value would have: the text a value shows depends on how
   // it was made.
-  enum class Made : uint8_t { Nine, Whole, Plain, Literal, Zero };
+  // A text of the numbers-only run: characters of plain ASCII read where they are, in memory a word each (Words)
+  // or in a literal's text (Chars), without a copy.
+  enum class Made : uint8_t { Nine, Whole, Plain, Literal, Zero, Words, Chars };
   struct Number {
     double x;
-    Made made = Made::Nine;
-    const dialect::Value* literal = nullptr;  // for Literal and Zero: the literal, of this or an inner expression
+    Made made;
+    union {
+      const dialect::Value* literal;  // Literal and Zero: the literal, of this or an inner expression
+      const memory::WordCell* words;
+      const char* chars;
+    };
+    int64_t length;  // of a text
   };
 
  private:
