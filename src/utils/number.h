@@ -36,7 +36,7 @@ std::string FloatToStrApple(double value);
 // result is kept at this precision. Zero of either sign gives 0; infinities and NaN are kept.
 double RoundNineDigitsOf(double value);
 // A whole number of at most nine digits, of either sign, is its own nine-digit form.
-inline double RoundNineDigits(double value) {
+[[gnu::always_inline]] inline double RoundNineDigits(double value) {
   const double magnitude = value < 0 ? -value : value;
   if (magnitude < 999999999.5 && static_cast<double>(static_cast<int64_t>(magnitude)) == magnitude)
     return value == 0 ? 0.0 : value;

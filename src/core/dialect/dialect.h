@@ -12,8 +12,10 @@
 // interpreters, each on its own thread, as long as no one registers meanwhile.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -290,6 +292,13 @@ void StartCommand(interfaces::Interpretable& ent, std::shared_ptr<interfaces::Co
                   const types::CodeRef& position);
 // The wait in ns that a command of this cost charges at this throttle
 // (percent of normal speed), saturated: never negative, never beyond int64.
-int64_t CostWait(int64_t cost, float throttle);
+inline int64_t CostWait(int64_t cost, float throttle) {
+  const float factor = 100.0f / throttle;
+  const float wait = factor * static_cast<float>(cost);
+  if (std::isnan(wait) || wait <= 0) return 0;
+  // 2^63 is exact as a float; anything at or beyond it saturates.
+  if (wait >= 9.2233720368547758e18f) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(wait);
+}
 
 }  // namespace kestrodyn::dialect

@@ -48,15 +48,6 @@ void StartCommand(interfaces::Interpretable& ent, std::shared_ptr<interfaces::Co
   ent.SetCommandState(std::move(cs));
 }
 
-int64_t CostWait(int64_t cost, float throttle) {
-  const float factor = 100.0f / throttle;
-  const float wait = factor * static_cast<float>(cost);
-  if (std::isnan(wait) || wait <= 0) return 0;
-  // 2^63 is exact as a float; anything at or beyond it saturates.
-  if (wait >= 9.2233720368547758e18f) return std::numeric_limits<int64_t>::max();
-  return static_cast<int64_t>(wait);
-}
-
 void Dialect::HandleException(interfaces::Interpretable& ent, const Error&) {
   const auto state = ent.GetState();
   if ((state == types::EntityState::RUNNING || state == types::EntityState::RUNNING_INTERACTIVE) &&

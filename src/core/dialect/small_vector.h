@@ -33,6 +33,11 @@ class SmallVector {
     }
     ++size_;
   }
+  // Before position i, moving the later elements up one place; 0 <= i <= size.
+  void insert(size_t i, T v) {
+    push_back(std::move(v));
+    for (size_t k = size_ - 1; k > i; --k) std::swap((*this)[k], (*this)[k - 1]);
+  }
   // Moves the later elements down one place.
   void erase(size_t i) {
     for (size_t k = i + 1; k < size_; ++k) (*this)[k - 1] = std::move((*this)[k]);

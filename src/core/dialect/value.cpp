@@ -22,6 +22,19 @@ Value Value::Integer(int64_t v, TokenType type) {
   return Kept(type, utils::IntToStr(v));
 }
 
+void Value::SetInteger(int64_t v, TokenType type) {
+  const auto d = static_cast<double>(v);
+  if (std::fabs(d) < kExactWhole) {
+    Type = type;
+    None = false;
+    Form = NumberText::Whole;
+    Number = d;
+    Text.clear();
+    return;
+  }
+  *this = Integer(v, type);
+}
+
 Value Value::Kept(TokenType type, std::string text) {
   Value v{.Type = type, .Text = std::move(text)};
   if (v.IsNumeric()) v.Number = utils::StrToFloat64(v.Text);

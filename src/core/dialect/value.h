@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/types/token.h"
 #include "core/types/token_type.h"
@@ -52,6 +53,31 @@ struct Value {
     Form = NumberText::Nine;
     Number = v;
     Text.clear();
+  }
+
+  // Becomes String(text) in place, keeping the text's buffer.
+  void SetString(std::string_view text) {
+    Type = types::TokenType::STRING;
+    None = false;
+    Form = NumberText::Kept;
+    Number = 0;
+    Text.assign(text);
+  }
+  // Becomes Integer(v, type) in place.
+  void SetInteger(int64_t v, types::TokenType type = types::TokenType::NUMBER);
+  // Becomes Plain(v) in place.
+  void SetPlain(double v) {
+    Type = types::TokenType::NUMBER;
+    None = false;
+    Form = NumberText::Plain;
+    Number = v == 0 ? 0.0 : v;
+    Text.clear();
+  }
+  // The content for a value that keeps it, else made in scratch: what Content gives, without a copy.
+  const std::string& ContentRef(std::string& scratch) const {
+    if (!IsNumeric() || Form == NumberText::Kept) return Text;
+    ContentInto(scratch);
+    return scratch;
   }
 
   bool IsNumeric() const {

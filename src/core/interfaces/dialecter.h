@@ -72,6 +72,16 @@ class DialecterProgramText {
   // Makes, or keeps, the ready-to-run form of a stored statement in its Prepared slot. True when the statement is
   // then run as it is stored; false when the language runs it from an open copy of its tokens.
   virtual bool PrepareStatement(const types::TokenList&) { return false; }
+  // One statement of a stored program, as the run loop runs it: the statement as it is stored when the language
+  // prepares it, else an open copy of its tokens. The program and the counter outlive the call.
+  virtual Error RunStored(const types::TokenList& stored, Interpretable& ent,
+                          const std::shared_ptr<types::Algorithm>& code,
+                          const std::shared_ptr<types::CodeRef>& counter) {
+    if (PrepareStatement(stored)) return ExecuteDirectCommand(stored, ent, code, counter);
+    types::TokenList tl = stored;
+    tl.Open = true;
+    return ExecuteDirectCommand(tl, ent, code, counter);
+  }
   virtual types::Algorithm Renumber(const types::Algorithm& code, int64_t start, int64_t increment) = 0;
   virtual void SetSkipMemParse(bool skip) = 0;
   virtual bool SkipMemParse() = 0;

@@ -80,7 +80,13 @@ class InterpretableProgram {
   // Copies share the line map.
   virtual types::Algorithm GetCode() = 0;
   virtual std::shared_ptr<Dialecter> GetDialect() = 0;
+  // The language in use without a reference of the caller's own: good while it is in use.
+  virtual Dialecter* DialectNow() { return GetDialect().get(); }
   virtual types::Algorithm GetDirectAlgorithm() = 0;
+  // The number of the stored line after line in the program (direct: in the typed one); -1 when none follows.
+  virtual int64_t NextLineAfter(int64_t line, bool direct) {
+    return (direct ? GetDirectAlgorithm() : GetCode()).NextAfter(line);
+  }
   virtual std::string GetDosBuffer() = 0;
   virtual std::string GetFeedBuffer() = 0;
   virtual types::TokenListPtr GetParams() = 0;
@@ -116,11 +122,11 @@ class InterpretablePositions {
 
   virtual CodeRefPtr GetBreakpoint() = 0;
   virtual CodeRefPtr GetDataRef() = 0;
-  virtual CodeRefPtr GetLPC() = 0;
+  virtual const CodeRefPtr& GetLPC() = 0;
   virtual types::CodeRef GetNextStatement(types::CodeRef current) = 0;
   // Moves current on.
   virtual types::TokenPtr GetNextToken(types::CodeRef& current) = 0;
-  virtual CodeRefPtr GetPC() = 0;
+  virtual const CodeRefPtr& GetPC() = 0;
   virtual types::CodeRef GetPrevStatement(types::CodeRef current) = 0;
   virtual types::TokenPtr GetPrevToken(types::CodeRef& current) = 0;
   virtual types::TokenPtr GetTokenAtCodeRef(types::CodeRef current) = 0;
@@ -223,12 +229,12 @@ class InterpretableCalls {
   virtual CodeRefPtr GetErrorTrap() = 0;
   virtual int64_t GetLabel(const std::string& name) = 0;
   virtual int64_t GetLoopBase() = 0;
-  virtual std::shared_ptr<types::LoopStack> GetLoopStack() = 0;
+  virtual const std::shared_ptr<types::LoopStack>& GetLoopStack() = 0;
   virtual types::LoopStateMap& GetLoopStates() = 0;
   virtual double GetLoopStep() = 0;
-  virtual std::string GetLoopVariable() = 0;
+  virtual const std::string& GetLoopVariable() = 0;
   virtual MafMap& GetMultiArgFunc() = 0;
-  virtual std::shared_ptr<CallStack> GetStack() = 0;
+  virtual const std::shared_ptr<CallStack>& GetStack() = 0;
   virtual int64_t IndexOfLoop(const std::string& forvarname) = 0;
   virtual int64_t IndexOfLoopFromBase(const std::string& forvarname) = 0;
   virtual int64_t LoopBase() = 0;
@@ -254,10 +260,12 @@ class InterpretableVariables {
   virtual bool ExistsData(const std::string& name) = 0;
   virtual bool ExistsVar(const std::string& name) = 0;
   virtual bool ExistsVarLower(const std::string& name) = 0;
+  // Whether a name is looked up beyond the local store, in other stores the calls below keep.
+  virtual bool LooksBeyondLocal() { return true; }
   virtual types::TokenPtr GetData(const std::string& name) = 0;
   virtual std::vector<std::string> GetDataKeys() = 0;
   virtual std::vector<std::string> GetDataNames() = 0;
-  virtual std::shared_ptr<types::VarManager> GetLocal() = 0;
+  virtual const std::shared_ptr<types::VarManager>& GetLocal() = 0;
   virtual std::vector<std::string> GetPublicDataNames() = 0;
   virtual std::shared_ptr<types::VarManager> GetVM() = 0;
   virtual std::shared_ptr<syncmanager::VariableSyncher> GetVSync() = 0;

@@ -89,7 +89,11 @@ void Interpreter::Init(const std::string& spec) {
   if (settings::Offline.load(std::memory_order_relaxed)) workDir_ = "/local/";
 }
 
-TimePoint Interpreter::Now() const { return TimePoint(std::chrono::nanoseconds(clock_.NowNanos())); }
+TimePoint Interpreter::Now() const {
+  const int64_t now = clock_.NowNanos();
+  lastNow_.store(now, std::memory_order_relaxed);
+  return TimePoint(std::chrono::nanoseconds(now));
+}
 
 
 // Memory words.
@@ -169,7 +173,14 @@ bool Interpreter::IsRunningDirect() {
   return children_ && children_->IsRunningDirect();
 }
 
-bool Interpreter::IsWaiting() { return children_ ? children_->IsWaiting() : Now() < waitUntil_; }
+bool Interpreter::IsWaiting() {
+  if (children_) return children_->IsWaiting();
+  // The clock only moves on: a wake-up no later than a reading already taken has passed.
+  if (std::chrono::duration_cast<std::chrono::nanoseconds>(waitUntil_.time_since_epoch()).count() <=
+      lastNow_.load(std::memory_order_relaxed))
+    return false;
+  return Now() < waitUntil_;
+}
 
 TimePoint Interpreter::GetWaitUntil() { return children_ ? children_->GetWaitUntil() : waitUntil_; }
 

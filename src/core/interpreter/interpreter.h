@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,29 @@ inline constexpr auto kSubStateHalt = static_cast<EntitySubState>(4);
 
 class Interpreter;
 
+// The language in use. One replaced while a statement runs (a statement that switches the language, calls into
+// another or returns from one) is kept until the run loop lets it go between statements, so the statement ends in
+// the language it started in.
+class DialectInUse {
+ public:
+  explicit DialectInUse(std::shared_ptr<interfaces::Dialecter> d) : now_(std::move(d)) {}
+  DialectInUse& operator=(std::shared_ptr<interfaces::Dialecter> d) {
+    if (now_) retired_.push_back(std::move(now_));
+    now_ = std::move(d);
+    return *this;
+  }
+  interfaces::Dialecter* operator->() const { return now_.get(); }
+  interfaces::Dialecter* get() const { return now_.get(); }
+  operator const std::shared_ptr<interfaces::Dialecter>&() const { return now_; }
+  void ReleaseRetired() {
+    if (!retired_.empty()) retired_.clear();
+  }
+
+ private:
+  std::shared_ptr<interfaces::Dialecter> now_;
+  std::vector<std::shared_ptr<interfaces::Dialecter>> retired_;
+};
+
 // A slot's interpreter; slot must be 0 to 9. A clock of none is the real clock.
 Result<std::shared_ptr<Interpreter>> NewInterpreter(const std::string& name,
                                                     std::shared_ptr<interfaces::Dialecter> dialect,
@@ -95,7 +119,11 @@ class Interpreter final : public interfaces::Interpretable,
   void EndProgram() override;
   types::Algorithm GetCode() override { return *code_; }
   std::shared_ptr<interfaces::Dialecter> GetDialect() override { return dialect_; }
+  interfaces::Dialecter* DialectNow() override { return dialect_.get(); }
   types::Algorithm GetDirectAlgorithm() override { return *directAlgorithm_; }
+  int64_t NextLineAfter(int64_t line, bool direct) override {
+    return LineAfter(direct ? *directAlgorithm_ : *code_, line);
+  }
   std::string GetDosBuffer() override { return dosBuffer_; }
   std::string GetFeedBuffer() override { return feedBuffer_; }
   types::TokenListPtr GetParams() override { return params_; }
@@ -124,10 +152,10 @@ class Interpreter final : public interfaces::Interpretable,
   // InterpretablePositions
   CodeRefPtr GetBreakpoint() override { return breakpoint_; }
   CodeRefPtr GetDataRef() override { return data_; }
-  CodeRefPtr GetLPC() override { return lpc_; }
+  const CodeRefPtr& GetLPC() override { return lpc_; }
   types::CodeRef GetNextStatement(types::CodeRef current) override;
   types::TokenPtr GetNextToken(types::CodeRef& current) override;
-  CodeRefPtr GetPC() override { return pc_; }
+  const CodeRefPtr& GetPC() override { return pc_; }
   types::CodeRef GetPrevStatement(types::CodeRef current) override;
   types::TokenPtr GetPrevToken(types::CodeRef& current) override;
   types::TokenPtr GetTokenAtCodeRef(types::CodeRef current) override;
@@ -215,12 +243,12 @@ class Interpreter final : public interfaces::Interpretable,
   CodeRefPtr GetErrorTrap() override { return errorTrap_; }
   int64_t GetLabel(const std::string& name) override;
   int64_t GetLoopBase() override { return LoopBase(); }
-  std::shared_ptr<types::LoopStack> GetLoopStack() override { return loopStack_; }
+  const std::shared_ptr<types::LoopStack>& GetLoopStack() override { return loopStack_; }
   types::LoopStateMap& GetLoopStates() override { return loopStates_; }
   double GetLoopStep() override { return loopStep_; }
-  std::string GetLoopVariable() override { return loopVariable_; }
+  const std::string& GetLoopVariable() override { return loopVariable_; }
   interfaces::MafMap& GetMultiArgFunc() override { return multiArgFunc_; }
-  std::shared_ptr<interfaces::CallStack> GetStack() override { return stack_; }
+  const std::shared_ptr<interfaces::CallStack>& GetStack() override { return stack_; }
   int64_t IndexOfLoop(const std::string& forvarname) override;
   int64_t IndexOfLoopFromBase(const std::string& forvarname) override;
   int64_t LoopBase() override;
@@ -240,10 +268,11 @@ class Interpreter final : public interfaces::Interpretable,
   bool ExistsData(const std::string& name) override;
   bool ExistsVar(const std::string& name) override;
   bool ExistsVarLower(const std::string& name) override;
+  bool LooksBeyondLocal() override;
   types::TokenPtr GetData(const std::string& name) override;
   std::vector<std::string> GetDataKeys() override;
   std::vector<std::string> GetDataNames() override;
-  std::shared_ptr<types::VarManager> GetLocal() override { return local_; }
+  const std::shared_ptr<types::VarManager>& GetLocal() override { return local_; }
   std::vector<std::string> GetPublicDataNames() override;
   std::shared_ptr<types::VarManager> GetVM() override { return local_; }
   std::shared_ptr<syncmanager::VariableSyncher> GetVSync() override;
@@ -484,6 +513,10 @@ class Interpreter final : public interfaces::Interpretable,
               const types::Line* checked = nullptr);
   // The line of a valid position in the program walked now (IsCodeRefValid's test), or none.
   const types::Line* ValidLine(const types::CodeRef& current);
+  // The stored line of the number, or none; and the number of the line after it (-1 at the end), for a line
+  // that is stored. Both remembered per line and program generation.
+  const types::Line* FindLine(const types::Algorithm& prog, int64_t number);
+  int64_t LineAfter(const types::Algorithm& prog, int64_t number);
   // The next statement of the pending buffer (up to its next command word), which runs before the program goes on:
   // what a caller left there when it called a procedure. False when the buffer is empty.
   bool RunBuffered(const std::shared_ptr<types::Algorithm>& code, const CodeRefPtr& pc, bool direct);
@@ -491,7 +524,7 @@ class Interpreter final : public interfaces::Interpretable,
   // returns to it rather than to the one after it.
   bool runningBuffered_ = false;
   bool BreakRequested();
-  const types::Line* LineOf(const types::Algorithm& prog, int64_t line) const;
+  const types::Line* LineOf(const types::Algorithm& prog, int64_t line);
   types::Algorithm& Walked();
   void ReturnAll(bool trimloops);
   void ReturnForStop();
@@ -533,6 +566,21 @@ class Interpreter final : public interfaces::Interpretable,
   std::atomic<uint64_t> hudLookups_{0};
   uint64_t savedAtLookup_ = ~uint64_t{0};
   CodeRefPtr pc_ = std::make_shared<CodeRef>();
+  // Lines found lately, by number; an entry counts only for the program generation it was found in. The line
+  // found last is tried first: a jump's target is found when checked, and then run.
+  static constexpr int64_t kAfterUnknown = -2;
+  struct FoundLine {
+    uint64_t generation = 0;
+    int64_t number = 0;
+    const types::Line* line = nullptr;
+    int64_t after = kAfterUnknown;
+  };
+  // A prime count: lines numbered in steps of 1, 2, 5 or 10 take slots of their own.
+  std::array<FoundLine, 1021> foundLines_{};
+  FoundLine* lastFound_ = &foundLines_[0];
+  FoundLine& FoundSlot(int64_t number) {
+    return foundLines_[static_cast<size_t>(static_cast<uint64_t>(number) % foundLines_.size())];
+  }
   types::ReferenceList refList_;
   bool isolateVars_ = false;
   interfaces::MafMap multiArgFunc_;
@@ -542,11 +590,15 @@ class Interpreter final : public interfaces::Interpretable,
   std::shared_ptr<types::Algorithm> code_;
   types::Algorithm codeOptimizations_;
   TimePoint waitUntil_{};
+  // The latest clock reading Now took, in nanoseconds.
+  mutable std::atomic<int64_t> lastNow_{std::numeric_limits<int64_t>::min()};
   std::string varPrefix_;
   std::shared_ptr<types::LoopStack> loopStack_ = std::make_shared<types::LoopStack>();
   std::string workDir_, programDir_;
   std::shared_ptr<types::Algorithm> directAlgorithm_;
-  std::shared_ptr<interfaces::Dialecter> dialect_;
+  DialectInUse dialect_;
+  // Statements of this interpreter running now: more than one while a statement runs others inside it.
+  int runningStatements_ = 0;
   std::shared_ptr<interfaces::CallStack> stack_ = std::make_shared<interfaces::CallStack>();
   types::BRegisters registers_;
   double loopStep_ = 1.0;

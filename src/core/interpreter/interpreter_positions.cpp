@@ -20,13 +20,37 @@ types::Algorithm& Interpreter::Walked() {
   return OwnState() == EntityState::RUNNING_INTERACTIVE ? *directAlgorithm_ : *code_;
 }
 
+const types::Line* Interpreter::FindLine(const types::Algorithm& prog, int64_t number) {
+  const uint64_t generation = prog.C->Generation();
+  if (lastFound_->generation == generation && lastFound_->number == number) return lastFound_->line;
+  FoundLine& slot = FoundSlot(number);
+  if (slot.generation != generation || slot.number != number) {
+    const auto it = prog.C->find(number);
+    if (it == prog.C->end()) return nullptr;
+    slot = FoundLine{.generation = generation, .number = number, .line = &it->second};
+  }
+  lastFound_ = &slot;
+  return slot.line;
+}
+
+int64_t Interpreter::LineAfter(const types::Algorithm& prog, int64_t number) {
+  FoundLine& slot = FoundSlot(number);
+  if (slot.generation != prog.C->Generation() || slot.number != number || slot.after == kAfterUnknown) {
+    const int64_t after = prog.NextAfter(number);
+    if (!FindLine(prog, number)) return after;
+    slot.after = after;
+  }
+  // The line after is most often the one run next.
+  if (slot.after >= 0) (void)FindLine(prog, slot.after);
+  return slot.after;
+}
+
 const types::Line* Interpreter::ValidLine(const types::CodeRef& current) {
-  const auto& prog = Walked();
-  const auto it = prog.C->find(current.Line);
-  if (it == prog.C->end()) return nullptr;
-  if (current.Statement < 0 || current.Statement >= static_cast<int64_t>(it->second.size())) return nullptr;
-  if (current.Token >= it->second[static_cast<size_t>(current.Statement)].Size()) return nullptr;
-  return &it->second;
+  const types::Line* line = FindLine(Walked(), current.Line);
+  if (!line) return nullptr;
+  if (current.Statement < 0 || current.Statement >= static_cast<int64_t>(line->size())) return nullptr;
+  if (current.Token >= (*line)[static_cast<size_t>(current.Statement)].Size()) return nullptr;
+  return line;
 }
 
 bool Interpreter::IsCodeRefValid(types::CodeRef current) { return ValidLine(current) != nullptr; }
@@ -40,15 +64,16 @@ types::TokenPtr Interpreter::GetTokenAtCodeRef(types::CodeRef current) {
 }
 
 types::CodeRef Interpreter::GetNextStatement(types::CodeRef current) {
-  if (!IsCodeRefValid(current)) return CodeRef{.Line = -1};
+  const types::Line* line = ValidLine(current);
+  if (!line) return CodeRef{.Line = -1};
   auto& prog = Walked();
-  int64_t count = 0;
-  if (auto it = codeOptimizations_.C->find(current.Line); it != codeOptimizations_.C->end())
-    count = static_cast<int64_t>(it->second.size());
-  else
-    count = static_cast<int64_t>(prog.C->at(current.Line).size());
+  int64_t count = static_cast<int64_t>(line->size());
+  if (!codeOptimizations_.C->empty()) {
+    if (auto it = codeOptimizations_.C->find(current.Line); it != codeOptimizations_.C->end())
+      count = static_cast<int64_t>(it->second.size());
+  }
   if (current.Statement + 1 < count) return CodeRef{.Line = current.Line, .Statement = current.Statement + 1};
-  const int64_t next = prog.NextAfter(current.Line);
+  const int64_t next = LineAfter(prog, current.Line);
   return CodeRef{.Line = next < 0 ? -1 : next};
 }
 

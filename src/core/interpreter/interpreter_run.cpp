@@ -44,6 +44,13 @@ void Interpreter::Run(bool keepvars) {
 }
 
 bool Interpreter::BreakRequested() {
+  // A break comes as a key: while the ring the slot's input reaches holds none, there is none to look for.
+  const int keys = memory_.GetKeyIndex(memIndex_);
+  const int target = keys < 0 ? static_cast<int>(memIndex_) : keys;
+  const memory::WordCell* ring = memory_.Data.get() + int64_t{target} * memory::kSlotWords;
+  if (static_cast<unsigned>(target) < memory::kSlots &&
+      memory::Load(ring[memory::cell::KeyHead]) == memory::Load(ring[memory::cell::KeyTail]))
+    return false;
   if (!dialect_->HasCBreak(*this) || !breakable_) return false;
   needsPrompt_ = true;
   commandBuffer_ = {};
@@ -51,33 +58,24 @@ bool Interpreter::BreakRequested() {
   return true;
 }
 
-const types::Line* Interpreter::LineOf(const types::Algorithm& prog, int64_t line) const {
-  if (auto it = codeOptimizations_.C->find(line); it != codeOptimizations_.C->end()) return &it->second;
-  if (auto it = prog.C->find(line); it != prog.C->end()) return &it->second;
-  return nullptr;
+const types::Line* Interpreter::LineOf(const types::Algorithm& prog, int64_t line) {
+  if (!codeOptimizations_.C->empty()) {
+    if (auto it = codeOptimizations_.C->find(line); it != codeOptimizations_.C->end()) return &it->second;
+  }
+  return FindLine(prog, line);
 }
 
 void Interpreter::CloseDosFiles() {
   if (auto fl = files::Layer()) (void)fl->DOSCLOSEALL();
 }
 
-namespace {
-
-// A statement the dialect does not prepare runs from a copy of its tokens.
-Error ExecuteCopy(interfaces::Dialecter& d, const types::Statement& stored, interfaces::Interpretable& ent,
-                  const std::shared_ptr<types::Algorithm>& code, const std::shared_ptr<types::CodeRef>& counter) {
-  types::TokenList tl = stored;
-  tl.Open = true;
-  return d.ExecuteDirectCommand(tl, ent, code, counter);
-}
-
-}  // namespace
-
 void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algorithm>& code, bool direct,
                          const types::Line* checked) {
   const int64_t line = pc.Line, statement = pc.Statement;
+  // Languages replaced by the statements before have ended their statements, unless this one runs inside one.
+  if (runningStatements_ == 0) dialect_.ReleaseRetired();
   // A statement that switches the language changes the title; a language keeps the title it was made with.
-  const std::shared_ptr<interfaces::Dialecter> dialect = dialect_;
+  interfaces::Dialecter* const dialect = dialect_.get();
   // An optimized form of the line, when there is one, runs in its place.
   const types::Line* l = checked != nullptr && codeOptimizations_.C->empty() ? checked : LineOf(*code, line);
   if (!l || statement < 0 || statement >= static_cast<int64_t>(l->size())) {
@@ -85,11 +83,16 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
     return;
   }
   const types::Statement& stored = (*l)[static_cast<size_t>(statement)];
+  // While the program stays as it is, the line found here still holds the statement after this one.
+  const types::AlgorithmHolder* const holder = checked ? code->C.get() : nullptr;
+  const uint64_t generation = holder ? holder->Generation() : 0;
   pc.SubIndex = 0;
   ++statementsRun_;
-  const CodeRefPtr counter = direct ? lpc_ : pc_;
-  const Error err = dialect_->PrepareStatement(stored) ? dialect_->ExecuteDirectCommand(stored, *this, code, counter)
-                                                      : ExecuteCopy(*dialect_, stored, *this, code, counter);
+  struct Running {
+    int& count;
+    ~Running() { --count; }
+  } running{++runningStatements_};
+  const Error err = dialect->RunStored(stored, *this, code, direct ? lpc_ : pc_);
   if (err) {
     dialect_->HandleException(*this, err);
     if (direct) SetOwnState(EntityState::STOPPED);
@@ -103,9 +106,16 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
     pc = CodeRef{.Line = next.Line, .Statement = next.Statement, .Token = next.Token};
     if (next.Line < 0 && !direct) preCPUState_ = EntityState::STOPPED;
   } else if (now == runState) {
-    const bool sameTitle = dialect_ == dialect || dialect_->GetTitle() == dialect->GetTitle();
+    const bool sameTitle = dialect_.get() == dialect || dialect_->GetTitle() == dialect->GetTitle();
     if (sameTitle && pc.Line == line && pc.Statement == statement && pc.SubIndex == 0) {
-      const CodeRef next = GetNextStatement(pc);
+      const bool unchanged = holder && code->C.get() == holder && holder->Generation() == generation &&
+                             &Walked() == code.get() && codeOptimizations_.C->empty() &&
+                             pc.Token < stored.Size();
+      // l is read only while the program is as it was: a statement may have deleted its own line.
+      const CodeRef next = !unchanged ? GetNextStatement(pc)
+                           : statement + 1 < static_cast<int64_t>(l->size())
+                               ? CodeRef{.Line = line, .Statement = statement + 1}
+                               : CodeRef{.Line = LineAfter(*code, line)};
       if (next.Line < 0) {
         if (!direct) {
           SetOwnState(EntityState::STOPPED);
@@ -187,7 +197,7 @@ void Interpreter::RunStatement() {
     RunCommandState(*pc_, false);
     return;
   }
-  if (RunBuffered(code_, pc_, false)) return;
+  if (!createdTokens_->Empty() && RunBuffered(code_, pc_, false)) return;
   const types::Line* valid = ValidLine(*pc_);
   if (!valid) {
     DebugOff();

@@ -1,5 +1,6 @@
 // Variables by name through the current scope and the callers' scopes, named data values, and index lists.
 #include "core/interfaces/dialecter.h"
+#include "core/interfaces/stack_entry.h"
 #include "core/interpreter/interpreter.h"
 #include "core/types/var_manager.h"
 #include "core/types/variable.h"
@@ -26,6 +27,13 @@ bool Interpreter::ExistsVar(const std::string& name) {
   if (isolateVars_) return false;
   for (int i = stack_->Size() - 1; i >= 0; i--)
     if (const auto& l = stack_->Get(i)->Locals; l && l->ContainsKey(n)) return true;
+  return false;
+}
+
+bool Interpreter::LooksBeyondLocal() {
+  if (isolateVars_ && !outerVars_) return false;
+  for (const auto& e : stack_->Content)
+    if (e && e->Locals && e->Locals != local_) return true;
   return false;
 }
 

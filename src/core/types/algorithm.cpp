@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "base/panic.h"
 #include "base/str_printf.h"
@@ -14,15 +15,22 @@ int AlgorithmKeys::IndexOf(int64_t value) const {
   return it == end() ? -1 : static_cast<int>(it - begin());
 }
 
+uint64_t AlgorithmHolder::NewGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Algorithm::Algorithm() : C(std::make_shared<AlgorithmHolder>()) {}
 
 void Algorithm::Put(int64_t number, Line line) {
   (*C)[number] = std::move(line);
+  C->Changed();
   Changed = true;
 }
 
 void Algorithm::Remove(int64_t number) {
   C->erase(number);
+  C->Changed();
   Changed = true;
 }
 

@@ -13,7 +13,25 @@
 
 namespace kestrodyn::types {
 
-using AlgorithmHolder = std::map<int64_t, Line>;
+// The lines of a program by number. Put and Remove give it a new generation, unique in the process (a copy
+// gets its own), so whoever found a line of a holder may keep using it while the holder's generation is the one
+// it saw.
+class AlgorithmHolder : public std::map<int64_t, Line> {
+ public:
+  AlgorithmHolder() : generation_(NewGeneration()) {}
+  AlgorithmHolder(const AlgorithmHolder& o) : std::map<int64_t, Line>(o), generation_(NewGeneration()) {}
+  AlgorithmHolder& operator=(const AlgorithmHolder& o) {
+    std::map<int64_t, Line>::operator=(o);
+    generation_ = NewGeneration();
+    return *this;
+  }
+  uint64_t Generation() const { return generation_; }
+  void Changed() { generation_ = NewGeneration(); }
+
+ private:
+  static uint64_t NewGeneration();
+  uint64_t generation_;
+};
 
 // Line numbers in ascending order.
 class AlgorithmKeys : public std::vector<int64_t> {

@@ -1,5 +1,7 @@
 #include "core/types/msbin_array_record.h"
 
+#include <algorithm>
+
 #include "core/types/slot_bytes.h"
 
 namespace kestrodyn::types {
@@ -130,11 +132,17 @@ Result<int64_t> MSBINArrayRecord::getFlatIndex(const std::vector<int64_t>& indic
 
 Result<int64_t> MSBINArrayRecord::ElementAddress(memory::MemoryMap& mm, int slot, int addr,
                                                  std::span<const int64_t> indices, VariableType& kind) {
-  kind = KindOfKey(PeekByte(mm, slot, addr), PeekByte(mm, slot, addr + 1));
-  const int dims = PeekByte(mm, slot, addr + 4);
+  // A header of one page of plain memory is read from its words; bounds only as far as there are indices.
+  const int wanted = 5 + 2 * static_cast<int>(std::min<size_t>(indices.size(), 255));
+  const memory::WordCell* w = PlainWords(mm, slot, addr, wanted);
+  auto byte = [&](int i) {
+    return w ? static_cast<uint8_t>(memory::Load(w[i])) : PeekByte(mm, slot, addr + i);
+  };
+  kind = KindOfKey(byte(0), byte(1));
+  const int dims = byte(4);
   auto bound = [&](size_t i) {
-    const int at = addr + 5 + 2 * static_cast<int>(i);
-    return int64_t{PeekByte(mm, slot, at)} << 8 | PeekByte(mm, slot, at + 1);
+    const int at = 5 + 2 * static_cast<int>(i);
+    return int64_t{byte(at)} << 8 | byte(at + 1);
   };
   return FlatAddress(indices, static_cast<size_t>(dims), bound, addr + HeaderSize(dims), ItemSizeOf(kind));
 }

@@ -19,6 +19,15 @@ class PreparedForm {
   PreparedForm& operator=(const PreparedForm&) = delete;
 
   // Made by this maker from the very tokens the list holds now.
+  bool Fits(const std::vector<TokenPtr>& tokens, uint64_t maker) const {
+    const size_t n = tokens_.size();
+    if (maker != maker_ || tokens.size() != n) return false;
+    const TokenPtr* now = tokens.data();
+    const TokenPtr* made = tokens_.data();
+    for (size_t i = 0; i < n; ++i)
+      if (now[i].get() != made[i].get()) return false;
+    return true;
+  }
   bool Fits(const TokenList& tl, uint64_t maker) const;
   // The tokens it was made from: they stay alive as long as the form does.
   const std::vector<TokenPtr>& Tokens() const { return tokens_; }

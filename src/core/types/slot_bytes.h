@@ -26,7 +26,7 @@ inline void PokeWord(memory::MemoryMap& mm, int slot, int64_t addr, uint64_t v) 
 
 // A record's bytes at ascending addresses.
 template <std::size_t N>
-void PokeBytes(memory::MemoryMap& mm, int slot, int64_t addr, const std::array<uint8_t, N>& bytes) {
+[[gnu::always_inline]] inline void PokeBytes(memory::MemoryMap& mm, int slot, int64_t addr, const std::array<uint8_t, N>& bytes) {
   const int a = static_cast<int>(addr & 0xFFFF);
   if ((a & 0xFF) + N <= 256) {
     std::array<uint64_t, N> words;
@@ -45,6 +45,15 @@ inline bool ReadsBackWrites(memory::MemoryMap& mm, int slot, int64_t addr, int n
   const memory::MemoryManagementUnit& unit = mm.BlockMapper(slot);
   const memory::WordCell* read = unit.DirectRead(a >> 8);
   return read != nullptr && read == unit.DirectWrite(a >> 8);
+}
+
+// The words of the n bytes from addr when they lie in one page the slot reads as plain memory: what the machine
+// path reads for them, without it. None otherwise.
+inline const memory::WordCell* PlainWords(memory::MemoryMap& mm, int slot, int64_t addr, int n) {
+  const int a = static_cast<int>(addr & 0xFFFF);
+  if (static_cast<unsigned>(slot) >= memory::kSlots || (a & 0xFF) + n > 256) return nullptr;
+  const memory::WordCell* page = mm.BlockMapper(slot).DirectRead(a >> 8);
+  return page ? page + (a & 0xFF) : nullptr;
 }
 
 // Within one page of plain memory the page is looked up once, as each byte's read would find it.

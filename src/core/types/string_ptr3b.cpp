@@ -23,8 +23,28 @@ void StringPtr3b::ReadMemory(memory::MemoryMap& mm, int slot, int addr) {
 
 std::string StringPtr3b::FetchString(memory::MemoryMap& mm, int slot) const {
   std::string text;
-  text.reserve(length);
+  FetchInto(mm, slot, text);
+  return text;
+}
+
+void StringPtr3b::FetchInto(memory::MemoryMap& mm, int slot, std::string& text) const {
   const int base = GetPointer();
+  // Most texts are of plain ASCII in one page of plain memory: copied at once.
+  if (static_cast<unsigned>(slot) < memory::kSlots && (base & 0xFF) + length <= 256) {
+    if (const memory::WordCell* page = mm.BlockMapper(slot).DirectRead(base >> 8)) {
+      const memory::WordCell* words = page + (base & 0xFF);
+      text.resize(length);
+      int i = 0;
+      for (; i < length; i++) {
+        const uint64_t w = memory::Load(words[i]);
+        if (w >= 0x80) break;
+        text[static_cast<size_t>(i)] = static_cast<char>(w);
+      }
+      if (i == length) return;
+    }
+  }
+  text.clear();
+  text.reserve(length);
   for (int i = 0; i < length;) {
     // A page of plain memory is looked up once, as each word's read would find it.
     const int at = (base + i) & 0xFFFF;
@@ -40,7 +60,6 @@ std::string StringPtr3b::FetchString(memory::MemoryMap& mm, int slot) const {
       }
     }
   }
-  return text;
 }
 
 }  // namespace kestrodyn::types

@@ -31,6 +31,8 @@ struct StringPtr3b {
   void ReadMemory(memory::MemoryMap& mm, int slot, int addr);
   // The characters, one code point per word; U+FFFD for a word that is none.
   std::string FetchString(memory::MemoryMap& mm, int slot) const;
+  // The same into text, whose buffer is kept.
+  void FetchInto(memory::MemoryMap& mm, int slot, std::string& text) const;
 
   friend bool operator==(const StringPtr3b&, const StringPtr3b&) = default;
 };

@@ -16,10 +16,6 @@ const Error kSyntaxError("SYNTAX ERROR");
 // Generations of every store of the process; a token's word can match only the store that wrote it.
 std::atomic<uint64_t> lastGeneration{0};
 
-// A token's word: the generation above bit 18, the address in bits 1 to 17, bit 0 set for an array header.
-constexpr int kGenerationShift = 18;
-constexpr uint64_t kGenerationMask = (uint64_t{1} << (64 - kGenerationShift)) - 1;
-constexpr int64_t kCachedAddressLimit = 0x1FFFF;
 
 VariableValue ZeroValue(VariableType kind) {
   switch (kind) {
@@ -50,21 +46,25 @@ VarManagerMSBIN::VarManagerMSBIN(memory::MemoryMap& mm, int index, int vartab, i
 
 void VarManagerMSBIN::NewGeneration() {
   // 0 is the word of a token that knows nothing.
-  do generation_ = (lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1) & kGenerationMask;
+  constexpr uint64_t mask = (uint64_t{1} << (64 - kGenerationShift)) - 1;
+  do generation_ = (lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1) & mask;
   while (generation_ == 0);
 }
 
-int64_t VarManagerMSBIN::Find(const Token& name, bool array) {
-  const uint64_t w = name.Found.Load();
-  if (w >> kGenerationShift == generation_ && (w & 1) == (array ? 1u : 0u)) return static_cast<int64_t>(w >> 1 & 0x1FFFF);
+int64_t VarManagerMSBIN::FindAndKeep(const Token& name, bool array) {
   const int64_t addr = array ? getAddressOfArray(name.Content).addr : getAddressOfVar(name.Content).addr;
-  if (addr >= 0 && addr <= kCachedAddressLimit)
-    name.Found.Store(generation_ << kGenerationShift | static_cast<uint64_t>(addr) << 1 | (array ? 1u : 0u));
+  // Only a new generation makes a variable or an array, so a name that is neither stays so until then.
+  const int64_t kept = addr >= 0 ? (addr <= kCachedAddressLimit ? addr : -1)
+                                 : !array && getAddressOfArray(name.Content).addr < 0 ? kAbsent : -1;
+  if (kept >= 0)
+    name.Found.Store(generation_ << kGenerationShift | static_cast<uint64_t>(kept) << 1 | (array ? 1u : 0u));
   return addr;
 }
 
-int64_t VarManagerMSBIN::FindScalar(const Token& name) { return Find(name, false); }
-int64_t VarManagerMSBIN::FindArray(const Token& name) { return Find(name, true); }
+bool VarManagerMSBIN::KnownAbsent(const Token& name) const {
+  const uint64_t w = name.Found.Load();
+  return w >> kGenerationShift == generation_ && (w & 1) == 0 && static_cast<int64_t>(w >> 1 & 0x1FFFF) == kAbsent;
+}
 
 std::shared_ptr<VarManagerMSBIN> NewVarManagerMSBIN(memory::MemoryMap& mm, int index, int vartab, int arrtab,
                                                     int fretop, int strend, int memsiz,

@@ -70,8 +70,11 @@ class VarManagerMSBIN : public VarManager {
   uint64_t Generation() const override { return generation_; }
   // The address of the record of the simple variable the token names, or of the header of its array; -1 when
   // there is none. Found addresses are kept in the token for this generation.
-  int64_t FindScalar(const Token& name);
-  int64_t FindArray(const Token& name);
+  int64_t FindScalar(const Token& name) { return Find(name, false); }
+  int64_t FindArray(const Token& name) { return Find(name, true); }
+  // Whether the last FindScalar of the token in this generation found neither a simple variable nor an array
+  // of its name.
+  bool KnownAbsent(const Token& name) const;
 
   // The address a pointer cell holds; the high byte is not cut to 8 bits.
   int64_t GetVector(int cell);
@@ -112,7 +115,20 @@ class VarManagerMSBIN : public VarManager {
   // Empties both caches and moves to a new generation.
   void ClearCaches();
   void NewGeneration();
-  int64_t Find(const Token& name, bool array);
+  // A token's word: the generation above bit 18, the address in bits 1 to 17, bit 0 set for an array header.
+  static constexpr int kGenerationShift = 18;
+  static constexpr int64_t kCachedAddressLimit = 0x1FFFE;
+  // The address of a name known to be neither a simple variable nor an array.
+  static constexpr int64_t kAbsent = 0x1FFFF;
+  int64_t Find(const Token& name, bool array) {
+    const uint64_t w = name.Found.Load();
+    if (w >> kGenerationShift == generation_ && (w & 1) == (array ? 1u : 0u)) [[likely]] {
+      const auto addr = static_cast<int64_t>(w >> 1 & 0x1FFFF);
+      return addr == kAbsent ? -1 : addr;
+    }
+    return FindAndKeep(name, array);
+  }
+  int64_t FindAndKeep(const Token& name, bool array);
   Result<VariableValue> Undefined(const std::string& name, const MSBINName& key, const std::vector<int64_t>* indices);
 
   // The pointer cells' values, read once for one operation on the string space.

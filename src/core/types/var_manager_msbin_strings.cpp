@@ -11,16 +11,18 @@
 namespace kestrodyn::types {
 
 VarManagerMSBIN::Cells VarManagerMSBIN::readCells() {
+  static constexpr int kSpan = 16;
   const int lo = std::min({VARTAB, ARRTAB, STREND, FRETOP, MEMSIZ});
   const int hi = std::max({VARTAB, ARRTAB, STREND, FRETOP, MEMSIZ}) + 1;
-  constexpr int kSpan = 16;
-  if (lo >= 0 && hi - lo < kSpan && (lo >> 8) == (hi >> 8)) {
-    uint64_t w[kSpan];
-    const int n = hi - lo + 1;
-    mm.ReadDeviceWords(cellsPage_, index, lo, w, n);
-    auto at = [&](int cell) { return static_cast<int64_t>(w[cell - lo] + 256 * w[cell - lo + 1]); };
-    return Cells{.vartab = at(VARTAB), .arrtab = at(ARRTAB), .strend = at(STREND), .fretop = at(FRETOP),
-                 .memsiz = at(MEMSIZ)};
+  if (lo >= 0 && hi - lo < kSpan && (lo >> 8) == (hi >> 8)) [[likely]] {
+    uint64_t w[kSpan + 1];
+    mm.ReadDeviceWords(cellsPage_, index, lo, w, hi - lo + 1);
+    const uint64_t* at = w - lo;
+    return Cells{.vartab = static_cast<int64_t>(at[VARTAB] + 256 * at[VARTAB + 1]),
+                 .arrtab = static_cast<int64_t>(at[ARRTAB] + 256 * at[ARRTAB + 1]),
+                 .strend = static_cast<int64_t>(at[STREND] + 256 * at[STREND + 1]),
+                 .fretop = static_cast<int64_t>(at[FRETOP] + 256 * at[FRETOP + 1]),
+                 .memsiz = static_cast<int64_t>(at[MEMSIZ] + 256 * at[MEMSIZ + 1])};
   }
   return Cells{.vartab = GetVector(VARTAB),
                .arrtab = GetVector(ARRTAB),
@@ -29,31 +31,56 @@ VarManagerMSBIN::Cells VarManagerMSBIN::readCells() {
                .memsiz = GetVector(MEMSIZ)};
 }
 
+namespace {
+
+// Bytes read one after another, each page looked up once: straight from its words when it is plain memory, else
+// through the machine path.
+class PageReader {
+ public:
+  PageReader(memory::MemoryMap& mm, int slot) : mm_(mm), slot_(slot) {}
+  [[gnu::always_inline]] uint8_t Byte(int64_t addr) {
+    const int a = static_cast<int>(addr & 0xFFFF);
+    if (a >> 8 != page_) {
+      page_ = a >> 8;
+      words_ = PlainWords(mm_, slot_, a & 0xFF00, 256);
+    }
+    return words_ ? static_cast<uint8_t>(memory::Load(words_[a & 0xFF])) : PeekByte(mm_, slot_, addr);
+  }
+
+ private:
+  memory::MemoryMap& mm_;
+  int slot_;
+  int page_ = -1;
+  const memory::WordCell* words_ = nullptr;
+};
+
+}  // namespace
+
 void VarManagerMSBIN::walkDescriptors(const Cells& c) {
   std::vector<Descriptor>& out = descriptors_;
   out.clear();
+  PageReader bytes(mm, index);
   for (int64_t r = c.vartab; r < c.arrtab; r += MSBINRecord::kSize) {
-    const auto key = PeekBytes<2>(mm, index, r);
-    if (KindOfKey(key[0], key[1]) != VariableType::String) continue;
-    const auto d = PeekBytes<3>(mm, index, r + 2);
-    out.push_back(Descriptor{.value = StringPtr3b{d[0], d[1], d[2]}, .storedAt = r + 2});
+    if (KindOfKey(bytes.Byte(r), bytes.Byte(r + 1)) != VariableType::String) continue;
+    out.push_back(
+        Descriptor{.value = StringPtr3b{bytes.Byte(r + 2), bytes.Byte(r + 3), bytes.Byte(r + 4)}, .storedAt = r + 2});
   }
   const int64_t e = c.strend - 1;
   for (int64_t p = c.arrtab; p < e;) {
-    MSBINArrayRecord hdr;
-    hdr.ReadMemory(mm, index, static_cast<int>(p));
-    if (hdr.GetType() == VariableType::String) {
+    // The bounds are read only for an array of texts.
+    const auto offsetNext = static_cast<uint16_t>(bytes.Byte(p + 2) | bytes.Byte(p + 3) << 8);
+    if (KindOfKey(bytes.Byte(p), bytes.Byte(p + 1)) == VariableType::String) {
+      MSBINArrayRecord hdr;
+      hdr.ReadMemory(mm, index, static_cast<int>(p));
       // Never past the array's own end, whatever its bounds claim.
       const int64_t last = std::min(p + hdr.OffsetNext, e) - 3;
       const int64_t count = hdr.DataCount();
-      for (int64_t i = 0, at = hdr.DataStart; i < count && at <= last; i++, at += 3) {
-        Descriptor d{.storedAt = at};
-        d.value.ReadMemory(mm, index, static_cast<int>(at));
-        out.push_back(d);
-      }
+      for (int64_t i = 0, at = hdr.DataStart; i < count && at <= last; i++, at += 3)
+        out.push_back(Descriptor{.value = StringPtr3b{bytes.Byte(at), bytes.Byte(at + 1), bytes.Byte(at + 2)},
+                                 .storedAt = at});
     }
-    if (hdr.OffsetNext < 5) break;
-    p += hdr.OffsetNext;
+    if (offsetNext < 5) break;
+    p += offsetNext;
   }
 }
 
@@ -85,11 +112,17 @@ void VarManagerMSBIN::stringBounds() {
   bounds_.clear();
   for (const Descriptor& d : descriptors_)
     if (d.value.length != 0) bounds_.emplace_back(d.value.GetPointer(), d.value.Top());
-  // By address; at one address the longest first, so the others join it.
-  std::sort(bounds_.begin(), bounds_.end(), [](const auto& a, const auto& b) {
+  // By address; at one address the longest first, so the others join it. A few strings are put in order in place.
+  const auto before = [](const std::pair<int64_t, int64_t>& a, const std::pair<int64_t, int64_t>& b) {
     if (a.first != b.first) return a.first < b.first;
     return a.second > b.second;
-  });
+  };
+  if (bounds_.size() <= 8) {
+    for (size_t i = 1; i < bounds_.size(); ++i)
+      for (size_t j = i; j > 0 && before(bounds_[j], bounds_[j - 1]); --j) std::swap(bounds_[j], bounds_[j - 1]);
+  } else {
+    std::sort(bounds_.begin(), bounds_.end(), before);
+  }
   size_t runs = 0;
   for (const auto& [start, end] : bounds_) {
     if (runs > 0 && start < bounds_[runs - 1].second) {
@@ -129,8 +162,15 @@ Result<int64_t> VarManagerMSBIN::findChunk(int n, const Cells& c) {
 Result<int64_t> VarManagerMSBIN::FindStringChunk(int n) { return findChunk(n, readCells()); }
 
 Result<StringPtr3b> VarManagerMSBIN::allocStringMemory(const std::string& text) {
+  // Characters, not bytes: plain ASCII has one of each.
+  const bool ascii =
+      std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
   int n = 0;
-  for (size_t pos = 0; pos < text.size(); n++) utils::DecodeRune(text, pos);
+  if (ascii) {
+    n = text.size() > 255 ? 256 : static_cast<int>(text.size());
+  } else {
+    for (size_t pos = 0; pos < text.size(); n++) utils::DecodeRune(text, pos);
+  }
   if (n > 255) return Error("STRING TOO LONG");
   const Cells c = readCells();
   int64_t f = c.fretop;
@@ -147,8 +187,14 @@ Result<StringPtr3b> VarManagerMSBIN::allocStringMemory(const std::string& text) 
     if (v < s) return kOutOfMemory;
     f = v;
   }
-  size_t pos = 0;
-  for (int i = 0; i < n; i++) PokeWord(mm, index, v + i, utils::DecodeRune(text, pos));
+  if (ascii && (v & 0xFF) + n <= 256 && v >= 0 && v <= 0xFFFF) {
+    uint64_t words[256];
+    for (int i = 0; i < n; i++) words[i] = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
+    mm.WriteInterpreterWords(index, static_cast<int>(v), words, n);
+  } else {
+    size_t pos = 0;
+    for (int i = 0; i < n; i++) PokeWord(mm, index, v + i, utils::DecodeRune(text, pos));
+  }
   SetVector(FRETOP, std::min(v, f));
   return NewStringPtr3b(static_cast<uint8_t>(n), static_cast<int>(v));
 }

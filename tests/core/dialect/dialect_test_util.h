@@ -73,7 +73,9 @@ class VarInterp : public interfaces::testing::InterpretableStub {
     vm->SetLoBound(0x0900);
     vm->SetHiBound(0x9600);
   }
-  std::shared_ptr<types::VarManager> GetLocal() override { return nullptr; }
+  // No local store: names go through ExistsVar and GetVar.
+  std::shared_ptr<types::VarManager> noLocal_;
+  const std::shared_ptr<types::VarManager>& GetLocal() override { return noLocal_; }
   bool ExistsVar(const std::string& name) override { return vm->Contains(name); }
   std::shared_ptr<types::Variable> GetVar(const std::string& name) override {
     auto v = std::make_shared<types::Variable>(Handle(name));

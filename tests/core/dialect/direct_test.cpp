@@ -40,7 +40,7 @@ class DirectInterp : public testing::VarInterp {
   types::Algorithm GetDirectAlgorithm() override { return direct; }
   void SetDirectAlgorithm(const types::Algorithm& c) override { direct = c; }
   void SetLPC(interfaces::CodeRefPtr pc) override { lpc = pc; }
-  interfaces::CodeRefPtr GetLPC() override { return lpc; }
+  const interfaces::CodeRefPtr& GetLPC() override { return lpc; }
   types::TokenListArray SplitOnToken(const TokenList& tl, const types::Token& tok) override {
     return d_.SplitOnToken(tl, tok);
   }

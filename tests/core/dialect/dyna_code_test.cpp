@@ -120,7 +120,8 @@ TEST_F(Includes, DepthIsLimited) {
 class SeedInterp : public testing::VarInterp {
  public:
   using VarInterp::VarInterp;
-  std::shared_ptr<types::VarManager> GetLocal() override { return vm; }
+  const std::shared_ptr<types::VarManager>& GetLocal() override { return local; }
+  std::shared_ptr<types::VarManager> local = vm;
   void SetData(const std::string& name, types::TokenPtr t) override { data[name] = std::move(t); }
   std::map<std::string, types::TokenPtr> data;
 };

@@ -101,7 +101,7 @@ class CallInterp : public testing::VarInterp {
     calls.push_back({target, code, st, prefix, stackstate, dia});
     stack->Push(nullptr);
   }
-  std::shared_ptr<interfaces::CallStack> GetStack() override { return stack; }
+  const std::shared_ptr<interfaces::CallStack>& GetStack() override { return stack; }
   EntityState GetState() override { return state; }
   bool IsRunning() override { return state == EntityState::RUNNING; }
   bool IsRunningDirect() override { return state == EntityState::RUNNING_INTERACTIVE; }

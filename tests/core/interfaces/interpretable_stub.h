@@ -53,10 +53,10 @@ class InterpretableStub : public Interpretable {
   // InterpretablePositions
   CodeRefPtr GetBreakpoint() override { Unused("GetBreakpoint"); }
   CodeRefPtr GetDataRef() override { Unused("GetDataRef"); }
-  CodeRefPtr GetLPC() override { Unused("GetLPC"); }
+  const CodeRefPtr& GetLPC() override { Unused("GetLPC"); }
   types::CodeRef GetNextStatement(types::CodeRef) override { Unused("GetNextStatement"); }
   types::TokenPtr GetNextToken(types::CodeRef&) override { Unused("GetNextToken"); }
-  CodeRefPtr GetPC() override { Unused("GetPC"); }
+  const CodeRefPtr& GetPC() override { Unused("GetPC"); }
   types::CodeRef GetPrevStatement(types::CodeRef) override { Unused("GetPrevStatement"); }
   types::TokenPtr GetPrevToken(types::CodeRef&) override { Unused("GetPrevToken"); }
   types::TokenPtr GetTokenAtCodeRef(types::CodeRef) override { Unused("GetTokenAtCodeRef"); }
@@ -152,12 +152,12 @@ class InterpretableStub : public Interpretable {
   CodeRefPtr GetErrorTrap() override { Unused("GetErrorTrap"); }
   int64_t GetLabel(const std::string&) override { Unused("GetLabel"); }
   int64_t GetLoopBase() override { Unused("GetLoopBase"); }
-  std::shared_ptr<types::LoopStack> GetLoopStack() override { Unused("GetLoopStack"); }
+  const std::shared_ptr<types::LoopStack>& GetLoopStack() override { Unused("GetLoopStack"); }
   types::LoopStateMap& GetLoopStates() override { Unused("GetLoopStates"); }
   double GetLoopStep() override { Unused("GetLoopStep"); }
-  std::string GetLoopVariable() override { Unused("GetLoopVariable"); }
+  const std::string& GetLoopVariable() override { Unused("GetLoopVariable"); }
   MafMap& GetMultiArgFunc() override { Unused("GetMultiArgFunc"); }
-  std::shared_ptr<CallStack> GetStack() override { Unused("GetStack"); }
+  const std::shared_ptr<CallStack>& GetStack() override { Unused("GetStack"); }
   int64_t IndexOfLoop(const std::string&) override { Unused("IndexOfLoop"); }
   int64_t IndexOfLoopFromBase(const std::string&) override { Unused("IndexOfLoopFromBase"); }
   int64_t LoopBase() override { Unused("LoopBase"); }
@@ -179,7 +179,7 @@ class InterpretableStub : public Interpretable {
   types::TokenPtr GetData(const std::string&) override { Unused("GetData"); }
   std::vector<std::string> GetDataKeys() override { Unused("GetDataKeys"); }
   std::vector<std::string> GetDataNames() override { Unused("GetDataNames"); }
-  std::shared_ptr<types::VarManager> GetLocal() override { Unused("GetLocal"); }
+  const std::shared_ptr<types::VarManager>& GetLocal() override { Unused("GetLocal"); }
   std::vector<std::string> GetPublicDataNames() override { Unused("GetPublicDataNames"); }
   std::shared_ptr<types::VarManager> GetVM() override { Unused("GetVM"); }
   std::shared_ptr<syncmanager::VariableSyncher> GetVSync() override { Unused("GetVSync"); }

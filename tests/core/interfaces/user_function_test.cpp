@@ -32,15 +32,15 @@ class FunctionHost : public testing::InterpretableStub {
   int depthWhileEvaluating = -1;
 
   types::EntityState GetState() override { return state; }
-  CodeRefPtr GetPC() override { return pc; }
-  CodeRefPtr GetLPC() override { return lpc; }
+  const CodeRefPtr& GetPC() override { return pc; }
+  const CodeRefPtr& GetLPC() override { return lpc; }
   void SetPC(CodeRefPtr p) override { pc = std::move(p); }
   void SetLPC(CodeRefPtr p) override { lpc = std::move(p); }
   types::Algorithm GetCode() override { return types::Algorithm(); }
   types::Algorithm GetDirectAlgorithm() override { return types::Algorithm(); }
   types::TokenListPtr GetTokenStack() override { return nullptr; }
   std::shared_ptr<Dialecter> GetDialect() override { return nullptr; }
-  std::shared_ptr<types::VarManager> GetLocal() override { return local; }
+  const std::shared_ptr<types::VarManager>& GetLocal() override { return local; }
 
   void Call(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState, bool,
             const std::string& prefix, const types::TokenList& stackstate, std::shared_ptr<Dialecter>) override {

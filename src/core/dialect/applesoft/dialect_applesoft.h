@@ -52,8 +52,6 @@ class DialectApplesoft : public dialect::Dialect {
   int64_t lastLineNumber = 0;
   // Whether stored statements run from their prepared forms; without, each runs from a copy of its tokens.
   bool PrepareStored = true;
-  // The statement PrepareStatement has just checked, which the run loop runs next.
-  const types::TokenList* checked = nullptr;
   // Where page zero keeps the random bytes each statement writes ($4E/$4F).
   memory::DevicePage randomWords;
 
@@ -130,6 +128,9 @@ class DialectApplesoft : public dialect::Dialect {
                              std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) override;
   // Every stored statement is run from a form made when it is first run (prepared_statement.h).
   bool PrepareStatement(const types::TokenList& statement) override;
+  Error RunStored(const types::TokenList& stored, interfaces::Interpretable& ent,
+                  const std::shared_ptr<types::Algorithm>& code,
+                  const std::shared_ptr<types::CodeRef>& counter) override;
   // "?" and the message in capitals on a line of its own, the line while a program runs, a red flash and a beep.
   void HandleException(interfaces::Interpretable& ent, const Error& err) override;
   // ---- end of evaluation, direct execution and error reports ----

@@ -53,10 +53,11 @@ Error ExtensionCommand(dialect::Dialect& d, const types::Token& first, const Tok
 
 // The command run on its tokens, or on its form, and charged its cost, after an error too.
 Error RunCommand(dialect::Dialect& d, interfaces::Commander& cmd, interfaces::Interpretable& ent,
-                 const TokenList& tokens, std::shared_ptr<types::Algorithm> Scope, const types::CodeRef& position,
-                 PreparableCommand* preparable = nullptr, const PreparedArgs* args = nullptr) {
-  auto [n, err] = args ? preparable->ExecutePrepared(ent, *args, tokens, std::move(Scope), position)
-                       : cmd.Execute(nullptr, ent, tokens, std::move(Scope), position);
+                 const TokenList& tokens, const std::shared_ptr<types::Algorithm>& Scope,
+                 const types::CodeRef& position, PreparableCommand* preparable = nullptr,
+                 const PreparedArgs* args = nullptr) {
+  auto [n, err] = args ? preparable->ExecutePrepared(ent, *args, tokens, Scope, position)
+                       : cmd.Execute(nullptr, ent, tokens, Scope, position);
   if (err) ReportError(ent, err);
   ent.Wait(dialect::CostWait(d.CostOf(cmd), d.Throttle));
   return err ? Reported() : Error();
@@ -64,10 +65,9 @@ Error RunCommand(dialect::Dialect& d, interfaces::Commander& cmd, interfaces::In
 
 // The statement taken apart from its tokens; the command is given them open when open is set.
 Error RunTokens(dialect::Dialect& d, const TokenList& tl, bool open, interfaces::Interpretable& ent,
-                std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
+                const std::shared_ptr<types::Algorithm>& Scope, const types::CodeRef& position) {
   if (dialect::NetBracketCount(tl) != 0) return kSyntaxError;
   if (ent.IsDebug() && ent.IsRunning()) ent.Log("DO", ent.TokenListAsString(tl));
-  const types::CodeRef position = LPC ? *LPC : types::CodeRef{};
   if (d.Trace && ent.GetState() == EntityState::RUNNING) ent.PutStr("#" + std::to_string(position.Line) + " ");
   if (tl.Size() == 0) return {};
   const types::TokenPtr first = tl.Content[0];
@@ -81,14 +81,14 @@ Error RunTokens(dialect::Dialect& d, const TokenList& tl, bool open, interfaces:
       auto cmd = d.Commands.Get(dialect::Lower(first->Content));
       if (!cmd) return {};
       if (cmd->IsStateBased()) {
-        dialect::StartCommand(ent, cmd, rest, std::move(Scope), position);
+        dialect::StartCommand(ent, cmd, rest, Scope, position);
         return {};
       }
-      return RunCommand(d, *cmd, ent, rest, std::move(Scope), position);
+      return RunCommand(d, *cmd, ent, rest, Scope, position);
     }
     case TokenType::VARIABLE:
       if (!d.ImpliedAssign) return kSyntaxError;
-      return RunCommand(d, *d.ImpliedAssign, ent, tl, std::move(Scope), position);
+      return RunCommand(d, *d.ImpliedAssign, ent, tl, Scope, position);
     case TokenType::DYNAMICKEYWORD:
       try {
         return d.CallDynaCommand(ent, dialect::Lower(first->Content), rest);
@@ -108,21 +108,20 @@ Error RunTokens(dialect::Dialect& d, const TokenList& tl, bool open, interfaces:
 // The form holds everything it runs: the statement it was made from may go while it runs (a statement that
 // deletes its own line), so only the form's own copies of the tokens are used.
 Error RunPrepared(dialect::Dialect& d, const PreparedStatement& ps, interfaces::Interpretable& ent,
-                  std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
+                  const std::shared_ptr<types::Algorithm>& Scope, const types::CodeRef& position) {
+  if (ps.kind == PreparedStatement::Kind::Command && !ps.stateBased && !d.Trace && !ent.IsDebug() &&
+      (!ps.implied || ps.command == d.ImpliedAssign)) [[likely]]
+    return RunCommand(d, *ps.command, ent, ps.tokens, Scope, position, ps.preparable, ps.args.get());
   if (ent.IsDebug() || d.Trace || ps.kind == PreparedStatement::Kind::Tokens ||
       (ps.implied && ps.command != d.ImpliedAssign)) {
     TokenList tokens;
     tokens.Content = ps.Tokens();
-    return RunTokens(d, tokens, true, ent, std::move(Scope), std::move(LPC));
+    return RunTokens(d, tokens, true, ent, Scope, position);
   }
   if (ps.kind == PreparedStatement::Kind::Fail) return ps.failure;
   if (ps.kind == PreparedStatement::Kind::Nothing) return {};
-  const types::CodeRef position = LPC ? *LPC : types::CodeRef{};
-  if (ps.stateBased) {
-    dialect::StartCommand(ent, ps.command, ps.tokens, std::move(Scope), position);
-    return {};
-  }
-  return RunCommand(d, *ps.command, ent, ps.tokens, std::move(Scope), position, ps.preparable, ps.args.get());
+  dialect::StartCommand(ent, ps.command, ps.tokens, Scope, position);
+  return {};
 }
 
 }  // namespace
@@ -134,7 +133,8 @@ namespace {
 std::array<std::atomic<uint64_t>, 10> randomStates{};
 
 uint64_t NextRandom(int slot) {
-  std::atomic<uint64_t>& state = randomStates[static_cast<size_t>(slot) % randomStates.size()];
+  const auto at = static_cast<size_t>(slot);
+  std::atomic<uint64_t>& state = randomStates[at < randomStates.size() ? at : at % randomStates.size()];
   uint64_t x = state.load(std::memory_order_relaxed);
   if (x == 0) x = static_cast<uint64_t>(utils::Random() * 18446744073709551616.0) | 1;
   x += 0x9E3779B97F4A7C15ull;
@@ -154,7 +154,7 @@ void SeedRandomBytes(int slot, uint64_t seed) {
 namespace {
 
 // As the interpreter's SetMemory writes page zero: the machine path, stored straight while nothing watches.
-void WriteRandomBytes(interfaces::Interpretable& ent, memory::DevicePage* where) {
+[[gnu::always_inline]] inline void WriteRandomBytes(interfaces::Interpretable& ent, memory::DevicePage* where) {
   const int slot = static_cast<int>(ent.GetMemIndex());
   const uint64_t r = NextRandom(slot);
   const uint64_t bytes[2] = {r >> 56, (r >> 48) & 0xFF};
@@ -176,39 +176,64 @@ void SetRandomBytes(dialect::Dialect& d, interfaces::Interpretable& ent) { Write
 namespace {
 
 Error Execute(dialect::Dialect& d, memory::DevicePage* randomWords, const TokenList& tl, const PreparedStatement* ps,
-              interfaces::Interpretable& ent, std::shared_ptr<types::Algorithm> Scope,
-              std::shared_ptr<types::CodeRef> LPC) {
+              interfaces::Interpretable& ent, const std::shared_ptr<types::Algorithm>& Scope,
+              const types::CodeRef& position) {
   WriteRandomBytes(ent, randomWords);
   if (ps) {
     const std::shared_ptr<const types::PreparedForm> keep = tl.Prepared;
-    return RunPrepared(d, *ps, ent, std::move(Scope), std::move(LPC));
+    return RunPrepared(d, *ps, ent, Scope, position);
   }
-  return RunTokens(d, tl, tl.Open, ent, std::move(Scope), std::move(LPC));
+  return RunTokens(d, tl, tl.Open, ent, Scope, position);
 }
+
+types::CodeRef PositionOf(const std::shared_ptr<types::CodeRef>& LPC) { return LPC ? *LPC : types::CodeRef{}; }
 
 }  // namespace
 
 Error ExecuteDirect(dialect::Dialect& d, const TokenList& tl, interfaces::Interpretable& ent,
                     std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) {
-  return Execute(d, RandomWordsOf(d), tl, PreparedOf(d, tl), ent, std::move(Scope), std::move(LPC));
+  return Execute(d, RandomWordsOf(d), tl, PreparedOf(d, tl), ent, Scope, PositionOf(LPC));
+}
+
+Error RunPart(DialectApplesoft& d, const TokenList& part, interfaces::Interpretable& ent,
+              const std::shared_ptr<types::Algorithm>& Scope, const types::CodeRef& position) {
+  return Execute(d, &d.randomWords, part, PreparedOf(d, part), ent, Scope, position);
 }
 
 Error DialectApplesoft::ExecuteDirectCommand(const TokenList& tl, interfaces::Interpretable& ent,
                                              std::shared_ptr<types::Algorithm> Scope,
                                              std::shared_ptr<types::CodeRef> LPC) {
-  // The statement the run loop has had prepared a moment ago fits: no need to compare its tokens again.
-  const PreparedStatement* ps =
-      &tl == checked ? static_cast<const PreparedStatement*>(tl.Prepared.get()) : PreparedOf(*this, tl);
-  checked = nullptr;
-  return Execute(*this, &randomWords, tl, ps, ent, std::move(Scope), std::move(LPC));
+  return Execute(*this, &randomWords, tl, PreparedOf(*this, tl), ent, Scope, PositionOf(LPC));
 }
 
 bool DialectApplesoft::PrepareStatement(const TokenList& statement) {
-  checked = nullptr;
   if (!PrepareStored) return false;
   if (!PreparedOf(*this, statement)) statement.Prepared = applesoft::PrepareStatement(*this, statement);
-  checked = &statement;
   return true;
+}
+
+Error DialectApplesoft::RunStored(const TokenList& stored, interfaces::Interpretable& ent,
+                                  const std::shared_ptr<types::Algorithm>& code,
+                                  const std::shared_ptr<types::CodeRef>& counter) {
+  if (!PrepareStored) {
+    TokenList tl = stored;
+    tl.Open = true;
+    return Execute(*this, &randomWords, tl, PreparedOf(*this, tl), ent, code, PositionOf(counter));
+  }
+  const PreparedStatement* ps = PreparedOf(*this, stored);
+  if (!ps) {
+    stored.Prepared = applesoft::PrepareStatement(*this, stored);
+    ps = static_cast<const PreparedStatement*>(stored.Prepared.get());
+  }
+  // Most statements: a command run from its form, as RunPrepared would run it.
+  if (ps->args && !ps->stateBased && ps->kind == PreparedStatement::Kind::Command && !Trace &&
+      (!ps->implied || ps->command == ImpliedAssign) && !ent.IsDebug()) [[likely]] {
+    WriteRandomBytes(ent, &randomWords);
+    const std::shared_ptr<const types::PreparedForm> keep = stored.Prepared;
+    return RunCommand(*this, *ps->command, ent, ps->tokens, code, PositionOf(counter), ps->preparable,
+                      ps->args.get());
+  }
+  return Execute(*this, &randomWords, stored, ps, ent, code, PositionOf(counter));
 }
 
 void DialectApplesoft::HandleException(interfaces::Interpretable& ent, const Error& err) { ReportError(ent, err); }

@@ -26,6 +26,8 @@ class Interpretable;
 
 namespace kestrodyn::applesoft {
 
+class DialectApplesoft;
+
 using dialect::IsReported;
 using dialect::Reported;
 
@@ -36,6 +38,10 @@ void SeedRandomBytes(int slot, uint64_t seed);
 
 Error ExecuteDirect(dialect::Dialect& d, const types::TokenList& tl, interfaces::Interpretable& ent,
                     std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC);
+// A statement made from part of another (an IF's branch), run as ExecuteDirectCommand runs a statement, at the
+// position of the statement it is part of.
+Error RunPart(DialectApplesoft& d, const types::TokenList& part, interfaces::Interpretable& ent,
+              const std::shared_ptr<types::Algorithm>& Scope, const types::CodeRef& position);
 
 void ReportError(interfaces::Interpretable& ent, const Error& err);
 

@@ -36,7 +36,6 @@ thread_local int depth = 0;
 
 namespace {
 
-const Error kDivideByZero("DIVIDE BY ZERO ERROR");
 const Error kOverflow("OVERFLOW ERROR");
 const Error kIllegalQuantity("ILLEGAL QUANTITY ERROR");
 const Error kTooLong("STRING TOO LONG");
@@ -71,15 +70,8 @@ Result<double> Remainder(double x, double y) {
 
 }  // namespace
 
-Error NumberResult(OpKind kind, double x, double y, double& r) {
+Error NumberResultOther(OpKind kind, double x, double y, double& r) {
   switch (kind) {
-    case OpKind::Add: r = x + y; break;
-    case OpKind::Sub: r = x - y; break;
-    case OpKind::Mul: r = x * y; break;
-    case OpKind::Div:
-      if (y == 0) return kDivideByZero;
-      r = x / y;
-      break;
     case OpKind::Pow: r = std::pow(x, y); break;
     case OpKind::Mod: {
       auto m = Remainder(x, y);
@@ -90,6 +82,11 @@ Error NumberResult(OpKind kind, double x, double y, double& r) {
     default: return kSyntaxLower;
   }
   return RoundResult(r);
+}
+
+Error RoundResultOther(double v) {
+  if (std::isnan(v)) return kIllegalQuantity;
+  return kOverflow;
 }
 
 namespace {
@@ -301,13 +298,6 @@ Error NegateOrFail(Value& v, bool negate) {
   if (negate) return Negate(v);
   if (!v.None && v.Type == TokenType::NUMBER && !(std::fabs(v.Number) < kOverflowMagnitude))
     return std::isnan(v.Number) ? kIllegalQuantity : kOverflow;
-  return {};
-}
-
-Error RoundResult(double& v) {
-  if (std::isnan(v)) return kIllegalQuantity;
-  if (!(std::fabs(v) < kOverflowMagnitude)) return kOverflow;
-  v = utils::RoundNineDigits(v);
   return {};
 }
 

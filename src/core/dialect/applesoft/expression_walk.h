@@ -11,6 +11,7 @@
 //   sink.Not(i), sink.Binary(op, i)           an operator applied to the values at its position
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "core/dialect/small_vector.h"
 #include "core/dialect/token_classes.h"
 #include "core/dialect/value.h"
+#include "utils/number.h"
 
 namespace kestrodyn::interfaces {
 class Interpretable;
@@ -29,6 +31,7 @@ class Interpretable;
 namespace kestrodyn::applesoft::detail {
 
 inline const Error kSyntaxLower("Syntax error");
+inline const Error kDivideByZero("DIVIDE BY ZERO ERROR");
 
 using Ops = dialect::SmallVector<Op, 8>;
 
@@ -52,9 +55,28 @@ inline Error PushRules(dialect::Value& v, bool negate) {
 }
 // An arithmetic result as the evaluator keeps it: rounded to nine digits; NaN and numbers the five-byte form
 // cannot hold are errors.
-Error RoundResult(double& v);
+Error RoundResultOther(double v);
+[[gnu::always_inline]] inline Error RoundResult(double& v) {
+  if (!(std::fabs(v) < kOverflowMagnitude)) [[unlikely]]
+    return RoundResultOther(v);
+  v = utils::RoundNineDigits(v);
+  return {};
+}
 // x op y for two numbers of an arithmetic operator, rounded as a result is; "Syntax error" for another operator.
-Error NumberResult(OpKind kind, double x, double y, double& r);
+Error NumberResultOther(OpKind kind, double x, double y, double& r);
+[[gnu::always_inline]] inline Error NumberResult(OpKind kind, double x, double y, double& r) {
+  switch (kind) {
+    case OpKind::Add: r = x + y; break;
+    case OpKind::Sub: r = x - y; break;
+    case OpKind::Mul: r = x * y; break;
+    case OpKind::Div:
+      if (y == 0) return kDivideByZero;
+      r = x / y;
+      break;
+    default: return NumberResultOther(kind, x, y, r);
+  }
+  return RoundResult(r);
+}
 // Whether ApplyBinary gives two numbers of the kind to NumberResult.
 constexpr bool IsArithmetic(OpKind kind) {
   return kind != OpKind::And && kind != OpKind::Or && kind != OpKind::Xor && kind != OpKind::Compare;

@@ -31,7 +31,7 @@ bool IsASCII(const std::string& s) {
 
 Error Decimal(double v, dialect::Value& out) {
   if (Error err = CheckNumber(v)) return err;
-  out = dialect::Value::Plain(v);
+  out.SetPlain(v);
   return {};
 }
 
@@ -39,22 +39,30 @@ Error Whole(double v, dialect::Value& out) {
   if (Error err = CheckNumber(v)) return err;
   constexpr double kInt64Limit = 9.2233720368547758e18;
   if (std::fabs(v) >= kInt64Limit) return Decimal(v, out);
-  out = dialect::Value::Integer(static_cast<int64_t>(v));
+  out.SetInteger(static_cast<int64_t>(v));
   return {};
 }
 
-dialect::Value Slice(const std::string& s, int64_t first, int64_t last) {
+void SliceInto(const std::string& s, int64_t first, int64_t last, dialect::Value& out) {
   const int64_t from = std::max<int64_t>(first, 1);
   if (IsASCII(s)) {
     const int64_t to = std::min<int64_t>(last, static_cast<int64_t>(s.size()));
-    return dialect::Value::String(from <= to ? s.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1))
-                                             : std::string());
+    out.SetString(from <= to ? std::string_view(s).substr(static_cast<size_t>(from - 1),
+                                                          static_cast<size_t>(to - from + 1))
+                             : std::string_view());
+    return;
   }
   const runestring::RuneString r = runestring::Cast(s);
   const int64_t to = std::min<int64_t>(last, r.Length());
-  std::string out;
-  if (from <= to) out = r.SubString(static_cast<int>(from - 1), static_cast<int>(to)).String();
-  return dialect::Value::String(std::move(out));
+  std::string text;
+  if (from <= to) text = r.SubString(static_cast<int>(from - 1), static_cast<int>(to)).String();
+  out.SetString(text);
+}
+
+dialect::Value Slice(const std::string& s, int64_t first, int64_t last) {
+  dialect::Value out;
+  SliceInto(s, first, last, out);
+  return out;
 }
 
 Error PushDecimal(types::TokenList& stack, double v) {

@@ -32,6 +32,7 @@ void PushSlice(types::TokenList& stack, const std::string& s, int64_t first, int
 Error Decimal(double v, dialect::Value& out);
 Error Whole(double v, dialect::Value& out);
 dialect::Value Slice(const std::string& s, int64_t first, int64_t last);
+void SliceInto(const std::string& s, int64_t first, int64_t last, dialect::Value& out);
 
 // An argument read as the token would read it: AsExtended, AsInteger, its content, its length in characters.
 double ExtendedOf(const dialect::Value& v);

@@ -6,6 +6,14 @@
 
 #include "core/dialect/applesoft/expression_walk.h"
 #include "core/dialect/applesoft/function_values.h"
+#include "core/dialect/applesoft/standard_function_abs.h"
+#include "core/dialect/applesoft/standard_function_asc.h"
+#include "core/dialect/applesoft/standard_function_int.h"
+#include "core/dialect/applesoft/standard_function_left_dollar.h"
+#include "core/dialect/applesoft/standard_function_len.h"
+#include "core/dialect/applesoft/standard_function_mid_dollar.h"
+#include "core/dialect/applesoft/standard_function_right_dollar.h"
+#include "core/dialect/applesoft/standard_function_sgn.h"
 #include "core/dialect/applesoft/variable_access.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
@@ -29,6 +37,7 @@ namespace {
 // The walk stops here once a step that always fails is recorded.
 const Error kStopped("\x01prepared to fail");
 const Error kInvalidIndex("INVALID INDEX EXPRESSION");
+const Error kStringTooLong("STRING TOO LONG");
 
 // A literal kept without its text where its text is the one its number shows anyway.
 Value Literal(const Token& t) {
@@ -37,6 +46,48 @@ Value Literal(const Token& t) {
       utils::FloatToStrApple(v.Number) == v.Text)
     return Value::Nine(v.Number, t.Type);
   return v;
+}
+
+// INT, ABS and SGN, which the numbers-only run works out itself.
+PreparedExpression::NumberFunction NumberFunctionOf(interfaces::Functioner& fn) {
+  using F = PreparedExpression::NumberFunction;
+  if (dynamic_cast<StandardFunctionINT*>(&fn)) return F::Int;
+  if (dynamic_cast<StandardFunctionABS*>(&fn)) return F::Abs;
+  if (dynamic_cast<StandardFunctionSGN*>(&fn)) return F::Sgn;
+  if (dynamic_cast<StandardFunctionLEN*>(&fn)) return F::Len;
+  if (dynamic_cast<StandardFunctionASC*>(&fn)) return F::Asc;
+  if (dynamic_cast<StandardFunctionMIDDollar*>(&fn)) return F::Mid;
+  if (dynamic_cast<StandardFunctionLEFTDollar*>(&fn)) return F::Left;
+  if (dynamic_cast<StandardFunctionRIGHTDollar*>(&fn)) return F::Right;
+  return F::None;
+}
+
+// The comparison a comparison operator's text names, as the evaluator reads it.
+PreparedExpression::Order OrderOf(const Op& op) {
+  using Order = PreparedExpression::Order;
+  if (op.kind != detail::OpKind::Compare || !op.token) return Order::None;
+  const std::string& c = op.token->Content;
+  if (c == ">") return Order::Greater;
+  if (c == "<") return Order::Less;
+  if (c == ">=" || c == "=>") return Order::AtLeast;
+  if (c == "<=" || c == "=<") return Order::AtMost;
+  if (c == "<>" || c == "><") return Order::Unequal;
+  if (c == "=") return Order::Equal;
+  return Order::None;
+}
+
+// Whether two ordered numbers compare as the order asks; unordered ones (NaN) only differ.
+bool Holds(PreparedExpression::Order order, double x, double y) {
+  using Order = PreparedExpression::Order;
+  if (std::isnan(x) || std::isnan(y)) return order == Order::Unequal;
+  switch (order) {
+    case Order::Greater: return x > y;
+    case Order::Less: return x < y;
+    case Order::AtLeast: return x >= y;
+    case Order::AtMost: return x <= y;
+    case Order::Unequal: return x != y;
+    default: return x == y;
+  }
 }
 
 // A literal copied into a slot; a number without text leaves the slot's text buffer as it is, emptied.
@@ -102,7 +153,8 @@ class ExpressionCompiler {
 
   Error Binary(const Op& op, size_t i) {
     if (i + 1 >= pos.size()) return Fail(kSyntaxError);
-    e_.steps_.push_back({.what = PreparedExpression::Do::Binary, .slot = pos[i], .right = pos[i + 1], .op = op});
+    e_.steps_.push_back(
+        {.what = PreparedExpression::Do::Binary, .order = OrderOf(op), .slot = pos[i], .right = pos[i + 1], .op = op});
     pos.erase(pos.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     return {};
   }
@@ -142,6 +194,7 @@ class ExpressionCompiler {
     if (!fn) return Fail(Error("unknown function: " + text));
     PreparedExpression::CallSite site{.function = fn,
                                       .values = dynamic_cast<ValueFunction*>(fn.get()),
+                                      .number = NumberFunctionOf(*fn),
                                       .params = !fn->FunctionParams().empty(),
                                       .raw = fn->GetRaw()};
     site.rawArgs.Open = true;
@@ -158,6 +211,7 @@ class ExpressionCompiler {
       }
       i = end;
     }
+    site.counted = site.values && !site.values->CheckCount(static_cast<int64_t>(site.args.size()));
     e_.calls_.push_back(std::move(site));
     push(PreparedExpression::Do::Call, negate, static_cast<uint32_t>(e_.calls_.size() - 1));
     return {};
@@ -194,6 +248,7 @@ std::unique_ptr<PreparedExpression> PreparedExpression::Make(dialect::Dialect& d
     return e;
   }
   e->steps_.push_back({.what = Do::Result, .slot = c.pos.empty() ? kNoSlot : c.pos[0]});
+  e->numbers_ = e->numbersOnly();
   return e;
 }
 
@@ -212,6 +267,26 @@ Error PreparedExpression::Run(dialect::Dialect& d, interfaces::Interpretable& en
 
 Error PreparedExpression::Run(PreparedRun& r, Value& out) const {
   if (byTokens_) return detail::Evaluate(r.d, r.ent, tokens_, out);
+  if (numbers_) {
+    Number n{};
+    if (runNumbers(r, n)) {
+      switch (n.made) {
+        case Made::Nine: out.SetNine(n.x); break;
+        case Made::Whole: out.SetInteger(static_cast<int64_t>(n.x)); break;
+        case Made::Plain: out.SetPlain(n.x); break;
+        case Made::Literal:
+        case Made::Zero: AssignLiteral(out, *n.literal); break;
+        case Made::Chars: out.SetString(std::string_view(n.chars, static_cast<size_t>(n.length))); break;
+        case Made::Words:
+          out.SetString({});
+          out.Text.resize(static_cast<size_t>(n.length));
+          for (int64_t i = 0; i < n.length; ++i)
+            out.Text[static_cast<size_t>(i)] = static_cast<char>(memory::Load(n.words[i]));
+          break;
+      }
+      return {};
+    }
+  }
   if (detail::depth >= kMaxExpressionDepth) return detail::kTooComplexError;
   if (tokens_.empty()) {
     out = Value{};
@@ -265,7 +340,13 @@ Error PreparedExpression::runSteps(PreparedRun& r, Value* rest, Value& out) cons
         break;
       case Do::Scalar: {
         const VariableSite& site = variables_[s.at];
-        if (!ReadScalarFast(r.Store(), *site.token, site.kind, v)) {
+        types::VarManagerMSBIN* store = r.Store();
+        if (!ReadScalarFast(store, *site.token, site.kind, v)) {
+          // A name that is no variable reads as nothing, as the evaluator finds it when no other store has it.
+          if (store && store->KnownAbsent(*site.token) && !r.ent.LooksBeyondLocal()) {
+            v = site.kind == types::VariableType::String ? Value::String("") : Value::Integer(0);
+            break;
+          }
           size_t i = site.tokenIndex;
           if (Error err = detail::ReadVariable(r.d, r.ent, tokens_, i, v)) return err;
         }
@@ -287,10 +368,24 @@ Error PreparedExpression::runSteps(PreparedRun& r, Value* rest, Value& out) cons
       case Do::Binary: {
         const Value& right = slot(s.right);
         if (v.None || right.None) return kSyntaxError;
-        if (v.Type == TokenType::NUMBER && right.Type == TokenType::NUMBER && detail::IsArithmetic(s.op.kind)) {
-          double x = 0;
-          if (Error err = detail::NumberResult(s.op.kind, v.Number, right.Number, x)) return err;
-          v.SetNine(x);
+        if (v.Type == TokenType::NUMBER && right.Type == TokenType::NUMBER) {
+          if (detail::IsArithmetic(s.op.kind)) {
+            double x = 0;
+            if (Error err = detail::NumberResult(s.op.kind, v.Number, right.Number, x)) return err;
+            v.SetNine(x);
+            continue;
+          }
+          if (s.order != Order::None) {
+            v.SetInteger(Holds(s.order, v.Number, right.Number) ? 1 : 0);
+            continue;
+          }
+        }
+        // Two texts joined in place, as their joined text would be made.
+        if (v.Type == TokenType::STRING && right.Type == TokenType::STRING && s.op.kind == detail::OpKind::Add) {
+          if (v.Text.size() + right.Text.size() > kMaxStringLength) return kStringTooLong;
+          v.Text += right.Text;
+          v.Form = dialect::NumberText::Kept;
+          v.Number = 0;
           continue;
         }
         Result<Value> result = detail::ApplyBinary(s.op, v, right, nullptr);
@@ -340,7 +435,10 @@ Error PreparedExpression::call(PreparedRun& r, const CallSite& site, Value& v) c
     }
     Error err;
     for (size_t i = 0; i < n && !err; ++i) err = site.args[i]->Run(r, args[i]);
-    if (!err) err = site.values->Call(r.ent, std::span<const Value>(args, n), v);
+    if (!err) {
+      err = site.counted ? site.values->CallCounted(r.ent, std::span<const Value>(args, n), v)
+                         : site.values->Call(r.ent, std::span<const Value>(args, n), v);
+    }
     if (n <= kInline)
       for (size_t i = 0; i < n; ++i) args[i].~Value();
     return err;
@@ -372,6 +470,7 @@ PreparedIndices::PreparedIndices(dialect::Dialect& d, Tokens inner) {
   Part part;
   auto finish = [&] {
     if (part.tokens.size() == 1 && part.tokens[0] && part.tokens[0]->Type == TokenType::VARIABLE) {
+      if (KindOfName(part.tokens[0]->Content) == types::VariableType::Float) part.lone = part.tokens[0].get();
       part.tokens.push_back(types::NewToken(TokenType::OPERATOR, "+"));
       part.tokens.push_back(types::NewNumberToken(TokenType::NUMBER, "0", 0));
     }

@@ -20,6 +20,7 @@
 #include "core/dialect/applesoft/expression_internal.h"
 #include "core/dialect/small_vector.h"
 #include "core/dialect/value.h"
+#include "core/memory/words.h"
 #include "core/types/token_list.h"
 #include "core/types/variable_type.h"
 
@@ -55,11 +56,17 @@ class PreparedIndices {
   PreparedIndices(dialect::Dialect& d, detail::Tokens inner);
   ~PreparedIndices();
   Error Run(PreparedRun& r, Subscripts& out) const;
+  // The numbers-only run of the parts (prepared_numbers.cpp): false, having changed nothing, where Run is to
+  // run them.
+  bool numbersOnly() const;
+  bool RunNumbers(PreparedRun& r, Subscripts& out) const;
 
  private:
   struct Part {
     std::vector<types::TokenPtr> tokens;  // the part's own, with the added "+ 0"
     std::unique_ptr<PreparedExpression> value;  // none for an empty part
+    // A lone five-byte variable, which plus 0 is itself: read as it is by the numbers-only run.
+    const types::Token* lone = nullptr;
   };
   std::vector<Part> parts_;
   bool empty_ = false;
@@ -74,9 +81,12 @@ class PreparedExpression {
   Error Run(PreparedRun& r, dialect::Value& out) const;
 
   enum class Do : uint8_t { Zero, Literal, Scalar, Element, Call, Group, Fail, Not, Binary, Result };
+  // A comparison by its operator's text, found when prepared.
+  enum class Order : uint8_t { None, Greater, Less, AtLeast, AtMost, Unequal, Equal };
   struct Step {
     Do what = Do::Fail;
     bool negate = false;
+    Order order = Order::None;
     uint16_t slot = 0;   // the slot a push fills, or an operator's left slot
     uint16_t right = 0;  // a binary operator's right slot; for Result, kNoSlot when there is no value
     uint32_t at = 0;     // the literal, site, sub-expression, token or failure it uses
@@ -88,26 +98,56 @@ class PreparedExpression {
     types::VariableType kind = types::VariableType::Float;
     std::unique_ptr<PreparedIndices> indices{};  // for an element
   };
+  // The functions the numbers-only run works out itself.
+  enum class NumberFunction : uint8_t { None, Int, Abs, Sgn, Len, Asc, Mid, Left, Right };
   struct CallSite {
     std::shared_ptr<interfaces::Functioner> function;
     ValueFunction* values = nullptr;  // the function, where it works on values
+    NumberFunction number = NumberFunction::None;
     bool params = false;
     bool raw = false;
+    bool counted = false;  // the argument count passes the function's check
     std::vector<std::unique_ptr<PreparedExpression>> args{};
     types::TokenList rawArgs{};
   };
   static constexpr uint16_t kNoSlot = 0xFFFF;
 
+  // A number of the numbers-only run, with the form its value would have: the text a value shows depends on how
+  // it was made.
+  // A text of the numbers-only run: characters of plain ASCII read where they are, in memory a word each (Words)
+  // or in a literal's text (Chars), without a copy.
+  enum class Made : uint8_t { Nine, Whole, Plain, Literal, Zero, Words, Chars };
+  struct Number {
+    double x;
+    Made made;
+    union {
+      const dialect::Value* literal;  // Literal and Zero: the literal, of this or an inner expression
+      const memory::WordCell* words;
+      const char* chars;
+    };
+    int64_t length;  // of a text
+  };
+
  private:
   friend class ExpressionCompiler;
+  friend class PreparedIndices;
   PreparedExpression() = default;
 
   Error runSteps(PreparedRun& r, dialect::Value* rest, dialect::Value& out) const;
+  // The numbers-only run (prepared_numbers.cpp): an expression of five-byte variables and elements, number
+  // literals, arithmetic, comparisons, NOT, AND, OR, INT, ABS and SGN runs on doubles. False, having changed
+  // nothing, where a step is not as that form needs it (a record of another kind, a name not found, any error):
+  // the value path then runs the expression and meets what it meets.
+  bool numbersOnly() const;
+  bool runNumbers(PreparedRun& r, Number& out) const;
+  bool numberOf(PreparedRun& r, const Step& s, Number& n) const;
+  bool elementNumber(PreparedRun& r, const VariableSite& site, Number& n) const;
   Error call(PreparedRun& r, const CallSite& site, dialect::Value& v) const;
   Error element(PreparedRun& r, const VariableSite& site, dialect::Value& v) const;
 
   detail::Tokens tokens_;
   bool byTokens_ = false;  // run by the token evaluator as a whole
+  bool numbers_ = false;   // runs on doubles first
   uint16_t slots_ = 0;
   std::vector<Step> steps_;
   std::vector<dialect::Value> literals_;

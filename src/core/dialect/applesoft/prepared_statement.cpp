@@ -69,7 +69,7 @@ std::shared_ptr<const PreparedStatement> PrepareStatement(dialect::Dialect& d, c
 
 const PreparedStatement* PreparedOf(dialect::Dialect& d, const TokenList& tl) {
   const types::PreparedForm* form = tl.Prepared.get();
-  if (!form || !form->Fits(tl, d.Maker.Get())) return nullptr;
+  if (!form || !form->Fits(tl.Content, d.Maker.Get())) return nullptr;
   // Fitting the maker means this dialect made it, and it makes no other kind.
   return static_cast<const PreparedStatement*>(form);
 }

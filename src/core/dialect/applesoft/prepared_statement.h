@@ -42,7 +42,7 @@ class PreparableCommand {
   // What Execute does with the tokens the form was made from.
   virtual std::pair<int64_t, Error> ExecutePrepared(interfaces::Interpretable& caller, const PreparedArgs& form,
                                                     const types::TokenList& tokens,
-                                                    std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) = 0;
+                                                    const std::shared_ptr<types::Algorithm>& scope, types::CodeRef LPC) = 0;
 };
 
 class PreparedStatement final : public types::PreparedForm {

@@ -1,6 +1,7 @@
 // NEXT.
 #include "core/dialect/applesoft/standard_command_asnext.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -84,7 +85,7 @@ int Direction(const Found& f) {
 
 // The step as the statements "name = name + step" and "name <= limit" (or - and >=) do it through the dialect.
 Result<bool> StepByTokens(interfaces::Interpretable& caller, const std::string& name, int direction, const Found& f,
-                          std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
+                          const std::shared_ptr<types::Algorithm>& scope, types::CodeRef LPC) {
   auto dialect = caller.GetDialect();
   TokenList assign;
   assign.Open = true;
@@ -93,7 +94,7 @@ Result<bool> StepByTokens(interfaces::Interpretable& caller, const std::string& 
   assign.Push(NewToken(TokenType::VARIABLE, name));
   assign.Push(NewToken(TokenType::OPERATOR, direction > 0 ? "+" : "-"));
   assign.Push(NewToken(TokenType::NUMBER, NumberText(std::fabs(f.step))));
-  if (Error err = dialect->ExecuteDirectCommand(assign, caller, std::move(scope), std::make_shared<types::CodeRef>(LPC)))
+  if (Error err = dialect->ExecuteDirectCommand(assign, caller, scope, std::make_shared<types::CodeRef>(LPC)))
     return err;
   TokenList test;
   test.Open = true;
@@ -124,12 +125,21 @@ std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const
   if (addr < 0) return std::nullopt;
   auto& mm = store->mm;
   const int slot = store->index;
-  const auto record = types::PeekBytes<7>(mm, slot, addr);
+  // Plain memory read and written through the same words reads back what is stored there.
+  const memory::WordCell* plain = types::PlainWords(mm, slot, addr, 7);
+  const bool readsBack = plain && plain == mm.BlockMapper(slot).DirectWrite(static_cast<int>(addr & 0xFFFF) >> 8) +
+                                               (addr & 0xFF);
+  std::array<uint8_t, 7> record;
+  if (plain) {
+    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(memory::Load(plain[i]));
+  } else {
+    record = types::PeekBytes<7>(mm, slot, addr);
+  }
   if (types::KindOfKey(record[0], record[1]) != types::VariableType::Float) return std::nullopt;
   auto value = [](const uint8_t* b) {
     return utils::RoundNineDigits(types::Float5b{b[0], b[1], b[2], b[3], b[4]}.GetValue());
   };
-  const int at = static_cast<int>(addr + 2);
+  const int64_t at = addr + 2;
   double now = value(record.data() + 2);
   if (Error err = PushNumber(now)) return Result<bool>(err);
   // What "name + step" (or -) gives: the step's text reads back as the step itself.
@@ -140,8 +150,8 @@ std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const
   if (Error err = next.SetValue(sum)) {
     return Result<bool>(Error(err.Text() + "(" + dialect::Value::Nine(sum).Content() + ")"));
   }
-  next.WriteMemory(mm, slot, at);
-  if (types::ReadsBackWrites(mm, slot, at, 5)) {
+  types::PokeBytes(mm, slot, at, std::array{next.exp, next.m4, next.m3, next.m2, next.m1});
+  if (readsBack) {
     now = utils::RoundNineDigits(next.GetValue());
   } else {
     now = value(types::PeekBytes<5>(mm, slot, at).data());
@@ -153,17 +163,18 @@ std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const
 // The prepared step: in place, unless the debug log or the trace is to show its statements. Run in place, the
 // step is no statement of its own, so it sets no random bytes of its own either.
 Result<bool> Step(const dialect::Dialect* d, interfaces::Interpretable& caller, const types::Token& name,
-                  int direction, const Found& f, std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
+                  int direction, const Found& f, const std::shared_ptr<types::Algorithm>& scope, types::CodeRef LPC) {
   if (d && !d->Trace && !caller.IsDebug()) {
     if (std::optional<Result<bool>> r = StepInPlace(caller, name, direction, f)) return *r;
   }
-  return StepByTokens(caller, name.Content, direction, f, std::move(scope), LPC);
+  return StepByTokens(caller, name.Content, direction, f, scope, LPC);
 }
 
 // After the step: back to the loop's entry, or on past this NEXT (or to it again for the next name of its list).
 std::pair<int64_t, Error> Continue(interfaces::Interpretable& caller, types::LoopStack& loops, const Found& f,
                                    bool again, size_t names, types::CodeRef LPC) {
-  auto counter = caller.GetState() == types::EntityState::RUNNING_INTERACTIVE ? caller.GetLPC() : caller.GetPC();
+  const auto& counter =
+      caller.GetState() == types::EntityState::RUNNING_INTERACTIVE ? caller.GetLPC() : caller.GetPC();
   if (again) {
     *counter = types::CodeRef{.Line = f.entry.Line, .Statement = f.entry.Statement, .Token = f.entry.Token, .SubIndex = -1};
     return {2, {}};
@@ -224,13 +235,13 @@ std::unique_ptr<PreparedArgs> StandardCommandASNEXT::Prepare(dialect::Dialect& d
 
 std::pair<int64_t, Error> StandardCommandASNEXT::ExecutePrepared(interfaces::Interpretable& caller,
                                                                  const PreparedArgs& form, const TokenList& tokens,
-                                                                 std::shared_ptr<types::Algorithm> scope,
+                                                                 const std::shared_ptr<types::Algorithm>& scope,
                                                                  types::CodeRef LPC) {
   const auto& p = static_cast<const PreparedNext&>(form);
   // The step is the dialect's own assignment: another language's runs from the tokens.
-  if (caller.GetDialect().get() != p.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
+  if (caller.DialectNow() != p.dialect) return Execute(nullptr, caller, tokens, scope, LPC);
   Cost = kNextCost;
-  auto loops = caller.GetLoopStack();
+  const auto& loops = caller.GetLoopStack();
   if (loops->Size() == 0 || caller.GetLoopVariable().empty()) return {0, kWithoutFor};
   if (p.malformed) return {0, kSyntax};
   const types::Token* name = nullptr;
@@ -250,7 +261,7 @@ std::pair<int64_t, Error> StandardCommandASNEXT::ExecutePrepared(interfaces::Int
   const int direction = Direction(f);
   bool again = false;
   if (direction != 0) {
-    const Result<bool> r = Step(p.dialect, caller, *name, direction, f, std::move(scope), LPC);
+    const Result<bool> r = Step(p.dialect, caller, *name, direction, f, scope, LPC);
     if (!r) return {0, r.Err()};
     again = *r;
   }

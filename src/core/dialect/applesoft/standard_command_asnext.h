@@ -22,7 +22,7 @@ class StandardCommandASNEXT : public dialect::Command, public PreparableCommand 
   // step and limit as numbers, where it is a five-byte number of the store.
   std::unique_ptr<PreparedArgs> Prepare(dialect::Dialect& d, const types::TokenList& tokens) override;
   std::pair<int64_t, Error> ExecutePrepared(interfaces::Interpretable& caller, const PreparedArgs& form,
-                                            const types::TokenList& tokens, std::shared_ptr<types::Algorithm> scope,
+                                            const types::TokenList& tokens, const std::shared_ptr<types::Algorithm>& scope,
                                             types::CodeRef LPC) override;
 };
 

@@ -1,6 +1,9 @@
 // GOTO, and the target evaluation GOSUB shares.
 #include "core/dialect/applesoft/standard_command_goto.h"
 
+#include <cmath>
+#include <limits>
+
 #include "core/dialect/applesoft/prepared_expression.h"
 #include "core/interfaces/call_stack.h"
 #include "core/interfaces/dialecter.h"
@@ -26,10 +29,15 @@ Result<JumpTarget> TargetOf(const types::TokenPtr& value) {
 // Where GOTO goes once its target is known: false, with nothing changed, when the line does not exist.
 bool JumpTo(interfaces::Interpretable& caller, int64_t line) {
   const types::CodeRef to{.Line = line, .SubIndex = -1};
+  const EntityState before = caller.GetState();
+  if (before == EntityState::RUNNING) [[likely]] {
+    if (!caller.IsCodeRefValid(to)) return false;
+    caller.Jump(to);
+    return true;
+  }
   // Typed at the prompt, GOTO starts the stored program at the target; a missing target leaves the prompt as it
   // was, so the error is one of the typed line.
-  const EntityState before = caller.GetState();
-  const bool start = before != EntityState::RUNNING && !InTypedCall(caller);
+  const bool start = !InTypedCall(caller);
   if (start) caller.SetState(EntityState::RUNNING);
   if (!caller.IsCodeRefValid(to)) {
     if (start) caller.SetState(before);
@@ -39,9 +47,20 @@ bool JumpTo(interfaces::Interpretable& caller, int64_t line) {
   return true;
 }
 
+// The line a number names, as its token reads it.
+int64_t LineOfNumber(double v) {
+  const double f = std::floor(v);
+  if (!(f < 0x1p63)) return f >= 0x1p63 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  if (f < -0x1p63) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(f);
+}
+
 struct PreparedJump final : PreparedArgs {
   dialect::Dialect* dialect = nullptr;
   std::unique_ptr<PreparedExpression> target;
+  // A target written as a line number, which needs no evaluation.
+  bool literal = false;
+  int64_t line = 0;
 };
 
 }  // namespace
@@ -75,25 +94,32 @@ std::unique_ptr<PreparedArgs> StandardCommandGOTO::Prepare(dialect::Dialect& d, 
   auto f = std::make_unique<PreparedJump>();
   f->dialect = &d;
   f->target = PreparedExpression::Make(d, tokens.Content);
+  const types::Token* only = tokens.Size() == 1 ? tokens.Content[0].get() : nullptr;
+  if (only && (only->Type == TokenType::NUMBER || only->Type == TokenType::INTEGER) && only->HasNumber &&
+      only->Number >= 0 && only->Number < 1e9) {
+    f->literal = true;
+    f->line = LineOfNumber(only->Number);
+  }
   return f;
 }
 
 std::pair<int64_t, Error> StandardCommandGOTO::ExecutePrepared(interfaces::Interpretable& caller,
                                                               const PreparedArgs& form, const types::TokenList& tokens,
-                                                              std::shared_ptr<types::Algorithm> scope,
+                                                              const std::shared_ptr<types::Algorithm>& scope,
                                                               types::CodeRef LPC) {
   const auto& f = static_cast<const PreparedJump&>(form);
   // Another language's evaluator reads the target its own way.
-  if (caller.GetDialect().get() != f.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
+  if (caller.DialectNow() != f.dialect) return Execute(nullptr, caller, tokens, scope, LPC);
+  if (f.literal) {
+    if (!JumpTo(caller, f.line))
+      return {0, MissingLine(JumpTarget{.line = f.line, .text = tokens.Content[0]->Content})};
+    return {0, {}};
+  }
   dialect::Value v;
   if (Error err = f.target->Run(*f.dialect, caller, v)) return {0, err};
   if (v.Type != TokenType::INTEGER && v.Type != TokenType::NUMBER) return {0, TargetOf(v.ToToken()).Err()};
   // The line as the value's token reads it; its text is made only for the message.
-  types::Token number;
-  number.Type = v.Type;
-  number.Number = v.Number;
-  number.HasNumber = true;
-  if (!JumpTo(caller, number.AsInteger())) return {0, MissingLine(*TargetOf(v.ToToken()))};
+  if (!JumpTo(caller, LineOfNumber(v.Number))) return {0, MissingLine(*TargetOf(v.ToToken()))};
   return {0, {}};
 }
 

@@ -22,7 +22,7 @@ class StandardCommandGOTO : public dialect::Command, public PreparableCommand {
   // The target's expression prepared once.
   std::unique_ptr<PreparedArgs> Prepare(dialect::Dialect& d, const types::TokenList& tokens) override;
   std::pair<int64_t, Error> ExecutePrepared(interfaces::Interpretable& caller, const PreparedArgs& form,
-                                            const types::TokenList& tokens, std::shared_ptr<types::Algorithm> scope,
+                                            const types::TokenList& tokens, const std::shared_ptr<types::Algorithm>& scope,
                                             types::CodeRef LPC) override;
 };
 

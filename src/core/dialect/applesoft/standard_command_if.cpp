@@ -1,6 +1,8 @@
 // IF.
 #include "core/dialect/applesoft/standard_command_if.h"
 
+#include "core/dialect/applesoft/dialect_applesoft.h"
+#include "core/dialect/applesoft/direct.h"
 #include "core/dialect/applesoft/prepared_expression.h"
 #include "core/dialect/dialect.h"
 #include "core/interfaces/dialecter.h"
@@ -56,13 +58,13 @@ TokenList BranchOf(const TokenList& tokens, const IfParts& p, bool truth) {
 // False without ELSE: the rest of the line is skipped.
 void SkipLine(interfaces::Interpretable& caller) {
   const bool running = caller.GetState() == types::EntityState::RUNNING;
-  const types::Algorithm code = running ? caller.GetCode() : caller.GetDirectAlgorithm();
-  auto counter = running ? caller.GetPC() : caller.GetLPC();
-  *counter = types::CodeRef{.Line = code.NextAfter(counter->Line), .SubIndex = -1};
+  const auto& counter = running ? caller.GetPC() : caller.GetLPC();
+  *counter = types::CodeRef{.Line = caller.NextLineAfter(counter->Line, !running), .SubIndex = -1};
 }
 
 struct PreparedIf final : PreparedArgs {
   dialect::Dialect* dialect = nullptr;
+  DialectApplesoft* applesoft = nullptr;  // the same dialect, whose branches run without a look-up
   std::unique_ptr<PreparedExpression> condition;
   bool hasElse = false;
   TokenList then;
@@ -95,6 +97,7 @@ std::unique_ptr<PreparedArgs> StandardCommandIF::Prepare(dialect::Dialect& d, co
   if (p.condEnd < 0) return nullptr;
   auto f = std::make_unique<PreparedIf>();
   f->dialect = &d;
+  f->applesoft = dynamic_cast<DialectApplesoft*>(&d);
   f->condition =
       PreparedExpression::Make(d, std::span<const types::TokenPtr>(tokens.Content).first(static_cast<size_t>(p.condEnd)));
   f->hasElse = p.elseAt >= 0;
@@ -107,18 +110,19 @@ std::unique_ptr<PreparedArgs> StandardCommandIF::Prepare(dialect::Dialect& d, co
 
 std::pair<int64_t, Error> StandardCommandIF::ExecutePrepared(interfaces::Interpretable& caller,
                                                             const PreparedArgs& form, const TokenList& tokens,
-                                                            std::shared_ptr<types::Algorithm> scope,
+                                                            const std::shared_ptr<types::Algorithm>& scope,
                                                             types::CodeRef LPC) {
   const auto& f = static_cast<const PreparedIf&>(form);
   // Another language's evaluator reads the condition its own way.
-  if (caller.GetDialect().get() != f.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
+  if (caller.DialectNow() != f.dialect) return Execute(nullptr, caller, tokens, scope, LPC);
   dialect::Value v;
   if (Error err = f.condition->Run(*f.dialect, caller, v)) return {0, err};
   const bool truth = IsTrueValue(v);
   if (truth || f.hasElse) {
     const TokenList& branch = truth ? f.then : f.otherwise;
     if (branch.Size() == 0) return {0, {}};
-    return {0, f.dialect->ExecuteDirectCommand(branch, caller, std::move(scope),
+    if (f.applesoft) return {0, RunPart(*f.applesoft, branch, caller, scope, LPC)};
+    return {0, f.dialect->ExecuteDirectCommand(branch, caller, scope,
                                                std::make_shared<types::CodeRef>(LPC))};
   }
   SkipLine(caller);

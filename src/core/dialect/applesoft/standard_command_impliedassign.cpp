@@ -2,6 +2,7 @@
 #include "core/dialect/applesoft/standard_command_impliedassign.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -17,6 +18,7 @@
 #include "core/interfaces/event.h"
 #include "core/interfaces/interpretable.h"
 #include "core/types/msbin_array_record.h"
+#include "core/types/slot_bytes.h"
 #include "core/types/var_manager.h"
 #include "core/types/var_manager_msbin.h"
 #include "core/types/variable.h"
@@ -163,7 +165,7 @@ bool StoreAt(types::VarManagerMSBIN& store, int64_t at, VariableType kind, const
     case VariableType::Float: {
       types::Float5b f;
       if (!number || f.SetValue(v.Number)) return false;
-      f.WriteMemory(store.mm, store.index, static_cast<int>(at));
+      types::PokeBytes(store.mm, store.index, at, std::array{f.exp, f.m4, f.m3, f.m2, f.m1});
       return true;
     }
     case VariableType::Integer: {
@@ -253,11 +255,11 @@ std::unique_ptr<PreparedArgs> StandardCommandIMPLIEDASSIGN::Prepare(dialect::Dia
 std::pair<int64_t, Error> StandardCommandIMPLIEDASSIGN::ExecutePrepared(interfaces::Interpretable& caller,
                                                                         const PreparedArgs& form,
                                                                         const TokenList& tokens,
-                                                                        std::shared_ptr<types::Algorithm> scope,
+                                                                        const std::shared_ptr<types::Algorithm>& scope,
                                                                         types::CodeRef LPC) {
   const auto& f = static_cast<const PreparedAssign&>(form);
   // Another language's evaluator reads the expression its own way.
-  if (caller.GetDialect().get() != f.dialect) return Execute(nullptr, caller, tokens, std::move(scope), LPC);
+  if (caller.DialectNow() != f.dialect) return Execute(nullptr, caller, tokens, scope, LPC);
   Cost = 1;
   PreparedRun run(*f.dialect, caller);
   dialect::Value v;

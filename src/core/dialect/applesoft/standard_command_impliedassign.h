@@ -26,7 +26,7 @@ class StandardCommandIMPLIEDASSIGN : public dialect::Command, public PreparableC
   // store found for the target, where it would be stored without an error.
   std::unique_ptr<PreparedArgs> Prepare(dialect::Dialect& d, const types::TokenList& tokens) override;
   std::pair<int64_t, Error> ExecutePrepared(interfaces::Interpretable& caller, const PreparedArgs& form,
-                                            const types::TokenList& tokens, std::shared_ptr<types::Algorithm> scope,
+                                            const types::TokenList& tokens, const std::shared_ptr<types::Algorithm>& scope,
                                             types::CodeRef LPC) override;
 };
 

@@ -11,13 +11,14 @@
 namespace kestrodyn::applesoft {
 
 Error StandardFunctionASC::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
-  const std::string s = TextOf(args.back());
+  std::string scratch;
+  const std::string& s = args.back().ContentRef(scratch);
   int64_t code = 0;
   if (!s.empty()) {
     const auto first = static_cast<unsigned char>(s[0]);
     code = first < 0x80 ? first : static_cast<int64_t>(runestring::Cast(s).Runes.front());
   }
-  out = dialect::Value::Integer(code);
+  out.SetInteger(code);
   return {};
 }
 

@@ -10,7 +10,8 @@ namespace kestrodyn::applesoft {
 Error StandardFunctionLEFTDollar::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
   size_t k = args.size();
   const int64_t n = IntegerOf(args[--k]);
-  out = Slice(TextOf(args[--k]), 1, n);
+  std::string scratch;
+  SliceInto(args[--k].ContentRef(scratch), 1, n, out);
   return {};
 }
 

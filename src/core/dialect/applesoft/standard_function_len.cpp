@@ -9,7 +9,8 @@
 namespace kestrodyn::applesoft {
 
 Error StandardFunctionLEN::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
-  out = dialect::Value::Integer(LengthOf(TextOf(args.back())));
+  std::string scratch;
+  out.SetInteger(LengthOf(args.back().ContentRef(scratch)));
   return {};
 }
 

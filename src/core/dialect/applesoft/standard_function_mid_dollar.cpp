@@ -16,9 +16,10 @@ Error StandardFunctionMIDDollar::Apply(std::span<const dialect::Value> args, dia
   size_t n = args.size();
   int64_t c = n == 3 ? std::clamp(IntegerOf(args[--n]), -kFar, kFar) : -1;
   const int64_t p = std::clamp(IntegerOf(args[--n]), -kFar, kFar);
-  const std::string s = TextOf(args[--n]);
+  std::string scratch;
+  const std::string& s = args[--n].ContentRef(scratch);
   if (c == -1) c = LengthOf(s) - p + 1;
-  out = Slice(s, p, p + c - 1);
+  SliceInto(s, p, p + c - 1, out);
   return {};
 }
 

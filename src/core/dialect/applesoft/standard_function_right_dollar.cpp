@@ -12,9 +12,13 @@ namespace kestrodyn::applesoft {
 Error StandardFunctionRIGHTDollar::Apply(std::span<const dialect::Value> args, dialect::Value& out) {
   size_t k = args.size();
   const int64_t n = IntegerOf(args[--k]);
-  const std::string s = TextOf(args[--k]);
+  std::string scratch;
+  const std::string& s = args[--k].ContentRef(scratch);
   const int64_t length = LengthOf(s);
-  out = n <= 0 ? Slice(s, 1, 0) : Slice(s, n >= length ? 1 : length - n + 1, length);
+  if (n <= 0)
+    SliceInto(s, 1, 0, out);
+  else
+    SliceInto(s, n >= length ? 1 : length - n + 1, length, out);
   return {};
 }
 

@@ -11,7 +11,7 @@ Error StandardFunctionSTRDollar::Apply(std::span<const dialect::Value> args, dia
   const dialect::Value& v = args.back();
   // A number's own text reads back as its number, so its nine digits need no reading.
   const bool own = v.IsNumeric() && v.Form != dialect::NumberText::Kept;
-  out = dialect::Value::String(own ? utils::FloatToStrApple(v.Number) : utils::StrToFloatStrApple(v.Content()));
+  out.SetString(own ? utils::FloatToStrApple(v.Number) : utils::StrToFloatStrApple(v.Content()));
   return {};
 }
 

@@ -15,6 +15,11 @@ class ValueFunction : public dialect::CoreFunction {
  public:
   Error FunctionExecute(const types::TokenList& params) override;
   Error Call(interfaces::Interpretable& ent, std::span<const dialect::Value> args, dialect::Value& out);
+  // The same for arguments whose count CheckCount has passed.
+  Error CallCounted(interfaces::Interpretable& ent, std::span<const dialect::Value> args, dialect::Value& out) {
+    SetEntity(&ent);
+    return Apply(args, out);
+  }
 
  protected:
   // The arguments in order, their count checked; a function takes them from the last, as it would pop them.

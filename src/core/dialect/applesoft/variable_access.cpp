@@ -1,6 +1,8 @@
 // Reads at the addresses the store found.
 #include "core/dialect/applesoft/variable_access.h"
 
+#include <array>
+
 #include "core/interfaces/interpretable.h"
 #include "core/types/float5b.h"
 #include "core/types/integer2b.h"
@@ -22,10 +24,11 @@ namespace {
 void ValueOf(types::VarManagerMSBIN& store, const uint8_t* b, VariableType kind, Value& v) {
   switch (kind) {
     case VariableType::String:
-      v = Value::String(types::StringPtr3b{b[0], b[1], b[2]}.FetchString(store.mm, store.index));
+      v.SetString({});
+      types::StringPtr3b{b[0], b[1], b[2]}.FetchInto(store.mm, store.index, v.Text);
       return;
     case VariableType::Integer:
-      v = Value::Integer(types::Integer2b{b[0], b[1]}.GetValue(), types::TokenType::INTEGER);
+      v.SetInteger(types::Integer2b{b[0], b[1]}.GetValue(), types::TokenType::INTEGER);
       return;
     default:
       v.SetNine(utils::RoundNineDigits(types::Float5b{b[0], b[1], b[2], b[3], b[4]}.GetValue()));
@@ -40,7 +43,7 @@ types::VarManagerMSBIN* FastStore(interfaces::Interpretable& ent) {
   thread_local const types::VarManager* last = nullptr;
   thread_local uint64_t lastGeneration = 0;
   thread_local types::VarManagerMSBIN* lastStore = nullptr;
-  const auto local = ent.GetLocal();
+  const auto& local = ent.GetLocal();
   if (!local) return nullptr;
   const uint64_t g = local->Generation();
   if (g == 0) return nullptr;
@@ -59,6 +62,8 @@ VariableType KindOfName(std::string_view name) {
 }
 
 VariableType StoredKind(types::VarManagerMSBIN& store, int64_t addr) {
+  if (const memory::WordCell* w = types::PlainWords(store.mm, store.index, addr, 2)) [[likely]]
+    return types::KindOfKey(static_cast<uint8_t>(memory::Load(w[0])), static_cast<uint8_t>(memory::Load(w[1])));
   const auto key = types::PeekBytes<2>(store.mm, store.index, addr);
   return types::KindOfKey(key[0], key[1]);
 }
@@ -67,8 +72,18 @@ bool ReadScalarFast(types::VarManagerMSBIN* store, const types::Token& name, Var
   if (!store) return false;
   const int64_t addr = store->FindScalar(name);
   if (addr < 0) return false;
-  const auto record = types::PeekBytes<7>(store->mm, store->index, addr);
+  std::array<uint8_t, 7> record;
+  if (const memory::WordCell* w = types::PlainWords(store->mm, store->index, addr, 7)) [[likely]] {
+    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(memory::Load(w[i]));
+  } else {
+    record = types::PeekBytes<7>(store->mm, store->index, addr);
+  }
   if (types::KindOfKey(record[0], record[1]) != kind) return false;
+  if (kind == VariableType::Float) [[likely]] {
+    v.SetNine(utils::RoundNineDigits(
+        types::Float5b{record[2], record[3], record[4], record[5], record[6]}.GetValue()));
+    return true;
+  }
   ValueOf(*store, record.data() + 2, kind, v);
   return true;
 }

@@ -30,6 +30,9 @@
 #include "core/types/token_list.h"
 #include "runestring/rune_string.h"
 
+namespace kestrodyn::dialect {
+struct Value;
+}
 namespace kestrodyn::interfaces {
 class Commander;
 class Functioner;
@@ -139,8 +142,9 @@ class DialectShell : public dialect::Dialect {
 
  private:
   struct Eval;
-  std::pair<types::TokenPtr, Error> evaluate(interfaces::Interpretable& ent, std::span<const types::TokenPtr> tokens,
-                                             int depth);
+  // The value of the tokens, or quiet where the evaluation ends without one and without an error.
+  Error evaluate(interfaces::Interpretable& ent, std::span<const types::TokenPtr> tokens, int depth,
+                 dialect::Value& out, bool& quiet);
   Error runFile(interfaces::Interpretable& ent, const types::Token& word, const types::TokenList& args);
   Error callExtension(interfaces::Interpretable& ent, const types::Token& first, const types::TokenList& rest);
 

@@ -1,14 +1,18 @@
 // The state of one pass of the shell's expression evaluator, shared by the
-// evaluator and its calls; each nested evaluation has its own.
+// evaluator and its calls; each nested evaluation has its own. Operands are
+// values on a small inline stack, so an intermediate result costs no token.
 #pragma once
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "base/error.h"
 #include "core/dialect/shell/dialect_shell.h"
+#include "core/dialect/small_vector.h"
+#include "core/dialect/value.h"
 #include "core/types/token.h"
 #include "core/types/token_list.h"
 
@@ -19,17 +23,23 @@ struct DialectShell::Eval {
   interfaces::Interpretable& ent;
   std::span<const types::TokenPtr> tokens;
   int depth;
-  std::vector<types::TokenPtr> values{};
-  std::vector<types::TokenPtr> ops{};
+  dialect::SmallVector<dialect::Value, 8> values{};
+  // The operators in order, each with its rank.
+  struct Op {
+    const types::Token* token = nullptr;
+    int rank = 0;
+  };
+  dialect::SmallVector<Op, 8> ops{};
+  void pushOp(const types::Token* t);
   size_t tidx = 0;
-  types::TokenPtr lasttok{};
+  const types::Token* lasttok = nullptr;
   bool lastop = false;
   bool quit = false;  // set by a step that ends the evaluation without a value or an error
 
   // Two operands in a row are added: an operator "+" goes between them.
   void implicitPlus();
-  // A nested evaluation of part of the tokens.
-  std::pair<types::TokenPtr, Error> nested(std::span<const types::TokenPtr> part);
+  // A nested evaluation of part of the tokens: its value as the token the evaluator hands out reads.
+  Error nested(std::span<const types::TokenPtr> part, dialect::Value& out);
   // Each call starts at tokens[tidx], pushes one value and leaves tidx on
   // the last token it consumed.
   Error variable();
@@ -53,5 +63,10 @@ enum class Form { Paren, Brace };
 Collected CollectArguments(TokenSpan tokens, size_t start, Form form);
 // Pieces split at the commas outside nested parentheses; empty pieces dropped.
 std::vector<TokenSpan> SplitArguments(TokenSpan tokens);
+
+// The value a token of the given type and content reads as, as NewToken would make it.
+dialect::Value TokenValue(types::TokenType type, std::string content);
+// The token the evaluator hands out for a value.
+types::TokenPtr ValueToken(const dialect::Value& v);
 
 }  // namespace kestrodyn::shell

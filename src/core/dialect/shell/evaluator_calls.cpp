@@ -12,7 +12,9 @@
 namespace kestrodyn::shell {
 
 using dialect::Lower;
+using dialect::Value;
 using types::NewToken;
+using types::Token;
 using types::TokenList;
 using types::TokenPtr;
 using types::TokenType;
@@ -26,16 +28,16 @@ TokenList openList() {
 }
 
 // The value a function leaves on top of its stack, taken off it.
-TokenPtr popValue(interfaces::Functioner& fn) {
+Value popValue(interfaces::Functioner& fn) {
   auto stack = fn.GetStack();
   TokenPtr v = stack ? stack->Pop() : nullptr;
-  return v ? v : NewToken(TokenType::UNKNOWN, "");
+  return v ? Value::Of(*v) : Value::Kept(TokenType::UNKNOWN, "");
 }
 
 }  // namespace
 
 Error DialectShell::Eval::callBuiltin() {
-  const TokenPtr tok = tokens[tidx];
+  const Token* tok = tokens[tidx].get();
   implicitPlus();
   auto fn = dia.Functions.Get(Lower(tok->Content));
   if (!fn) return Error("unknown function: " + tok->Content);
@@ -49,13 +51,13 @@ Error DialectShell::Eval::callBuiltin() {
         if (stack.Size() > 0) stack.Push(NewToken(TokenType::SEPARATOR, ","));
         for (const auto& t : piece) stack.Push(t);
       } else {
-        auto [v, err] = nested(piece);
-        if (err) return err;
-        stack.Push(v);
+        Value v;
+        if (Error err = nested(piece, v)) return err;
+        stack.Push(ValueToken(v));
       }
     }
     tidx = c.closed ? c.end : tokens.size() - 1;
-    lasttok = tokens[tidx];
+    lasttok = tokens[tidx].get();
   }
   fn->SetEntity(&ent);
   if (Error err = fn->FunctionExecute(stack)) return err;
@@ -65,7 +67,7 @@ Error DialectShell::Eval::callBuiltin() {
 }
 
 Error DialectShell::Eval::callExtension() {
-  const TokenPtr tok = tokens[tidx];
+  const Token* tok = tokens[tidx].get();
   implicitPlus();
   const auto found = dia.PlusFunctions.GetFunctionByNameContext(dia.CurrentNameSpace, Lower(tok->Content));
   if (!found.Ok || !found.Function) {
@@ -85,16 +87,16 @@ Error DialectShell::Eval::callExtension() {
       stack.Content.assign(c.tokens.begin(), c.tokens.end());
     } else {
       for (const auto& piece : SplitArguments(c.tokens)) {
-        auto [v, err] = nested(piece);
-        if (err) {
+        Value v;
+        if (Error err = nested(piece, v)) {
           fn->SetQuery(savedQuery);
           return err;
         }
-        stack.Push(v);
+        stack.Push(ValueToken(v));
       }
     }
     tidx = c.closed ? c.end : tokens.size() - 1;
-    lasttok = tokens[tidx];
+    lasttok = tokens[tidx].get();
   }
   fn->SetEntity(&ent);
   const Error err = fn->FunctionExecute(stack);
@@ -128,16 +130,16 @@ Error DialectShell::Eval::callUser() {
         args.Push(piece[0]);
         continue;
       }
-      auto [v, err] = nested(piece);
-      if (err) return err;
-      args.Push(v);
+      Value v;
+      if (Error err = nested(piece, v)) return err;
+      args.Push(ValueToken(v));
     }
     tidx = c.closed ? c.end : tokens.size() - 1;
   }
-  lasttok = tokens[tidx];
+  lasttok = tokens[tidx].get();
   auto [v, err] = f.Evaluate(ent, args);
   if (err) return err;
-  values.push_back(v ? NewToken(v->Type, v->Content) : NewToken(TokenType::UNKNOWN, ""));
+  values.push_back(v ? TokenValue(v->Type, v->Content) : Value::Kept(TokenType::UNKNOWN, ""));
   lastop = false;
   return {};
 }

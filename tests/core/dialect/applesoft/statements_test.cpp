@@ -172,6 +172,14 @@ TEST_F(StatementsTest, LangChecksTheNameFirst) {
   EXPECT_EQ(Output("LANG"), "?SYNTAX ERROR");
 }
 
+// The interpreter alone holds the language that runs LANG: it lasts until LANG's statement has ended.
+TEST_F(StatementsTest, LangEndsInTheLanguageItStartedIn) {
+  dialect.reset();
+  Type("LANG FP");
+  EXPECT_EQ(ent->GetDialect()->GetShortName(), "fp");
+  EXPECT_EQ(Screen().at(1), "Floating Point BASIC");
+}
+
 TEST_F(StatementsTest, NopWordsAloneAreSyntaxErrors) {
   for (const char* w : {"THEN", "ELSE", "TO", "STEP", "AT", "STORE", "RECALL"})
     EXPECT_EQ(Output(w), "?SYNTAX ERROR") << w;

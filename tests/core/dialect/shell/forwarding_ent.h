@@ -53,10 +53,10 @@ class ForwardingEnt : public interfaces::Interpretable {
   void Zero(bool a0) override { inner->Zero(a0); }
   CodeRefPtr GetBreakpoint() override { return inner->GetBreakpoint(); }
   CodeRefPtr GetDataRef() override { return inner->GetDataRef(); }
-  CodeRefPtr GetLPC() override { return inner->GetLPC(); }
+  const CodeRefPtr& GetLPC() override { return inner->GetLPC(); }
   types::CodeRef GetNextStatement(types::CodeRef a0) override { return inner->GetNextStatement(a0); }
   types::TokenPtr GetNextToken(types::CodeRef& a0) override { return inner->GetNextToken(a0); }
-  CodeRefPtr GetPC() override { return inner->GetPC(); }
+  const CodeRefPtr& GetPC() override { return inner->GetPC(); }
   types::CodeRef GetPrevStatement(types::CodeRef a0) override { return inner->GetPrevStatement(a0); }
   types::TokenPtr GetPrevToken(types::CodeRef& a0) override { return inner->GetPrevToken(a0); }
   types::TokenPtr GetTokenAtCodeRef(types::CodeRef a0) override { return inner->GetTokenAtCodeRef(a0); }
@@ -127,12 +127,12 @@ class ForwardingEnt : public interfaces::Interpretable {
   CodeRefPtr GetErrorTrap() override { return inner->GetErrorTrap(); }
   int64_t GetLabel(const std::string& a0) override { return inner->GetLabel(a0); }
   int64_t GetLoopBase() override { return inner->GetLoopBase(); }
-  std::shared_ptr<types::LoopStack> GetLoopStack() override { return inner->GetLoopStack(); }
+  const std::shared_ptr<types::LoopStack>& GetLoopStack() override { return inner->GetLoopStack(); }
   types::LoopStateMap& GetLoopStates() override { return inner->GetLoopStates(); }
   double GetLoopStep() override { return inner->GetLoopStep(); }
-  std::string GetLoopVariable() override { return inner->GetLoopVariable(); }
+  const std::string& GetLoopVariable() override { return inner->GetLoopVariable(); }
   MafMap& GetMultiArgFunc() override { return inner->GetMultiArgFunc(); }
-  std::shared_ptr<CallStack> GetStack() override { return inner->GetStack(); }
+  const std::shared_ptr<CallStack>& GetStack() override { return inner->GetStack(); }
   int64_t IndexOfLoop(const std::string& a0) override { return inner->IndexOfLoop(a0); }
   int64_t IndexOfLoopFromBase(const std::string& a0) override { return inner->IndexOfLoopFromBase(a0); }
   int64_t LoopBase() override { return inner->LoopBase(); }
@@ -153,7 +153,7 @@ class ForwardingEnt : public interfaces::Interpretable {
   types::TokenPtr GetData(const std::string& a0) override { return inner->GetData(a0); }
   std::vector<std::string> GetDataKeys() override { return inner->GetDataKeys(); }
   std::vector<std::string> GetDataNames() override { return inner->GetDataNames(); }
-  std::shared_ptr<types::VarManager> GetLocal() override { return inner->GetLocal(); }
+  const std::shared_ptr<types::VarManager>& GetLocal() override { return inner->GetLocal(); }
   std::vector<std::string> GetPublicDataNames() override { return inner->GetPublicDataNames(); }
   std::shared_ptr<types::VarManager> GetVM() override { return inner->GetVM(); }
   std::shared_ptr<syncmanager::VariableSyncher> GetVSync() override { return inner->GetVSync(); }
