@@ -196,6 +196,35 @@ TEST_F(LogoTest, ExtensionFunctionsInExpressions) {
   EXPECT_EQ(dialect->ParseTokensForResult(*ent, missing).second.Text(), "UNDEFINED FUNCTION");
 }
 
+// Values side by side nest one deeper than the deepest of them, up to the bound; a loop that nests a name's own
+// value one deeper each time stops there instead of building a list that freeing would recurse through.
+TEST_F(LogoTest, ValuesSideBySideNestNoDeeperThanTheBound) {
+  const auto nested = [](int depth) {
+    TokenPtr t = types::NewToken(TokenType::NUMBER, "1");
+    for (int i = 0; i < depth; i++) {
+      TokenPtr outer = types::NewToken(TokenType::LIST, "");
+      outer->List = std::make_shared<TokenList>();
+      outer->List->Push(t);
+      t = outer;
+    }
+    return t;
+  };
+  ent->SetData(":fits", nested(kMaxListDepth - 1));
+  ent->SetData(":full", nested(kMaxListDepth));
+  EXPECT_FALSE(Eval(":fits 1").second);
+  EXPECT_FALSE(Eval(":full").second);
+  for (const char* expr : {":full 1", "1 :full", "1 abs :full"}) {
+    auto [v, err] = Eval(expr);
+    EXPECT_EQ(err.Text(), "LIST TOO DEEP") << expr;
+    EXPECT_EQ(v->Type, TokenType::UNKNOWN) << expr;
+  }
+  Type("make \"x 1");
+  Type("repeat 2000 [make \"x :x 1]");
+  EXPECT_EQ(dialect->reported, std::vector<std::string>{"LIST TOO DEEP"});
+  Type("make \"x 0");
+  EXPECT_EQ(ent->GetData(":x")->Content, "0");
+}
+
 TEST_F(LogoTest, HostileExpressionsEndCleanly) {
   // Brackets nested past the formula bound, or never closed.
   std::string deep;
