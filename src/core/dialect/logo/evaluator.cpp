@@ -6,6 +6,7 @@
 
 #include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/logo/evaluator_state.h"
+#include "core/dialect/logo/value_support.h"
 #include "core/dialect/token_classes.h"
 #include "core/interfaces/interpretable.h"
 #include "utils/number.h"
@@ -21,6 +22,7 @@ using types::TokenType;
 
 const Error kSyntax("SYNTAX ERROR");
 const Error kSyntaxMixed("Syntax error");
+const Error kTooDeep("LIST TOO DEEP");
 
 bool isComparison(const Token& t) { return t.Type == TokenType::ASSIGNMENT || t.Type == TokenType::COMPARITOR; }
 
@@ -210,6 +212,14 @@ Error apply(EvalState& st, Level& lv, int tidx, const TokenPtr& op, bool& flag) 
   }
 }
 
+// Values side by side make a list one deeper than the deepest of them: past the bound, SHOW, SAVE and freeing the
+// list would have to go as deep, and `make "x :x 1` in a loop gets there.
+bool holdsListAtTheBound(const std::vector<TokenPtr>& values) {
+  for (const TokenPtr& v : values)
+    if (v->Type == TokenType::LIST && ListDepth(*v, kMaxListDepth) >= kMaxListDepth) return true;
+  return false;
+}
+
 }  // namespace
 
 std::pair<TokenPtr, Error> DialectLogo::ParseTokensForResult(interfaces::Interpretable& ent,
@@ -361,11 +371,13 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
     result->List->Open = true;
     for (Level& lv : st.levels)
       if (!lv.values.empty()) result->List->Push(lv.values.back());
+    if (holdsListAtTheBound(result->List->Content)) return {NewToken(TokenType::UNKNOWN, ""), kTooDeep};
   } else if (st.levels[0].values.empty()) {
     result = NewToken(TokenType::STRING, "");
   } else if (st.levels[0].values.size() == 1) {
     result = st.levels[0].values[0];
   } else {
+    if (holdsListAtTheBound(st.levels[0].values)) return {empty, kTooDeep};
     result = NewToken(TokenType::LIST, "");
     result->List = std::make_shared<types::TokenList>();
     result->List->Open = true;

@@ -8,12 +8,14 @@
 //   [1 [2] "a]                                     a list
 //   (SENTENCE [a] (LIST ("b + (CHAR 91)))) [c])    a list holding a word the brackets would cut
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/logo/values.h"
 #include "core/dialect/logo/workspace_files.h"
 #include "core/interfaces/dialecter.h"
+#include "files/file_layer.h"
 #include "runestring/rune_string.h"
 #include "utils/utf8.h"
 
@@ -26,6 +28,9 @@ using types::TokenList;
 using types::TokenType;
 
 const Error kListTooDeep("LIST TOO DEEP");
+// A file LOAD would refuse: lists share their elements, so a list built by doubling itself 40 times writes 2^40
+// items from a few lists in memory.
+const Error kWrittenTooLong("DISK FULL");
 
 // Built words are joined a few pieces to a pair of parentheses, and lists a SENTENCE (which gathers ten inputs)
 // at a time, so a long value is a shallow tree: a flat run would be reduced one step at a time from its front.
@@ -108,6 +113,13 @@ class ValueWriter {
     return (number ? isNumberType(t) : t.Type == TokenType::STRING) && t.Content == word;
   }
 
+  // readsAsOne of the quoted word, once per text: a list repeats its words, a shared one without end.
+  bool readsQuoted(const std::string& word) {
+    auto [it, fresh] = quoted_.try_emplace(word, false);
+    if (fresh) it->second = readsAsOne("\"" + word, word, false);
+    return it->second;
+  }
+
   // Runs of plain characters as quoted words, and every character that ends a word, or would end a line or print
   // as a control code, as CHAR of its code, joined by "+" (which joins words that are not both numbers).
   std::string builtWord(std::string_view text) {
@@ -149,11 +161,12 @@ class ValueWriter {
         first = false;
         if (IsList(*item)) {
           if (Error err = bracketed(*item, out, depth + 1)) return err;
-        } else if (isQuotedType(*item) && readsAsOne("\"" + item->Content, item->Content, false)) {
+        } else if (isQuotedType(*item) && readsQuoted(item->Content)) {
           out += "\"" + item->Content;
         } else {
           out += item->Content;
         }
+        if (out.size() > static_cast<size_t>(files::FileLayer::kMaxDOSFileBytes)) return kWrittenTooLong;
       }
     }
     out += ']';
@@ -186,6 +199,7 @@ class ValueWriter {
   }
 
   interfaces::Dialecter& d_;
+  std::unordered_map<std::string, bool> quoted_;
 };
 
 }  // namespace

@@ -40,6 +40,10 @@ bool printEnded(interfaces::Interpretable& ent, memory::MemoryMap& mm, int slot)
 
 }  // namespace
 
+bool StandardCommandPRINT::OutputEnded(interfaces::Interpretable& ent) {
+  return printEnded(ent, ent.GetMemoryMap(), plus::SlotOf(ent));
+}
+
 bool StandardCommandPRINT::PutStr(const std::string& text, interfaces::Interpretable& ent) {
   const int64_t pause = applesoft::PrintPause(ent.GetSpeed());
   Clock& clock = apple2helpers::GetClock();

@@ -23,6 +23,8 @@ class StandardCommandPRINT : public dialect::Command {
   // Each character through the character output, then the pause the speed asks; false when a restart, an
   // interrupt or the break key ended the text early.
   static bool PutStr(const std::string& text, interfaces::Interpretable& ent);
+  // A restart, an interrupt or the break key (where the slot takes it) asks the output to stop here.
+  static bool OutputEnded(interfaces::Interpretable& ent);
   // A value's printed text through PutStr: a number in the BASIC form, a list's elements without its brackets, a
   // quoted word among them in quotes, a nested list in brackets.
   static bool PutValue(const types::Token& v, interfaces::Interpretable& ent);

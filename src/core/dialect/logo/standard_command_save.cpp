@@ -68,6 +68,7 @@ Result<std::string> WorkspaceText(interfaces::Interpretable& ent) {
   for (size_t i = 0; i < lines.size(); i++) {
     if (i > 0) text += "\r\n";
     text += lines[i];
+    if (text.size() > static_cast<size_t>(files::FileLayer::kMaxDOSFileBytes)) return Error("DISK FULL");
   }
   return text;
 }

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/dialect/plus/support.h"
+#include "core/dialect/logo/standard_command_print.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
 
@@ -69,13 +69,11 @@ std::pair<int64_t, Error> StandardCommandSHOW::Execute(const std::shared_ptr<int
   auto [v, err] = ent.GetDialect()->ParseTokensForResult(ent, tokens);
   if (err) return {0, err};
   if (!v) return {0, Error("I NEED A VALUE")};
-  memory::MemoryMap& mm = ent.GetMemoryMap();
-  const int slot = plus::SlotOf(ent);
   std::string out;
   const bool whole = showValue(*v, out, [&](std::string& chunk) {
     ent.PutStr(chunk);
     chunk.clear();
-    return !plus::WaitEnded(mm, slot);
+    return !StandardCommandPRINT::OutputEnded(ent);
   });
   if (whole) ent.PutStr(out + "\r\n");
   return {0, {}};

@@ -51,12 +51,13 @@ class StandardCommandLOAD : public dialect::Command {
 Result<std::string> WorkspaceFileName(dialect::Command& cmd, interfaces::Interpretable& ent,
                                       const types::TokenList& tokens);
 
-// The prefix followed by the value's Logo source; "LIST TOO DEEP" for lists nested past kMaxListDepth.
+// The prefix followed by the value's Logo source; "LIST TOO DEEP" for lists nested past kMaxListDepth, "DISK FULL"
+// for a source longer than a file LOAD reads (FileLayer::kMaxDOSFileBytes).
 Result<std::string> GetDataDef(interfaces::Dialecter& d, const types::Token& value, std::string prefix);
 // One PPROP line for each pair of a property list stored under key.
 Result<std::vector<std::string>> PropertyLines(interfaces::Dialecter& d, std::string_view key,
                                                const types::Token& entry);
-// The workspace of the current frame as SAVE writes it.
+// The workspace of the current frame as SAVE writes it; "DISK FULL" past FileLayer::kMaxDOSFileBytes.
 Result<std::string> WorkspaceText(interfaces::Interpretable& ent);
 
 // The pieces of text between line ends (CR LF, LF alone or CR alone), empty ones left out.

@@ -1,6 +1,10 @@
 // The Logo expression evaluator: levels of values side by side, operator precedence, text operators, comparisons,
 // logic, variables, sub-expressions, built-in reporters, and the errors of bad or hostile expressions.
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "core/dialect/core_function.h"
 
 #include "logo_fixture.h"
 
@@ -136,6 +140,89 @@ TEST_F(LogoTest, ValuesAreTheInputTokensOrNew) {
   auto [n, nerr] = Eval("not :e");
   EXPECT_EQ(n->Content, "1");
   EXPECT_EQ(ent->GetData(":e")->Content, "");
+}
+
+// An extension function that keeps the inputs it was given and gives ten times the first.
+class LogoTestExtension final : public dialect::CoreFunction {
+ public:
+  Error FunctionExecute(const TokenList& params) override {
+    inputs.clear();
+    for (const TokenPtr& p : params.Content) inputs.push_back(Shown(*p));
+    if (fail) return Error("COMMAND FAILED");
+    Stack->Push(types::NewToken(TokenType::NUMBER, params.Size() ? params.Content[0]->Content + "0" : "0"));
+    return {};
+  }
+  std::vector<std::string> inputs;
+  bool fail = false;
+};
+
+TEST_F(LogoTest, ExtensionFunctionsInExpressions) {
+  auto ext = std::make_shared<LogoTestExtension>();
+  ext->MinParams = 0;
+  ext->MaxParams = 3;
+  dialect->AddPlusFunction("kd", "ten{", ext);
+  dialect->GenerateNumericTokens();
+  const struct {
+    const char* expr;
+    const char* want = "";  // not checked when empty
+    std::vector<std::string> inputs;
+  } cases[] = {
+      {.expr = "kd.ten{4}", .want = "40", .inputs = {"4"}},
+      // A value right before the call is added to it, or joined with it.
+      {.expr = "5 kd.ten{4}", .want = "45", .inputs = {"4"}},
+      {.expr = "\"a kd.ten{4}", .want = "a40", .inputs = {"4"}},
+      {.expr = "kd.ten{2 + 3, 1}", .want = "50", .inputs = {"5", "1"}},
+      // A comma inside brackets does not split the inputs.
+      {.expr = "kd.ten{( 1 , 2 ) , 3}", .inputs = {"[1 2]", "3"}},
+  };
+  for (const auto& c : cases) {
+    ext->inputs.clear();
+    auto [v, err] = Eval(c.expr);
+    ASSERT_FALSE(err) << c.expr << ": " << err.Text();
+    if (*c.want) {
+      EXPECT_EQ(Shown(*v), c.want) << c.expr;
+    }
+    EXPECT_EQ(ext->inputs, c.inputs) << c.expr;
+  }
+  // An input that fails runs nothing; a failing call, or a name its family lacks, is the expression's error.
+  ext->inputs = {"untouched"};
+  EXPECT_EQ(Eval("kd.ten{:nosuch}").second.Text(), "NO SUCH VARIABLE :NOSUCH");
+  EXPECT_EQ(ext->inputs, std::vector<std::string>{"untouched"});
+  ext->fail = true;
+  EXPECT_EQ(Eval("kd.ten{1}").second.Text(), "COMMAND FAILED");
+  TokenList missing;
+  missing.Push(types::NewToken(TokenType::PLUSFUNCTION, "kd.nine{"));
+  missing.Push(types::NewToken(TokenType::CBRACKET, "}"));
+  EXPECT_EQ(dialect->ParseTokensForResult(*ent, missing).second.Text(), "UNDEFINED FUNCTION");
+}
+
+// Values side by side nest one deeper than the deepest of them, up to the bound; a loop that nests a name's own
+// value one deeper each time stops there instead of building a list that freeing would recurse through.
+TEST_F(LogoTest, ValuesSideBySideNestNoDeeperThanTheBound) {
+  const auto nested = [](int depth) {
+    TokenPtr t = types::NewToken(TokenType::NUMBER, "1");
+    for (int i = 0; i < depth; i++) {
+      TokenPtr outer = types::NewToken(TokenType::LIST, "");
+      outer->List = std::make_shared<TokenList>();
+      outer->List->Push(t);
+      t = outer;
+    }
+    return t;
+  };
+  ent->SetData(":fits", nested(kMaxListDepth - 1));
+  ent->SetData(":full", nested(kMaxListDepth));
+  EXPECT_FALSE(Eval(":fits 1").second);
+  EXPECT_FALSE(Eval(":full").second);
+  for (const char* expr : {":full 1", "1 :full", "1 abs :full"}) {
+    auto [v, err] = Eval(expr);
+    EXPECT_EQ(err.Text(), "LIST TOO DEEP") << expr;
+    EXPECT_EQ(v->Type, TokenType::UNKNOWN) << expr;
+  }
+  Type("make \"x 1");
+  Type("repeat 2000 [make \"x :x 1]");
+  EXPECT_EQ(dialect->reported, std::vector<std::string>{"LIST TOO DEEP"});
+  Type("make \"x 0");
+  EXPECT_EQ(ent->GetData(":x")->Content, "0");
 }
 
 TEST_F(LogoTest, HostileExpressionsEndCleanly) {

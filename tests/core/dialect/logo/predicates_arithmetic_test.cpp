@@ -86,6 +86,16 @@ TEST_F(LogoValueTest, Arithmetic) {
   for (const ValueCase& c : cases) EXPECT_EQ(Value(c.expression), c.want) << c.expression;
 }
 
+// Lists built by doubling share their elements: 2^60 paths over 60 lists, compared list by list.
+TEST_F(LogoValueTest, EqualpComparesSharedListsOnce) {
+  Type("make \"x 1 make \"y 1 make \"z 2");
+  Type("repeat 60 [make \"x list :x :x make \"y list :y :y make \"z list :z :z]");
+  EXPECT_EQ(Value("equalp :x :y"), "1");
+  EXPECT_EQ(Value("equalp :x :x"), "1");
+  EXPECT_EQ(Value("equalp :x :z"), "0");
+  EXPECT_EQ(Value("equalp :x fput 1 bf :y"), "0");
+}
+
 // Inputs of types and sizes the reader does not make from typed text.
 TEST_F(LogoValueTest, InputsReadByTheirType) {
   const TokenPtr one = Word("1", TokenType::INTEGER);

@@ -152,11 +152,17 @@ TEST_F(LogoPacingTest, ARestartOrABreakEndsTheOutput) {
   apple2helpers::Clearscreen(*ent);
 
   // The break key stays in the buffer for the run loop to act on.
+  Type("make \"doubled \"w repeat 60 [make \"doubled list :doubled :doubled]");
   ent->SetSpeed(1);
   ent->SetBreakable(true);
   mm->KeyBufferAdd(0, 3);
   EXPECT_EQ(MicrosToRun("print \"abc"), 0);
   EXPECT_EQ(Screen(), Rows{});
+  EXPECT_TRUE(mm->KeyBufferHasBreak(0));
+  // SHOW too: a list doubled 60 times, 2^60 words, ends after its first piece.
+  MicrosToRun("show :doubled");
+  ASSERT_FALSE(Screen().empty());
+  EXPECT_NE(Screen().back().back(), ']');
   EXPECT_TRUE(mm->KeyBufferHasBreak(0));
 }
 

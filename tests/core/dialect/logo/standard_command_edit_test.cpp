@@ -248,6 +248,37 @@ TEST_F(EditTest, PromptFindAndReplace) {
   EXPECT_EQ(CommandWords("f \"\""), (std::vector<std::string>{"f", ""}));
 }
 
+TEST_F(EditTest, TheFindOfThePromptRepeatsTheLastTerm) {
+  for (const char* line : {"to aa", "rt 1", "end", "to bb", "rt 2", "end"}) ASSERT_EQ(Run(line), kNoErrors);
+  Prompt("f rt");
+  Then([this] { EXPECT_EQ(Editor().Line, 1); });
+  Prompt("f");
+  Then([this] { EXPECT_EQ(Editor().Line, 5); });
+  Key(kKeyEscape);
+  KeyScript::Type("x");
+  Key(kKeyReturn);
+  EXPECT_EQ(Run("edit"), kNoErrors);
+  EXPECT_FALSE(RanOut());
+}
+
+// With the left button held a move selects from the cursor to the mouse cell; the title row is no line.
+TEST_F(EditTest, TheMouseSelectsWithTheLeftButtonHeld) {
+  StandardCommandEDIT edit;
+  auto e = editor::NewCoreEdit(*ent, StandardCommandEDIT::kTitle, "TO AA\r\nRT 1\r\nEND", true, false);
+  edit.OnMouseMove(*e, 2, 2);
+  EXPECT_FALSE(e->SelMode);
+  EXPECT_EQ(e->Line, 0);
+  e->MBL = true;
+  edit.OnMouseMove(*e, 2, 2);
+  EXPECT_TRUE(e->SelMode);
+  EXPECT_EQ(std::make_pair(e->SelStartLine, e->SelStartCol), std::make_pair(int64_t{0}, int64_t{0}));
+  EXPECT_EQ(std::make_pair(e->Line, e->Column), std::make_pair(int64_t{1}, int64_t{2}));
+  EXPECT_EQ(std::make_pair(e->SelEndLine, e->SelEndCol), std::make_pair(int64_t{1}, int64_t{2}));
+  edit.OnMouseMove(*e, 0, 0);
+  EXPECT_EQ(std::make_pair(e->Line, e->Column), std::make_pair(int64_t{1}, int64_t{2}));
+  EXPECT_EQ(std::make_pair(e->SelStartLine, e->SelStartCol), std::make_pair(int64_t{0}, int64_t{0}));
+}
+
 TEST_F(EditTest, AnAcceptedLoadCountsAmongTheNestedApplies) {
   Put("self.lgo", "load \"self");
   KeyScript::Type("load \"self");

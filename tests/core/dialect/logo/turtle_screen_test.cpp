@@ -71,6 +71,16 @@ TEST_F(LogoTurtleScreenTest, SplitFullAndTextScreens) {
   EXPECT_EQ(VectorWords(), drawing);
 }
 
+// A halt sends other languages back to the full text screen; a Logo drawing keeps its split screen.
+TEST_F(LogoTurtleScreenTest, AHaltLeavesTheSplitScreen) {
+  Type("fd 10");
+  ent->SetState(EntityState::RUNNING);
+  (void)ent->Halt();
+  EXPECT_EQ(ent->GetState(), EntityState::STOPPED);
+  EXPECT_TRUE(VectorLayerOn());
+  EXPECT_EQ(Bounds(TextLayer()->GetBoundsRect()), std::vector<int>({0, 40, 79, 47}));
+}
+
 TEST_F(LogoTurtleScreenTest, ClearscreenLeavesTheTurtleAlone) {
   Type("setpc 4 rt 45 fd 30 up 10");
   Type("clearscreen");

@@ -223,6 +223,21 @@ TEST_F(WorkspaceFilesTest, ErrorsAndHostileNames) {
   EXPECT_EQ(Name(":ran"), nullptr);
 }
 
+// A workspace whose text LOAD would refuse is not written, and the file keeps what it held: a list doubled 40
+// times writes 2^40 items from 41 lists, and big words add up past the bound.
+TEST_F(WorkspaceFilesTest, AWorkspaceTooLongToLoadIsNotWritten) {
+  Put("big.lgo", "make \"old 1");
+  ASSERT_EQ(Run("make \"x 1 repeat 40 [make \"x list :x :x]"), kNoErrors);
+  EXPECT_EQ(Run("save \"big"), std::vector<std::string>{"DISK FULL"});
+  EXPECT_EQ(File("big.lgo"), "make \"old 1");
+  ASSERT_EQ(Run("make \"x 1"), kNoErrors);
+  const size_t words = files::FileLayer::kMaxDOSFileBytes / 60000 + 1;
+  for (size_t i = 0; i < words; i++)
+    ent->SetData(":w" + std::to_string(i), types::NewToken(TokenType::STRING, std::string(60000, 'a')));
+  EXPECT_EQ(Run("save \"big"), std::vector<std::string>{"DISK FULL"});
+  EXPECT_EQ(File("big.lgo"), "make \"old 1");
+}
+
 TEST_F(WorkspaceFilesTest, CtrlDRunAndChainLoadTheWorkspace) {
   ent->SetWorkDir("/local/");
   Put("game.lgo", "make \"score 10\r\nto go\r\nrt 1\r\nend");
