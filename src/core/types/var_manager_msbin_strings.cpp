@@ -17,12 +17,12 @@ VarManagerMSBIN::Cells VarManagerMSBIN::readCells() {
   if (lo >= 0 && hi - lo < kSpan && (lo >> 8) == (hi >> 8)) [[likely]] {
     uint64_t w[kSpan + 1];
     mm.ReadDeviceWords(cellsPage_, index, lo, w, hi - lo + 1);
-    const uint64_t* at = w - lo;
-    return Cells{.vartab = static_cast<int64_t>(at[VARTAB] + 256 * at[VARTAB + 1]),
-                 .arrtab = static_cast<int64_t>(at[ARRTAB] + 256 * at[ARRTAB + 1]),
-                 .strend = static_cast<int64_t>(at[STREND] + 256 * at[STREND + 1]),
-                 .fretop = static_cast<int64_t>(at[FRETOP] + 256 * at[FRETOP + 1]),
-                 .memsiz = static_cast<int64_t>(at[MEMSIZ] + 256 * at[MEMSIZ + 1])};
+    const auto cell = [&w, lo](int at) { return static_cast<int64_t>(w[at - lo] + 256 * w[at - lo + 1]); };
+    return Cells{.vartab = cell(VARTAB),
+                 .arrtab = cell(ARRTAB),
+                 .strend = cell(STREND),
+                 .fretop = cell(FRETOP),
+                 .memsiz = cell(MEMSIZ)};
   }
   return Cells{.vartab = GetVector(VARTAB),
                .arrtab = GetVector(ARRTAB),
