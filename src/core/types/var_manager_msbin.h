@@ -82,7 +82,7 @@ class VarManagerMSBIN : public VarManager {
   void SetVector(int cell, int64_t value);
 
   // Places the text in the string space, collecting it when no gap fits.
-  Result<StringPtr3b> allocStringMemory(const std::string& text);
+  Result<StringPtr3b> allocStringMemory(std::string_view text);
   // Where n characters fit without collecting: the top of the highest gap
   // between strings that holds them, else below the lowest string.
   Result<int64_t> FindStringChunk(int n);

@@ -161,7 +161,7 @@ Result<int64_t> VarManagerMSBIN::findChunk(int n, const Cells& c) {
 
 Result<int64_t> VarManagerMSBIN::FindStringChunk(int n) { return findChunk(n, readCells()); }
 
-Result<StringPtr3b> VarManagerMSBIN::allocStringMemory(const std::string& text) {
+Result<StringPtr3b> VarManagerMSBIN::allocStringMemory(std::string_view text) {
   // Characters, not bytes: plain ASCII has one of each.
   const bool ascii =
       std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
