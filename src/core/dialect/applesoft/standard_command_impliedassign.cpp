@@ -162,7 +162,7 @@ bool StoreNumberAt(types::VarManagerMSBIN& store, int64_t at, VariableType kind,
   switch (kind) {
     case VariableType::Float: {
       types::Float5b f;
-      if (f.SetValue(x)) return false;
+      if (!f.Set(x)) return false;
       types::PokeBytes(store.mm, store.index, at, std::array{f.exp, f.m4, f.m3, f.m2, f.m1});
       return true;
     }
