@@ -60,10 +60,17 @@ void VarManagerMSBIN::walkDescriptors(const Cells& c) {
   std::vector<Descriptor>& out = descriptors_;
   out.clear();
   PageReader bytes(mm, index);
+  // Records in one page of plain memory are read from its words, each whole record.
+  const int64_t span = c.arrtab > c.vartab ? (c.arrtab - c.vartab + MSBINRecord::kSize - 1) / MSBINRecord::kSize *
+                                                 MSBINRecord::kSize
+                                           : 0;
+  const memory::WordCell* w = span > 0 && span <= 256 ? PlainWords(mm, index, c.vartab, static_cast<int>(span)) : nullptr;
   for (int64_t r = c.vartab; r < c.arrtab; r += MSBINRecord::kSize) {
-    if (KindOfKey(bytes.Byte(r), bytes.Byte(r + 1)) != VariableType::String) continue;
-    out.push_back(
-        Descriptor{.value = StringPtr3b{bytes.Byte(r + 2), bytes.Byte(r + 3), bytes.Byte(r + 4)}, .storedAt = r + 2});
+    const auto byte = [&](int64_t at) {
+      return w ? static_cast<uint8_t>(memory::Load(w[at - c.vartab])) : bytes.Byte(at);
+    };
+    if (KindOfKey(byte(r), byte(r + 1)) != VariableType::String) continue;
+    out.push_back(Descriptor{.value = StringPtr3b{byte(r + 2), byte(r + 3), byte(r + 4)}, .storedAt = r + 2});
   }
   const int64_t e = c.strend - 1;
   for (int64_t p = c.arrtab; p < e;) {

@@ -258,14 +258,6 @@ std::unique_ptr<PreparedExpression> PreparedExpression::Make(dialect::Dialect& d
   return e;
 }
 
-types::VarManagerMSBIN* PreparedRun::Store() {
-  if (!looked_) {
-    store_ = FastStore(ent);
-    looked_ = true;
-  }
-  return store_;
-}
-
 void PreparedExpression::ValueOf(const Number& n, Value& out) {
   switch (n.made) {
     case Made::Nine: out.SetNine(n.x); break;

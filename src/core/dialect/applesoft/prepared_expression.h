@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/dialect/applesoft/expression_internal.h"
+#include "core/dialect/applesoft/variable_access.h"
 #include "core/dialect/small_vector.h"
 #include "core/dialect/value.h"
 #include "core/memory/words.h"
@@ -39,7 +40,13 @@ struct PreparedRun {
   PreparedRun(dialect::Dialect& d, interfaces::Interpretable& ent) : d(d), ent(ent) {}
   dialect::Dialect& d;
   interfaces::Interpretable& ent;
-  types::VarManagerMSBIN* Store();
+  types::VarManagerMSBIN* Store() {
+    if (!looked_) [[unlikely]] {
+      store_ = FastStore(ent);
+      looked_ = true;
+    }
+    return store_;
+  }
   // Room for n characters of a text the numbers-only run makes, kept until the statement's run ends; none when
   // the room is used up.
   char* TextRoom(size_t n) {
