@@ -232,17 +232,22 @@ double RoundNineDigitsOf(double value) {
   return out;
 }
 
-std::string FloatToStrApple(double value) {
-  if (value == 0) return "0";
-  if (!std::isfinite(value)) return NonFinite(value);
-  const double magnitude = std::fabs(value);
-  std::string out;
-  if (value < 0) out = "-";
-  if (SmallWhole(magnitude)) {
-    char whole[16];
-    out.append(whole, std::to_chars(whole, whole + sizeof whole, static_cast<int64_t>(magnitude)).ptr);
-    return out;
+size_t FloatToCharsApple(double value, char* out) {
+  char* p = out;
+  auto put = [&p](std::string_view s) {
+    for (char c : s) *p++ = c;
+  };
+  if (value == 0) {
+    *p++ = '0';
+    return 1;
   }
+  if (!std::isfinite(value)) {
+    put(NonFinite(value));
+    return static_cast<size_t>(p - out);
+  }
+  const double magnitude = std::fabs(value);
+  if (value < 0) *p++ = '-';
+  if (SmallWhole(magnitude)) return static_cast<size_t>(std::to_chars(p, p + 16, static_cast<int64_t>(magnitude)).ptr - out);
   char digitBuf[16];
   size_t count = 0;
   int exponent = 0;
@@ -264,35 +269,39 @@ std::string FloatToStrApple(double value) {
   while (count > 1 && digitBuf[count - 1] == '0') count--;
   const std::string_view digits(digitBuf, count);
   if (exponent >= 9 || exponent < -2) {
-    out += digits[0];
+    *p++ = digits[0];
     if (digits.size() > 1) {
-      out += '.';
-      out.append(digits.substr(1));
+      *p++ = '.';
+      put(digits.substr(1));
     }
-    out += 'e';
-    out += exponent < 0 ? '-' : '+';
-    char ex[8];
+    *p++ = 'e';
+    *p++ = exponent < 0 ? '-' : '+';
     const int e10 = std::abs(exponent);
-    if (e10 < 10) out += '0';
-    out.append(ex, std::to_chars(ex, ex + sizeof ex, e10).ptr);
-    return out;
+    if (e10 < 10) *p++ = '0';
+    p = std::to_chars(p, p + 8, e10).ptr;
+    return static_cast<size_t>(p - out);
   }
   if (exponent < 0) {
-    out += '.';
-    out.append(static_cast<size_t>(-exponent - 1), '0');
-    out.append(digits);
-    return out;
+    *p++ = '.';
+    for (int i = 0; i < -exponent - 1; i++) *p++ = '0';
+    put(digits);
+    return static_cast<size_t>(p - out);
   }
   const auto whole = static_cast<size_t>(exponent) + 1;
   if (digits.size() <= whole) {
-    out.append(digits);
-    out.append(whole - digits.size(), '0');
+    put(digits);
+    for (size_t i = digits.size(); i < whole; i++) *p++ = '0';
   } else {
-    out.append(digits.substr(0, whole));
-    out += '.';
-    out.append(digits.substr(whole));
+    put(digits.substr(0, whole));
+    *p++ = '.';
+    put(digits.substr(whole));
   }
-  return out;
+  return static_cast<size_t>(p - out);
+}
+
+std::string FloatToStrApple(double value) {
+  char text[kAppleNumberChars];
+  return std::string(text, FloatToCharsApple(value, text));
 }
 
 std::string SignificantDigits(double value, int digits) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,6 +33,9 @@ std::string StrToFloatStr(std::string_view text);
 // "d.ddde+xx" with at least two exponent digits.
 std::string StrToFloatStrApple(std::string_view text);
 std::string FloatToStrApple(double value);
+// FloatToStrApple's text written at out, which has room for kAppleNumberChars; its length.
+constexpr size_t kAppleNumberChars = 32;
+size_t FloatToCharsApple(double value, char* out);
 // The value that FloatToStrApple's text reads back as, found without making the text: every BASIC arithmetic
 // result is kept at this precision. Zero of either sign gives 0; infinities and NaN are kept.
 double RoundNineDigitsOf(double value);

@@ -18,7 +18,8 @@ constexpr std::array<const char*, 8> kNumbers = {"A", "B", "I", "J", "X%", "A(1)
 constexpr std::array<const char*, 12> kFunctions = {"INT", "ABS", "SGN", "SQR", "LEN", "ASC", "VAL", "PEEK",
                                                     "RND", "LOG", "EXP", "SIN"};
 constexpr std::array<const char*, 11> kOperators = {"+", "-", "*", "/", "^", "=", "<", ">=", "<>", "AND", "OR"};
-constexpr std::array<const char*, 4> kTexts = {"S$", "T$", "\"AB\"", "STR$(I)"};
+constexpr std::array<const char*, 7> kTexts = {"S$", "T$", "\"AB\"", "STR$(I)", "STR$(A / 3)", "STR$(2.50)",
+                                               "STR$(-1E-20)"};
 
 std::string Number(fuzz::FuzzInput& in) {
   static constexpr std::array<const char*, 10> kLiterals = {"0", "1", "2.5", "-3", "1E-20", "999999999.5",

@@ -38,6 +38,11 @@ class SmallVector {
     push_back(std::move(v));
     for (size_t k = size_ - 1; k > i; --k) std::swap((*this)[k], (*this)[k - 1]);
   }
+  void clear() {
+    heap_.clear();
+    size_ = 0;
+    spilled_ = false;
+  }
   // Moves the later elements down one place.
   void erase(size_t i) {
     for (size_t k = i + 1; k < size_; ++k) (*this)[k - 1] = std::move((*this)[k]);

@@ -91,12 +91,16 @@ inline void MemoryMap::LogMCBWrite(int64_t g, uint64_t newValue, uint64_t oldVal
 inline void MemoryMap::WriteInterpreterWords(int slot, int off, const uint64_t* values, int n) {
   if (static_cast<unsigned>(slot) < kSlots && static_cast<unsigned>(off) <= 0xFFFF && (off & 0xFF) + n <= 256) {
     if (WordCell* page = units_[slot].load(std::memory_order_acquire)->DirectWrite(off >> 8)) {
+      WordCell* words = page + (off & 0xFF);
+      if (!watched_[slot].load(std::memory_order_relaxed)) [[likely]] {
+        for (int i = 0; i < n; i++)
+          if (Load(words[i]) != values[i]) Store(words[i], values[i]);
+        return;
+      }
       for (int i = 0; i < n; i++) {
-        WordCell& word = page[(off & 0xFF) + i];
-        const uint64_t old = Load(word);
-        if (old != values[i]) Store(word, values[i]);
-        if (watched_[slot].load(std::memory_order_relaxed)) [[unlikely]]
-          LogDirectWrite(&word - Data.get(), values[i], old);
+        const uint64_t old = Load(words[i]);
+        if (old != values[i]) Store(words[i], values[i]);
+        LogDirectWrite(&words[i] - Data.get(), values[i], old);
       }
       return;
     }

@@ -24,27 +24,8 @@ Result<Float5b> NewFloat5b(double value) {
 }
 
 Error Float5b::SetValue(double value) {
-  if (std::isnan(value)) return kIllegalQuantity;
-  if (value == 0) {
-    *this = Float5b{};
-    return {};
-  }
-  if (std::isinf(value)) return kOverflow;
-  // The exponent frexp gives, read off the bits; a subnormal is far below the smallest record.
-  const int field = static_cast<int>(std::bit_cast<uint64_t>(value) >> 52 & 0x7FF);
-  const int e = field == 0 ? -1100 : field - 1022;
-  if (e + 128 > 255) return kOverflow;
-  if (e + 128 < 1) {
-    *this = Float5b{};
-    return {};
-  }
-  const uint32_t m = static_cast<uint32_t>(std::bit_cast<uint64_t>(std::fabs(value)) >> 21);
-  exp = static_cast<uint8_t>(e + 128);
-  m1 = static_cast<uint8_t>(m);
-  m2 = static_cast<uint8_t>(m >> 8);
-  m3 = static_cast<uint8_t>(m >> 16);
-  m4 = static_cast<uint8_t>(((m >> 24) & 0x7F) | (value < 0 ? 0x80 : 0));
-  return {};
+  if (Set(value)) return {};
+  return std::isnan(value) ? kIllegalQuantity : kOverflow;
 }
 
 double Float5b::GetValueCrufty() const {

@@ -33,6 +33,26 @@ struct Float5b {
   // NaN do not fit: an error, and the record is left as it was. Magnitudes
   // below 2^-128 become zero.
   Error SetValue(double value);
+  // SetValue without its error: false where SetValue fails.
+  bool Set(double value) {
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    const int field = static_cast<int>(bits >> 52 & 0x7FF);
+    if (field == 0x7FF) return false;
+    // A subnormal is far below the smallest record.
+    const int e = field == 0 ? -1100 : field - 1022;
+    if (e + 128 > 255) return false;
+    if (value == 0 || e + 128 < 1) {
+      *this = Float5b{};
+      return true;
+    }
+    const auto m = static_cast<uint32_t>((bits & ~(uint64_t{1} << 63)) >> 21);
+    exp = static_cast<uint8_t>(e + 128);
+    m1 = static_cast<uint8_t>(m);
+    m2 = static_cast<uint8_t>(m >> 8);
+    m3 = static_cast<uint8_t>(m >> 16);
+    m4 = static_cast<uint8_t>(((m >> 24) & 0x7F) | (bits >> 63 ? 0x80 : 0));
+    return true;
+  }
   // The same value by the textbook formula.
   double GetValueCrufty() const;
 

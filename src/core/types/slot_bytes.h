@@ -49,7 +49,8 @@ inline bool ReadsBackWrites(memory::MemoryMap& mm, int slot, int64_t addr, int n
 
 // The words of the n bytes from addr when they lie in one page the slot reads as plain memory: what the machine
 // path reads for them, without it. None otherwise.
-inline const memory::WordCell* PlainWords(memory::MemoryMap& mm, int slot, int64_t addr, int n) {
+[[gnu::always_inline]] inline const memory::WordCell* PlainWords(memory::MemoryMap& mm, int slot, int64_t addr,
+                                                                   int n) {
   const int a = static_cast<int>(addr & 0xFFFF);
   if (static_cast<unsigned>(slot) >= memory::kSlots || (a & 0xFF) + n > 256) return nullptr;
   const memory::WordCell* page = mm.BlockMapper(slot).DirectRead(a >> 8);

@@ -82,7 +82,7 @@ class VarManagerMSBIN : public VarManager {
   void SetVector(int cell, int64_t value);
 
   // Places the text in the string space, collecting it when no gap fits.
-  Result<StringPtr3b> allocStringMemory(const std::string& text);
+  Result<StringPtr3b> allocStringMemory(std::string_view text);
   // Where n characters fit without collecting: the top of the highest gap
   // between strings that holds them, else below the lowest string.
   Result<int64_t> FindStringChunk(int n);
@@ -120,7 +120,7 @@ class VarManagerMSBIN : public VarManager {
   static constexpr int64_t kCachedAddressLimit = 0x1FFFE;
   // The address of a name known to be neither a simple variable nor an array.
   static constexpr int64_t kAbsent = 0x1FFFF;
-  int64_t Find(const Token& name, bool array) {
+  [[gnu::always_inline]] int64_t Find(const Token& name, bool array) {
     const uint64_t w = name.Found.Load();
     if (w >> kGenerationShift == generation_ && (w & 1) == (array ? 1u : 0u)) [[likely]] {
       const auto addr = static_cast<int64_t>(w >> 1 & 0x1FFFF);

@@ -17,12 +17,12 @@ VarManagerMSBIN::Cells VarManagerMSBIN::readCells() {
   if (lo >= 0 && hi - lo < kSpan && (lo >> 8) == (hi >> 8)) [[likely]] {
     uint64_t w[kSpan + 1];
     mm.ReadDeviceWords(cellsPage_, index, lo, w, hi - lo + 1);
-    const auto vector = [&](int cell) { return static_cast<int64_t>(w[cell - lo] + 256 * w[cell - lo + 1]); };
-    return Cells{.vartab = vector(VARTAB),
-                 .arrtab = vector(ARRTAB),
-                 .strend = vector(STREND),
-                 .fretop = vector(FRETOP),
-                 .memsiz = vector(MEMSIZ)};
+    const auto cell = [&w, lo](int at) { return static_cast<int64_t>(w[at - lo] + 256 * w[at - lo + 1]); };
+    return Cells{.vartab = cell(VARTAB),
+                 .arrtab = cell(ARRTAB),
+                 .strend = cell(STREND),
+                 .fretop = cell(FRETOP),
+                 .memsiz = cell(MEMSIZ)};
   }
   return Cells{.vartab = GetVector(VARTAB),
                .arrtab = GetVector(ARRTAB),
@@ -60,10 +60,17 @@ void VarManagerMSBIN::walkDescriptors(const Cells& c) {
   std::vector<Descriptor>& out = descriptors_;
   out.clear();
   PageReader bytes(mm, index);
+  // Records in one page of plain memory are read from its words, each whole record.
+  const int64_t span = c.arrtab > c.vartab ? (c.arrtab - c.vartab + MSBINRecord::kSize - 1) / MSBINRecord::kSize *
+                                                 MSBINRecord::kSize
+                                           : 0;
+  const memory::WordCell* w = span > 0 && span <= 256 ? PlainWords(mm, index, c.vartab, static_cast<int>(span)) : nullptr;
   for (int64_t r = c.vartab; r < c.arrtab; r += MSBINRecord::kSize) {
-    if (KindOfKey(bytes.Byte(r), bytes.Byte(r + 1)) != VariableType::String) continue;
-    out.push_back(
-        Descriptor{.value = StringPtr3b{bytes.Byte(r + 2), bytes.Byte(r + 3), bytes.Byte(r + 4)}, .storedAt = r + 2});
+    const auto byte = [&](int64_t at) {
+      return w ? static_cast<uint8_t>(memory::Load(w[at - c.vartab])) : bytes.Byte(at);
+    };
+    if (KindOfKey(byte(r), byte(r + 1)) != VariableType::String) continue;
+    out.push_back(Descriptor{.value = StringPtr3b{byte(r + 2), byte(r + 3), byte(r + 4)}, .storedAt = r + 2});
   }
   const int64_t e = c.strend - 1;
   for (int64_t p = c.arrtab; p < e;) {
@@ -161,7 +168,7 @@ Result<int64_t> VarManagerMSBIN::findChunk(int n, const Cells& c) {
 
 Result<int64_t> VarManagerMSBIN::FindStringChunk(int n) { return findChunk(n, readCells()); }
 
-Result<StringPtr3b> VarManagerMSBIN::allocStringMemory(const std::string& text) {
+Result<StringPtr3b> VarManagerMSBIN::allocStringMemory(std::string_view text) {
   // Characters, not bytes: plain ASCII has one of each.
   const bool ascii =
       std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });

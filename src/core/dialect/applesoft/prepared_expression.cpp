@@ -14,6 +14,7 @@
 #include "core/dialect/applesoft/standard_function_mid_dollar.h"
 #include "core/dialect/applesoft/standard_function_right_dollar.h"
 #include "core/dialect/applesoft/standard_function_sgn.h"
+#include "core/dialect/applesoft/standard_function_str_dollar.h"
 #include "core/dialect/applesoft/variable_access.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
@@ -48,7 +49,7 @@ Value Literal(const Token& t) {
   return v;
 }
 
-// INT, ABS and SGN, which the numbers-only run works out itself.
+// The functions the numbers-only run works out itself.
 PreparedExpression::NumberFunction NumberFunctionOf(interfaces::Functioner& fn) {
   using F = PreparedExpression::NumberFunction;
   if (dynamic_cast<StandardFunctionINT*>(&fn)) return F::Int;
@@ -59,6 +60,7 @@ PreparedExpression::NumberFunction NumberFunctionOf(interfaces::Functioner& fn) 
   if (dynamic_cast<StandardFunctionMIDDollar*>(&fn)) return F::Mid;
   if (dynamic_cast<StandardFunctionLEFTDollar*>(&fn)) return F::Left;
   if (dynamic_cast<StandardFunctionRIGHTDollar*>(&fn)) return F::Right;
+  if (dynamic_cast<StandardFunctionSTRDollar*>(&fn)) return F::Str;
   return F::None;
 }
 
@@ -249,15 +251,28 @@ std::unique_ptr<PreparedExpression> PreparedExpression::Make(dialect::Dialect& d
   }
   e->steps_.push_back({.what = Do::Result, .slot = c.pos.empty() ? kNoSlot : c.pos[0]});
   e->numbers_ = e->numbersOnly();
+  const Step& first = e->steps_[0];
+  e->single_ = e->steps_.size() == 2 && !first.negate && first.slot == e->steps_[1].slot &&
+               (first.what == Do::Literal || first.what == Do::Scalar || first.what == Do::Element ||
+                first.what == Do::Call || first.what == Do::Group);
   return e;
 }
 
-types::VarManagerMSBIN* PreparedRun::Store() {
-  if (!looked_) {
-    store_ = FastStore(ent);
-    looked_ = true;
+void PreparedExpression::ValueOf(const Number& n, Value& out) {
+  switch (n.made) {
+    case Made::Nine: out.SetNine(n.x); break;
+    case Made::Whole: out.SetInteger(static_cast<int64_t>(n.x)); break;
+    case Made::Plain: out.SetPlain(n.x); break;
+    case Made::Literal:
+    case Made::Zero: AssignLiteral(out, *n.literal); break;
+    case Made::Chars: out.SetString(std::string_view(n.chars, static_cast<size_t>(n.length))); break;
+    case Made::Words:
+      out.SetString({});
+      out.Text.resize(static_cast<size_t>(n.length));
+      for (int64_t i = 0; i < n.length; ++i)
+        out.Text[static_cast<size_t>(i)] = static_cast<char>(memory::Load(n.words[i]));
+      break;
   }
-  return store_;
 }
 
 Error PreparedExpression::Run(dialect::Dialect& d, interfaces::Interpretable& ent, Value& out) const {
@@ -270,20 +285,7 @@ Error PreparedExpression::Run(PreparedRun& r, Value& out) const {
   if (numbers_) {
     Number n{};
     if (runNumbers(r, n)) {
-      switch (n.made) {
-        case Made::Nine: out.SetNine(n.x); break;
-        case Made::Whole: out.SetInteger(static_cast<int64_t>(n.x)); break;
-        case Made::Plain: out.SetPlain(n.x); break;
-        case Made::Literal:
-        case Made::Zero: AssignLiteral(out, *n.literal); break;
-        case Made::Chars: out.SetString(std::string_view(n.chars, static_cast<size_t>(n.length))); break;
-        case Made::Words:
-          out.SetString({});
-          out.Text.resize(static_cast<size_t>(n.length));
-          for (int64_t i = 0; i < n.length; ++i)
-            out.Text[static_cast<size_t>(i)] = static_cast<char>(memory::Load(n.words[i]));
-          break;
-      }
+      ValueOf(n, out);
       return {};
     }
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/dialect/applesoft/expression_internal.h"
+#include "core/dialect/applesoft/variable_access.h"
 #include "core/dialect/small_vector.h"
 #include "core/dialect/value.h"
 #include "core/memory/words.h"
@@ -39,9 +40,25 @@ struct PreparedRun {
   PreparedRun(dialect::Dialect& d, interfaces::Interpretable& ent) : d(d), ent(ent) {}
   dialect::Dialect& d;
   interfaces::Interpretable& ent;
-  types::VarManagerMSBIN* Store();
+  types::VarManagerMSBIN* Store() {
+    if (!looked_) [[unlikely]] {
+      store_ = FastStore(ent);
+      looked_ = true;
+    }
+    return store_;
+  }
+  // Room for n characters of a text the numbers-only run makes, kept until the statement's run ends; none when
+  // the room is used up.
+  char* TextRoom(size_t n) {
+    if (n > sizeof text_ - textUsed_) return nullptr;
+    char* at = text_ + textUsed_;
+    textUsed_ += n;
+    return at;
+  }
 
  private:
+  char text_[1024];
+  size_t textUsed_ = 0;
   types::VarManagerMSBIN* store_ = nullptr;
   bool looked_ = false;
 };
@@ -99,7 +116,7 @@ class PreparedExpression {
     std::unique_ptr<PreparedIndices> indices{};  // for an element
   };
   // The functions the numbers-only run works out itself.
-  enum class NumberFunction : uint8_t { None, Int, Abs, Sgn, Len, Asc, Mid, Left, Right };
+  enum class NumberFunction : uint8_t { None, Int, Abs, Sgn, Len, Asc, Mid, Left, Right, Str };
   struct CallSite {
     std::shared_ptr<interfaces::Functioner> function;
     ValueFunction* values = nullptr;  // the function, where it works on values
@@ -127,6 +144,11 @@ class PreparedExpression {
     };
     int64_t length;  // of a text
   };
+  // The numbers-only run alone, for a caller that takes its number or text as it is: false, having changed
+  // nothing, where Run is to run the expression.
+  bool RunNumber(PreparedRun& r, Number& out) const { return numbers_ && runNumbers(r, out); }
+  // The value Run gives for a number or text of the numbers-only run.
+  static void ValueOf(const Number& n, dialect::Value& out);
 
  private:
   friend class ExpressionCompiler;
@@ -141,6 +163,7 @@ class PreparedExpression {
   bool numbersOnly() const;
   bool runNumbers(PreparedRun& r, Number& out) const;
   bool numberOf(PreparedRun& r, const Step& s, Number& n) const;
+  bool callNumber(PreparedRun& r, const CallSite& c, Number& n) const;
   bool elementNumber(PreparedRun& r, const VariableSite& site, Number& n) const;
   Error call(PreparedRun& r, const CallSite& site, dialect::Value& v) const;
   Error element(PreparedRun& r, const VariableSite& site, dialect::Value& v) const;
@@ -148,6 +171,7 @@ class PreparedExpression {
   detail::Tokens tokens_;
   bool byTokens_ = false;  // run by the token evaluator as a whole
   bool numbers_ = false;   // runs on doubles first
+  bool single_ = false;    // one operand pushed as it is, and the result: the numbers-only run takes it alone
   uint16_t slots_ = 0;
   std::vector<Step> steps_;
   std::vector<dialect::Value> literals_;

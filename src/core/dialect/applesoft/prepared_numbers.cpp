@@ -112,6 +112,29 @@ bool OrderHolds(PreparedExpression::Order order, int o) {
   }
 }
 
+// The two texts joined into the statement's text room, as the value path joins them; false where they are too
+// long (the value path reports it) or the room is used up.
+bool JoinTexts(PreparedRun& r, Number& left, const Number& right) {
+  const int64_t length = left.length + right.length;
+  if (length > static_cast<int64_t>(kMaxStringLength)) return false;
+  char* room = r.TextRoom(static_cast<size_t>(length));
+  if (!room) return false;
+  for (int64_t i = 0; i < left.length; ++i) room[i] = CharAt(left, i);
+  for (int64_t i = 0; i < right.length; ++i) room[left.length + i] = CharAt(right, i);
+  SetText(left, room, length);
+  return true;
+}
+
+// STR$ of a number as it makes the text: from the number, unless the number keeps the text it was written with.
+bool StrOfNumber(PreparedRun& r, const Number& x, Number& n) {
+  if (IsText(x)) return false;
+  if ((x.made == Made::Literal || x.made == Made::Zero) && x.literal->Form == dialect::NumberText::Kept) return false;
+  char* room = r.TextRoom(utils::kAppleNumberChars);
+  if (!room) return false;
+  SetText(n, room, static_cast<int64_t>(utils::FloatToCharsApple(x.x, room)));
+  return true;
+}
+
 // IntegerOf of a number argument.
 int64_t IntegerArgument(const Number& n) { return dialect::FlooredInt64(n.x); }
 
@@ -218,6 +241,11 @@ bool PreparedIndices::RunNumbers(PreparedRun& r, Subscripts& out) const {
 bool PreparedExpression::runNumbers(PreparedRun& r, Number& out) const {
   if (detail::depth >= kMaxExpressionDepth) return false;
   detail::DepthGuard guard;
+  if (single_) {
+    // The push rules of an operand without a sign.
+    if (!numberOf(r, steps_[0], out)) return false;
+    return IsText(out) || std::fabs(out.x) < kOverflowMagnitude;
+  }
   // Each slot is filled before it is read; left uninitialized.
   alignas(Number) unsigned char storage[kNumberSlots * sizeof(Number)];
   Number* slots = reinterpret_cast<Number*>(storage);
@@ -236,8 +264,12 @@ bool PreparedExpression::runNumbers(PreparedRun& r, Number& out) const {
       case Do::Binary: {
         const Number& right = slots[s.right];
         if (IsText(n) || IsText(right)) {
-          // Texts are only compared here; the value path joins them.
-          if (s.op.kind != OpKind::Compare || !IsText(n) || !IsText(right)) return false;
+          if (!IsText(n) || !IsText(right)) return false;
+          if (s.op.kind == OpKind::Add) {
+            if (!JoinTexts(r, n, right)) return false;
+            continue;
+          }
+          if (s.op.kind != OpKind::Compare) return false;
           SetTruth(n, OrderHolds(s.order, TextOrder(n, right)));
           continue;
         }
@@ -283,7 +315,7 @@ bool PreparedExpression::runNumbers(PreparedRun& r, Number& out) const {
   return false;
 }
 
-bool PreparedExpression::numberOf(PreparedRun& r, const Step& s, Number& n) const {
+[[gnu::always_inline]] inline bool PreparedExpression::numberOf(PreparedRun& r, const Step& s, Number& n) const {
   switch (s.what) {
     case Do::Literal: {
       const Value& v = literals_[s.at];
@@ -329,65 +361,69 @@ bool PreparedExpression::numberOf(PreparedRun& r, const Step& s, Number& n) cons
     }
     case Do::Element:
       return elementNumber(r, variables_[s.at], n);
-    case Do::Call: {
-      const CallSite& c = calls_[s.at];
-      Number args[kMostArguments];
-      for (size_t i = 0; i < c.args.size(); ++i)
-        if (!c.args[i]->runNumbers(r, args[i])) return false;
-      const Number& first = args[0];
-      switch (c.number) {
-        case NumberFunction::Int:
-          return !IsText(first) && WholeNumber(std::floor(first.x), n);
-        case NumberFunction::Sgn:
-          return !IsText(first) && WholeNumber(first.x > 0 ? 1.0 : first.x < 0 ? -1.0 : 0.0, n);
-        case NumberFunction::Abs: {
-          if (IsText(first)) return false;
-          const double x = std::fabs(first.x);
-          if (std::isnan(x) || !(x < kOverflowMagnitude)) return false;
-          SetNumber(n, x == 0 ? 0.0 : x, Made::Plain);
-          return true;
-        }
-        case NumberFunction::Len:
-          if (!IsText(first)) return false;
-          SetNumber(n, static_cast<double>(first.length), Made::Whole);
-          return true;
-        case NumberFunction::Asc:
-          if (!IsText(first)) return false;
-          SetNumber(n, first.length == 0 ? 0.0 : static_cast<double>(static_cast<unsigned char>(CharAt(first, 0))),
-                    Made::Whole);
-          return true;
-        default:
-          break;
-      }
-      // The slicing functions: a text and numbers.
-      if (!IsText(first)) return false;
-      for (size_t i = 1; i < c.args.size(); ++i)
-        if (IsText(args[i])) return false;
-      if (c.number == NumberFunction::Mid) {
-        // Far beyond any text's length, and small enough that p + c cannot overflow.
-        constexpr int64_t kFar = int64_t{1} << 40;
-        const int64_t p = std::clamp(IntegerArgument(args[1]), -kFar, kFar);
-        int64_t count = c.args.size() == 3 ? std::clamp(IntegerArgument(args[2]), -kFar, kFar) : -1;
-        if (count == -1) count = first.length - p + 1;
-        SetSlice(n, first, p, p + count - 1);
-        return true;
-      }
-      if (c.args.size() != 2) return false;
-      const int64_t count = IntegerArgument(args[1]);
-      if (c.number == NumberFunction::Left) {
-        SetSlice(n, first, 1, count);
-      } else if (count <= 0) {
-        SetSlice(n, first, 1, 0);
-      } else {
-        SetSlice(n, first, count >= first.length ? 1 : first.length - count + 1, first.length);
-      }
-      return true;
-    }
+    case Do::Call:
+      return callNumber(r, calls_[s.at], n);
     case Do::Group:
       return groups_[s.at]->runNumbers(r, n);
     default:
       return false;
   }
+}
+
+bool PreparedExpression::callNumber(PreparedRun& r, const CallSite& c, Number& n) const {
+  Number args[kMostArguments];
+  for (size_t i = 0; i < c.args.size(); ++i)
+    if (!c.args[i]->runNumbers(r, args[i])) return false;
+  const Number& first = args[0];
+  switch (c.number) {
+    case NumberFunction::Int:
+      return !IsText(first) && WholeNumber(std::floor(first.x), n);
+    case NumberFunction::Sgn:
+      return !IsText(first) && WholeNumber(first.x > 0 ? 1.0 : first.x < 0 ? -1.0 : 0.0, n);
+    case NumberFunction::Abs: {
+      if (IsText(first)) return false;
+      const double x = std::fabs(first.x);
+      if (std::isnan(x) || !(x < kOverflowMagnitude)) return false;
+      SetNumber(n, x == 0 ? 0.0 : x, Made::Plain);
+      return true;
+    }
+    case NumberFunction::Len:
+      if (!IsText(first)) return false;
+      SetNumber(n, static_cast<double>(first.length), Made::Whole);
+      return true;
+    case NumberFunction::Str:
+      return StrOfNumber(r, first, n);
+    case NumberFunction::Asc:
+      if (!IsText(first)) return false;
+      SetNumber(n, first.length == 0 ? 0.0 : static_cast<double>(static_cast<unsigned char>(CharAt(first, 0))),
+                Made::Whole);
+      return true;
+    default:
+      break;
+  }
+  // The slicing functions: a text and numbers.
+  if (!IsText(first)) return false;
+  for (size_t i = 1; i < c.args.size(); ++i)
+    if (IsText(args[i])) return false;
+  if (c.number == NumberFunction::Mid) {
+    // Far beyond any text's length, and small enough that p + c cannot overflow.
+    constexpr int64_t kFar = int64_t{1} << 40;
+    const int64_t p = std::clamp(IntegerArgument(args[1]), -kFar, kFar);
+    int64_t count = c.args.size() == 3 ? std::clamp(IntegerArgument(args[2]), -kFar, kFar) : -1;
+    if (count == -1) count = first.length - p + 1;
+    SetSlice(n, first, p, p + count - 1);
+    return true;
+  }
+  if (c.args.size() != 2) return false;
+  const int64_t count = IntegerArgument(args[1]);
+  if (c.number == NumberFunction::Left) {
+    SetSlice(n, first, 1, count);
+  } else if (count <= 0) {
+    SetSlice(n, first, 1, 0);
+  } else {
+    SetSlice(n, first, count >= first.length ? 1 : first.length - count + 1, first.length);
+  }
+  return true;
 }
 
 bool PreparedExpression::elementNumber(PreparedRun& r, const VariableSite& site, Number& n) const {

@@ -147,8 +147,8 @@ std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const
   double sum = direction > 0 ? now + by : now - by;
   if (Error err = detail::RoundResult(sum)) return Result<bool>(err);
   types::Float5b next;
-  if (Error err = next.SetValue(sum)) {
-    return Result<bool>(Error(err.Text() + "(" + dialect::Value::Nine(sum).Content() + ")"));
+  if (!next.Set(sum)) {
+    return Result<bool>(Error(next.SetValue(sum).Text() + "(" + dialect::Value::Nine(sum).Content() + ")"));
   }
   types::PokeBytes(mm, slot, at, std::array{next.exp, next.m4, next.m3, next.m2, next.m1});
   if (readsBack) {

@@ -156,37 +156,64 @@ std::optional<int16_t> IntegerOf(double v) {
   return static_cast<int16_t>(clamped);
 }
 
-// The value written at the value bytes at, as storing its text there would write it. False where that would
-// fail before anything is written: the store's own operations then report it. A text is placed in the string
-// space first, as its text would be; a failure there is err.
-bool StoreAt(types::VarManagerMSBIN& store, int64_t at, VariableType kind, const dialect::Value& v, Error& err) {
-  const bool number = v.Type == TokenType::NUMBER || v.Type == TokenType::INTEGER;
+// The number written at the value bytes at of a record or element of the kind, as storing its text there would
+// write it; false where that would fail before anything is written (the store's own operations then report it).
+bool StoreNumberAt(types::VarManagerMSBIN& store, int64_t at, VariableType kind, double x) {
   switch (kind) {
     case VariableType::Float: {
       types::Float5b f;
-      if (!number || f.SetValue(v.Number)) return false;
+      if (!f.Set(x)) return false;
       types::PokeBytes(store.mm, store.index, at, std::array{f.exp, f.m4, f.m3, f.m2, f.m1});
       return true;
     }
     case VariableType::Integer: {
-      const std::optional<int16_t> n = number ? IntegerOf(v.Number) : std::nullopt;
+      const std::optional<int16_t> n = IntegerOf(x);
       if (!n) return false;
       types::NewInteger2b(*n).WriteMemory(store.mm, store.index, static_cast<int>(at));
-      return true;
-    }
-    case VariableType::String: {
-      if (v.Type != TokenType::STRING) return false;
-      const Result<types::StringPtr3b> s = store.allocStringMemory(v.Text);
-      if (!s) {
-        err = s.Err();
-        return true;
-      }
-      s->WriteMemory(store.mm, store.index, static_cast<int>(at));
       return true;
     }
     default:
       return false;
   }
+}
+
+// The text placed in the string space and its descriptor written at the value bytes at; a failure to place it
+// is the error, with the text.
+Error StoreTextAt(types::VarManagerMSBIN& store, int64_t at, std::string_view text) {
+  const Result<types::StringPtr3b> s = store.allocStringMemory(text);
+  if (!s) return Error(s.Err().Text() + "(" + std::string(text) + ")");
+  s->WriteMemory(store.mm, store.index, static_cast<int>(at));
+  return {};
+}
+
+// The value written at the value bytes at, as storing its text there would write it. False where that would
+// fail before anything is written: the store's own operations then report it. A text is placed in the string
+// space first, as its text would be; a failure there is err.
+bool StoreAt(types::VarManagerMSBIN& store, int64_t at, VariableType kind, const dialect::Value& v, Error& err) {
+  if (kind == VariableType::String) {
+    if (v.Type != TokenType::STRING) return false;
+    err = StoreTextAt(store, at, v.Text);
+    return true;
+  }
+  return (v.Type == TokenType::NUMBER || v.Type == TokenType::INTEGER) && StoreNumberAt(store, at, kind, v.Number);
+}
+
+// A number or text of the numbers-only run written as StoreAt writes its value.
+bool StoreRunAt(types::VarManagerMSBIN& store, int64_t at, VariableType kind, const PreparedExpression::Number& n,
+                Error& err) {
+  using Made = PreparedExpression::Made;
+  const bool text = n.made == Made::Words || n.made == Made::Chars;
+  if (kind != VariableType::String) return !text && StoreNumberAt(store, at, kind, n.x);
+  if (!text) return false;
+  // Characters in memory are copied out first: placing the text may move the strings.
+  char copy[kMaxStringLength];
+  const char* chars = n.chars;
+  if (n.made == Made::Words) {
+    for (int64_t i = 0; i < n.length; ++i) copy[i] = static_cast<char>(memory::Load(n.words[i]));
+    chars = copy;
+  }
+  err = StoreTextAt(store, at, std::string_view(chars, static_cast<size_t>(n.length)));
+  return true;
 }
 
 struct PreparedAssign final : PreparedArgs {
@@ -195,6 +222,7 @@ struct PreparedAssign final : PreparedArgs {
   VariableType kind = VariableType::Float;
   bool special = false;  // SPEED and HCOLOR tell the interpreter
   std::unique_ptr<PreparedIndices> indices;
+  bool numberIndices = false;  // the subscripts run on numbers first
   std::unique_ptr<PreparedExpression> value;
 };
 
@@ -247,6 +275,7 @@ std::unique_ptr<PreparedArgs> StandardCommandIMPLIEDASSIGN::Prepare(dialect::Dia
         close->Type != TokenType::CBRACKET || close->Content != ")")
       return nullptr;
     f->indices = std::make_unique<PreparedIndices>(d, all.subspan(2, static_cast<size_t>(sign) - 2));
+    f->numberIndices = f->indices->numbersOnly();
   }
   f->value = PreparedExpression::Make(d, all.subspan(static_cast<size_t>(sign) + 2));
   return f;
@@ -263,16 +292,24 @@ std::pair<int64_t, Error> StandardCommandIMPLIEDASSIGN::ExecutePrepared(interfac
   Cost = 1;
   PreparedRun run(*f.dialect, caller);
   dialect::Value v;
-  if (Error err = f.value->Run(run, v)) return {0, err};
   Subscripts indices;
-  if (f.indices) {
+  // A number or text of the numbers-only run is written as it is where the record is there to take it, else
+  // made the value it is.
+  PreparedExpression::Number n;
+  const bool numbers = !f.special && f.value->RunNumber(run, n);
+  if (!numbers) {
+    if (Error err = f.value->Run(run, v)) return {0, err};
+  }
+  if (f.indices && (!numbers || !f.numberIndices || !f.indices->RunNumbers(run, indices))) {
+    indices.clear();
     if (Error err = f.indices->Run(run, indices)) return {0, err};
   }
   types::VarManagerMSBIN* store = f.special ? nullptr : run.Store();
   if (const int64_t at = store ? TargetAddress(*store, f, indices) : -1; at >= 0) {
     Error err;
-    if (StoreAt(*store, at, f.kind, v, err)) return {0, err ? Error(err.Text() + "(" + v.Text + ")") : Error()};
+    if (numbers ? StoreRunAt(*store, at, f.kind, n, err) : StoreAt(*store, at, f.kind, v, err)) return {0, err};
   }
+  if (numbers) PreparedExpression::ValueOf(n, v);
   Token value;
   value.Content = v.Content();
   value.Type = v.Type;
