@@ -245,6 +245,8 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
   }
 
   const types::CodeRef position = LPC ? *LPC : types::CodeRef{};
+  const bool running =
+      ent.GetState() == EntityState::RUNNING || ent.GetState() == EntityState::RUNNING_INTERACTIVE;
   for (size_t si = 0; si < statements.size(); si++) {
     const TokenList& st = statements[si];
     if (st.Size() == 0) continue;
@@ -298,6 +300,11 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
         if (Error err = RunExtensionCommand(ent, *tok, cl)) return err;
         break;
       default: return dontKnow(*tok);
+    }
+    // A statement that stopped the run (Ctrl-C in a line input) ends the line with it.
+    if (running && ent.GetState() == EntityState::STOPPED) {
+      ent.BufferEmpty();
+      return {};
     }
   }
   ent.SetPrompt(DefineMode ? ">" : "?");
