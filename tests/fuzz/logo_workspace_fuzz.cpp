@@ -79,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!slot.ent || slot.home.path.empty()) return 0;
   auto& d = *slot.dialect;
   auto& ent = *slot.ent;
+  // Each input starts from an empty workspace: a name an earlier input made must not change what this one does.
   d.CleanDynaCommands();
+  ent.Zero(false);
   d.DefineMode = false;
   slot.clock.sleeps = 0;
   slot.mm->IntSetSlotRestart(0, false);

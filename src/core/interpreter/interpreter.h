@@ -31,6 +31,7 @@
 #include "core/interfaces/command_state.h"
 #include "core/interfaces/interpretable.h"
 #include "core/interfaces/maf_map.h"
+#include "core/interpreter/caller_names.h"
 #include "core/interpreter/input_matrix.h"
 #include "core/interpreter/trigger_table.h"
 #include "core/types/bregisters.h"
@@ -611,6 +612,7 @@ class Interpreter final : public interfaces::Interpretable,
   CodeRefPtr errorTrap_ = std::make_shared<CodeRef>(CodeRef{.Line = -1});
   bool outerVars_ = false;
   std::shared_ptr<types::TokenMap> dataMap_ = std::make_shared<types::TokenMap>();
+  CallerNames callerNames_;
   CodeRefPtr data_ = std::make_shared<CodeRef>();
   types::LoopStateMap loopStates_;
   types::TokenListPtr tokenStack_ = std::make_shared<types::TokenList>();

@@ -110,18 +110,12 @@ void Interpreter::SetData(const std::string& name, types::TokenPtr t) {
 types::TokenPtr Interpreter::GetData(const std::string& name) {
   const std::string n = LowerASCII(name);
   if (auto t = dataMap_->Get(n)) return t;
-  for (int i = stack_->Size() - 1; i >= 0; i--)
-    if (const auto& m = stack_->Get(i)->DataMap; m)
-      if (auto t = m->Get(n)) return t;
-  return nullptr;
+  return callerNames_.Find(*stack_, n);
 }
 
 bool Interpreter::ExistsData(const std::string& name) {
   const std::string n = LowerASCII(name);
-  if (dataMap_->Contains(n)) return true;
-  for (int i = stack_->Size() - 1; i >= 0; i--)
-    if (const auto& m = stack_->Get(i)->DataMap; m && m->Contains(n)) return true;
-  return false;
+  return dataMap_->Contains(n) || callerNames_.Holds(*stack_, n);
 }
 
 std::vector<std::string> Interpreter::GetDataNames() {

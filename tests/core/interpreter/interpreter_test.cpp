@@ -6,7 +6,9 @@
 
 #include "base/panic.h"
 #include "core/hardware/apple2helpers/cpu.h"
+#include "core/interfaces/call_stack.h"
 #include "core/interfaces/countable.h"
+#include "core/interfaces/stack_entry.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/settings/settings.h"
 #include "core/syncmanager/variable_syncher.h"
@@ -265,6 +267,74 @@ TEST_F(InterpreterTest, HaltKeepsOnlyTheProgramsOwnFrames) {
   // A new program takes the old one's frames with it.
   i->Clear();
   EXPECT_EQ(i->GetStack()->Size(), 0);
+}
+
+// A named value is looked for in the running frame, then in the callers' from the innermost out, the bottom
+// frame last; a name held without a value is passed over.
+TEST_F(InterpreterTest, DataNamesResolveThroughTheCallersInnermostFirst) {
+  auto i = Make();
+  i->SetState(EntityState::RUNNING_INTERACTIVE);
+  auto word = [](const char* text) { return types::NewToken(types::TokenType::STRING, text); };
+  auto read = [&](const char* name) {
+    auto t = i->GetData(name);
+    return t ? t->Content : std::string("-");
+  };
+  auto call = [&] { i->Call(CodeRef{.Line = 100}, nullptr, EntityState::RUNNING_INTERACTIVE, false, "", {}, nullptr); };
+  i->SetData("x", word("top"));
+  i->SetData("y", word("top"));
+  call();
+  i->SetData("x", word("one"));
+  call();
+  i->SetData("w", nullptr);
+  call();
+  EXPECT_EQ(read("x"), "one");
+  EXPECT_EQ(read("y"), "top");
+  EXPECT_EQ(read("w"), "-");
+  EXPECT_TRUE(i->ExistsData("w"));
+  EXPECT_FALSE(i->ExistsData("v"));
+  ASSERT_EQ(i->Pop(false), Error());
+  ASSERT_EQ(i->Pop(false), Error());
+  EXPECT_EQ(read("x"), "one");
+  EXPECT_FALSE(i->ExistsData("w"));
+  ASSERT_EQ(i->Pop(false), Error());
+  EXPECT_EQ(read("x"), "top");
+
+  // Frames popped and others pushed at the same depth, or the stack emptied or replaced, are followed.
+  call();
+  call();
+  EXPECT_EQ(read("x"), "top");
+  i->SetData("x", word("two"));
+  call();
+  EXPECT_EQ(read("x"), "two");
+  ASSERT_EQ(i->Pop(false), Error());
+  ASSERT_EQ(i->Pop(false), Error());
+  call();
+  EXPECT_EQ(read("x"), "top");
+  i->GetStack()->Clear();
+  EXPECT_EQ(read("x"), "-");
+  auto other = std::make_shared<interfaces::CallStack>();
+  auto frame = std::make_shared<interfaces::StackEntry>();
+  frame->DataMap = std::make_shared<types::TokenMap>();
+  frame->DataMap->Put("x", word("thawed"));
+  other->Push(frame);
+  i->SetStack(other);
+  EXPECT_EQ(read("x"), "thawed");
+}
+
+// Reading a name of the bottom frame from deep in a recursion looked into every frame between: 100,000 reads at a
+// depth of 20,000 took billions of look-ups.
+TEST_F(InterpreterTest, ReadingATopNameDeepInARecursionDoesNotWalkTheFrames) {
+  auto i = Make();
+  i->SetState(EntityState::RUNNING_INTERACTIVE);
+  i->SetData("g", types::NewToken(types::TokenType::NUMBER, "7"));
+  for (int depth = 0; depth < 20000; depth++) {
+    i->Call(CodeRef{.Line = 100}, nullptr, EntityState::RUNNING_INTERACTIVE, false, "", {}, nullptr);
+    i->SetData("n", types::NewToken(types::TokenType::NUMBER, std::to_string(depth)));
+  }
+  int found = 0;
+  for (int k = 0; k < 100000; k++) found += i->GetData("g") != nullptr && !i->GetData("h");
+  EXPECT_EQ(found, 100000);
+  EXPECT_EQ(i->GetData("n")->Content, "19999");
 }
 
 TEST_F(InterpreterTest, EndProgramInStoppedStateResetsOnlyTheSpeed) {

@@ -115,6 +115,15 @@ std::string joinedLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The statements of a line after statement si, as one list for the pending buffer.
+types::TokenListPtr lineAfter(const types::TokenListArray& statements, size_t si) {
+  auto rest = std::make_shared<TokenList>();
+  rest->Open = true;
+  for (size_t k = si + 1; k < statements.size(); k++)
+    rest->Content.insert(rest->Content.end(), statements[k].Content.begin(), statements[k].Content.end());
+  return rest;
+}
+
 // "TO " + the name as defined + its inputs, then the stored lines: the body and END; no lines for no procedure.
 std::vector<std::string> procedureDef(const dialect::DynaMap& table, const std::string& name) {
   auto it = table.find(dialect::Lower(name));
@@ -245,6 +254,8 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
   }
 
   const types::CodeRef position = LPC ? *LPC : types::CodeRef{};
+  const bool running =
+      ent.GetState() == EntityState::RUNNING || ent.GetState() == EntityState::RUNNING_INTERACTIVE;
   for (size_t si = 0; si < statements.size(); si++) {
     const TokenList& st = statements[si];
     if (st.Size() == 0) continue;
@@ -273,6 +284,7 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
         if (cl.Size() > 0 && cl.Content[0]->Type == TokenType::ASSIGNMENT) return kSyntaxError;
         auto cmd = Commands.Get(dialect::Lower(tok->Content));
         if (!cmd) return dontKnow(*tok);
+        const interfaces::TimePoint waitBefore = ent.GetWaitUntil();
         auto [n, err] = cmd->Execute(nullptr, ent, cl, Scope, position);
         // A reporter it needed was left by a throw to the top level: the statement is dropped, the line goes on.
         if (IsThrownToTop(err)) continue;
@@ -280,16 +292,18 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
           ent.BufferEmpty();
           return err;
         }
+        // A command that set a wait (WAIT) holds back the rest of the line: it waits in the pending buffer, which
+        // the executor starts no statement of before the wait is over.
+        if (si + 1 < statements.size() && ent.GetWaitUntil() > waitBefore && ent.IsWaiting()) {
+          ent.BufferCommands(lineAfter(statements, si), 1);
+          return {};
+        }
         ent.Wait(dialect::CostWait(CostOf(*cmd), Throttle));
         break;
       }
       case TokenType::DYNAMICKEYWORD: {
         // The rest of the line waits in the caller's pending buffer and runs once the procedure has returned.
-        auto rest = std::make_shared<TokenList>();
-        rest->Open = true;
-        for (size_t k = si + 1; k < statements.size(); k++)
-          rest->Content.insert(rest->Content.end(), statements[k].Content.begin(), statements[k].Content.end());
-        Error err = CallProcedure(ent, *tok, cl, rest);
+        Error err = CallProcedure(ent, *tok, cl, lineAfter(statements, si));
         if (IsThrownToTop(err)) continue;
         if (err) return err;
         return {};
@@ -298,6 +312,11 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
         if (Error err = RunExtensionCommand(ent, *tok, cl)) return err;
         break;
       default: return dontKnow(*tok);
+    }
+    // A statement that stopped the run (Ctrl-C in a line input) ends the line with it.
+    if (running && ent.GetState() == EntityState::STOPPED) {
+      ent.BufferEmpty();
+      return {};
     }
   }
   ent.SetPrompt(DefineMode ? ">" : "?");

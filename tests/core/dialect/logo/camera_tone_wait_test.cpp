@@ -183,5 +183,16 @@ TEST_F(DeviceTest, WaitSetsTheNextStatementsTime) {
   }
 }
 
+// The statements after WAIT on its line start only once the wait is over.
+TEST_F(DeviceTest, WaitHoldsBackTheRestOfItsLine) {
+  log->lines.clear();
+  ent->SetWaitUntil(interfaces::TimePoint{});
+  Type("note \"a wait 60 note \"b");
+  EXPECT_EQ(log->lines, std::vector<std::string>{"note a"});
+  clock.now += 960'000'000;
+  for (int n = 0; n < 100 && ent->GetState() == EntityState::RUNNING_INTERACTIVE; n++) ent->RunStatementDirect();
+  EXPECT_EQ(log->lines, (std::vector<std::string>{"note a", "note b"}));
+}
+
 }  // namespace
 }  // namespace kestrodyn::logo::testing

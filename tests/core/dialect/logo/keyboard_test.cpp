@@ -131,6 +131,12 @@ TEST_F(DeviceTest, CtrlCStopsALineButNotReadchar) {
     if (c.runsOn) want.push_back("note after");
     EXPECT_EQ(log->lines, want);
     EXPECT_EQ(ent->GetState(), EntityState::STOPPED);
+
+    // Typed at the prompt, the statements after it on the line are stopped too.
+    log->lines.clear();
+    KeysLater(milliseconds(5), c.reporter == "readchar" ? std::vector<uint64_t>{3} : std::vector<uint64_t>{'a', 'b', 3});
+    Type("note " + c.reporter + " note \"after");
+    EXPECT_EQ(log->lines, want);
   }
 }
 
