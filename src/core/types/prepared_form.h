@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/types/token.h"
@@ -24,9 +25,14 @@ class PreparedForm {
     if (maker != maker_ || tokens.size() != n) return false;
     const TokenPtr* now = tokens.data();
     const TokenPtr* made = tokens_.data();
-    for (size_t i = 0; i < n; ++i)
-      if (now[i].get() != made[i].get()) return false;
-    return true;
+    if (n <= 4) {
+      for (size_t i = 0; i < n; ++i)
+        if (now[i].get() != made[i].get()) return false;
+      return true;
+    }
+    // Longer lists compared whole, owners too, in one sweep: the same token under another owner only costs a form
+    // made anew.
+    return std::memcmp(static_cast<const void*>(now), static_cast<const void*>(made), n * sizeof(TokenPtr)) == 0;
   }
   bool Fits(const TokenList& tl, uint64_t maker) const;
   // The tokens it was made from: they stay alive as long as the form does.
