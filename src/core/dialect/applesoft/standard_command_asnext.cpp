@@ -108,21 +108,24 @@ Result<bool> StepByTokens(interfaces::Interpretable& caller, const std::string& 
 
 // The push rules of a number read from a record, which only a number the five-byte form cannot hold fails: the
 // value is made only for the failure's text.
-Error PushNumber(double v) {
-  if (v < kOverflowMagnitude && v > -kOverflowMagnitude) [[likely]]
-    return {};
+Error PushNumberFailure(double v) {
   dialect::Value value = dialect::Value::Nine(v);
   return detail::PushRules(value, false);
 }
 
+[[gnu::always_inline]] inline bool PushesNumber(double v) { return v < kOverflowMagnitude && v > -kOverflowMagnitude; }
+
+// How the step in place ended: the variable was not there to step, or the loop goes on or ends, or it failed.
+enum class InPlace { Absent, Again, Done, Failed };
+
 // The same step in the variable's record, where it is a five-byte number of the store: read as the evaluator
-// reads it, the step added and rounded as the assignment would, stored, and read back for the test; none when the
-// variable is not there. The assignment's failures are the ones it would report.
-std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const types::Token& name, int direction,
-                                        const Found& f) {
+// reads it, the step added and rounded as the assignment would, stored, and read back for the test. The
+// assignment's failures are the ones it would report, left in err.
+InPlace StepInPlace(interfaces::Interpretable& caller, const types::Token& name, int direction, const Found& f,
+                    Error& err) {
   types::VarManagerMSBIN* store = FastStore(caller);
   const int64_t addr = store ? store->FindScalar(name) : -1;
-  if (addr < 0) return std::nullopt;
+  if (addr < 0) return InPlace::Absent;
   auto& mm = store->mm;
   const int slot = store->index;
   // Plain memory read and written through the same words reads back what is stored there.
@@ -135,39 +138,64 @@ std::optional<Result<bool>> StepInPlace(interfaces::Interpretable& caller, const
   } else {
     record = types::PeekBytes<7>(mm, slot, addr);
   }
-  if (types::KindOfKey(record[0], record[1]) != types::VariableType::Float) return std::nullopt;
+  if (types::KindOfKey(record[0], record[1]) != types::VariableType::Float) return InPlace::Absent;
   auto value = [](const uint8_t* b) {
     return utils::RoundNineDigits(types::Float5b{b[0], b[1], b[2], b[3], b[4]}.GetValue());
   };
+  const auto failed = [&err](Error e) {
+    err = std::move(e);
+    return InPlace::Failed;
+  };
   const int64_t at = addr + 2;
   double now = value(record.data() + 2);
-  if (Error err = PushNumber(now)) return Result<bool>(err);
+  if (!PushesNumber(now)) [[unlikely]]
+    return failed(PushNumberFailure(now));
   // What "name + step" (or -) gives: the step's text reads back as the step itself.
   const double by = std::fabs(f.step);
   double sum = direction > 0 ? now + by : now - by;
-  if (Error err = detail::RoundResult(sum)) return Result<bool>(err);
+  if (!(std::fabs(sum) < kOverflowMagnitude)) [[unlikely]]
+    return failed(detail::RoundResultOther(sum));
+  sum = utils::RoundNineDigits(sum);
   types::Float5b next;
-  if (!next.Set(sum)) {
-    return Result<bool>(Error(next.SetValue(sum).Text() + "(" + dialect::Value::Nine(sum).Content() + ")"));
-  }
+  if (!next.Set(sum)) [[unlikely]]
+    return failed(Error(next.SetValue(sum).Text() + "(" + dialect::Value::Nine(sum).Content() + ")"));
   types::PokeBytes(mm, slot, at, std::array{next.exp, next.m4, next.m3, next.m2, next.m1});
   if (readsBack) {
     now = utils::RoundNineDigits(next.GetValue());
   } else {
     now = value(types::PeekBytes<5>(mm, slot, at).data());
   }
-  if (Error err = PushNumber(now)) return Result<bool>(err);
-  return Result<bool>(direction > 0 ? now <= f.finish : now >= f.finish);
+  if (!PushesNumber(now)) [[unlikely]]
+    return failed(PushNumberFailure(now));
+  return (direction > 0 ? now <= f.finish : now >= f.finish) ? InPlace::Again : InPlace::Done;
 }
 
 // The prepared step: in place, unless the debug log or the trace is to show its statements. Run in place, the
-// step is no statement of its own, so it sets no random bytes of its own either.
-Result<bool> Step(const dialect::Dialect* d, interfaces::Interpretable& caller, const types::Token& name,
-                  int direction, const Found& f, const std::shared_ptr<types::Algorithm>& scope, types::CodeRef LPC) {
+// step is no statement of its own, so it sets no random bytes of its own either. False with err set when it fails.
+bool Step(const dialect::Dialect* d, interfaces::Interpretable& caller, const types::Token& name, int direction,
+          const Found& f, const std::shared_ptr<types::Algorithm>& scope, types::CodeRef LPC, bool& again,
+          Error& err) {
   if (d && !d->Trace && !caller.IsDebug()) {
-    if (std::optional<Result<bool>> r = StepInPlace(caller, name, direction, f)) return *r;
+    switch (StepInPlace(caller, name, direction, f, err)) {
+      case InPlace::Again:
+        again = true;
+        return true;
+      case InPlace::Done:
+        again = false;
+        return true;
+      case InPlace::Failed:
+        return false;
+      case InPlace::Absent:
+        break;
+    }
   }
-  return StepByTokens(caller, name.Content, direction, f, scope, LPC);
+  const Result<bool> r = StepByTokens(caller, name.Content, direction, f, scope, LPC);
+  if (!r) {
+    err = r.Err();
+    return false;
+  }
+  again = *r;
+  return true;
 }
 
 // After the step: back to the loop's entry, or on past this NEXT (or to it again for the next name of its list).
@@ -261,9 +289,8 @@ std::pair<int64_t, Error> StandardCommandASNEXT::ExecutePrepared(interfaces::Int
   const int direction = Direction(f);
   bool again = false;
   if (direction != 0) {
-    const Result<bool> r = Step(p.dialect, caller, *name, direction, f, scope, LPC);
-    if (!r) return {0, r.Err()};
-    again = *r;
+    Error err;
+    if (!Step(p.dialect, caller, *name, direction, f, scope, LPC, again, err)) return {0, std::move(err)};
   }
   return Continue(caller, *loops, f, again, count, LPC);
 }
