@@ -1,5 +1,6 @@
 #include "core/types/var_manager_msbin.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "base/panic.h"
@@ -41,6 +42,12 @@ VarManagerMSBIN::VarManagerMSBIN(memory::MemoryMap& mm, int index, int vartab, i
       MEMSIZ(memsiz),
       UndefResponse(undefResponse),
       UseCache(useCache) {
+  const int lo = std::min({VARTAB, ARRTAB, STREND, FRETOP, MEMSIZ});
+  const int hi = std::max({VARTAB, ARRTAB, STREND, FRETOP, MEMSIZ}) + 1;
+  if (lo >= 0 && hi - lo < kCellsSpan && (lo >> 8) == (hi >> 8)) {
+    cellsLo_ = lo;
+    cellsCount_ = hi - lo + 1;
+  }
   NewGeneration();
 }
 

@@ -151,8 +151,12 @@ class VarManagerMSBIN : public VarManager {
   // Where the pointer cells' page keeps their words, read and written, by cell (the last for any other cell).
   memory::DevicePage& VectorPage(int cell, bool write);
   std::array<memory::DevicePage, 12> vectorPages_;
-  // The five cells' words read in one go when they lie close together in one page.
+  // The five cells' words read in one go when they lie close together in one page: from cellsLo_, cellsCount_
+  // words (none when they do not).
+  static constexpr int kCellsSpan = 16;
   memory::DevicePage cellsPage_;
+  int cellsLo_ = 0;
+  int cellsCount_ = 0;
   std::vector<std::pair<int64_t, int64_t>> bounds_;
 
   uint64_t generation_ = 0;

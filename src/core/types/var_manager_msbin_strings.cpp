@@ -11,12 +11,10 @@
 namespace kestrodyn::types {
 
 VarManagerMSBIN::Cells VarManagerMSBIN::readCells() {
-  static constexpr int kSpan = 16;
-  const int lo = std::min({VARTAB, ARRTAB, STREND, FRETOP, MEMSIZ});
-  const int hi = std::max({VARTAB, ARRTAB, STREND, FRETOP, MEMSIZ}) + 1;
-  if (lo >= 0 && hi - lo < kSpan && (lo >> 8) == (hi >> 8)) [[likely]] {
-    uint64_t w[kSpan + 1];
-    mm.ReadDeviceWords(cellsPage_, index, lo, w, hi - lo + 1);
+  if (cellsCount_ > 0) [[likely]] {
+    const int lo = cellsLo_;
+    uint64_t w[kCellsSpan + 1];
+    mm.ReadDeviceWords(cellsPage_, index, lo, w, cellsCount_);
     const auto cell = [&w, lo](int at) { return static_cast<int64_t>(w[at - lo] + 256 * w[at - lo + 1]); };
     return Cells{.vartab = cell(VARTAB),
                  .arrtab = cell(ARRTAB),

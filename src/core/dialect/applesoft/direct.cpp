@@ -225,9 +225,9 @@ Error DialectApplesoft::RunStored(const TokenList& stored, interfaces::Interpret
     stored.Prepared = applesoft::PrepareStatement(*this, stored);
     ps = static_cast<const PreparedStatement*>(stored.Prepared.get());
   }
-  // Most statements: a command run from its form, as RunPrepared would run it.
-  if (ps->args && !ps->stateBased && ps->kind == PreparedStatement::Kind::Command && !Trace &&
-      (!ps->implied || ps->command == ImpliedAssign) && !ent.IsDebug()) [[likely]] {
+  // Most statements: a command run from its form, as RunPrepared would run it. Only a command that runs at once
+  // has a form of its arguments.
+  if (ps->args && !Trace && (!ps->implied || ps->command == ImpliedAssign) && !ent.IsDebug()) [[likely]] {
     WriteRandomBytes(ent, &randomWords);
     const std::shared_ptr<const types::PreparedForm> keep = stored.Prepared;
     return RunCommand(*this, *ps->command, ent, ps->tokens, code, PositionOf(counter), ps->preparable,

@@ -64,6 +64,7 @@ class PreparedStatement final : public types::PreparedForm {
   // always gave them.
   types::TokenList tokens;
   PreparableCommand* preparable = nullptr;
+  // Made only for a command that runs at once.
   std::unique_ptr<PreparedArgs> args;
 };
 
