@@ -525,8 +525,12 @@ class Interpreter final : public interfaces::Interpretable,
   // returns to it rather than to the one after it.
   bool runningBuffered_ = false;
   bool BreakRequested();
+  // With a key waiting: whether the program breaks there.
+  bool BreakRequestedSlow();
   const types::Line* LineOf(const types::Algorithm& prog, int64_t line);
-  types::Algorithm& Walked();
+  types::Algorithm& Walked() {
+    return OwnState() == EntityState::RUNNING_INTERACTIVE ? *directAlgorithm_ : *code_;
+  }
   void ReturnAll(bool trimloops);
   void ReturnForStop();
   // Takes back what a frame saved; with position, also the program and its counter.

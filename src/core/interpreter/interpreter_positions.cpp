@@ -16,10 +16,6 @@ types::TokenPtr EmptyToken() { return Plain("", types::TokenType::UNKNOWN); }
 bool SameText(const std::string& a, const std::string& b) { return utils::LowerASCII(a) == utils::LowerASCII(b); }
 }  // namespace
 
-types::Algorithm& Interpreter::Walked() {
-  return OwnState() == EntityState::RUNNING_INTERACTIVE ? *directAlgorithm_ : *code_;
-}
-
 const types::Line* Interpreter::FindLine(const types::Algorithm& prog, int64_t number) {
   const uint64_t generation = prog.C->Generation();
   if (lastFound_->generation == generation && lastFound_->number == number) return lastFound_->line;

@@ -43,7 +43,7 @@ void Interpreter::Run(bool keepvars) {
   }
 }
 
-bool Interpreter::BreakRequested() {
+[[gnu::always_inline]] inline bool Interpreter::BreakRequested() {
   // A break comes as a key: while the ring the slot's input reaches holds none, there is none to look for.
   const int keys = memory_.GetKeyIndex(memIndex_);
   const int target = keys < 0 ? static_cast<int>(memIndex_) : keys;
@@ -51,6 +51,10 @@ bool Interpreter::BreakRequested() {
   if (static_cast<unsigned>(target) < memory::kSlots &&
       memory::Load(ring[memory::cell::KeyHead]) == memory::Load(ring[memory::cell::KeyTail]))
     return false;
+  return BreakRequestedSlow();
+}
+
+bool Interpreter::BreakRequestedSlow() {
   if (!dialect_->HasCBreak(*this) || !breakable_) return false;
   needsPrompt_ = true;
   commandBuffer_ = {};

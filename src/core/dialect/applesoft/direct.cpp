@@ -132,7 +132,7 @@ namespace {
 // from the process's generator when it is first used.
 std::array<std::atomic<uint64_t>, 10> randomStates{};
 
-uint64_t NextRandom(int slot) {
+[[gnu::always_inline]] inline uint64_t NextRandom(int slot) {
   const auto at = static_cast<size_t>(slot);
   std::atomic<uint64_t>& state = randomStates[at < randomStates.size() ? at : at % randomStates.size()];
   uint64_t x = state.load(std::memory_order_relaxed);
