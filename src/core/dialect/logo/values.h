@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,17 +26,32 @@ inline types::TokenPtr NumberWord(double v) {
 
 inline bool IsList(const types::Token& t) { return t.Type == types::TokenType::LIST; }
 
-// EQUALP's sameness: words by their text byte for byte, whatever their token types; lists item by item. Lists nest
-// at most kMaxListDepth deep, which bounds the recursion.
-inline bool SameValue(const types::Token& a, const types::Token& b) {
-  if (IsList(a) != IsList(b)) return false;
-  if (!IsList(a)) return a.Content == b.Content;
-  const size_t n = a.List ? a.List->Content.size() : 0;
-  if (n != (b.List ? b.List->Content.size() : 0)) return false;
-  for (size_t i = 0; i < n; i++)
-    if (!SameValue(*a.List->Content[i], *b.List->Content[i])) return false;
-  return true;
-}
+// EQUALP's sameness: words by their text byte for byte, whatever their token types; lists item by item, each pair
+// of lists compared once: lists share their elements, so a list built by doubling itself holds 2^n paths over only
+// n lists, and a walk of every path would hold the slot without end. Lists nest at most kMaxListDepth deep, which
+// bounds the recursion.
+class SameValueWalk {
+ public:
+  bool Same(const types::Token& a, const types::Token& b) {
+    if (IsList(a) != IsList(b)) return false;
+    if (!IsList(a)) return a.Content == b.Content;
+    const types::TokenList* la = a.List.get();
+    const types::TokenList* lb = b.List.get();
+    if (la == lb) return true;
+    const size_t n = la ? la->Content.size() : 0;
+    if (n != (lb ? lb->Content.size() : 0)) return false;
+    if (n == 0 || equal_.contains({la, lb})) return true;
+    for (size_t i = 0; i < n; i++)
+      if (!Same(*la->Content[i], *lb->Content[i])) return false;
+    equal_.insert({la, lb});
+    return true;
+  }
+
+ private:
+  std::set<std::pair<const types::TokenList*, const types::TokenList*>> equal_;
+};
+
+inline bool SameValue(const types::Token& a, const types::Token& b) { return SameValueWalk().Same(a, b); }
 
 // A new LIST token over items; open lists may be changed in place by FPUT and LPUT.
 inline types::TokenPtr NewList(std::vector<types::TokenPtr> items, bool open = true) {

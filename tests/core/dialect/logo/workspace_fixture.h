@@ -66,17 +66,6 @@ class WorkspaceTestList final : public dialect::CoreFunction {
   bool sentence_;
 };
 
-// The same words in the same lists, whatever the token types.
-inline bool SameValue(const types::Token& a, const types::Token& b) {
-  if (IsList(a) != IsList(b)) return false;
-  if (!IsList(a)) return a.Content == b.Content;
-  const size_t n = a.List ? a.List->Content.size() : 0;
-  if (n != (b.List ? b.List->Content.size() : 0)) return false;
-  for (size_t i = 0; i < n; i++)
-    if (!SameValue(*a.List->Content[i], *b.List->Content[i])) return false;
-  return true;
-}
-
 // n lists one inside the other around the word x.
 inline TokenPtr NestedList(int n) {
   TokenPtr v = types::NewToken(TokenType::DYNAMICKEYWORD, "x");
