@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <variant>
@@ -8,19 +9,43 @@ namespace kestrodyn {
 
 // An error value: empty on success, otherwise the fixed English text that
 // callers show or compare. `if (err)` reads as "if there was an error".
+// Success is one null pointer, so that the statements' return paths, which
+// pass it up through every layer, pay next to nothing for it; a text is shared
+// between copies and never changes.
 class Error {
  public:
   Error() = default;
-  explicit Error(std::string text) : text_(std::move(text)) {}
+  explicit Error(std::string text) : shared_(text.empty() ? nullptr : new Shared{{1}, std::move(text)}) {}
+  Error(const Error& other) noexcept : shared_(other.shared_) {
+    if (shared_) shared_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  Error(Error&& other) noexcept : shared_(std::exchange(other.shared_, nullptr)) {}
+  Error& operator=(const Error& other) noexcept {
+    Error copy(other);
+    std::swap(shared_, copy.shared_);
+    return *this;
+  }
+  Error& operator=(Error&& other) noexcept {
+    std::swap(shared_, other.shared_);
+    return *this;
+  }
+  ~Error() {
+    if (shared_ && shared_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete shared_;
+  }
 
-  explicit operator bool() const { return !text_.empty(); }
-  bool Ok() const { return text_.empty(); }
-  const std::string& Text() const { return text_; }
+  explicit operator bool() const { return shared_ != nullptr; }
+  bool Ok() const { return shared_ == nullptr; }
+  const std::string& Text() const { return shared_ ? shared_->text : kNoText; }
 
-  friend bool operator==(const Error&, const Error&) = default;
+  friend bool operator==(const Error& a, const Error& b) { return a.shared_ == b.shared_ || a.Text() == b.Text(); }
 
  private:
-  std::string text_;
+  struct Shared {
+    std::atomic<int> refs;
+    const std::string text;
+  };
+  static inline const std::string kNoText{};
+  Shared* shared_ = nullptr;
 };
 
 // A value or the error that prevented it.
