@@ -30,7 +30,8 @@ class Error {
     return *this;
   }
   ~Error() {
-    if (shared_ && shared_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete shared_;
+    if (shared_) [[unlikely]]
+      Release(shared_);
   }
 
   explicit operator bool() const { return shared_ != nullptr; }
@@ -45,6 +46,9 @@ class Error {
     const std::string text;
   };
   static inline const std::string kNoText{};
+  [[gnu::noinline]] static void Release(Shared* shared) {
+    if (shared->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete shared;
+  }
   Shared* shared_ = nullptr;
 };
 

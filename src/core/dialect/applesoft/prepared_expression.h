@@ -40,11 +40,9 @@ struct PreparedRun {
   PreparedRun(dialect::Dialect& d, interfaces::Interpretable& ent) : d(d), ent(ent) {}
   dialect::Dialect& d;
   interfaces::Interpretable& ent;
-  types::VarManagerMSBIN* Store() {
-    if (!looked_) [[unlikely]] {
-      store_ = FastStore(ent);
-      looked_ = true;
-    }
+  [[gnu::always_inline]] types::VarManagerMSBIN* Store() {
+    if (!looked_) [[unlikely]]
+      return lookUp();
     return store_;
   }
   // Room for n characters of a text the numbers-only run makes, kept until the statement's run ends; none when
@@ -57,6 +55,11 @@ struct PreparedRun {
   }
 
  private:
+  [[gnu::noinline]] types::VarManagerMSBIN* lookUp() {
+    store_ = FastStore(ent);
+    looked_ = true;
+    return store_;
+  }
   char text_[1024];
   size_t textUsed_ = 0;
   types::VarManagerMSBIN* store_ = nullptr;

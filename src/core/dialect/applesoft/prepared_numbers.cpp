@@ -372,8 +372,18 @@ bool PreparedExpression::runNumbers(PreparedRun& r, Number& out) const {
 
 bool PreparedExpression::callNumber(PreparedRun& r, const CallSite& c, Number& n) const {
   Number args[kMostArguments];
-  for (size_t i = 0; i < c.args.size(); ++i)
-    if (!c.args[i]->runNumbers(r, args[i])) return false;
+  for (size_t i = 0; i < c.args.size(); ++i) {
+    const PreparedExpression& a = *c.args[i];
+    // A lone literal or variable nests nothing: taken here as its own run would take it, depth check included.
+    const Do leaf = a.single_ ? a.steps_[0].what : Do::Fail;
+    if (leaf == Do::Literal || leaf == Do::Scalar) {
+      if (detail::depth >= kMaxExpressionDepth || !a.numberOf(r, a.steps_[0], args[i]) ||
+          !(IsText(args[i]) || std::fabs(args[i].x) < kOverflowMagnitude))
+        return false;
+    } else if (!a.runNumbers(r, args[i])) {
+      return false;
+    }
+  }
   const Number& first = args[0];
   switch (c.number) {
     case NumberFunction::Int:
