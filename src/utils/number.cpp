@@ -217,9 +217,8 @@ bool SmallWhole(double magnitude) {
   return magnitude < 999999999.5 && static_cast<double>(static_cast<int64_t>(magnitude)) == magnitude;
 }
 
-}  // namespace
-
-double RoundNineDigitsOf(double value) {
+// The whole way, for zero, non-finite values and the rest.
+double RoundNineDigitsSlow(double value) {
   if (value == 0) return 0.0;
   if (!std::isfinite(value)) return value;
   const double magnitude = std::fabs(value);
@@ -230,6 +229,35 @@ double RoundNineDigitsOf(double value) {
   double out = 0;
   std::from_chars(text.data(), text.data() + text.size(), out);
   return out;
+}
+
+}  // namespace
+
+double RoundNineDigitsOf(double value) {
+  // NineFast and Value in one run, for the magnitudes it serves: every variable read and arithmetic result that is
+  // no small whole number comes here. A small whole number gives itself this way too.
+  const double magnitude = std::fabs(value);
+  if (magnitude >= 1e-14 && magnitude < 1e22) [[likely]] {
+    const int e2 = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1022;
+    int k = FloorLog10Pow2(e2 - 1) - 8;
+    if (k >= -22 && k <= 21) [[likely]] {
+      double s = k >= 0 ? magnitude / kPow10[k] : magnitude * kPow10[-k];
+      if (s >= 999999999.0) {
+        ++k;
+        s = k >= 0 ? magnitude / kPow10[k] : magnitude * kPow10[-k];
+      }
+      if (s >= 100000000.5 && s < 999999998.5) [[likely]] {
+        const auto whole = static_cast<uint64_t>(s);
+        const double part = s - static_cast<double>(whole);
+        if (std::fabs(part - 0.5) >= 1e-6) [[likely]] {
+          const double d = static_cast<double>(part > 0.5 ? whole + 1 : whole);
+          const double r = k >= 0 ? d * kPow10[k] : d / kPow10[-k];
+          return value < 0 ? -r : r;
+        }
+      }
+    }
+  }
+  return RoundNineDigitsSlow(value);
 }
 
 size_t FloatToCharsApple(double value, char* out) {

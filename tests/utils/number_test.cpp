@@ -130,11 +130,14 @@ TEST(RoundNineDigits, ReadsBackAsTheNineDigitText) {
       9.999999995e30,       1e22,                 1e23,                  123456789012345678.0,
       5e-324,               1.7976931348623157e308, 1e-20,               4.5e15,
       9007199254740993.0,   0.01,                 0.009999999995,        100000000,
+      7,                    123456789,            999999999,             1,
   };
   for (const double v : cases) {
     for (const double x : {v, -v}) {
       const double want = testing::PrintfNineDigits(x);
       EXPECT_EQ(std::bit_cast<uint64_t>(RoundNineDigits(x)), std::bit_cast<uint64_t>(want)) << x;
+      // Small whole numbers too, which the inline form keeps to itself.
+      EXPECT_EQ(std::bit_cast<uint64_t>(RoundNineDigitsOf(x)), std::bit_cast<uint64_t>(want)) << x;
       EXPECT_EQ(StrToFloat64(FloatToStrApple(x)), want) << x;
       EXPECT_EQ(FloatToStrApple(x), testing::PrintfNineText(x)) << x;
     }
