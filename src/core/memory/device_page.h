@@ -13,9 +13,10 @@ class MemoryBlock;
 class MemoryManagementUnit;
 class MemoryMap;
 
-// Valid while the slot's unit is the one installed as install number `installs`, the page still goes to
-// `block` for the direction and no listener watches it. Words is null when the n cells from off are not all
-// plain cells of a device's page.
+// Valid while the slot's unit is the one installed as install number `installs` and its layout is still `layout`:
+// the page goes to `block` for the direction, the block's flags and the unit's listeners are as they were. Words
+// is null when the n cells from off are not all plain cells of a device's page, readable or writable for the
+// direction and watched by no listener.
 struct DevicePage {
   const MemoryMap* map = nullptr;
   int slot = -1;
@@ -25,6 +26,7 @@ struct DevicePage {
   const MemoryManagementUnit* unit = nullptr;
   const MemoryBlock* block = nullptr;
   uint32_t installs = 0;
+  uint32_t layout = 0;
   // The words of the n cells from off.
   WordCell* words = nullptr;
 };

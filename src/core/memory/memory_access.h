@@ -88,42 +88,31 @@ inline void MemoryMap::LogMCBWrite(int64_t g, uint64_t newValue, uint64_t oldVal
   WriteThroughUnit(slot, off, v);
 }
 
-inline void MemoryMap::WriteInterpreterWords(int slot, int off, const uint64_t* values, int n) {
-  if (static_cast<unsigned>(slot) < kSlots && static_cast<unsigned>(off) <= 0xFFFF && (off & 0xFF) + n <= 256) {
-    if (WordCell* page = units_[slot].load(std::memory_order_acquire)->DirectWrite(off >> 8)) {
+[[gnu::always_inline]] inline void MemoryMap::WriteInterpreterWords(int slot, int off, const uint64_t* values,
+                                                                    int n) {
+  if (static_cast<unsigned>(slot) < kSlots && static_cast<unsigned>(off) <= 0xFFFF && (off & 0xFF) + n <= 256 &&
+      !watched_[slot].load(std::memory_order_relaxed)) [[likely]] {
+    if (WordCell* page = units_[slot].load(std::memory_order_acquire)->DirectWrite(off >> 8)) [[likely]] {
       WordCell* words = page + (off & 0xFF);
-      if (!watched_[slot].load(std::memory_order_relaxed)) [[likely]] {
-        for (int i = 0; i < n; i++)
-          if (Load(words[i]) != values[i]) Store(words[i], values[i]);
-        return;
-      }
-      for (int i = 0; i < n; i++) {
-        const uint64_t old = Load(words[i]);
-        if (old != values[i]) Store(words[i], values[i]);
-        LogDirectWrite(&words[i] - Data.get(), values[i], old);
-      }
+      for (int i = 0; i < n; i++)
+        if (Load(words[i]) != values[i]) Store(words[i], values[i]);
       return;
     }
   }
-  for (int i = 0; i < n; i++) WriteInterpreterMemory(slot, off + i, values[i]);
+  WriteInterpreterWordsSlow(slot, off, values, n);
 }
 
 [[gnu::always_inline]] inline bool MemoryMap::DevicePageFound(const DevicePage& where, int slot, int off, int n) const {
   if (where.map != this || where.slot != slot || where.off != off || where.n != n) return false;
   const MemoryManagementUnit* unit = units_[slot].load(std::memory_order_acquire);
-  if (unit != where.unit || where.installs != unitInstalls_[slot].load(std::memory_order_relaxed)) return false;
-  return (where.action == MemoryAction::WRITE ? unit->PageWRITE(off >> 8) : unit->PageREAD(off >> 8)) == where.block;
+  return unit == where.unit && where.installs == unitInstalls_[slot].load(std::memory_order_relaxed) &&
+         where.layout == unit->Layout();
 }
 
 [[gnu::always_inline]] inline bool MemoryMap::DevicePageHolds(const DevicePage& where, int slot, int off,
                                                               int n) const {
   if (where.words == nullptr || !DevicePageFound(where, slot, off, n)) return false;
-  if (where.action == MemoryAction::WRITE) {
-    if (!where.block->WriteOk() || watched_[slot].load(std::memory_order_relaxed)) return false;
-  } else if (!where.block->ReadOk()) {
-    return false;
-  }
-  return !where.unit->HasListenerFor(off, where.action);
+  return where.action != MemoryAction::WRITE || !watched_[slot].load(std::memory_order_relaxed);
 }
 
 [[gnu::always_inline]] inline void MemoryMap::WriteDeviceWords(DevicePage& where, int slot, int off, const uint64_t* values, int n) {

@@ -52,6 +52,7 @@ void MemoryManagementUnit::RefreshBlock(const MemoryBlock* block) {
   for (int p = 0; p < kPages; p++)
     if (pageRead_[p].load(std::memory_order_relaxed) == block || pageWrite_[p].load(std::memory_order_relaxed) == block)
       RefreshPageLocked(p);
+  layout_.fetch_add(1, std::memory_order_release);
 }
 
 bool MemoryManagementUnit::ProcessListeners(int addr, uint64_t& value, MemoryAction action) {
@@ -163,6 +164,7 @@ void MemoryManagementUnit::RebuildListenerPages() {
   for (int p = 0; p < kPages; p++) listenerPages_[p].store(pages[p], std::memory_order_relaxed);
   highListeners_.store(high, std::memory_order_relaxed);
   for (int p = 0; p < kPages; p++) RefreshPageLocked(p);
+  layout_.fetch_add(1, std::memory_order_release);
 }
 
 void MemoryManagementUnit::PageSetREAD(int page, const BlockPtr& block) { SetPages(pageRead_, page, page + 1, block); }
@@ -177,10 +179,15 @@ void MemoryManagementUnit::SetPages(std::array<std::atomic<MemoryBlock*>, kPages
   auto& direct = reads ? directRead_ : directWrite_;
   const MemoryAction action = reads ? MemoryAction::READ : MemoryAction::WRITE;
   std::lock_guard lock(refreshMutex_);
+  bool changed = false;
   for (int p = start; p < end; p++) {
+    // Only this function stores the tables, under the lock.
+    changed |= table[p & 0xFF].load(std::memory_order_relaxed) != block.get();
     table[p & 0xFF].store(block.get(), std::memory_order_relaxed);
     direct[p & 0xFF].store(DirectView(block.get(), p & 0xFF, action), std::memory_order_relaxed);
   }
+  // Soft switches set their banks again and again; only a change moves the layout on.
+  if (changed) layout_.fetch_add(1, std::memory_order_release);
 }
 
 void MemoryManagementUnit::SetBankREAD(int start, int end, const BlockPtr& target) {

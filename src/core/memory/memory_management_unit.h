@@ -97,6 +97,10 @@ class MemoryManagementUnit {
   // The same for all 256 pages at once, for a caller that keeps the table.
   const std::atomic<WordCell*>* DirectReadPages() const { return directRead_.data(); }
 
+  // Moves on whenever a page changes its block, a block its flags or the unit its listeners: what was found
+  // about a page holds while it stays the same.
+  uint32_t Layout() const { return layout_.load(std::memory_order_acquire); }
+
   // Whether a listener covers the address for this kind of access.
   bool HasListenerFor(int addr, MemoryAction action) const {
     if (static_cast<unsigned>(addr) > 0xFFFF) return highListeners_.load(std::memory_order_relaxed);
@@ -132,6 +136,7 @@ class MemoryManagementUnit {
   std::mutex refreshMutex_;
   std::array<std::atomic<WordCell*>, kPages> directRead_{};
   std::array<std::atomic<WordCell*>, kPages> directWrite_{};
+  std::atomic<uint32_t> layout_{0};
 
   // Listeners are replaced as a whole list, so a walk on another task never
   // sees a list being changed; old lists are kept alive with the unit.

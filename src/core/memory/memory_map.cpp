@@ -115,6 +115,8 @@ DevicePage MemoryMap::FindDevicePage(int slot, int off, int n, MemoryAction acti
   const int page = off >> 8;
   const MemoryManagementUnit* unit = units_[slot].load(std::memory_order_acquire);
   const uint32_t installs = unitInstalls_[slot].load(std::memory_order_relaxed);
+  // Taken before the tables are read: a change while they are read makes the next access look again.
+  const uint32_t layout = unit->Layout();
   const bool writes = action == MemoryAction::WRITE;
   const MemoryBlock* block = writes ? unit->PageWRITE(page) : unit->PageREAD(page);
   // The cells as found, without words: they are not looked at again until their block changes.
@@ -125,9 +127,11 @@ DevicePage MemoryMap::FindDevicePage(int slot, int off, int n, MemoryAction acti
                    .action = writes ? MemoryAction::WRITE : MemoryAction::READ,
                    .unit = unit,
                    .block = block,
-                   .installs = installs};
+                   .installs = installs,
+                   .layout = layout};
   // A plain RAM page has its own direct path; only a device's page is kept here.
   if (block == nullptr || block->mr == nullptr) return found;
+  if (!(writes ? block->WriteOk() : block->ReadOk()) || unit->HasListenerFor(off, found.action)) return found;
   if ((writes ? unit->DirectWrite(page) : unit->DirectRead(page)) != nullptr) return found;
   const int from = page * 256;
   if (from < block->Base || from + 256 > block->Base + block->Size) return found;
@@ -138,6 +142,22 @@ DevicePage MemoryMap::FindDevicePage(int slot, int off, int n, MemoryAction acti
     if ((plain[static_cast<size_t>(c >> 6)] >> (c & 63) & 1) == 0) return found;
   found.words = cells.words + (off & 0xFF);
   return found;
+}
+
+void MemoryMap::WriteInterpreterWordsSlow(int slot, int off, const uint64_t* values, int n) {
+  if (static_cast<unsigned>(slot) < kSlots && static_cast<unsigned>(off) <= 0xFFFF && (off & 0xFF) + n <= 256) {
+    if (WordCell* page = units_[slot].load(std::memory_order_acquire)->DirectWrite(off >> 8)) {
+      WordCell* words = page + (off & 0xFF);
+      const bool watched = watched_[slot].load(std::memory_order_relaxed);
+      for (int i = 0; i < n; i++) {
+        const uint64_t old = Load(words[i]);
+        if (old != values[i]) Store(words[i], values[i]);
+        if (watched) LogDirectWrite(&words[i] - Data.get(), values[i], old);
+      }
+      return;
+    }
+  }
+  for (int i = 0; i < n; i++) WriteInterpreterMemory(slot, off + i, values[i]);
 }
 
 void MemoryMap::WriteThroughUnit(int slot, int off, uint64_t v) {

@@ -67,6 +67,8 @@ class MemoryMap {
   // n words from off, as n calls of WriteInterpreterMemory write them; a run within one page of plain memory
   // looks the page up once.
   inline void WriteInterpreterWords(int slot, int off, const uint64_t* values, int n);
+  // Its runs that are watched, cross a page or go to no plain page.
+  void WriteInterpreterWordsSlow(int slot, int off, const uint64_t* values, int n);
   // The same for a run within one page that a device serves, whose words the device keeps plainly: while nothing
   // watches the slot and the page, its block and the slot's unit stay as `where` found them, the words are
   // stored straight; otherwise each goes the machine path and `where` is found again.
