@@ -75,6 +75,11 @@ class MemoryMap {
   inline void WriteDeviceWords(DevicePage& where, int slot, int off, const uint64_t* values, int n);
   // n words from off as n calls of ReadInterpreterMemory read them, with `where` kept as for writes.
   inline void ReadDeviceWords(DevicePage& where, int slot, int off, uint64_t* out, int n);
+  // The words a read of `where` would load, to be read at once; none when the read is to go the machine path
+  // (ReadDeviceWords then takes it and finds `where` again).
+  const WordCell* DevicePageWords(const DevicePage& where, int slot, int off, int n) const {
+    return where.action == MemoryAction::READ && DevicePageHolds(where, slot, off, n) ? where.words : nullptr;
+  }
   uint64_t ReadInterpreterMemorySilent(int slot, int off) const;
   void WriteInterpreterMemorySilent(int slot, int off, uint64_t v);
 

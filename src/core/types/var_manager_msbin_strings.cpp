@@ -13,9 +13,15 @@ namespace kestrodyn::types {
 VarManagerMSBIN::Cells VarManagerMSBIN::readCells() {
   if (cellsCount_ > 0) [[likely]] {
     const int lo = cellsLo_;
-    uint64_t w[kCellsSpan + 1];
-    mm.ReadDeviceWords(cellsPage_, index, lo, w, cellsCount_);
-    const auto cell = [&w, lo](int at) { return static_cast<int64_t>(w[at - lo] + 256 * w[at - lo + 1]); };
+    // Straight from the page's words where they hold, else a copy through the machine path.
+    uint64_t copy[kCellsSpan + 1];
+    const memory::WordCell* words = mm.DevicePageWords(cellsPage_, index, lo, cellsCount_);
+    if (!words) mm.ReadDeviceWords(cellsPage_, index, lo, copy, cellsCount_);
+    const auto cell = [&](int at) {
+      const int k = at - lo;
+      return static_cast<int64_t>(words ? memory::Load(words[k]) + 256 * memory::Load(words[k + 1])
+                                        : copy[k] + 256 * copy[k + 1]);
+    };
     return Cells{.vartab = cell(VARTAB),
                  .arrtab = cell(ARRTAB),
                  .strend = cell(STREND),
