@@ -191,7 +191,7 @@ std::optional<NineDigitsOf> NineExact(double magnitude) {
 
 // From one scaling in double precision, where the scaled value lies clearly inside the nine-digit range and
 // clearly away from a half: its error is below 1.2e-7 of a unit in the ninth digit.
-std::optional<NineDigitsOf> NineFast(double magnitude) {
+[[gnu::always_inline]] inline std::optional<NineDigitsOf> NineFast(double magnitude) {
   if (!(magnitude >= 1e-14 && magnitude < 1e22)) return std::nullopt;
   const int e2 = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1022;
   int k = FloorLog10Pow2(e2 - 1) - 8;
@@ -234,29 +234,11 @@ double RoundNineDigitsSlow(double value) {
 }  // namespace
 
 double RoundNineDigitsOf(double value) {
-  // NineFast and Value in one run, for the magnitudes it serves: every variable read and arithmetic result that is
-  // no small whole number comes here. A small whole number gives itself this way too.
+  // Every variable read and arithmetic result that is no small whole number comes here; a small whole number
+  // gives itself this way too.
   const double magnitude = std::fabs(value);
-  if (magnitude >= 1e-14 && magnitude < 1e22) [[likely]] {
-    const int e2 = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1022;
-    int k = FloorLog10Pow2(e2 - 1) - 8;
-    if (k >= -22 && k <= 21) [[likely]] {
-      double s = k >= 0 ? magnitude / kPow10[k] : magnitude * kPow10[-k];
-      if (s >= 999999999.0) {
-        ++k;
-        s = k >= 0 ? magnitude / kPow10[k] : magnitude * kPow10[-k];
-      }
-      if (s >= 100000000.5 && s < 999999998.5) [[likely]] {
-        const auto whole = static_cast<uint64_t>(s);
-        const double part = s - static_cast<double>(whole);
-        if (std::fabs(part - 0.5) >= 1e-6) [[likely]] {
-          const double d = static_cast<double>(part > 0.5 ? whole + 1 : whole);
-          const double r = k >= 0 ? d * kPow10[k] : d / kPow10[-k];
-          return value < 0 ? -r : r;
-        }
-      }
-    }
-  }
+  if (const std::optional<NineDigitsOf> r = NineFast(magnitude)) [[likely]]
+    return value < 0 ? -r->Value() : r->Value();
   return RoundNineDigitsSlow(value);
 }
 
