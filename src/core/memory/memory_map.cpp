@@ -119,7 +119,7 @@ DevicePage MemoryMap::FindDevicePage(int slot, int off, int n, MemoryAction acti
   const uint32_t layout = unit->Layout();
   const bool writes = action == MemoryAction::WRITE;
   const MemoryBlock* block = writes ? unit->PageWRITE(page) : unit->PageREAD(page);
-  // The cells as found, without words: they are not looked at again until their block changes.
+  // The cells as found, without words: they are not looked at again until the unit's layout moves on.
   DevicePage found{.map = this,
                    .slot = slot,
                    .off = off,
