@@ -9,14 +9,13 @@
 
 namespace kestrodyn::memory {
 
-class MemoryBlock;
 class MemoryManagementUnit;
 class MemoryMap;
 
 // Valid while the slot's unit is the one installed as install number `installs` and its layout is still `layout`:
-// the page goes to `block` for the direction, the block's flags and the unit's listeners are as they were. Words
-// is null when the n cells from off are not all plain cells of a device's page, readable or writable for the
-// direction and watched by no listener.
+// the page goes to the block it went to for the direction, that block's flags and the unit's listeners are as
+// they were. Words is null when the n cells from off are not all plain cells of a device's page, readable or
+// writable for the direction and watched by no listener.
 struct DevicePage {
   const MemoryMap* map = nullptr;
   int slot = -1;
@@ -24,7 +23,6 @@ struct DevicePage {
   int n = 0;
   MemoryAction action = MemoryAction::ANY;
   const MemoryManagementUnit* unit = nullptr;
-  const MemoryBlock* block = nullptr;
   uint32_t installs = 0;
   uint32_t layout = 0;
   // The words of the n cells from off.

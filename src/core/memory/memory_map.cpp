@@ -126,7 +126,6 @@ DevicePage MemoryMap::FindDevicePage(int slot, int off, int n, MemoryAction acti
                    .n = n,
                    .action = writes ? MemoryAction::WRITE : MemoryAction::READ,
                    .unit = unit,
-                   .block = block,
                    .installs = installs,
                    .layout = layout};
   // A plain RAM page has its own direct path; only a device's page is kept here.

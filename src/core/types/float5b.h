@@ -23,10 +23,13 @@ struct Float5b {
   uint8_t m1 = 0;
 
   // Exact: every record is a double.
-  double GetValue() const {
-    if (exp == 0) return 0.0;
-    const uint64_t bits = uint64_t{m4 & 0x80u} << 56 | uint64_t{exp + 894u} << 52 | uint64_t{m4 & 0x7Fu} << 45 |
-                          uint64_t{m3} << 37 | uint64_t{m2} << 29 | uint64_t{m1} << 21;
+  double GetValue() const { return ValueOf(exp, m4, m3, m2, m1); }
+  // The same from the five bytes, each in the low 8 bits of a word (as memory keeps them).
+  static double ValueOf(uint64_t e, uint64_t b4, uint64_t b3, uint64_t b2, uint64_t b1) {
+    e &= 0xFF;
+    if (e == 0) return 0.0;
+    const uint64_t bits = (b4 & 0x80) << 56 | (e + 894) << 52 | (b4 & 0x7F) << 45 | (b3 & 0xFF) << 37 |
+                          (b2 & 0xFF) << 29 | (b1 & 0xFF) << 21;
     return std::bit_cast<double>(bits);
   }
   // Truncates to 32 mantissa bits. Magnitudes from 2^127 up, infinities and

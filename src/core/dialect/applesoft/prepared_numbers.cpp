@@ -58,14 +58,10 @@ bool WholeNumber(double v, Number& n) {
   return true;
 }
 
-// A five-byte record's value as a variable reads, from its five words: Float5b's bits put together at once.
+// A five-byte record's value as a variable reads, from its five words.
 [[gnu::always_inline]] inline double RecordNumber(const memory::WordCell* w) {
-  const uint64_t exp = memory::Load(w[0]) & 0xFF;
-  if (exp == 0) return 0.0;
-  const uint64_t m4 = memory::Load(w[1]) & 0xFF;
-  const uint64_t bits = (m4 & 0x80) << 56 | (exp + 894) << 52 | (m4 & 0x7F) << 45 | (memory::Load(w[2]) & 0xFF) << 37 |
-                        (memory::Load(w[3]) & 0xFF) << 29 | (memory::Load(w[4]) & 0xFF) << 21;
-  return utils::RoundNineDigits(std::bit_cast<double>(bits));
+  using memory::Load;
+  return utils::RoundNineDigits(types::Float5b::ValueOf(Load(w[0]), Load(w[1]), Load(w[2]), Load(w[3]), Load(w[4])));
 }
 
 bool IsText(const Number& n) { return n.made == Made::Words || n.made == Made::Chars; }
