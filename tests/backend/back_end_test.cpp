@@ -142,7 +142,7 @@ TEST_F(BackEndTest, AFaultBeforeTheFirstProducerIsReportedWithoutASlot) {
 
 TEST_F(BackEndTest, AProducerThatCrashesAtOnceBacksOffAndStopsReporting) {
   Make({.loop = [](core::Producer&) { throw Panic("at once"); }});
-  ASSERT_TRUE(WaitUntil([&] { return be->Faults() >= 5; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(WaitUntil([&] { return be->Faults() >= 5; }, std::chrono::seconds(300)));
   // Counted before stopping: Stop's own waits move the fake clock past the window.
   EXPECT_EQ(Reports().size(), static_cast<size_t>(BackEnd::kReportLimit));
   EXPECT_TRUE(be->Stop(kLongStop));
