@@ -100,7 +100,8 @@ class MemoryMap {
 
   // The slot's bank-switching unit. A new unit replaces the old one when a
   // slot's machine is rebuilt; the old one stays alive until the next
-  // replacement, so an access in flight on another task can finish with it.
+  // replacement, so an access in flight on another task can finish with it,
+  // and so do the devices taken off the slot's list while it was installed.
   MemoryManagementUnit& BlockMapper(int slot) const { return *units_[CheckSlot(slot)].load(std::memory_order_acquire); }
   std::shared_ptr<MemoryManagementUnit> InstallBlockMapper(int slot, std::shared_ptr<MemoryManagementUnit> unit);
 
@@ -110,6 +111,8 @@ class MemoryMap {
   void ClearInterpreterMappings(int slot);
   std::pair<Mappable*, bool> InterpreterMappableAtAddress(int slot, int address) const;
   std::pair<Mappable*, bool> InterpreterMappableByLabel(int slot, const std::string& label) const;
+  // The device as its owner: a task other than the slot's own keeps it alive while it uses it.
+  std::shared_ptr<Mappable> InterpreterDeviceByLabel(int slot, const std::string& label) const;
 
   void AddHandler(int n, std::function<void(bool)> handler);
   void SetCallback(MemoryMapCallback hook, int slot);
@@ -362,7 +365,11 @@ class MemoryMap {
   mutable std::mutex mappingMutex_;
   std::array<MapList, kSlots> InterpreterMappings;
   std::array<std::array<std::atomic<Mappable*>, 256>, kSlots> IMCache{};
-  std::vector<std::shared_ptr<Mappable>> replacedMappings_;
+  // Devices taken off a slot's list live as long as the units whose blocks may still reach them: those taken off
+  // while the current unit is installed, and those of the retired unit, released with it (their workers joined).
+  using Devices = std::vector<std::shared_ptr<Mappable>>;
+  std::array<Devices, kSlots> devicesReplaced_;
+  std::array<Devices, kSlots> devicesOfRetired_;
 
   // Hints.
   mutable std::mutex hmutex;
