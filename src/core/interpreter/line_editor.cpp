@@ -138,6 +138,13 @@ void Interpreter::Interactive() {
   }
   const int slot = static_cast<int>(memIndex_);
   if (memory_.KeyBufferSize(slot) == 0 && pasteBuffer_.Length() == 0) {
+    // Said once what was typed has been taken, so the line stays on the screen; the tone sounded at once.
+    if (const uint64_t refused = memory_.KeyBufferTakeRefused(slot)) {
+      const ScreenOnly screen(*this);
+      RedoLine(false, columns, rows, commandBuffer_, insertPos_, -1, -1);
+      PutStr("\r\nKey buffer full: " + std::to_string(refused) + " keys refused\r\n");
+      needsPrompt_ = true;
+    }
     Wait(5'000'000);
     return;
   }
@@ -238,14 +245,14 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
     case kCtrlShiftV: {
       auto clip = apple2helpers::ReadClipboard();
       if (!clip.Ok()) return;
-      std::string t = clip->substr(0, kMaxPaste);
-      std::string folded;
-      folded.reserve(t.size());
-      for (size_t i = 0; i < t.size(); i++) {
-        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') i++;
-        folded += t[i];
+      // Typed in as keys behind those already waiting; what the key buffer has no room for is refused.
+      std::u32string keys = utils::DecodeUTF8(*clip);
+      size_t out = 0;
+      for (size_t i = 0; i < keys.size(); i++) {
+        if (keys[i] == U'\r' && i + 1 < keys.size() && keys[i + 1] == U'\n') i++;
+        keys[out++] = keys[i];
       }
-      SetPasteBuffer(Runes(utils::DecodeUTF8(folded)));
+      (void)memory_.KeyBufferAddRunes(static_cast<int>(memIndex_), std::u32string_view(keys).substr(0, out));
       return;
     }
     case kShiftLeft:
