@@ -29,18 +29,17 @@ enum : uint64_t {
   kDown = 0xE003,
   kEnd = 0xE006,
   kHome = 0xE007,
+  kDelete = 0xE009,
   kShiftInsert = 0xE00A,
   kShiftLeft = 0xE05B,
   kShiftRight = 0xE05C,
-  kCtrlShiftA = 0xE071,
   kCtrlShiftV = 0xE086,
-  kCtrlShiftZ = 0xE08A,
-  kAltF = 0xE300,
-  kAltT = 0xE301,
   // The colour meta keys' codes: foreground 0-15, then background 0-15.
   kForeground = 0xE100,
   kBackground = 0xE110,
   kColoursEnd = 0xE11F,
+  // Special keys have private codes from here on; the editor acts on some, the rest are no characters.
+  kSpecialKeys = 0xE000,
 };
 
 // The prompt and the typed line are drawn for the user, not printed by a program: an output channel a program left
@@ -59,11 +58,7 @@ class ScreenOnly {
   apple2helpers::TranscriptPause transcript_;
 };
 
-bool Ignored(uint64_t code) {
-  if (code == kAltF || code == kAltT) return true;
-  if (code >= kCtrlShiftA && code <= kCtrlShiftZ && code != kCtrlShiftV) return true;
-  return code < 32;
-}
+bool Ignored(uint64_t code) { return code < 32 || code >= kSpecialKeys; }
 
 runestring::RuneString Runes(std::u32string r) { return runestring::RuneString{std::move(r)}; }
 
@@ -241,6 +236,12 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
       insertPos_ = 0;
       redraw();
       return;
+    case kDelete:
+      NewCompletionList();
+      if (insertPos_ >= len) return;
+      commandBuffer_.Runes.erase(static_cast<size_t>(insertPos_), 1);
+      redraw();
+      return;
     case kShiftInsert:
     case kCtrlShiftV: {
       auto clip = apple2helpers::ReadClipboard();
@@ -264,7 +265,6 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
       redraw();
       return;
     default:
-      if (Ignored(code)) return;
       // A colour key changes the colour of what follows, the line redrawn in it; it is no character of the line.
       if (code >= kForeground && code <= kColoursEnd) {
         if (code < kBackground) apple2helpers::SetFGColor(*this, code - kForeground);
@@ -272,6 +272,7 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
         redraw();
         return;
       }
+      if (Ignored(code)) return;
       InsertChar(static_cast<char32_t>(code), columns, rows);
       return;
   }

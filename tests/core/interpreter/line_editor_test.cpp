@@ -181,9 +181,12 @@ TEST_F(LineEditorTest, KeyTable) {
   EXPECT_EQ(Line(), "AB") << "Backspace at position 0";
   Keys(U"\x03\U0000E300\U0000E071\x1B");  // Ctrl-C, Alt+F, Ctrl+Shift+A, Escape
   EXPECT_EQ(Line(), "AB");
-  Keys(U"\U0000E006\U0000E009");  // End, Delete
-  EXPECT_EQ(i->GetBuffer().Runes, (std::u32string{U'A', U'B', 0xE009}));
-  Keys(U"\b\U0000E000X");  // Backspace at the end, Left, insert
+  Keys(U"\U0000E009");  // Delete under the cursor
+  EXPECT_EQ(Line(), "B");
+  EXPECT_EQ(i->GetInsertPos(), 0);
+  Keys(U"A\U0000E006\U0000E009\U0000E008\U0000E022");  // End, Delete past the end, Insert, F2
+  EXPECT_EQ(Line(), "AB");
+  Keys(U"C\b\U0000E000X");  // Backspace at the end, Left, insert
   EXPECT_EQ(Line(), "AXB");
   EXPECT_EQ(i->GetInsertPos(), 2);
   Keys(U"\U0000E001\U0000E001\b");  // Right at the end stays, Backspace removes B
