@@ -123,7 +123,11 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
       at = stop + 1;
     }
     if (words.empty()) return bad("a directive is needed after \"!\"");
-    if (words[0] == "keys") {
+    if (words[0] == "type") {
+      // The text after "!type " as typed, without Return.
+      if (words.size() < 2) return bad("!type takes the text to type");
+      s.keys = utils::DecodeUTF8(line.substr(line.find("type") + 5));
+    } else if (words[0] == "keys") {
       if (words.size() < 2) return bad("!keys takes one or more key codes in hexadecimal");
       for (size_t i = 1; i < words.size(); i++) {
         int64_t code = 0;

@@ -1,7 +1,7 @@
 // The headless slot runner behind kd_slot_script: a real producer and slot 0 on a stepping clock, fed a script
 // through the key buffer as a user types, and read back as text rows.
 //
-//   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!word 0x300"
+//   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!type A", "!word 0x300"
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;

@@ -212,9 +212,8 @@ memory::ListenerAnswer Apple2IOChip::ProcessEvent(const std::string& name, int a
   return {false, false};
 }
 
-Apple2IOChip* FindIOChip(memory::MemoryMap& mm, int slot) {
-  auto [dev, ok] = mm.InterpreterMappableByLabel(slot, "Apple2IOChip");
-  return ok ? dynamic_cast<Apple2IOChip*>(dev) : nullptr;
+std::shared_ptr<Apple2IOChip> FindIOChip(memory::MemoryMap& mm, int slot) {
+  return std::dynamic_pointer_cast<Apple2IOChip>(mm.InterpreterDeviceByLabel(slot, "Apple2IOChip"));
 }
 
 Result<std::shared_ptr<Apple2IOChip>> NewApple2IOChip(memory::MemoryMap* mm, int globalbase, int base,
