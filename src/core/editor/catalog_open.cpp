@@ -42,7 +42,8 @@ FileCatalog::Next FileCatalog::Open() {
   const bool file = d.Kind == files::FileDef::kFile;
   if (file && d.Extension == "vsk") return OpenContainer(d);
   if (file && d.Extension == "zip") return OpenZip(d);
-  if (d.Kind == files::FileDef::kFolder && ext.empty()) {
+  // A folder is entered whatever its name: only files are opened by their suffix.
+  if (d.Kind == files::FileDef::kFolder) {
     selected = -1;
     if (d.Name == "..") {
       GoUp();
@@ -128,7 +129,8 @@ FileCatalog::Next FileCatalog::OpenZip(const files::FileDef& d) {
     return Next::List;
   }
   layer->Mount(key, *zip);
-  path = key;
+  // Entered like a folder: its members, its subfolders and the way up all follow from the trailing "/".
+  path = key + "/";
   return Next::List;
 }
 
@@ -144,7 +146,7 @@ FileCatalog::Next FileCatalog::OpenContainer(const files::FileDef& d) {
     return Next::List;
   }
   layer->Mount(key, *container);
-  path = key;
+  path = key + "/";
   if (Error err = bootStrap(key, **container, *Int)) InfoPopup(*edit, "Container", "\r\n" + err.Text());
   EndScreen();
   selected = 0;
