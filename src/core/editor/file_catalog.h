@@ -104,6 +104,7 @@ class FileCatalog final : public CoreEditListener {
                                    const std::string& launcher);
 
   std::unique_ptr<CoreEdit> edit;
+  // "" for the root; a folder, and an archive once entered, end with "/"; a listed disk image ends with its name.
   std::string path;
   std::string title;
   std::string filter;
