@@ -227,27 +227,30 @@ Error FileLayer::WriteBytesViaProvider(const std::string& path, const std::strin
   return {};
 }
 
+Result<std::shared_ptr<ZipFileProvider>> FileLayer::MountArchive(const std::string& path) {
+  const std::string dir(utils::Trim(path, '/'));
+  Result<filerecord::FileRecord> rec = ReadBytesViaProvider(GetPath(dir), GetFilename(dir), kMaxArchiveBytes + 1);
+  if (!rec.Ok()) return rec.Err();
+  Result<std::shared_ptr<ZipFileProvider>> zip = Error(kNotFound);
+  if (utils::LowerASCII(GetExt(dir)) == "vsk") {
+    Result<std::shared_ptr<VskContainer>> v = NewVskContainer(*rec, dir);
+    zip = v.Ok() ? Result<std::shared_ptr<ZipFileProvider>>(*v) : Result<std::shared_ptr<ZipFileProvider>>(v.Err());
+  } else {
+    zip = NewZipProvider(*rec, dir);
+  }
+  if (!zip.Ok()) return zip.Err();
+  // The layer owns its overlays, so it outlives their saver.
+  (*zip)->SetSaver([this, dir](std::span<const uint8_t> bytes) {
+    return WriteBytesViaProvider(GetPath(dir), GetFilename(dir), bytes);
+  });
+  Mount(dir, *zip);
+  return zip;
+}
+
 void FileLayer::Automount(const std::string& dir) {
   const std::string ext = GetExt(dir);
   if ((ext != "zip" && ext != "vsk") || Cover(dir).overlay) return;
-  Result<filerecord::FileRecord> rec = ReadBytesViaProvider(GetPath(dir), GetFilename(dir));
-  if (!rec.Ok()) return;
-  std::shared_ptr<ZipFileProvider> zip;
-  if (ext == "zip") {
-    Result<std::shared_ptr<ZipFileProvider>> z = NewZipProvider(*rec, dir);
-    if (!z.Ok()) return;
-    zip = *z;
-  } else {
-    Result<std::shared_ptr<VskContainer>> v = NewVskContainer(*rec, dir);
-    if (!v.Ok()) return;
-    zip = *v;
-  }
-  // The layer owns its overlays, so it outlives their saver.
-  zip->SetSaver([this, dir](std::span<const uint8_t> bytes) {
-    return WriteBytesViaProvider(GetPath(dir), GetFilename(dir), bytes);
-  });
-  kfmt::Printf("*** AUTOMOUNT: %s\n", dir);
-  Mount(dir, zip);
+  if (MountArchive(dir).Ok()) kfmt::Printf("*** AUTOMOUNT: %s\n", dir);
 }
 
 bool FileLayer::ExistsViaProvider(const std::string& path, const std::string& file) {

@@ -36,6 +36,8 @@
 // home and a fake clock.
 namespace kestrodyn::files {
 
+class ZipFileProvider;
+
 // Folders and files of a completion, full paths, each sorted.
 struct Completions {
   std::vector<std::string> Dirs;
@@ -91,6 +93,10 @@ class FileLayer : public FileStore {
 
   // Overlays: a folder at or under the key is served by the provider.
   void Mount(const std::string& path, std::shared_ptr<FileProvider> provider);
+  // Reads the archive file at path (a product container for ".vsk", else a
+  // zip archive) and mounts it there, in place of any overlay of that path;
+  // every change to its members is written back to the archive's file.
+  Result<std::shared_ptr<ZipFileProvider>> MountArchive(const std::string& path);
   void Unmount(const std::string& path);
   std::shared_ptr<FileProvider> Overlay(const std::string& path) const;
 

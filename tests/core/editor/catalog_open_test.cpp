@@ -298,6 +298,33 @@ TEST_F(CatalogOpen, InsideAZipArchive) {
   EXPECT_EQ(Shown("FROM THE ZIP", "TEXT"), 1) << ::testing::PrintToString(Rows("TEXT"));
 }
 
+// A file pasted into an archive opened in the catalog is written into the archive's file.
+TEST_F(CatalogOpen, APasteIntoAZipIsKept) {
+  ArchiveBesideDecoy();
+  WriteFile("arc/extra.txt", "EXTRA");
+  cat->path = "local/arc/";
+  // Each hook's box waits first: the spacer key after it is taken by the next listing.
+  Select("extra");
+  Key(CtrlShift('C'));
+  Key(kKeyLeft);
+  Select("x");
+  Key(kKeyReturn);
+  Key(CtrlShift('V'));
+  Key(kKeyLeft);
+  Key(CtrlShift('Q'));
+  cat->Do(0);
+  EXPECT_FALSE(RanOut());
+  EXPECT_EQ(cat->path, "local/arc/x.zip/");
+  auto bytes = utils::ReadBinaryFile((home / "Kestrodyn/arc/x.zip").string());
+  ASSERT_TRUE(bytes.Ok());
+  auto onDisk = files::ZipFileProvider::Open(*bytes, "x");
+  ASSERT_TRUE(onDisk.Ok()) << onDisk.Err().Text();
+  auto extra = (*onDisk)->GetFileContent("", "extra.txt");
+  ASSERT_TRUE(extra.Ok()) << "the member is in the file";
+  EXPECT_EQ(std::string(extra->Content.begin(), extra->Content.end()), "EXTRA");
+  EXPECT_TRUE((*onDisk)->Exists("sub", "inner.txt")) << "and the members it had";
+}
+
 // A folder is entered whatever its name; its suffix would launch, run or read it as a file.
 TEST_F(CatalogOpen, FoldersWithADotAreEntered) {
   for (const std::string name : {"games.old", "x.apl", "x.bin", "x.dsk", "x.zip"}) {
