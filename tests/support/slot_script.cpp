@@ -2,6 +2,9 @@
 // prompt probe on the slot's own task, and the rows read back with those that scrolled off.
 #include "support/slot_script.h"
 
+#include <pthread.h>
+#include <time.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +37,7 @@ constexpr int64_t kWords = int64_t{10} * 0x100000;
 // How far the clock moves for a slot that waits on something outside it, per look.
 constexpr auto kStallStep = std::chrono::milliseconds(5);
 constexpr auto kLook = std::chrono::microseconds(100);
+constexpr auto kCpuWindow = std::chrono::milliseconds(10);
 
 std::string Trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
@@ -76,12 +80,26 @@ struct SlotScript::Screen {
   std::atomic<int64_t> block{-1};  // the first global word of the layer's block
   std::mutex mu;
   std::vector<std::string> scrolled;  // guarded by mu
+  // The CPU clock of the slot's task, once a turn has begun there.
+  std::atomic<bool> cpuKnown{false};
+  std::atomic<clockid_t> cpu{};
 
   // On the slot's task, at the start of a turn.
   void Follow(interfaces::Interpretable& ent) {
     auto [layer, found] = ent.GetHUDLayerByID(apple2helpers::TextSelect(kSlot));
     if (found && layer && layer->Control && !layer->Control->Data.GStart.empty())
       block.store(layer->Control->Data.GStart[0]);
+    clockid_t id{};
+    if (pthread_getcpuclockid(pthread_self(), &id) == 0) {
+      cpu.store(id);
+      cpuKnown.store(true);
+    }
+  }
+  // CPU time the slot's task has used; -1 before its first turn or once it has ended.
+  int64_t CpuNanos() const {
+    timespec ts{};
+    if (!cpuKnown.load() || clock_gettime(cpu.load(), &ts) != 0) return -1;
+    return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
   }
   void Keep(const TextBuffer& t, int sx, int sy, int ex, int lines) {
     if (t.Data.GStart.empty() || t.Data.GStart[0] != block.load()) return;
@@ -234,13 +252,26 @@ Error SlotScript::Start() {
 bool SlotScript::WaitFor(const std::function<bool()>& done, const std::function<bool()>& working) {
   const int64_t until = clock_.NowNanos() + std::chrono::nanoseconds(kCap).count();
   const auto bound = std::chrono::steady_clock::now() + kRealBound;
+  // A slot busy inside one long turn (a deep recursion) answers no probe, but its task has some of the host's
+  // time, where one blocked on something outside the clock has none. Judged over windows of kCpuWindow, since a
+  // busy host runs the task in slices: a fiftieth of the window on the task counts as computing.
+  bool computing = false;
+  int64_t cpuFrom = screen_->CpuNanos();
+  auto windowFrom = std::chrono::steady_clock::now();
   while (!done()) {
     const int64_t seen = clock_.NowNanos();
-    if (seen >= until || std::chrono::steady_clock::now() > bound) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (seen >= until || now > bound) return false;
+    if (now - windowFrom >= kCpuWindow) {
+      const int64_t cpuNow = screen_->CpuNanos();
+      computing = cpuFrom >= 0 && cpuNow >= 0 && (cpuNow - cpuFrom) * 50 >= (now - windowFrom).count();
+      cpuFrom = cpuNow;
+      windowFrom = now;
+    }
     std::this_thread::sleep_for(kLook);
     // Nothing slept on the clock meanwhile: the slot waits on something outside it, unless it is running
     // statements, which take the host's time and none of the slot's.
-    if (clock_.NowNanos() == seen && !(working && working())) clock_.Advance(kStallStep);
+    if (clock_.NowNanos() == seen && !computing && !(working && working())) clock_.Advance(kStallStep);
   }
   return true;
 }
