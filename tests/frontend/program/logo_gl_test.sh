@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Logo in the running program (cmake/run_gl_test.sh gives it a virtual display and a HOME of its own): from
 # Applesoft, LANG LOGO shows Logo's banner and the screen ends in its prompt "?"; so does the word logo typed in
-# the shell, which LANG SHELL reaches from Applesoft.
+# the shell, which LANG SHELL reaches from Applesoft; a runaway recursion ends cleanly.
 # Usage: logo_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
@@ -45,5 +45,20 @@ wait_for 10 '! grep -qs "Floating Point BASIC" "$screen"' || { cat "$screen"; fa
 typeline "logo"
 wait_for 10 at_logo_prompt || { cat "$screen"; fail "the shell's logo did not end in Logo's prompt"; }
 echo "the shell's logo showed the banner and the prompt"
+stop
+
+# A reporter that prints at each level of a runaway recursion ends with OUT OF SPACE and the prompt takes the next
+# line; the program's own output has no line for each level the error passed on its way out.
+start
+typeline "LANG LOGO"
+wait_for 10 at_logo_prompt || { cat "$screen"; fail "LANG LOGO did not end in Logo's prompt"; }
+for line in "to r :n" "print :n" "output r :n + 1" "end" "print r 1"; do typeline "$line"; done
+wait_for 60 'grep -qs "OUT OF SPACE" "$screen" && [ "$(last_row)" = "?" ]' ||
+  { cat "$screen"; fail "the recursion did not end in OUT OF SPACE and the prompt"; }
+typeline 'print "alive'
+wait_for 10 'grep -qs "^alive" "$screen"' || { cat "$screen"; fail "print \"alive printed nothing"; }
+clears=$(grep -c CLEAR "$work/out.log")
+[ "$clears" -le 1 ] || fail "the program printed CLEAR $clears times"
+echo "the runaway recursion ended in OUT OF SPACE, and the next line ran"
 stop
 exit 0
