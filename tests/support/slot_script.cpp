@@ -37,7 +37,7 @@ constexpr int64_t kWords = int64_t{10} * 0x100000;
 // How far the clock moves for a slot that waits on something outside it, per look.
 constexpr auto kStallStep = std::chrono::milliseconds(5);
 constexpr auto kLook = std::chrono::microseconds(100);
-constexpr auto kCpuWindow = std::chrono::milliseconds(10);
+constexpr auto kCpuWindow = std::chrono::milliseconds(100);
 
 std::string Trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
@@ -252,28 +252,28 @@ Error SlotScript::Start() {
 bool SlotScript::WaitFor(const std::function<bool()>& done, const std::function<bool()>& working) {
   const int64_t until = clock_.NowNanos() + std::chrono::nanoseconds(kCap).count();
   const auto bound = std::chrono::steady_clock::now() + kRealBound;
-  // A slot busy inside one long turn (a deep recursion) answers no probe, but its task has some of the host's
-  // time, where one blocked on something outside the clock has none. Judged over windows of kCpuWindow, since a
-  // busy host runs the task in slices: a fiftieth of the window on the task counts as computing.
-  bool computing = false;
-  int64_t cpuFrom = screen_->CpuNanos();
-  auto windowFrom = std::chrono::steady_clock::now();
   while (!done()) {
     const int64_t seen = clock_.NowNanos();
-    const auto now = std::chrono::steady_clock::now();
-    if (seen >= until || now > bound) return false;
-    if (now - windowFrom >= kCpuWindow) {
-      const int64_t cpuNow = screen_->CpuNanos();
-      computing = cpuFrom >= 0 && cpuNow >= 0 && (cpuNow - cpuFrom) * 50 >= (now - windowFrom).count();
-      cpuFrom = cpuNow;
-      windowFrom = now;
-    }
+    if (seen >= until || std::chrono::steady_clock::now() > bound) return false;
     std::this_thread::sleep_for(kLook);
     // Nothing slept on the clock meanwhile: the slot waits on something outside it, unless it is running
     // statements, which take the host's time and none of the slot's.
-    if (clock_.NowNanos() == seen && !computing && !(working && working())) clock_.Advance(kStallStep);
+    if (clock_.NowNanos() == seen && !Computing() && !(working && working())) clock_.Advance(kStallStep);
   }
   return true;
+}
+
+// A slot busy inside one long turn (a deep recursion) answers no probe, but its task has host time, where one
+// blocked on something outside the clock has none. Judged over windows of kCpuWindow, long enough that a busy host
+// gives a runnable task some of each: a hundredth of the window on the task counts as computing.
+bool SlotScript::Computing() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - windowFrom_ < kCpuWindow) return computing_;
+  const int64_t cpu = screen_->CpuNanos();
+  computing_ = cpuFrom_ >= 0 && cpu >= 0 && (cpu - cpuFrom_) * 100 >= (now - windowFrom_).count();
+  cpuFrom_ = cpu;
+  windowFrom_ = now;
+  return computing_;
 }
 
 // Twice in a row at the start of a turn: the turn between has drawn the prompt.
