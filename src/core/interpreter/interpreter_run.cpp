@@ -208,7 +208,8 @@ void Interpreter::RunStatement() {
 }
 
 bool Interpreter::RunBuffered(const std::shared_ptr<types::Algorithm>& code, const CodeRefPtr& pc, bool direct) {
-  types::TokenList tl;
+  if (bufferedDepth_ == bufferedTaken_.size()) bufferedTaken_.push_back(std::make_unique<types::TokenList>());
+  types::TokenList& tl = *bufferedTaken_[bufferedDepth_];
   if (!createdTokens_->Take(tl)) return false;
   tl.Open = true;
   ++statementsRun_;
@@ -218,11 +219,17 @@ bool Interpreter::RunBuffered(const std::shared_ptr<types::Algorithm>& code, con
     struct Restored {
       bool& flag;
       bool was;
-      ~Restored() { flag = was; }
-    } restored{runningBuffered_, runningBuffered_};
+      size_t& depth;
+      ~Restored() {
+        flag = was;
+        depth--;
+      }
+    } restored{runningBuffered_, runningBuffered_, bufferedDepth_};
     runningBuffered_ = true;
+    bufferedDepth_++;
     err = dialect_->ExecuteDirectCommand(tl, *this, code, pc);
   }
+  tl.Content.clear();
   if (err) {
     dialect_->HandleException(*this, err);
     if (direct) SetOwnState(EntityState::STOPPED);

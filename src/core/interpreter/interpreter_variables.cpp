@@ -104,7 +104,13 @@ std::pair<std::vector<int64_t>, Error> Interpreter::IndicesFromTokens(const type
 }
 
 void Interpreter::SetData(const std::string& name, types::TokenPtr t) {
-  dataMap_->Put(LowerASCII(name), t ? std::make_shared<types::Token>(*t) : nullptr);
+  types::TokenPtr& held = dataMap_->Content[LowerASCII(name)];
+  // A value nothing else holds is written over where it is (MAKE in a loop), else the name gets a copy of its own.
+  if (t && held && held.use_count() == 1 && held != t) {
+    *held = *t;
+    return;
+  }
+  held = t ? std::make_shared<types::Token>(*t) : nullptr;
 }
 
 types::TokenPtr Interpreter::GetData(const std::string& name) {

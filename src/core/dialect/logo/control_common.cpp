@@ -2,6 +2,7 @@
 #include "core/dialect/logo/control_common.h"
 
 #include "core/dialect/dialect.h"
+#include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/token_classes.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
@@ -22,15 +23,15 @@ int FirstListAt(std::span<const types::TokenPtr> tokens, size_t from) {
 }
 
 std::pair<types::TokenPtr, Error> Evaluate(interfaces::Interpretable& ent, std::span<const types::TokenPtr> tokens) {
+  if (auto* logo = dynamic_cast<DialectLogo*>(ent.DialectNow())) return logo->EvaluateAt(ent, tokens, 0);
   types::TokenList tl;
   tl.Content.assign(tokens.begin(), tokens.end());
   return ent.GetDialect()->ParseTokensForResult(ent, tl);
 }
 
-Error RunList(interfaces::Interpretable& ent, const types::Token& list, types::Algorithm scope) {
+Error RunList(interfaces::Interpretable& ent, const types::Token& list, std::shared_ptr<types::Algorithm> scope) {
   if (!list.List) return {};
-  return ent.GetDialect()->ExecuteDirectCommand(*list.List, ent, std::make_shared<types::Algorithm>(std::move(scope)),
-                                                ent.GetLPC());
+  return ent.GetDialect()->ExecuteDirectCommand(*list.List, ent, std::move(scope), ent.GetLPC());
 }
 
 std::vector<std::string> NamesOf(const types::Token& value) {

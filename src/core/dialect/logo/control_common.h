@@ -31,7 +31,7 @@ int FirstListAt(std::span<const types::TokenPtr> tokens, size_t from);
 std::pair<types::TokenPtr, Error> Evaluate(interfaces::Interpretable& ent, std::span<const types::TokenPtr> tokens);
 
 // The commands of a list run one after the other, at once, with scope as the program and the direct position.
-Error RunList(interfaces::Interpretable& ent, const types::Token& list, types::Algorithm scope);
+Error RunList(interfaces::Interpretable& ent, const types::Token& list, std::shared_ptr<types::Algorithm> scope);
 
 // The names a BURY-family command was given: the text of each non-empty element of a list, or the one word, in
 // lower case.

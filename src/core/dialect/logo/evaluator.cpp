@@ -229,16 +229,17 @@ std::pair<TokenPtr, Error> DialectLogo::ParseTokensForResult(interfaces::Interpr
 
 std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& ent, std::span<const TokenPtr> tokens,
                                                    int depth, std::vector<TokenPtr>* inputs) {
-  TokenPtr empty = NewToken(TokenType::UNKNOWN, "");
-  if (tokens.empty()) return {empty, {}};
+  // Made only when returned: an evaluation that gives a value needs none.
+  const auto empty = [] { return NewToken(TokenType::UNKNOWN, ""); };
+  if (tokens.empty()) return {empty(), {}};
   const bool debug = ent.IsDebug() && (tokens.size() > 1 || tokens[0]->Type == TokenType::VARIABLE);
   const std::string kept = debug ? debugText(tokens) : std::string();
   if (tokens.size() == 1 && tokens[0]->Type == TokenType::LIST) {
     if (!inputs) return {tokens[0], {}};
     inputs->push_back(tokens[0]);
-    return {empty, {}};
+    return {empty(), {}};
   }
-  if (depth > dialect::kMaxFormulaDepth) return {empty, Error("FORMULA TOO COMPLEX")};
+  if (depth > dialect::kMaxFormulaDepth) return {empty(), Error("FORMULA TOO COMPLEX")};
 
   EvalState st{.dialect = *this, .ent = ent, .depth = depth};
   if (tokens[0]->Type == TokenType::OPERATOR)
@@ -282,12 +283,12 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
         }
         break;
       }
-      case TokenType::KEYWORD: return {empty, kSyntax};
+      case TokenType::KEYWORD: return {empty(), kSyntax};
       case TokenType::VARIABLE: {
         newLevel();
         const std::string name = dialect::Lower(t->Content);
         TokenPtr value = ent.GetData(name);
-        if (!value) return {empty, Error("NO SUCH VARIABLE " + dialect::Upper(name))};
+        if (!value) return {empty(), Error("NO SUCH VARIABLE " + dialect::Upper(name))};
         auto copy = std::make_shared<Token>(*value);
         std::vector<TokenPtr>& ops = st.current().ops;
         if (st.p2nlastop && ops.size() >= 2 && ops.back()->Content == "-") {
@@ -314,7 +315,7 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
           if (tokens[j]->Type == TokenType::OBRACKET && tokens[j]->Content == "(") rbc++;
           if (tokens[j]->Type == TokenType::CBRACKET && tokens[j]->Content == ")" && --rbc == 0) break;
         }
-        if (rbc > 0) return {empty, kSyntax};
+        if (rbc > 0) return {empty(), kSyntax};
         auto [value, err] = EvaluateAt(ent, tokens.subspan(from, j - from), depth + 1);
         if (err) return {value, err};
         st.current().values.push_back(std::move(value));
@@ -329,12 +330,12 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
         break;
       case TokenType::PLUSFUNCTION: {
         auto [value, err] = ScanExtension(st, tokens, i);
-        if (err || !value) return {err ? value : empty, err};
+        if (err || !value) return {err ? value : empty(), err};
         op = false;
         break;
       }
       default:
-        if (t->Type == kTooDeepTokenType) return {empty, Error("LIST TOO DEEP")};
+        if (t->Type == kTooDeepTokenType) return {empty(), Error("LIST TOO DEEP")};
         break;
     }
     if (!op && st.collectCount > 0) st.collectCount--;
@@ -349,9 +350,9 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
       const int tidx = HPOpIndex(lv.ops);
       TokenPtr op = lv.ops[static_cast<size_t>(tidx)];
       lv.ops.erase(lv.ops.begin() + tidx);
-      if (Error err = apply(st, lv, tidx, op, flag)) return {empty, err};
+      if (Error err = apply(st, lv, tidx, op, flag)) return {empty(), err};
     }
-    if (flag) return {empty, kSyntaxMixed};
+    if (flag) return {empty(), kSyntaxMixed};
   }
 
   if (inputs) {
@@ -361,11 +362,11 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
     } else {
       inputs->insert(inputs->end(), st.levels[0].values.begin(), st.levels[0].values.end());
     }
-    return {empty, {}};
+    return {empty(), {}};
   }
   TokenPtr result;
   if (st.levels.size() > 1) {
-    result = empty;
+    result = empty();
     result->Type = TokenType::LIST;
     result->List = std::make_shared<types::TokenList>();
     result->List->Open = true;
@@ -377,7 +378,7 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
   } else if (st.levels[0].values.size() == 1) {
     result = st.levels[0].values[0];
   } else {
-    if (holdsListAtTheBound(st.levels[0].values)) return {empty, kTooDeep};
+    if (holdsListAtTheBound(st.levels[0].values)) return {empty(), kTooDeep};
     result = NewToken(TokenType::LIST, "");
     result->List = std::make_shared<types::TokenList>();
     result->List->Open = true;

@@ -1,5 +1,6 @@
 // The Logo line executor: a token list cut before every command word and procedure name, each statement run or,
 // while a procedure is being defined, captured; procedure definition and the error report.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,8 +122,18 @@ std::string joinedLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+// Whether no token after the first starts a command: a command taken from the pending buffer is one statement.
+bool oneStatement(const TokenList& tl) {
+  for (size_t k = 1; k < tl.Content.size(); k++) {
+    if (!tl.Content[k]) continue;
+    const TokenType type = tl.Content[k]->Type;
+    if (type == TokenType::KEYWORD || type == TokenType::DYNAMICKEYWORD) return false;
+  }
+  return true;
+}
+
 // The statements of a line after statement si, as one list for the pending buffer.
-types::TokenListPtr lineAfter(const types::TokenListArray& statements, size_t si) {
+types::TokenListPtr lineAfter(std::span<const TokenList> statements, size_t si) {
   auto rest = std::make_shared<TokenList>();
   rest->Open = true;
   for (size_t k = si + 1; k < statements.size(); k++)
@@ -250,13 +261,17 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
   if (Trace && ent.GetState() == EntityState::RUNNING)
     PutStr(ent, "#" + std::to_string(LPC ? LPC->Line : 0) + " ");
 
-  types::TokenListArray statements;
+  // A line of one statement, a repeated command's usual form, is run as it stands, not split into copies.
+  types::TokenListArray split;
+  std::span<const TokenList> statements(&tl, 1);
   if (tl.Size() > 0 && isWord(*tl.Content[0], "to")) {
-    statements.push_back(tl);
+    // TO takes the whole line.
   } else if (DefineMode) {
-    statements = captureStatements(*this, tl);
-  } else {
-    statements = ent.SplitOnTokenTypeList(tl, {TokenType::KEYWORD, TokenType::DYNAMICKEYWORD});
+    split = captureStatements(*this, tl);
+    statements = split;
+  } else if (!oneStatement(tl)) {
+    split = ent.SplitOnTokenTypeList(tl, {TokenType::KEYWORD, TokenType::DYNAMICKEYWORD});
+    statements = split;
   }
 
   const types::CodeRef position = LPC ? *LPC : types::CodeRef{};

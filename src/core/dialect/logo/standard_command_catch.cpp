@@ -19,7 +19,8 @@ std::pair<int64_t, Error> StandardCommandCATCH::Execute(const std::shared_ptr<in
   if (at < 0) return {0, Error("EXPECTED A LIST")};
   auto [tag, terr] = Evaluate(caller, std::span(values.Content).first(static_cast<size_t>(at)));
   if (terr) return {0, terr};
-  Error thrown = RunList(caller, *values.Content[static_cast<size_t>(at)], caller.GetDirectAlgorithm());
+  Error thrown = RunList(caller, *values.Content[static_cast<size_t>(at)],
+                         std::make_shared<types::Algorithm>(caller.GetDirectAlgorithm()));
   if (thrown && dialect::Lower(thrown.Text()) == dialect::Lower(tag->Content)) return {0, {}};
   return {0, thrown};
 }

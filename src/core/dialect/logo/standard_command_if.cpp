@@ -10,7 +10,7 @@ namespace kestrodyn::logo {
 std::pair<int64_t, Error> StandardCommandIF::Execute(const std::shared_ptr<interfaces::Producable>&,
                                                      interfaces::Interpretable& caller,
                                                      const types::TokenList& tokens,
-                                                     std::shared_ptr<types::Algorithm>, types::CodeRef) {
+                                                     std::shared_ptr<types::Algorithm> scope, types::CodeRef) {
   if (tokens.Size() < 2) return {0, {}};
   const int then = FirstListAt(tokens.Content, 1);
   if (then < 0) return {0, Error("NEED TRUE CONDITION")};
@@ -19,7 +19,8 @@ std::pair<int64_t, Error> StandardCommandIF::Execute(const std::shared_ptr<inter
   if (err) return {0, err};
   const int chosen = CountOf(*cond) != 0 ? then : otherwise;
   if (chosen < 0) return {0, {}};
-  return {0, RunList(caller, *tokens.Content[static_cast<size_t>(chosen)], caller.GetCode())};
+  // The list runs in the scope of the IF, not a copy of the program: a procedure's body is not copied at each test.
+  return {0, RunList(caller, *tokens.Content[static_cast<size_t>(chosen)], std::move(scope))};
 }
 
 }  // namespace kestrodyn::logo

@@ -2,6 +2,7 @@
 // hides a caller's or a global name of the same spelling until the call returns, and never changes it.
 #include "core/dialect/logo/standard_command_make.h"
 
+#include "core/dialect/logo/control_common.h"
 #include "core/dialect/logo/name_key.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
@@ -13,9 +14,7 @@ std::pair<int64_t, Error> StandardCommandMAKE::Execute(const std::shared_ptr<int
                                                        const types::TokenList& tokens,
                                                        std::shared_ptr<types::Algorithm>, types::CodeRef) {
   if (tokens.Size() == 0) return {0, Error("I NEED A VALUE")};
-  types::TokenList rest;
-  rest.Content.assign(tokens.Content.begin() + 1, tokens.Content.end());
-  auto [value, err] = caller.GetDialect()->ParseTokensForResult(caller, rest);
+  auto [value, err] = Evaluate(caller, std::span(tokens.Content).subspan(1));
   if (err) return {0, err};
   caller.SetData(NameKey(tokens.Content[0]->Content), StoredValue(value));
   return {0, {}};
