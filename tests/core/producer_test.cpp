@@ -516,6 +516,8 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
       } else {
         const std::string message = "Cannot boot " + path + ": " + c.why;
         ASSERT_TRUE(WaitUntil([&] { return console.Log().find(message) != std::string::npos; }));
+        // The message comes before the prompt, and a key typed before the prompt is not the line's.
+        ASSERT_TRUE(WaitUntil([&] { return LiveScreen().find("\n]") != std::string::npos; })) << LiveScreen();
         Type(U"PRINT 6*7\r");
         ASSERT_TRUE(WaitUntil([&] { return LiveScreen().find("\n42 ") != std::string::npos; })) << LiveScreen();
         EXPECT_NE(LiveScreen().find("Cannot boot"), std::string::npos) << LiveScreen();
