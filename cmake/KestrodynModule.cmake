@@ -110,6 +110,11 @@ function(kestrodyn_test_labels test target)
   if(ARGN)
     set_property(TEST ${test} APPEND PROPERTY LABELS ${ARGN})
   endif()
+  # The window tests hold the xvfb lock one at a time. Started first (ctest starts the costliest first when it has
+  # no times of its own, as in a fresh clone), they run beside the others rather than in a line after them.
+  if("gl" IN_LIST ARGN OR "gl-asan" IN_LIST ARGN)
+    set_property(TEST ${test} PROPERTY COST 1000)
+  endif()
   foreach(run asan tsan)
     if(NOT TARGET kd_tests_${run})
       add_custom_target(kd_tests_${run})
