@@ -11,9 +11,17 @@
 # namespaces included) must not collide within a target.
 option(KESTRODYN_UNITY "Compile each target's sources in batches" ON)
 set(KESTRODYN_UNITY_SOURCES 48 CACHE STRING "Sources per unity batch")
+# The batches of the modules the Applesoft statement loop runs through (kestrodyn_module STATEMENTS) in the release
+# build: the compiler's inlining there follows its batches, and 48 a batch cost up to 1% more host instructions a
+# statement than these.
+set(KESTRODYN_UNITY_STATEMENT_SOURCES 12)
 
-# kestrodyn_unity_sources(<out variable> <target> <sources...>)
+# kestrodyn_unity_sources(<out variable> <target> <sources...>); a caller may set unity_sources to a batch size of
+# its own.
 function(kestrodyn_unity_sources outvar target)
+  if(NOT unity_sources)
+    set(unity_sources ${KESTRODYN_UNITY_SOURCES})
+  endif()
   if(NOT KESTRODYN_UNITY)
     set(${outvar} ${ARGN} PARENT_SCOPE)
     return()
@@ -34,7 +42,7 @@ function(kestrodyn_unity_sources outvar target)
     endif()
     list(APPEND batch ${abs})
     list(LENGTH batch n)
-    if(n EQUAL KESTRODYN_UNITY_SOURCES)
+    if(n EQUAL unity_sources)
       kestrodyn_write_unity(file ${gendir} ${index} ${batch})
       list(APPEND result ${file})
       math(EXPR index "${index} + 1")
@@ -60,13 +68,17 @@ function(kestrodyn_write_unity outvar gendir index)
   set(${outvar} ${file} PARENT_SCOPE)
 endfunction()
 
-# kestrodyn_module(<target> [NO_UNITY] [HOT] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# kestrodyn_module(<target> [NO_UNITY] [HOT] [STATEMENTS] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 # One module = one folder = one static library; headers are included as
 # "<module path>/<file>.h" from src/. NO_UNITY compiles each source on its
 # own: for the hot paths, whose speed depends on the compiler's inlining
-# choices within each file.
+# choices within each file. STATEMENTS: smaller batches outside the sanitizer
+# builds (KESTRODYN_UNITY_STATEMENT_SOURCES).
 function(kestrodyn_module target)
-  cmake_parse_arguments(KM "NO_UNITY;HOT" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  cmake_parse_arguments(KM "NO_UNITY;HOT;STATEMENTS" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  if(KM_STATEMENTS AND NOT KESTRODYN_SANITIZE)
+    set(unity_sources ${KESTRODYN_UNITY_STATEMENT_SOURCES})
+  endif()
   if(KM_NO_UNITY)
     set(sources ${KM_SOURCES})
   else()
