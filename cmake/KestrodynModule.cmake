@@ -2,13 +2,13 @@
 # batches, each batch one generated file that includes them, so the headers
 # they share (the standard library, GoogleTest) are read and instantiated once
 # a batch. Those headers cost a few seconds in every translation unit, more
-# than most of our sources themselves: the extension commands' module builds
-# in a third of the time as 3 batches of 48 as it did as 13 of 12. The generated files name the sources by paths
-# relative to themselves: their text is the same in every checkout, and the
-# compiler cache hits across clones. A source with compile properties of its
-# own, or one generated into the build tree, is compiled on its own. Sources
-# of one batch share a translation unit: names at file scope (anonymous
-# namespaces included) must not collide within a target.
+# than most of our sources themselves: the extension commands' 147 sources
+# compile in about 40% less time in batches of 48 than of 12. The generated
+# files name the sources by paths relative to themselves: their text is the
+# same in every checkout, and the compiler cache hits across clones. A source
+# with compile properties of its own, or one generated into the build tree, is
+# compiled on its own. Sources of one batch share a translation unit: names at
+# file scope (anonymous namespaces included) must not collide within a target.
 option(KESTRODYN_UNITY "Compile each target's sources in batches" ON)
 set(KESTRODYN_UNITY_SOURCES 48 CACHE STRING "Sources per unity batch")
 # The batches of the modules the Applesoft statement loop runs through (kestrodyn_module STATEMENTS) in the release
