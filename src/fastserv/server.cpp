@@ -227,8 +227,10 @@ void Server::Broadcaster() {
         std::lock_guard lock(mu_);
         for (auto& [name, user] : ClientList) users.push_back(user);
       }
+      // One buffer for every user: a user that reads nothing holds no copy of its own.
+      auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(*message));
       for (auto& user : users) {
-        if (!user->Incoming.TryPush(*message, Client::kQueueLimit + 1)) DropUser(user, "buffer full");
+        if (user->SendShared(shared)) DropUser(user, "buffer full");
       }
     }
   } catch (...) {
@@ -276,6 +278,7 @@ std::shared_ptr<Client> Server::Hello(std::unique_ptr<lwclient::LineSocket>& con
   }
   const std::string userToken = Md5Hex(name + conn->RemoteAddress() + conn->LocalAddress());
   auto user = std::make_shared<Client>(name, std::move(conn), userToken, clock_.NowNanos());
+  user->Received(line.size());
   bool owns = false;
   {
     std::lock_guard lock(mu_);
@@ -290,7 +293,7 @@ std::shared_ptr<Client> Server::Hello(std::unique_ptr<lwclient::LineSocket>& con
       owner_ = name;
       owns = true;
     }
-    user->Incoming.TryPush({'H'});
+    (void)user->SendMessage({'H'});
   }
   if (owns) kfmt::Printf("-> Allocated ownership to %s as there was no valid owner...\n", name);
   return user;
@@ -390,11 +393,12 @@ void Server::Spool(const std::shared_ptr<Client>& user) {
     auto st = user->Conn->ReadLine(line, kPoll, user->Incoming.WakeFd());
     if (st == lwclient::LineSocket::Status::Closed || st == lwclient::LineSocket::Status::TooLong) break;
     if (st == lwclient::LineSocket::Status::Line) {
+      user->Received(line.size());
       auto message = ffpak::FFUnpack(line);
       if (!message.empty()) {
         const uint8_t code = message[0];
         if (code == 'I') {
-          user->Incoming.TryPush({'J'});
+          (void)user->SendMessage({'J'});
           user->LastActive.store(clock_.NowNanos());
         } else if (code == 'K') {
           break;
