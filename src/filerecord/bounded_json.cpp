@@ -1,3 +1,4 @@
+// ParseBoundedJSON: an iterative rapidjson parse, refused first by a pass that counts nesting against the bound.
 #include "filerecord/bounded_json.h"
 
 #include <rapidjson/document.h>
