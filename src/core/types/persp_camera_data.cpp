@@ -1,3 +1,4 @@
+// The camera record's work: its fields in words, moves, rotations and orbits, resets, and its text form.
 #include "core/types/persp_camera_data.h"
 
 #include <bit>

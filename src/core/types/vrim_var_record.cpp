@@ -1,3 +1,4 @@
+// Integer BASIC variable records in memory: names encoded, records read and written, integer and string values.
 #include "core/types/vrim_var_record.h"
 
 #include <algorithm>
