@@ -56,6 +56,10 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   bool DefineMode = false;
   // Counted by THROW "toplevel: a user reporter whose call saw one has lost its caller and gives no value.
   int64_t TopLevelThrows = 0;
+  // The inputs of the command each statement running inside another (a list, a reporter's body) runs, kept so
+  // that each statement's inputs reuse the room of the last.
+  std::vector<std::unique_ptr<types::TokenList>> CommandInputs;
+  size_t CommandDepth = 0;
 
   // Settings and the registrations of the tables (primitive_table.cpp, extension_table.cpp).
   void Init() override;

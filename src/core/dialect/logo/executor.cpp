@@ -274,6 +274,19 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
     statements = split;
   }
 
+  if (CommandDepth == CommandInputs.size()) CommandInputs.push_back(std::make_unique<TokenList>());
+  TokenList& cl = *CommandInputs[CommandDepth];
+  struct Inputs {
+    TokenList& list;
+    size_t& depth;
+    ~Inputs() {
+      list.Content.clear();
+      depth--;
+    }
+  } inputs{cl, CommandDepth};
+  CommandDepth++;
+  cl.Open = true;
+
   const types::CodeRef position = LPC ? *LPC : types::CodeRef{};
   const bool running =
       ent.GetState() == EntityState::RUNNING || ent.GetState() == EntityState::RUNNING_INTERACTIVE;
@@ -281,8 +294,6 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
     const TokenList& st = statements[si];
     if (st.Size() == 0) continue;
     const TokenPtr& tok = st.Content[0];
-    TokenList cl;
-    cl.Open = true;
     cl.Content.assign(st.Content.begin() + 1, st.Content.end());
 
     if (DefineMode) {
