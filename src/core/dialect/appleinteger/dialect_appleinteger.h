@@ -21,6 +21,7 @@
 
 #include "base/error.h"
 #include "core/dialect/dialect.h"
+#include "core/dialect/value.h"
 #include "core/types/algorithm.h"
 #include "core/types/token_list.h"
 #include "runestring/rune_string.h"
@@ -83,6 +84,8 @@ class DialectAppleInteger : public dialect::Dialect {
   // The value of an expression (expression.cpp): an empty UNKNOWN token beside every error.
   std::pair<types::TokenPtr, Error> ParseTokensForResult(interfaces::Interpretable& ent,
                                                          const types::TokenList& tokens) override;
+  // The same value left as the evaluator holds it, without a token.
+  Error EvaluateValue(interfaces::Interpretable& ent, std::span<const types::TokenPtr> tokens, dialect::Value& out);
   // The operator to apply next: the leftmost of the highest priority; -1 for none.
   static int HPOpIndex(const types::TokenList& ops);
 

@@ -545,6 +545,12 @@ std::pair<TokenPtr, Error> DialectAppleInteger::ParseTokensForResult(interfaces:
   return {v.ToToken(), Error()};
 }
 
+Error DialectAppleInteger::EvaluateValue(interfaces::Interpretable& ent, std::span<const TokenPtr> tokens,
+                                         Value& out) {
+  Evaluator e(*this, ent);
+  return e.Run(tokens, 0, out);
+}
+
 int DialectAppleInteger::HPOpIndex(const TokenList& ops) { return evalHighest(ops.Content, ops.Content.size()); }
 
 }  // namespace kestrodyn::appleinteger

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <vector>
 
+#include "core/dialect/appleinteger/dialect_appleinteger.h"
 #include "core/dialect/assignment_parts.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
@@ -149,6 +151,32 @@ Error StoreNew(const AssignTarget& t, types::VarManager& local, bool indexed, co
   return {};
 }
 
+// The value and target of the assignment; the value comes before the subscripts, and a value that cannot be had
+// leaves the target as it was. NAME = expression, a loop's usual statement, is evaluated where its tokens lie and
+// its value taken as the evaluator holds it, with no token made for it.
+Result<dialect::AssignmentParts> scalarParts(interfaces::Interpretable& caller, const TokenList& tokens) {
+  const std::vector<types::TokenPtr>& c = tokens.Content;
+  auto* integer = c.size() >= 3 && c[0] && c[0]->Type == TokenType::VARIABLE && c[1] &&
+                          c[1]->Type == TokenType::ASSIGNMENT
+                      ? dynamic_cast<DialectAppleInteger*>(caller.DialectNow())
+                      : nullptr;
+  if (!integer) return dialect::EvaluateAssignment(caller, tokens, kAssignSyntax);
+  dialect::Value v;
+  if (Error err = integer->EvaluateValue(caller, std::span(c).subspan(2), v)) return err;
+  dialect::AssignmentParts parts;
+  // What the evaluator gives without a value reads as an empty text.
+  if (v.Type != TokenType::UNKNOWN) {
+    parts.value.Type = v.Type;
+    parts.value.Content = v.Content();
+    // As a token of the value would hold it.
+    if (parts.value.Content.empty() && (v.Type == TokenType::NUMBER || v.Type == TokenType::INTEGER))
+      parts.value.Content = "0";
+  } else {
+    parts.value.Type = TokenType::UNKNOWN;
+  }
+  return parts;
+}
+
 }  // namespace
 
 int16_t IntegerOfWhole(int64_t v) {
@@ -207,8 +235,7 @@ std::pair<int64_t, Error> StandardCommandVrimIMPLIEDASSIGN::Execute(const std::s
                                                                     std::shared_ptr<types::Algorithm>,
                                                                     types::CodeRef LPC) {
   Cost = 1;
-  // The value comes before the subscripts; a value that cannot be had leaves the target as it was.
-  auto parts = dialect::EvaluateAssignment(caller, tokens, kAssignSyntax);
+  Result<dialect::AssignmentParts> parts = scalarParts(caller, tokens);
   if (!parts) return {0, parts.Err()};
   const Token& value = parts->value;
   const bool indexed = parts->indexed;
