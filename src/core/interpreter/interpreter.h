@@ -366,6 +366,7 @@ class Interpreter final : public interfaces::Interpretable,
   void Deliver(const interfaces::InfernalMessage&) override {}
   runestring::RuneString ForwardHistory(const runestring::RuneString& current) override;
   runestring::RuneString GetBuffer() override { return commandBuffer_; }
+  bool BufferHolds(char32_t c) override { return commandBuffer_.Runes.find(c) != std::u32string::npos; }
   std::string GetCharacterCapture() override { return characterCapture_; }
   std::string GetInChannel() override { return inChannel_; }
   char32_t GetLastChar() override { return lastChar_; }
