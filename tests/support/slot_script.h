@@ -77,9 +77,11 @@ class SlotScript {
   struct Screen;
 
  private:
-  // Until done, at most kCap of the injected clock; while working says the slot runs statements, the clock moves
-  // only as the slot sleeps on it.
+  // Until done, at most kCap of the injected clock; while working says the slot runs statements, or its task is
+  // computing, the clock moves only as the slot sleeps on it.
   bool WaitFor(const std::function<bool()>& done, const std::function<bool()>& working = {});
+  // Whether the slot's task is computing, judged over the last whole window.
+  bool Computing();
   bool WaitForPrompt();
   Error TypeKeys(const Step& step);
 
@@ -90,6 +92,10 @@ class SlotScript {
   std::string output_;
   StepClock clock_;
   std::shared_ptr<Screen> screen_;
+  // Whether the slot's task had host time in the last window of the runner's judgement, and where that window began.
+  bool computing_ = false;
+  int64_t cpuFrom_ = -1;
+  std::chrono::steady_clock::time_point windowFrom_{};
   std::unique_ptr<memory::MemoryMap> mm_;
   std::shared_ptr<core::Producer> producer_;
 };
