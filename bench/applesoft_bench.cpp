@@ -220,11 +220,12 @@ void BM_ForNextLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ForNextLoop);
 
-// One of the three measured programs run to its end by the statement loop, the slot made and the lines stored
+// One of the measured programs run to its end by the statement loop, the slot made and the lines stored
 // outside the timing.
 void BM_MeasuredProgram(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
-  const long count = which == 1 ? 20000 : which == 2 ? 2000 : 3;
+  static constexpr long kCounts[] = {20000, 2000, 3, 300, 2000, 5000};
+  const long count = kCounts[which - 1];
   int64_t statements = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -243,11 +244,11 @@ void BM_MeasuredProgram(benchmark::State& state) {
     slot.reset();
     state.ResumeTiming();
   }
-  state.SetLabel(which == 1 ? "for-next" : which == 2 ? "arithmetic" : "arrays");
+  state.SetLabel(bench::MeasuredLabel(which));
   state.counters["statements_per_s"] =
       benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_MeasuredProgram)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasuredProgram)->DenseRange(1, bench::kMeasuredPrograms)->Unit(benchmark::kMillisecond);
 
 // A thousand lines of two statements each, as program text.
 std::vector<std::string> thousandLines() {

@@ -1,8 +1,8 @@
-// One of the three measured Applesoft programs run headless in a slot for a count of host instructions under
+// One of the measured Applesoft programs run headless in a slot for a count of host instructions under
 // callgrind. Only MeasuredRun is counted (the script collects inside it alone), so building the slot and storing
 // the lines are left out. Prints the statements the interpreter ran on stdout and the screen on stderr.
 //
-//   kd_instructions_per_statement 2 [loop count]
+//   kd_instructions_per_statement 1-6 [loop count]
 
 #include <chrono>
 #include <cstdio>
@@ -73,10 +73,11 @@ int Run(int which, long count) {
 
 int main(int argc, char** argv) {
   const int which = argc > 1 ? std::atoi(argv[1]) : 0;
-  if (argc < 2 || argc > 3 || which < 1 || which > 3) {
-    std::fprintf(stderr, "usage: %s 1|2|3 [loop count]\n", argv[0]);
+  if (argc < 2 || argc > 3 || which < 1 || which > kestrodyn::bench::kMeasuredPrograms) {
+    std::fprintf(stderr, "usage: %s 1-%d [loop count]\n", argv[0], kestrodyn::bench::kMeasuredPrograms);
     return 2;
   }
-  const long fallback = which == 1 ? 1000000 : which == 2 ? 100000 : 100;
+  static constexpr long kFallback[] = {1000000, 100000, 100, 10000, 100000, 100000};
+  const long fallback = kFallback[which - 1];
   return kestrodyn::Run(which, argc == 3 ? std::atol(argv[2]) : fallback);
 }

@@ -383,6 +383,8 @@ class InterpretableInput {
   virtual void Deliver(const InfernalMessage& msg) = 0;
   virtual runestring::RuneString ForwardHistory(const runestring::RuneString& current) = 0;
   virtual runestring::RuneString GetBuffer() = 0;
+  // Whether the line being edited holds c; the line is not copied where it need not be.
+  virtual bool BufferHolds(char32_t c) { return GetBuffer().Runes.find(c) != std::u32string::npos; }
   virtual std::string GetCharacterCapture() = 0;
   virtual std::string GetInChannel() = 0;
   virtual char32_t GetLastChar() = 0;

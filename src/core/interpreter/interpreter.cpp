@@ -253,7 +253,7 @@ Error Interpreter::LoadSpec(const std::string& specfile) {
 namespace {
 std::pair<Interpreter::LayerPtr, bool> FindLayer(const hardware::LayerList& list, const std::string& id) {
   for (const auto& l : list)
-    if (l && l->GetID() == id) return {l, true};
+    if (l && l->HasID(id)) return {l, true};
   return {nullptr, false};
 }
 std::vector<Interpreter::LayerPtr> Present(const hardware::LayerList& list) {

@@ -367,6 +367,7 @@ class Interpreter final : public interfaces::Interpretable,
   void Deliver(const interfaces::InfernalMessage&) override {}
   runestring::RuneString ForwardHistory(const runestring::RuneString& current) override;
   runestring::RuneString GetBuffer() override { return commandBuffer_; }
+  bool BufferHolds(char32_t c) override { return commandBuffer_.Runes.find(c) != std::u32string::npos; }
   std::string GetCharacterCapture() override { return characterCapture_; }
   std::string GetInChannel() override { return inChannel_; }
   char32_t GetLastChar() override { return lastChar_; }
@@ -539,7 +540,8 @@ class Interpreter final : public interfaces::Interpretable,
   void ReturnAll(bool trimloops);
   void ReturnForStop();
   // Takes back what a frame saved; with position, also the program and its counter.
-  void RestoreFrame(const interfaces::StackEntry& e, bool trimloops, bool position);
+  // owned: no one else holds the frame, so its fields may be moved out.
+  void RestoreFrame(interfaces::StackEntry& e, bool owned, bool trimloops, bool position);
   void PushFrame(types::CodeRef back, types::CodeRef target, std::shared_ptr<types::Algorithm> code,
                  types::EntityState state, bool iso, const std::string& prefix, const types::TokenList& stackstate,
                  std::shared_ptr<interfaces::Dialecter> dia);

@@ -34,14 +34,18 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   e->Locals = local_;
   e->IsolateVars = isolateVars_;
   e->VarPrefix = varPrefix_;
-  e->TokenStack = tokenStack_;
+  // What the callee is given afresh below moves into the frame instead of being copied.
+  e->TokenStack = std::move(tokenStack_);
   e->CurrentDialect = dialect_;
-  e->DataMap = dataMap_;
-  e->CreatedTokens = createdTokens_;
+  e->DataMap = std::move(dataMap_);
+  e->CreatedTokens = std::move(createdTokens_);
   e->LoopVariable = loopVariable_;
   e->LoopStep = static_cast<float>(loopStep_);
   e->LoopStackSize = loopStack_->Size();
-  e->Registers = registers_;
+  if (iso)
+    e->Registers = registers_;
+  else
+    e->Registers = std::move(registers_);
   stack_->Push(std::move(e));
 
   const CodeRef at{.Line = target.Line, .Statement = target.Statement, .Token = target.Token, .SubIndex = -66};
@@ -73,10 +77,14 @@ void TrimLoops(types::LoopStack& loops, int64_t keep) {
 }
 }  // namespace
 
-void Interpreter::RestoreFrame(const interfaces::StackEntry& e, bool trimloops, bool position) {
+void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool trimloops, bool position) {
   if (trimloops) TrimLoops(*loopStack_, e.LoopStackSize);
   // What the callee left on the token stack survives the return.
-  const auto kept = tokenStack_ ? tokenStack_->Content : std::vector<types::TokenPtr>{};
+  std::vector<types::TokenPtr> kept;
+  if (tokenStack_ && tokenStack_.use_count() == 1)
+    kept = std::move(tokenStack_->Content);
+  else if (tokenStack_)
+    kept = tokenStack_->Content;
   if (position) {
     if (OwnState() == EntityState::RUNNING) {
       if (e.PC) *pc_ = *e.PC;
@@ -92,12 +100,16 @@ void Interpreter::RestoreFrame(const interfaces::StackEntry& e, bool trimloops, 
   isolateVars_ = e.IsolateVars;
   varPrefix_ = e.VarPrefix;
   if (e.CurrentDialect) dialect_ = e.CurrentDialect;
-  registers_ = e.Registers;
+  // A frame no one else holds gives its registers up instead of copying them.
+  if (owned)
+    registers_ = std::move(e.Registers);
+  else
+    registers_ = e.Registers;
   createdTokens_ = e.CreatedTokens ? e.CreatedTokens : std::make_shared<types::PendingCommands>();
   loopVariable_ = e.LoopVariable;
   loopStep_ = e.LoopStep;
   tokenStack_ = std::make_shared<types::TokenList>();
-  tokenStack_->Content = kept;
+  tokenStack_->Content = std::move(kept);
   tokenStack_->Open = true;
 }
 
@@ -106,7 +118,7 @@ Error Interpreter::Return(bool trimloops) {
   for (;;) {
     auto popped = stack_->Pop();
     if (!popped) return Error("Attempt to return when not in subroutine/function");
-    RestoreFrame(**popped, trimloops, true);
+    RestoreFrame(**popped, popped->use_count() == 1, trimloops, true);
     lpc_->SubIndex = stack_->Size();
     // A typed line's call never unwinds on into the frames a stopped program keeps below it.
     const bool intoStopped = OwnState() != EntityState::RUNNING && stack_->Size() > 0 &&
@@ -126,7 +138,7 @@ Error Interpreter::ReturnFromProc(types::TokenPtr value) {
 Error Interpreter::Pop(bool trimloops) {
   auto popped = stack_->Pop();
   if (!popped) return Error("RETURN WITHOUT GOSUB ERROR");
-  RestoreFrame(**popped, trimloops, false);
+  RestoreFrame(**popped, popped->use_count() == 1, trimloops, false);
   triggers_.Pop();
   return {};
 }

@@ -1,6 +1,8 @@
 // A control block's joined runs of words: relative offsets found in their run, read, written and sliced.
 #include "core/memory/memory_control_block.h"
 
+#include <bit>
+
 #include "base/panic.h"
 #include "core/memory/memory_map.h"
 
@@ -10,10 +12,13 @@ void MemoryControlBlock::Add(WordView view, int64_t gstart) {
   Data.push_back(view);
   GStart.push_back(gstart);
   Size += static_cast<int64_t>(view.size());
+  const size_t n = Data[0].size();
+  bool uniform = n > 0 && (n & (n - 1)) == 0;
+  for (const WordView& d : Data) uniform = uniform && d.size() == n;
+  viewShift_ = uniform ? std::countr_zero(n) : -1;
 }
 
-std::pair<int, int64_t> MemoryControlBlock::GetRef(int64_t r) const {
-  if (r < 0 || r >= Size) return {-1, -1};
+std::pair<int, int64_t> MemoryControlBlock::WalkViews(int64_t r) const {
   for (size_t i = 0; i < Data.size(); i++) {
     const int64_t n = static_cast<int64_t>(Data[i].size());
     if (r < n) return {static_cast<int>(i), r};
@@ -40,6 +45,64 @@ void MemoryControlBlock::Write(int64_t r, uint64_t v) {
   }
   Store(Data[i][k], v);
   mm->LogMCBWrite(g, v, old);
+}
+
+int MemoryControlBlock::PlainView(int64_t r, int64_t last) const {
+  if (UseMM || r < 0 || last < r || last >= Size) return -1;
+  auto [i, k] = GetRef(r);
+  if (i < 0 || k + (last - r) >= static_cast<int64_t>(Data[i].size())) return -1;
+  const int64_t g = GStart[i] + k, gl = g + (last - r);
+  // Soft switches act on every write, the same value again included.
+  for (int64_t slot = g >> 20; slot <= gl >> 20; slot++) {
+    const int64_t io = slot << 20 | 0xC000;
+    if (g <= io + 0xFF && gl >= io) return -1;
+  }
+  return i;
+}
+
+void MemoryControlBlock::FillWords(int64_t r, int64_t count, int64_t stride, uint64_t v) {
+  if (count <= 0) return;
+  const int i = stride > 0 ? PlainView(r, r + (count - 1) * stride) : -1;
+  if (i < 0) {
+    for (int64_t n = 0; n < count; n++) Write(r + n * stride, v);
+    return;
+  }
+  const int64_t k0 = GetRef(r).second;
+  WordCell* w = Data[i].data() + k0;
+  const int64_t g = GStart[i] + k0;
+  if (!mm->LogsWrites(g)) {
+    for (int64_t n = 0, at = 0; n < count; n++, at += stride) Store(w[at], v);
+    return;
+  }
+  for (int64_t n = 0, at = 0; n < count; n++, at += stride) {
+    const uint64_t old = Load(w[at]);
+    if (old == v) continue;
+    Store(w[at], v);
+    mm->LogMCBWrite(g + at, v, old);
+  }
+}
+
+void MemoryControlBlock::CopyWords(int64_t from, int64_t to, int64_t n) {
+  if (n <= 0) return;
+  const int si = PlainView(from, from + n - 1), di = si < 0 ? -1 : PlainView(to, to + n - 1);
+  if (di < 0) {
+    for (int64_t k = 0; k < n; k++) Write(to + k, Read(from + k));
+    return;
+  }
+  const WordCell* src = Data[si].data() + GetRef(from).second;
+  const int64_t dk = GetRef(to).second;
+  WordCell* dst = Data[di].data() + dk;
+  const int64_t g = GStart[di] + dk;
+  if (!mm->LogsWrites(g)) {
+    for (int64_t k = 0; k < n; k++) Store(dst[k], Load(src[k]));
+    return;
+  }
+  for (int64_t k = 0; k < n; k++) {
+    const uint64_t v = Load(src[k]), old = Load(dst[k]);
+    if (v == old) continue;
+    Store(dst[k], v);
+    mm->LogMCBWrite(g + k, v, old);
+  }
 }
 
 std::vector<uint64_t> MemoryControlBlock::ReadSlice(int64_t start, int64_t end) const {

@@ -30,7 +30,13 @@ class MemoryControlBlock {
   MemoryMap* GetMM() const { return mm; }
 
   // The view and position of relative offset r; (-1, -1) when there is none.
-  std::pair<int, int64_t> GetRef(int64_t r) const;
+  std::pair<int, int64_t> GetRef(int64_t r) const {
+    if (r < 0 || r >= Size) return {-1, -1};
+    // Views of one size a power of two (a text block's four pages) are found by a shift.
+    if (viewShift_ >= 0) [[likely]]
+      return {static_cast<int>(r >> viewShift_), r & ((int64_t{1} << viewShift_) - 1)};
+    return WalkViews(r);
+  }
 
   uint64_t Read(int64_t r) const {
     // Most blocks have one view; they need no walk.
@@ -39,6 +45,11 @@ class MemoryControlBlock {
     return ReadJoined(r);
   }
   void Write(int64_t r, uint64_t v);
+  // Runs of words, each as the Write of every word in turn: count words from offset r apart by stride set to v,
+  // and n words copied from offset from to offset to, the lowest first. A run inside one view of plain words is
+  // written straight through; any other goes word by word.
+  void FillWords(int64_t r, int64_t count, int64_t stride, uint64_t v);
+  void CopyWords(int64_t from, int64_t to, int64_t n);
   // A copy of the words from start up to, not including, end.
   std::vector<uint64_t> ReadSlice(int64_t start, int64_t end) const;
   // The same into out, reusing its storage.
@@ -55,7 +66,13 @@ class MemoryControlBlock {
 
  private:
   uint64_t ReadJoined(int64_t r) const;
+  std::pair<int, int64_t> WalkViews(int64_t r) const;
+  // The view holding offsets r to last, both included, whose words may be stored straight: no machine path and no
+  // soft switch among them; -1 when there is none.
+  int PlainView(int64_t r, int64_t last) const;
   MemoryMap* mm = nullptr;
+  // log2 of the size every view has; -1 when they differ or it is no power of two.
+  int viewShift_ = -1;
 };
 
 }  // namespace kestrodyn::memory

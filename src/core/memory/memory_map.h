@@ -260,6 +260,9 @@ class MemoryMap {
 
   // Change logs.
   inline void LogMCBWrite(int64_t g, uint64_t newValue, uint64_t oldValue);
+  // Whether LogMCBWrite of a word of global index g's slot has anyone to tell: a run of words it does not need
+  // reports nothing.
+  bool LogsWrites(int64_t g) const { return watched_[static_cast<size_t>(g >> 20)].load(std::memory_order_relaxed); }
   void LogMCBWriteBlock(int64_t g, const std::vector<uint64_t>& values, const std::vector<uint64_t>& old);
   void LogMCBRead(int) {}
   void SetRecordLogger(int slot, ChangeLogger logger, AudioLogger audioLogger);

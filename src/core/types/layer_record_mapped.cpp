@@ -33,6 +33,23 @@ std::string LayerSpecMapped::GetID() const {
   return id;
 }
 
+bool LayerSpecMapped::HasID(std::string_view id) const {
+  const uint64_t v = Read(kID);
+  // The four bytes as GetID writes them: each one character, two bytes of UTF-8 from 0x80.
+  char text[8];
+  size_t n = 0;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const auto b = static_cast<unsigned char>((v >> shift) & 0xFF);
+    if (b < 0x80) {
+      text[n++] = static_cast<char>(b);
+    } else {
+      text[n++] = static_cast<char>(0xC0 | (b >> 6));
+      text[n++] = static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return id == std::string_view(text, n);
+}
+
 void LayerSpecMapped::SetID(const std::string& id) {
   std::string four = id.substr(0, 4);
   while (four.size() < 4) four += ' ';

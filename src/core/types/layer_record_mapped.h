@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/error.h"
@@ -41,6 +42,8 @@ class LayerSpecMapped {
   uint8_t GetIndex() const { return Read(kIndex) & 0xFF; }
   void SetIndex(uint8_t index) { Write(kIndex, index); }
   std::string GetID() const;
+  // GetID() == id, without building the text: every character printed looks its layer up by id.
+  bool HasID(std::string_view id) const;
   void SetID(const std::string& id);
   bool GetActive() const { return Read(kActive) != 0; }
   void SetActive(bool active);

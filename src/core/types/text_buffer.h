@@ -197,6 +197,17 @@ class TextBuffer {
   // Sets or clears one bit of the flags word; the bits above kRefresh are dropped.
   void SetFlag(uint64_t bit, bool on);
   void FillCells(bool empty, int sx, int sy, int ex, int ey, uint64_t word, bool keepCode);
+  // Words evenly spaced in the block.
+  struct WordRun {
+    int offset, count, stride;
+  };
+  // The cells of row y from sx to ex, x going by step, as runs of words: one, or in the interleaved arrangement one
+  // per column parity when step is 1. -1 when a cell lies off the grid or the step is odd and above 1.
+  int RowRuns(int y, int sx, int ex, int step, WordRun out[2]) const;
+  // Row from's cells sx to ex copied to row to, and row y's cells from sx to ex by step set to word; each as the
+  // cell-by-cell writes, a run of words at a time.
+  void CopyRow(int from, int to, int sx, int ex);
+  void FillRow(int y, int sx, int ex, int step, uint64_t word);
 };
 
 // A text buffer over the region's block; it adopts the screen in memory while

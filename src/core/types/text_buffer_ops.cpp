@@ -260,18 +260,54 @@ void TextBuffer::Backspace() {
   if (CX != ox || CY != oy) PutValueXY(CX, CY, Blank());
 }
 
+int TextBuffer::RowRuns(int y, int sx, int ex, int step, WordRun out[2]) const {
+  if (y < 0 || y >= kRows || sx < 0 || ex >= kColumns || step < 1) return -1;
+  if (sx > ex) return 0;
+  if (Linear) {
+    out[0] = {OffsetOf(sx, y), (ex - sx) / step + 1, step};
+    return 1;
+  }
+  // A column's parity picks its page; within the page the columns of one parity lie side by side.
+  if (step % 2 == 0) {
+    out[0] = {OffsetOf(sx, y), (ex - sx) / step + 1, step / 2};
+    return 1;
+  }
+  if (step != 1) return -1;
+  int n = 0;
+  for (int x = sx; x <= ex && x <= sx + 1; x++) out[n++] = {OffsetOf(x, y), (ex - x) / 2 + 1, 1};
+  return n;
+}
+
+void TextBuffer::CopyRow(int from, int to, int sx, int ex) {
+  WordRun src[2], dst[2];
+  const int n = RowRuns(from, sx, ex, 1, src);
+  if (n < 0 || RowRuns(to, sx, ex, 1, dst) != n) {
+    for (int x = sx; x <= ex; x++) PutValueXY(x, to, GetValueXY(x, from));
+    return;
+  }
+  for (int i = 0; i < n; i++) Data.CopyWords(src[i].offset, dst[i].offset, src[i].count);
+}
+
+void TextBuffer::FillRow(int y, int sx, int ex, int step, uint64_t word) {
+  WordRun runs[2];
+  const int n = RowRuns(y, sx, ex, step, runs);
+  if (n < 0) {
+    for (int x = sx; x <= ex; x += step) PutValueXY(x, y, word);
+    return;
+  }
+  for (int i = 0; i < n; i++) Data.FillWords(runs[i].offset, runs[i].count, runs[i].stride, word);
+}
+
 void TextBuffer::FillCells(bool empty, int sx, int sy, int ex, int ey, uint64_t word, bool keepCode) {
   if (empty)
-    for (int y = sy; y <= ey; y++)
-      for (int x = sx; x <= ex; x++) PutValueXY(x, y, cmSpace);
+    for (int y = sy; y <= ey; y++) FillRow(y, sx, ex, 1, cmSpace);
   const int w = FontW(), h = FontH();
   for (int y = sy; y <= ey; y += h) {
-    for (int x = sx; x <= ex; x += w) {
-      if (keepCode)
-        PutValueXY(x, y, (GetValueXY(x, y) & 0xFFFF) | (word & 0xFFFF0000));
-      else
-        PutValueXY(x, y, word);
+    if (!keepCode) {
+      FillRow(y, sx, ex, w, word);
+      continue;
     }
+    for (int x = sx; x <= ex; x += w) PutValueXY(x, y, (GetValueXY(x, y) & 0xFFFF) | (word & 0xFFFF0000));
   }
 }
 
@@ -344,15 +380,13 @@ void TextBuffer::SetSizeAndClearWindow(TextSize size) {
 
 void TextBuffer::ScrollBy(int lines) {
   if (auto o = scrollObserver.load(std::memory_order_relaxed)) o(*this, 0, 0, kColumns - 1, lines);
-  for (int y = lines; y < kRows; y++)
-    for (int x = 0; x < kColumns; x++) PutValueXY(x, y - lines, GetValueXY(x, y));
+  for (int y = lines; y < kRows; y++) CopyRow(y, y - lines, 0, kColumns - 1);
   Fill(true, 0, kRows - lines, kColumns - 1, kRows - 1, kSpace, Attribute, FGColor, BGColor, Shade);
 }
 
 void TextBuffer::ScrollByWindow(int lines) {
   if (auto o = scrollObserver.load(std::memory_order_relaxed)) o(*this, SX, SY, EX, lines);
-  for (int y = SY + lines; y <= EY; y++)
-    for (int x = SX; x <= EX; x++) PutValueXY(x, y - lines, GetValueXY(x, y));
+  for (int y = SY + lines; y <= EY; y++) CopyRow(y, y - lines, SX, EX);
   Fill(true, SX, EY - lines + 1, EX, EY, kSpace, Attribute, FGColor, BGColor, Shade);
   FullRefresh();
 }

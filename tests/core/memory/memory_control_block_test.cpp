@@ -60,6 +60,49 @@ TEST_F(ControlBlockTest, UnchangedWritesReachOnlyTheIOPage) {
   EXPECT_EQ(std::get<1>(hook.calls[0]), 0xC030);
 }
 
+// Runs of words store and report what the word-by-word writes do, within one view, across views and over the I/O
+// page, watched or not.
+TEST_F(ControlBlockTest, RunsOfWordsActAsTheirWrites) {
+  struct Case {
+    const char* name;
+    std::vector<MemoryRange> ranges;
+    int64_t from, to, count;
+  } cases[] = {
+      {"one view", {{0x400, 0x40}}, 2, 0x20, 9},
+      {"across views", {{0x400, 8}, {0x800, 8}}, 3, 9, 6},
+      {"four pages", {{0x400, 8}, {0x800, 8}, {0xC00, 8}, {0x1000, 8}}, 1, 17, 7},
+      {"the I/O page", {{0xBFF8, 0x10}, {0xC000, 0x10}}, 0, 0x10, 0x10},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (bool watched : {false, true}) {
+      std::vector<std::vector<std::tuple<int, int64_t, uint64_t>>> seen;
+      std::vector<std::vector<uint64_t>> stored;
+      for (bool runs : {false, true}) {
+        auto map = NewMemoryMap();
+        testing::HookRecorder hook;
+        if (watched) hook.Attach(*map, 2);
+        map->CreateMemoryHint(2, "t", k.ranges);
+        MemoryControlBlock b = map->GetHintedMemorySlice(2, "t");
+        for (int64_t i = 0; i < k.count; i++) b.Write(k.from + i, i % 3 == 0 ? 0 : 50 + i);
+        hook.calls.clear();
+        if (runs) {
+          b.CopyWords(k.from, k.to, k.count);
+          b.FillWords(k.from + 1, k.count / 2, 2, 7);
+        } else {
+          for (int64_t i = 0; i < k.count; i++) b.Write(k.to + i, b.Read(k.from + i));
+          for (int64_t i = 0; i < k.count / 2; i++) b.Write(k.from + 1 + 2 * i, 7);
+        }
+        seen.push_back(hook.calls);
+        stored.push_back(b.ReadSlice(0, b.Size));
+      }
+      EXPECT_EQ(seen[1], seen[0]) << "watched " << watched;
+      EXPECT_EQ(stored[1], stored[0]);
+      EXPECT_EQ(seen[0].empty(), !watched);
+    }
+  }
+}
+
 TEST_F(ControlBlockTest, WritesCanPassThroughTheMachinePath) {
   auto ram = NewMemoryBlockRAM(mm.get(), 0x300000, 0x2000, 0x2000, true, "aux.hgr", 0xE000);
   auto& unit = mm->BlockMapper(3);

@@ -48,6 +48,13 @@ TEST_F(RecordTest, WordEncodings) {
   EXPECT_EQ(rec.GetID(), "AB  ");
   rec.SetID("NINELONGS");
   EXPECT_EQ(rec.GetID(), "NINE");
+  // HasID answers as comparing GetID would, bytes from 0x80 and zero bytes included.
+  for (uint64_t id : {uint64_t{0x4E494E45}, uint64_t{0x54E90041}, uint64_t{0}}) {
+    SetWord(2, id);
+    for (const char* other : {"NINE", "NIN", "NINE ", ""}) EXPECT_EQ(rec.HasID(other), rec.GetID() == other);
+    EXPECT_TRUE(rec.HasID(rec.GetID()));
+  }
+  rec.SetID("NINE");
 
   SetWord(1, 0x1FF);
   rec.SetFormat(LayerFormat::VectorGraphicsBuffer);

@@ -238,29 +238,44 @@ TEST(TextBufferOpsTest, Clearing) {
   EXPECT_EQ(tb.EX, 79);
 }
 
+// Rows move and clear a run of words at a time; the interleaved arrangements keep a column's parity in its page.
 TEST(TextBufferOpsTest, Scrolling) {
-  TextScreen s;
-  TextBuffer& tb = *s.tb;
-  for (int y = 0; y < TextBuffer::kRows; y++)
-    tb.Fill(false, 0, y, 79, y, 'A' + y % 26, AttrNormal, 15, 0, 0);
-  tb.SetWindow(3, 10, 5, 20);
-  // The observer sees the leaving rows before they are overwritten.
-  static Screen left;
-  TextBuffer::SetScrollObserver([](const TextBuffer& t, int sx, int sy, int ex, int lines) {
-    for (const auto& row : Dump(t, sx, sy, ex, sy + lines - 1)) left.push_back(row);
-  });
-  tb.ScrollByWindow(2);
-  EXPECT_EQ(left, (Screen{"KKK", "LLL"}));
-  EXPECT_EQ(Dump(tb, 2, 9, 6, 21),
-            (Screen{"JJJJJ", "KMMMK", "LNNNL", "MOOOM", "NPPPN", "OQQQO", "PRRRP", "QSSSQ", "RTTTR", "SUUUS", "T   T",
-                    "U   U", "VVVVV"}));
-  left.clear();
-  tb.ScrollBy(1);
-  TextBuffer::SetScrollObserver(nullptr);
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0], std::string(80, 'A'));
-  EXPECT_EQ(Dump(tb, 0, 0, 0, 1), (Screen{"B", "C"}));
-  EXPECT_EQ(Dump(tb, 0, 46, 0, 47), (Screen{"V", " "}));
+  struct Case {
+    const char* name;
+    bool linear, switched;
+  } cases[] = {{"linear", true, false}, {"interleaved", false, false}, {"interleaved, switched", false, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TextScreen s(0, k.linear);
+    TextBuffer& tb = *s.tb;
+    tb.SwitchInterleave = k.switched;
+    for (int y = 0; y < TextBuffer::kRows; y++)
+      for (int x = 0; x < TextBuffer::kColumns; x++)
+        tb.Fill(false, x, y, x, y, x % 2 == 1 && y < 20 ? 'a' + y % 26 : 'A' + y % 26, AttrNormal, 15, 0, 0);
+    tb.SetWindow(3, 10, 6, 20);
+    // The observer sees the leaving rows before they are overwritten.
+    static Screen left;
+    left.clear();
+    TextBuffer::SetScrollObserver([](const TextBuffer& t, int sx, int sy, int ex, int lines) {
+      for (const auto& row : Dump(t, sx, sy, ex, sy + lines - 1)) left.push_back(row);
+    });
+    tb.ScrollByWindow(2);
+    EXPECT_EQ(left, (Screen{"kKkK", "lLlL"}));
+    EXPECT_EQ(Dump(tb, 2, 9, 7, 21),
+              (Screen{"JjJjJj", "KmMmMk", "LnNnNl", "MoOoOm", "NpPpPn", "OqQqQo", "PrRrRp", "QsSsSq", "RtTtTr",
+                      "SUUUUs", "T    t", "U    U", "VVVVVV"}));
+    left.clear();
+    tb.ScrollBy(1);
+    TextBuffer::SetScrollObserver(nullptr);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].substr(0, 4), "AaAa");
+    EXPECT_EQ(Dump(tb, 0, 0, 1, 1), (Screen{"Bb", "Cc"}));
+    EXPECT_EQ(Dump(tb, 0, 46, 1, 47), (Screen{"VV", "  "}));
+    // Large characters fill every other column of their rows.
+    tb.SetSizeAndClear(5);
+    EXPECT_EQ(Dump(tb, 0, 0, 3, 1), (Screen{" . .", "...."}));
+    EXPECT_EQ(Dump(tb, 76, 46, 79, 47), (Screen{" . .", "...."}));
+  }
 }
 
 TEST(TextBufferOpsTest, Boxes) {

@@ -65,7 +65,17 @@ LayerPtr GFX(SlotAccess& s, const std::string& name) {
   return layer;
 }
 
-LayerPtr SelectedLayer(SlotAccess& s) { return HUD(s, TextSelect(SlotIndex(s.GetMemIndex()))); }
+LayerPtr SelectedLayer(SlotAccess& s) {
+  // Looked up for every character printed: the name is made again only when the selection changes.
+  thread_local uint32_t packed = 0;
+  thread_local std::string name;
+  const uint32_t now = Selection()[static_cast<size_t>(SlotIndex(s.GetMemIndex()))].load(std::memory_order_relaxed);
+  if (now != packed || name.empty()) {
+    packed = now;
+    name = UnpackID(now);
+  }
+  return HUD(s, name);
+}
 
 types::TextBuffer& Text(SlotAccess& s) {
   LayerPtr layer = SelectedLayer(s);

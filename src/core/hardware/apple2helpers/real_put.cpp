@@ -141,7 +141,7 @@ std::shared_ptr<DOSFiles> GetDOSFiles() {
 
 void RealPut(Ent& ent, char32_t ch) {
   types::TextBuffer& t = TextOf(ent);
-  if (ent.IsBreakable() && ent.GetBuffer().Runes.find(char32_t{3}) != std::u32string::npos) ent.SetSpeed(255);
+  if (ent.IsBreakable() && ent.BufferHolds(char32_t{3})) ent.SetSpeed(255);
   if (ch == 10 && ent.IsDosCommand() && !ent.GetDosBuffer().empty()) {
     RunDosCommand(ent);
     return;
