@@ -499,6 +499,8 @@ class Interpreter final : public interfaces::Interpretable,
   int64_t StatementsRun() const { return statementsRun_; }
   bool IsDisabledFlag() const { return disabled_.load(std::memory_order_relaxed); }
   void SetExitOnEnd(bool on) { exitOnEnd_ = on; }
+  // A child whose program ends hands the slot back to its parent.
+  void ReturnToParent();
 
  private:
   EntityState OwnState() const { return state_.load(std::memory_order_relaxed); }

@@ -69,15 +69,8 @@ Error Interpreter::Halt() {
   ReturnForStop();
   SetOwnState(EntityState::STOPPED);
   DebugOff();
-  if (exitOnEnd_) {
-    if (auto parent = parent_.lock()) {
-      parent->SaveCPOS();
-      parent->SetChild(nullptr);
-      parent_.reset();
-      parent->WriteLayersToMemory();
-      if (ShouldSaveAndRestoreText()) apple2helpers::TextRestoreScreen(*parent);
-    }
-  }
+  // A program run by name gives the slot back from its prompt (Interactive), once the caller has shown the stop's
+  // message where the program left the cursor.
   inChannel_.clear();
   memory_.KeyBufferEmpty(memIndex_);
   return err;
@@ -93,15 +86,21 @@ void Interpreter::EndProgram() {
   DebugOff();
   pc_->Line = -1;
   lpc_->Line = -1;
-  if (exitOnEnd_) {
-    if (auto parent = parent_.lock()) {
-      parent->SaveCPOS();
-      if (ShouldSaveAndRestoreText()) apple2helpers::TextRestoreScreen(*parent);
-      parent->SetChild(nullptr);
-      parent_.reset();
-    }
-  }
+  if (exitOnEnd_) ReturnToParent();
   inChannel_.clear();
+}
+
+// Nothing saved the parent's screen when the program started, so it takes the screen up as the program left it, its
+// cursor where the program's was, and shows its prompt below.
+void Interpreter::ReturnToParent() {
+  auto parent = parent_.lock();
+  if (!parent) return;
+  parent->SetChild(nullptr);
+  parent_.reset();
+  parent->WriteLayersToMemory();
+  apple2helpers::ResyncCursor(*parent);
+  parent->SaveCPOS();
+  parent->SetNeedsPrompt(true);
 }
 
 void Interpreter::Wait(int64_t ns) {

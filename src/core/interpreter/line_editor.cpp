@@ -115,6 +115,12 @@ void Interpreter::Interactive() {
     children_->Interactive();
     return;
   }
+  // A program run by name has ended, however it stopped, once its interpreter is at the prompt: typed lines belong
+  // to the parent again.
+  if (exitOnEnd_ && !parent_.expired()) {
+    ReturnToParent();
+    return;
+  }
   if (IsRemote()) {
     needsPrompt_ = false;
     return;
