@@ -541,6 +541,9 @@ class Interpreter final : public interfaces::Interpretable,
                  types::EntityState state, bool iso, const std::string& prefix, const types::TokenList& stackstate,
                  std::shared_ptr<interfaces::Dialecter> dia);
   void CloseDosFiles();
+  // A stored program has stopped: the file its output went to is written out and closed, and the screen takes
+  // what is printed from now on.
+  void EndOutput();
   void ResyncPacing();
   bool WaitForWorldSlow();
   void ClearTriggers();

@@ -66,6 +66,7 @@ Error Interpreter::Halt() {
   SetSpeed(255);
   if (pc_->Line == -1) pc_->Line = code_->GetHighIndex();
   if (s == EntityState::RUNNING && pc_->Line != 0) err = Error("BREAK AT LINE " + std::to_string(pc_->Line));
+  if (s == EntityState::RUNNING) EndOutput();
   ReturnForStop();
   SetOwnState(EntityState::STOPPED);
   DebugOff();
@@ -82,6 +83,7 @@ void Interpreter::EndProgram() {
   const EntityState s = OwnState();
   if (s != EntityState::RUNNING && s != EntityState::RUNNING_INTERACTIVE) return;
   ReturnAll(true);
+  if (s == EntityState::RUNNING) EndOutput();
   SetOwnState(EntityState::STOPPED);
   DebugOff();
   pc_->Line = -1;

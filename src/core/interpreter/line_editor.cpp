@@ -44,19 +44,11 @@ enum : uint64_t {
 };
 
 // The prompt and the typed line are drawn for the user, not printed by a program: an output channel a program left
-// open must not collect them, so it is set aside while the editor draws. Nor does a transcript, which would take
-// the prompt once for every key; the entered line goes into it once, as the screen shows it.
-class ScreenOnly {
- public:
-  explicit ScreenOnly(Interpreter& ent) : ent_(ent), channel_(ent.GetOutChannel()) { ent_.SetOutChannel(""); }
-  ~ScreenOnly() { ent_.SetOutChannel(channel_); }
-  ScreenOnly(const ScreenOnly&) = delete;
-  ScreenOnly& operator=(const ScreenOnly&) = delete;
-
- private:
-  Interpreter& ent_;
-  std::string channel_;
-  apple2helpers::TranscriptPause transcript_;
+// open must not collect them. Nor does a transcript, which would take the prompt once for every key; the entered
+// line goes into it once, as the screen shows it.
+struct EditorDrawing {
+  apple2helpers::ScreenOnly screen;
+  apple2helpers::TranscriptPause transcript;
 };
 
 bool Ignored(uint64_t code) {
@@ -132,7 +124,7 @@ void Interpreter::Interactive() {
   const int64_t columns = std::max<int64_t>(1, dialect_->GetColumns(*this));
   const int64_t rows = dialect_->GetRows(*this);
   if (needsPrompt_) {
-    const ScreenOnly screen(*this);
+    const EditorDrawing drawing;
     needsPrompt_ = false;
     if (hasText && text && text->Control) {
       text->Control->NLIN();
@@ -170,7 +162,7 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
     EndOfLine(code == 13, columns, rows);
     return;
   }
-  const ScreenOnly screen(*this);
+  const EditorDrawing drawing;
   const int64_t len = commandBuffer_.Length();
   const auto redraw = [&] { RedoLine(true, columns, rows, commandBuffer_, insertPos_, -1, -1); };
   switch (code) {
@@ -295,7 +287,7 @@ void Interpreter::InsertChar(char32_t ch, int64_t columns, int64_t rows) {
 
 void Interpreter::EndOfLine(bool setPrompt, int64_t columns, int64_t rows) {
   {
-    const ScreenOnly screen(*this);
+    const EditorDrawing drawing;
     RedoLine(false, columns, rows, commandBuffer_, insertPos_, -1, -1);
     PutStr("\r\n");
   }
