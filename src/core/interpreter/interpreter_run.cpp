@@ -319,7 +319,7 @@ void Interpreter::BufferCommands(types::TokenListPtr commands, int64_t times) {
 
 void Interpreter::BufferEmpty() {
   createdTokens_->Clear();
-  kfmt::RPrintln("CLEAR");
+  kfmt::Println("CLEAR");
 }
 
 bool Interpreter::HandleError() {

@@ -54,7 +54,7 @@ Error Interpreter::Halt() {
   if (children_) return children_->Halt();
   auto& cpu = apple2helpers::GetCPU(*this);
   if (!cpu.Halted) {
-    kfmt::RPrintln("Attempting to halt CPU");
+    kfmt::Println("Attempting to halt CPU");
     cpu.Halted = true;
     // Lets the processor's task see the flag before the interpreter goes on.
     clock_.Sleep(std::chrono::seconds(1));

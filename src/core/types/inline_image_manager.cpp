@@ -1,8 +1,8 @@
 #include "core/types/inline_image_manager.h"
 
-#include "base/console.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
+#include "fmt/kfmt.h"
 #include "utils/utf8.h"
 
 namespace kestrodyn::types {
@@ -53,7 +53,7 @@ std::pair<int, std::string> InlineImageManager::GetImage(int k) const {
   }
   std::string name;
   utils::AppendUTF8(name, static_cast<char32_t>(character));
-  ConsoleWrite("Map entry " + name + " -> " + source + "\n");
+  kfmt::Printf("Map entry %s -> %s\n", name, source);
   return {character, source};
 }
 

@@ -10,8 +10,8 @@
 #include <glm/geometric.hpp>
 #include <rapidjson/reader.h>
 
-#include "base/console.h"
 #include "core/types/axis_rotation.h"
+#include "fmt/kfmt.h"
 #include "utils/text.h"
 
 namespace kestrodyn::types {
@@ -287,7 +287,7 @@ void PerspCameraData::ResetOrientation() {
 
 void PerspCameraData::ResetZoom() {
   SetZoom(kStandardZoom);
-  ConsoleWrite("ZOOM HAS BEEN RESET!!!!\n");
+  kfmt::Printf("ZOOM HAS BEEN RESET!!!!\n");
 }
 
 void PerspCameraData::ResetALL() {
