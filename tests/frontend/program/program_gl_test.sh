@@ -63,7 +63,7 @@ PY
   wait_for 10 'grep -qx "4" "$screen"' || { cat "$screen"; fail "PRINT 2+2 did not show 4"; }
   echo "typed PRINT 2+2: the screen shows 4"
 
-  # A listing, the help with a link followed, and a restart: without -verbose none of it reaches the terminal.
+  # A listing, the help with a link followed, the shell's help page, and a restart: without -verbose none of it reaches the terminal.
   xdotool type --delay 50 --window "$win" "10 PRINT 1"
   xdotool key --window "$win" Return
   xdotool type --delay 50 --window "$win" "LIST"
@@ -71,14 +71,23 @@ PY
   wait_for 10 'grep -qix "10  PRINT 1" "$screen"' || { cat "$screen"; fail "LIST did not show the line"; }
   xdotool key --window "$win" ctrl+shift+h
   wait_for 10 'grep -q "Kestrodyn quick help" "$screen"' || { cat "$screen"; fail "Ctrl+Shift+H showed no help"; }
+  grep -q "LANG LOGO" "$screen" || { cat "$screen"; fail "the quick help does not name LANG LOGO for the BASIC prompt"; }
   xdotool key --window "$win" Down
   xdotool key --window "$win" Return
   wait_for 10 'grep -q "Applesoft BASIC" "$screen"' || { cat "$screen"; fail "the help's link was not followed"; }
   xdotool key --window "$win" ctrl+shift+q
+  # The shell's help is its own page, not the missing-page text.
+  xdotool type --delay 50 --window "$win" "LANG SHELL"
+  xdotool key --window "$win" Return
+  wait_for 10 'grep -q "^\$" "$screen"' || { cat "$screen"; fail "LANG SHELL showed no shell prompt"; }
+  xdotool type --delay 50 --window "$win" "help"
+  xdotool key --window "$win" Return
+  wait_for 10 'grep -q "The shell.s prompt is" "$screen"' || { cat "$screen"; fail "help in the shell showed no page"; }
+  xdotool key --window "$win" ctrl+shift+q
   xdotool key --window "$win" ctrl+shift+BackSpace
   wait_for 20 'grep -q "Floating Point BASIC" "$screen" && ! grep -qi "10  PRINT 1" "$screen"' ||
     { cat "$screen"; fail "the restart did not bring the banner back"; }
-  echo "listed, followed a help link and restarted"
+  echo "listed, followed a help link, opened the shell's help and restarted"
 else
   echo "xdotool is not installed: typing and the window checks are skipped"
 fi
