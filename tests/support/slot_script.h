@@ -1,7 +1,8 @@
 // The headless slot runner behind kd_slot_script: a real producer and slot 0 on a stepping clock, fed a script
 // through the key buffer as a user types, and read back as text rows.
 //
-//   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!word 0x300", "!state save"
+//   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!type A", "!word 0x300",
+//                                                  // "!state save"
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;
@@ -77,9 +78,11 @@ class SlotScript {
   struct Screen;
 
  private:
-  // Until done, at most kCap of the injected clock; while working says the slot runs statements, the clock moves
-  // only as the slot sleeps on it.
+  // Until done, at most kCap of the injected clock; while working says the slot runs statements, or its task is
+  // computing, the clock moves only as the slot sleeps on it.
   bool WaitFor(const std::function<bool()>& done, const std::function<bool()>& working = {});
+  // Whether the slot's task is computing, judged over the last whole window.
+  bool Computing();
   bool WaitForPrompt();
   Error TypeKeys(const Step& step);
   // As the meta keys do: the state written to a file in the home, or the slot restarted from it.
@@ -93,6 +96,10 @@ class SlotScript {
   std::string output_;
   StepClock clock_;
   std::shared_ptr<Screen> screen_;
+  // Whether the slot's task had host time in the last window of the runner's judgement, and where that window began.
+  bool computing_ = false;
+  int64_t cpuFrom_ = -1;
+  std::chrono::steady_clock::time_point windowFrom_{};
   std::unique_ptr<memory::MemoryMap> mm_;
   std::shared_ptr<core::Producer> producer_;
 };
