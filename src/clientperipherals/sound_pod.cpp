@@ -301,7 +301,7 @@ void SoundPod::SetBlockingMode(int index, bool blocking) {
 
 void SoundPod::Starved() {
   const int n = buffersize_.fetch_add(64, std::memory_order_relaxed) + 64;
-  kfmt::RPrintf("* Growing audio buffer to %d because openal says so...\n", n);
+  kfmt::Printf("* Growing audio buffer to %d because openal says so...\n", n);
 }
 
 void SoundPod::Command(memory::WordView data) {

@@ -94,7 +94,7 @@ void SpeakerGlue::PollOnce() {
 void SpeakerGlue::WaveMonkey(int index, const std::vector<uint64_t>& indata, int rate, bool bytepacked) {
   if (index < 0 || index >= memory::kSlots) return;
   if (bytepacked && index != selected_->load(std::memory_order_relaxed)) {
-    kfmt::RPrintf("Ignoring audio channel %d\n", index);
+    kfmt::Printf("Ignoring audio channel %d\n", index);
     return;
   }
   std::vector<float> samples;

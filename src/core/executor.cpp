@@ -126,7 +126,7 @@ bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
       if (!current) throw Panic("slot has no interpreter");
       if (slots_[static_cast<size_t>(slot)].hasWork.load(std::memory_order_relaxed)) runSlotWork(slot, *current);
       if (auto p = slots_[static_cast<size_t>(slot)].pstate.exchange(nullptr)) {
-        kfmt::RPrintf("applying\n");
+        kfmt::Printf("applying\n");
         (void)p->Apply("init", *current);
       }
       if (current->Is6502Executing()) {
@@ -142,7 +142,7 @@ bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
         current->PlayBlocks(settings::VideoPlayFrames[slot].Get(), settings::VideoPlayBackwards[slot].load());
         settings::VideoPlayFrames[slot].Set({});
       } else if (current->IsDisabled()) {
-        kfmt::RPrintf("%d ", slot);
+        kfmt::Printf("%d ", slot);
         clock_.Sleep(std::chrono::milliseconds(500));
       } else if (current->IsPaused() || current->IsWaitingForWorld()) {
         clock_.Sleep(std::chrono::milliseconds(1));
@@ -243,14 +243,14 @@ void Producer::restartTurn(int slot) {
     apple2helpers::BeepReset(*ent);
   }
   settings::VideoSuspended.store(true);
-  kfmt::RPrintln("restart");
+  kfmt::Println("restart");
   mm_.IntSetSlotRestart(slot, false);
   ResetSlot(slot);
   RestartInterpreter(slot);
   auto ent = Innermost(slot);
   if (!ent) return;
   ent->PeripheralReset();
-  kfmt::RPrintf("After init call state is %s\n", types::String(ent->GetState()));
+  kfmt::Printf("After init call state is %s\n", types::String(ent->GetState()));
   ResyncPacing(*ent);
   mm_.SlotReset(slot);
   apple2helpers::BeepReset(*ent);
@@ -316,7 +316,7 @@ void Producer::startSlotZero(interfaces::Interpretable& ent, bool skipBoot) {
   } else if (!settings::Offline.load() && !skipBoot && BootProgramPresent()) {
     (void)ent.Bootstrap("fp", true);
     ent.Parse(kBootText);
-    kfmt::RPrintln("STARTING MENU", types::String(ent.GetState()));
+    kfmt::Println("STARTING MENU", types::String(ent.GetState()));
   } else {
     (void)ent.Bootstrap("fp", false);
     if (skipBoot) {
@@ -355,7 +355,7 @@ bool Producer::ExecutorInit(int slot) {
   settings::PBState[slot].store(pbFromSettings());
 
   if (settings::SlotRestartContinueCPU[slot].load()) {
-    kfmt::RPrintln("SOFT RESUME IN PROGRESS");
+    kfmt::Println("SOFT RESUME IN PROGRESS");
     settings::SlotRestartContinueCPU[slot].store(false);
     apple2helpers::GetCPU(*ent).Halted = false;
     settings::VideoRecordFrames[slot].Set({});
@@ -365,7 +365,7 @@ bool Producer::ExecutorInit(int slot) {
   }
 
   if (auto frames = settings::VideoPlayFrames[slot].Get(); !frames.empty()) {
-    kfmt::RPrintln("Playback...");
+    kfmt::Println("Playback...");
     ent->PlayBlocks(frames, settings::VideoPlayBackwards[slot].load());
     settings::VideoPlayFrames[slot].Set({});
     autoLive(*ent);
@@ -376,17 +376,17 @@ bool Producer::ExecutorInit(int slot) {
   const settings::Bytes bin = settings::PureBootRestoreStateBin[slot].Get();
   std::string failedRestore;
   if (!file.empty() || !bin.empty()) {
-    kfmt::RPrintln("In pureboot restore...");
+    kfmt::Println("In pureboot restore...");
     apple2helpers::OSDPanel(*ent, false);
     settings::AudioPacketReverse[slot].store(false);
     freeze::FreezeState st = freeze::NewEmptyState(&clock_);
     Error err;
     if (!file.empty()) {
-      kfmt::RPrintf("Restoring STATE from file %s\n", file);
+      kfmt::Printf("Restoring STATE from file %s\n", file);
       err = st.LoadFromFile(file);
       settings::PureBootRestoreState[slot].Set("");
     } else {
-      kfmt::RPrintf("Restoring STATE from ram\n");
+      kfmt::Printf("Restoring STATE from ram\n");
       err = st.LoadFromBytes(bin);
       settings::PureBootRestoreStateBin[slot].Set({});
     }
@@ -394,7 +394,7 @@ bool Producer::ExecutorInit(int slot) {
     if (!err) err = st.Apply(*ent);
     settings::VideoRecordFrames[slot].Set({});
     if (!err) {
-      kfmt::RPrintln("OK");
+      kfmt::Println("OK");
       settings::SlotZPEmu[slot].store(false);
       // A state saved in a language comes back in it, with its run state and the line editor taking keys; one
       // saved while machine code ran goes on with the processor.
@@ -439,7 +439,7 @@ Error Producer::insertLocalDisk(hardware::HardwareHost& host, int drive, const s
 
 void Producer::pureBoot(interfaces::Interpretable& ent, int slot) {
   apple2helpers::MODE40Preserve(ent);
-  kfmt::RPrintln("In pureboot init...");
+  kfmt::Println("In pureboot init...");
   apple2helpers::OSDPanel(ent, false);
   settings::SlotZPEmu[slot].store(false);
   const std::string volume = settings::PureBootVolume[slot].Get();

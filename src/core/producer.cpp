@@ -271,7 +271,7 @@ void Producer::Select(int64_t n) {
     mm_.IntSetLayerState(slot, 0);
   }
   if (!active(s)) {
-    kfmt::RPrintf("Creating an interpreter in slot %d as it was not running yet.\n", s);
+    kfmt::Printf("Creating an interpreter in slot %d as it was not running yet.\n", s);
     CreateInterpreterInSlot(s, "run /boot/boot", false);
   }
   if (auto ent = Top(s)) {

@@ -158,14 +158,14 @@ void DSKWrapper::Identify() {
       Layout = SO_DOS33;
       CurrentSectorOrder = DOS_33_SECTOR_ORDER;
       SetNibbles(Nibblize());
-      kfmt::RPrintln("THIS IS A PRODOS DISKETTE, DOS Ordered");
+      kfmt::Println("THIS IS A PRODOS DISKETTE, DOS Ordered");
       return;
     }
     Layout = SO_DOS33_SKEW;
     if (IsVolumeHeader(GetProDOSVDH(2), 280)) {
       CurrentSectorOrder = PRODOS_SECTOR_ORDER;
       SetNibbles(Nibblize());
-      kfmt::RPrintln("THIS IS A PRODOS DISKETTE, ProDOS Ordered");
+      kfmt::Println("THIS IS A PRODOS DISKETTE, ProDOS Ordered");
       return;
     }
   } else {
@@ -175,7 +175,7 @@ void DSKWrapper::Identify() {
       Layout = SO_DOS33;
       CurrentSectorOrder = DOS_33_SECTOR_ORDER;
       SetNibbles(EmptyNibbles());
-      kfmt::RPrintln("THIS IS A PRODOS DISKETTE, DOS Ordered");
+      kfmt::Println("THIS IS A PRODOS DISKETTE, DOS Ordered");
       return;
     }
   }
@@ -253,8 +253,8 @@ Is2MGResult DSKWrapper::Is2MG() {
   Header2MG header;
   header.SetData(Data);
   if (header.GetID() != "2IMG") return refused;
-  kfmt::RPrintln("Disk has 2MG Magic");
-  kfmt::RPrintf("Block count %d\n", header.GetProDOSBlocks());
+  kfmt::Println("Disk has 2MG Magic");
+  kfmt::Printf("Block count %d\n", header.GetProDOSBlocks());
 
   // The payload lies after the header and inside the file; it is never itself
   // taken as a 2IMG file.
@@ -262,7 +262,7 @@ Is2MGResult DSKWrapper::Is2MG() {
   if (IsPayload || offset < Header2MG::kSize || offset > Data.size()) return refused;
   const uint64_t length = std::max<uint64_t>(header.GetDiskDataLength(), Data.size() - offset);
   if (length != 143360 && length != 409600 && length != 819200) {
-    kfmt::RPrintf("Bad size %d bytes @ start %d\n", length, offset);
+    kfmt::Printf("Bad size %d bytes @ start %d\n", length, offset);
     return refused;
   }
   // A header whose data runs past the end of the file is not taken.

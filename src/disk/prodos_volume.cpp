@@ -149,7 +149,7 @@ ProDOSCatalog DSKWrapper::GetCatalogProDOSOld(int start, const std::string& patt
   std::optional<EntryCursor> at = Open(FormatBlock(start), out);
   if (!at) return out;
   const int fileCount = out.header->GetFileCount();
-  kfmt::RPrintf("FILECOUNT = %d, ENTRIESPERBLOCK = %d\n", fileCount, out.header->GetEntriesPerBlock());
+  kfmt::Printf("FILECOUNT = %d, ENTRIESPERBLOCK = %d\n", fileCount, out.header->GetEntriesPerBlock());
   // Every slot counts, and the directory's blocks are taken to follow each
   // other.
   int number = start;

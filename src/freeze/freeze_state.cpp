@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <iostream>
 
 #include <yaml-cpp/yaml.h>
 
@@ -24,6 +23,7 @@
 #include "core/interpreter/dialect_registry.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
+#include "fmt/kfmt.h"
 #include "freeze/text_form.h"
 #include "mos6502/core6502.h"
 #include "utils/files.h"
@@ -53,14 +53,8 @@ std::shared_ptr<hardware::Apple2IOChip> IOChip(interfaces::Interpretable& ent) {
   return hardware::FindIOChip(ent.GetMemoryMap(), static_cast<int>(ent.GetMemIndex()));
 }
 
-void Diagnostic(const std::string& line) {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S ", &tm);
-  std::cerr << stamp << line;
-}
+// Through the print wrapper: shown with the verbose option only.
+void Diagnostic(const std::string& line) { kfmt::Printf("%s", line); }
 
 // A disk a state may name: a file-layer path, never a host file or a way out
 // of the folders.
@@ -372,7 +366,7 @@ Error FreezeState::apply(interfaces::Interpretable& top, Origin origin, bool ioO
   if (auto chip = IOChip(ent)) {
     const auto mem = static_cast<hardware::MemoryFlag>(MemMode);
     const auto vid = static_cast<hardware::VideoFlag>(VidMode);
-    std::cout << "Softswitches: " << hardware::VideoFlagString(vid) << "\n";
+    Diagnostic("Softswitches: " + hardware::VideoFlagString(vid) + "\n");
     chip->SetMemModeForce(mem);
     chip->SetVidModeForce(vid);
     if (!ioOnly) {

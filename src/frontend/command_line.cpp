@@ -31,7 +31,7 @@ std::vector<OptionDef> Table(CommandLineOptions& o) {
       {"backend", &o.backend, "Host to connect to"},
       {"server", &o.server, "Server to connect to"},
       {"version", &o.version, "Show version and exit."},
-      {"no-update", &o.noUpdate, "Dont check for updates."},
+      {"no-update", &o.noUpdate, "Don't check for updates."},
       {"trace-cpu", &o.traceCPU, "Trace 6502 access"},
       {"trace-mem", &o.traceMem, "Trace memory writes via CPU ST?"},
       {"profile-cpu", &o.profileCPU, "Profile 6502 performance"},
@@ -114,7 +114,8 @@ std::string Usage() {
     const bool isText = std::holds_alternative<std::string*>(d.target);
     u += "  -" + d.name + (isInt ? " int" : isText ? " string" : "") + "\n    \t" + d.help + DefaultText(d.target) + "\n";
   }
-  return u;
+  return u + "The hot keys (help, catalog, paste, save states, screenshots, full screen, slots, reset) are listed in "
+             "README.md under \"Hot keys\", and in the help (Shift+Ctrl+H).\n";
 }
 
 CommandLineOutcome ParseCommandLine(const std::vector<std::string>& args) {

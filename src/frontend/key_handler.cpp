@@ -36,7 +36,7 @@ uint64_t Word(int32_t code) { return static_cast<uint32_t>(code); }
 }  // namespace
 
 void InsertKey(memory::MemoryMap& mm, int32_t code) {
-  ProcessLog(StrPrintf("Meta insert code %x", static_cast<unsigned>(code)));
+  kfmt::Printf("Meta insert code %x\n", static_cast<unsigned>(code));
   for (int s = 0; s < memory::kSlots; ++s) mm.KeyBufferAdd(s, Word(code));
 }
 
@@ -66,7 +66,7 @@ void KeyHandler::OnKeyEvent(int32_t code, vantor::ModifierKey, vantor::Action ac
 
 void KeyHandler::Deliver(int32_t code) {
   if (InterpreterPtr ent = ctx_.host.Interpreter(ctx_.sel.SelectedIndex); ent && ent->IsPlayingVideo()) {
-    kfmt::RPrintln("Attempting break into video...");
+    kfmt::Println("Attempting break into video...");
     ent->BreakIntoVideo();
     return;
   }
@@ -77,7 +77,7 @@ void KeyHandler::Deliver(int32_t code) {
 }
 
 void KeyHandler::Volume(float step, const char* message) {
-  kfmt::RPrintln(message);
+  kfmt::Println(message);
   const float v = std::clamp(ctx_.host.MasterVolume() + step, 0.0f, 1.0f);
   ctx_.host.SetMasterVolume(v);
   const int slot = ctx_.sel.SelectedIndex;
@@ -101,7 +101,7 @@ void KeyHandler::Paste() {
   Result<std::string> text = ctx_.clipboard->Read();
   if (!text) return;
   ent->SetPasteBuffer(runestring::Cast(*text));
-  kfmt::RPrintln("Pasting some data into pureboot...");
+  kfmt::Println("Pasting some data into pureboot...");
 }
 
 bool KeyHandler::HotKey(int32_t code) {
@@ -128,7 +128,7 @@ bool KeyHandler::HotKey(int32_t code) {
     vantor::PerspCamera* cam = host.GraphicsCamera(0, 0);
     if (!cam) return true;
     cam->SetNear(cam->GetNear() + kSteps[code - kCodeF5]);
-    kfmt::RPrintf("Near = %f\n", cam->GetNear());
+    kfmt::Printf("Near = %f\n", cam->GetNear());
     return true;
   }
 
@@ -147,7 +147,7 @@ bool KeyHandler::HotKey(int32_t code) {
       Volume(-0.1f, "vol -");
       return true;
     case kCodePlaybackBack:
-      kfmt::RPrintln("OSB");
+      kfmt::Println("OSB");
       if (InterpreterPtr ent = host.Interpreter(slot)) ent->BackVideo();
       return true;
     case kCodePlaybackForward:
@@ -159,7 +159,7 @@ bool KeyHandler::HotKey(int32_t code) {
       return true;
     case kCodeSnapLayers:
       if (ctx_.screenshots) ctx_.screenshots->SnapLayers();
-      kfmt::RPrintln("Layer snaps taken");
+      kfmt::Println("Layer snaps taken");
       return true;
     case clientperipherals::kKeyGameSelect:
       if (mm.IntGetSlotInterrupt(slot)) return false;
@@ -167,12 +167,12 @@ bool KeyHandler::HotKey(int32_t code) {
     case kCodeSlotInterrupt:
       if (mm.IntGetSlotInterrupt(slot)) return false;
       mm.IntSetSlotInterrupt(slot, true);
-      kfmt::RPrintf("SLOT INTERRUPT SENT TO SLOT #%d\n", slot);
+      kfmt::Printf("SLOT INTERRUPT SENT TO SLOT #%d\n", slot);
       return true;
     case kCodeHelpInterrupt:
       if (mm.IntGetHelpInterrupt(slot)) return false;
       mm.IntSetHelpInterrupt(slot, true);
-      kfmt::RPrintf("HELP INTERRUPT SENT TO SLOT #%d\n", slot);
+      kfmt::Printf("HELP INTERRUPT SENT TO SLOT #%d\n", slot);
       return true;
     case kCodePaddleButton0Pulse:
       PaddlePulse(0);
@@ -188,7 +188,7 @@ bool KeyHandler::HotKey(int32_t code) {
       mm.IntSetCPUBreak(slot, true);
       return true;
     case kCodeCapsLock:
-      kfmt::RPrintln("Toggle case");
+      kfmt::Println("Toggle case");
       ctx_.sel.FlipCase = !ctx_.sel.FlipCase;
       mm.WriteGlobal(memory::MemoryMap::MEMBASE(0) + kFlipCaseCell, ctx_.sel.FlipCase ? 1 : 0);
       return true;
@@ -196,7 +196,7 @@ bool KeyHandler::HotKey(int32_t code) {
     case kCodePaddleTimingDown: {
       const double v = hardware::PDLTIME.load(std::memory_order_relaxed) + (code == kCodePaddleTimingUp ? 50 : -50);
       hardware::PDLTIME.store(v, std::memory_order_relaxed);
-      kfmt::RPrintf("Paddle timing value = %f\n", v);
+      kfmt::Printf("Paddle timing value = %f\n", v);
       return true;
     }
     case kCodeFullScreen:

@@ -344,7 +344,7 @@ int LayerTables::GetSelectedCameraIndex(int slot) {
   if (SelectedCameraIndex != 1 && cams_[slot].gfx[1]) {
     cams_[slot].gfx[1]->SetNear(800);
     cams_[slot].gfx[1]->SetFar(30000);
-    kfmt::RPrintf("Using camera 1\n");
+    kfmt::Printf("Using camera 1\n");
   }
   return 1;
 }

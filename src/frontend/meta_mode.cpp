@@ -232,7 +232,7 @@ void MetaMode::Run(int32_t trigger, int n, const std::string& arg) {
     case 0xE087: {
       if (n < 1 || n > 6) return;
       const double f = kWarps[static_cast<size_t>(n - 1)];
-      kfmt::RPrintf("Slot #%d CPU at %.2d\n", slot, static_cast<int>(f * 100));
+      kfmt::Printf("Slot #%d CPU at %.2d\n", slot, static_cast<int>(f * 100));
       settings::MuteCPU = f >= 8;
       if (InterpreterPtr ent = ctx_.host.Interpreter(slot)) apple2helpers::GetCPU(*ent).SetWarpUser(f);
       return;
@@ -268,7 +268,7 @@ void MetaMode::Recording(const std::string& arg) {
     case 'W':
       ent->StopRecording();
       ent->StartRecording("");
-      kfmt::RPrintln("Live Record enabled");
+      kfmt::Println("Live Record enabled");
       break;
     case 'R':
       ent->StopRecording();
@@ -293,7 +293,7 @@ void MetaMode::SaveState(int n) {
   const int slot = ctx_.sel.SelectedIndex;
   const std::string volume = settings::PureBootVolume[slot].Get();
   const std::string file = SaveStatePath(volume, n);
-  kfmt::RPrintf("Saving STATE to %s\n", file);
+  kfmt::Printf("Saving STATE to %s\n", file);
   InterpreterPtr ent = ctx_.host.Interpreter(slot);
   Error err = ent ? Error() : Error("the slot has no interpreter");
   if (!err) {
@@ -315,7 +315,7 @@ void MetaMode::RestoreState(int n) {
     kfmt::RPrintln("No save in slot");
     return;
   }
-  kfmt::RPrintf("Restoring STATE from %s\n", file);
+  kfmt::Printf("Restoring STATE from %s\n", file);
   settings::PureBootRestoreState[slot].Set(file);
   ctx_.mm.IntSetSlotRestart(slot, true);
 }

@@ -105,7 +105,7 @@ Result<std::string> Screenshots::SnapLayers() {
   std::string name = base;
   for (int n = 2; Exists(name) && n <= kMaxSameSecond; ++n)
     name = base.substr(0, base.size() - 4) + StrPrintf("-%d.png", n);
-  kfmt::RPrintln(name);
+  kfmt::Println(name);
   if (!err && Exists(name)) err = Error("too many screenshots in one second");
   if (!err) err = ScreenShotPNG(src_, 0, 0, w, h, name);
   if (err) {

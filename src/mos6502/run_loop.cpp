@@ -93,7 +93,7 @@ bool Core6502::OperandTrips(const Op6502& row) {
   return MemoryTrip;
 }
 
-void Core6502::NoCycleCounters() { kfmt::RPrintln("warning: no cycle count receivers"); }
+void Core6502::NoCycleCounters() { kfmt::Println("warning: no cycle count receivers"); }
 
 // Fetches the opcode and runs its row, which gives the instruction's cycles;
 // false when the step ends before that, with its result in stop.
@@ -425,7 +425,7 @@ FEResponse Core6502::ExecTillHalted() {
     OpenSharedProfile(profilenum);
     ++profilenum;
   }
-  kfmt::RPrintf("<***> START CPU execution at 0x%.4x\n", PC);
+  kfmt::Printf("<***> START CPU execution at 0x%.4x\n", PC);
 
   CycleInterval = CycleCount = SyncCycleCounter = GlobalCycles = 0;
   Halted = false;

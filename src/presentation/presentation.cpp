@@ -57,11 +57,11 @@ std::pair<std::array<double, 3>, Error> Presentation::ReadVec3(const std::string
 }
 
 Error Presentation::Apply(const std::string& name, interfaces::Interpretable& ent) {
-  kfmt::RPrintln(g.String());
+  kfmt::Println(g.String());
   memory::MemoryMap& mm = ent.GetMemoryMap();
   const int slot = static_cast<int>(ent.GetMemIndex());
   const auto show = [](int64_t v, const Error& err) {
-    kfmt::RPrintf("mode=%d, err=%v\n", v, err ? err.Text() : std::string("<nil>"));
+    kfmt::Printf("mode=%d, err=%v\n", v, err ? err.Text() : std::string("<nil>"));
   };
   if (auto [v, err] = ReadInt(name + ".video.hgrmode"); show(v, err), !err)
     mm.IntSetHGRRender(slot, static_cast<settings::VideoMode>(v));

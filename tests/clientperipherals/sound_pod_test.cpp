@@ -6,6 +6,7 @@
 #include "sonterra/mixer.h"
 #include "sonterra/song.h"
 #include "sonterra/voice.h"
+#include "support/verbose.h"
 
 namespace kestrodyn::clientperipherals {
 namespace {
@@ -108,6 +109,7 @@ TEST_F(PodTest, SelectChannelSetsActiveFlags) {
   EXPECT_TRUE(pod.Tone()->Active.Get());
   pod.SetBlockingMode(4, true);
   EXPECT_TRUE(pod.Buzzer(4)->GetOSC(0).GetWfCUSTOM().IsBlocking());
+  const kestrodyn::testing::Verbose verbose;
   ConsoleCapture capture;
   pod.Starved();
   EXPECT_EQ(capture.Output(), "* Growing audio buffer to 448 because openal says so...\n");

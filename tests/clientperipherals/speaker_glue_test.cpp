@@ -133,7 +133,7 @@ TEST_F(GlueTest, WaveMonkeyDecodesAndRoutes) {
   {
     ConsoleCapture capture;
     glue.WaveMonkey(4, {9, word}, 48000, true);
-    EXPECT_EQ(capture.Output(), "Ignoring audio channel 4\n");
+    EXPECT_EQ(capture.Output(), "") << "a diagnostic for -verbose only";
     EXPECT_EQ(pod.Buzzer(4)->GetOSC(0).GetWfCUSTOM().Waiting(), 0);
   }
   glue.WaveMonkey(4, {std::bit_cast<uint32_t>(0.25f)}, 48000, false);

@@ -254,6 +254,7 @@ TEST_F(ProducerTest, OnlineTheExecutorRunsTheBootProgram) {
 }
 
 TEST_F(ProducerTest, WithoutABootProgramStartResetAndEndingRemotesShowThePromptAndNoErrorLine) {
+  kfmt::SILENT.store(false);  // the restart's diagnostics are what the test waits for
   files::Layer()->Unmount("boot");
   probe.realBoot.store(true);
   settings::Offline.store(false);
@@ -449,6 +450,7 @@ TEST_F(ProducerTest, ABootProgramThatAlwaysFailsIsReportedThreeTimesThenSkipped)
 }
 
 TEST_F(ProducerTest, ARestartEndsAStatementsLongWait) {
+  kfmt::SILENT.store(false);  // the restart's diagnostics are what the test waits for
   Make();
   ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
   // Time stands still: only the restart request can end the wait.
@@ -552,6 +554,7 @@ TEST_F(ProducerTest, AFailedRestoreShowsItsErrorAndBootsNormally) {
 }
 
 TEST_F(ProducerTest, AStateSavedAtThePromptComesBackAtThePromptTakingKeys) {
+  kfmt::SILENT.store(false);  // the restart's diagnostics are what the test waits for
   Make();
   ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
   Type(U"10 PRINT 1\rA=42\r");

@@ -145,7 +145,7 @@ TEST_F(Identify, TwoIMGFilesAreUnwrapped) {
     EXPECT_EQ(dsk->Data, payload);
     EXPECT_EQ(store->bytes, dsk->Nibblize());
   }
-  EXPECT_EQ(quiet.Output().find("Disk has 2MG Magic\nBlock count 280\n"), 0u);
+  EXPECT_EQ(quiet.Output(), "") << "what the header says shows with -verbose only";
 
   auto custom = Insert(TwoIMG(1, 280, 143360, payload), "x.2mg");
   EXPECT_EQ(custom->Format, (DiskFormat{DF_PRODOS_CUSTOM, 280, 3, 3, 80}));

@@ -10,6 +10,7 @@
 #include "core/settings/settings.h"
 #include "fakes.h"
 #include "frontend/key_codes.h"
+#include "support/verbose.h"
 #include "video/graphics_layer.h"
 
 namespace kestrodyn::frontend {
@@ -187,6 +188,8 @@ TEST(KeyHandler, HotKeyTable) {
   };
   for (const HotKeyCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // What the keys print shows with -verbose only.
+    const kestrodyn::testing::Verbose verbose;
     Rig r;
     if (c.setup) c.setup(r);
     r.Key(c.code);
@@ -196,6 +199,7 @@ TEST(KeyHandler, HotKeyTable) {
 }
 
 TEST(KeyHandler, VolumeStopsAtTheEndsAndHidesItsDisplayLater) {
+  const kestrodyn::testing::Verbose verbose;
   Rig r;
   r.host.volume = 0.95f;
   r.Key(kCodeVolumeUp);

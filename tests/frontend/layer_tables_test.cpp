@@ -12,6 +12,7 @@
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
 #include "fmt/kfmt.h"
+#include "support/verbose.h"
 
 namespace kestrodyn::frontend {
 namespace {
@@ -116,6 +117,7 @@ TEST_F(Tables, LogoSlotsDrawThroughCameraOne) {
   t.InitCameras(1024, 576);
   producer.dialects[2] = "logo";
   producer.dialects[4] = "fp";
+  const kestrodyn::testing::Verbose verbose;
   ConsoleCapture cap;
   EXPECT_EQ(t.GetSelectedCameraIndex(0), 0) << "no interpreter";
   EXPECT_EQ(t.GetSelectedCameraIndex(4), 0);

@@ -107,8 +107,7 @@ TEST(MetaMode, Commands) {
       {.name = "live recording, lower case", .trigger = 0xE082, .keys = U"w",
        .check = [](Rig& r) {
          EXPECT_EQ(r.host.Scripted(0).calls, (std::vector<std::string>{"StopRecording", "StartRecording()"}));
-       },
-       .out = "Live Record enabled\n"},
+       }},
       {.name = "recording toggle", .trigger = 0xE082, .keys = U"R",
        .check = [](Rig& r) {
          EXPECT_EQ(r.host.Scripted(0).calls, (std::vector<std::string>{"StopRecording", "RecordToggle"}));

@@ -29,6 +29,7 @@
 #include "frontend/meta_mode.h"
 #include "interpreter/fixture.h"
 #include "support/temp_folder.h"
+#include "support/verbose.h"
 
 namespace kestrodyn::frontend {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(RealSlotTest, SaveThenRestoreBringsTheSlotBack) {
   Put(0x2000, 0x42);
   Meta(0xE083, '3');
   const std::string file = home + "/Kestrodyn/Saves/nodisk/kestrodyn2.frz";
-  EXPECT_EQ(rig.console.Output(), "Saving STATE to " + file + "\n");
+  EXPECT_EQ(rig.console.Output(), "") << "a save that works prints nothing without -verbose";
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(stat((home + "/Kestrodyn/Saves/nodisk").c_str(), &st), 0);
@@ -111,7 +112,7 @@ TEST_F(RealSlotTest, AFailedSaveSaysSoAndKeepsTheOldSave) {
   chmod(folder.c_str(), 0755);
 
   const std::string out = rig.console.Output();
-  EXPECT_TRUE(out.starts_with("Saving STATE to " + file + "\nSave failed: ")) << out;
+  EXPECT_TRUE(out.starts_with("Save failed: ")) << out;
   EXPECT_TRUE(rig.host.calls.size() == 1 && rig.host.calls[0].starts_with("OSD 0 Save failed: "));
   EXPECT_EQ(ReadAll(file), "the old save");
 }
@@ -128,8 +129,10 @@ TEST_F(RealSlotTest, ProcessorSpeed) {
   EXPECT_EQ(static_cast<double>(cpu.Warp), 1.0);
   EXPECT_FALSE(cpu.UserWarpMode);
   EXPECT_FALSE(settings::MuteCPU);
+  const kestrodyn::testing::Verbose verbose;
   Meta(0xE087, '1');
-  EXPECT_EQ(rig.console.Output(), "Slot #0 CPU at 800\nSlot #0 CPU at 100\nSlot #0 CPU at 25\n");
+  EXPECT_EQ(static_cast<double>(cpu.Warp), 0.25);
+  EXPECT_EQ(rig.console.Output(), "Slot #0 CPU at 25\n") << "with -verbose";
 }
 
 // A disk image dropped on the window goes into drive 1 on the slot's own task.

@@ -11,6 +11,7 @@
 #include "support/step_clock.h"
 #include "video/font/decal_font.h"
 #include "support/temp_folder.h"
+#include "support/verbose.h"
 
 namespace kestrodyn::frontend {
 namespace {
@@ -65,6 +66,7 @@ TEST(Screenshots, TheImageIsUprightAndNotPremultiplied) {
 }
 
 TEST(Screenshots, ASecondShotInTheSameSecondIsKeptAndErrorsAreReported) {
+  const kestrodyn::testing::Verbose verbose;
   ConsoleCapture console;
   kestrodyn::testing::StepClock clock;
   const kestrodyn::testing::TempFolder tmp("shots");

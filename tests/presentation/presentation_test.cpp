@@ -9,7 +9,7 @@
 #include "base/console.h"
 #include "core/interfaces/interpretable_stub.h"
 #include "core/memory/memory_map.h"
-#include "fmt/kfmt.h"
+#include "support/verbose.h"
 
 namespace kestrodyn::presentation {
 namespace {
@@ -178,15 +178,14 @@ TEST(Presentation, ApplyWritesTheVideoSettingsThatReadAsIntegers) {
   Presentation p;
   ASSERT_FALSE(p.LoadString("init\n  video\n    tintmode 2\n    hgrmode text\n"));
   SlotInterpreter ent(3);
-  kfmt::SILENT = true;  // the document and mode lines print all the same
   ConsoleCapture out;
   EXPECT_TRUE(p.Apply("init", ent).Ok());
-  EXPECT_TRUE(p.Apply("init", ent).Ok());
+  EXPECT_EQ(out.Output(), "") << "the document and mode lines show with -verbose only";
+  {
+    const kestrodyn::testing::Verbose verbose;
+    EXPECT_TRUE(p.Apply("init", ent).Ok());
+  }
   EXPECT_EQ(out.Output(),
-            "init video (tintmode 2, hgrmode text)\n"
-            "mode=0, err=not an integer: text\n"
-            "mode=0, err=no value at init.video.dhgrmode\n"
-            "mode=2, err=<nil>\n"
             "init video (tintmode 2, hgrmode text)\n"
             "mode=0, err=not an integer: text\n"
             "mode=0, err=no value at init.video.dhgrmode\n"

@@ -22,6 +22,7 @@
 #include "core/types/layer_record_mapped.h"
 #include "core/types/text_buffer.h"
 #include "files/file_layer.h"
+#include "freeze/freeze_state.h"
 #include "linkweave/client/line_socket.h"
 #include "utils/utf8.h"
 
@@ -153,6 +154,10 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
           return bad("!keys: " + words[i] + " is no key code in hexadecimal");
         s.keys += static_cast<char32_t>(code);
       }
+    } else if (words[0] == "state") {
+      if (words.size() != 2 || (words[1] != "save" && words[1] != "restore"))
+        return bad("!state takes save or restore");
+      s.kind = words[1] == "save" ? Step::SaveState : Step::RestoreState;
     } else if (words[0] == "word") {
       if (words.size() != 2 || !ParseNumber(words[1], 10, s.address) || s.address >= kWords)
         return bad("!word takes one global address below 0xA00000");
@@ -336,7 +341,41 @@ Error SlotScript::TypeKeys(const Step& step) {
 
 Error SlotScript::Run(const Step& step) {
   if (step.kind == Step::Type) return TypeKeys(step);
+  if (step.kind == Step::SaveState) return SaveState();
+  if (step.kind == Step::RestoreState) return RestoreState();
   output_ += step.text + " = " + std::to_string(mm_->ReadGlobal(step.address)) + "\n";
+  return {};
+}
+
+namespace {
+std::string StateFile(const std::string& home) { return home + "/script_state.frz"; }
+}  // namespace
+
+Error SlotScript::SaveState() {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  auto failure = std::make_shared<Error>();
+  producer_->RunOnSlot(kSlot, [done, failure, file = StateFile(home_)](interfaces::Interpretable& ent) {
+    Result<freeze::FreezeState> st = freeze::NewFreezeState(ent, false);
+    *failure = st ? st->SaveToFile(file) : st.Err();
+    done->store(true);
+  });
+  // Packing the state takes the host's time, not the slot's: the clock moves only as the slot sleeps.
+  if (!WaitFor([&] { return done->load(); }, [] { return true; })) return Error("slot 0 did not take its save state");
+  return *failure;
+}
+
+Error SlotScript::RestoreState() {
+  settings::PureBootRestoreState[kSlot].Set(StateFile(home_));
+  mm_->IntSetSlotRestart(kSlot, true);
+  const auto busy = [] { return true; };
+  // Taken once the restart has read the file's name; work asked for then runs when that turn is over.
+  if (!WaitFor([&] { return !mm_->IntGetSlotRestart(kSlot) && settings::PureBootRestoreState[kSlot].Get().empty(); },
+               busy))
+    return Error("slot 0 did not restart from its save state");
+  auto restored = std::make_shared<std::atomic<bool>>(false);
+  producer_->RunOnSlot(kSlot, [restored](interfaces::Interpretable&) { restored->store(true); });
+  if (!WaitFor([&] { return restored->load(); }, busy)) return Error("slot 0 did not finish its restore");
+  if (!WaitForPrompt()) return Error("slot 0 did not come back to its prompt after the restore");
   return {};
 }
 

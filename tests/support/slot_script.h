@@ -1,7 +1,8 @@
 // The headless slot runner behind kd_slot_script: a real producer and slot 0 on a stepping clock, fed a script
 // through the key buffer as a user types, and read back as text rows.
 //
-//   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!type A", "!word 0x300"
+//   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!type A", "!word 0x300",
+//                                                  // "!state save"
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;
@@ -42,7 +43,7 @@ class SlotScript {
     std::string service{};       // "host:port" of the network service; "" for none
   };
   struct Step {
-    enum Kind { Type, Word } kind = Type;
+    enum Kind { Type, Word, SaveState, RestoreState } kind = Type;
     std::u32string keys{};  // typed, Return included for a line
     std::string text{};     // the script's own line, for messages and the word's output
     int64_t address = 0;
@@ -84,6 +85,9 @@ class SlotScript {
   bool Computing();
   bool WaitForPrompt();
   Error TypeKeys(const Step& step);
+  // As the meta keys do: the state written to a file in the home, or the slot restarted from it.
+  Error SaveState();
+  Error RestoreState();
 
   Options options_;
   std::string home_;

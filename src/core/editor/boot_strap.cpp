@@ -23,7 +23,7 @@ std::string WithExtension(const std::string& name, const std::string& ext) {
 
 Error bootStrap(const std::string& path, files::VskContainer& container, interfaces::Interpretable& ent) {
   const std::string start = container.GetStartup();
-  kfmt::RPrintf("Starting %s\n", start);
+  kfmt::Printf("Starting %s\n", start);
   if (start.empty()) return {};
   // The boot.ini of a container comes from outside: its start file must be one of its own members.
   if (!files::CheckedParts(path, start).Ok()) return Error("Invalid path");
@@ -33,7 +33,7 @@ Error bootStrap(const std::string& path, files::VskContainer& container, interfa
   const std::string pre = WithExtension(start, "pre");
   const std::string folder = files::GetPath(pre), name = files::GetFilename(pre);
   if (!container.Exists(folder, name)) return {};
-  kfmt::RPrintf("Prefile exists: %s\n", pre);
+  kfmt::Printf("Prefile exists: %s\n", pre);
   Result<filerecord::FileRecord> rec = container.GetFileContent(folder, name);
   if (!rec.Ok()) return rec.Err();
   auto presentation = presentation::NewPresentation();

@@ -261,7 +261,7 @@ void Apple2IOChip::DumpMap(bool write) {
   for (int p = 1; p <= 256; p++) {
     const std::string next = p < 256 ? name(p) : std::string();
     if (p < 256 && next == current) continue;
-    kfmt::RPrintf(write ? "W: %.4x:%.4x: %s\n" : "R: %.4x:%.4x: %s\n", start * 256, (p - 1) * 256 + 255, current);
+    kfmt::Printf(write ? "W: %.4x:%.4x: %s\n" : "R: %.4x:%.4x: %s\n", start * 256, (p - 1) * 256 + 255, current);
     start = p;
     current = next;
   }

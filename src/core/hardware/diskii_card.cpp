@@ -7,6 +7,7 @@
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "files/file_store.h"
+#include "fmt/kfmt.h"
 #include "utils/text.h"
 
 namespace kestrodyn::hardware {
@@ -136,7 +137,7 @@ Error IOCardDiskII::WriteBack(int driveIndex) {
     return err;
   }
   volume.Set(*target);
-  ProcessLog(">>> Flushed disk to " + *target);
+  kfmt::Printf(">>> Flushed disk to %s\n", *target);
   return {};
 }
 

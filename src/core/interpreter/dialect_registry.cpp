@@ -37,4 +37,11 @@ std::shared_ptr<interfaces::Dialecter> MakeDialect(const std::string& name) {
   return ctor();
 }
 
+std::vector<std::string> DialectNames() {
+  const std::lock_guard lock(RegistryMutex());
+  std::vector<std::string> names;
+  for (const auto& [name, ctor] : Registry()) names.push_back(name);
+  return names;
+}
+
 }  // namespace kestrodyn::interpreter

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kestrodyn::interfaces {
 class Dialecter;
@@ -17,5 +18,7 @@ using DialectConstructor = std::function<std::shared_ptr<interfaces::Dialecter>(
 void RegisterDialect(const std::string& name, DialectConstructor ctor);
 // A fresh dialect of the name, or none when no language has that name.
 std::shared_ptr<interfaces::Dialecter> MakeDialect(const std::string& name);
+// The names registered, in byte order.
+std::vector<std::string> DialectNames();
 
 }  // namespace kestrodyn::interpreter

@@ -111,7 +111,7 @@ void Interpreter::SetMemory(int64_t addr, uint64_t value) {
     value = (old & 0xFFFF0000ull) | (value & 0xFFFFull);
   }
   memory_.WriteInterpreterMemory(memIndex_, a, value);
-  if (a == 0x36 || a == 0x37) kfmt::RPrintf("Set %d, %d\n", a, value);
+  if (a == 0x36 || a == 0x37) kfmt::Printf("Set %d, %d\n", a, value);
 }
 
 void Interpreter::SetMemorySilent(int64_t addr, uint64_t value) {
@@ -371,7 +371,7 @@ void Interpreter::SetCycleCounter(std::shared_ptr<interfaces::Countable> c) {
 }
 
 void Interpreter::ClearCycleCounter(std::shared_ptr<interfaces::Countable> c) {
-  kfmt::RPrintln("Removing a cycle counter");
+  kfmt::Println("Removing a cycle counter");
   const std::string kind = c->ImA();
   for (auto it = cycleCounter_.begin(); it != cycleCounter_.end(); ++it)
     if ((*it)->ImA() == kind) {

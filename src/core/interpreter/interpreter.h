@@ -501,6 +501,8 @@ class Interpreter final : public interfaces::Interpretable,
   int64_t StatementsRun() const { return statementsRun_; }
   bool IsDisabledFlag() const { return disabled_.load(std::memory_order_relaxed); }
   void SetExitOnEnd(bool on) { exitOnEnd_ = on; }
+  // A child whose program ends hands the slot back to its parent.
+  void ReturnToParent();
 
  private:
   EntityState OwnState() const { return state_.load(std::memory_order_relaxed); }
@@ -546,6 +548,9 @@ class Interpreter final : public interfaces::Interpretable,
                  types::EntityState state, bool iso, const std::string& prefix, const types::TokenList& stackstate,
                  std::shared_ptr<interfaces::Dialecter> dia);
   void CloseDosFiles();
+  // A stored program has stopped: the file its output went to is written out and closed, and the screen takes
+  // what is printed from now on.
+  void EndOutput();
   void ResyncPacing();
   bool WaitForWorldSlow();
   void ClearTriggers();

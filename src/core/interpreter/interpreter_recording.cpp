@@ -96,7 +96,7 @@ void Interpreter::WriteBlocks(const interfaces::ByteBlocks& blocks) {
     apple2helpers::PutStr(*this, err.Text() + "\r\n");
     return;
   }
-  kfmt::RPrintf("Created live -> disk recording %s\n", folder);
+  kfmt::Printf("Created live -> disk recording %s\n", folder);
 }
 
 bool Interpreter::IsRecordingVideo() {
@@ -122,7 +122,7 @@ void Interpreter::PlayRecording(const std::string& fn) {
   // A program's @video.play goes on with its next statement, a prompt with the next line.
   p_->SetHandOver(false);
   p_->Playback();
-  kfmt::RPrintln("END PLAYBACK");
+  kfmt::Println("END PLAYBACK");
 }
 
 void Interpreter::PlayBlocks(const interfaces::ByteBlocks& blocks, bool backwards) {
@@ -134,7 +134,7 @@ void Interpreter::PlayBlocks(const interfaces::ByteBlocks& blocks, bool backward
   p_ = *p;
   p_->SetBackwards(backwards);
   p_->Playback();
-  kfmt::RPrintln("END PLAYBACK");
+  kfmt::Println("END PLAYBACK");
 }
 
 Error Interpreter::SliceRecording(const std::string& fn, const std::string& newfn, int64_t start, int64_t end) {

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
+#include "core/hardware/apple2helpers/dos_files.h"
 #include "core/hardware/apple2_io_chip.h"
 #include "core/debug/debug_log.h"
 #include "core/interfaces/command_list.h"
@@ -15,6 +16,7 @@
 #include "core/settings/settings.h"
 #include "core/syncmanager/variable_syncher.h"
 #include "files/file_layer.h"
+#include "files/path.h"
 #include "fmt/kfmt.h"
 
 namespace kestrodyn::interpreter {
@@ -65,7 +67,14 @@ const types::Line* Interpreter::LineOf(const types::Algorithm& prog, int64_t lin
 }
 
 void Interpreter::CloseDosFiles() {
+  EndOutput();
   if (auto fl = files::Layer()) (void)fl->DOSCLOSEALL();
+}
+
+void Interpreter::EndOutput() {
+  if (outChannel_.empty()) return;
+  if (auto sink = apple2helpers::GetDOSFiles()) sink->DOSCLOSE(files::GetPath(outChannel_), files::GetFilename(outChannel_));
+  outChannel_.clear();
 }
 
 void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algorithm>& code, bool direct,
@@ -164,6 +173,7 @@ void Interpreter::RunCommandState(types::CodeRef& pc, bool direct) {
         pc = CodeRef{.Line = next.Line, .Statement = next.Statement};
       } else {
         SetOwnState(EntityState::STOPPED);
+        if (!direct) CloseDosFiles();
         return;
       }
       break;
@@ -355,7 +365,7 @@ void Interpreter::BufferCommands(types::TokenListPtr commands, int64_t times) {
 
 void Interpreter::BufferEmpty() {
   createdTokens_->Clear();
-  kfmt::RPrintln("CLEAR");
+  kfmt::Println("CLEAR");
 }
 
 bool Interpreter::HandleError() {

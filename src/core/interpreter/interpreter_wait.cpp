@@ -54,7 +54,7 @@ Error Interpreter::Halt() {
   if (children_) return children_->Halt();
   auto& cpu = apple2helpers::GetCPU(*this);
   if (!cpu.Halted) {
-    kfmt::RPrintln("Attempting to halt CPU");
+    kfmt::Println("Attempting to halt CPU");
     cpu.Halted = true;
     // Lets the processor's task see the flag before the interpreter goes on.
     clock_.Sleep(std::chrono::seconds(1));
@@ -66,18 +66,12 @@ Error Interpreter::Halt() {
   SetSpeed(255);
   if (pc_->Line == -1) pc_->Line = code_->GetHighIndex();
   if (s == EntityState::RUNNING && pc_->Line != 0) err = Error("BREAK AT LINE " + std::to_string(pc_->Line));
+  if (s == EntityState::RUNNING) EndOutput();
   ReturnForStop();
   SetOwnState(EntityState::STOPPED);
   DebugOff();
-  if (exitOnEnd_) {
-    if (auto parent = parent_.lock()) {
-      parent->SaveCPOS();
-      parent->SetChild(nullptr);
-      parent_.reset();
-      parent->WriteLayersToMemory();
-      if (ShouldSaveAndRestoreText()) apple2helpers::TextRestoreScreen(*parent);
-    }
-  }
+  // A program run by name gives the slot back from its prompt (Interactive), once the caller has shown the stop's
+  // message where the program left the cursor.
   inChannel_.clear();
   memory_.KeyBufferEmpty(memIndex_);
   return err;
@@ -89,19 +83,26 @@ void Interpreter::EndProgram() {
   const EntityState s = OwnState();
   if (s != EntityState::RUNNING && s != EntityState::RUNNING_INTERACTIVE) return;
   ReturnAll(true);
+  if (s == EntityState::RUNNING) EndOutput();
   SetOwnState(EntityState::STOPPED);
   DebugOff();
   pc_->Line = -1;
   lpc_->Line = -1;
-  if (exitOnEnd_) {
-    if (auto parent = parent_.lock()) {
-      parent->SaveCPOS();
-      if (ShouldSaveAndRestoreText()) apple2helpers::TextRestoreScreen(*parent);
-      parent->SetChild(nullptr);
-      parent_.reset();
-    }
-  }
+  if (exitOnEnd_) ReturnToParent();
   inChannel_.clear();
+}
+
+// Nothing saved the parent's screen when the program started, so it takes the screen up as the program left it, its
+// cursor where the program's was, and shows its prompt below.
+void Interpreter::ReturnToParent() {
+  auto parent = parent_.lock();
+  if (!parent) return;
+  parent->SetChild(nullptr);
+  parent_.reset();
+  parent->WriteLayersToMemory();
+  apple2helpers::ResyncCursor(*parent);
+  parent->SaveCPOS();
+  parent->SetNeedsPrompt(true);
 }
 
 void Interpreter::Wait(int64_t ns) {

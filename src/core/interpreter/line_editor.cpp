@@ -43,19 +43,11 @@ enum : uint64_t {
 };
 
 // The prompt and the typed line are drawn for the user, not printed by a program: an output channel a program left
-// open must not collect them, so it is set aside while the editor draws. Nor does a transcript, which would take
-// the prompt once for every key; the entered line goes into it once, as the screen shows it.
-class ScreenOnly {
- public:
-  explicit ScreenOnly(Interpreter& ent) : ent_(ent), channel_(ent.GetOutChannel()) { ent_.SetOutChannel(""); }
-  ~ScreenOnly() { ent_.SetOutChannel(channel_); }
-  ScreenOnly(const ScreenOnly&) = delete;
-  ScreenOnly& operator=(const ScreenOnly&) = delete;
-
- private:
-  Interpreter& ent_;
-  std::string channel_;
-  apple2helpers::TranscriptPause transcript_;
+// open must not collect them. Nor does a transcript, which would take the prompt once for every key; the entered
+// line goes into it once, as the screen shows it.
+struct EditorDrawing {
+  apple2helpers::ScreenOnly screen;
+  apple2helpers::TranscriptPause transcript;
 };
 
 bool Ignored(uint64_t code) { return code < 32 || code >= kSpecialKeys; }
@@ -110,6 +102,12 @@ void Interpreter::Interactive() {
     children_->Interactive();
     return;
   }
+  // A program run by name has ended, however it stopped, once its interpreter is at the prompt: typed lines belong
+  // to the parent again.
+  if (exitOnEnd_ && !parent_.expired()) {
+    ReturnToParent();
+    return;
+  }
   if (IsRemote()) {
     needsPrompt_ = false;
     return;
@@ -121,7 +119,7 @@ void Interpreter::Interactive() {
   const int64_t columns = std::max<int64_t>(1, dialect_->GetColumns(*this));
   const int64_t rows = dialect_->GetRows(*this);
   if (needsPrompt_) {
-    const ScreenOnly screen(*this);
+    const EditorDrawing drawing;
     needsPrompt_ = false;
     if (hasText && text && text->Control) {
       text->Control->NLIN();
@@ -135,7 +133,7 @@ void Interpreter::Interactive() {
   if (memory_.KeyBufferSize(slot) == 0 && pasteBuffer_.Length() == 0) {
     // Said once what was typed has been taken, so the line stays on the screen; the tone sounded at once.
     if (const uint64_t refused = memory_.KeyBufferTakeRefused(slot)) {
-      const ScreenOnly screen(*this);
+      const EditorDrawing drawing;
       RedoLine(false, columns, rows, commandBuffer_, insertPos_, -1, -1);
       PutStr("\r\nKey buffer full: " + std::to_string(refused) + " keys refused\r\n");
       needsPrompt_ = true;
@@ -166,7 +164,7 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
     EndOfLine(code == 13, columns, rows);
     return;
   }
-  const ScreenOnly screen(*this);
+  const EditorDrawing drawing;
   const int64_t len = commandBuffer_.Length();
   const auto redraw = [&] { RedoLine(true, columns, rows, commandBuffer_, insertPos_, -1, -1); };
   switch (code) {
@@ -297,7 +295,7 @@ void Interpreter::InsertChar(char32_t ch, int64_t columns, int64_t rows) {
 
 void Interpreter::EndOfLine(bool setPrompt, int64_t columns, int64_t rows) {
   {
-    const ScreenOnly screen(*this);
+    const EditorDrawing drawing;
     RedoLine(false, columns, rows, commandBuffer_, insertPos_, -1, -1);
     PutStr("\r\n");
   }

@@ -323,7 +323,7 @@ bool Player::Do(const linkweave::LinkWeaveBundle& bundle) {
     // A speed of 0 says nothing of the warp: the current one stays.
     if (v[8] != 0) cpu.SetWarp(static_cast<double>(v[8]) / 1023000.0);
     if (rtNextSync_.load(std::memory_order_relaxed)) {
-      kfmt::RPrintf("Breaking into the real world @ 0x%.4x...\n", static_cast<int64_t>(v[0]));
+      kfmt::Printf("Breaking into the real world @ 0x%.4x...\n", static_cast<int64_t>(v[0]));
       Continue();
       return false;
     }

@@ -23,7 +23,7 @@ void TriggerTable::Add(int64_t target, types::TokenListPtr condition, int64_t li
   t->Condition = condition ? std::move(condition) : std::make_shared<types::TokenList>();
   t->TargetLine = std::make_shared<types::CodeRef>(types::CodeRef{.Line = line});
   List.push_back(t);
-  kfmt::RPrintf("+++ Set-Trigger: [%d][%s] -> %d\n", target, Int.TokenListAsString(*t->Condition), line);
+  kfmt::Printf("+++ Set-Trigger: [%d][%s] -> %d\n", target, Int.TokenListAsString(*t->Condition), line);
 }
 
 bool TriggerTable::Test() {
@@ -49,7 +49,7 @@ bool TriggerTable::Test() {
       InTrigger = true;
       Int.CallTrigger(*t->TargetLine, std::make_shared<types::Algorithm>(Int.GetCode()), Int.GetState(), false,
                       Int.GetVarPrefix(), *Int.GetTokenStack(), Int.GetDialect());
-      kfmt::RPrintf("!!! Triggered: [%d][%s] -> %d\n", s, Int.TokenListAsString(*t->Condition), t->TargetLine->Line);
+      kfmt::Printf("!!! Triggered: [%d][%s] -> %d\n", s, Int.TokenListAsString(*t->Condition), t->TargetLine->Line);
       List.erase(List.begin() + static_cast<std::ptrdiff_t>(n));
       return true;
     }

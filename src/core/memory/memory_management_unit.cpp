@@ -8,6 +8,7 @@
 #include "base/console.h"
 #include "base/str_printf.h"
 #include "core/memory/memory_map.h"
+#include "fmt/kfmt.h"
 
 namespace kestrodyn::memory {
 
@@ -284,7 +285,7 @@ void MemoryManagementUnit::BuildDefaultMap() {
   std::map<std::string, std::string> states;
   for (const BlockPtr& b : m) {
     states[b->Label] = b->GetState();
-    ConsoleWrite(StrPrintf("Default: %s ~~> [%s]\n", b->Label.c_str(), states[b->Label].c_str()));
+    kfmt::Printf("Default: %s ~~> [%s]\n", b->Label, states[b->Label]);
   }
   DefaultMap = std::move(states);
 }

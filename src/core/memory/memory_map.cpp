@@ -12,6 +12,7 @@
 #include "base/str_printf.h"
 #include "core/memory/change_ring.h"
 #include "encoding/mempak/mempak.h"
+#include "fmt/kfmt.h"
 
 namespace kestrodyn::memory {
 
@@ -293,7 +294,7 @@ void MemoryMap::MemDump(int slot, int start, int count) const {
 }
 
 void MemoryMap::Zero(int slot) {
-  ProcessLog("Zero");
+  kfmt::Printf("Zero\n");
   const int64_t base = MEMBASE(CheckSlot(slot));
   for (int64_t i = 0; i < kGlobalAreaStart; i++) Store(Data[base + i], 0);
 }

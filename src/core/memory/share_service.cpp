@@ -314,7 +314,7 @@ void ShareService::OnConnect(const std::string& name) {
     mapper_[name] = "JOY0";
   }
   const int n = connections_.fetch_add(1) + 1;
-  kfmt::RPrintf("Connection on slot #%d - now %d users\n", slotid_.load(), n);
+  kfmt::Printf("Connection on slot #%d - now %d users\n", slotid_.load(), n);
   if (n >= 1) {
     // A share control is given at Start; wait a bounded time in case it is still being provided.
     auto sc = sc_.load();
@@ -326,7 +326,7 @@ void ShareService::OnConnect(const std::string& name) {
 
 void ShareService::OnDisconnect() {
   const int n = connections_.fetch_sub(1) - 1;
-  kfmt::RPrintf("Disconnection from slot #%d - now %d users\n", slotid_.load(), n);
+  kfmt::Printf("Disconnection from slot #%d - now %d users\n", slotid_.load(), n);
   if (auto sc = sc_.load(); n == 0 && sc) sc->StopTheWorld(slotid_.load());
   Changed();
 }

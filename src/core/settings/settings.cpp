@@ -2,8 +2,6 @@
 // behind accessors.
 #include "core/settings/settings.h"
 
-#include "base/console.h"
-
 namespace kestrodyn::settings {
 
 namespace {
@@ -36,10 +34,7 @@ std::string String(VoxelDepth depth) {
   return Name(static_cast<int>(depth), names);
 }
 
-bool AutoLiveRecording() {
-  ConsoleWrite("AutoLiveRecording check\n");
-  return autoLiveRecording;
-}
+bool AutoLiveRecording() { return autoLiveRecording; }
 
 void SetUserCanChangeSpeed(bool flag) { userCanChangeSpeed.store(flag, std::memory_order_relaxed); }
 

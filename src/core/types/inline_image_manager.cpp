@@ -1,9 +1,9 @@
 // The inline image table in a slot's cells: entries added, listed and emptied.
 #include "core/types/inline_image_manager.h"
 
-#include "base/console.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
+#include "fmt/kfmt.h"
 #include "utils/utf8.h"
 
 namespace kestrodyn::types {
@@ -54,7 +54,7 @@ std::pair<int, std::string> InlineImageManager::GetImage(int k) const {
   }
   std::string name;
   utils::AppendUTF8(name, static_cast<char32_t>(character));
-  ConsoleWrite("Map entry " + name + " -> " + source + "\n");
+  kfmt::Printf("Map entry %s -> %s\n", name, source);
   return {character, source};
 }
 

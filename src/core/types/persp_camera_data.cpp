@@ -11,8 +11,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "base/console.h"
 #include "core/types/axis_rotation.h"
+#include "fmt/kfmt.h"
 #include "utils/bounded_json.h"
 #include "utils/text.h"
 
@@ -216,7 +216,7 @@ void PerspCameraData::ResetOrientation() {
 
 void PerspCameraData::ResetZoom() {
   SetZoom(kStandardZoom);
-  ConsoleWrite("ZOOM HAS BEEN RESET!!!!\n");
+  kfmt::Printf("ZOOM HAS BEEN RESET!!!!\n");
 }
 
 void PerspCameraData::ResetALL() {

@@ -6,10 +6,10 @@
 #include <bit>
 #include <cmath>
 
-#include "base/console.h"
 #include "base/str_printf.h"
 #include "core/types/axis_rotation.h"
 #include "core/types/vector_buffer.h"
+#include "fmt/kfmt.h"
 
 namespace kestrodyn::types {
 
@@ -163,7 +163,7 @@ Error Turtle::Render() {
   }
   for (size_t i = from; i < Track.size(); i++) {
     if (Error err = Replay(Track[i])) {
-      ConsoleWrite(err.Text() + "\n");
+      kfmt::Println(err.Text());
       Track.resize(i);
       Keep(i);
       DrawTurtleVectors(kPictureSize);

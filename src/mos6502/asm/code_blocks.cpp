@@ -33,18 +33,18 @@ void DumpOutput(const CodeBlocks& blocks) {
     }
     listing += "\n";
   }
-  kfmt::RPrintf("%s", listing);
+  kfmt::Printf("%s", listing);
 }
 
 Error DumpFiles(const std::string& basename, const CodeBlocks& blocks) {
   for (const auto& [start, bytes] : blocks) {
     const std::string name = kfmt::Sprintf("%s-0x%.4x.o", basename, start);
-    kfmt::RPrintf("Writing %s...", name);
+    kfmt::Printf("Writing %s...", name);
     if (Error err = utils::WriteBinaryFile(name, bytes)) {
-      kfmt::RPrintln("FAIL");
+      kfmt::Println("FAIL");
       return err;
     }
-    kfmt::RPrintln("OK!");
+    kfmt::Println("OK!");
   }
   return {};
 }

@@ -94,7 +94,7 @@ Result<std::shared_ptr<Port>> Open() {
   const int rate = si != nullptr ? static_cast<int>(si->sampleRate) : static_cast<int>(dev->defaultSampleRate);
   port->SetRate(rate);
   settings::SampleRate.store(rate, std::memory_order_relaxed);
-  kfmt::RPrintf("Portaudio is reporting a samplerate of %d.\n", rate);
+  kfmt::Printf("Portaudio is reporting a samplerate of %d.\n", rate);
   return port;
 }
 

@@ -175,7 +175,7 @@ TEST_F(Card, MotorOffWritesAChangedDiskBackExactly) {
   EXPECT_EQ(std::vector<uint8_t>(decoded[slot].bytes.begin(), decoded[slot].bytes.end()), sector);
   EXPECT_EQ(settings::PureBootVolume[kSlot].Get(), "/local/games/zork.nib");
   EXPECT_FALSE(image->IsChanged());
-  EXPECT_NE(console.Log().find(">>> Flushed disk to /local/games/zork.nib\n"), std::string::npos);
+  EXPECT_EQ(console.Output() + console.Log(), "") << "a write-back that works is not on the terminal without -verbose";
   // The image bytes themselves never change.
   EXPECT_EQ(image->Data, DOSImage(3));
 

@@ -6,6 +6,7 @@
 #include "core/hardware/apple2_io_chip.h"
 #include "core/hardware/memory_flag.h"
 #include "hardware/test_host.h"
+#include "support/verbose.h"
 
 namespace kestrodyn::hardware {
 namespace {
@@ -280,6 +281,7 @@ TEST_F(Paging, ForcedModesAndDumps) {
   EXPECT_EQ(ReadLabel(0x20), "NULL") << "the same mode rebuilds nothing";
   chip().SetMemModeForce(chip().memmode | MF_AUXREAD);
   EXPECT_EQ(ReadLabel(0x20), "aux.all");
+  const kestrodyn::testing::Verbose verbose;  // a developer's dump
   ConsoleCapture capture;
   chip().DumpMapR();
   EXPECT_NE(capture.Output().find("R: 0200:bfff: aux.all\n"), std::string::npos) << capture.Output();

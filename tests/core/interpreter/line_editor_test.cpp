@@ -110,7 +110,8 @@ TEST_F(LineEditorTest, TypedLineIsEchoedParsedAndRemembered) {
 // A transcript running while a line is typed: it takes what a program prints, and the entered line once.
 class EditorTranscript final : public apple2helpers::DOSFiles {
  public:
-  void DOSPRINT(const std::string&, const std::string&, std::span<const uint8_t>) override {}
+  bool DOSPRINT(const std::string&, const std::string&, std::span<const uint8_t>) override { return true; }
+  void DOSCLOSE(const std::string&, const std::string&) override {}
   bool DribbleActive() override { return true; }
   void DOSDRIBBLEDATA(std::span<const uint8_t> bytes) override { text.append(bytes.begin(), bytes.end()); }
   std::string text;

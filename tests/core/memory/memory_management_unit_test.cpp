@@ -217,8 +217,7 @@ TEST_F(UnitTest, ActiveBlocksMapsAndDump) {
   unit.DumpMap();
   const std::string rule = "+------------------------------+\n";
   EXPECT_EQ(capture.Output(),
-            "Default: main.all ~~> [rw]\nDefault: rom.monitor ~~> [r]\nDefault: aux.all ~~> [off]\n" + rule +
-                "|MEMORY READ                   |\n" + rule + "| main.all                     |\n" +
+            rule + "|MEMORY READ                   |\n" + rule + "| main.all                     |\n" +
                 "| rom.monitor                  |\n" + "| aux.all                      |\n" + rule + "\n" + rule +
                 "| MEMORY WRITE                 |\n" + rule + "| aux.all                      |\n" + rule);
 }

@@ -202,7 +202,7 @@ TEST_F(MemoryMapTest, ZeroClearsMachineMemoryOnly) {
   EXPECT_EQ(mm->R(0x300000), 0u);
   EXPECT_EQ(mm->R(0x31FFFF), 0u);
   EXPECT_EQ(mm->R(0x320000), 1u);
-  EXPECT_EQ(capture.Log(), "Zero\n");
+  EXPECT_EQ(capture.Output() + capture.Log(), "") << "a diagnostic for -verbose only";
 }
 
 TEST_F(MemoryMapTest, MemDumpPrintsSixteenBytesALine) {

@@ -57,11 +57,12 @@ TEST(Settings, PerSlotEntriesAreIndependentAndChecked) {
   PBState[3] = false;
 }
 
-TEST(Settings, AutoLiveRecordingPrintsEachTime) {
+TEST(Settings, AutoLiveRecordingIsAQuietGetter) {
   ConsoleCapture capture;
   EXPECT_FALSE(AutoLiveRecording());
   EXPECT_FALSE(AutoLiveRecording());
-  EXPECT_EQ(capture.Output(), "AutoLiveRecording check\nAutoLiveRecording check\n");
+  EXPECT_EQ(capture.Output(), "");
+  EXPECT_EQ(capture.Log(), "");
 }
 
 TEST(Settings, SpeedPermission) {

@@ -27,9 +27,8 @@ TEST_F(InlineImageTest, AddAndRead) {
 
   ConsoleCapture out;
   EXPECT_EQ(images.GetImage(1), std::make_pair(0x441, std::string("b\u00e9")));
-  EXPECT_EQ(out.Output(), "Map entry \u0441 -> b\u00e9\n");
   EXPECT_EQ(images.GetImage(2), std::make_pair(0, std::string()));
-  EXPECT_EQ(out.Output(), "Map entry \u0441 -> b\u00e9\n");
+  EXPECT_EQ(out.Output(), "") << "a diagnostic for -verbose only";
 }
 
 TEST_F(InlineImageTest, TableLimits) {

@@ -10,6 +10,7 @@
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "support/json_doubles.h"
+#include "support/verbose.h"
 
 namespace kestrodyn::types {
 namespace {
@@ -155,8 +156,10 @@ TEST_F(CameraTest, ResetAllAndTextForm) {
             R"({"P":[699.84,480,13632],"U":[0,1,0],"R":[1,0,0],"V":[0,0,1],"L":true,"Z":16,"RX":0,"RY":0,"RZ":0})");
 
   cam.ResetZoom();
+  EXPECT_EQ(out.Output(), "") << "every start resets the zoom: nothing on the terminal without -verbose";
+  const kestrodyn::testing::Verbose verbose;
   cam.ResetZoom();
-  EXPECT_EQ(out.Output(), "ZOOM HAS BEEN RESET!!!!\nZOOM HAS BEEN RESET!!!!\n");
+  EXPECT_EQ(out.Output(), "ZOOM HAS BEEN RESET!!!!\n");
 }
 
 TEST_F(CameraTest, NumberFormat) {

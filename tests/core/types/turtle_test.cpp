@@ -65,7 +65,7 @@ TEST_F(TurtleTest, FenceRefusesAMoveOutOfTheBox) {
   t.SetBoundsMode(TurtleBoundsMode::Fence);
   ASSERT_TRUE(Do(TurtleCmdForward, 50).Ok());
   EXPECT_EQ(Do(TurtleCmdForward, 50).Text(), "TURTLE OUT OF BOUNDS");
-  EXPECT_EQ(out.Output(), "TURTLE OUT OF BOUNDS\n");
+  EXPECT_EQ(out.Output(), "") << "the caller shows the error; the terminal has it with -verbose only";
   EXPECT_EQ(t.Track.size(), 2u);
   ExpectBlock(layer, With({Line(0, 0, 0, 0, 50, 0, 23)}, Picture(0, 50)));
 

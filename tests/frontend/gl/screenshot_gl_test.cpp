@@ -69,7 +69,7 @@ TEST(ClipboardGL, ACopiedSelectionIsPasted) {
   settings::PBState[0] = true;
   r.Key(0xE086);
   EXPECT_EQ(r.host.Scripted(0).pasted, "PRINT 2+2\r");
-  EXPECT_EQ(r.console.Output(), "Pasting some data into pureboot...\n");
+  EXPECT_EQ(r.console.Output(), "") << "nothing on the terminal without -verbose";
 }
 
 // What a slot's editor copies comes back through the slots' reader as it was written: lone CRs, colour codes

@@ -81,7 +81,8 @@ wait_for 10 'grep -qx "42" "$screen"' || { cat "$screen"; fail "slot 0 did not t
 echo "a missing disk is named on the screen and on standard error; Applesoft takes keys"
 stop
 
-start -offline
+# -verbose: the restart's diagnostic line marks when the slot takes keys again.
+start -offline -verbose
 wait_for 30 '[ -f "$screen" ] && '"$prompt" || fail "no Applesoft prompt"
 type_line "10 PRINT 1"
 type_line "A=42"

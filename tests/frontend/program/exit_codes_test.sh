@@ -14,6 +14,8 @@ cases=(
   "-fps 0|2|-fps must be from 1 to 60"
   "-fps 61|2|-fps must be from 1 to 60"
   "-no-such-option|2|Usage of kestrodyn"
+  "-help|0|Don't check for updates."
+  "-help|0|README.md under \"Hot keys\""
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r args want text <<<"$c"

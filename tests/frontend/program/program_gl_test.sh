@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The running program on a virtual display (cmake/run_gl_test.sh gives it the display and a HOME of its own):
 # kestrodyn -offline opens "The Kestrodyn" at 1024 x 576, slot 0 shows the Applesoft banner and "]", typed
-# keys reach it, no network connection is attempted, and SIGTERM ends it with status 0 within 2 s.
+# keys reach it, no network connection is attempted, SIGTERM ends it with status 0 within 2 s, and without
+# -verbose the terminal shows nothing but a missing sound device.
 # Usage: program_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
@@ -61,6 +62,32 @@ PY
   xdotool key --window "$win" Return
   wait_for 10 'grep -qx "4" "$screen"' || { cat "$screen"; fail "PRINT 2+2 did not show 4"; }
   echo "typed PRINT 2+2: the screen shows 4"
+
+  # A listing, the help with a link followed, the shell's help page, and a restart: without -verbose none of it reaches the terminal.
+  xdotool type --delay 50 --window "$win" "10 PRINT 1"
+  xdotool key --window "$win" Return
+  xdotool type --delay 50 --window "$win" "LIST"
+  xdotool key --window "$win" Return
+  wait_for 10 'grep -qix "10  PRINT 1" "$screen"' || { cat "$screen"; fail "LIST did not show the line"; }
+  xdotool key --window "$win" ctrl+shift+h
+  wait_for 10 'grep -q "Kestrodyn quick help" "$screen"' || { cat "$screen"; fail "Ctrl+Shift+H showed no help"; }
+  grep -q "LANG LOGO" "$screen" || { cat "$screen"; fail "the quick help does not name LANG LOGO for the BASIC prompt"; }
+  xdotool key --window "$win" Down
+  xdotool key --window "$win" Return
+  wait_for 10 'grep -q "Applesoft BASIC" "$screen"' || { cat "$screen"; fail "the help's link was not followed"; }
+  xdotool key --window "$win" ctrl+shift+q
+  # The shell's help is its own page, not the missing-page text.
+  xdotool type --delay 50 --window "$win" "LANG SHELL"
+  xdotool key --window "$win" Return
+  wait_for 10 'grep -q "^\$" "$screen"' || { cat "$screen"; fail "LANG SHELL showed no shell prompt"; }
+  xdotool type --delay 50 --window "$win" "help"
+  xdotool key --window "$win" Return
+  wait_for 10 'grep -q "The shell.s prompt is" "$screen"' || { cat "$screen"; fail "help in the shell showed no page"; }
+  xdotool key --window "$win" ctrl+shift+q
+  xdotool key --window "$win" ctrl+shift+BackSpace
+  wait_for 20 'grep -q "Floating Point BASIC" "$screen" && ! grep -qi "10  PRINT 1" "$screen"' ||
+    { cat "$screen"; fail "the restart did not bring the banner back"; }
+  echo "listed, followed a help link, opened the shell's help and restarted"
 else
   echo "xdotool is not installed: typing and the window checks are skipped"
 fi
@@ -73,6 +100,10 @@ rc=$?
 echo "ended $(echo "$(date +%s.%N) - $asked" | bc) s after SIGTERM with status $rc"
 [ "$rc" = 0 ] || fail "exit status $rc"
 pid=""
+# A machine without a sound device is told so: the one line the README names that such a run may show.
+shown="$(grep -v '^No sound device' "$work/out.log")"
+[ -z "$shown" ] || { echo "$shown"; fail "the terminal showed text without -verbose"; }
+echo "nothing on the terminal without -verbose"
 
 if [ -f "$work/connect.log" ]; then
   if grep -E 'AF_INET6?[,}]' "$work/connect.log"; then

@@ -11,7 +11,8 @@ screen="$work/screen.txt"
 source "$(dirname "$0")/gl_test_lib.sh"
 command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup installs it)"
 
-env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline >"$work/out.log" 2>"$work/err.log" &
+# -verbose: the restart's diagnostic line in out.log counts the restarts.
+env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline -verbose >"$work/out.log" 2>"$work/err.log" &
 pid=$!
 window() { xdotool search --sync --name '^The Kestrodyn' | head -1; }
 prompt='grep -qx "\]" "$screen"'

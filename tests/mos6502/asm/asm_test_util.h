@@ -10,6 +10,7 @@
 #include "mos6502/asm/code_blocks.h"
 #include "files/file_store.h"
 #include "mos6502/asm/slot_output.h"
+#include "support/verbose.h"
 
 namespace kestrodyn::kasm {
 
@@ -38,15 +39,7 @@ inline std::string Describe(const CodeBlocks& blocks) {
   return s;
 }
 
-// Diagnostic printing on for the life of the guard.
-class Verbose {
- public:
-  Verbose() : was_(kfmt::SILENT.load()) { kfmt::SILENT = false; }
-  ~Verbose() { kfmt::SILENT = was_; }
-
- private:
-  bool was_;
-};
+using Verbose = kestrodyn::testing::Verbose;
 
 // Records what reaches the slot, in order: "put:<text>" and "set:<addr>=<value>".
 class RecordingSlot : public SlotOutput {

@@ -65,7 +65,9 @@ TEST(OutputTest, MemoryWritesFollowTheAnnouncementInAddressOrder) {
                                                    "set:0301=01", "set:0302=60"}));
 }
 
+// The host-side listing and files are diagnostics: shown with -verbose.
 TEST(OutputTest, ListingBreaksEverySixteenBytes) {
+  const Verbose verbose;
   ConsoleCapture capture;
   DumpOutput({{0x300, {0xA9, 0x01, 0x60}}});
   std::vector<uint8_t> seventeen(17, 0xEA);
@@ -79,6 +81,7 @@ TEST(OutputTest, LocalFilesOnePerBlock) {
   const auto dir = std::filesystem::temp_directory_path() / ("kd_asm_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string base = (dir / "prog").string();
+  const Verbose verbose;
   ConsoleCapture capture;
   EXPECT_FALSE(DumpFiles(base, {{0x300, {0xA9, 0x01, 0x60}}}));
   EXPECT_EQ(capture.Output(), "Writing " + base + "-0x0300.o...OK!\n");

@@ -65,6 +65,8 @@ void DialectAppleInteger::HandleException(Interpretable& ent, const Error& err) 
   // A command that printed its own message has been reported already.
   if (dialect::IsReported(err)) return;
   kfmt::Printf("-> HandleException(%s) called from entity in slot %d\n", err.Text(), ent.GetMemIndex());
+  // The user's data file takes what the program prints, never the report of its failure.
+  const apple2helpers::ScreenOnly screen;
   apple2helpers::NLIN(ent);
   PutStr(ent, "*** " + dialect::Upper(err.Text()));
   const EntityState state = ent.GetState();

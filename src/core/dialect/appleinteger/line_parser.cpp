@@ -66,7 +66,10 @@ Error DialectAppleInteger::Parse(interfaces::Interpretable& ent, const std::stri
     if (number < 0) return refuse(kLineRange);
     tokens->Shift();
     if (tokens->Content.empty()) {
-      if (program.ContainsKey(number)) program.Remove(number);
+      if (!program.ContainsKey(number)) return {};
+      program.Remove(number);
+      // The image is what a save state keeps of the program: the line leaves it too.
+      if (!SkipMemParse()) WriteProgramImage(ent, GetMemoryRepresentation(program));
       return {};
     }
   }

@@ -241,6 +241,8 @@ void DialectApplesoft::HandleException(interfaces::Interpretable& ent, const Err
 void ReportError(interfaces::Interpretable& ent, const Error& err) {
   if (IsReported(err)) return;
   kfmt::Printf("-> HandleException(%s) called from entity in slot %d\n", err.Text(), ent.GetMemIndex());
+  // The user's data file takes what the program prints, never the report of its failure.
+  const apple2helpers::ScreenOnly screen;
   apple2helpers::NLIN(ent);
   const EntityState state = ent.GetState();
   const bool reportable =

@@ -48,8 +48,7 @@ std::pair<int64_t, Error> StandardCommandDEL::Execute(const std::shared_ptr<inte
   for (auto it = code.C->lower_bound(*x); it != code.C->end() && it->first <= *y; ++it) gone.push_back(it->first);
   for (const int64_t number : gone) code.Remove(number);
   if (!gone.empty()) code.Changed = true;
-  InstallProgram(caller, code);
-  return {0, {}};
+  return {0, InstallProgram(caller, code)};
 }
 
 }  // namespace kestrodyn::applesoft

@@ -83,14 +83,14 @@ std::pair<int64_t, Error> StandardCommandEDIT::Execute(const std::shared_ptr<int
   editor::ViewGuard meta(caller, {.metaOff = true, .monitor = false, .ignoreSpecial = false});
   caller.SetBuffer(runestring::RuneString{});
   richText = false;
-  kfmt::RPrintln("EDIT [ " + caller.TokenListAsString(tokens) + " ]");
+  kfmt::Println("EDIT [ " + caller.TokenListAsString(tokens) + " ]");
 
   int64_t row = 0;
   if (tokens.Size() > 0) {
     std::string a;
     for (const auto& t : tokens.Content)
       if (t) a += t->Content;
-    kfmt::RPrintln("Concat edit param [" + a + "]");
+    kfmt::Println("Concat edit param [" + a + "]");
     types::TokenList arg;
     arg.Open = true;
     if (utils::StrToInt(a) != 0) {
@@ -119,10 +119,10 @@ std::pair<int64_t, Error> StandardCommandEDIT::Execute(const std::shared_ptr<int
   bool exists = false;
   if (textMode) {
     const std::string ext = files::GetExt(textFile);
-    kfmt::RPrintln("Ext = " + ext);
+    kfmt::Println("Ext = " + ext);
     richText = !files::IsPlain(ext);
     if (files::IsBinary(ext)) return {0, kCannotEditBinary};
-    kfmt::RPrintln("filename = " + textFile);
+    kfmt::Println("filename = " + textFile);
     dir = files::GetPath(textFile);
     file = files::GetFilename(textFile);
     if (auto parts = files::CheckedParts(dir, file); !parts.Ok()) return {0, parts.Err()};
@@ -142,7 +142,7 @@ std::pair<int64_t, Error> StandardCommandEDIT::Execute(const std::shared_ptr<int
     content = ListingText(caller.GetCode(), "", "  ", "",
                           [&caller](const types::TokenList& t) { return caller.TokenListAsString(t); });
   }
-  kfmt::RPrintln(std::string("Rich text file: ") + (richText ? "true" : "false"));
+  kfmt::Println(std::string("Rich text file: ") + (richText ? "true" : "false"));
 
   std::string failure;
   for (;;) {
@@ -217,14 +217,14 @@ std::vector<std::string> StandardCommandEDIT::AcceptProgram(interfaces::Interpre
   const std::vector<runestring::RuneString> rows = edit->GetRawContent();
   auto dia = caller.GetDialect();
   if (!dia) return rejected;
-  kfmt::RPrintln("EDIT parsed by " + caller.GetName());
+  kfmt::Println("EDIT parsed by " + caller.GetName());
   Clock& clock = apple2helpers::GetClock();
   const int64_t start = clock.NowNanos();
   {
     SkipMemParseScope skip(dia);
     for (const runestring::RuneString& r : rows) {
       const std::string text = r.String();
-      kfmt::RPrintln("*** " + text + " " + EditRowCodes(r));
+      kfmt::Println("*** " + text + " " + EditRowCodes(r));
       if (text.empty()) continue;
       // An unnumbered row would run as a typed line once the editor has closed (NEW would undo the edit).
       if (!IsStoredLine(*dia, text)) {
@@ -235,7 +235,7 @@ std::vector<std::string> StandardCommandEDIT::AcceptProgram(interfaces::Interpre
     }
   }
   fixMemoryPtrs(caller);
-  kfmt::RPrintln("Parse completed in " + std::to_string(static_cast<double>(clock.NowNanos() - start) / 1e6) + "ms");
+  kfmt::Println("Parse completed in " + std::to_string(static_cast<double>(clock.NowNanos() - start) / 1e6) + "ms");
   return rejected;
 }
 
@@ -278,7 +278,7 @@ bool StandardCommandEDIT::OnEditorKeypress(CoreEdit& e, int32_t key) {
 }
 
 void StandardCommandEDIT::OnMouseClick(CoreEdit& e, bool left, bool right) {
-  kfmt::RPrintln(std::string("Mouse Buttons at (") + (left ? "true" : "false") + ", " + (right ? "true" : "false") +
+  kfmt::Println(std::string("Mouse Buttons at (") + (left ? "true" : "false") + ", " + (right ? "true" : "false") +
                  ")");
   if (!left) return;
   const int slot = static_cast<int>(e.Int->GetMemIndex());

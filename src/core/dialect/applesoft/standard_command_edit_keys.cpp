@@ -92,7 +92,7 @@ void EditorCutSel(CoreEdit& e) {
 }
 
 void EditorPaste(CoreEdit& e) {
-  kfmt::RPrintln("EditorPaste");
+  kfmt::Println("EditorPaste");
   e.DelSelection();
   e.SelectMode(false);
   e.Paste();

@@ -42,7 +42,7 @@ std::pair<int64_t, Error> StandardCommandFEEDBACK::Execute(const std::shared_ptr
     } else {
       textMode = true;
       textFile = FeedbackPath(caller.GetWorkDir(), result ? result->Content : joined);
-      kfmt::RPrintln("filename =", textFile);
+      kfmt::Println("filename =", textFile);
     }
   }
   return {0, RunFeedback(caller, row, [](editor::CoreEdit& e) {

@@ -58,8 +58,20 @@ std::shared_ptr<dialect::Command> MakeMaskedInput() {
 
 Result<std::string> StandardCommandINPUT::GetLine(interfaces::Interpretable& caller,
                                                   const std::shared_ptr<interfaces::Producable>& env) {
+  FileMode = true;
   if (!caller.GetInChannel().empty()) return GetFileLine(caller);
+  if (std::string feed = caller.GetFeedBuffer(); !feed.empty()) return TakeFeedLine(caller, std::move(feed));
+  FileMode = false;
   return GetCRTLine(caller, env);
+}
+
+// Text a program had read in (the shell's READ) answers as a file would, a line at a time, until it is used up.
+std::string StandardCommandINPUT::TakeFeedLine(interfaces::Interpretable& caller, std::string feed) {
+  const size_t end = feed.find('\n');
+  std::string line = feed.substr(0, end);
+  if (line.ends_with('\r')) line.pop_back();
+  caller.SetFeedBuffer(end == std::string::npos ? std::string() : feed.substr(end + 1));
+  return line;
 }
 
 Result<std::string> StandardCommandINPUT::GetFileLine(interfaces::Interpretable& caller) {
@@ -128,7 +140,7 @@ std::string StandardCommandINPUT::GetCRTLine(interfaces::Interpretable& caller,
 std::pair<int64_t, Error> StandardCommandINPUT::Execute(const std::shared_ptr<interfaces::Producable>& env,
                                                         interfaces::Interpretable& caller, const TokenList& tokens,
                                                         std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
-  FileMode = !caller.GetFeedBuffer().empty();
+  FileMode = false;
   Break = false;
   interrupted_ = false;
   promptString = "?";
@@ -195,7 +207,7 @@ std::pair<int64_t, Error> StandardCommandINPUT::Execute(const std::shared_ptr<in
       if (rejected) {
         // A broken or interrupted wait asks nobody to type again; a file cannot be asked.
         if (Break || interrupted_) return {0, {}};
-        if (!caller.GetInChannel().empty()) return {0, Error("SYNTAX ERROR")};
+        if (FileMode) return {0, Error("SYNTAX ERROR")};
         caller.PutStr("?REENTER\r\n");
         promptString = firstPrompt;
         reenter = true;
@@ -204,7 +216,7 @@ std::pair<int64_t, Error> StandardCommandINPUT::Execute(const std::shared_ptr<in
       promptString = "?";
     }
   }
-  if (more && !Break && caller.GetInChannel().empty()) caller.PutStr("?EXTRA IGNORED\r\n");
+  if (more && !Break && !FileMode) caller.PutStr("?EXTRA IGNORED\r\n");
   return {0, {}};
 }
 

@@ -23,7 +23,7 @@ class StandardCommandINPUT : public dialect::Command {
   std::string promptString = "?";
   bool HighChars = false;    // typed characters stored with bit 7 set
   bool Masked = false;       // "*" echoed for every typed character
-  bool FileMode = false;     // the feed buffer held text when the statement began
+  bool FileMode = false;     // the last line came from the open file or the feed buffer, not the keyboard
   bool Break = false;        // Ctrl-C ended the line
   bool IgnoreComma = false;  // the whole line goes to one variable
   // The values go through this assignment, else through the dialect's implied one (the shell has none).
@@ -34,10 +34,13 @@ class StandardCommandINPUT : public dialect::Command {
                                     types::CodeRef LPC) override;
   std::string Syntax() override { return "GET <var>[,<var>,...]"; }
 
-  // One line: from the open file while there is one ("END OF DATA" once it is exhausted), else from the screen.
+  // One line: from the open file while there is one ("END OF DATA" once it is exhausted), else from the feed
+  // buffer while it holds text, else from the screen.
   Result<std::string> GetLine(interfaces::Interpretable& caller, const std::shared_ptr<interfaces::Producable>& env);
   Result<std::string> GetFileLine(interfaces::Interpretable& caller);
   std::string GetCRTLine(interfaces::Interpretable& caller, const std::shared_ptr<interfaces::Producable>& env);
+  // The feed buffer's first line, taken out of it.
+  static std::string TakeFeedLine(interfaces::Interpretable& caller, std::string feed);
   void SetHigh(bool on) { HighChars = on; }
 
  private:

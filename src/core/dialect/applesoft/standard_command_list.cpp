@@ -138,7 +138,7 @@ std::vector<std::u32string> StandardCommandLIST::wraptext(int64_t width, const s
     }
   }
   rows.push_back(row);
-  kfmt::RPrintf("Words: %s\n", Words(words));
+  kfmt::Printf("Words: %s\n", Words(words));
   return rows;
 }
 
@@ -208,7 +208,7 @@ std::pair<int64_t, Error> StandardCommandLIST::Execute(const std::shared_ptr<int
         caller.AddToHistory(entry);
       }
       const auto rows = wraptext(U, runestring::Cast(text).Runes);
-      kfmt::RPrintf("Wrapped listing to %d cols...\n", U);
+      kfmt::Printf("Wrapped listing to %d cols...\n", U);
       count += static_cast<int64_t>(rows.size());
       if (count >= R - 2) {
         caller.PutStr("\r\n(press a key)");

@@ -73,6 +73,14 @@ std::unordered_map<std::string, LoadedProgramWriter>& Writers() {
 
 void RegisterLoadedProgramWriter(const std::string& title, LoadedProgramWriter write) { Writers()[title] = write; }
 
+Error WriteProgramImageOf(interfaces::Interpretable& ent) {
+  auto dialect = ent.GetDialect();
+  if (!dialect) return {};
+  if (const auto writer = Writers().find(dialect->GetTitle()); writer != Writers().end()) return writer->second(ent, false);
+  fixMemoryPtrs(ent);
+  return {};
+}
+
 bool IsStoredLine(interfaces::Dialecter& d, const std::string& line) {
   auto tokens = d.Tokenize(runestring::Cast(line));
   if (!tokens || tokens->Content.empty() || !tokens->Content.front()) return false;

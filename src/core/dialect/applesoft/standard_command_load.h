@@ -46,6 +46,8 @@ struct LoadRules {
 // the load began. A language registers its own once, before any load; the others get WriteLoadedProgram.
 using LoadedProgramWriter = Error (*)(interfaces::Interpretable& ent, bool wasRunning);
 void RegisterLoadedProgramWriter(const std::string& title, LoadedProgramWriter write);
+// The image of the interpreter's program written afresh by its language's writer, the variables emptied.
+Error WriteProgramImageOf(interfaces::Interpretable& ent);
 
 // Loads the program file of the evaluated name into the interpreter, as LOAD does: the name is looked for with
 // each program extension (as given first when it has one), read, the language switched to the file's, and its

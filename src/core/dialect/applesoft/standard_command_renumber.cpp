@@ -42,9 +42,9 @@ Result<Numbering> ReadNumbering(interfaces::Interpretable& caller, const types::
   return n;
 }
 
-void InstallProgram(interfaces::Interpretable& caller, const types::Algorithm& code) {
+Error InstallProgram(interfaces::Interpretable& caller, const types::Algorithm& code) {
   caller.SetCode(code);
-  fixMemoryPtrs(caller);
+  return WriteProgramImageOf(caller);
 }
 
 std::pair<int64_t, Error> StandardCommandRENUMBER::Execute(const std::shared_ptr<interfaces::Producable>&,
@@ -55,8 +55,7 @@ std::pair<int64_t, Error> StandardCommandRENUMBER::Execute(const std::shared_ptr
   auto n = ReadNumbering(caller, tokens);
   if (!n) return {0, n.Err()};
   if (!n->Fits(code.Size())) return {0, Error(kIllegalQuantity)};
-  InstallProgram(caller, caller.GetDialect()->Renumber(code, n->start, n->step));
-  return {0, {}};
+  return {0, InstallProgram(caller, caller.GetDialect()->Renumber(code, n->start, n->step))};
 }
 
 }  // namespace kestrodyn::applesoft

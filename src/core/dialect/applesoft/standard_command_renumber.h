@@ -23,8 +23,9 @@ struct Numbering {
 };
 Result<Numbering> ReadNumbering(interfaces::Interpretable& caller, const types::TokenList& tokens);
 
-// The program installed and its image and variables written afresh.
-void InstallProgram(interfaces::Interpretable& caller, const types::Algorithm& code);
+// The program installed and its image and variables written afresh, in the layout of the caller's language; the
+// image writer's error (a program past the memory it has keeps the lines that fit).
+Error InstallProgram(interfaces::Interpretable& caller, const types::Algorithm& code);
 
 class StandardCommandRENUMBER : public dialect::Command {
  public:

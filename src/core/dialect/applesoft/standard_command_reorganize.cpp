@@ -24,8 +24,7 @@ std::pair<int64_t, Error> StandardCommandREORGANIZE::Execute(const std::shared_p
   const types::Algorithm flat = dialect->Decolon(code, n->start, n->step, dialect->GetTitle() == "Applesoft");
   // The lines are counted once they are taken apart.
   if (!n->Fits(flat.Size())) return {0, Error(kIllegalQuantity)};
-  InstallProgram(caller, flat);
-  return {0, {}};
+  return {0, InstallProgram(caller, flat)};
 }
 
 }  // namespace kestrodyn::applesoft

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "base/console.h"
 #include "core/dialect/logo/values.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
 #include "core/types/vector_buffer.h"
+#include "fmt/kfmt.h"
 #include "utils/number.h"
 
 namespace kestrodyn::logo {
@@ -43,7 +43,7 @@ Error RecordTurtleCommand(interfaces::Interpretable& caller, types::TurtleComman
   if (graphics && !apple2helpers::IsVectorLayerEnabled(caller)) TurtleGraphicsScreen(caller, true);
   Error err = TurtleOf(caller).Render();
   if (!report || !err) return {};
-  ConsoleWrite("ERROR: " + err.Text() + "\n");
+  kfmt::Println("ERROR:", err.Text());
   return err;
 }
 

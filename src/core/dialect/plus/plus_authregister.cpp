@@ -33,17 +33,17 @@ Error PlusAuthRegister::FunctionExecute(const types::TokenList& params) {
 
   auto conn = api::CONN();
   const Error err = conn->Register(f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
-  kfmt::RPrintln("Register error result:", err.Text());
+  kfmt::Println("Register error result:", err.Text());
   auto layer = files::Layer();
   if (err) {
-    kfmt::RPrintln("Jumping to line", errorLine);
+    kfmt::Println("Jumping to line", errorLine);
     AssignVariable(*ent, variable, types::NewToken(types::TokenType::STRING, err.Text()));
     JumpToLine(*ent, errorLine);
     layer->System.store(true, std::memory_order_relaxed);
     // The program goes on at its error line with the reason in its variable.
     return {};
   }
-  kfmt::RPrintln("Continuing...");
+  kfmt::Println("Continuing...");
   AssignVariable(*ent, variable, types::NewToken(types::TokenType::STRING, conn->Session()));
   layer->System.store(false, std::memory_order_relaxed);
   PushNumber(*this, 1);

@@ -142,7 +142,7 @@ void PlusBugShow::Refresh(editor::CoreEdit& e) {
 }
 
 void PlusBugShow::OnMouseMove(editor::CoreEdit& e, int64_t column, int64_t row) {
-  kfmt::RPrintf("Mouse at (%d, %d)\n", column, row);
+  kfmt::Printf("Mouse at (%d, %d)\n", column, row);
   if (row < kDetailFirstMouseRow || row > kDetailLastMouseRow) return;
   const int64_t line = e.Voffset + row - 1;
   if (line < 0 || line >= static_cast<int64_t>(e.GetContent().size())) return;

@@ -37,7 +37,7 @@ Error PlusCameraSave::FunctionExecute(const types::TokenList& params) {
   }
   std::string text = "{" + Stack->Pop()->Content + "}";
   std::replace(text.begin(), text.end(), '\'', '"');
-  kfmt::RPrintln("JSON:", text);
+  kfmt::Println("JSON:", text);
   camera.FromString(text);
   PushNumber(*this, 0);
   return {};

@@ -56,6 +56,11 @@ Error PlusCopy::FunctionExecute(const types::TokenList& params) {
     ent->PutStr("File Not Found");
     return dialect::Reported();
   }
+  // The layer would copy the file onto itself and say "Ok" for nothing.
+  if (files::NormalDir(source) == files::NormalDir(dest)) {
+    ent->PutStr("Cannot copy a file onto itself");
+    return dialect::Reported();
+  }
   if (Error err = layer->CopyFileViaProviders(source, dest)) {
     ent->PutStr(err.Text());
     return dialect::Reported();

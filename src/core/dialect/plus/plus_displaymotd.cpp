@@ -20,10 +20,10 @@ PlusDisplayMOTD::PlusDisplayMOTD() {
 
 Error PlusDisplayMOTD::FunctionExecute(const types::TokenList& params) {
   if (Error err = CoreFunction::FunctionExecute(params)) {
-    kfmt::RPrintln(err.Text());
+    kfmt::Println(err.Text());
     return err;
   }
-  kfmt::RPrintln("In display motd");
+  kfmt::Println("In display motd");
   interfaces::Interpretable* ent = GetEntity();
   const std::string motd = PrintableServiceText(api::CONN()->MOTD());
   if (ent && !motd.empty()) {

@@ -21,7 +21,7 @@ Error PlusMemRange::FunctionExecute(const types::TokenList& params) {
   if (Error err = CoreFunction::FunctionExecute(params)) return err;
   const int64_t start = Stack->Shift()->AsInteger();
   const types::TokenPtr countToken = Stack->Shift();
-  kfmt::RPrintf("memrange count = %s\n", countToken->Content);
+  kfmt::Printf("memrange count = %s\n", countToken->Content);
   // More than the area never finds more, and a huge count would keep the slot busy.
   const int64_t count = std::min<int64_t>(countToken->AsInteger(), memory::kSlotWords);
   const auto value = static_cast<uint64_t>(Stack->Shift()->AsInteger());

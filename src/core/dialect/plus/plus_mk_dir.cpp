@@ -6,6 +6,7 @@
 #include "core/dialect/reported.h"
 #include "core/interfaces/interpretable.h"
 #include "files/file_layer.h"
+#include "files/path.h"
 
 namespace kestrodyn::plus {
 
@@ -24,7 +25,11 @@ Error PlusMkDir::FunctionExecute(const types::TokenList& params) {
     const std::string target = BaseDir(*ent) + "/" + p;
     auto layer = files::Layer();
     Error err(kInvalidPath);
-    if (layer && PathOK(target)) err = layer->MkdirViaProvider(target);
+    if (layer && PathOK(target)) {
+      // A name already taken is made again without complaint by the providers, which would say "Ok" for nothing.
+      err = layer->ExistsViaProvider(files::GetPath(target), files::GetFilename(target)) ? Error("Path already exists")
+                                                                                         : layer->MkdirViaProvider(target);
+    }
     ent->PutStr(err ? err.Text() + "\r\n" : "Ok\r\n");
     if (err) shown = dialect::Reported();
   }

@@ -16,11 +16,11 @@ PlusRecordPlay::PlusRecordPlay() {
 }
 
 Error PlusRecordPlay::FunctionExecute(const types::TokenList& params) {
-  kfmt::RPrintln("PLAY");
+  kfmt::Println("PLAY");
   if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  kfmt::RPrintln("Params OK");
+  kfmt::Println("Params OK");
   const std::string file = Value(*this, "file")->Content;
-  kfmt::RPrintln("fn =", file);
+  kfmt::Println("fn =", file);
   // A recording that does not open is shown by the interpreter.
   if (interfaces::Interpretable* ent = GetEntity()) ent->PlayRecording(file);
   PushNumber(*this, 1);

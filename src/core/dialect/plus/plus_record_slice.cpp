@@ -28,9 +28,9 @@ PlusRecordSlice::PlusRecordSlice() {
 }
 
 Error PlusRecordSlice::FunctionExecute(const types::TokenList& params) {
-  kfmt::RPrintln("PLAY");
+  kfmt::Println("PLAY");
   if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  kfmt::RPrintln("Params OK");
+  kfmt::Println("Params OK");
   interfaces::Interpretable* ent = GetEntity();
   if (!ent) return {};
   const int64_t start = std::clamp<int64_t>(Value(*this, "start")->AsInteger(), 0, kMaxMs);

@@ -14,7 +14,7 @@ PlusSwitchHGR::PlusSwitchHGR() {
 
 Error PlusSwitchHGR::FunctionExecute(const types::TokenList& params) {
   if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  kfmt::RPrintln("Deprecated function");
+  kfmt::Println("Deprecated function");
   PushNumber(*this, 1);
   return {};
 }

@@ -63,7 +63,7 @@ bool ChannelSink::Owns(const std::string& hostpath) {
   return channels_.contains(Key(hostpath));
 }
 
-void ChannelSink::DOSPRINT(const std::string& path, const std::string& file, std::span<const uint8_t> bytes) {
+bool ChannelSink::DOSPRINT(const std::string& path, const std::string& file, std::span<const uint8_t> bytes) {
   {
     const std::lock_guard lock(mu_);
     const auto it = channels_.find(path + "/" + file);
@@ -78,10 +78,19 @@ void ChannelSink::DOSPRINT(const std::string& path, const std::string& file, std
         ++c.size;
       }
       if (c.pending.size() >= kFlushBytes) (void)FlushLocked(c);
-      return;
+      return true;
     }
   }
-  if (next_) next_->DOSPRINT(path, file, bytes);
+  return next_ && next_->DOSPRINT(path, file, bytes);
+}
+
+void ChannelSink::DOSCLOSE(const std::string& path, const std::string& file) {
+  const std::string hostpath = path + "/" + file;
+  if (Owns(hostpath)) {
+    (void)Close(hostpath);
+    return;
+  }
+  if (next_) next_->DOSCLOSE(path, file);
 }
 
 bool ChannelSink::DribbleActive() { return next_ && next_->DribbleActive(); }

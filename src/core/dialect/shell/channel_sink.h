@@ -38,7 +38,8 @@ class ChannelSink final : public apple2helpers::DOSFiles {
   Error Flush(const std::string& hostpath);
   bool Owns(const std::string& hostpath);
 
-  void DOSPRINT(const std::string& path, const std::string& file, std::span<const uint8_t> bytes) override;
+  bool DOSPRINT(const std::string& path, const std::string& file, std::span<const uint8_t> bytes) override;
+  void DOSCLOSE(const std::string& path, const std::string& file) override;
   bool DribbleActive() override;
   void DOSDRIBBLEDATA(std::span<const uint8_t> bytes) override;
 

@@ -2,6 +2,7 @@
 // this order by Init; its extension commands come from the plus key table.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "core/dialect/applesoft/standard_command_cls.h"
 #include "core/dialect/applesoft/standard_command_feedback.h"
@@ -130,6 +131,13 @@ constexpr std::array<FunctionRow, 27> kFunctions{{
 
 std::span<const CommandRow> CommandTable() { return kCommands; }
 std::span<const FunctionRow> FunctionTable() { return kFunctions; }
+
+bool TakesFileWords(std::string_view lowerName) {
+  static constexpr std::string_view kFileWords[] = {"ls", "dir", "cd", "rm", "del", "mkdir", "cp"};
+  for (std::string_view w : kFileWords)
+    if (w == lowerName) return true;
+  return false;
+}
 
 // The Applesoft statements and functions and the extension commands join
 // here as their modules land.

@@ -78,6 +78,8 @@ struct FunctionRow {
 // The tables in the order of registration.
 std::span<const CommandRow> CommandTable();
 std::span<const FunctionRow> FunctionTable();
+// The commands that name files and folders: their arguments are the words typed, not expressions.
+bool TakesFileWords(std::string_view lowerName);
 
 // Bounds of what programs can make the shell do.
 inline constexpr float kMinThrottle = 1.0f;

@@ -159,6 +159,8 @@ Error DialectShell::runFile(interfaces::Interpretable& ent, const types::Token& 
 
 void DialectShell::HandleException(interfaces::Interpretable& ent, const Error& err) {
   if (dialect::IsReported(err)) return;
+  // The user's data file takes what the program prints, never the report of its failure.
+  const apple2helpers::ScreenOnly screen;
   apple2helpers::NLIN(ent);
   const std::string& message = err.Text();
   const EntityState state = ent.GetState();

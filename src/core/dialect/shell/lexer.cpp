@@ -41,6 +41,53 @@ std::string unquote(std::string_view lexeme) {
   return utils::EncodeUTF8(std::u32string_view(runes).substr(1, runes.size() - 2));
 }
 
+// Nothing but a line number before the word: it is the statement's command.
+bool startsStatement(const TokenList& tl) {
+  const size_t n = tl.Content.size();
+  if (n == 0) return true;
+  const Token& last = *tl.Content.back();
+  return (last.Type == TokenType::SEPARATOR && last.Content == ":") || (n == 1 && last.Type == TokenType::NUMBER);
+}
+
+// A file command's arguments are the words typed, up to a colon outside quotes: blanks and commas part them, quotes
+// group the characters between them (the quotes dropped). Each word is a STRING, a comma between two.
+size_t pushWords(TokenList& tl, const std::u32string& runes, size_t from) {
+  std::u32string word;
+  bool have = false;
+  bool first = true;
+  const auto end = [&] {
+    if (!have) return;
+    if (!first) tl.Push(NewToken(TokenType::SEPARATOR, ","));
+    tl.Push(NewToken(TokenType::STRING, utils::EncodeUTF8(word)));
+    word.clear();
+    have = false;
+    first = false;
+  };
+  size_t i = from;
+  for (char32_t quote = 0; i < runes.size(); ++i) {
+    const char32_t ch = runes[i];
+    if (quote) {
+      if (ch == quote) {
+        quote = 0;
+      } else {
+        word += ch;
+      }
+    } else if (ch == U'"' || ch == U'\'') {
+      quote = ch;
+      have = true;
+    } else if (ch == U':') {
+      break;
+    } else if (ch == U',' || dialect::IsWS(ch)) {
+      end();
+    } else {
+      word += ch;
+      have = true;
+    }
+  }
+  end();
+  return i;
+}
+
 }  // namespace
 
 bool DialectShell::IsBreakingCharacter(char32_t ch) {
@@ -83,7 +130,14 @@ types::TokenListPtr DialectShell::Tokenize(const runestring::RuneString& line) {
       }
     } else {
       chunk.Append(ch);
-      if (Commands.Content.contains(chunk.Lower()) && !keepsGrowing(chunk.Lower())) cont = flush();
+      if (Commands.Content.contains(chunk.Lower()) && !keepsGrowing(chunk.Lower())) {
+        const bool words = TakesFileWords(chunk.Lower()) && startsStatement(*tl);
+        cont = flush();
+        if (words) {
+          i = pushWords(*tl, runes, i + 1) - 1;
+          continue;
+        }
+      }
     }
 
     if (!cont) {

@@ -136,6 +136,15 @@ class TranscriptPause {
   TranscriptPause(const TranscriptPause&) = delete;
   TranscriptPause& operator=(const TranscriptPause&) = delete;
 };
+// While one lives on a thread, what RealPut writes there reaches the screen whatever output channel a program
+// opened: for what the system tells the user (the prompt and typed line, error reports), not what programs print.
+class ScreenOnly {
+ public:
+  ScreenOnly();
+  ~ScreenOnly();
+  ScreenOnly(const ScreenOnly&) = delete;
+  ScreenOnly& operator=(const ScreenOnly&) = delete;
+};
 // Adds text to the transcript, when one runs, as RealPut would: one byte per character, its low eight bits.
 void Transcribe(std::u32string_view text);
 std::pair<int, int> GetRealCursorPos(Ent& ent);

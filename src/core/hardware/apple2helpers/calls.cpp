@@ -236,7 +236,7 @@ mos6502::FEResponse Exec6502Code(Interpretable& ent, int64_t a, int64_t x, int64
 
 void Exec6502CodeNB(Interpretable& ent, int64_t a, int64_t x, int64_t y, int64_t pc, int64_t sr, int64_t sp,
                     bool mlmode) {
-  kfmt::RPrintf("Inited CPU for exec @ 0x%.4x\n", pc);
+  kfmt::Printf("Inited CPU for exec @ 0x%.4x\n", pc);
   mos6502::Core6502& p = GetCPU(ent);
   SetupRun(ent, p, a, x, y, pc, sr, sp, mlmode);
   p.Init();

@@ -20,7 +20,7 @@ class LayerFiles final : public DOSFiles {
  public:
   explicit LayerFiles(std::shared_ptr<DOSFiles> next) : next_(std::move(next)) {}
 
-  void DOSPRINT(const std::string& path, const std::string& file, std::span<const uint8_t> bytes) override {
+  bool DOSPRINT(const std::string& path, const std::string& file, std::span<const uint8_t> bytes) override {
     // Output comes a byte at a time to the same file: its key is lower-cased once per file, on each slot's task.
     thread_local std::string lastPath, lastFile, key;
     if (path != lastPath || file != lastFile) {
@@ -31,8 +31,16 @@ class LayerFiles final : public DOSFiles {
     auto layer = files::Layer();
     // A buffer that left write mode takes nothing; the text is dropped as it would be with no buffer.
     if (layer && layer->DOSPRINTLower(key, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+      return true;
+    return next_ && next_->DOSPRINT(path, file, bytes);
+  }
+  void DOSCLOSE(const std::string& path, const std::string& file) override {
+    auto layer = files::Layer();
+    if (layer && layer->IsOpen(path + "/" + file)) {
+      (void)layer->DOSCLOSE(path, file);
       return;
-    if (next_) next_->DOSPRINT(path, file, bytes);
+    }
+    if (next_) next_->DOSCLOSE(path, file);
   }
   // The layer's transcript takes what the screen shows; a sink behind this one keeps any transcript of its own.
   bool DribbleActive() override {

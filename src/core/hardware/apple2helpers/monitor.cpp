@@ -176,7 +176,7 @@ bool Monitor::Execute(const std::string& line, int64_t& addr, int& traces) {
       TEXT40(Int);
     }
     if (auto dia = Int.GetDialect()) dia->InitVDU(Int, true);
-    kfmt::RPrintln("EXIT HERE");
+    kfmt::Println("EXIT HERE");
     Int.Halt6502(0);
     return false;
   }

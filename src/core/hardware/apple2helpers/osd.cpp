@@ -30,7 +30,7 @@ std::mutex deadlinesMu;
 std::array<Deadline, detail::kSlots> deadlines;
 
 void Banner(interfaces::Interpretable& ent, const std::string& label, bool on, const double* percent) {
-  kfmt::RPrintln("osd");
+  kfmt::Println("osd");
   OSDPanel(ent, on);
   types::TextBuffer* t = GETHUD(ent, "OOSD")->Control.get();
   if (!t) throw Panic("layer has a nil control surface");
@@ -53,7 +53,7 @@ void Banner(interfaces::Interpretable& ent, const std::string& label, bool on, c
   }
   t->HideCursor();
   t->FullRefresh();
-  kfmt::RPrintln("Done percent");
+  kfmt::Println("Done percent");
 }
 
 }  // namespace

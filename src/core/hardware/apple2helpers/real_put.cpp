@@ -31,6 +31,7 @@ std::shared_ptr<DOSFiles>& Files() {
 using detail::TextOf;
 
 thread_local int transcriptPauses = 0;
+thread_local int screenOnly = 0;
 
 size_t RuneCount(const std::string& s) {
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
@@ -165,7 +166,7 @@ void RealPut(Ent& ent, char32_t ch) {
   }
   if (ch == 0) return;
   const std::string channel = ent.GetOutChannel();
-  if (!channel.empty()) {
+  if (!channel.empty() && screenOnly == 0) {
     if (ch == 4) {
       ent.SetDosCommand(true);
       ent.SetDosBuffer("");
@@ -179,8 +180,9 @@ void RealPut(Ent& ent, char32_t ch) {
       path = files::GetPath(channel);
       file = files::GetFilename(channel);
     }
-    if (auto files = GetDOSFiles()) files->DOSPRINT(path, file, {&byte, 1});
-    return;
+    if (auto files = GetDOSFiles(); files && files->DOSPRINT(path, file, {&byte, 1})) return;
+    // The file behind the channel was closed or has gone: the screen takes the output again.
+    ent.SetOutChannel("");
   }
   if (transcriptPauses == 0) Transcribe(std::u32string_view(&ch, 1));
   if (ch == 4 && ent.IsIgnoreSpecial()) ch = 1058;
@@ -190,6 +192,8 @@ void RealPut(Ent& ent, char32_t ch) {
 
 TranscriptPause::TranscriptPause() { transcriptPauses++; }
 TranscriptPause::~TranscriptPause() { transcriptPauses--; }
+ScreenOnly::ScreenOnly() { screenOnly++; }
+ScreenOnly::~ScreenOnly() { screenOnly--; }
 
 void Transcribe(std::u32string_view text) {
   auto files = GetDOSFiles();

@@ -42,7 +42,7 @@ HelpController::HelpController(std::string t, std::string first, std::string bas
 std::pair<std::string, Error> HelpController::LoadText(const std::string& name) {
   std::string full = name.starts_with("/") ? name : helpbase + "/" + name;
   if (files::GetExt(full).empty()) full += ".hlp";
-  kfmt::RPrintf("Looking for file: %s\n", full);
+  kfmt::Printf("Looking for file: %s\n", full);
   auto rec = files::Layer()->ReadBytesViaProvider(files::GetPath(full), files::GetFilename(full), kMaxPageBytes);
   if (!rec.Ok()) return {kMissing, rec.Err()};
   return {std::string(rec->Content.begin(), rec->Content.end()), {}};
@@ -215,10 +215,10 @@ void HelpController::Pop() {
 void HelpController::Follow() {
   const std::optional<HelpItem> link = LinkAtPos(mouseLine, mouseCol);
   if (!link) return;
-  kfmt::RPrintf("Enter on %s -> %s\n", link->Label, link->Target);
+  kfmt::Printf("Enter on %s -> %s\n", link->Label, link->Target);
   auto [text, err] = LoadText(link->Target);
   if (err) {
-    kfmt::RPrintln("Failed to load document");
+    kfmt::Println("Failed to load document");
     return;
   }
   NewStack(text, link->Target);
@@ -241,7 +241,7 @@ bool HelpController::OnEditorKeypress(CoreEdit& e, int32_t key) {
       return true;
     case editor::kKeyUp:
     case editor::kKeyDown: {
-      kfmt::RPrintln("tab");
+      kfmt::Println("tab");
       const bool up = key == editor::kKeyUp;
       auto find = [&] { return up ? PrevLink(mouseLine, mouseCol, -1, -1) : NextLink(mouseLine, mouseCol, -1, -1); };
       std::optional<HelpItem> link = find();
@@ -274,7 +274,7 @@ void HelpController::OnMouseMove(CoreEdit& e, int64_t column, int64_t row) {
 }
 
 void HelpController::OnMouseClick(CoreEdit& e, bool left, bool right) {
-  kfmt::RPrintf("Mouse Buttons at (%v, %v)\n", left, right);
+  kfmt::Printf("Mouse Buttons at (%v, %v)\n", left, right);
   if (!left || e.MY == 0 || e.MY >= 46) return;
   const int64_t line = e.Voffset + static_cast<int64_t>(e.MY) - e.ReservedTop;
   if (line >= static_cast<int64_t>(e.Content.size())) return;

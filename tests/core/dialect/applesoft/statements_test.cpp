@@ -160,7 +160,7 @@ TEST_F(StatementsTest, LangChecksTheNameFirst) {
   const auto rows = Screen();
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0], "KEEP");
-  EXPECT_EQ(rows[1], "?INVALID DIALECT [NOSUCH]");
+  EXPECT_TRUE(rows[1].starts_with("?INVALID DIALECT [NOSUCH]: USE FP")) << rows[1] << ": the names that work follow";
   EXPECT_EQ(ent->GetDialect(), dialect);
 
   Type("10 PRINT 1");

@@ -183,7 +183,7 @@ TEST_F(LogoTurtleMotionTest, TheFenceRefusesAMoveAndTheTrackStays) {
   const size_t before = Turtle().Track.size();
   out.Output();
   EXPECT_EQ(Errors("bk 100"), std::vector<std::string>({"TURTLE OUT OF BOUNDS"}));
-  EXPECT_EQ(out.Output().rfind("TURTLE OUT OF BOUNDS\nERROR: TURTLE OUT OF BOUNDS\n", 0), 0u) << out.Output();
+  EXPECT_EQ(out.Output(), "") << "the error is on the screen; the terminal has it with -verbose only";
   EXPECT_NE(std::find(Screen().begin(), Screen().end(), "TURTLE OUT OF BOUNDS"), Screen().end());
   EXPECT_EQ(Turtle().Track.size(), before);
   EXPECT_EQ(Reported("ypos"), "0");
@@ -198,7 +198,7 @@ TEST_F(LogoTurtleMotionTest, TheFenceCutsAtTheFirstMoveNowOut) {
   const std::vector<TurtleCommand> track = Turtle().Track;
   out.Output();
   EXPECT_EQ(Errors("fence"), std::vector<std::string>());
-  EXPECT_EQ(out.Output(), "TURTLE OUT OF BOUNDS\n");
+  EXPECT_EQ(out.Output(), "");
   ASSERT_EQ(Turtle().Track.size(), track.size() - 3);
   EXPECT_TRUE(SameCommand(Last(), {4, 50, 0}));
   EXPECT_EQ(Reported("pos"), "[0 50]");

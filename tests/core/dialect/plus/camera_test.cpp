@@ -183,7 +183,7 @@ TEST_F(CameraTest, ResetTakesItsModeInAnyCase) {
     ConsoleCapture capture;
     Type(std::string("@camera.reset{\"") + mode + "\"}");
     EXPECT_EQ(Word(0, 35), 256) << mode;
-    EXPECT_EQ(capture.Output(), "ZOOM HAS BEEN RESET!!!!\n");
+    EXPECT_EQ(capture.Output(), "") << "nothing on the terminal without -verbose";
   }
   // Nothing resets aspect, dolly rate, shake or the rotations.
   Type("@camera.location{1,2,3}:@camera.pivpnt{4,5,6}:@camera.rotate{10,0,0}:@camera.dolly{7}:@camera.aspect{2}");
@@ -216,9 +216,7 @@ TEST_F(CameraTest, ParamsSaveToTextAndClipboardAndRestore) {
   {
     ConsoleCapture capture;
     EXPECT_EQ(Call(params, {S(kResetText)}).second, "0");
-    std::string json = std::string("{") + kResetText + "}";
-    std::replace(json.begin(), json.end(), '\'', '"');
-    EXPECT_EQ(capture.Output(), "JSON: " + json + "\n");
+    EXPECT_EQ(capture.Output(), "") << "nothing on the terminal without -verbose";
   }
   EXPECT_EQ(Words(0), before);
 

@@ -79,7 +79,8 @@ TEST_F(FilesTest, CopyResolvesBothNamesAndStaysInside) {
       {.line = R"(@dos.copy{"n.txt","games/"})", .shown = "Ok", .made = "games/n.txt"},
       {.line = R"(@dos.cp{"n.txt","/local/m.txt"})", .shown = "Ok", .made = "m.txt"},
       {.line = R"(@dos.copy{"/local//n.txt","sub//k.txt"})", .shown = "Ok", .made = "sub/k.txt"},
-      {.line = R"(@dos.copy{"n.txt"})", .shown = "Ok", .made = "n.txt"},
+      {.line = R"(@dos.copy{"n.txt"})", .shown = "Cannot copy a file onto itself", .made = "n.txt"},
+      {.line = R"(@dos.copy{"n.txt","/LOCAL/N.TXT"})", .shown = "Cannot copy a file onto itself", .made = "n.txt"},
       {.line = R"(@dos.copy{"missing","x.txt"})", .shown = "File Not Found", .made = ""},
       {.line = R"(@dos.copy{""})", .shown = "", .made = ""},
       {.line = R"(@dos.copy{"n.txt","../../b"})", .shown = "Invalid path", .made = ""},
@@ -144,6 +145,7 @@ TEST_F(FilesTest, DirListsInColumnsWithFoldersFirst) {
 TEST_F(FilesTest, MkdirGivesZeroAndMakesNothingInAnExpression) {
   EXPECT_EQ(In("local", R"(@dos.mkdir{"made"})"), "Ok");
   EXPECT_TRUE(fs::is_directory(home / "Kestrodyn/made"));
+  EXPECT_EQ(In("local", R"(@dos.mkdir{"made"})"), "Path already exists") << "made once only";
   EXPECT_EQ(In("local", R"(@dos.mkdir{"../up"})"), "Invalid path");
   EXPECT_FALSE(fs::exists(home / "up"));
   EXPECT_EQ(In("local", R"(@dos.mkdir{"~"})"), "");

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "base/console.h"
 #include "core/dialect/plus/plus_cpu_throttle.h"
 #include "core/dialect/plus/plus_mem_peek.h"
 #include "core/dialect/plus/plus_mem_poke.h"
@@ -73,9 +72,7 @@ TEST_F(MachineTest, RangeFindsAWordAndCapsItsCount) {
       {"-1", "1", "0", "1"},       {"0", "1e12", "123456789", "0"},
   };
   for (const auto& c : cases) {
-    ConsoleCapture capture;
     EXPECT_EQ(Call(range, {N(c.start), N(c.count), N(c.value)}).second, c.want) << c.start << " " << c.count;
-    EXPECT_EQ(capture.Output(), std::string("memrange count = ") + c.count + "\n");
   }
 }
 

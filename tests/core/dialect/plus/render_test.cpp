@@ -138,7 +138,7 @@ TEST_F(RenderTest, PixelSizeAndTheCommandsThatOnlyAnswer) {
   for (bool query : {false, true}) {
     ConsoleCapture capture;
     EXPECT_EQ(Call(hgr, {N("1")}, query).second, "1");
-    EXPECT_EQ(capture.Output(), "Deprecated function\n");
+    EXPECT_EQ(capture.Output(), "") << "nothing on the terminal without -verbose";
     EXPECT_EQ(Call(video, {N("3")}, query).second, "1");
   }
   EXPECT_EQ(Output("PRINT @mode.video{2};@mode.hgr{}"), "11");

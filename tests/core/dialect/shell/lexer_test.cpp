@@ -93,6 +93,15 @@ TEST(ShellLexer, Table) {
       {.line = "int(2.5)", .want = "FUNCTION:INT( NUMBER:2.5 CBRACKET:)"},
       {.line = "int", .want = "KEYWORD:INT"},
       {.line = "cat (1)", .want = "KEYWORD:CAT OBRACKET:( NUMBER:1 CBRACKET:)"},
+      // A file command takes the words typed, up to the end of its statement.
+      {.line = "rm notes.txt", .want = "KEYWORD:RM STRING:notes.txt"},
+      {.line = "cp cat.txt my-copy(1).txt", .want = "KEYWORD:CP STRING:cat.txt SEPARATOR:, STRING:my-copy(1).txt"},
+      {.line = R"(cp "my file".txt , 'b:c')", .want = "KEYWORD:CP STRING:my file.txt SEPARATOR:, STRING:b:c"},
+      {.line = R"(cd "")", .want = "KEYWORD:CD STRING:"},
+      {.line = "ls : display x", .want = "KEYWORD:LS SEPARATOR:: KEYWORD:DISPLAY VARIABLE:x"},
+      {.line = "10 mkdir a+b", .want = "NUMBER:10 KEYWORD:MKDIR STRING:a+b"},
+      {.line = "display 1 : del x", .want = "KEYWORD:DISPLAY NUMBER:1 SEPARATOR:: KEYWORD:DEL STRING:x"},
+      {.line = "display cd", .want = "KEYWORD:DISPLAY KEYWORD:CD"},
   };
   for (const LexCase& c : cases) EXPECT_EQ(Lex(*shell, c.line), c.want) << c.line;
 }

@@ -73,9 +73,9 @@ TEST_F(ShellWrapperTest, ExtensionCommandRunsOnTheTokensAsTypedAndItsErrorIsShow
   ASSERT_TRUE(dir);
   dir->GetStack()->Push(NewToken(TokenType::STRING, "left over"));
   ASSERT_FALSE(Exec("ls 1+2"));
-  EXPECT_EQ(log->lines.back(), "PlusDir: 1 + 2");
+  EXPECT_EQ(log->lines.back(), "PlusDir: \"1+2\"") << "a folder's name is the word typed";
   EXPECT_EQ(dir->GetEntity(), ent.get());
-  EXPECT_EQ(dir->GetStack()->Size(), 3) << "emptied, then the three tokens";
+  EXPECT_EQ(dir->GetStack()->Size(), 1) << "emptied, then the one word";
 
   dir->error = Error("Directory does not exist");
   ASSERT_FALSE(Exec("ls nowhere"));

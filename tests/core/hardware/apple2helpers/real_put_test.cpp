@@ -14,9 +14,12 @@ using testing::SlotHost;
 
 class RecordingFiles final : public DOSFiles {
  public:
-  void DOSPRINT(const std::string& path, const std::string& file, std::span<const uint8_t> bytes) override {
+  bool DOSPRINT(const std::string& path, const std::string& file, std::span<const uint8_t> bytes) override {
+    if (file == "gone") return false;
     written[path + "|" + file].append(bytes.begin(), bytes.end());
+    return true;
   }
+  void DOSCLOSE(const std::string&, const std::string&) override {}
   bool DribbleActive() override { return dribbling; }
   void DOSDRIBBLEDATA(std::span<const uint8_t> bytes) override { transcript.append(bytes.begin(), bytes.end()); }
   std::map<std::string, std::string> written;
@@ -115,6 +118,19 @@ TEST_F(RealPutTest, OutputChannelGoesToTheDosFile) {
   // Ctrl-D still starts a command.
   Print(U"\x04" U"CLOSE\n");
   EXPECT_EQ(ent().dialect->commands, std::vector<std::string>{"CLOSE"});
+
+  // What the system tells the user reaches the screen past the channel.
+  {
+    const ScreenOnly screen;
+    Print(U"ERR");
+  }
+  EXPECT_EQ(Row(0), "ERR");
+  EXPECT_EQ(ent().outChannel, "/local/games/SCORES");
+  // A file no longer open gives the output back to the screen.
+  ent().outChannel = "/local/games/gone";
+  Print(U"X");
+  EXPECT_EQ(Row(0), "ERRX");
+  EXPECT_EQ(ent().outChannel, "");
 }
 
 TEST_F(RealPutTest, TranscriptCopiesScreenOutput) {

@@ -129,6 +129,7 @@ class SlotHost final : public interfaces::testing::InterpretableStub,
   bool IsNextByteColor() override { return nextByteColor; }
   void SetNextByteColor(bool on) override { nextByteColor = on; }
   std::string GetOutChannel() override { return outChannel; }
+  void SetOutChannel(const std::string& c) override { outChannel = c; }
   bool IsIgnoreSpecial() override { return ignoreSpecial; }
   int64_t GetTabWidth() override { return 16; }
   char32_t GetLastChar() override { return lastChar; }

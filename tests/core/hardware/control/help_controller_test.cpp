@@ -80,6 +80,11 @@ TEST_F(HelpTest, PagesByName) {
   EXPECT_FALSE(err) << err.Text();
   EXPECT_NE(text.find("catalog"), std::string::npos);
   EXPECT_FALSE(builtIn.LoadText("/boot/quickhelp.txt").second) << "a full name with its extension";
+  // HELP opens "dialect/" and the language's short name: every language has its page.
+  for (const char* language : {"fp", "int", "logo", "shell"}) {
+    auto [page, missing] = builtIn.LoadText(std::string("dialect/") + language);
+    EXPECT_FALSE(missing) << language << ": " << missing.Text();
+  }
   for (const char* bad : {"../../x", "/etc/passwd", "nothere", "a\x01z"}) {
     auto [missing, why] = builtIn.LoadText(bad);
     EXPECT_TRUE(why) << bad;
