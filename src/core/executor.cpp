@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/panic.h"
+#include "base/thread_name.h"
 #include "core/crash_report.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
@@ -67,6 +68,7 @@ void Producer::startExecutor(int slot) {
   s.quit.store(false);
   s.terminating.store(false);
   s.task = std::jthread([this, slot] {
+    NameThisThread("slot" + std::to_string(slot) + "-exec");
     try {
       Executor(slot);
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/console.h"
+#include "base/thread_name.h"
 
 namespace kestrodyn::mos6502 {
 
@@ -36,6 +37,7 @@ void TickLoop(std::stop_token stop) {
 }
 
 void TickTask(std::stop_token stop) {
+  NameThisThread("tick");
   try {
     TickLoop(stop);
   } catch (...) {

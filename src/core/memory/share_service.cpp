@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "base/panic.h"
+#include "base/thread_name.h"
 #include "encoding/mempak/mempak.h"
 #include "fmt/kfmt.h"
 #include "log/klog.h"
@@ -75,7 +76,10 @@ ShareService::ShareService(MemoryMap& mm, ShareServerFactory factory, Clock& clo
     : mm_(mm), factory_(std::move(factory)), clock_(clock) {
   mapper_[kBuiltinUser0] = "PDL0";
   mapper_[kBuiltinUser1] = "PDL1";
-  typist_ = std::jthread([this] { Typist(); });
+  typist_ = std::jthread([this] {
+    NameThisThread("share-typist");
+    Typist();
+  });
 }
 
 ShareService::~ShareService() {
@@ -129,7 +133,10 @@ Error ShareService::Start(std::shared_ptr<ShareControl> sc, int slotid, int port
   RefreshHints();
   ring.Open();
   senderRunning_.store(true);
-  sender_ = std::jthread([this] { BusyBee(); });
+  sender_ = std::jthread([this, slotid] {
+    NameThisThread("share" + std::to_string(slotid));
+    BusyBee();
+  });
   mm_.SetShareLoggers(slotid, [this](const MemoryChange& c) { Post(c); },
                       [this](int c, int rate, bool packed, const std::vector<uint64_t>& words) {
                         Audio(c, rate, packed, words);

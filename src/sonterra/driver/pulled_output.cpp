@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/thread_name.h"
 #include "sonterra/driver/output.h"
 #include "sonterra/mixer.h"
 
@@ -45,6 +46,7 @@ void ClockOutput::Start() {
   start_ = clock_->NowNanos();
   frames_.store(0, std::memory_order_relaxed);
   task_ = std::jthread([this](std::stop_token st) {
+    NameThisThread("audio-clock");
     try {
       while (!st.stop_requested()) {
         PullDue();
