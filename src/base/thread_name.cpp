@@ -1,3 +1,4 @@
+// Thread naming through pthread_setname_np.
 #include "base/thread_name.h"
 
 #include <pthread.h>

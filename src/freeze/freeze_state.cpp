@@ -1,3 +1,5 @@
+// Making, saving, loading, checking and applying save states: a slot's machine and interpreter gathered into a
+// YAML document, and a state read back checked before any of it is put into a slot.
 #include "freeze/freeze_state.h"
 
 #include <chrono>

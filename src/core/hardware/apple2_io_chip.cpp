@@ -1,3 +1,5 @@
+// The I/O chip's life: made for a slot with its cards and speaker, its hooks into the memory unit and the
+// processor, its reset, and the look-up of a slot's chip.
 #include "core/hardware/apple2_io_chip.h"
 
 #include "base/panic.h"

@@ -1,3 +1,5 @@
+// Apple2IOChip: a slot's Apple IIe I/O page ($C000-$C0FF) and firmware space ($C100-$CFFF), owning the slot's
+// cards and speaker; the paddle timers and the chip's register cells.
 #pragma once
 
 #include <array>

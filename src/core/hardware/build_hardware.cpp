@@ -1,3 +1,5 @@
+// Building a slot's machine from its profile: memory areas and blocks, devices mapped and registered, layers
+// made, and the rebuild only when the profile changed.
 #include "core/hardware/build_hardware.h"
 
 #include "base/str_printf.h"

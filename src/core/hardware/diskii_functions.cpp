@@ -1,3 +1,4 @@
+// The slot's disk operations over the Disk II cards of its I/O chip, each card kept alive while it is used.
 #include "core/hardware/diskii_functions.h"
 
 #include "core/hardware/apple2_io_chip.h"

@@ -1,3 +1,5 @@
+// The memory map's store and slot access: the lazily paged 80 MiB of words, reads and writes through the slot's
+// unit or straight to the word, block moves, and the devices mapped into each slot.
 #include "core/memory/memory_map.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,5 @@
+// MemoryMap: the one store of words every slot, interpreter, processor, the display and the front end share, ten
+// slot areas of 0x100000 words, with each slot's bank-switching unit, devices and callbacks.
 #pragma once
 
 #include <array>
