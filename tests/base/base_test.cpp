@@ -3,11 +3,14 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
 
 #include "base/atomic_callback.h"
+#include "base/bell.h"
+#include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "base/str_printf.h"
@@ -83,6 +86,37 @@ TEST(NameThisThread, NamesTheCallingThreadCutTo15Characters) {
   });
   group.Wait();
   EXPECT_EQ(seen, "share4");
+}
+
+// A ring after the mark keeps the sleep from starting; a ring during it ends it long before its bound.
+TEST(Bell, ARingAfterTheMarkEndsTheSleep) {
+  Bell bell;
+  const auto started = std::chrono::steady_clock::now();
+  uint32_t mark = bell.Mark();
+  bell.Ring();
+  bell.Sleep(SystemClock(), mark, std::chrono::seconds(30));
+  mark = bell.Mark();
+  std::jthread ringer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bell.Ring();
+  });
+  bell.Sleep(SystemClock(), mark, std::chrono::seconds(30));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+
+TEST(Bell, OnATestClockTheSleepIsTheClocksUnlessRung) {
+  struct CountingClock : Clock {
+    int64_t now = 0;
+    int64_t NowNanos() override { return now; }
+    void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
+  } clock;
+  Bell bell;
+  bell.Sleep(clock, bell.Mark(), std::chrono::milliseconds(50));
+  EXPECT_EQ(clock.now, 50'000'000);
+  const uint32_t mark = bell.Mark();
+  bell.Ring();
+  bell.Sleep(clock, mark, std::chrono::milliseconds(50));
+  EXPECT_EQ(clock.now, 50'000'000);
 }
 
 TEST(AtomicCallback, SetClearAndCall) {
