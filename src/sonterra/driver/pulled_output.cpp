@@ -21,6 +21,15 @@ void PulledOutput::Fetch(std::span<float> block) noexcept {
   std::fill(block.begin(), block.end(), 0.0f);
 }
 
+bool PulledOutput::SourceQuiet() const noexcept {
+  try {
+    const sonterra::Mixer* m = mix_.load(std::memory_order_acquire);
+    return m == nullptr || m->Quiet();
+  } catch (...) {
+    return false;
+  }
+}
+
 ClockOutput::ClockOutput(int rate, int channels, Clock* clock)
     : PulledOutput(rate, channels),
       clock_(clock != nullptr ? clock : &SystemClock()),
@@ -47,10 +56,14 @@ void ClockOutput::Start() {
   frames_.store(0, std::memory_order_relaxed);
   task_ = std::jthread([this](std::stop_token st) {
     NameThisThread("audio-clock");
+    // Nobody hears this output: while it is silent its blocks are pulled in longer bursts, all of them still
+    // pulled in time order. A test clock keeps the short step.
+    constexpr auto kStep = std::chrono::milliseconds(5), kQuietStep = std::chrono::milliseconds(50);
+    const bool real = clock_ == &SystemClock();
     try {
       while (!st.stop_requested()) {
         PullDue();
-        clock_->Sleep(std::chrono::milliseconds(5));
+        clock_->Sleep(real && SourceQuiet() ? kQuietStep : kStep);
       }
     } catch (const std::exception& e) {
       ProcessLog(std::string("audio clock output: ") + e.what());
