@@ -265,10 +265,15 @@ void ShareService::BusyBee() {
     int64_t nextTick = clock_.NowNanos() + std::chrono::nanoseconds(kTick).count();
     ChangeRing::Entry change;
     size_t taken = 0;
+    bool alone = false;
     while (senderRunning_.load() && s_->IsRunning()) {
       // Writers never wake the sender unless the ring is full: it looks every millisecond, and at once
-      // again while the writers keep it busy.
-      if (taken < kInChannelRoom / 2) ring.WaitForWork(1ms);
+      // again while the writers keep it busy; with nobody to send to, seldom, until a connection wakes it.
+      if (taken < kInChannelRoom / 2) ring.WaitForWork(alone ? kAloneTick : 1ms);
+      if (const bool nowAlone = connections_.load() == 0; nowAlone != alone) {
+        alone = nowAlone;
+        nextTick = clock_.NowNanos();
+      }
       taken = 0;
       while (taken < kInChannelRoom && ring.Pop(change)) {
         ++taken;
@@ -286,7 +291,7 @@ void ShareService::BusyBee() {
           mm_.UseSequenceNumbers(reports);
           Changed();
         }
-        nextTick = now + std::chrono::nanoseconds(kTick).count();
+        nextTick = now + std::chrono::nanoseconds(alone ? kAloneTick : kTick).count();
         RefreshHints();  // hints made after the start count within a tick
       }
     }
@@ -324,6 +329,7 @@ void ShareService::OnConnect(const std::string& name) {
     mapper_[name] = "JOY0";
   }
   const int n = connections_.fetch_add(1) + 1;
+  if (ChangeRing* ring = ring_.load(std::memory_order_acquire)) ring->Wake();  // the sender stops resting
   kfmt::RPrintf("Connection on slot #%d - now %d users\n", slotid_.load(), n);
   if (n >= 1) {
     // A share control is given at Start; wait a bounded time in case it is still being provided.
