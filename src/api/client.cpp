@@ -2,6 +2,7 @@
 // process-wide instance.
 #include "api/client.h"
 
+#include "base/thread_name.h"
 #include "core/settings/settings.h"
 #include "fmt/kfmt.h"
 
@@ -26,7 +27,10 @@ bool NeedsStuffing(const std::vector<uint8_t>& payload) {
 
 Client::Client(Options options, Clock& clock)
     : Hostname(options.Hostname), Port(options.Port), clock_(clock), options_(std::move(options)) {
-  logTask_ = std::jthread([this] { LogSender(); });
+  logTask_ = std::jthread([this] {
+    NameThisThread("api-log");
+    LogSender();
+  });
 }
 
 Client::~Client() {

@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "base/panic.h"
+#include "base/thread_name.h"
 #include "core/back_end_share_control.h"
 #include "core/crash_report.h"
 #include "core/interfaces/interpretable.h"
@@ -40,6 +41,7 @@ BackEnd::~BackEnd() { (void)Stop(); }
 void BackEnd::Start(bool noUpdate, PostCallback post) {
   if (task_.joinable()) return;
   task_ = std::jthread([this, noUpdate, post = std::move(post)] {
+    NameThisThread("back-end");
     try {
       Run(noUpdate, post);
     } catch (...) {

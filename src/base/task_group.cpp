@@ -5,16 +5,18 @@
 #include <exception>
 
 #include "base/console.h"
+#include "base/thread_name.h"
 
 namespace kestrodyn {
 
 TaskGroup::~TaskGroup() { Wait(); }
 
-void TaskGroup::Start(std::function<void()> body) {
+void TaskGroup::Start(std::string name, std::function<void()> body) {
   auto done = std::make_shared<std::atomic<bool>>(false);
   std::lock_guard lock(mutex_);
   ReapLocked();
-  tasks_.push_back(Task{done, std::jthread([body = std::move(body), done] {
+  tasks_.push_back(Task{done, std::jthread([name = std::move(name), body = std::move(body), done] {
+                          NameThisThread(name);
                           try {
                             body();
                           } catch (const std::exception& e) {

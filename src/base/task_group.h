@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,7 +22,8 @@ class TaskGroup {
   TaskGroup(const TaskGroup&) = delete;
   TaskGroup& operator=(const TaskGroup&) = delete;
 
-  void Start(std::function<void()> body);
+  // The task's thread is named `name` (at most 15 characters are kept).
+  void Start(std::string name, std::function<void()> body);
   // Waits until every task started so far has finished.
   void Wait();
 

@@ -5,6 +5,7 @@
 
 #include "base/console.h"
 #include "base/panic.h"
+#include "base/thread_name.h"
 #include "fmt/kfmt.h"
 
 namespace kestrodyn::bus {
@@ -29,7 +30,10 @@ void BusClock::StartClock(std::chrono::nanoseconds period) {
     auto running = std::make_shared<std::atomic<bool>>(true);
     running_ = running;
     tasks_.fetch_add(1, std::memory_order_relaxed);
-    thread_ = std::jthread([this, t = tickers_(period), running]() mutable { TickerBody(std::move(t), running); });
+    thread_ = std::jthread([this, t = tickers_(period), running]() mutable {
+      NameThisThread("bus-clock");
+      TickerBody(std::move(t), running);
+    });
   }
   // Joined outside the control lock: the old task may be in a synchronisation that starts or
   // stops the clock itself.

@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/thread_name.h"
 #include "core/settings/settings.h"
 #include "decoding/wav/wav_reader.h"
 #include "fmt/kfmt.h"
@@ -76,6 +77,7 @@ void SoundPod::StartAudio(std::atomic<int>* bc, std::shared_ptr<driver::Output> 
   output_->Start();
   if (timerTask_) {
     timer_ = std::jthread([this](std::stop_token st) {
+      NameThisThread("sound-timer");
       try {
         while (!st.stop_requested()) {
           TimerTick();

@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/thread_name.h"
 #include "clientperipherals/sound_pod.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
@@ -38,6 +39,7 @@ void SpeakerGlue::Start(bool monitor) {
   registered_ = true;
   if (!monitor || monitor_.joinable()) return;
   monitor_ = std::jthread([this](std::stop_token st) {
+    NameThisThread("sound-poller");
     while (!st.stop_requested()) {
       try {
         PollOnce();

@@ -2,9 +2,11 @@
 #include <cstdlib>
 
 #include "api/client.h"
+#include "base/bell.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/panic.h"
+#include "base/thread_name.h"
 #include "core/crash_report.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
@@ -38,6 +40,10 @@ using types::EntityState;
 
 constexpr int64_t kResetEntry = 0xFA62;
 constexpr auto kStatementStep = std::chrono::microseconds(500);
+// A slot at its prompt or paused sleeps on its bell, which keys, breaks, pauses, restarts and the slot's requests
+// ring; the bound only limits how late an event that does not ring is seen. A test clock keeps the short step.
+constexpr auto kIdleBound = std::chrono::milliseconds(50);
+constexpr auto kIdleStep = std::chrono::milliseconds(5);
 
 void ResyncPacing(interfaces::Interpretable& ent) {
   auto& cpu = apple2helpers::GetCPU(ent);
@@ -67,6 +73,7 @@ void Producer::startExecutor(int slot) {
   s.quit.store(false);
   s.terminating.store(false);
   s.task = std::jthread([this, slot] {
+    NameThisThread("slot" + std::to_string(slot) + "-exec");
     try {
       Executor(slot);
     } catch (...) {
@@ -111,7 +118,11 @@ bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
     }
     executorStart(*top, slot);
     InterpretablePtr current = top;
+    Bell& bell = mm_.SlotBell(slot);
+    const auto idleFor = &clock_ == &SystemClock() ? std::chrono::nanoseconds(kIdleBound) : kIdleStep;
     while (active(slot)) {
+      // Taken before anything is looked at: what rings after this ends the idle sleep below.
+      const uint32_t mark = bell.Mark();
       if (mm_.IntGetSlotInterrupt(slot) && !current->IsRemote()) {
         if (auto present = interpreter::CatalogPresenter()) present(*current);
         mm_.IntSetSlotInterrupt(slot, false);
@@ -144,7 +155,9 @@ bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
       } else if (current->IsDisabled()) {
         kfmt::Printf("%d ", slot);
         clock_.Sleep(std::chrono::milliseconds(500));
-      } else if (current->IsPaused() || current->IsWaitingForWorld()) {
+      } else if (current->IsPaused()) {
+        bell.Sleep(clock_, mark, idleFor);
+      } else if (current->IsWaitingForWorld()) {
         clock_.Sleep(std::chrono::milliseconds(1));
       } else if (current->IsRemote()) {
         clock_.Sleep(std::chrono::milliseconds(2));
@@ -158,7 +171,10 @@ bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
         waitStatement(slot, *current);
       } else {
         current->Interactive();
-        clock_.Sleep(std::chrono::milliseconds(5));
+        if (current->AwaitsKey())
+          bell.Sleep(clock_, mark, idleFor);
+        else
+          clock_.Sleep(kIdleStep);
       }
     }
     return true;
@@ -224,6 +240,7 @@ void Producer::RunOnSlot(int slot, std::function<void(interfaces::Interpretable&
   std::lock_guard lock(s.workMu);
   s.work.push_back(std::move(work));
   s.hasWork.store(true, std::memory_order_relaxed);
+  mm_.SlotBell(slot).Ring();
 }
 
 void Producer::runSlotWork(int slot, interfaces::Interpretable& ent) {

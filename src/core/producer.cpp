@@ -302,6 +302,7 @@ bool Producer::TakeForceUpdate(int slot) { return slots_[static_cast<size_t>(Slo
 void Producer::SetPState(int64_t index, std::shared_ptr<interfaces::Presentable> p) {
   if (index < 0 || index >= kSlots) return;
   slots_[static_cast<size_t>(index)].pstate.store(std::move(p));
+  mm_.SlotBell(static_cast<int>(index)).Ring();
 }
 
 std::shared_ptr<interfaces::Presentable> Producer::GetPState(int64_t slot) {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "base/panic.h"
+#include "base/thread_name.h"
 #include "encoding/ffpak/ffpak.h"
 #include "fmt/kfmt.h"
 
@@ -155,8 +156,14 @@ Error Server::Start() {
   }
   InChannel.Clear();
   Running.store(true);
-  broadcastTask_ = std::jthread([this] { Broadcaster(); });
-  acceptTask_ = std::jthread([this] { AcceptLoop(); });
+  broadcastTask_ = std::jthread([this] {
+    NameThisThread("serve-broadcast");
+    Broadcaster();
+  });
+  acceptTask_ = std::jthread([this] {
+    NameThisThread("serve-accept");
+    AcceptLoop();
+  });
   return {};
 }
 
@@ -204,7 +211,7 @@ void Server::AcceptLoop() {
         auto conn = std::make_shared<std::unique_ptr<lwclient::LineSocket>>(
             std::make_unique<lwclient::LineSocket>(fd, kMaxLine));
         try {
-          connections_.Start([this, conn, waiting] { Connection(std::move(*conn), waiting); });
+          connections_.Start("serve-conn", [this, conn, waiting] { Connection(std::move(*conn), waiting); });
         } catch (...) {
           ReleasePending(*waiting);  // before the socket closes: nothing may shut its number down after
           throw;

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "base/str_printf.h"
+#include "base/thread_name.h"
 #include "frontend/command_line.h"
 
 namespace kestrodyn::frontend {
@@ -52,7 +53,10 @@ Result<std::unique_ptr<ProfilingEndpoint>> ProfilingEndpoint::Start(int port) {
 }
 
 ProfilingEndpoint::ProfilingEndpoint(int fd, int port)
-    : fd_(fd), port_(port), task_([this](std::stop_token st) { Serve(st); }) {}
+    : fd_(fd), port_(port), task_([this](std::stop_token st) {
+        NameThisThread("profiling");
+        Serve(st);
+      }) {}
 
 ProfilingEndpoint::~ProfilingEndpoint() {
   task_.request_stop();

@@ -18,6 +18,7 @@
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/panic.h"
+#include "base/thread_name.h"
 #include "bus/bus_clock.h"
 #include "clientperipherals/controller_input.h"
 #include "clientperipherals/sound_pod.h"
@@ -342,6 +343,7 @@ int Program::Run() {
 
   // The start-up task waits for the window's first frames; it may be stopped before it touches a slot.
   std::jthread startup([this](std::stop_token st) {
+    NameThisThread("startup");
     try {
       RunStartup(o_, ram_, *this, SystemClock(), st);
     } catch (...) {

@@ -9,12 +9,14 @@
 
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/thread_name.h"
 
 namespace kestrodyn::frontend {
 
 TimerService::TimerService(Clock& clock, bool task) : clock_(clock) {
   if (!task) return;
   task_ = std::jthread([this](std::stop_token stop) {
+    NameThisThread("timers");
     while (!stop.stop_requested()) {
       try {
         Tick();

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/console.h"
+#include "base/thread_name.h"
 
 namespace kestrodyn::mos6502 {
 
@@ -37,6 +38,7 @@ void TickLoop(std::stop_token stop) {
 }
 
 void TickTask(std::stop_token stop) {
+  NameThisThread("tick");
   try {
     TickLoop(stop);
   } catch (...) {

@@ -73,6 +73,13 @@ void Mixer::FillFrames(std::span<float> b, int channels) {
   if (const std::shared_ptr<PcmRecorder> rec = output_.Get()) rec->Push(b);
 }
 
+bool Mixer::Quiet() const {
+  for (const std::shared_ptr<Voice>& v : *voices_.Get())
+    if (Sounding(*v)) return false;
+  const std::shared_ptr<Song> song = song_.Get();
+  return !(song && song->IsPlaying()) && !output_.Get();
+}
+
 void Mixer::Fill(std::span<float> b) {
   std::fill(b.begin(), b.end(), 0.0f);
   const std::shared_ptr<const VoiceList> list = voices_.Get();

@@ -60,6 +60,8 @@ class Mixer {
   void FillStereo(std::span<float> b) { FillFrames(b, 2); }
   // A mono block of the voices whose Active flag is set.
   void Fill(std::span<float> b);
+  // True while FillFrames gives silence that nobody records: no voice sounds, no song plays.
+  bool Quiet() const;
 
   // Starts recording the mixed output into the file; on failure the mixer
   // runs unrecorded and the error is returned.

@@ -10,6 +10,7 @@
 
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/thread_name.h"
 #include "fmt/kfmt.h"
 
 namespace kestrodyn::sonterra {
@@ -29,7 +30,10 @@ Result<std::unique_ptr<PcmRecorder>> PcmRecorder::Open(const std::string& path, 
 }
 
 PcmRecorder::PcmRecorder(int fd, Clock* clock) : fd_(fd), clock_(clock), ring_(kRingBytes) {
-  writer_ = std::jthread([this](std::stop_token st) { Run(st); });
+  writer_ = std::jthread([this](std::stop_token st) {
+    NameThisThread("pcm-writer");
+    Run(st);
+  });
 }
 
 PcmRecorder::~PcmRecorder() { Close(); }

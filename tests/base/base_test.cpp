@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
 
 #include "base/atomic_callback.h"
+#include "base/bell.h"
+#include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "base/str_printf.h"
 #include "base/task_group.h"
+#include "base/thread_name.h"
 
 namespace kestrodyn {
 namespace {
@@ -48,11 +57,66 @@ TEST(TaskGroup, WaitsForEveryTaskAndSurvivesAThrowingOne) {
   std::atomic<int> ran{0};
   {
     TaskGroup group;
-    for (int i = 0; i < 8; i++) group.Start([&] { ran++; });
-    group.Start([] { throw std::runtime_error("boom"); });
+    for (int i = 0; i < 8; i++) group.Start("test-task", [&] { ran++; });
+    group.Start("test-throw", [] { throw std::runtime_error("boom"); });
   }
   EXPECT_EQ(ran.load(), 8);
   EXPECT_EQ(capture.Log(), "task failed: boom\n");
+}
+
+// The per-thread profile reads threads by these names; the system keeps 15 characters.
+TEST(NameThisThread, NamesTheCallingThreadCutTo15Characters) {
+  for (const auto& [given, kept] : {std::pair<std::string, std::string>{"slot3-exec", "slot3-exec"},
+                                    {"a-name-longer-than-fifteen", "a-name-longer-t"}}) {
+    std::string seen;
+    std::jthread([&] {
+      NameThisThread(given);
+      std::array<char, 16> buf{};
+      pthread_getname_np(pthread_self(), buf.data(), buf.size());
+      seen = buf.data();
+    }).join();
+    EXPECT_EQ(seen, kept);
+  }
+  TaskGroup group;
+  std::string seen;
+  group.Start("share4", [&] {
+    std::array<char, 16> buf{};
+    pthread_getname_np(pthread_self(), buf.data(), buf.size());
+    seen = buf.data();
+  });
+  group.Wait();
+  EXPECT_EQ(seen, "share4");
+}
+
+// A ring after the mark keeps the sleep from starting; a ring during it ends it long before its bound.
+TEST(Bell, ARingAfterTheMarkEndsTheSleep) {
+  Bell bell;
+  const auto started = std::chrono::steady_clock::now();
+  uint32_t mark = bell.Mark();
+  bell.Ring();
+  bell.Sleep(SystemClock(), mark, std::chrono::seconds(30));
+  mark = bell.Mark();
+  std::jthread ringer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bell.Ring();
+  });
+  bell.Sleep(SystemClock(), mark, std::chrono::seconds(30));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+
+TEST(Bell, OnATestClockTheSleepIsTheClocksUnlessRung) {
+  struct CountingClock : Clock {
+    int64_t now = 0;
+    int64_t NowNanos() override { return now; }
+    void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
+  } clock;
+  Bell bell;
+  bell.Sleep(clock, bell.Mark(), std::chrono::milliseconds(50));
+  EXPECT_EQ(clock.now, 50'000'000);
+  const uint32_t mark = bell.Mark();
+  bell.Ring();
+  bell.Sleep(clock, mark, std::chrono::milliseconds(50));
+  EXPECT_EQ(clock.now, 50'000'000);
 }
 
 TEST(AtomicCallback, SetClearAndCall) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/clock.h"
+#include "base/thread_name.h"
 #include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/osd.h"
@@ -319,6 +320,7 @@ std::pair<int32_t, bool> FileCatalog::GetRepeatKey() {
 void FileCatalog::StartRepeat(CoreEdit& e) {
   StopRepeat();
   repeat_ = std::jthread([this, target = &e](std::stop_token stop) {
+    NameThisThread("catalog-repeat");
     try {
       Clock& clock = apple2helpers::GetClock();
       while (!stop.stop_requested()) {

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "base/console.h"
+#include "base/thread_name.h"
 #include "core/memory/memory_map.h"
 #include "files/file_provider.h"
 #include "files/file_store.h"
@@ -43,7 +44,10 @@ DiskIIDrive::DiskIIDrive(memory::MemoryMap* mm, int slot, int drive, std::functi
       activationCallback_(std::move(activation)) {
   mcb_.Add(mm->BlockRead(baseaddr_, kBlockWords), baseaddr_);
   dirtyWord_ = &mcb_.Data[0][kDirtyTracks];
-  worker_ = std::jthread([this](std::stop_token stop) { UpdateWorker(stop); });
+  worker_ = std::jthread([this, slot, drive](std::stop_token stop) {
+    NameThisThread("slot" + std::to_string(slot) + "-disk" + std::to_string(drive));
+    UpdateWorker(stop);
+  });
 }
 
 // The worker is the last member: it stops and is joined before anything it

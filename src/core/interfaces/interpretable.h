@@ -93,6 +93,9 @@ class InterpretableProgram {
   virtual std::string GetFeedBuffer() = 0;
   virtual types::TokenListPtr GetParams() = 0;
   virtual void Interactive() = 0;
+  // True when Interactive has nothing more to do until a key or another announced event comes: its caller may
+  // sleep on the slot's bell rather than call it again at once.
+  virtual bool AwaitsKey() { return false; }
   virtual bool IsDosCommand() = 0;
   virtual void Jump(types::CodeRef target) = 0;
   virtual void Parse(const std::string& text) = 0;

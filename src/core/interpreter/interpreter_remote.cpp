@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/clock.h"
+#include "base/thread_name.h"
 #include "core/interpreter/interpreter.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
@@ -92,7 +93,10 @@ void Interpreter::ConnectRemote(const std::string& ip, const std::string& port, 
     receiver_.join();
   }
   receiverRunning_.store(true);
-  receiver_ = std::jthread([this](std::stop_token stop) { remoteReceiver(stop); });
+  receiver_ = std::jthread([this](std::stop_token stop) {
+    NameThisThread("slot" + std::to_string(memIndex_) + "-remote");
+    remoteReceiver(stop);
+  });
 }
 
 void Interpreter::OnRemoteConnect() {

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "base/clock.h"
+#include "base/thread_name.h"
 #include "core/hardware/apple2_io_chip.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
@@ -184,7 +185,11 @@ void Recorder::Start(bool withTask) {
     lastmemmode_ = static_cast<int64_t>(chip->GetMemMode());
     lastvidmode_ = static_cast<int64_t>(chip->GetVidMode());
   }
-  if (withTask) poller_ = std::jthread([this](std::stop_token st) { Poll(st); });
+  if (withTask)
+    poller_ = std::jthread([this](std::stop_token st) {
+      NameThisThread("slot" + std::to_string(slot_) + "-record");
+      Poll(st);
+    });
 }
 
 void Recorder::Receive(const memory::MemoryChange& change) { EnqueueChange(*muChan_, change); }

@@ -170,6 +170,14 @@ void ChangeRing::WaitForWork(std::chrono::milliseconds timeout) {
   wake_ = false;
 }
 
+void ChangeRing::Wake() {
+  {
+    std::lock_guard lock(mu_);
+    wake_ = true;
+  }
+  work_.notify_all();
+}
+
 void ChangeRing::Open() {
   std::lock_guard lock(mu_);
   open_ = true;

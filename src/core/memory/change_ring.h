@@ -124,6 +124,8 @@ class ChangeRing {
   size_t Take(std::span<Entry> out, size_t before = SIZE_MAX);
   bool Pop(Entry& out, size_t before = SIZE_MAX) { return Take(std::span(&out, 1), before) == 1; }
   void WaitForWork(std::chrono::milliseconds timeout);
+  // Ends the reader's WaitForWork now (or its next one).
+  void Wake();
   void Open();
   void Close();
   // Machine-memory pages that some hint touches; the rest is dropped by the writers.

@@ -150,9 +150,9 @@ inline bool MemoryMap::W(int64_t g, uint64_t v) {
 
 inline void MemoryMap::NoteCells(int slot, int64_t off, int64_t n) {
   if (off <= cell::CPUBreak && off + n > cell::HelpInterrupt) [[unlikely]]
-    attention_[slot].store(1, std::memory_order_release);
+    RaiseAttentionOf(slot);
   if (off < cell::KeyEntries + cell::KeyBufferLength && off + n > cell::KeyHead) [[unlikely]]
-    for (auto& a : attention_) a.store(1, std::memory_order_release);
+    RaiseEveryAttention();
 }
 
 [[gnu::always_inline]] inline bool MemoryMap::WritePlain(int slot, int off, uint64_t v) {

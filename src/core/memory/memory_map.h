@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/atomic_callback.h"
+#include "base/bell.h"
 #include "base/task_group.h"
 #include "core/memory/cells.h"
 #include "core/memory/device_page.h"
@@ -249,7 +250,10 @@ class MemoryMap {
   // (speed changes); a run loop clears it before it reads those, so it may
   // skip reading them while the word stays down.
   std::atomic<uint32_t>& Attention(int slot) { return attention_[CheckSlot(slot)]; }
-  void RaiseAttention(int slot) { attention_[CheckSlot(slot)].store(1, std::memory_order_release); }
+  void RaiseAttention(int slot) { RaiseAttentionOf(CheckSlot(slot)); }
+  // Rung with every raise of the slot's attention: a slot with nothing to do sleeps on it until something it
+  // must see changed.
+  Bell& SlotBell(int slot) { return bells_[CheckSlot(slot)]; }
   // The slot's unit as an atomic cell, for a caller whose slot is already
   // checked and that reads it once per instruction.
   const std::atomic<MemoryManagementUnit*>& UnitCell(int slot) const { return units_[CheckSlot(slot)]; }
@@ -455,6 +459,14 @@ class MemoryMap {
   std::array<std::atomic<size_t>, kSlots> incomingCount_{};
   std::atomic<int64_t> LastLog{0};  // steady-clock nanoseconds
   std::array<std::atomic<uint32_t>, kSlots> attention_{};
+  std::array<Bell, kSlots> bells_;
+  void RaiseAttentionOf(int slot) {
+    attention_[slot].store(1, std::memory_order_release);
+    bells_[slot].Ring();
+  }
+  void RaiseEveryAttention() {
+    for (int slot = 0; slot < kSlots; slot++) RaiseAttentionOf(slot);
+  }
   std::atomic<uint64_t> sno{0};
 
   TaskGroup audioTasks_;

@@ -29,7 +29,7 @@ void MemoryMap::HandleAudio(int slot) {
     // trigger reads 0.
     std::vector<uint64_t> samples(static_cast<size_t>(count));
     for (size_t i = 0; i < samples.size(); i++) samples[i] = Load(Data[base + cell::AudioSamples + i]);
-    audioTasks_.Start([callback, slot, samples = std::move(samples), rate, packed] {
+    audioTasks_.Start("slot" + std::to_string(slot) + "-audio", [callback, slot, samples = std::move(samples), rate, packed] {
       (*callback)(slot, samples, rate, packed);
     });
   }

@@ -250,7 +250,7 @@ void MemoryMap::RecordSendAudioPacked(int slot, int count, const std::vector<uin
   if (!Track[slot].load(std::memory_order_relaxed) || (mode != kModeRecord && mode != kModeCustom)) return;
   auto logger = CustomAudioLogger[slot].Get();
   if (!logger) return;
-  loggerTasks_.Start([logger, count, rate, packed, words] { (*logger)(count, rate, packed, words); });
+  loggerTasks_.Start("slot" + std::to_string(slot) + "-reclog", [logger, count, rate, packed, words] { (*logger)(count, rate, packed, words); });
 }
 
 }  // namespace kestrodyn::memory

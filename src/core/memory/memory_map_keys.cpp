@@ -39,7 +39,7 @@ struct Ring {
 
 void MemoryMap::InputToggle(int n) {
   for (int i = 0; i < kSlots; i++) KeyIndex[i].store(n == i || n == -1 ? i : 99, std::memory_order_relaxed);
-  for (auto& a : attention_) a.store(1, std::memory_order_release);
+  RaiseEveryAttention();
 }
 
 void MemoryMap::SetKeyMap(int slot, std::map<uint64_t, uint64_t> remap) {

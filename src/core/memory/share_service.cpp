@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "base/panic.h"
+#include "base/thread_name.h"
 #include "encoding/mempak/mempak.h"
 #include "fmt/kfmt.h"
 #include "log/klog.h"
@@ -76,8 +77,14 @@ ShareService::ShareService(MemoryMap& mm, ShareServerFactory factory, Clock& clo
     : mm_(mm), factory_(std::move(factory)), clock_(clock) {
   mapper_[kBuiltinUser0] = "PDL0";
   mapper_[kBuiltinUser1] = "PDL1";
-  typist_ = std::jthread([this] { Typist(); });
-  snapshotter_ = std::jthread([this](std::stop_token stop) { Snapshotter(stop); });
+  typist_ = std::jthread([this] {
+    NameThisThread("share-typist");
+    Typist();
+  });
+  snapshotter_ = std::jthread([this](std::stop_token stop) {
+    NameThisThread("share-snapshot");
+    Snapshotter(stop);
+  });
 }
 
 ShareService::~ShareService() {
@@ -138,7 +145,10 @@ Error ShareService::Start(std::shared_ptr<ShareControl> sc, int slotid, int port
   RefreshHints();
   ring.Open();
   senderRunning_.store(true);
-  sender_ = std::jthread([this] { BusyBee(); });
+  sender_ = std::jthread([this, slotid] {
+    NameThisThread("share" + std::to_string(slotid));
+    BusyBee();
+  });
   mm_.SetShareLoggers(slotid, [this](const MemoryChange& c) { Post(c); },
                       [this](int c, int rate, bool packed, const std::vector<uint64_t>& words) {
                         Audio(c, rate, packed, words);
@@ -255,10 +265,15 @@ void ShareService::BusyBee() {
     int64_t nextTick = clock_.NowNanos() + std::chrono::nanoseconds(kTick).count();
     ChangeRing::Entry change;
     size_t taken = 0;
+    bool alone = false;
     while (senderRunning_.load() && s_->IsRunning()) {
       // Writers never wake the sender unless the ring is full: it looks every millisecond, and at once
-      // again while the writers keep it busy.
-      if (taken < kInChannelRoom / 2) ring.WaitForWork(1ms);
+      // again while the writers keep it busy; with nobody to send to, seldom, until a connection wakes it.
+      if (taken < kInChannelRoom / 2) ring.WaitForWork(alone ? kAloneTick : 1ms);
+      if (const bool nowAlone = connections_.load() == 0; nowAlone != alone) {
+        alone = nowAlone;
+        nextTick = clock_.NowNanos();
+      }
       taken = 0;
       while (taken < kInChannelRoom && ring.Pop(change)) {
         ++taken;
@@ -276,7 +291,7 @@ void ShareService::BusyBee() {
           mm_.UseSequenceNumbers(reports);
           Changed();
         }
-        nextTick = now + std::chrono::nanoseconds(kTick).count();
+        nextTick = now + std::chrono::nanoseconds(alone ? kAloneTick : kTick).count();
         RefreshHints();  // hints made after the start count within a tick
       }
     }
@@ -314,6 +329,7 @@ void ShareService::OnConnect(const std::string& name) {
     mapper_[name] = "JOY0";
   }
   const int n = connections_.fetch_add(1) + 1;
+  if (ChangeRing* ring = ring_.load(std::memory_order_acquire)) ring->Wake();  // the sender stops resting
   kfmt::Printf("Connection on slot #%d - now %d users\n", slotid_.load(), n);
   if (n >= 1) {
     // A share control is given at Start; wait a bounded time in case it is still being provided.

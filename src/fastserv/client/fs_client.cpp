@@ -1,6 +1,7 @@
 // The fast socket client's state machine.
 #include "fastserv/client/fs_client.h"
 
+#include "base/thread_name.h"
 #include "encoding/ffpak/ffpak.h"
 #include "fmt/kfmt.h"
 
@@ -198,7 +199,10 @@ void FSClient::Run() {
 
 void FSClient::Start() {
   if (task_.joinable()) return;
-  task_ = std::jthread([this] { Run(); });
+  task_ = std::jthread([this] {
+    NameThisThread("serve-client");
+    Run();
+  });
 }
 
 void FSClient::Stop() {

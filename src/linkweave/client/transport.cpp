@@ -1,6 +1,7 @@
 // The service connection: frames out under a write lock, frames in on one receiving task.
 #include "linkweave/client/transport.h"
 
+#include "base/thread_name.h"
 #include "fmt/kfmt.h"
 
 namespace kestrodyn::lwclient {
@@ -10,7 +11,10 @@ using namespace std::chrono_literals;
 }
 
 Transport::Transport(std::unique_ptr<LineSocket> conn) : conn_(std::move(conn)) {
-  receiver_ = std::jthread([this] { Receive(); });
+  receiver_ = std::jthread([this] {
+    NameThisThread("link-receiver");
+    Receive();
+  });
 }
 
 Transport::~Transport() { Close(); }

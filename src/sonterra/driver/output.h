@@ -57,6 +57,8 @@ class PulledOutput : public Output {
  protected:
   // One value per frame and channel; zeros while no source is set. Never throws.
   void Fetch(std::span<float> block) noexcept;
+  // True while the source gives silence nobody records (also with no source).
+  bool SourceQuiet() const noexcept;
   void SetRate(int rate) { rate_ = rate; }
 
  private:

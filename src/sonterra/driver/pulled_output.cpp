@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/thread_name.h"
 #include "sonterra/driver/output.h"
 #include "sonterra/mixer.h"
 
@@ -18,6 +19,15 @@ void PulledOutput::Fetch(std::span<float> block) noexcept {
   } catch (...) {
   }
   std::fill(block.begin(), block.end(), 0.0f);
+}
+
+bool PulledOutput::SourceQuiet() const noexcept {
+  try {
+    const sonterra::Mixer* m = mix_.load(std::memory_order_acquire);
+    return m == nullptr || m->Quiet();
+  } catch (...) {
+    return false;
+  }
 }
 
 ClockOutput::ClockOutput(int rate, int channels, Clock* clock)
@@ -45,10 +55,15 @@ void ClockOutput::Start() {
   start_ = clock_->NowNanos();
   frames_.store(0, std::memory_order_relaxed);
   task_ = std::jthread([this](std::stop_token st) {
+    NameThisThread("audio-clock");
+    // Nobody hears this output: while it is silent its blocks are pulled in longer bursts, all of them still
+    // pulled in time order. A test clock keeps the short step.
+    constexpr auto kStep = std::chrono::milliseconds(5), kQuietStep = std::chrono::milliseconds(50);
+    const bool real = clock_ == &SystemClock();
     try {
       while (!st.stop_requested()) {
         PullDue();
-        clock_->Sleep(std::chrono::milliseconds(5));
+        clock_->Sleep(real && SourceQuiet() ? kQuietStep : kStep);
       }
     } catch (const std::exception& e) {
       ProcessLog(std::string("audio clock output: ") + e.what());

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/clock.h"
+#include "base/thread_name.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/internal.h"
 #include "core/interfaces/interpretable.h"
@@ -106,6 +107,7 @@ void StartOSDTimer() {
   static std::once_flag once;
   std::call_once(once, [] {
     static std::jthread timer([](std::stop_token stop) {
+      NameThisThread("osd-timer");
       while (!stop.stop_requested()) {
         try {
           OSDCheckDeadlines();
