@@ -69,8 +69,8 @@ TEST(NameThisThread, NamesTheCallingThreadCutTo15Characters) {
   for (const auto& [given, kept] : {std::pair<std::string, std::string>{"slot3-exec", "slot3-exec"},
                                     {"a-name-longer-than-fifteen", "a-name-longer-t"}}) {
     std::string seen;
-    std::jthread([&] {
-      NameThisThread(given);
+    std::jthread([&, name = given] {
+      NameThisThread(name);
       std::array<char, 16> buf{};
       pthread_getname_np(pthread_self(), buf.data(), buf.size());
       seen = buf.data();
