@@ -36,11 +36,11 @@ struct Op {
   const types::Token* token = nullptr;  // the operator as written; the implied "+" has its own
 };
 
-inline const Error kTooComplexError("FORMULA TOO COMPLEX");
+inline const Error kTooComplexError("FORMULA TOO COMPLEX ERROR");
 
 // Nesting of this task's evaluations, through every path that re-enters (brackets, calls, user functions that
 // come back through the interpreter, expression variables, subscripts); an evaluation deeper than
-// kMaxExpressionDepth is "FORMULA TOO COMPLEX".
+// kMaxExpressionDepth is "FORMULA TOO COMPLEX ERROR".
 extern thread_local int depth;
 struct DepthGuard {
   DepthGuard() { ++depth; }
