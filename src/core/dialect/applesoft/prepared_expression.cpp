@@ -297,7 +297,7 @@ Error PreparedExpression::Run(PreparedRun& r, Value& out) const {
       return {};
     }
   }
-  if (detail::depth >= kMaxExpressionDepth) return detail::kTooComplexError;
+  if (detail::depth >= kMaxExpressionDepth) return detail::TooDeep();
   if (tokens_.empty()) {
     out = Value{};
     return {};

@@ -132,7 +132,8 @@ TEST(PreparedStatements, RunAsTheirTokensDo) {
 
 class PreparedLines : public ProgramFixture {};
 
-// However deep the text nests, its preparation and its run stop where the evaluator does.
+// However deep the text nests, its preparation and its run stop where the evaluator does; a function that calls
+// itself runs out of room, and the error is the one its call gives.
 TEST_F(PreparedLines, NestingStopsWhereTheEvaluatorDoes) {
   constexpr int kFits = kMaxExpressionDepth - 1;
   const std::string tooComplex = "?FORMULA TOO COMPLEX ERROR AT LINE 10";
@@ -148,9 +149,14 @@ TEST_F(PreparedLines, NestingStopsWhereTheEvaluatorDoes) {
       {.line = "PRINT " + Nest("A(", 10000, "I", ")"), .want = "?INVALID INDEX EXPRESSION AT LINE 10"},
       {.line = Nest("IF 1 THEN ", kFits, "PRINT 1", ""), .want = "1"},
       {.line = Nest("IF 1 THEN ", 10000, "PRINT 1", ""), .want = tooComplex},
+      {.line = "DEF FN F(X) = " + Nest("(", 10000, "X", ")") + " : PRINT FN F(1)", .want = tooComplex},
+      {.line = "DEF FN F(X) = FN F(X) + 1 : Y = FN F(1)", .want = "?OUT OF MEMORY ERROR AT LINE 10"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(RunProgram({"1 DIM A(2) : A(1) = 1 : I = 1", "10 " + c.line}), c.want) << c.line.substr(0, 40);
+  // The function is still there to call, and calls that end are not out of room.
+  EXPECT_EQ(RunProgram({"10 DEF FN F(X) = X * 2", "20 DEF FN G(X) = FN F(X) + FN F(FN F(X))", "30 PRINT FN G(3)"}),
+            "18");
 }
 
 // A form fits only the tokens it was made from: a changed line runs as it now reads.
