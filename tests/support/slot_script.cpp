@@ -2,9 +2,13 @@
 // prompt probe on the slot's own task, and the rows read back with those that scrolled off.
 #include "support/slot_script.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -66,6 +70,35 @@ std::string RowText(const TextBuffer& t, int sx, int ex, int y) {
       row += ' ';
   }
   return Trimmed(row);
+}
+
+// Whether a thread of this process other than the caller is running, waiting for a processor or for a disk: a slot
+// that computes, whose task the host has not yet given a turn, or that reads a file, is one. Only when none is
+// can the slot be waiting on something outside the clock.
+// The processor time the process's threads other than the caller have used.
+std::chrono::nanoseconds OthersTime() {
+  const auto of = [](clockid_t id) {
+    timespec t{};
+    clock_gettime(id, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  };
+  return of(CLOCK_PROCESS_CPUTIME_ID) - of(CLOCK_THREAD_CPUTIME_ID);
+}
+
+bool OthersBusy() {
+  const std::string self = std::to_string(gettid());
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+    if (task.path().filename() == self) continue;
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // The state follows the name in brackets, which may itself hold blanks and brackets.
+    const size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && (line[close + 2] == 'R' || line[close + 2] == 'D'))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -232,15 +265,21 @@ Error SlotScript::Start() {
 }
 
 bool SlotScript::WaitFor(const std::function<bool()>& done, const std::function<bool()>& working) {
-  const int64_t until = clock_.NowNanos() + std::chrono::nanoseconds(kCap).count();
-  const auto bound = std::chrono::steady_clock::now() + kRealBound;
+  // The slot's own time: what its task slept on the clock and what the runner moved the clock on for it. The
+  // process's other tasks move the clock too, at their own pace however far behind the slot is.
+  const auto own = [&] { return (clock_.SleptByWatched() + stalled_).count(); };
+  const int64_t until = own() + std::chrono::nanoseconds(kCap).count();
+  const auto bound = OthersTime() + kBusyBound;
   while (!done()) {
-    const int64_t seen = clock_.NowNanos();
-    if (seen >= until || std::chrono::steady_clock::now() > bound) return false;
+    const int64_t seen = own();
+    if (seen >= until || OthersTime() > bound) return false;
     std::this_thread::sleep_for(kLook);
-    // Nothing slept on the clock meanwhile: the slot waits on something outside it, unless it is running
-    // statements, which take the host's time and none of the slot's.
-    if (clock_.NowNanos() == seen && !(working && working())) clock_.Advance(kStallStep);
+    // The slot slept nothing meanwhile: it waits on something outside the clock, unless it is running statements
+    // or anything else runs, which take the host's time and none of the slot's however long the host takes.
+    if (own() == seen && !(working && working()) && !OthersBusy()) {
+      clock_.Advance(kStallStep);
+      stalled_ += kStallStep;
+    }
   }
   return true;
 }
@@ -258,7 +297,10 @@ bool SlotScript::WaitForPrompt() {
   std::shared_ptr<Probe> probe;
   const auto ask = [&] {
     probe = std::make_shared<Probe>();
-    producer_->RunOnSlot(kSlot, [probe, screen = screen_](interfaces::Interpretable& ent) {
+    producer_->RunOnSlot(kSlot, [probe, screen = screen_, clock = &clock_,
+                                 runner = std::this_thread::get_id()](interfaces::Interpretable& ent) {
+      // Run here at once when the slot has no task running.
+      if (std::this_thread::get_id() != runner) clock->Watch(std::this_thread::get_id());
       screen->Follow(ent);
       const bool idle = !ent.Is6502Executing() && ent.GetState() != types::EntityState::PLAYING && !ent.IsDisabled() &&
                         !ent.IsPaused() && !ent.IsWaitingForWorld() && !ent.IsRemote() && !ent.IsRunning() &&
@@ -291,8 +333,8 @@ Error SlotScript::TypeKeys(const Step& step) {
       return Error("slot 0 took no key for " + std::to_string(kCap.count()) + " s at \"" + step.text + "\"");
     // Taken is not yet done with: a reader of the keyboard switch reads it again before its strobe, and would take
     // the next key in its place. Once the slot sleeps again, it is done.
-    const auto slept = clock_.Slept();
-    (void)WaitFor([&] { return clock_.Slept() > slept; });
+    const auto slept = clock_.SleptByWatched();
+    (void)WaitFor([&] { return clock_.SleptByWatched() > slept; });
   }
   // A program waiting for input stays busy: the next line answers it.
   (void)WaitForPrompt();

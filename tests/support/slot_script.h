@@ -10,9 +10,10 @@
 //
 // Each key is put in the buffer and taken by the slot before the next goes in, so the runner works whether the
 // buffer holds one key or several. After each line the runner waits until the slot is back at its prompt, at most
-// kCap of the injected clock (a program waiting for INPUT gets its answer from the next line once that passes);
-// time moves on by itself while the slot waits on something outside the clock, such as a service's reply, but not
-// while it computes.
+// kCap of the slot's own time on the injected clock (a program waiting for INPUT gets its answer from the next line
+// once that passes); time moves on by itself while the slot waits on something outside the clock, such as a
+// service's reply, but not while it computes or waits for the host to give it a processor, however slow the host,
+// and the sleeps of the process's other tasks are not the slot's.
 #pragma once
 
 #include <chrono>
@@ -50,8 +51,9 @@ class SlotScript {
   static constexpr const char* kDialects[] = {"fp", "int", "shell", "logo"};
   // Every wait for the slot, on the injected clock.
   static constexpr std::chrono::seconds kCap{60};
-  // A slot that stops its clock as well (a hang) fails after this long in real time.
-  static constexpr std::chrono::seconds kRealBound{120};
+  // A slot that stops its clock as well (a hang) fails once the process's other tasks have used this much
+  // processor time meanwhile: a busy host slows a slot down, it does not use its processor time up.
+  static constexpr std::chrono::seconds kBusyBound{120};
 
   // The script's lines as steps; an error names the first bad line.
   static Result<std::vector<Step>> Parse(const std::string& script);
@@ -77,7 +79,8 @@ class SlotScript {
   struct Screen;
 
  private:
-  // Until done, at most kCap of the injected clock; while working says the slot runs statements, the clock moves
+  // Until done, at most kCap of the slot's own time on the injected clock (what its task sleeps, and what the
+  // runner moves on while it waits outside the clock); while working says the slot runs statements, the clock moves
   // only as the slot sleeps on it.
   bool WaitFor(const std::function<bool()>& done, const std::function<bool()>& working = {});
   bool WaitForPrompt();
@@ -88,7 +91,8 @@ class SlotScript {
   bool ownHome_ = false;
   std::string oldDir_;
   std::string output_;
-  StepClock clock_;
+  StepClock clock_;  // watching the slot's task once a probe has run there
+  std::chrono::nanoseconds stalled_{0};  // moved on while the slot waited on something outside the clock
   std::shared_ptr<Screen> screen_;
   std::unique_ptr<memory::MemoryMap> mm_;
   std::shared_ptr<core::Producer> producer_;
