@@ -35,6 +35,7 @@ using types::TextBuffer;
 
 constexpr int kSlot = 0;
 constexpr int64_t kWords = int64_t{10} * 0x100000;
+constexpr int64_t kMaxFileBytes = int64_t{1} << 30;
 // How far the clock moves for a slot that waits on something outside it, per look.
 constexpr auto kStallStep = std::chrono::milliseconds(5);
 constexpr auto kLook = std::chrono::microseconds(100);
@@ -72,9 +73,6 @@ std::string RowText(const TextBuffer& t, int sx, int ex, int y) {
   return Trimmed(row);
 }
 
-// Whether a thread of this process other than the caller is running, waiting for a processor or for a disk: a slot
-// that computes, whose task the host has not yet given a turn, or that reads a file, is one. Only when none is
-// can the slot be waiting on something outside the clock.
 // The processor time the process's threads other than the caller have used.
 std::chrono::nanoseconds OthersTime() {
   const auto of = [](clockid_t id) {
@@ -85,6 +83,9 @@ std::chrono::nanoseconds OthersTime() {
   return of(CLOCK_PROCESS_CPUTIME_ID) - of(CLOCK_THREAD_CPUTIME_ID);
 }
 
+// Whether a thread of this process other than the caller is running, waiting for a processor or for a disk: a slot
+// that computes, whose task the host has not yet given a turn, or that reads a file, is one. Only when none is
+// can the slot be waiting on something outside the clock.
 bool OthersBusy() {
   const std::string self = std::to_string(gettid());
   std::error_code ec;
@@ -168,6 +169,12 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
       if (words.size() != 2 || !ParseNumber(words[1], 10, s.address) || s.address >= kWords)
         return bad("!word takes one global address below 0xA00000");
       s.kind = Step::Word;
+    } else if (words[0] == "file") {
+      if (words.size() != 3 || words[1].find('/') != std::string::npos || words[1].starts_with(".") ||
+          !ParseNumber(words[2], 10, s.address) || s.address > kMaxFileBytes)
+        return bad("!file takes a name in the user folder and a size in bytes up to 1 GiB");
+      s.name = words[1];
+      s.kind = Step::File;
     } else {
       return bad("unknown directive !" + words[0]);
     }
@@ -343,6 +350,15 @@ Error SlotScript::TypeKeys(const Step& step) {
 
 Error SlotScript::Run(const Step& step) {
   if (step.kind == Step::Type) return TypeKeys(step);
+  if (step.kind == Step::File) {
+    // Sparse: a file past a limit costs the disk nothing.
+    const fs::path path = fs::path(home_) / "Kestrodyn" / step.name;
+    if (!std::ofstream(path, std::ios::binary | std::ios::trunc)) return Error(step.text + ": cannot be made");
+    std::error_code ec;
+    fs::resize_file(path, static_cast<uintmax_t>(step.address), ec);
+    if (ec) return Error(step.text + ": " + ec.message());
+    return {};
+  }
   output_ += step.text + " = " + std::to_string(mm_->ReadGlobal(step.address)) + "\n";
   return {};
 }

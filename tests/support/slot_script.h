@@ -1,7 +1,8 @@
 // The headless slot runner behind kd_slot_script: a real producer and slot 0 on a stepping clock, fed a script
 // through the key buffer as a user types, and read back as text rows.
 //
-//   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!word 0x300"
+//   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!word 0x300",
+//                                                  // "!file big.lgo 17000000"
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;
@@ -43,10 +44,11 @@ class SlotScript {
     std::string service{};       // "host:port" of the network service; "" for none
   };
   struct Step {
-    enum Kind { Type, Word } kind = Type;
+    enum Kind { Type, Word, File } kind = Type;
     std::u32string keys{};  // typed, Return included for a line
     std::string text{};     // the script's own line, for messages and the word's output
-    int64_t address = 0;
+    int64_t address = 0;  // the word's, or the file's size
+    std::string name{};   // the file's, in the user folder
   };
   static constexpr const char* kDialects[] = {"fp", "int", "shell", "logo"};
   // Every wait for the slot, on the injected clock.
@@ -65,7 +67,8 @@ class SlotScript {
 
   // Builds the slot and brings it to the dialect's prompt.
   Error Start();
-  // Types a line or keys, waits for the prompt; or reads a word. Fails when the slot takes no key in time.
+  // Types a line or keys, waits for the prompt; reads a word; or makes a file of zeros (sparse) in the user
+  // folder. Fails when the slot takes no key in time, or the file cannot be made.
   Error Run(const Step& step);
   // Ends slot 0's task and reports whether it came back to its prompt.
   Error Finish();
