@@ -1,5 +1,5 @@
-// Fuzz entry for the processor of a real slot: any bytes in its main memory, run from any registers in the
-// executor's slices for a bounded time, end without a fault, and the slot writes no word of another slot. Each
+// Fuzz entry for the processor of a real slot: any bytes in its main memory, run on a fresh processor from any
+// registers in the executor's slices for a bounded time, end without a fault, and the slot writes no word of another slot. Each
 // input is the registers (PC two bytes, A, X, Y, P, S), the address the bytes go to (two bytes), then the bytes;
 // the rest of the 48K is zero. What the monitor would open on is only a stop here: it would wait for keys.
 #include <cstdint>
@@ -17,6 +17,7 @@ using namespace kestrodyn;
 namespace {
 
 constexpr int kSlices = 64;
+constexpr int64_t kCycles = 300'000;
 constexpr int64_t kMainWords = 0xC000;
 
 struct ProcessorHarness {
@@ -45,8 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ram[static_cast<size_t>(at) + i] = bytes[i];
   h.slot.mm->BlockWrite(memory::MemoryMap::MEMBASE(0), ram);
 
+  // A fresh processor each time: a speed an earlier input set makes slices of a quarter million cycles.
+  apple2helpers::TrashCPU(ent);
   ent.Start6502(pc, x, y, a, p, sp);
-  for (int n = 0; n < kSlices && ent.Is6502Executing(); ++n) {
+  const int64_t until = apple2helpers::GetCPU(ent).GlobalCycles + kCycles;
+  for (int n = 0; n < kSlices && ent.Is6502Executing() && apple2helpers::GetCPU(ent).GlobalCycles < until; ++n) {
     const int64_t r = ent.DoCycles6502();
     h.slot.clock.now += 1'000'000;
     if (r != mos6502::FE_OK && r != mos6502::FE_SLEEP) ent.Halt6502(r);
