@@ -1,6 +1,19 @@
 // The cost of a write on a shared slot: the change log queues every write on the share's ring for the sender;
 // compared with the same write on a slot that is not shared.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <ctime>
+#include <random>
+
+// Before any using-directive: GoogleTest's own names must stay unambiguous.
+#include "core/interpreter/dialect_registry.h"
+#include "core/interpreter/interpreter.h"
+#include "encoding/ffpak/ffpak.h"
+#include "freeze/freeze_state.h"
+#include "hardware/test_host.h"
+#include "interpreter/test_dialect.h"
+#include "linkweave/client/line_socket.h"
 
 #include <chrono>
 #include <thread>
@@ -216,7 +229,7 @@ void BM_HelloDuringFlood(benchmark::State& state) {
     flood.emplace_back([&] {
       std::deque<int> held;
       while (!stop.load(std::memory_order_relaxed)) {
-        const int fd = testing::DialFrom(1, port);
+        const int fd = kestrodyn::testing::DialFrom(1, port);
         if (fd < 0) continue;
         floodConnects.fetch_add(1, std::memory_order_relaxed);
         held.push_back(fd);
@@ -234,7 +247,7 @@ void BM_HelloDuringFlood(benchmark::State& state) {
   int64_t failed = 0, hellos = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const int fd = testing::DialFrom(2, port);
+    const int fd = kestrodyn::testing::DialFrom(2, port);
     const auto connected = std::chrono::steady_clock::now();
     worstConnectMs = std::max(worstConnectMs, std::chrono::duration<double, std::milli>(connected - start).count());
     const bool welcomed = fd >= 0 && Hello(fd, hellos++);
@@ -256,5 +269,137 @@ void BM_HelloDuringFlood(benchmark::State& state) {
   state.counters["flood_connects"] = static_cast<double>(connects);
 }
 BENCHMARK(BM_HelloDuringFlood)->Arg(0)->Arg(16)->ArgName("flooders")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+}  // namespace
+
+// Host CPU per byte a user sends, in a booted slot and in one whose cells that users may write all hold
+// incompressible words (as a user's 4 MB of "D" leave them). Each round the user changes the slot with one write
+// and asks for a snapshot, the costliest answer there is, and waits up to a little over a second (one snapshot
+// a second per user) for it. The counter is the host's CPU (the process's, less the user's own task and less
+// what the host spends idle) over every byte the user sent, its handshake and hello included; the goal is at
+// most 5 ms.
+
+namespace {
+
+int64_t ProcessCPUNanos() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (int64_t{u.ru_utime.tv_sec} + u.ru_stime.tv_sec) * 1'000'000'000 +
+         (int64_t{u.ru_utime.tv_usec} + u.ru_stime.tv_usec) * 1000;
+}
+
+int64_t ThreadCPUNanos() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+// A booted slot whose share freezes it for real.
+struct FrozenSlot final : ShareControl {
+  static constexpr int kSlot = 0;
+  FrozenSlot() : mm(NewMemoryMap()) {
+    interpreter::RegisterDialect("test", [this] { return dialect; });
+    if (auto made = interpreter::NewInterpreter("main", dialect, nullptr, *mm, kSlot, "apple2.yaml")) ent = *made;
+  }
+  ~FrozenSlot() override { interpreter::RegisterDialect("test", nullptr); }
+  std::vector<uint8_t> Freeze(int) override {
+    auto st = freeze::NewFreezeState(*ent, false);
+    return st ? st->SaveToBytes() : std::vector<uint8_t>{};
+  }
+  void Halt(int) override {}
+  void InjectCommands(int, const std::string&) override {}
+  void ResumeTheWorld(int) override {}
+  void StopTheWorld(int) override {}
+
+  hardware::testing::TestRoms roms;
+  std::unique_ptr<MemoryMap> mm;
+  std::shared_ptr<interpreter::testing::TestDialect> dialect = std::make_shared<interpreter::testing::TestDialect>();
+  std::shared_ptr<interpreter::Interpreter> ent;
+};
+
+struct Wire {
+  std::unique_ptr<lwclient::LineSocket> conn;
+  int64_t sent = 0;
+  bool Send(const std::vector<uint8_t>& message) {
+    std::vector<uint8_t> w = ffpak::FFPack(message);
+    w.push_back('\r');
+    w.push_back('\n');
+    sent += static_cast<int64_t>(w.size());
+    return !conn->WriteAll(w);
+  }
+  // Waits at most `bound` for a message with the code.
+  bool Await(uint8_t code, std::chrono::milliseconds bound) {
+    std::vector<uint8_t> line;
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < end) {
+      auto st = conn->ReadLine(line, std::chrono::milliseconds(20));
+      if (st == lwclient::LineSocket::Status::Line) {
+        if (!line.empty() && line[0] == code) return true;
+      } else if (st != lwclient::LineSocket::Status::Timeout) {
+        return false;
+      }
+    }
+    return false;
+  }
+};
+
+std::unique_ptr<Wire> Join(int port, const std::string& name) {
+  auto c = lwclient::LineSocket::Dial("127.0.0.1", port, 64 << 20);
+  if (!c.Ok()) return nullptr;
+  auto w = std::make_unique<Wire>();
+  w->conn = std::move(c).Value();
+  if (!w->Send({name.begin(), name.end()}) || !w->Await('H', std::chrono::seconds(5))) return nullptr;
+  return w;
+}
+
+void BM_SnapshotCPUPerByte(benchmark::State& state) {
+  FrozenSlot slot;
+  if (!slot.ent) return state.SkipWithError("no slot");
+  auto control = std::shared_ptr<FrozenSlot>(&slot, [](FrozenSlot*) {});
+  auto share = NewShareService(*slot.mm, [](const std::string&) -> std::unique_ptr<ShareServer> {
+    return fastserv::NewServer("127.0.0.1:0");
+  });
+  if (share->Start(control, FrozenSlot::kSlot, 0)) return state.SkipWithError("share did not start");
+  const int port = static_cast<fastserv::Server*>(share->Server())->BoundPort();
+  if (state.range(0)) {
+    std::mt19937_64 random(42);
+    for (int a = 0xB9F43; a < kSlotWords; ++a) slot.mm->WriteInterpreterMemorySilent(FrozenSlot::kSlot, a, random());
+  }
+  // Another user has had the first snapshot: what the last one cost is known.
+  if (auto first = Join(port, "Ffirst"); !first || !first->Send({'@', '0'}) || !first->Await('A', std::chrono::seconds(30)))
+    return state.SkipWithError("no first snapshot");
+
+  auto user = Join(port, "Fuser");
+  if (!user) return state.SkipWithError("no welcome");
+  // What the host spends with nobody asking (the sender's and the server's own turns), taken off what follows.
+  const auto idleFrom = std::chrono::steady_clock::now();
+  const int64_t idleCPU = ProcessCPUNanos(), idleOwn = ThreadCPUNanos();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const double idlePerSecond =
+      static_cast<double>((ProcessCPUNanos() - idleCPU) - (ThreadCPUNanos() - idleOwn)) /
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - idleFrom).count();
+  const auto from = std::chrono::steady_clock::now();
+  const int64_t cpuBefore = ProcessCPUNanos(), ownBefore = ThreadCPUNanos();
+  const uint64_t madeBefore = share->SnapshotsMade();
+  int64_t answered = 0;
+  uint8_t v = 0;
+  for (auto _ : state) {
+    // A write of the key count cell (0xB9F54), then the request.
+    if (!user->Send({'D', 0x10, 0x54, 0x9F, 0x0B, ++v}) || !user->Send({'@', '0'})) return state.SkipWithError("gone");
+    if (user->Await('A', std::chrono::milliseconds(1100))) answered++;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+  const double host = static_cast<double>((ProcessCPUNanos() - cpuBefore) - (ThreadCPUNanos() - ownBefore)) -
+                      idlePerSecond * seconds;
+  // The host counts the user's side of the TCP handshake among what it sent.
+  const double sent = static_cast<double>(user->sent + fastserv::Client::kHandshakeBytes);
+  state.counters["host_ms_per_byte"] = host / 1e6 / sent;
+  state.counters["idle_ms_per_s"] = idlePerSecond / 1e6;
+  state.counters["snapshots"] = static_cast<double>(share->SnapshotsMade() - madeBefore);
+  state.counters["answered"] = static_cast<double>(answered);
+  state.counters["bytes_sent"] = sent;
+  share.reset();
+}
+BENCHMARK(BM_SnapshotCPUPerByte)->Arg(0)->Arg(1)->ArgName("hostile")->Iterations(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,17 +1,27 @@
 # Unity builds: a module's or test executable's C++ sources are compiled in
 # batches, each batch one generated file that includes them, so the headers
 # they share (the standard library, GoogleTest) are read and instantiated once
-# a batch. The generated files name the sources by paths
-# relative to themselves: their text is the same in every checkout, and the
-# compiler cache hits across clones. A source with compile properties of its
-# own, or one generated into the build tree, is compiled on its own. Sources
-# of one batch share a translation unit: names at file scope (anonymous
-# namespaces included) must not collide within a target.
+# a batch. Those headers cost a few seconds in every translation unit, more
+# than most of our sources themselves: the extension commands' 147 sources
+# compile in about 40% less time in batches of 48 than of 12. The generated
+# files name the sources by paths relative to themselves: their text is the
+# same in every checkout, and the compiler cache hits across clones. A source
+# with compile properties of its own, or one generated into the build tree, is
+# compiled on its own. Sources of one batch share a translation unit: names at
+# file scope (anonymous namespaces included) must not collide within a target.
 option(KESTRODYN_UNITY "Compile each target's sources in batches" ON)
-set(KESTRODYN_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
+set(KESTRODYN_UNITY_SOURCES 48 CACHE STRING "Sources per unity batch")
+# The batches of the modules the Applesoft statement loop runs through (kestrodyn_module STATEMENTS) in the release
+# build: the compiler's inlining there follows its batches, and 48 a batch cost up to 1% more host instructions a
+# statement than these.
+set(KESTRODYN_UNITY_STATEMENT_SOURCES 12)
 
-# kestrodyn_unity_sources(<out variable> <target> <sources...>)
+# kestrodyn_unity_sources(<out variable> <target> <sources...>); a caller may set unity_sources to a batch size of
+# its own.
 function(kestrodyn_unity_sources outvar target)
+  if(NOT unity_sources)
+    set(unity_sources ${KESTRODYN_UNITY_SOURCES})
+  endif()
   if(NOT KESTRODYN_UNITY)
     set(${outvar} ${ARGN} PARENT_SCOPE)
     return()
@@ -32,7 +42,7 @@ function(kestrodyn_unity_sources outvar target)
     endif()
     list(APPEND batch ${abs})
     list(LENGTH batch n)
-    if(n EQUAL KESTRODYN_UNITY_BATCH)
+    if(n EQUAL unity_sources)
       kestrodyn_write_unity(file ${gendir} ${index} ${batch})
       list(APPEND result ${file})
       math(EXPR index "${index} + 1")
@@ -58,13 +68,17 @@ function(kestrodyn_write_unity outvar gendir index)
   set(${outvar} ${file} PARENT_SCOPE)
 endfunction()
 
-# kestrodyn_module(<target> [NO_UNITY] [HOT] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# kestrodyn_module(<target> [NO_UNITY] [HOT] [STATEMENTS] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 # One module = one folder = one static library; headers are included as
 # "<module path>/<file>.h" from src/. NO_UNITY compiles each source on its
 # own: for the hot paths, whose speed depends on the compiler's inlining
-# choices within each file.
+# choices within each file. STATEMENTS: smaller batches outside the sanitizer
+# builds (KESTRODYN_UNITY_STATEMENT_SOURCES).
 function(kestrodyn_module target)
-  cmake_parse_arguments(KM "NO_UNITY;HOT" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  cmake_parse_arguments(KM "NO_UNITY;HOT;STATEMENTS" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  if(KM_STATEMENTS AND NOT KESTRODYN_SANITIZE)
+    set(unity_sources ${KESTRODYN_UNITY_STATEMENT_SOURCES})
+  endif()
   if(KM_NO_UNITY)
     set(sources ${KM_SOURCES})
   else()
@@ -108,6 +122,11 @@ function(kestrodyn_test_labels test target)
   if(ARGN)
     set_property(TEST ${test} APPEND PROPERTY LABELS ${ARGN})
   endif()
+  # The window tests hold the xvfb lock one at a time. Started first (ctest starts the costliest first when it has
+  # no times of its own, as in a fresh clone), they run beside the others rather than in a line after them.
+  if("gl" IN_LIST ARGN OR "gl-asan" IN_LIST ARGN)
+    set_property(TEST ${test} PROPERTY COST 1000)
+  endif()
   foreach(run asan tsan)
     if(NOT TARGET kd_tests_${run})
       add_custom_target(kd_tests_${run})
@@ -122,10 +141,12 @@ function(kestrodyn_test_labels test target)
 endfunction()
 
 # kestrodyn_bench(<target> SOURCES ... DEPS ...): finds the outside test data
-# as the tests do.
+# as the tests do. A benchmark's sources share unity batches as a test's do:
+# what they measure is in the libraries.
 function(kestrodyn_bench target)
   cmake_parse_arguments(KB "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${target} ${KB_SOURCES})
+  kestrodyn_unity_sources(sources ${target} ${KB_SOURCES})
+  add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${KB_DEPS} kd_test_paths benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

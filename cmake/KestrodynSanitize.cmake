@@ -63,12 +63,3 @@ if(KESTRODYN_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
-
-# RapidJSON's internal stack adds to its null pointer before its first
-# allocation, on every parse and write: code that includes it is built without
-# that one check, so the sanitizers stop only at our own faults (kd_api, kd_filerecord, kd_vantor).
-function(kestrodyn_uses_rapidjson target)
-  if(KESTRODYN_SANITIZE MATCHES "undefined" OR KESTRODYN_FUZZ)
-    target_compile_options(${target} PRIVATE -fno-sanitize=pointer-overflow)
-  endif()
-endfunction()

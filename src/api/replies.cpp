@@ -1,16 +1,12 @@
 // The service's replies, read with every length checked against the payload.
 #include "api/replies.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "filerecord/bounded_json.h"
+#include "utils/bounded_json.h"
 
 namespace kestrodyn::api {
 
@@ -32,26 +28,32 @@ std::string NumberText(double v) {
   return text;
 }
 
-std::string JSONText(const rapidjson::Value& v) {
-  if (v.IsString()) return std::string(v.GetString(), v.GetStringLength());
-  if (v.IsNumber()) return NumberText(v.GetDouble());
+using utils::JSONValue;
+
+std::string JSONText(const JSONValue& v) {
+  if (v.IsString()) return v.Text();
+  if (v.IsNumber()) {
+    // A number past a double's range keeps its digits.
+    const std::optional<double> d = v.Double();
+    return d ? NumberText(*d) : v.Text();
+  }
   if (v.IsNull()) return "<nil>";
-  rapidjson::StringBuffer buf;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-  v.Accept(w);
-  return std::string(buf.GetString(), buf.GetSize());
+  utils::JSONWriter w;
+  w.Value(v);
+  return w.Text();
 }
 
-bool RowFromJSON(const rapidjson::Value& o, DBRow& row) {
+bool RowFromJSON(const JSONValue& o, DBRow& row) {
   if (!o.IsObject()) return false;
-  for (auto m = o.MemberBegin(); m != o.MemberEnd(); ++m)
-    row[std::string(m->name.GetString(), m->name.GetStringLength())] = JSONText(m->value);
+  for (size_t i = 0; i < o.Size(); ++i) row[o.Keys()[i]] = JSONText(o[i]);
   return true;
 }
 
 // A list, or null for an empty one.
-bool ParseList(std::string_view text, rapidjson::Document& doc) {
-  return filerecord::ParseBoundedJSON(text, doc) && (doc.IsArray() || doc.IsNull());
+std::optional<JSONValue> ParseList(std::string_view text) {
+  std::optional<JSONValue> doc = utils::ParseBoundedJSON(text);
+  if (doc && !doc->IsArray() && !doc->IsNull()) doc.reset();
+  return doc;
 }
 
 }  // namespace
@@ -66,16 +68,15 @@ std::optional<LoginReply> LoginReplyFromLOK(std::span<const uint8_t> payload) {
 
 Result<std::vector<RemoteInstance>> RemoteInstancesFromJSON(std::string_view text) {
   const Error bad("remote instances: malformed JSON");
-  rapidjson::Document doc;
-  if (!ParseList(text, doc)) return bad;
+  const std::optional<JSONValue> doc = ParseList(text);
+  if (!doc) return bad;
   std::vector<RemoteInstance> out;
-  if (doc.IsNull()) return out;
-  for (const auto& e : doc.GetArray()) {
+  for (const JSONValue& e : doc->Items()) {
     if (!e.IsObject()) return bad;
     RemoteInstance ri;
-    if (auto h = e.FindMember("Host"); h != e.MemberEnd() && h->value.IsString()) ri.Host = h->value.GetString();
-    if (auto p = e.FindMember("Port"); p != e.MemberEnd() && p->value.IsInt64()) ri.Port = p->value.GetInt64();
-    if (auto p = e.FindMember("PID"); p != e.MemberEnd() && p->value.IsInt64()) ri.PID = p->value.GetInt64();
+    if (const JSONValue* h = e.Find("Host"); h && h->IsString()) ri.Host = h->Text();
+    if (const JSONValue* p = e.Find("Port")) ri.Port = p->Int64().value_or(ri.Port);
+    if (const JSONValue* p = e.Find("PID")) ri.PID = p->Int64().value_or(ri.PID);
     out.push_back(std::move(ri));
   }
   return out;
@@ -83,11 +84,10 @@ Result<std::vector<RemoteInstance>> RemoteInstancesFromJSON(std::string_view tex
 
 Result<std::vector<DBRow>> DBRowsFromJSON(std::string_view text) {
   const Error bad("db: malformed JSON rows");
-  rapidjson::Document doc;
-  if (!ParseList(text, doc)) return bad;
+  const std::optional<JSONValue> doc = ParseList(text);
+  if (!doc) return bad;
   std::vector<DBRow> out;
-  if (doc.IsNull()) return out;
-  for (const auto& e : doc.GetArray()) {
+  for (const JSONValue& e : doc->Items()) {
     DBRow row;
     if (!RowFromJSON(e, row)) return bad;
     out.push_back(std::move(row));
@@ -101,8 +101,8 @@ std::optional<PushedRow> PushedRowFromSTI(std::string_view text) {
   if (b == std::string_view::npos) return std::nullopt;
   PushedRow out;
   out.Table = std::string(text.substr(0, a)) + "." + std::string(text.substr(a + 1, b - a - 1));
-  rapidjson::Document doc;
-  if (!filerecord::ParseBoundedJSON(text.substr(b + 1), doc) || !RowFromJSON(doc, out.Row)) return std::nullopt;
+  const std::optional<JSONValue> doc = utils::ParseBoundedJSON(text.substr(b + 1));
+  if (!doc || !RowFromJSON(*doc, out.Row)) return std::nullopt;
   return out;
 }
 

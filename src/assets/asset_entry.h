@@ -1,3 +1,4 @@
+// The table of embedded files that the generated asset source defines: each file's name in the set and its bytes.
 #pragma once
 
 #include <array>

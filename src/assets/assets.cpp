@@ -1,3 +1,4 @@
+// Looking up the built-in file set by name: a file's bytes, the error for a missing one, and the list of names.
 #include "assets/assets.h"
 
 #include "assets/asset_entry.h"

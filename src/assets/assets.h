@@ -1,3 +1,4 @@
+// Access to the built-in file set compiled into the program: find a file by its path in the set, or list them all.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// AtomicCallback: a handler one task sets or clears while others call it, tested by one relaxed load on hot paths.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Standard output and the dated process log on standard error, behind one lock, or into a test's capture.
 #include "base/console.h"
 
 #include <cstdio>

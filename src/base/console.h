@@ -1,3 +1,5 @@
+// The program's only writer to standard output and standard error (text and the process log), and the capture
+// that lets tests read what it would have printed.
 #pragma once
 
 #include <string>

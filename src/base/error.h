@@ -1,3 +1,4 @@
+// Error and Result: the error values every layer returns, an empty error costing one null pointer on success.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Panic: the exception thrown for a programming error, caught only where the program recovers from one.
 #pragma once
 
 #include <stdexcept>

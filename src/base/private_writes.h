@@ -1,3 +1,4 @@
+// PrivateWrites: a scope around the filling of a buffer no other task sees yet, for the thread sanitizer's sake.
 #pragma once
 
 // Marks the writes of a stretch of code that fills a buffer only the calling task can see yet. The thread

@@ -1,3 +1,4 @@
+// SharedValue: a text, list or buffer any task reads or replaces whole under a lock, where no atomic word serves.
 #pragma once
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// printf-style formatting into a std::string: a stack buffer for short texts, one exact allocation for long ones.
 #include "base/str_printf.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// StrPrintf and StrVPrintf: printf-style formatting into a std::string, checked by the compiler like printf.
 #pragma once
 
 #include <cstdarg>

@@ -1,3 +1,4 @@
+// TaskGroup's threads: each body runs on its own thread, a throw is logged, and finished threads are joined.
 #include "base/task_group.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// TaskGroup: short-lived tasks owned by an object, each on a thread of its own, all joined before the owner goes.
 #pragma once
 
 #include <atomic>

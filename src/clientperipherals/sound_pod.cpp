@@ -1,3 +1,5 @@
+// SoundPod: opening the audio output and its mixer, the buzzer, tone and beep voices, songs, wave clips and the
+// sound commands the slots post, and the timer that ends a beep.
 #include "clientperipherals/sound_pod.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SpeakerGlue: the poller that carries each slot's tone cells and sound mailbox to the sound pod, the speaker
+// blocks turned into samples, and the program's one pod and glue started and stopped from the front end.
 #include "clientperipherals/speaker_glue.h"
 
 #include <algorithm>

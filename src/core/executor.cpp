@@ -172,11 +172,13 @@ bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
   return false;
 }
 
-// Until the statement's time is over, or the slot is asked to restart, show its catalog or break, or to end.
+// Until the statement's time is over, or the slot is asked to restart, show its catalog or break, or to end. A
+// break key the program does not take stays in the buffer: it must not end every wait.
 void Producer::waitStatement(int slot, interfaces::Interpretable& ent) {
   const auto until = ent.GetWaitUntil();
   while (interfaces::TimePoint(std::chrono::nanoseconds(clock_.NowNanos())) < until) {
-    if (!active(slot) || mm_.IntGetSlotRestart(slot) || mm_.IntGetSlotInterrupt(slot) || mm_.KeyBufferHasBreak(slot))
+    if (!active(slot) || mm_.IntGetSlotRestart(slot) || mm_.IntGetSlotInterrupt(slot) ||
+        (ent.IsBreakable() && mm_.KeyBufferHasBreak(slot)))
       return;
     clock_.Sleep(kStatementStep);
   }
@@ -398,6 +400,9 @@ bool Producer::ExecutorInit(int slot) {
       // saved while machine code ran goes on with the processor.
       settings::PBState[slot].store(!st.OMode);
       if (!st.OMode) ent->SetState(EntityState::EXEC6502);
+      // The reset before the restore held slot 0's break key back as for the boot program; a program the user
+      // ran and saved stops on Ctrl+C as it did before the save.
+      else ent->SetBreakable(true);
       autoLive(*ent);
       return true;
     }

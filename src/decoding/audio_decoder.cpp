@@ -1,3 +1,4 @@
+// NewAudio: a clip's bytes told apart by their magic, WAV or Ogg Vorbis, behind the one AudioDecoder interface.
 #include "decoding/audio_decoder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SHA-256 digests of disk bytes through OpenSSL, and bytes as lower-case hexadecimal text.
 #include "disk/checksum.h"
 
 #include <openssl/sha.h>

@@ -1,3 +1,4 @@
+// Checksums of disk images and sectors: a SHA-256 digest as hexadecimal text, and bytes as hexadecimal.
 #pragma once
 
 #include <cstdint>

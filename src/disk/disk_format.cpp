@@ -1,3 +1,4 @@
+// The fixed geometry of each disk format (blocks, sectors per track, tracks) and each format's name.
 #include "disk/disk_format.h"
 
 #include <array>

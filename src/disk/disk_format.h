@@ -1,3 +1,4 @@
+// DiskFormat: the kinds of disk image identification tells apart, with the geometry of each.
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+// DSKWrapper's image access: a disk made from bytes of an accepted size, track and sector positions, ProDOS
+// blocks over sector images, checksums and the hunt for a volume table.
 #include "disk/dsk_wrapper.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// DSKWrapper: one disk image in memory, with its identified format and sector order, the file systems' reads,
+// and the nibble store an emulated drive sees it through.
 #pragma once
 
 #include <atomic>

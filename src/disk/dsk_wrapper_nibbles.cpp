@@ -1,3 +1,5 @@
+// A sector image as the Disk II drive reads it: each track nibblized into address and 6-and-2 data fields, and
+// nibble offsets taken back to track and sector.
 #include <algorithm>
 #include <array>
 

@@ -1,3 +1,4 @@
+// Reading the fields of a 2IMG file's 64-byte header.
 #include "disk/header_2mg.h"
 
 #include <algorithm>

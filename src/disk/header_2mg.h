@@ -1,3 +1,4 @@
+// Header2MG: the 64-byte header of a 2IMG disk image (creator, image format, data start and length).
 #pragma once
 
 #include <array>

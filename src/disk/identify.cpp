@@ -1,3 +1,5 @@
+// Disk identification: which file system an image holds (DOS 3.2 or 3.3, ProDOS, Pascal, RDOS, 2IMG) and in
+// which sector order, told from its boot sector, volume headers and catalogs.
 #include <algorithm>
 #include <array>
 #include <initializer_list>

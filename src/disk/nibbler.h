@@ -1,3 +1,4 @@
+// Nibbler: the store of a disk's nibble image that the Disk II drive implements, and the image's dimensions.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Screen and keyboard codes to characters, by the row of 32 codes each falls in, normal or alternate set.
 #include "disk/poke_to_ascii.h"
 
 namespace kestrodyn::disk {

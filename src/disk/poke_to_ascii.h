@@ -1,3 +1,4 @@
+// PokeToAscii: an Apple II screen or keyboard code as a character, for listings and catalogs read from disks.
 #pragma once
 
 namespace kestrodyn::disk {

@@ -16,7 +16,7 @@ namespace kestrodyn::disk {
 
 namespace {
 
-constexpr int kBlockSize = 512;
+constexpr int kProdosBlockSize = 512;
 constexpr int kEntrySize = ProDOSFileDescriptor::kSize;
 constexpr int kVolumeDirectory = 2;
 
@@ -53,7 +53,7 @@ class EntryCursor {
   }
   // The next entry of this block, when one is left.
   bool StepInBlock() {
-    if (consumed_ >= perBlock_ || offset_ + 2 * kEntrySize > kBlockSize) return false;
+    if (consumed_ >= perBlock_ || offset_ + 2 * kEntrySize > kProdosBlockSize) return false;
     offset_ += kEntrySize;
     consumed_++;
     return true;
@@ -183,7 +183,7 @@ BytesRead DSKWrapper::ReadFileSectorsProDOS(const ProDOSFileDescriptor& fd) {
       for (size_t i = 0; out.bytes.size() < eof && i + 256 < ix.size(); i++) {
         const int number = ix[i] | ix[256 + i] << 8;
         kfmt::Printf("File block %d (%d %d)\n", number, ix[i], ix[i + 1]);
-        const size_t take = std::min<size_t>(eof - out.bytes.size(), kBlockSize);
+        const size_t take = std::min<size_t>(eof - out.bytes.size(), kProdosBlockSize);
         // Block 0 in an index is a block never written: it reads as zeros.
         if (number == 0) {
           out.bytes.resize(out.bytes.size() + take, 0);

@@ -1,3 +1,4 @@
+// The sector orders of disk images: how a track and sector map to a place in the image, and the skew tables.
 #pragma once
 
 #include <array>

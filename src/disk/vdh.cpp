@@ -1,3 +1,4 @@
+// Reading a ProDOS directory header: its bytes and the volume name.
 #include "disk/vdh.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// VDH: the header entry of a ProDOS directory's key block (name, version, entries, bitmap, total blocks).
 #pragma once
 
 #include <array>

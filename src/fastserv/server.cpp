@@ -196,14 +196,19 @@ void Server::AcceptLoop() {
         // The hello's time runs from the accept, not from when a busy machine gets its task going; taken before
         // the connection counts as pending, so whoever sees the count knows the deadline is set.
         const int64_t deadline = clock_.NowNanos() + HelloTimeout.count();
-        const uint32_t from = peer.sin_addr.s_addr;
-        if (!AdmitPending(from)) {
+        auto waiting = AdmitPending(peer.sin_addr.s_addr, fd, deadline);
+        if (!waiting) {
           Refuse(fd);
           continue;
         }
         auto conn = std::make_shared<std::unique_ptr<lwclient::LineSocket>>(
             std::make_unique<lwclient::LineSocket>(fd, kMaxLine));
-        connections_.Start([this, conn, from, deadline] { Connection(std::move(*conn), from, deadline); });
+        try {
+          connections_.Start([this, conn, waiting] { Connection(std::move(*conn), waiting); });
+        } catch (...) {
+          ReleasePending(*waiting);  // before the socket closes: nothing may shut its number down after
+          throw;
+        }
       }
     }
   } catch (...) {
@@ -222,8 +227,10 @@ void Server::Broadcaster() {
         std::lock_guard lock(mu_);
         for (auto& [name, user] : ClientList) users.push_back(user);
       }
+      // One buffer for every user: a user that reads nothing holds no copy of its own.
+      auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(*message));
       for (auto& user : users) {
-        if (!user->Incoming.TryPush(*message, Client::kQueueLimit + 1)) DropUser(user, "buffer full");
+        if (user->SendShared(shared)) DropUser(user, "buffer full");
       }
     }
   } catch (...) {
@@ -242,11 +249,17 @@ void Server::SendToAll(std::vector<uint8_t> message) {
   if (!InChannel.TryPush(std::move(message))) kfmt::Printf("fastserv: all-users queue full, message dropped\n");
 }
 
-std::shared_ptr<Client> Server::Hello(std::unique_ptr<lwclient::LineSocket>& conn, int64_t deadline) {
+std::shared_ptr<Client> Server::Hello(std::unique_ptr<lwclient::LineSocket>& conn, Waiting& waiting) {
   std::vector<uint8_t> line;
   for (;;) {
-    if (!IsRunning() || clock_.NowNanos() >= deadline) return nullptr;
-    auto st = conn->ReadLine(line, kPoll);
+    if (!IsRunning() || clock_.NowNanos() >= waiting.deadline) return nullptr;
+    if (!conn->HasLine()) {
+      pollfd p{conn->Fd(), POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(kPoll.count())) <= 0) continue;
+    }
+    // Marked before the bytes leave the socket: whoever looks for a silent connection sees one or the other.
+    waiting.heard.store(true);
+    auto st = conn->ReadLine(line, std::chrono::milliseconds(0));
     if (st == lwclient::LineSocket::Status::Line) break;
     if (st != lwclient::LineSocket::Status::Timeout) return nullptr;
   }
@@ -265,6 +278,7 @@ std::shared_ptr<Client> Server::Hello(std::unique_ptr<lwclient::LineSocket>& con
   }
   const std::string userToken = Md5Hex(name + conn->RemoteAddress() + conn->LocalAddress());
   auto user = std::make_shared<Client>(name, std::move(conn), userToken, clock_.NowNanos());
+  user->Received(line.size());
   bool owns = false;
   {
     std::lock_guard lock(mu_);
@@ -279,28 +293,59 @@ std::shared_ptr<Client> Server::Hello(std::unique_ptr<lwclient::LineSocket>& con
       owner_ = name;
       owns = true;
     }
-    user->Incoming.TryPush({'H'});
+    (void)user->SendMessage({'H'});
   }
   if (owns) kfmt::Printf("-> Allocated ownership to %s as there was no valid owner...\n", name);
   return user;
 }
 
-bool Server::AdmitPending(uint32_t from) {
+std::shared_ptr<Server::Waiting> Server::AdmitPending(uint32_t from, int fd, int64_t deadline) {
   std::lock_guard lock(pendingMu_);
-  int& mine = pendingFrom_[from];
-  if (pending_ >= MaxPending || mine >= MaxPendingPerAddress) {
-    if (mine == 0) pendingFrom_.erase(from);
-    return false;
+  for (;;) {
+    auto mine = pendingFrom_.find(from);
+    const bool addressFull = mine != pendingFrom_.end() && mine->second >= MaxPendingPerAddress;
+    if (!addressFull && pending_ < MaxPending) break;
+    // An address at its bound makes room among its own connections; a full server among all of them.
+    if (!EvictSilentLocked(addressFull ? &from : nullptr)) return nullptr;
   }
+  auto w = std::make_shared<Waiting>();
+  w->from = from;
+  w->fd = fd;
+  w->deadline = deadline;
+  waiting_.push_back(w);
   ++pending_;
-  ++mine;
-  return true;
+  ++pendingFrom_[from];
+  return w;
 }
 
-void Server::ReleasePending(uint32_t from) {
-  std::lock_guard lock(pendingMu_);
+// The oldest waiting connection (from `from`, when given) that has sent nothing is shut down and no longer
+// counts; false when every one has spoken. A connection is heard before its task takes bytes off the socket, so
+// one whose socket holds nothing and that is not heard after that look has sent nothing.
+bool Server::EvictSilentLocked(const uint32_t* from) {
+  for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+    Waiting& w = **it;
+    if ((from && w.from != *from) || w.heard.load()) continue;
+    char c;
+    if (recv(w.fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) > 0 || w.heard.load()) continue;
+    // Listed, so its task has not let go of the socket: the number is still this connection's.
+    shutdown(w.fd, SHUT_RDWR);
+    UnlistLocked(w);
+    return true;
+  }
+  return false;
+}
+
+void Server::UnlistLocked(Waiting& w) {
+  if (!w.listed) return;
+  w.listed = false;
+  waiting_.remove_if([&](const std::shared_ptr<Waiting>& p) { return p.get() == &w; });
   --pending_;
-  if (auto it = pendingFrom_.find(from); it != pendingFrom_.end() && --it->second <= 0) pendingFrom_.erase(it);
+  if (auto it = pendingFrom_.find(w.from); it != pendingFrom_.end() && --it->second <= 0) pendingFrom_.erase(it);
+}
+
+void Server::ReleasePending(Waiting& w) {
+  std::lock_guard lock(pendingMu_);
+  UnlistLocked(w);
 }
 
 int Server::Pending() const {
@@ -308,16 +353,17 @@ int Server::Pending() const {
   return pending_;
 }
 
-void Server::Connection(std::unique_ptr<lwclient::LineSocket> conn, uint32_t from, int64_t deadline) {
+void Server::Connection(std::unique_ptr<lwclient::LineSocket> conn, const std::shared_ptr<Waiting>& waiting) {
   try {
     std::shared_ptr<Client> user;
     {
-      struct Waiting {
+      // Released before the socket can close, on every way out.
+      struct Release {
         Server& s;
-        uint32_t from;
-        ~Waiting() { s.ReleasePending(from); }
-      } waiting{*this, from};
-      user = Hello(conn, deadline);
+        Waiting& w;
+        ~Release() { s.ReleasePending(w); }
+      } release{*this, *waiting};
+      user = Hello(conn, *waiting);
     }
     if (user) Spool(user);
   } catch (...) {
@@ -347,11 +393,12 @@ void Server::Spool(const std::shared_ptr<Client>& user) {
     auto st = user->Conn->ReadLine(line, kPoll, user->Incoming.WakeFd());
     if (st == lwclient::LineSocket::Status::Closed || st == lwclient::LineSocket::Status::TooLong) break;
     if (st == lwclient::LineSocket::Status::Line) {
+      user->Received(line.size());
       auto message = ffpak::FFUnpack(line);
       if (!message.empty()) {
         const uint8_t code = message[0];
         if (code == 'I') {
-          user->Incoming.TryPush({'J'});
+          (void)user->SendMessage({'J'});
           user->LastActive.store(clock_.NowNanos());
         } else if (code == 'K') {
           break;

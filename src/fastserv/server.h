@@ -8,14 +8,17 @@
 //   if (Error e = s->Start()) ...           // or Run(), which serves on the calling task until Stop
 //   s->SendToAll(msg); s->Stop();
 //
-// Connections that have not said hello yet are bounded, in all and per remote address; the rest are closed at
-// once. Users never relay the transport's own codes to the others.
+// Connections that have not said hello yet are bounded, in all and per remote address: when either bound is
+// reached, the oldest such connection that has sent nothing yet is closed to make room (users that arrive
+// through a tunnel all come from one address), and only when every one of them has spoken is the newcomer
+// closed at once. Users never relay the transport's own codes to the others.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -83,12 +86,21 @@ class Server final : public memory::ShareServer {
  private:
   void AcceptLoop();
   void Broadcaster();
-  // deadline: when the hello is overdue, on the server's clock.
-  void Connection(std::unique_ptr<lwclient::LineSocket> conn, uint32_t from, int64_t deadline);
-  bool AdmitPending(uint32_t from);
-  void ReleasePending(uint32_t from);
+  // A connection waiting for its hello.
+  struct Waiting {
+    uint32_t from;                   // IPv4 address
+    int fd;
+    int64_t deadline;                // when the hello is overdue, on the server's clock
+    std::atomic<bool> heard{false};  // bytes have come, or are about to be read
+    bool listed = true;              // in waiting_; guarded by pendingMu_
+  };
+  void Connection(std::unique_ptr<lwclient::LineSocket> conn, const std::shared_ptr<Waiting>& waiting);
+  std::shared_ptr<Waiting> AdmitPending(uint32_t from, int fd, int64_t deadline);
+  void ReleasePending(Waiting& w);
+  bool EvictSilentLocked(const uint32_t* from);
+  void UnlistLocked(Waiting& w);
   void Spool(const std::shared_ptr<Client>& user);
-  std::shared_ptr<Client> Hello(std::unique_ptr<lwclient::LineSocket>& conn, int64_t deadline);
+  std::shared_ptr<Client> Hello(std::unique_ptr<lwclient::LineSocket>& conn, Waiting& waiting);
   void Remove(const std::shared_ptr<Client>& user);
   void CheckOwnership();
   void DropUser(const std::shared_ptr<Client>& user, const char* why);
@@ -105,7 +117,8 @@ class Server final : public memory::ShareServer {
   std::shared_ptr<std::function<void(const std::string&)>> OnConnect;
   std::shared_ptr<std::function<void()>> OnDisconnect;
 
-  mutable std::mutex pendingMu_;  // guards the two below
+  mutable std::mutex pendingMu_;  // guards the three below
+  std::list<std::shared_ptr<Waiting>> waiting_;  // oldest first
   int pending_ = 0;
   std::map<uint32_t, int> pendingFrom_;  // by IPv4 address
 

@@ -1,21 +1,19 @@
 // The JSON form of reports: field names as in the record, times as RFC 3339 texts in UTC, attachment
 // contents as base64. Decoding checks every type and skips unknown fields.
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <ctime>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
-#include "filerecord/bounded_json.h"
 #include "filerecord/bug_report.h"
+#include "utils/bounded_json.h"
 
 namespace kestrodyn::filerecord {
 
 namespace {
 
-using Value = rapidjson::Value;
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+using utils::JSONValue;
+using Writer = utils::JSONWriter;
 
 const Error kBadJSON("bug report: malformed JSON");
 
@@ -119,7 +117,7 @@ bool ParseTime(const std::string& s, BugTime& out) {
 
 void Str(Writer& w, const char* key, const std::string& v) {
   w.Key(key);
-  w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
+  w.String(v);
 }
 
 void WriteReport(Writer& w, const BugReport& r) {
@@ -128,9 +126,9 @@ void WriteReport(Writer& w, const BugReport& r) {
   w.Key("DefectID");
   w.Int64(r.DefectID);
   w.Key("State");
-  w.Int(r.State);
+  w.Int64(r.State);
   w.Key("Type");
-  w.Int(r.Type);
+  w.Int64(r.Type);
   Str(w, "Summary", r.Summary);
   Str(w, "Body", r.Body);
   Str(w, "Creator", r.Creator);
@@ -161,50 +159,59 @@ void WriteReport(Writer& w, const BugReport& r) {
   w.EndObject();
 }
 
-bool GetText(const Value& v, std::string& out) {
+bool GetText(const JSONValue& v, std::string& out) {
   if (v.IsNull()) return true;
   if (!v.IsString()) return false;
-  out.assign(v.GetString(), v.GetStringLength());
+  out = v.Text();
   return true;
 }
 
-bool GetTime(const Value& v, BugTime& out) {
+// A number the type holds, written as an integer.
+template <class T>
+bool GetInteger(const JSONValue& v, T& out) {
+  const std::optional<int64_t> n = v.Int64();
+  if (!n || *n < std::numeric_limits<T>::min() || *n > std::numeric_limits<T>::max()) return false;
+  out = static_cast<T>(*n);
+  return true;
+}
+
+bool GetTime(const JSONValue& v, BugTime& out) {
   std::string s;
   return v.IsString() && GetText(v, s) && ParseTime(s, out);
 }
 
-bool ReadComment(const Value& o, BugComment& c) {
+bool ReadComment(const JSONValue& o, BugComment& c) {
   if (!o.IsObject()) return false;
-  for (auto f = o.MemberBegin(); f != o.MemberEnd(); ++f) {
-    const std::string k = f->name.GetString();
+  for (size_t i = 0; i < o.Size(); ++i) {
+    const std::string& k = o.Keys()[i];
     bool ok = true;
-    if (k == "User") ok = GetText(f->value, c.User);
-    else if (k == "Content") ok = GetText(f->value, c.Content);
-    else if (k == "Created") ok = GetTime(f->value, c.Created);
+    if (k == "User") ok = GetText(o[i], c.User);
+    else if (k == "Content") ok = GetText(o[i], c.Content);
+    else if (k == "Created") ok = GetTime(o[i], c.Created);
     if (!ok) return false;
   }
   return true;
 }
 
-bool ReadAttachment(const Value& o, BugAttachment& a) {
+bool ReadAttachment(const JSONValue& o, BugAttachment& a) {
   if (!o.IsObject()) return false;
-  for (auto f = o.MemberBegin(); f != o.MemberEnd(); ++f) {
-    const std::string k = f->name.GetString();
+  for (size_t i = 0; i < o.Size(); ++i) {
+    const std::string& k = o.Keys()[i];
     std::string text;
     bool ok = true;
-    if (k == "Name") ok = GetText(f->value, a.Name);
-    else if (k == "Created") ok = GetTime(f->value, a.Created);
-    else if (k == "Content") ok = GetText(f->value, text) && FromBase64(text, a.Content);
+    if (k == "Name") ok = GetText(o[i], a.Name);
+    else if (k == "Created") ok = GetTime(o[i], a.Created);
+    else if (k == "Content") ok = GetText(o[i], text) && FromBase64(text, a.Content);
     if (!ok) return false;
   }
   return true;
 }
 
 template <class Item>
-bool ReadList(const Value& v, std::vector<Item>& out, bool (*read)(const Value&, Item&)) {
+bool ReadList(const JSONValue& v, std::vector<Item>& out, bool (*read)(const JSONValue&, Item&)) {
   if (v.IsNull()) return true;
   if (!v.IsArray()) return false;
-  for (const auto& e : v.GetArray()) {
+  for (const JSONValue& e : v.Items()) {
     Item item;
     if (!read(e, item)) return false;
     out.push_back(std::move(item));
@@ -212,16 +219,16 @@ bool ReadList(const Value& v, std::vector<Item>& out, bool (*read)(const Value&,
   return true;
 }
 
-bool ReadReport(const Value& o, BugReport& r) {
+bool ReadReport(const JSONValue& o, BugReport& r) {
   if (!o.IsObject()) return false;
-  for (auto m = o.MemberBegin(); m != o.MemberEnd(); ++m) {
-    const std::string key(m->name.GetString(), m->name.GetStringLength());
-    const Value& v = m->value;
+  for (size_t i = 0; i < o.Size(); ++i) {
+    const std::string& key = o.Keys()[i];
+    const JSONValue& v = o[i];
     bool ok = true;
     if (key == "ID") ok = GetText(v, r.ID);
-    else if (key == "DefectID") ok = v.IsInt64() && (r.DefectID = v.GetInt64(), true);
-    else if (key == "State") ok = v.IsInt() && (r.State = v.GetInt(), true);
-    else if (key == "Type") ok = v.IsInt() && (r.Type = v.GetInt(), true);
+    else if (key == "DefectID") ok = GetInteger(v, r.DefectID);
+    else if (key == "State") ok = GetInteger(v, r.State);
+    else if (key == "Type") ok = GetInteger(v, r.Type);
     else if (key == "Summary") ok = GetText(v, r.Summary);
     else if (key == "Body") ok = GetText(v, r.Body);
     else if (key == "Creator") ok = GetText(v, r.Creator);
@@ -239,26 +246,25 @@ bool ReadReport(const Value& o, BugReport& r) {
 }  // namespace
 
 std::string BugReport::ToJSON() const {
-  rapidjson::StringBuffer buf;
-  Writer w(buf);
+  Writer w;
   WriteReport(w, *this);
-  return std::string(buf.GetString(), buf.GetSize());
+  return w.Text();
 }
 
 Result<BugReport> BugReport::FromJSON(const std::string& text) {
-  rapidjson::Document doc;
+  const std::optional<JSONValue> doc = utils::ParseBoundedJSON(text, true);
   BugReport r;
-  if (!ParseBoundedJSON(text, doc, true) || !ReadReport(doc, r)) return kBadJSON;
+  if (!doc || !ReadReport(*doc, r)) return kBadJSON;
   return r;
 }
 
 Result<std::vector<BugReport>> BugReportsFromJSON(const std::string& text) {
-  rapidjson::Document doc;
-  if (!ParseBoundedJSON(text, doc)) return kBadJSON;
+  const std::optional<JSONValue> doc = utils::ParseBoundedJSON(text);
+  if (!doc) return kBadJSON;
   std::vector<BugReport> out;
-  if (doc.IsNull()) return out;
-  if (!doc.IsArray()) return kBadJSON;
-  for (const auto& e : doc.GetArray()) {
+  if (doc->IsNull()) return out;
+  if (!doc->IsArray()) return kBadJSON;
+  for (const JSONValue& e : doc->Items()) {
     BugReport r;
     if (!ReadReport(e, r)) return kBadJSON;
     out.push_back(std::move(r));

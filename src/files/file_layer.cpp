@@ -11,6 +11,7 @@
 #include "files/builtin_file_provider.h"
 #include "files/disk_image_files.h"
 #include "files/path.h"
+#include "files/project_file_provider.h"
 #include "files/volume_provider.h"
 #include "files/vsk_container.h"
 #include "files/zip_file_provider.h"
@@ -60,11 +61,12 @@ FileLayer::FileLayer(Options options)
       dskp1(std::make_shared<DSKFileProvider>("Disk 1")),
       clock_(options.clock ? options.clock : &SystemClock()),
       userFolder_(HomeFolder(options.home) + "/Kestrodyn"),
-      local_(std::make_shared<LocalFileProvider>(userFolder_)) {
+      local_(std::make_shared<LocalFileProvider>(userFolder_)),
+      builtin_(std::make_shared<BuiltinFileProvider>()) {
   auto volumes = std::make_shared<VolumeProvider>(
       std::vector<std::pair<std::string, std::shared_ptr<FileProvider>>>{
           {"local", local_}, {"disk0", dskp0}, {"disk1", dskp1}},
-      std::make_shared<BuiltinFileProvider>());
+      builtin_);
   sets_[SetKind::User] = {volumes};
   sets_[SetKind::System] = {volumes};
   sets_[SetKind::EBOOT] = {volumes};
@@ -83,26 +85,30 @@ std::vector<std::shared_ptr<FileProvider>> FileLayer::ActiveProviders() const {
   SetKind kind = SetKind::User;
   if (EBOOT.load(std::memory_order_relaxed)) {
     kind = SetKind::EBOOT;
-  } else if (Project.load(std::memory_order_relaxed)) {
-    kind = SetKind::Project;
   } else if (System.load(std::memory_order_relaxed)) {
     kind = SetKind::System;
+  } else if (Project.load(std::memory_order_relaxed)) {
+    kind = SetKind::Project;
   }
   std::lock_guard lock(mu_);
   return sets_.at(kind);
 }
 
-Error FileLayer::SetProject(const std::string& name) {
+std::string FileLayer::SetProject(const std::string& name) {
   if (name.empty()) {
     Project.store(false, std::memory_order_relaxed);
     return {};
   }
+  auto project = std::make_shared<VolumeProvider>(
+      std::vector<std::pair<std::string, std::shared_ptr<FileProvider>>>{
+          {"userdata", local_}, {"disk0", dskp0}, {"disk1", dskp1}},
+      builtin_, std::make_shared<ProjectFileProvider>(name));
   {
     std::lock_guard lock(mu_);
-    if (sets_[SetKind::Project].empty()) return Error("Projects need the network service");
+    sets_[SetKind::Project] = {std::move(project)};
   }
   Project.store(true, std::memory_order_relaxed);
-  return {};
+  return kProjectFilesNotServed;
 }
 
 void FileLayer::Mount(const std::string& path, std::shared_ptr<FileProvider> provider) {
@@ -221,27 +227,30 @@ Error FileLayer::WriteBytesViaProvider(const std::string& path, const std::strin
   return {};
 }
 
+Result<std::shared_ptr<ZipFileProvider>> FileLayer::MountArchive(const std::string& path) {
+  const std::string dir(utils::Trim(path, '/'));
+  Result<filerecord::FileRecord> rec = ReadBytesViaProvider(GetPath(dir), GetFilename(dir), kMaxArchiveBytes + 1);
+  if (!rec.Ok()) return rec.Err();
+  Result<std::shared_ptr<ZipFileProvider>> zip = Error(kNotFound);
+  if (utils::LowerASCII(GetExt(dir)) == "vsk") {
+    Result<std::shared_ptr<VskContainer>> v = NewVskContainer(*rec, dir);
+    zip = v.Ok() ? Result<std::shared_ptr<ZipFileProvider>>(*v) : Result<std::shared_ptr<ZipFileProvider>>(v.Err());
+  } else {
+    zip = NewZipProvider(*rec, dir);
+  }
+  if (!zip.Ok()) return zip.Err();
+  // The layer owns its overlays, so it outlives their saver.
+  (*zip)->SetSaver([this, dir](std::span<const uint8_t> bytes) {
+    return WriteBytesViaProvider(GetPath(dir), GetFilename(dir), bytes);
+  });
+  Mount(dir, *zip);
+  return zip;
+}
+
 void FileLayer::Automount(const std::string& dir) {
   const std::string ext = GetExt(dir);
   if ((ext != "zip" && ext != "vsk") || Cover(dir).overlay) return;
-  Result<filerecord::FileRecord> rec = ReadBytesViaProvider(GetPath(dir), GetFilename(dir));
-  if (!rec.Ok()) return;
-  std::shared_ptr<ZipFileProvider> zip;
-  if (ext == "zip") {
-    Result<std::shared_ptr<ZipFileProvider>> z = NewZipProvider(*rec, dir);
-    if (!z.Ok()) return;
-    zip = *z;
-  } else {
-    Result<std::shared_ptr<VskContainer>> v = NewVskContainer(*rec, dir);
-    if (!v.Ok()) return;
-    zip = *v;
-  }
-  // The layer owns its overlays, so it outlives their saver.
-  zip->SetSaver([this, dir](std::span<const uint8_t> bytes) {
-    return WriteBytesViaProvider(GetPath(dir), GetFilename(dir), bytes);
-  });
-  kfmt::Printf("*** AUTOMOUNT: %s\n", dir);
-  Mount(dir, zip);
+  if (MountArchive(dir).Ok()) kfmt::Printf("*** AUTOMOUNT: %s\n", dir);
 }
 
 bool FileLayer::ExistsViaProvider(const std::string& path, const std::string& file) {

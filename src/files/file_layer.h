@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "files/builtin_file_provider.h"
 #include "files/dsk_file_provider.h"
 #include "files/file_def.h"
 #include "files/file_provider.h"
@@ -34,6 +35,8 @@
 // refused with "Invalid path". Tests make their own layer over a temporary
 // home and a fake clock.
 namespace kestrodyn::files {
+
+class ZipFileProvider;
 
 // Folders and files of a completion, full paths, each sorted.
 struct Completions {
@@ -75,18 +78,25 @@ class FileLayer : public FileStore {
   // the built-in folders); the service adds its own providers later.
   enum class SetKind { User, System, Project, EBOOT };
   void SetProviders(SetKind kind, std::vector<std::shared_ptr<FileProvider>> providers);
-  // EBOOT wins, then Project, then System; else the user set.
+  // EBOOT wins, then System (set while the service client has no session),
+  // then Project; else the user set.
   std::vector<std::shared_ptr<FileProvider>> ActiveProviders() const;
   std::atomic<bool> System{false};
   std::atomic<bool> Project{false};
   std::atomic<bool> EBOOT{false};
-  // An empty name goes back to the user's files; a named project is served by
-  // the Project provider set, and refused with "Projects need the network
-  // service" while none is installed.
-  Error SetProject(const std::string& name);
+  // A named project becomes the Project set: the project's own files at the
+  // root, the user's own under "userdata", the disks and the built-in folders
+  // as ever. The service serves no project's files, so the root lists nothing
+  // and refuses reads and writes; the text returned tells the user so. An
+  // empty name goes back to the user's files and returns nothing.
+  std::string SetProject(const std::string& name);
 
   // Overlays: a folder at or under the key is served by the provider.
   void Mount(const std::string& path, std::shared_ptr<FileProvider> provider);
+  // Reads the archive file at path (a product container for ".vsk", else a
+  // zip archive) and mounts it there, in place of any overlay of that path;
+  // every change to its members is written back to the archive's file.
+  Result<std::shared_ptr<ZipFileProvider>> MountArchive(const std::string& path);
   void Unmount(const std::string& path);
   std::shared_ptr<FileProvider> Overlay(const std::string& path) const;
 
@@ -190,6 +200,7 @@ class FileLayer : public FileStore {
   Clock* clock_;
   std::string userFolder_;
   std::shared_ptr<LocalFileProvider> local_;
+  std::shared_ptr<BuiltinFileProvider> builtin_;
 
   mutable std::mutex mu_;  // sets_, overlays_, logHook_, blinken_
   std::map<SetKind, std::vector<std::shared_ptr<FileProvider>>> sets_;

@@ -6,8 +6,8 @@
 namespace kestrodyn::files {
 
 VolumeProvider::VolumeProvider(std::vector<std::pair<std::string, std::shared_ptr<FileProvider>>> volumes,
-                               std::shared_ptr<BuiltinFileProvider> builtin)
-    : volumes_(std::move(volumes)), builtin_(std::move(builtin)) {}
+                               std::shared_ptr<BuiltinFileProvider> builtin, std::shared_ptr<FileProvider> root)
+    : volumes_(std::move(volumes)), builtin_(std::move(builtin)), root_(std::move(root)) {}
 
 bool VolumeProvider::Find(const std::string& path, const std::string& name, Route& out) const {
   Result<std::vector<std::string>> parts = CheckedParts(path, "");
@@ -33,7 +33,11 @@ bool VolumeProvider::Find(const std::string& path, const std::string& name, Rout
     out = {builtin_, rest.empty() ? volume : volume + "/" + rest, file};
     return true;
   }
-  return false;
+  if (!root_) return false;
+  std::string whole;
+  for (const std::string& part : *parts) whole += (whole.empty() ? "" : "/") + part;
+  out = {root_, whole, name};
+  return true;
 }
 
 bool VolumeProvider::Exists(const std::string& path, const std::string& name) {
@@ -68,6 +72,12 @@ Result<DirListing> VolumeProvider::DirFromBase(const std::string& path, const st
     for (const auto& [n, p] : volumes_) add(n);
     if (builtin_)
       for (const std::string& n : builtin_->TopFolders()) add(n);
+    if (root_) {
+      if (Result<DirListing> own = root_->DirFromBase("", pattern); own.Ok()) {
+        out.Dirs.insert(out.Dirs.end(), own->Dirs.begin(), own->Dirs.end());
+        out.Files.insert(out.Files.end(), own->Files.begin(), own->Files.end());
+      }
+    }
     return out;
   }
   Route r;

@@ -24,7 +24,7 @@ std::string NewIdentity() {
   return out;
 }
 
-std::span<const uint8_t> Bytes(const std::string& s) {
+std::span<const uint8_t> VskBytes(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
@@ -54,7 +54,7 @@ Result<std::shared_ptr<VskContainer>> NewVskContainer(const filerecord::FileReco
   c->path_ = path;
   if (Error err = c->Load(record.Content)) return err;
   if (!c->Exists("", kVskIdentityMember))
-    if (Error err = c->SetFileContent("", kVskIdentityMember, Bytes(NewIdentity()))) return err;
+    if (Error err = c->SetFileContent("", kVskIdentityMember, VskBytes(NewIdentity()))) return err;
   return c;
 }
 
@@ -78,8 +78,8 @@ Result<std::shared_ptr<VskContainer>> NewVskContainerFromFile(FileStore& store, 
     return store.WriteBytesViaProvider(GetPath(path), GetFilename(path), bytes);
   });
   const std::string ini = "\n[Boot]\nstart=" + name + "\n";
-  Error err = c->SetFileContent("", kVskIdentityMember, Bytes(NewIdentity()));
-  if (!err) err = c->SetFileContent("", "BOOT.INI", Bytes(ini));
+  Error err = c->SetFileContent("", kVskIdentityMember, VskBytes(NewIdentity()));
+  if (!err) err = c->SetFileContent("", "BOOT.INI", VskBytes(ini));
   if (!err) err = c->SetFileContent("", name, content);
   c->SetSaver(nullptr);
   if (err) return err;

@@ -1,3 +1,5 @@
+// The print wrapper's formatting: values in their default form, printf verbs with flags, width and precision,
+// and the one write to the console.
 #include "fmt/kfmt.h"
 
 #include <charconv>

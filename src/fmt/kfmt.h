@@ -1,3 +1,5 @@
+// kfmt: the program's diagnostic printing (Print, Println, Printf and Sprintf over typed arguments), silent
+// unless asked for, with R variants that always write.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// Making, saving, loading, checking and applying save states: a slot's machine and interpreter gathered into a
+// YAML document, and a state read back checked before any of it is put into a slot.
 #include "freeze/freeze_state.h"
 
 #include <chrono>
@@ -46,9 +48,9 @@ interfaces::Interpretable& Deepest(interfaces::Interpretable& ent) {
   return *e;
 }
 
-hardware::Apple2IOChip* IOChip(interfaces::Interpretable& ent) {
-  auto [dev, ok] = ent.GetMemoryMap().InterpreterMappableByLabel(static_cast<int>(ent.GetMemIndex()), "Apple2IOChip");
-  return ok ? dynamic_cast<hardware::Apple2IOChip*>(dev) : nullptr;
+// A state is made on the front end's or a peer's task while the slot's own may rebuild its machine.
+std::shared_ptr<hardware::Apple2IOChip> IOChip(interfaces::Interpretable& ent) {
+  return hardware::FindIOChip(ent.GetMemoryMap(), static_cast<int>(ent.GetMemIndex()));
 }
 
 void Diagnostic(const std::string& line) {
@@ -170,7 +172,7 @@ Result<FreezeState> NewFreezeState(interfaces::Interpretable& top, bool skipRAM,
     st.OState.SubState = static_cast<int64_t>(ent.GetSubState());
     if (auto d = ent.GetDialect()) st.OState.Dialect = d->GetShortName();
   }
-  if (auto* chip = IOChip(ent)) {
+  if (auto chip = IOChip(ent)) {
     st.MemMode = static_cast<int64_t>(chip->GetMemMode());
     st.VidMode = static_cast<int64_t>(chip->GetVidMode());
     Diagnostic("f.VidMode = " + hardware::VideoFlagString(chip->GetVidMode()) + "\n");
@@ -367,7 +369,7 @@ Error FreezeState::apply(interfaces::Interpretable& top, Origin origin, bool ioO
     ent.SetSubState(static_cast<types::EntitySubState>(OState.SubState));
   }
   if (!SkipRAM) (void)ent.ThawBytesNoPost(*image);
-  if (auto* chip = IOChip(ent)) {
+  if (auto chip = IOChip(ent)) {
     const auto mem = static_cast<hardware::MemoryFlag>(MemMode);
     const auto vid = static_cast<hardware::VideoFlag>(VidMode);
     std::cout << "Softswitches: " << hardware::VideoFlagString(vid) << "\n";

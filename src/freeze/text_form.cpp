@@ -1,3 +1,5 @@
+// The YAML form of the interpreter's records in a save state: tokens, lists, token maps, registers, code,
+// call stacks and byte blocks written out and read back, with nesting bounded.
 #include "freeze/text_form.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// FrameStats: recording each frame's time in a rolling window, its median, and the line written to the file.
 #include "frontend/frame_stats.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@ namespace kestrodyn::frontend {
 
 namespace {
 
-constexpr int kPollMs = 100;       // how often the task looks at its stop request
+constexpr int kEndpointPollMs = 100;       // how often the task looks at its stop request
 constexpr int kRequestLimit = 4096;
 constexpr int kClientWaitMs = 1000;
 
@@ -81,7 +81,7 @@ void ProfilingEndpoint::Serve(std::stop_token stop) {
   try {
     while (!stop.stop_requested()) {
       pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
-      if (::poll(&p, 1, kPollMs) <= 0) continue;
+      if (::poll(&p, 1, kEndpointPollMs) <= 0) continue;
       const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
       Answer(client);

@@ -1,3 +1,5 @@
+// Installing the system clipboard as the slots' clipboard hooks: read through the paste reader, written through
+// the text layer's clipboard.
 #include "frontend/slot_clipboard.h"
 
 #include "core/hardware/apple2helpers/clipboard.h"

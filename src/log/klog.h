@@ -1,3 +1,4 @@
+// klog: the program's log calls, each one a no-op that takes any values.
 #pragma once
 
 // The program's log calls. Every log line of the program is dropped, and the

@@ -1,3 +1,5 @@
+// AddressSet: the processor's breakpoints as a bit set over every address an access can carry, one branch to
+// test while it is empty.
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// The processor's memory access, slow paths and code injection, its start, reset, NMI and break, the warp, call
+// shims and the heat map.
 #include "mos6502/core6502.h"
 
 #include "assets/assets.h"

@@ -1,3 +1,5 @@
+// Core6502: the processor of one slot, a 6502 or 65C02 running on the slot's 64 K through the memory map's
+// machine path, with its registers, run loops, pacing, call shims and diagnostics.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The processor's shared trace, memory-write trace, profile and heat map files, reachable from every core's task.
 #include "mos6502/diagnostics.h"
 
 #include <fcntl.h>

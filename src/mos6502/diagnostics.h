@@ -1,3 +1,4 @@
+// The processor's diagnostics: the trace, profile and heat map switches and the files they write.
 #pragma once
 
 #include <atomic>

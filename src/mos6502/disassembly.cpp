@@ -1,3 +1,5 @@
+// Disassembly of the code at an address, for the monitor, the trace and the profile, and the processor's state
+// as text.
 #include <cerrno>
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// The process-wide display bus that the front end sets.
 #include "mos6502/display_bus.h"
 
 #include <atomic>

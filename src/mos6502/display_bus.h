@@ -1,3 +1,4 @@
+// DisplayBus: the front end's display synchronisation as a running processor drives it.
 #pragma once
 
 namespace kestrodyn::mos6502 {

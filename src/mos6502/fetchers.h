@@ -1,3 +1,4 @@
+// The operand fetchers of the 6502's addressing modes, inline, reading their bytes in the processor's order.
 #pragma once
 
 // The operand fetchers, one per addressing mode. Each reads its operand bytes

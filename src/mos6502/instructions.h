@@ -1,3 +1,5 @@
+// The 6502 and 65C02 instruction functions, templates instantiated once per addressing mode with its fetcher
+// inlined.
 #pragma once
 
 // The instruction functions. Each is instantiated once per addressing mode

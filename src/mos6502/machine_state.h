@@ -1,3 +1,4 @@
+// What the processor's run loops read of the settings and the slot's fixed cells before each instruction.
 #pragma once
 
 // The settings and slot cells that the processor consults.

@@ -1,3 +1,4 @@
+// The names of the addressing modes and of the run results.
 #include "mos6502/op6502.h"
 
 namespace kestrodyn::mos6502 {

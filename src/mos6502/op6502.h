@@ -1,3 +1,4 @@
+// Op6502: one row of an opcode table, with the addressing modes, operand fetchers and run results around it.
 #pragma once
 
 #include <array>

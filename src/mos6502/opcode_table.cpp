@@ -1,3 +1,5 @@
+// The NMOS 6502 and 65C02 opcode tables, parsed at compile time from grids of mnemonic, mode, bytes and cycles
+// into rows bound to their instruction functions.
 #include <array>
 #include <string_view>
 #include <utility>

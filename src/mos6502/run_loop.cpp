@@ -1,3 +1,5 @@
+// The run loops of a slot's processor: one step, slices, blocking and counted runs, the windows in which cycles
+// reach their receivers late, and the pacing against the tick.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SharedField: a processor field other tasks set while it runs, its store raising the slot's attention word.
 #pragma once
 
 #include <atomic>

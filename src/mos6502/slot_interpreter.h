@@ -1,3 +1,4 @@
+// SlotInterpreter: the slot's interpreter as far as its processor uses it, so the processor does not depend on it.
 #pragma once
 
 #include <chrono>

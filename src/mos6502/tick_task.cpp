@@ -1,3 +1,4 @@
+// The tick task: one thread counting 5 ms ticks against the steady clock, started once for the process.
 #include "mos6502/tick_task.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The process-wide 5 ms tick that processors pace themselves against, and the task that counts it.
 #pragma once
 
 #include <atomic>

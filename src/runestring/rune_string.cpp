@@ -1,3 +1,4 @@
+// RuneString's edits: UTF-8 in and out, substrings, and the Pascal-style Copy, Delete and Pos on code points.
 #include "runestring/rune_string.h"
 
 #include <algorithm>

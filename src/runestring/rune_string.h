@@ -1,3 +1,5 @@
+// RuneString: editable text as a list of code points, for the line editors and string functions that work by
+// character position.
 #pragma once
 
 #include <string>

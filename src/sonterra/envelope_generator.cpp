@@ -1,3 +1,4 @@
+// The ADSR envelope at work: its stages set and recalculated in samples, triggered, and its level per sample.
 #include "sonterra/envelope_generator.h"
 
 #include <algorithm>

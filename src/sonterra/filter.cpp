@@ -1,3 +1,4 @@
+// The RC low-pass and high-pass filters applied to a voice's samples, their inputs remembered and outputs clamped.
 #include "sonterra/filter.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Instrument texts parsed into waveforms, envelopes, volumes and filters, applied to voices, and the packs of
+// instrument changes a song step applies at once.
 #include "sonterra/instrument.h"
 
 #include <algorithm>

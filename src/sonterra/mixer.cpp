@@ -1,3 +1,5 @@
+// The mixer at work: voices added and removed, blocks mixed to mono or stereo at the master volume, the song
+// played and the output recorded.
 #include "sonterra/mixer.h"
 
 #include <algorithm>

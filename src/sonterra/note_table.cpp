@@ -1,3 +1,4 @@
+// The equal-tempered frequency table, note names to frequencies, and the note words of song texts.
 #include "sonterra/note_table.h"
 
 #include <algorithm>

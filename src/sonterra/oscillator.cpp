@@ -1,3 +1,5 @@
+// The oscillator at work: waveform, frequency and pulse width set, and one amplitude per sample from its cycle
+// point, envelope and volume.
 #include "sonterra/oscillator.h"
 
 #include <cmath>

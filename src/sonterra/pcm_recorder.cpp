@@ -1,3 +1,4 @@
+// The pcm-out recorder: mixed blocks turned into signed bytes in a ring and written to the file by its own task.
 #include "sonterra/pcm_recorder.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Songs loaded from text (instruments, tracks, patterns, order), started and stopped, and stepped note by note
+// through the voices.
 #include "sonterra/song.h"
 
 #include <fstream>

@@ -1,3 +1,5 @@
+// The voice at work: changes posted by control tasks and taken by the audio thread, note streams parsed and
+// played at their tempo, filters, and each sample mixed from its oscillators.
 #include "sonterra/voice.h"
 
 #include <cmath>

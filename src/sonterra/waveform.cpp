@@ -1,3 +1,5 @@
+// The waveforms' values per cycle point: sine and triangle from degree tables, saw, square, pulse, trisaw and
+// noise.
 #include "sonterra/waveform.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The CUSTOM waveform's queue: sample blocks resampled to the output rate, played back to back and dropped.
 #include "sonterra/waveform_custom.h"
 
 #include <algorithm>

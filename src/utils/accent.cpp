@@ -1,3 +1,4 @@
+// FlattenAccent: accents removed from text by ICU's decomposition, the marks dropped and the rest recomposed.
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>

@@ -1,3 +1,5 @@
+// Host file access: text files read as lines, whole files read within a size bound, and files replaced through
+// a synced temporary file and a rename.
 #include "utils/files.h"
 
 #include <fcntl.h>

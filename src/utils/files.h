@@ -1,3 +1,5 @@
+// Reading and writing host files: text as lines, bytes bounded by size, and writes that leave the old file whole
+// when they fail.
 #pragma once
 
 #include <cstddef>

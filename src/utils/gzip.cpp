@@ -1,3 +1,4 @@
+// gzip through zlib: one member written, and every member of the data read within the size bound.
 #include "utils/gzip.h"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// gzip compression of bytes, and decompression bounded by a size limit, for states, recordings and packed words.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// Numbers to and from text: C-style and hexadecimal integers, doubles in their shortest form, and BASIC's
+// nine-digit number form, rounded without making the text.
 #include "utils/number.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Numbers to and from text as the languages read and print them, including BASIC's nine-digit PRINT form.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The process-wide Mersenne Twister behind a lock, seeded from the clock, and random letters and names from it.
 #include "utils/random.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The process-wide pseudo-random numbers, seedable for repeatable sequences, and random names.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The whole-degree sine table, built once from rounded constants.
 #include "utils/sine.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Sin: the table sine of an angle rounded to a whole degree, which the synthesizer's waveforms are built on.
 #pragma once
 
 namespace kestrodyn::utils {

@@ -1,3 +1,5 @@
+// The Pascal-style text routines on UTF-8 by character position, line splitting, flattening to ASCII, case,
+// trimming and \u escapes.
 #include "utils/text.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Text routines on UTF-8 by character position, Pascal-style, and the ASCII case, trimming and escapes the
+// languages use.
 #pragma once
 
 #include <cstdint>

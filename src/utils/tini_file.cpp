@@ -1,3 +1,4 @@
+// A minimal INI file read into sections of keys, and values read and written in memory.
 #include "utils/tini_file.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// TINIFile: a minimal INI file read once into sections of keys, its changes kept in memory.
 #pragma once
 
 #include <map>

@@ -1,3 +1,4 @@
+// UTF-8 decoding with U+FFFD for every invalid byte, and encoding of code points.
 #include "utils/utf8.h"
 
 #include <cstdint>

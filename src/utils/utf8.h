@@ -1,3 +1,4 @@
+// UTF-8 as the program reads and writes it: code points decoded, bad bytes replaced by U+FFFD, and encoded.
 #pragma once
 
 #include <cstddef>

@@ -2,9 +2,6 @@
 #include "vantor/persp_camera.h"
 
 #include <GL/gl.h>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,6 +9,7 @@
 #include <random>
 
 #include "core/memory/memory_map.h"
+#include "utils/bounded_json.h"
 
 namespace kestrodyn::vantor {
 
@@ -201,8 +199,7 @@ uint64_t PerspCamera::ViewSignature() const {
 }
 
 std::string PerspCamera::ToJSON() const {
-  rapidjson::StringBuffer buf;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+  utils::JSONWriter w;
   w.StartObject();
   w.Key("MCB");
   w.StartObject();
@@ -238,20 +235,21 @@ std::string PerspCamera::ToJSON() const {
   w.Key("ZoomViewport");
   w.Bool(ZoomViewport);
   w.EndObject();
-  return buf.GetString();
+  return w.Text();
 }
 
 namespace {
 
 // A queue of [x, y, z] arrays of finite numbers.
-bool ReadQueue(const rapidjson::Value& v, std::deque<glm::dvec3>& out) {
+bool ReadQueue(const utils::JSONValue& v, std::deque<glm::dvec3>& out) {
   if (!v.IsArray() || v.Size() > kMaxDollySteps + 1) return false;
-  for (const auto& e : v.GetArray()) {
+  for (const utils::JSONValue& e : v.Items()) {
     if (!e.IsArray() || e.Size() != 3) return false;
     glm::dvec3 p;
     for (int a = 0; a < 3; ++a) {
-      if (!e[a].IsNumber()) return false;
-      p[a] = e[a].GetDouble();
+      const std::optional<double> d = e[a].Double();
+      if (!d) return false;
+      p[a] = *d;
     }
     if (!Finite(p)) return false;
     out.push_back(p);
@@ -262,32 +260,28 @@ bool ReadQueue(const rapidjson::Value& v, std::deque<glm::dvec3>& out) {
 }  // namespace
 
 Error PerspCamera::FromJSON(const std::string& s) {
-  rapidjson::Document doc;
-  // Iterative: nesting in a hostile text cannot exhaust the stack.
-  doc.Parse<rapidjson::kParseIterativeFlag>(s.c_str(), s.size());
-  if (doc.HasParseError() || !doc.IsObject()) return Error("camera text is not a JSON object");
-  const auto mcb = doc.FindMember("MCB");
-  if (mcb == doc.MemberEnd() || !mcb->value.IsObject()) return Error("camera text has no MCB object");
-  const auto data = mcb->value.FindMember("Data");
-  if (data == mcb->value.MemberEnd() || !data->value.IsArray() || data->value.Size() != 1 ||
-      !data->value[0].IsArray() || data->value[0].Size() != kWords)
+  const std::optional<utils::JSONValue> doc = utils::ParseBoundedJSON(s);
+  if (!doc || !doc->IsObject()) return Error("camera text is not a JSON object");
+  const utils::JSONValue* mcb = doc->Find("MCB");
+  if (!mcb || !mcb->IsObject()) return Error("camera text has no MCB object");
+  const utils::JSONValue* data = mcb->Find("Data");
+  if (!data || !data->IsArray() || data->Size() != 1 || !(*data)[0].IsArray() || (*data)[0].Size() != kWords)
     return Error("camera text does not hold one record of 40 words");
   uint64_t words[kWords];
   for (int i = 0; i < kWords; ++i) {
-    const auto& v = data->value[0][i];
-    if (!v.IsUint64()) return Error("camera text holds a word that is not an unsigned integer");
-    words[i] = v.GetUint64();
+    const std::optional<uint64_t> w = (*data)[0][i].Uint64();
+    if (!w) return Error("camera text holds a word that is not an unsigned integer");
+    words[i] = *w;
   }
   std::deque<glm::dvec3> dp, dt;
-  const auto dpIt = doc.FindMember("DP"), dtIt = doc.FindMember("DT"), zIt = doc.FindMember("ZoomViewport");
-  const bool hasDP = dpIt != doc.MemberEnd(), hasDT = dtIt != doc.MemberEnd(), hasZ = zIt != doc.MemberEnd();
-  if ((hasDP && !ReadQueue(dpIt->value, dp)) || (hasDT && !ReadQueue(dtIt->value, dt)) || (hasZ && !zIt->value.IsBool()))
+  const utils::JSONValue *dpIt = doc->Find("DP"), *dtIt = doc->Find("DT"), *zIt = doc->Find("ZoomViewport");
+  if ((dpIt && !ReadQueue(*dpIt, dp)) || (dtIt && !ReadQueue(*dtIt, dt)) || (zIt && !zIt->IsBool()))
     return Error("camera text has a malformed queue or flag");
   // Only this camera's own words are written: the text never retargets the record.
   for (int i = 0; i < kWords; ++i) MCB.Write(i, words[i]);
-  if (hasDP) DollyPos = std::move(dp);
-  if (hasDT) DollyTarget = std::move(dt);
-  if (hasZ) ZoomViewport = zIt->value.GetBool();
+  if (dpIt) DollyPos = std::move(dp);
+  if (dtIt) DollyTarget = std::move(dt);
+  if (zIt) ZoomViewport = zIt->Bool();
   return Error();
 }
 

@@ -9,14 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 
 #include "api/replies.h"
 #include "core/settings/settings.h"
 #include "linkweave/crypt/scramble.h"
+#include "utils/bounded_json.h"
 #include "support/fake_service.h"
+#include "support/json_doubles.h"
 #include "support/step_clock.h"
 #include "support/wait_until.h"
 
@@ -178,6 +182,23 @@ TEST(ApiReplies, RowValuesReadAsProgramsSeeThem) {
                       {"e", "true"},  {"f", "null"},   {"g", "1e-05"},       {"h", "-12"},
                       {"i", R"([1,"x"])"}, {"j", "0.0001"}, {"k", "1.2345675e+06"}, {"l", "12"}};
   EXPECT_EQ(rows->at(0), want);
+}
+
+// A number's text in a row reads back to the very double the service sent.
+TEST(ApiReplies, RowNumbersCarryEveryDouble) {
+  for (double d : kestrodyn::testing::RoundTripDoubles()) {
+    utils::JSONWriter w;
+    w.StartArray();
+    w.StartObject();
+    w.Key("v");
+    ASSERT_TRUE(w.Double(d));
+    w.EndObject();
+    w.EndArray();
+    auto rows = DBRowsFromJSON(w.Text());
+    ASSERT_TRUE(rows.Ok()) << w.Text();
+    const std::string& text = rows->at(0).at("v");
+    EXPECT_EQ(std::bit_cast<uint64_t>(std::strtod(text.c_str(), nullptr)), std::bit_cast<uint64_t>(d)) << text;
+  }
 }
 
 TEST(ApiClient, RequestWrappersReadTheirReplies) {

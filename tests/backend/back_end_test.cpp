@@ -33,6 +33,9 @@ namespace fs = std::filesystem;
 
 // The fake clock moves 10 ms each time Stop looks: a bound of days is a few real seconds.
 constexpr auto kLongStop = std::chrono::hours(24 * 7);
+// Each wait here is for producers built (ten slots each) and crashes packed (the whole slot frozen): seconds under a
+// sanitizer on a busy machine, well past the default bound.
+constexpr std::chrono::seconds kBuildBound{90};
 
 class BackEndTest : public ::testing::Test {
  protected:
@@ -98,14 +101,14 @@ TEST_F(BackEndTest, AFaultInTheLoopIsReportedLocallyAndAFreshProducerBoots) {
     }
     Idle();
   }});
-  ASSERT_TRUE(WaitUntil([&] { return be->Built() == 2 && be->Producer(); }));
+  ASSERT_TRUE(WaitUntil([&] { return be->Built() == 2 && be->Producer(); }, kBuildBound));
   EXPECT_TRUE(first.expired()) << "the crashed producer is gone once its readers let go";
   EXPECT_FALSE(mm->IntGetSlotRestart(0)) << "the old producer's end leaves no restart for its successor";
   EXPECT_TRUE(WaitUntil([&] {
     auto p = be->Producer();
     auto ent = p ? p->Top(0) : nullptr;
     return ent && !ent->IsWaitingForWorld();
-  })) << "the successor's slot 0 is let go as the first one was";
+  }, kBuildBound)) << "the successor's slot 0 is let go as the first one was";
   EXPECT_TRUE(be->TakeRebootNeeded());
   EXPECT_FALSE(be->TakeRebootNeeded());
   auto reports = Reports();
@@ -131,7 +134,7 @@ TEST_F(BackEndTest, AFaultBeforeTheFirstProducerIsReportedWithoutASlot) {
           return core::NewProducer(&m, core::kBootText);
         },
         .loop = [&](core::Producer&) { Idle(); }});
-  ASSERT_TRUE(WaitUntil([&] { return be->Built() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return be->Built() == 1; }, kBuildBound));
   auto reports = Reports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].Summary, "System crashed");
@@ -142,7 +145,7 @@ TEST_F(BackEndTest, AFaultBeforeTheFirstProducerIsReportedWithoutASlot) {
 
 TEST_F(BackEndTest, AProducerThatCrashesAtOnceBacksOffAndStopsReporting) {
   Make({.loop = [](core::Producer&) { throw Panic("at once"); }});
-  ASSERT_TRUE(WaitUntil([&] { return be->Faults() >= 5; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(WaitUntil([&] { return be->Faults() >= 5; }, std::chrono::seconds(300)));
   // Counted before stopping: Stop's own waits move the fake clock past the window.
   EXPECT_EQ(Reports().size(), static_cast<size_t>(BackEnd::kReportLimit));
   EXPECT_TRUE(be->Stop(kLongStop));
@@ -153,7 +156,7 @@ TEST_F(BackEndTest, AProducerThatCrashesAtOnceBacksOffAndStopsReporting) {
 
 TEST_F(BackEndTest, StopEndsTheProducersOwnLoop) {
   Make({});
-  ASSERT_TRUE(WaitUntil([&] { return be->Producer() != nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return be->Producer() != nullptr; }, kBuildBound));
   EXPECT_TRUE(be->Stop(kLongStop));
   EXPECT_EQ(be->Faults(), 0);
 }

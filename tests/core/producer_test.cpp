@@ -421,8 +421,12 @@ TEST_F(ProducerTest, WithoutConsentACrashIsWrittenLocallyAndNotSent) {
 }
 
 TEST_F(ProducerTest, ABootProgramThatAlwaysFailsIsReportedThreeTimesThenSkipped) {
-  kestrodyn::testing::FakeService svc([](const linkweave::LinkWeaveBundle& b) {
+  // Time stops at the third report, before its crash handler returns: every task's sleep moves the clock, so
+  // time stopped only once this thread saw the report had often passed the minute on a busy machine.
+  std::atomic<int> received{0};
+  kestrodyn::testing::FakeService svc([&](const linkweave::LinkWeaveBundle& b) {
     if (b.ID != "BGC") return std::vector<linkweave::LinkWeaveBundle>{};
+    if (++received == 3) clock.frozen.store(true);
     return std::vector{linkweave::LinkWeaveBundle{.ID = "BOK"}};
   });
   ASSERT_FALSE(api::NetworkInit(svc.ClientOptions()));
@@ -433,7 +437,6 @@ TEST_F(ProducerTest, ABootProgramThatAlwaysFailsIsReportedThreeTimesThenSkipped)
   Make();
   ASSERT_TRUE(WaitUntil([&] { return Reports(svc) >= 3; }, kCrashBound));
   // Within the same minute, a further crash is captured but not reported.
-  clock.frozen.store(true);
   Type(U"PANIC\r");
   ASSERT_TRUE(WaitUntil([&] { return console.Output().find("not reported") != std::string::npos; }, kCrashBound));
   // Every start switches to Applesoft: three that crashed at boot, the one that skipped it, and the successor of the
@@ -513,6 +516,8 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
       } else {
         const std::string message = "Cannot boot " + path + ": " + c.why;
         ASSERT_TRUE(WaitUntil([&] { return console.Log().find(message) != std::string::npos; }));
+        // The message comes before the prompt, and a key typed before the prompt is not the line's.
+        ASSERT_TRUE(WaitUntil([&] { return LiveScreen().find("\n]") != std::string::npos; })) << LiveScreen();
         Type(U"PRINT 6*7\r");
         ASSERT_TRUE(WaitUntil([&] { return LiveScreen().find("\n42 ") != std::string::npos; })) << LiveScreen();
         EXPECT_NE(LiveScreen().find("Cannot boot"), std::string::npos) << LiveScreen();

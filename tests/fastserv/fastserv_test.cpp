@@ -257,38 +257,72 @@ bool RoomForFiles(rlim_t n) {
   return setrlimit(RLIMIT_NOFILE, &l) == 0 && l.rlim_cur >= n + 256;
 }
 
-TEST_F(ServerTest, PendingConnectionsAreBoundedInAllAndPerAddress) {
+// Users that come through a tunnel all arrive from 127.0.0.1, as a flood of silent connections does: a newcomer
+// closes the oldest connection that has sent nothing, so a user's hello gets through, and one that has begun
+// to speak keeps its place.
+TEST_F(ServerTest, AFullPendingSetClosesItsOldestSilentConnection) {
   StartServer();
-  constexpr int kSilent = 1000;
+  constexpr int kSilent = 2000;
+  constexpr int kPerAddress = Server::kDefaultMaxPendingPerAddress;
   // Both ends of every connection live in this process until the server closes its own.
-  ASSERT_TRUE(RoomForFiles(2 * kSilent)) << "too few open files allowed";
+  ASSERT_TRUE(RoomForFiles(2 * kSilent + 64)) << "too few open files allowed";
   const int threadsBefore = Threads();
   // A connect the kernel resets under the flood is a connection closed at once.
   auto closedOf = [](const std::vector<int>& fds) {
     return static_cast<int>(std::count_if(fds.begin(), fds.end(), [](int fd) { return fd < 0 || PeerClosed(fd); }));
   };
+  auto closeAll = [](std::vector<int>& fds) {
+    for (int fd : fds)
+      if (fd >= 0) close(fd);
+    fds.clear();
+  };
 
-  // Silent connections from ten addresses: 32 wait, each on a task; the rest are closed at once.
+  const int talker = DialFrom(1, port);
+  ASSERT_GE(talker, 0);
+  ASSERT_EQ(send(talker, "Fte", 3, 0), 3);  // half a hello
+  AwaitPending(1);
   std::vector<int> flood;
+  for (int i = 0; i < kSilent; ++i) flood.push_back(DialFrom(1, port));
+  ASSERT_TRUE(WaitUntil([&] { return closedOf(flood) == kSilent - (kPerAddress - 1); })) << closedOf(flood);
+  EXPECT_EQ(server->Pending(), kPerAddress);
+  EXPECT_FALSE(PeerClosed(flood.back()));  // the newest wait
+  EXPECT_FALSE(PeerClosed(talker));
+  EXPECT_LE(Threads(), threadsBefore + Server::kDefaultMaxPending);
+
+  const auto start = std::chrono::steady_clock::now();
+  RawUser u(port);  // from 127.0.0.1 too
+  u.Send("Fkim");
+  EXPECT_EQ(u.Next(), "H");
+  if (!kSanitized) {
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  }
+  ASSERT_EQ(send(talker, "d\r\n", 3, 0), 3);
+  LineSocket t(talker, 100);
+  Bytes line;
+  ASSERT_EQ(t.ReadLine(line, 5000ms), LineSocket::Status::Line);
+  EXPECT_EQ(line, Bytes{'H'});
+  closeAll(flood);
+
+  // From ten addresses the bound of all holds, the oldest making room wherever they came from.
   for (int i = 0; i < kSilent; ++i) flood.push_back(DialFrom(10 + i % 10, port));
   ASSERT_TRUE(WaitUntil([&] { return closedOf(flood) == kSilent - Server::kDefaultMaxPending; }));
   EXPECT_EQ(server->Pending(), Server::kDefaultMaxPending);
-  EXPECT_LE(Threads(), threadsBefore + Server::kDefaultMaxPending);
   clock.Advance(11s);  // their hellos are overdue
   ASSERT_TRUE(WaitUntil([&] { return server->Pending() == 0 && closedOf(flood) == kSilent; }));
-  for (int fd : flood)
-    if (fd >= 0) close(fd);
+  closeAll(flood);
 
-  // One address holds at most 8; another still gets its welcome.
-  std::vector<int> one;
-  for (int i = 0; i < 20; ++i) one.push_back(DialFrom(2, port));
-  ASSERT_TRUE(WaitUntil([&] { return closedOf(one) == 20 - Server::kDefaultMaxPendingPerAddress; }));
-  EXPECT_EQ(server->Pending(), Server::kDefaultMaxPendingPerAddress);
-  RawUser u(port);
-  u.Send("Fkim");
-  EXPECT_EQ(u.Next(), "H");
-  for (int fd : one)
-    if (fd >= 0) close(fd);
+  // Only when every waiting connection has spoken is a newcomer closed at once.
+  std::vector<int> talkers;
+  for (int i = 0; i < kPerAddress; ++i) {
+    talkers.push_back(DialFrom(3, port));
+    ASSERT_EQ(send(talkers.back(), "F", 1, 0), 1);
+  }
+  AwaitPending(kPerAddress);
+  std::vector<int> late = {DialFrom(3, port)};
+  ASSERT_TRUE(WaitUntil([&] { return closedOf(late) == 1; }));
+  EXPECT_EQ(closedOf(talkers), 0);
+  closeAll(talkers);
+  closeAll(late);
 }
 
 TEST(ServerClient, SendMessageRefusesOverNineThousand) {

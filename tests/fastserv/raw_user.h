@@ -19,6 +19,20 @@ namespace kestrodyn::fastserv {
 
 using Bytes = std::vector<uint8_t>;
 
+// A sanitizer build: its tasks run slower and its shadow memory and quarantine count in what the process holds,
+// so bounds on time and memory are the plain build's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 inline Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 inline Bytes Wire(const Bytes& message) {

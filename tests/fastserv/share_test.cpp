@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <fstream>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 #include "core/memory/memory_map.h"
 #include "encoding/mempak/mempak.h"
@@ -28,6 +38,7 @@ class FakeControl final : public memory::ShareControl {
  public:
   std::vector<uint8_t> Freeze(int) override {
     freezes++;
+    if (onFreeze) onFreeze();
     return frozen;
   }
   void Halt(int slot) override { Note("halt " + std::to_string(slot)); }
@@ -41,6 +52,7 @@ class FakeControl final : public memory::ShareControl {
   }
   std::vector<uint8_t> frozen;
   std::atomic<int> freezes{0};
+  std::function<void()> onFreeze;  // set before anyone asks
 
  private:
   void Note(std::string s) {
@@ -49,6 +61,28 @@ class FakeControl final : public memory::ShareControl {
   }
   std::mutex mu;
   std::vector<std::string> calls;
+};
+
+// Holds a freeze until the test lets it go.
+struct Gate {
+  void Wait() {
+    std::unique_lock lock(mu);
+    entered = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return open; });
+  }
+  void AwaitEntered() {
+    std::unique_lock lock(mu);
+    cv.wait(lock, [&] { return entered; });
+  }
+  void Open() {
+    std::lock_guard lock(mu);
+    open = true;
+    cv.notify_all();
+  }
+  std::mutex mu;
+  std::condition_variable cv;
+  bool entered = false, open = false;
 };
 
 memory::ShareServerFactory LoopbackFactory(Clock& clock) {
@@ -264,25 +298,175 @@ TEST_F(ShareTest, ForgedHostMessagesReachNoViewer) {
   EXPECT_EQ(forger->NextBytes(m), "Zchat");
 }
 
-TEST_F(ShareTest, SnapshotsAreRationedAndShared) {
+// The next n messages of a user, in the order they came.
+std::vector<std::string> NextMessages(RawUser& u, int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.push_back(u.Next());
+  return out;
+}
+
+TEST_F(ShareTest, OneSnapshotServesEveryoneUntilTheSlotChanges) {
   control->frozen = {'s', 'l', 'o', 't'};
   auto ann = Join("ann");
   auto ben = Join("ben");
   for (int i = 0; i < 100; ++i) ann->Send("@1");
-  ann->Send("Mnobody");  // refused with a reply once the requests before it are handled
+  ann->Send("Mnobody");  // refused with a reply of its own
+  auto got = NextMessages(*ann, 2);
+  std::sort(got.begin(), got.end());
+  ASSERT_EQ(got[0], std::string(1, '\0'));
+  ASSERT_EQ(got[1].substr(0, 1), "A");
+  const std::string first = got[1];
+  EXPECT_EQ(ann->Next(100ms), "<timeout>");  // one snapshot a second, however often asked
   ben->Send("@1");
-  Bytes m;
-  EXPECT_EQ(ann->NextBytes(m).substr(0, 1), "A");
-  const Bytes first = m;
-  EXPECT_EQ(ann->Next(), std::string(1, '\0'));
-  EXPECT_EQ(ben->NextBytes(m).substr(0, 1), "A");
-  EXPECT_EQ(m, first);  // asked within the same second: the same snapshot
+  EXPECT_EQ(ben->Next(), first);
   EXPECT_EQ(control->freezes, 1);
 
   clock.Advance(ShareService::kSnapshotInterval);
   ann->Send("@1");
-  EXPECT_EQ(ann->NextBytes(m).substr(0, 1), "A");
+  EXPECT_EQ(ann->Next(), first);  // nothing changed: the same snapshot
+  EXPECT_EQ(control->freezes, 1);
+
+  clock.Advance(ShareService::kSnapshotInterval);
+  const uint64_t made = share->SnapshotsMade();
+  share->Post(Change(0x400, {0x41}));
+  const Bytes batch = NextBatch(*ann);  // the change reaches her first
+  ASSERT_FALSE(batch.empty());
+  ASSERT_EQ(batch[0], 'B');
+  ann->Send("@1");
+  EXPECT_EQ(ann->Next().substr(0, 1), "A");
   EXPECT_EQ(control->freezes, 2);
+  EXPECT_EQ(share->SnapshotsMade(), made + 1);
+}
+
+// A snapshot is made on a task of its own with no lock held: while one is being made, the user who asked for it
+// and everyone else are answered as ever, and whoever asks meanwhile gets the same one.
+TEST_F(ShareTest, ASnapshotInTheMakingHoldsNoOneUp) {
+  control->frozen = {'s', 'l', 'o', 'w'};
+  Gate gate;
+  control->onFreeze = [&] { gate.Wait(); };
+  auto ann = Join("ann");
+  auto ben = Join("ben");
+  ann->Send("@1");
+  gate.AwaitEntered();
+  ben->Send("@1");
+  ann->Send("Mnobody");
+  ben->Send("Mnobody");
+  EXPECT_EQ(ann->Next(), std::string(1, '\0'));
+  EXPECT_EQ(ben->Next(), std::string(1, '\0'));
+  gate.Open();
+  const std::string a = ann->Next(), b = ben->Next();
+  EXPECT_EQ(a.substr(0, 1), "A");
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(control->freezes, 1);
+}
+
+// Requests left in a socket's buffer by a user who has gone are not answered: a slow snapshot (each takes a
+// second of the clock) was made again for every one of them.
+TEST_F(ShareTest, RequestsOfAUserWhoHasGoneAreDropped) {
+  control->frozen = {'o', 'l', 'd'};
+  Gate gate;
+  control->onFreeze = [&] {
+    clock.Advance(ShareService::kSnapshotInterval);
+    if (control->freezes == 1) gate.Wait();
+  };
+  auto ann = Join("ann");
+  ann->Send("@1");
+  gate.AwaitEntered();
+  {
+    auto cal = Join("cal");
+    for (int i = 0; i < 50; ++i) {
+      cal->Send("@1");
+      cal->Send(WriteRecord(3, 0xB9F50, static_cast<uint8_t>(i)));  // the slot changes under each request
+    }
+    cal->Send("K");
+    ASSERT_TRUE(WaitUntil([&] { return share->Connections() == 1; }));
+  }
+  gate.Open();
+  EXPECT_EQ(ann->Next().substr(0, 1), "A");
+  ann->Send("Mnobody");  // handled once ann's reply is out
+  EXPECT_EQ(ann->Next(), std::string(1, '\0'));
+  EXPECT_EQ(share->SnapshotsMade(), 1u);
+  EXPECT_EQ(control->freezes, 1);
+}
+
+// Thread CPU time from the start of a call.
+int64_t ThreadCPUNanos() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+// A new snapshot costs the host what the last one did; it is made only once the bytes of those who ask pay for
+// that at five milliseconds a byte.
+TEST_F(ShareTest, ASnapshotIsMadeOnlyWhenTheAskersBytesPayForIt) {
+  control->frozen = {'d', 'e', 'a', 'r'};
+  control->onFreeze = [] {
+    const int64_t from = ThreadCPUNanos();
+    while (ThreadCPUNanos() - from < 400'000'000) {
+    }
+  };
+  auto ann = Join("ann");  // her handshake, hello and first request pay for the first
+  ann->Send("@1");
+  EXPECT_EQ(ann->Next().substr(0, 1), "A");
+  ASSERT_EQ(control->freezes, 1);
+
+  clock.Advance(ShareService::kSnapshotInterval);
+  ann->Send(WriteRecord(3, 0xB9F50, 1));  // a change: the snapshot is out of date
+  ann->Send("@1");
+  EXPECT_EQ(ann->Next(300ms), "<timeout>");
+  EXPECT_EQ(control->freezes, 1);
+  for (int i = 0; i < 30; ++i) ann->Send(WriteRecord(3, 0xB9F51, static_cast<uint8_t>(i)));
+  EXPECT_EQ(ann->Next().substr(0, 1), "A");
+  EXPECT_EQ(control->freezes, 2);
+}
+
+// What the process holds in memory now, in bytes.
+int64_t ResidentBytes() {
+  std::ifstream f("/proc/self/statm");
+  int64_t pages = 0, resident = 0;
+  f >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A user relays 360 MB in 64 KB messages while three users read nothing: each of the three is dropped once a few
+// MiB wait for it, and the host never holds much more than that, however much is relayed.
+TEST_F(ShareTest, UsersThatReadNothingAreDroppedAndTheHostsMemoryStaysBounded) {
+  std::vector<std::unique_ptr<RawUser>> silent;
+  for (const char* name : {"sid", "sue", "sam"}) silent.push_back(Join(name));
+  auto relay = Join("rita");
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> back{0};
+  std::jthread reader([&] {  // rita reads what comes back, as it comes
+    std::vector<char> buf(1 << 20);
+    while (!done.load()) {
+      pollfd p{relay->conn->Fd(), POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      const ssize_t n = recv(p.fd, buf.data(), buf.size(), MSG_DONTWAIT);
+      if (n == 0) return;
+      if (n > 0) back.fetch_add(n);
+    }
+  });
+  constexpr int64_t kMB = 1 << 20;
+  const int64_t total = kSanitized ? 36'000'000 : 360'000'000;
+  Bytes message(Server::kMaxLine - 64, 'x');
+  message[0] = 'Z';  // a code users pass among themselves
+  const Bytes wire = Wire(message);
+  const int64_t before = ResidentBytes();
+  int64_t peak = before;
+  for (int64_t sent = 0, n = 0; sent < total; sent += static_cast<int64_t>(message.size()), ++n) {
+    // Rita keeps up with what comes back to her, however slowly her reader runs: she is not the one dropped.
+    ASSERT_TRUE(WaitUntil([&] { return (n * static_cast<int64_t>(wire.size())) - back.load() < 2 * kMB; }));
+    ASSERT_FALSE(relay->conn->WriteAll(wire)) << "after " << sent << " bytes";
+    if (n % 32 == 0) peak = std::max(peak, ResidentBytes());
+  }
+  ASSERT_TRUE(WaitUntil([&] { return share->Connections() == 1; }, 30s)) << share->Connections() << " users";
+  EXPECT_EQ(static_cast<Server*>(share->Server())->UserNames(), std::vector<std::string>{"rita"});
+  done.store(true);
+  reader.join();
+  if (!kSanitized) {
+    EXPECT_LT(peak - before, 64 * kMB) << "peak";
+    EXPECT_LT(ResidentBytes() - before, 64 * kMB) << "after";
+  }
 }
 
 TEST_F(ShareTest, PaddleWritesFollowTheUsersProfile) {

@@ -1,12 +1,10 @@
 #include "filerecord/bug_report.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
 #include <cstdint>
 #include <string>
 
-#include "filerecord/bounded_json.h"
 
 namespace kestrodyn::filerecord {
 namespace {
@@ -93,12 +91,9 @@ TEST(BugReport, JSONFromTheServiceWithOffsetsAndNulls) {
   EXPECT_FALSE(BugReportsFromJSON("{}").Ok());
 }
 
-// Text from the service is parsed without recursion: nesting past the bound is refused, however deep.
+// Text from the service nesting past the bound is refused, however deep.
 TEST(BugReport, JSONNestingIsBounded) {
   const auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-  rapidjson::Document doc;
-  EXPECT_TRUE(ParseBoundedJSON(nested(kMaxJSONDepth), doc));
-  EXPECT_FALSE(ParseBoundedJSON(nested(kMaxJSONDepth + 1), doc));
   const std::string deep = nested(200000);
   EXPECT_FALSE(BugReport::FromJSON(deep).Ok());
   EXPECT_FALSE(BugReportsFromJSON(deep).Ok());

@@ -2,10 +2,13 @@
 // completions, hooks and disk mounting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/console.h"
 #include "core/settings/settings.h"
 #include "files/files_fixture.h"
 #include "files/host.h"
+#include "files/project_file_provider.h"
 
 namespace kestrodyn::files {
 namespace {
@@ -142,8 +145,47 @@ TEST_F(Layer, VolumesRouteAndGuardTheirRoots) {
   EXPECT_FALSE(layer->UnlockViaProvider("local", "b.t"));
   EXPECT_EQ(layer->UnlockViaProvider("profile", "apple2.yaml").Text(), "Failed");
   EXPECT_EQ(layer->MetaUpdateViaProvider("local", "b.t", {{"k", "v"}}).Text(), "Failed");
-  EXPECT_TRUE(layer->SetProject("game"));
-  EXPECT_FALSE(layer->SetProject(""));
+}
+
+// A project in use: its own root, which the service does not serve, and the user's files under "userdata"; the
+// system set, taken while the client has no session, stands before it.
+TEST_F(Layer, AProjectHoldsTheUsersFilesUnderUserdataAndSaysItsOwnAreNotServed) {
+  Put(user / "games/hello.apl", "mine");
+  EXPECT_EQ(layer->SetProject("Game"), kProjectFilesNotServed);
+  ASSERT_TRUE(layer->Project);
+  const DirListing root = layer->ReadDirViaProvider("", "*.*");
+  std::vector<std::string> names = Names(root.Dirs);
+  EXPECT_NE(std::find(names.begin(), names.end(), "userdata"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "boot"), names.end()) << "the built-in folders stay";
+  EXPECT_EQ(std::find(names.begin(), names.end(), "local"), names.end());
+  EXPECT_TRUE(root.Files.empty());
+
+  Result<filerecord::FileRecord> mine = layer->ReadBytesViaProvider("/userdata/games", "hello.apl");
+  ASSERT_TRUE(mine.Ok()) << mine.Err().Text();
+  EXPECT_EQ(std::string(mine->Content.begin(), mine->Content.end()), "mine");
+  ASSERT_FALSE(layer->WriteBytesViaProvider("userdata", "new.t", Bytes("n")));
+  EXPECT_EQ(Get(user / "new.t"), "n");
+  EXPECT_EQ(layer->ReadBytesViaProvider("userdata", "missing.t").Err().Text(), "File Not Found");
+
+  const struct {
+    const char* dir;
+    const char* name;
+  } own[] = {{.dir = "", .name = "start.apl"}, {.dir = "src", .name = "a.apl"}, {.dir = "local/games", .name = "hello.apl"}};
+  for (const auto& o : own) {
+    EXPECT_EQ(layer->ReadBytesViaProvider(o.dir, o.name).Err().Text(), kProjectFilesNotServed) << o.name;
+    EXPECT_EQ(layer->WriteBytesViaProvider(o.dir, o.name, Bytes("x")).Text(), kProjectFilesNotServed) << o.name;
+    EXPECT_FALSE(layer->ExistsViaProvider(o.dir, o.name)) << o.name;
+  }
+  EXPECT_EQ(layer->MkdirViaProvider("/src").Text(), kProjectFilesNotServed);
+  EXPECT_EQ(layer->DeleteViaProvider("/start.apl").Text(), kProjectFilesNotServed);
+
+  layer->System = true;
+  EXPECT_TRUE(layer->ReadBytesViaProvider("local/games", "hello.apl").Ok()) << "no session: the system set";
+  layer->System = false;
+  EXPECT_FALSE(layer->ReadBytesViaProvider("local/games", "hello.apl").Ok());
+  EXPECT_EQ(layer->SetProject(""), "");
+  EXPECT_FALSE(layer->Project);
+  EXPECT_TRUE(layer->ReadBytesViaProvider("local/games", "hello.apl").Ok()) << "the user's files again";
 }
 
 TEST_F(Layer, ProviderSetsMergeFirstWinsAndFollowTheFlags) {

@@ -1,6 +1,7 @@
 // A shared slot's users: any sequence of messages from the owner and another user goes through the share
 // service's own handler table without a fault; no user writes below the input cells, the other user's owner
-// requests are refused, what only the host sends changes nothing, and a user gets one snapshot a second.
+// requests are refused, what only the host sends changes nothing, and a user gets one snapshot a second (the
+// share's own task answers "@": only the other replies are counted as they come).
 //
 // Input: records of a selector byte (bit 0: the other user; bit 1: the clock moves on by the next byte times
 // 10 ms), a length byte and that many bytes of message.
@@ -33,18 +34,43 @@ class FuzzClock final : public Clock {
   std::atomic<int64_t> now{1'000'000'000'000};
 };
 
+// Snapshots come from the share's own task, the other replies on the handler's: both are kept under a lock.
 class User final : public ShareUser {
  public:
-  explicit User(std::string name) : name_(std::move(name)) {}
+  User(std::string name, FuzzClock& clock) : name_(std::move(name)), clock_(clock) {}
   const std::string& UserName() const override { return name_; }
+  bool IsGone() const override { return false; }
+  uint64_t BytesReceived() const override { return received.load(); }
   Error SendMessage(std::vector<uint8_t> message) override {
-    replies.push_back(std::move(message));
+    std::lock_guard lock(mu_);
+    if (!message.empty() && message[0] == 'A') {
+      // A user gets at most one snapshot a second.
+      const int64_t now = clock_.now.load();
+      KD_FUZZ_CHECK(lastSnapshot_ < 0 || now - lastSnapshot_ >= 1'000'000'000);
+      lastSnapshot_ = now;
+      return {};
+    }
+    replies_.push_back(std::move(message));
     return {};
   }
-  std::vector<std::vector<uint8_t>> replies;
+  Error SendShared(std::shared_ptr<const std::vector<uint8_t>> message) override { return SendMessage(*message); }
+  // The replies other than snapshots.
+  size_t Replies() {
+    std::lock_guard lock(mu_);
+    return replies_.size();
+  }
+  std::vector<uint8_t> LastReply() {
+    std::lock_guard lock(mu_);
+    return replies_.back();
+  }
+  std::atomic<uint64_t> received{0};
 
  private:
   std::string name_;
+  FuzzClock& clock_;
+  std::mutex mu_;
+  std::vector<std::vector<uint8_t>> replies_;
+  int64_t lastSnapshot_ = -1;
 };
 
 // Holds the share's handler table and plays the transport's part in ownership.
@@ -105,34 +131,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput in(data, size);
   s.server->owner = "olga";
   s.clock.now.fetch_add(int64_t{2'000'000'000});  // what earlier inputs asked for is long past
-  User owner("olga"), other("mallory");
+  auto owner = std::make_shared<User>("olga", s.clock), other = std::make_shared<User>("mallory", s.clock);
   const int64_t base = MemoryMap::MEMBASE(kSlot);
-  std::map<std::string, std::vector<int64_t>> snapshotTimes;
   std::set<int> aimed;  // where "D" records point, as any reduction of their address would take them
   while (!in.Empty()) {
     const uint8_t selector = in.Byte();
     if (selector & 2) s.clock.now.fetch_add(int64_t{in.Byte()} * 10'000'000);
     std::span<const uint8_t> message = in.Take(in.Byte());
     if (message.empty()) continue;
-    User& from = (selector & 1) ? other : owner;
+    User& from = (selector & 1) ? *other : *owner;
+    from.received.fetch_add(message.size() + 2);
     if (message[0] == 'D') {
       const auto rec = mempak::Decode(message.subspan(1));
       if (!rec.error) aimed.insert(static_cast<int>(rec.address & 0xFFFFF));
     }
     const bool wasOwner = s.server->IsOwner(from);
-    const size_t repliesBefore = from.replies.size();
     auto h = s.server->mappings.find(message[0]);
     if (h == s.server->mappings.end()) continue;  // the transport relays it; the share never sees it
+    const size_t repliesBefore = from.Replies();
     (void)h->second(from, *s.server, message);
-    const auto& replies = from.replies;
-    if (HostOnly(message[0])) KD_FUZZ_CHECK(replies.size() == repliesBefore);
+    if (HostOnly(message[0])) KD_FUZZ_CHECK(from.Replies() == repliesBefore);
     if (!wasOwner && IsOwnerRequest(message[0]))
-      KD_FUZZ_CHECK(replies.size() == repliesBefore + 1 && replies.back() == std::vector<uint8_t>{0x00});
-    if (replies.size() > repliesBefore && replies.back()[0] == 'A') {
-      auto& times = snapshotTimes[from.UserName()];
-      KD_FUZZ_CHECK(times.empty() || s.clock.now.load() - times.back() >= 1'000'000'000);
-      times.push_back(s.clock.now.load());
-    }
+      KD_FUZZ_CHECK(from.Replies() == repliesBefore + 1 && from.LastReply() == std::vector<uint8_t>{0x00});
   }
   for (int a : aimed)
     if (a < kFirstInputCell) KD_FUZZ_CHECK(s.mm->R(base + a) == 0);

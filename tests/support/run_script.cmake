@@ -1,7 +1,8 @@
 # Runs kd_slot_script on a script and checks what it prints and its exit status.
 #   cmake -DTOOL=kd_slot_script -DSCRIPT=x.txt -DEXPECTED=x.out [-DARGS=a;b] [-DSTATUS=0] [-DFILES=dir]
-#         -P run_script.cmake
+#         [-DDOUBLE=kd_service_double -DDOUBLE_ARGS="-account a:b"] -P run_script.cmake
 # FILES names a folder whose contents are copied into the user folder of a fresh home, removed afterwards.
+# DOUBLE runs the script against a service double of its own, started with DOUBLE_ARGS on a free port.
 # EXPECTED holds the exact standard output; for a run that must fail, the text its standard error must hold.
 if(NOT DEFINED STATUS)
   set(STATUS 0)
@@ -17,7 +18,11 @@ if(DEFINED FILES)
   file(COPY ${FILES}/ DESTINATION ${home}/Kestrodyn)
   list(APPEND ARGS -home ${home})
 endif()
-execute_process(COMMAND ${TOOL} ${ARGS} ${SCRIPT} RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(command ${TOOL})
+if(DEFINED DOUBLE)
+  set(command sh ${CMAKE_CURRENT_LIST_DIR}/with_service_double.sh ${DOUBLE} "${DOUBLE_ARGS}" ${TOOL})
+endif()
+execute_process(COMMAND ${command} ${ARGS} ${SCRIPT} RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(DEFINED home)
   file(REMOVE_RECURSE ${home})
 endif()

@@ -2,9 +2,6 @@
 // and the transcript lines.
 #include "support/service_double.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cctype>
 #include <cerrno>
@@ -17,13 +14,14 @@
 #include <utility>
 
 #include "linkweave/crypt/scramble.h"
+#include "utils/bounded_json.h"
 
 namespace kestrodyn::testing {
 
 namespace {
 
 using linkweave::LinkWeaveBundle;
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+using Writer = utils::JSONWriter;
 
 bool NeedsStuffing(std::span<const uint8_t> payload) {
   for (uint8_t b : payload)
@@ -81,11 +79,10 @@ std::string ReportText(std::span<const uint8_t> bson) {
   return r->ToJSON();
 }
 
-std::string RowJSON(const rapidjson::Value& object) {
-  rapidjson::StringBuffer buf;
-  Writer w(buf);
-  object.Accept(w);
-  return std::string(buf.GetString(), buf.GetSize());
+std::string RowJSON(const utils::JSONValue& object) {
+  Writer w;
+  w.Value(object);
+  return w.Text();
 }
 
 // The application database's queries: one lexeme at a time.
@@ -141,19 +138,25 @@ struct Query {
 };
 
 bool WriteValue(Writer& w, const Lexeme& v) {
-  if (v.kind == Lexeme::Text) return w.String(v.text.data(), static_cast<rapidjson::SizeType>(v.text.size()));
+  if (v.kind == Lexeme::Text) {
+    w.String(v.text);
+    return true;
+  }
   if (v.kind == Lexeme::Word) {
-    if (SameWord(v.text, "TRUE")) return w.Bool(true);
-    if (SameWord(v.text, "FALSE")) return w.Bool(false);
-    if (SameWord(v.text, "NULL")) return w.Null();
-    return false;
+    const bool t = SameWord(v.text, "TRUE"), f = SameWord(v.text, "FALSE");
+    if (t || f) w.Bool(t);
+    if (SameWord(v.text, "NULL")) w.Null();
+    return t || f || SameWord(v.text, "NULL");
   }
   if (v.kind != Lexeme::Number) return false;
   const char* s = v.text.c_str();
   char* end = nullptr;
   errno = 0;
   const long long n = std::strtoll(s, &end, 10);
-  if (*end == '\0' && errno == 0) return w.Int64(n);
+  if (*end == '\0' && errno == 0) {
+    w.Int64(n);
+    return true;
+  }
   const double d = std::strtod(s, &end);
   return *end == '\0' && w.Double(d);
 }
@@ -191,19 +194,18 @@ std::optional<Query> ParseQuery(const std::string& text) {
     columns.push_back(l[i++].text);
   } while (punct(','));
   if (!punct(')') || !word("VALUES") || !punct('(')) return std::nullopt;
-  rapidjson::StringBuffer buf;
-  Writer w(buf);
+  Writer w;
   w.StartObject();
   size_t n = 0;
   do {
     if (n >= columns.size()) return std::nullopt;
-    w.Key(columns[n].data(), static_cast<rapidjson::SizeType>(columns[n].size()));
+    w.Key(columns[n]);
     if (!WriteValue(w, l[i++])) return std::nullopt;
     n++;
   } while (punct(','));
   w.EndObject();
   if (n != columns.size() || !punct(')') || !finished()) return std::nullopt;
-  q.row.assign(buf.GetString(), buf.GetSize());
+  q.row = w.Text();
   return q;
 }
 
@@ -284,13 +286,12 @@ std::string ServiceDouble::LastLogin() {
 }
 
 Error ServiceDouble::AddRows(const std::string& db, const std::string& table, const std::string& json) {
-  rapidjson::Document doc;
-  doc.Parse(json.data(), json.size());
-  if (doc.HasParseError() || !(doc.IsArray() || doc.IsObject())) return Error("rows: not a JSON array or object");
+  const std::optional<utils::JSONValue> doc = utils::ParseBoundedJSON(json);
+  if (!doc || !(doc->IsArray() || doc->IsObject())) return Error("rows: not a JSON array or object");
   std::vector<std::string> rows;
-  if (doc.IsObject()) rows.push_back(RowJSON(doc));
-  if (doc.IsArray()) {
-    for (const auto& e : doc.GetArray()) {
+  if (doc->IsObject()) rows.push_back(RowJSON(*doc));
+  if (doc->IsArray()) {
+    for (const utils::JSONValue& e : doc->Items()) {
       if (!e.IsObject()) return Error("rows: every row is a JSON object");
       rows.push_back(RowJSON(e));
     }
@@ -466,8 +467,7 @@ FakeService::Frames ServiceDouble::ListBugs(Request& r) {
 }
 
 FakeService::Frames ServiceDouble::ListInstances(Request& r) {
-  rapidjson::StringBuffer buf;
-  Writer w(buf);
+  Writer w;
   w.StartArray();
   {
     std::lock_guard lock(mu_);
@@ -476,7 +476,7 @@ FakeService::Frames ServiceDouble::ListInstances(Request& r) {
       if (r.rest != "all" && ri.Host.find(r.rest) == std::string::npos) continue;
       w.StartObject();
       w.Key("Host");
-      w.String(ri.Host.c_str());
+      w.String(ri.Host);
       w.Key("Port");
       w.Int64(ri.Port);
       w.Key("PID");
@@ -485,7 +485,7 @@ FakeService::Frames ServiceDouble::ListInstances(Request& r) {
     }
   }
   w.EndArray();
-  return {Reply("GRO", std::string(buf.GetString(), buf.GetSize()))};
+  return {Reply("GRO", w.Text())};
 }
 
 FakeService::Frames ServiceDouble::RemoteToken(Request& r) {

@@ -2,6 +2,7 @@
 // prompt probe on the slot's own task, and the rows read back with those that scrolled off.
 #include "support/slot_script.h"
 
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@ constexpr int64_t kMaxFileBytes = int64_t{1} << 30;
 // How far the clock moves for a slot that waits on something outside it, per look.
 constexpr auto kStallStep = std::chrono::milliseconds(5);
 constexpr auto kLook = std::chrono::microseconds(100);
+constexpr auto kCpuWindow = std::chrono::milliseconds(100);
 
 std::string Trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
@@ -110,12 +112,26 @@ struct SlotScript::Screen {
   std::atomic<int64_t> block{-1};  // the first global word of the layer's block
   std::mutex mu;
   std::vector<std::string> scrolled;  // guarded by mu
+  // The CPU clock of the slot's task, once a turn has begun there.
+  std::atomic<bool> cpuKnown{false};
+  std::atomic<clockid_t> cpu{};
 
   // On the slot's task, at the start of a turn.
   void Follow(interfaces::Interpretable& ent) {
     auto [layer, found] = ent.GetHUDLayerByID(apple2helpers::TextSelect(kSlot));
     if (found && layer && layer->Control && !layer->Control->Data.GStart.empty())
       block.store(layer->Control->Data.GStart[0]);
+    clockid_t id{};
+    if (pthread_getcpuclockid(pthread_self(), &id) == 0) {
+      cpu.store(id);
+      cpuKnown.store(true);
+    }
+  }
+  // CPU time the slot's task has used; -1 before its first turn or once it has ended.
+  int64_t CpuNanos() const {
+    timespec ts{};
+    if (!cpuKnown.load() || clock_gettime(cpu.load(), &ts) != 0) return -1;
+    return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
   }
   void Keep(const TextBuffer& t, int sx, int sy, int ex, int lines) {
     if (t.Data.GStart.empty() || t.Data.GStart[0] != block.load()) return;
@@ -157,7 +173,11 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
       at = stop + 1;
     }
     if (words.empty()) return bad("a directive is needed after \"!\"");
-    if (words[0] == "keys") {
+    if (words[0] == "type") {
+      // The text after "!type " as typed, without Return.
+      if (words.size() < 2) return bad("!type takes the text to type");
+      s.keys = utils::DecodeUTF8(line.substr(line.find("type") + 5));
+    } else if (words[0] == "keys") {
       if (words.size() < 2) return bad("!keys takes one or more key codes in hexadecimal");
       for (size_t i = 1; i < words.size(); i++) {
         int64_t code = 0;
@@ -281,14 +301,28 @@ bool SlotScript::WaitFor(const std::function<bool()>& done, const std::function<
     const int64_t seen = own();
     if (seen >= until || OthersTime() > bound) return false;
     std::this_thread::sleep_for(kLook);
-    // The slot slept nothing meanwhile: it waits on something outside the clock, unless it is running statements
-    // or anything else runs, which take the host's time and none of the slot's however long the host takes.
-    if (own() == seen && !(working && working()) && !OthersBusy()) {
+    // The slot slept nothing meanwhile: it waits on something outside the clock, unless it is running statements,
+    // its task computes inside one long turn, or anything else runs, which take the host's time and none of the
+    // slot's however long the host takes.
+    if (own() == seen && !Computing() && !(working && working()) && !OthersBusy()) {
       clock_.Advance(kStallStep);
       stalled_ += kStallStep;
     }
   }
   return true;
+}
+
+// A slot busy inside one long turn (a deep recursion) answers no probe, but its task has host time, where one
+// blocked on something outside the clock has none. Judged over windows of kCpuWindow, long enough that a busy host
+// gives a runnable task some of each: a hundredth of the window on the task counts as computing.
+bool SlotScript::Computing() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - windowFrom_ < kCpuWindow) return computing_;
+  const int64_t cpu = screen_->CpuNanos();
+  computing_ = cpuFrom_ >= 0 && cpu >= 0 && (cpu - cpuFrom_) * 100 >= (now - windowFrom_).count();
+  cpuFrom_ = cpu;
+  windowFrom_ = now;
+  return computing_;
 }
 
 // Twice in a row at the start of a turn: the turn between has drawn the prompt.

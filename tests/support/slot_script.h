@@ -1,7 +1,7 @@
 // The headless slot runner behind kd_slot_script: a real producer and slot 0 on a stepping clock, fed a script
 // through the key buffer as a user types, and read back as text rows.
 //
-//   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!word 0x300",
+//   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!type A", "!word 0x300",
 //                                                  // "!file big.lgo 17000000"
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
@@ -83,9 +83,11 @@ class SlotScript {
 
  private:
   // Until done, at most kCap of the slot's own time on the injected clock (what its task sleeps, and what the
-  // runner moves on while it waits outside the clock); while working says the slot runs statements, the clock moves
-  // only as the slot sleeps on it.
+  // runner moves on while it waits outside the clock); while working says the slot runs statements, or its task is
+  // computing, the clock moves only as the slot sleeps on it.
   bool WaitFor(const std::function<bool()>& done, const std::function<bool()>& working = {});
+  // Whether the slot's task is computing, judged over the last whole window.
+  bool Computing();
   bool WaitForPrompt();
   Error TypeKeys(const Step& step);
 
@@ -97,6 +99,10 @@ class SlotScript {
   StepClock clock_;  // watching the slot's task once a probe has run there
   std::chrono::nanoseconds stalled_{0};  // moved on while the slot waited on something outside the clock
   std::shared_ptr<Screen> screen_;
+  // Whether the slot's task had host time in the last window of the runner's judgement, and where that window began.
+  bool computing_ = false;
+  int64_t cpuFrom_ = -1;
+  std::chrono::steady_clock::time_point windowFrom_{};
   std::unique_ptr<memory::MemoryMap> mm_;
   std::shared_ptr<core::Producer> producer_;
 };

@@ -7,8 +7,9 @@
 
 namespace kestrodyn::testing {
 
-// True as soon as cond holds; false after the bound (a failure, never a pacing wait).
-inline bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+// True as soon as cond holds; false after the bound (a failure, never a pacing wait). The bound is generous:
+// under a sanitizer on a loaded machine, building one producer can take ten seconds of real time.
+inline bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds bound = std::chrono::seconds(120)) {
   const auto end = std::chrono::steady_clock::now() + bound;
   while (!cond()) {
     if (std::chrono::steady_clock::now() > end) return false;

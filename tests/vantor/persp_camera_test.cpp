@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <deque>
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 
 #include "core/memory/cells.h"
 #include "fakes.h"
+#include "support/json_doubles.h"
 
 namespace kestrodyn::vantor {
 namespace {
@@ -200,6 +203,32 @@ TEST_F(CameraTest, JSONRoundTrip) {
   // A queued value that is not finite cannot be written.
   cam.DollyPos = {{std::numeric_limits<double>::infinity(), 0, 0}};
   EXPECT_EQ(cam.ToJSON(), "");
+}
+
+// The queues carry any double there and back bit for bit: 33e-300 read a few units in the last place off once,
+// and a queue drifted at every save and load.
+TEST_F(CameraTest, JSONQueuesCarryEveryDouble) {
+  const auto bits = [](const std::deque<glm::dvec3>& q) {
+    std::vector<uint64_t> out;
+    for (const glm::dvec3& v : q)
+      for (int a = 0; a < 3; ++a) out.push_back(std::bit_cast<uint64_t>(v[a]));
+    return out;
+  };
+  cam.DollyPos = {{1.3, 33e-300, -7}};
+  cam.DollyTarget.clear();
+  for (double d : kestrodyn::testing::RoundTripDoubles()) {
+    cam.DollyPos.push_back({d, -d, 1});
+    cam.DollyTarget.push_back({-d, d, d});
+  }
+  const std::string text = cam.ToJSON();
+  ASSERT_NE(text, "");
+  const auto pos = bits(cam.DollyPos), target = bits(cam.DollyTarget);
+  cam.DollyPos.clear();
+  cam.DollyTarget.clear();
+  ASSERT_TRUE(cam.FromJSON(text).Ok());
+  EXPECT_EQ(bits(cam.DollyPos), pos);
+  EXPECT_EQ(bits(cam.DollyTarget), target);
+  EXPECT_EQ(cam.ToJSON(), text);
 }
 
 TEST_F(CameraTest, ForeignJSONIsRefused) {

@@ -42,7 +42,8 @@ FileCatalog::Next FileCatalog::Open() {
   const bool file = d.Kind == files::FileDef::kFile;
   if (file && d.Extension == "vsk") return OpenContainer(d);
   if (file && d.Extension == "zip") return OpenZip(d);
-  if (d.Kind == files::FileDef::kFolder && ext.empty()) {
+  // A folder is entered whatever its name: only files are opened by their suffix.
+  if (d.Kind == files::FileDef::kFolder) {
     selected = -1;
     if (d.Name == "..") {
       GoUp();
@@ -118,34 +119,29 @@ FileCatalog::Next FileCatalog::OpenDisk(const files::FileDef& d) {
 
 FileCatalog::Next FileCatalog::OpenZip(const files::FileDef& d) {
   selected = -1;
-  const std::shared_ptr<files::FileLayer> layer = files::Layer();
   const std::string key = std::string(utils::Trim(path, '/')) + "/" + d.Name + ".zip";
-  auto rec = layer->ReadBytesViaProvider(path, d.Name + ".zip", files::kMaxArchiveBytes + 1);
-  Result<std::shared_ptr<files::ZipFileProvider>> zip =
-      rec.Ok() ? files::NewZipProvider(*rec, key) : Result<std::shared_ptr<files::ZipFileProvider>>(rec.Err());
-  if (!zip.Ok()) {
+  // Mounted with its changes written back, so a file pasted into it is kept.
+  if (auto zip = files::Layer()->MountArchive(key); !zip.Ok()) {
     InfoPopup(*edit, "Zip", "\r\n" + zip.Err().Text());
     return Next::List;
   }
-  layer->Mount(key, *zip);
-  path = key;
+  // Entered like a folder: its members, its subfolders and the way up all follow from the trailing "/".
+  path = key + "/";
   return Next::List;
 }
 
 FileCatalog::Next FileCatalog::OpenContainer(const files::FileDef& d) {
-  const std::shared_ptr<files::FileLayer> layer = files::Layer();
   const std::string key = std::string(utils::Trim(path, '/')) + "/" + d.Name + ".vsk";
-  auto rec = layer->ReadBytesViaProvider(path, d.Name + ".vsk", files::kMaxArchiveBytes + 1);
-  Result<std::shared_ptr<files::VskContainer>> container =
-      rec.Ok() ? files::NewVskContainer(*rec, key) : Result<std::shared_ptr<files::VskContainer>>(rec.Err());
-  if (!container.Ok()) {
+  auto mounted = files::Layer()->MountArchive(key);
+  if (!mounted.Ok()) {
     selected = -1;
-    InfoPopup(*edit, "Container", "\r\n" + container.Err().Text());
+    InfoPopup(*edit, "Container", "\r\n" + mounted.Err().Text());
     return Next::List;
   }
-  layer->Mount(key, *container);
-  path = key;
-  if (Error err = bootStrap(key, **container, *Int)) InfoPopup(*edit, "Container", "\r\n" + err.Text());
+  path = key + "/";
+  // A ".vsk" name is always mounted as a product container.
+  auto& container = static_cast<files::VskContainer&>(**mounted);
+  if (Error err = bootStrap(key, container, *Int)) InfoPopup(*edit, "Container", "\r\n" + err.Text());
   EndScreen();
   selected = 0;
   return Next::Close;

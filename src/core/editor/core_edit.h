@@ -259,6 +259,8 @@ class CoreEdit {
   // Puts the characters in at the cursor one after the other, as typing does, but in order past the last
   // column; returns where the next one would go.
   int64_t PutRun(const HRec& run, bool overwrite);
+  // One typed character; at the last column it is refused with the error beep.
+  void TypeChar(char32_t ch, bool overwrite);
   // Splits the cursor line at position, then moves to the start of the new line.
   void SplitLine(int64_t position);
   void DrawHookBar(const CoreEditHooks& hooks);

@@ -96,19 +96,22 @@ int64_t CoreEdit::PutRun(const HRec& run, bool overwrite) {
   return at;
 }
 
-void CoreEdit::CursorInsertChar(char32_t ch) {
+void CoreEdit::TypeChar(char32_t ch, bool overwrite) {
+  if (!Mutable) return;
+  // The cursor cannot step past the last column: a character typed there would go in ahead of the one before.
+  if (Column + 1 >= kMaxColumns) {
+    apple2helpers::BeepError(*Int);
+    return;
+  }
   HRec run;
   run.Data.Runes.push_back(ch);
   run.Colour.Runes.push_back(TypingColour());
-  PutRun(run, false);
+  PutRun(run, overwrite);
 }
 
-void CoreEdit::CursorOverwriteChar(char32_t ch) {
-  HRec run;
-  run.Data.Runes.push_back(ch);
-  run.Colour.Runes.push_back(TypingColour());
-  PutRun(run, true);
-}
+void CoreEdit::CursorInsertChar(char32_t ch) { TypeChar(ch, false); }
+
+void CoreEdit::CursorOverwriteChar(char32_t ch) { TypeChar(ch, true); }
 
 void CoreEdit::SplitLine(int64_t position) {
   ClampCursor();

@@ -268,9 +268,24 @@ bool FileCatalog::OnEditorKeypress(CoreEdit& e, int32_t key) {
     default:
       break;
   }
-  if (key >= 'a' && key <= 'z') e.FindNextStart(0, static_cast<char32_t>(key));
-  if (key >= 'A' && key <= 'Z') e.FindNextStart(0, static_cast<char32_t>(key + 32));
+  if (key >= 'a' && key <= 'z') JumpToLetter(e, static_cast<char32_t>(key));
+  if (key >= 'A' && key <= 'Z') JumpToLetter(e, static_cast<char32_t>(key + 32));
   return false;
+}
+
+void FileCatalog::JumpToLetter(CoreEdit& e, char32_t letter) {
+  const int64_t from = e.Line;
+  e.FindNextStart(0, letter);
+  if (e.Line != from) return;
+  // None below the cursor: the search goes on from the top of the list.
+  const char32_t upper = letter - 32;
+  for (int64_t l = 0; l < from; l++) {
+    const HRec h = e.ProcessHighlight(l, e.Content[static_cast<size_t>(l)]);
+    if (!h.Data.Runes.empty() && (h.Data.Runes[0] == letter || h.Data.Runes[0] == upper)) {
+      e.GotoLine(l);
+      return;
+    }
+  }
 }
 
 void FileCatalog::OnMouseMove(CoreEdit& e, int64_t column, int64_t row) {

@@ -104,6 +104,7 @@ class FileCatalog final : public CoreEditListener {
                                    const std::string& launcher);
 
   std::unique_ptr<CoreEdit> edit;
+  // "" for the root; a folder, and an archive once entered, end with "/"; a listed disk image ends with its name.
   std::string path;
   std::string title;
   std::string filter;
@@ -128,6 +129,8 @@ class FileCatalog final : public CoreEditListener {
   std::string FullName(const files::FileDef& d) const;
   bool IsDiskPath(const std::string& p) const;
   void GoUp();
+  // The next entry whose line starts with the lower-case letter, after the cursor and then from the top.
+  void JumpToLetter(CoreEdit& e, char32_t letter);
   // One listing pass: the entries of path as the text of an editor.
   std::string Listing();
   std::string ListingLine(const files::FileDef& d) const;

@@ -1,3 +1,5 @@
+// The I/O chip's life: made for a slot with its cards and speaker, its hooks into the memory unit and the
+// processor, its reset, and the look-up of a slot's chip.
 #include "core/hardware/apple2_io_chip.h"
 
 #include "base/panic.h"
@@ -212,9 +214,8 @@ memory::ListenerAnswer Apple2IOChip::ProcessEvent(const std::string& name, int a
   return {false, false};
 }
 
-Apple2IOChip* FindIOChip(memory::MemoryMap& mm, int slot) {
-  auto [dev, ok] = mm.InterpreterMappableByLabel(slot, "Apple2IOChip");
-  return ok ? dynamic_cast<Apple2IOChip*>(dev) : nullptr;
+std::shared_ptr<Apple2IOChip> FindIOChip(memory::MemoryMap& mm, int slot) {
+  return std::dynamic_pointer_cast<Apple2IOChip>(mm.InterpreterDeviceByLabel(slot, "Apple2IOChip"));
 }
 
 Result<std::shared_ptr<Apple2IOChip>> NewApple2IOChip(memory::MemoryMap* mm, int globalbase, int base,

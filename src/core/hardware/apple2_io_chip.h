@@ -1,3 +1,5 @@
+// Apple2IOChip: a slot's Apple IIe I/O page ($C000-$C0FF) and firmware space ($C100-$CFFF), owning the slot's
+// cards and speaker; the paddle timers and the chip's register cells.
 #pragma once
 
 #include <array>
@@ -307,8 +309,9 @@ class Apple2IOChip final : public memory::Mappable,
 };
 
 // Makes the chip of a slot with its cards, speaker, listener and hooks.
-// The I/O chip mapped into a slot's address space; null when the slot has none.
-Apple2IOChip* FindIOChip(memory::MemoryMap& mm, int slot);
+// The I/O chip mapped into a slot's address space, kept alive for the caller through a rebuild of the slot's
+// machine on another task; null when the slot has none.
+std::shared_ptr<Apple2IOChip> FindIOChip(memory::MemoryMap& mm, int slot);
 
 Result<std::shared_ptr<Apple2IOChip>> NewApple2IOChip(memory::MemoryMap* mm, int globalbase, int base,
                                                       HardwareHost* ent, const DeviceMisc* misc);

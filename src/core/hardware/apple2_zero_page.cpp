@@ -1,3 +1,5 @@
+// The hooked zero-page cells: reads and writes of the monitor's window, cursor, prompt and hi-res cells turned
+// into the interpreter's text and graphics state while zero-page emulation is on.
 #include "core/hardware/apple2_zero_page.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// Apple2ZeroPage: a slot's zero page as a device that maps the monitor's cells onto the native interpreter's
+// state while zero-page emulation is on, and passes every other cell to memory.
 #pragma once
 
 #include <cstdint>

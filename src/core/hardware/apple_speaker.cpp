@@ -1,3 +1,5 @@
+// The speaker's cycle counting: each sample period's time spent on turned into a float or packed level, the
+// idle fade, and the hand-over of full buffers.
 #include "core/hardware/apple_speaker.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// AppleSpeaker: a slot's one-bit speaker, counting processor cycles and turning each sample period into a level.
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// Building a slot's machine from its profile: memory areas and blocks, devices mapped and registered, layers
+// made, and the rebuild only when the profile changed.
 #include "core/hardware/build_hardware.h"
 
 #include "base/str_printf.h"
@@ -191,6 +193,8 @@ Error BuildHardware(HardwareHost& i, const MachineSpec& ms, bool skipreset) {
   kfmt::Printf("NOT SKIPPING MACHINE\n");
   MemoryMap* mm = &i.GetMemoryMap();
   const int slot = static_cast<int>(i.GetMemIndex());
+  // The old devices go with the old unit, whose blocks reach them, and no longer than it.
+  mm->ClearInterpreterMappings(slot);
   auto unit = mm->InstallBlockMapper(slot, std::make_shared<memory::MemoryManagementUnit>());
   for (const RAMArea& area : ms.RAM) {
     klog::Printf("Processing memory allocation %s", area.Name);

@@ -1,3 +1,5 @@
+// Turning a machine profile into a slot's hardware: its memory unit, its devices and its text and graphics
+// layer records.
 #pragma once
 
 #include <array>

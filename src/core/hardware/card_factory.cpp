@@ -1,3 +1,4 @@
+// The table of card kinds by name (the Disk II and the slot 3 placeholder), guarded for registration at run time.
 #include "core/hardware/card_factory.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// CardFactory: making the peripheral card a profile names, and registering further card kinds.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,5 @@
+// The Disk II controller: its boot ROM, its sixteen registers over the two drives, the drive lights, and the
+// write-back of a changed disk before an insert or eject.
 #include "core/hardware/diskii_card.h"
 
 #include "assets/assets.h"

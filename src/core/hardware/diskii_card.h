@@ -1,3 +1,5 @@
+// IOCardDiskII: the Disk II controller card with its two drives, the registers disk software drives, the lights
+// and the inserts, ejects and write-backs of disks.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// A Disk II drive at work: the head stepping by its magnets, the latch reading and writing nibbles, dirty tracks
+// carried back to the image by a worker, and disks inserted and ejected.
 #include "core/hardware/diskii_drive.h"
 
 #include <algorithm>

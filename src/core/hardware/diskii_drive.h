@@ -1,3 +1,5 @@
+// DiskIIDrive: one 5.25-inch drive, its mechanical state and whole nibble image kept in slot memory so that save
+// states, sharing and recordings carry them.
 #pragma once
 
 #include <array>

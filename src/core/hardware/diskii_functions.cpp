@@ -1,3 +1,4 @@
+// The slot's disk operations over the Disk II cards of its I/O chip, each card kept alive while it is used.
 #include "core/hardware/diskii_functions.h"
 
 #include "core/hardware/apple2_io_chip.h"
@@ -9,30 +10,29 @@ namespace kestrodyn::hardware {
 
 namespace {
 
-// The slot's Disk II cards, in card order.
-std::vector<IOCardDiskII*> DiskCards(HardwareHost& caller) {
-  std::vector<IOCardDiskII*> cards;
-  auto [device, found] =
-      caller.GetMemoryMap().InterpreterMappableByLabel(static_cast<int>(caller.GetMemIndex()), "Apple2IOChip");
-  auto* chip = found ? dynamic_cast<Apple2IOChip*>(device) : nullptr;
-  if (chip == nullptr) return cards;
+// The slot's Disk II cards, in card order, kept alive for the caller: a file dropped on the window inserts its disk
+// from the front end's task while the slot's own may rebuild its machine.
+std::vector<std::shared_ptr<IOCardDiskII>> DiskCards(HardwareHost& caller) {
+  std::vector<std::shared_ptr<IOCardDiskII>> cards;
+  auto chip = FindIOChip(caller.GetMemoryMap(), static_cast<int>(caller.GetMemIndex()));
+  if (!chip) return cards;
   for (int n = 0; n < 8; n++) {
     std::shared_ptr<SlotCard> card = chip->GetCard(n);
     if (!card || card->CardName() != IOCardDiskII::kName) continue;
-    if (auto* disk = dynamic_cast<IOCardDiskII*>(card.get())) cards.push_back(disk);
+    if (auto disk = std::dynamic_pointer_cast<IOCardDiskII>(card)) cards.push_back(std::move(disk));
   }
   return cards;
 }
 
-IOCardDiskII* FirstDiskCard(HardwareHost& caller) {
-  std::vector<IOCardDiskII*> cards = DiskCards(caller);
+std::shared_ptr<IOCardDiskII> FirstDiskCard(HardwareHost& caller) {
+  std::vector<std::shared_ptr<IOCardDiskII>> cards = DiskCards(caller);
   return cards.empty() ? nullptr : cards.front();
 }
 
 }  // namespace
 
 bool DiskInsert(HardwareHost& caller, int drive, const std::string& volume, bool wp, Error* writeBackError) {
-  IOCardDiskII* card = FirstDiskCard(caller);
+  std::shared_ptr<IOCardDiskII> card = FirstDiskCard(caller);
   if (card == nullptr) return false;
   if (Error err = card->EjectHelper(drive)) {
     if (writeBackError) *writeBackError = std::move(err);
@@ -44,7 +44,7 @@ bool DiskInsert(HardwareHost& caller, int drive, const std::string& volume, bool
 
 bool DiskInsertBin(HardwareHost& caller, int drive, std::vector<uint8_t> data, const std::string& filename,
                    bool wp, Error* writeBackError) {
-  IOCardDiskII* card = FirstDiskCard(caller);
+  std::shared_ptr<IOCardDiskII> card = FirstDiskCard(caller);
   if (card == nullptr) return false;
   if (Error err = card->EjectHelper(drive)) {
     if (writeBackError) *writeBackError = std::move(err);
@@ -55,16 +55,16 @@ bool DiskInsertBin(HardwareHost& caller, int drive, std::vector<uint8_t> data, c
 }
 
 std::shared_ptr<disk::DSKWrapper> GetDisk(HardwareHost& caller, int drive) {
-  IOCardDiskII* card = FirstDiskCard(caller);
+  std::shared_ptr<IOCardDiskII> card = FirstDiskCard(caller);
   return card ? card->GetDisk(drive) : nullptr;
 }
 
 void SetWriteProtect(HardwareHost& caller, int drive, bool b) {
-  for (IOCardDiskII* card : DiskCards(caller)) card->SetWriteProtect(drive, b);
+  for (const auto& card : DiskCards(caller)) card->SetWriteProtect(drive, b);
 }
 
 void DiskSwap(HardwareHost& caller) {
-  for (IOCardDiskII* card : DiskCards(caller)) card->SwapDisks();
+  for (const auto& card : DiskCards(caller)) card->SwapDisks();
 }
 
 }  // namespace kestrodyn::hardware

@@ -1,3 +1,5 @@
+// A slot's disk operations (insert, eject, swap, write protect) for the front end, the catalog, the extension
+// commands and the slot restart.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// HardwareHost: what a slot's hardware needs of the slot's interpreter (memory, profile, counters, status, modes,
+// layers), so the hardware does not depend on the interpreter.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// IOCard's slot ROM: set from a profile's image and registered with the slot's memory unit at $Cn00.
 #include "core/hardware/io_card.h"
 
 #include "base/str_printf.h"

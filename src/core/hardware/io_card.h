@@ -1,3 +1,4 @@
+// IOCard: the base of the peripheral cards, holding the 256-byte slot ROM the memory unit reads in place.
 #pragma once
 
 #include <array>

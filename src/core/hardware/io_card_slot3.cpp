@@ -1,3 +1,4 @@
+// The slot 3 placeholder card: its ROM cleared to zeros when the card starts.
 #include "core/hardware/io_card_slot3.h"
 
 namespace kestrodyn::hardware {

@@ -1,3 +1,4 @@
+// IOCardSlot3: the placeholder card for expansion slot 3, a ROM of zeros and no registers.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// IOChipAction: the list of commands a machine profile runs on an access of one I/O page offset.
 #pragma once
 
 #include <string>

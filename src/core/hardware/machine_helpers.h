@@ -1,3 +1,5 @@
+// MachineHelpers: the machine helpers and bitmap screens as the hardware calls them, an interface implemented
+// above it so the hardware does not depend on the helpers.
 #pragma once
 
 #include <memory>

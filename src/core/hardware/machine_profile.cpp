@@ -1,3 +1,5 @@
+// Reading machine profiles: the YAML document's memory areas, ROMs, components and layers into a MachineSpec,
+// and ROM data taken from the built-in file set.
 #include "core/hardware/machine_profile.h"
 
 #include <yaml-cpp/yaml.h>

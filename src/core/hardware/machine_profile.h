@@ -1,3 +1,5 @@
+// MachineSpec: a machine profile as read from its YAML document (memory areas, ROMs, devices, layers), and the
+// readers of profiles and their built-in data.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The names of a set of memory switches, built once per value for the switch path.
 #include "core/hardware/memory_flag.h"
 
 #include <array>

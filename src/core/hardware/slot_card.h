@@ -1,3 +1,4 @@
+// SlotCard: the interface of a peripheral card in one of the I/O chip's eight expansion slots.
 #pragma once
 
 #include <cstdint>

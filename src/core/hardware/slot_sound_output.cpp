@@ -1,3 +1,5 @@
+// A slot's sound hand-overs: samples put in the slot's audio cells once their busy cell clears, within a bounded
+// wait, or straight to the audio callback and the recording.
 #include "core/hardware/slot_sound_output.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// SlotSoundOutput: a slot speaker's way out through its cells, the audio callback and the recording hook.
 #pragma once
 
 #include <atomic>

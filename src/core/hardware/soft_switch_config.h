@@ -1,3 +1,4 @@
+// SoftSwitchConfig: a slot's soft switches as truth values, with the video mode word they make.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The speaker's two outputs: raw float buffers in rotation and the packed bit stream, flushed and drained, and
+// the decoding of packed bits back into samples.
 #include "core/hardware/speaker_bitstream.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SpeakerBitstream: a speaker's levels turned into raw float samples for the sound output and a packed bit
+// stream for recordings.
 #pragma once
 
 #include <array>

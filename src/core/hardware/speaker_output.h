@@ -1,3 +1,4 @@
+// SpeakerOutput: where a slot's speaker hands its samples, waiting or not, and its packed packets.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The names of a set of video switches, built once per value for the switch path.
 #include "core/hardware/video_flag.h"
 
 #include <array>

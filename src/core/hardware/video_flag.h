@@ -1,3 +1,4 @@
+// VideoFlag: the video switches of a slot's I/O chip as one bit set, with their names.
 #pragma once
 
 #include <cstdint>

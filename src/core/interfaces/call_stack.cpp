@@ -1,3 +1,4 @@
+// The call stack's pop and index checks, and its save-state form: a count, then each frame's eight words.
 #include "core/interfaces/call_stack.h"
 
 #include "base/panic.h"

@@ -1,3 +1,4 @@
+// CallStack: an interpreter's saved call frames, top last, with the save-state form they travel in.
 #pragma once
 
 #include <cstdint>

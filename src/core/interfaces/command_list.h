@@ -1,3 +1,4 @@
+// CommandList: a dialect's statements by keyword, as it registers them.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,5 @@
+// CommandState: the scratch state of a statement that runs over several interpreter turns (registers of each
+// kind, its tokens, its sleep and the state to resume).
 #pragma once
 
 #include <any>

@@ -1,3 +1,5 @@
+// Commander: the interface of a statement type, run once through Execute or over several turns through the
+// StateInit, StateExec and StateDone steps.
 #pragma once
 
 #include <cstdint>

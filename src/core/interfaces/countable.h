@@ -1,3 +1,5 @@
+// Countable: a receiver of the processor's executed cycles (the speaker, the session recorder), and how late
+// the cycles may reach it.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Dialecter: a language (Applesoft, Integer BASIC, Logo, the shell) as the interpreter drives it, split into its
+// families: settings, program text, commands, screen output and run-time services.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// DynaCoder: the interface of a user-defined command or function made from program text.
 #pragma once
 
 #include <cstdint>

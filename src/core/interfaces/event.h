@@ -1,3 +1,4 @@
+// Event: a notification delivered to an interpreter, such as a change of a watched setting.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// FunctionList: built-in functions or extension commands by name, as registered.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Functioner: the interface of a built-in function or an extension command, which leaves its value on its stack.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// InfernalMessage: a message one interpreter sends to another through the producer.
 #pragma once
 
 #include <string>

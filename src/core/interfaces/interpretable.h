@@ -1,3 +1,5 @@
+// Interpretable: the interface of a slot's interpreter, split into its families (program, positions, run state,
+// timing, calls, variables, machine, screen, input, identity, save states, recording, remote).
 #pragma once
 
 #include <cstdint>

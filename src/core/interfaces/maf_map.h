@@ -1,3 +1,4 @@
+// MafMap: the user-defined functions (DEF FN) by name, as the defining dialect spells them.
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+// Evaluating a user-defined function: the body copied with its arguments in place of the parameters, run in a
+// call frame of its own.
 #include "core/interfaces/multi_argument_function.h"
 
 #include "core/interfaces/interpretable.h"

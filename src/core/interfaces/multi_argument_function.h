@@ -1,3 +1,4 @@
+// MultiArgumentFunction: a user-defined function (DEF FN), its parameters and body, and its evaluation.
 #pragma once
 
 #include <utility>

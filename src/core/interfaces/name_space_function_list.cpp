@@ -1,3 +1,4 @@
+// Finding an extension command by its dotted name: the family before the last dot, the command after it.
 #include "core/interfaces/name_space_function_list.h"
 
 namespace kestrodyn::interfaces {

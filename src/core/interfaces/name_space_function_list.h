@@ -1,3 +1,4 @@
+// NameSpaceFunctionList: the extension commands by family ("audio" holds "tone{"), found by dotted name.
 #pragma once
 
 #include <memory>

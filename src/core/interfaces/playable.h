@@ -1,3 +1,4 @@
+// Playable: the interface of a session player, played forwards or backwards.
 #pragma once
 
 #include <cstdint>

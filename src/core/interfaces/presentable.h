@@ -1,3 +1,4 @@
+// Presentable: the interface of a presentation script applied to an interpreter.
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+// Producable: the interface of the producer that owns the ten slots' interpreters, runs them and passes
+// messages and work between them.
 #pragma once
 
 #include <array>

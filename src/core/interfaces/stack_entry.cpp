@@ -1,3 +1,4 @@
+// A call frame's save-state form: its loop variable, step, loop stack size and resume position as eight words.
 #include "core/interfaces/stack_entry.h"
 
 #include <bit>

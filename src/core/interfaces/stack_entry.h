@@ -1,3 +1,4 @@
+// StackEntry: one saved call frame, what the caller had in force when it was pushed, and its save-state form.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The interfaces' time types: wall-clock instants and intervals in nanoseconds.
 #pragma once
 
 #include <chrono>

@@ -34,13 +34,8 @@ void Interpreter::Run(bool keepvars) {
   PreOptimizer();
   runStart_ = clock_.NowNanos();
   if (debugMe_) debug::SetDebug(true);
-  auto [dev, ok] = memory_.InterpreterMappableByLabel(memIndex_, "Apple2IOChip");
-  if (!ok || !dev) return;
-  if (auto* chip = dynamic_cast<hardware::Apple2IOChip*>(dev)) {
-    auto& cpu = apple2helpers::GetCPU(*this);
-    cpu.DoneFunc = [chip](mos6502::Core6502& c) { chip->AfterTask(c); };
-    cpu.InitFunc = [chip](mos6502::Core6502& c) { chip->BeforeTask(c); };
-  }
+  // The chip's own hooks, which hold it weakly: the processor outlives the chips of the slot's rebuilds.
+  if (auto chip = hardware::FindIOChip(memory_, static_cast<int>(memIndex_))) chip->InstallHooks();
 }
 
 [[gnu::always_inline]] inline bool Interpreter::BreakRequested() {

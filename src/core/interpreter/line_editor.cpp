@@ -29,18 +29,17 @@ enum : uint64_t {
   kDown = 0xE003,
   kEnd = 0xE006,
   kHome = 0xE007,
+  kDelete = 0xE009,
   kShiftInsert = 0xE00A,
   kShiftLeft = 0xE05B,
   kShiftRight = 0xE05C,
-  kCtrlShiftA = 0xE071,
   kCtrlShiftV = 0xE086,
-  kCtrlShiftZ = 0xE08A,
-  kAltF = 0xE300,
-  kAltT = 0xE301,
   // The colour meta keys' codes: foreground 0-15, then background 0-15.
   kForeground = 0xE100,
   kBackground = 0xE110,
   kColoursEnd = 0xE11F,
+  // Special keys have private codes from here on; the editor acts on some, the rest are no characters.
+  kSpecialKeys = 0xE000,
 };
 
 // The prompt and the typed line are drawn for the user, not printed by a program: an output channel a program left
@@ -59,11 +58,7 @@ class ScreenOnly {
   apple2helpers::TranscriptPause transcript_;
 };
 
-bool Ignored(uint64_t code) {
-  if (code == kAltF || code == kAltT) return true;
-  if (code >= kCtrlShiftA && code <= kCtrlShiftZ && code != kCtrlShiftV) return true;
-  return code < 32;
-}
+bool Ignored(uint64_t code) { return code < 32 || code >= kSpecialKeys; }
 
 runestring::RuneString Runes(std::u32string r) { return runestring::RuneString{std::move(r)}; }
 
@@ -138,6 +133,13 @@ void Interpreter::Interactive() {
   }
   const int slot = static_cast<int>(memIndex_);
   if (memory_.KeyBufferSize(slot) == 0 && pasteBuffer_.Length() == 0) {
+    // Said once what was typed has been taken, so the line stays on the screen; the tone sounded at once.
+    if (const uint64_t refused = memory_.KeyBufferTakeRefused(slot)) {
+      const ScreenOnly screen(*this);
+      RedoLine(false, columns, rows, commandBuffer_, insertPos_, -1, -1);
+      PutStr("\r\nKey buffer full: " + std::to_string(refused) + " keys refused\r\n");
+      needsPrompt_ = true;
+    }
     Wait(5'000'000);
     return;
   }
@@ -234,18 +236,24 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
       insertPos_ = 0;
       redraw();
       return;
+    case kDelete:
+      NewCompletionList();
+      if (insertPos_ >= len) return;
+      commandBuffer_.Runes.erase(static_cast<size_t>(insertPos_), 1);
+      redraw();
+      return;
     case kShiftInsert:
     case kCtrlShiftV: {
       auto clip = apple2helpers::ReadClipboard();
       if (!clip.Ok()) return;
-      std::string t = clip->substr(0, kMaxPaste);
-      std::string folded;
-      folded.reserve(t.size());
-      for (size_t i = 0; i < t.size(); i++) {
-        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') i++;
-        folded += t[i];
+      // Typed in as keys behind those already waiting; what the key buffer has no room for is refused.
+      std::u32string keys = utils::DecodeUTF8(*clip);
+      size_t out = 0;
+      for (size_t i = 0; i < keys.size(); i++) {
+        if (keys[i] == U'\r' && i + 1 < keys.size() && keys[i + 1] == U'\n') i++;
+        keys[out++] = keys[i];
       }
-      SetPasteBuffer(Runes(utils::DecodeUTF8(folded)));
+      (void)memory_.KeyBufferAddRunes(static_cast<int>(memIndex_), std::u32string_view(keys).substr(0, out));
       return;
     }
     case kShiftLeft:
@@ -257,7 +265,6 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
       redraw();
       return;
     default:
-      if (Ignored(code)) return;
       // A colour key changes the colour of what follows, the line redrawn in it; it is no character of the line.
       if (code >= kForeground && code <= kColoursEnd) {
         if (code < kBackground) apple2helpers::SetFGColor(*this, code - kForeground);
@@ -265,6 +272,7 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
         redraw();
         return;
       }
+      if (Ignored(code)) return;
       InsertChar(static_cast<char32_t>(code), columns, rows);
       return;
   }

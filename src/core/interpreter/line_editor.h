@@ -10,7 +10,7 @@
 
 namespace kestrodyn::interpreter {
 
-// The most text one clipboard paste feeds in.
+// The most text one clipboard paste puts into an editor's buffer (the line editor types a paste in as keys).
 inline constexpr size_t kMaxPaste = size_t{64} << 10;
 
 // Positions from 1 on that hold a blank.

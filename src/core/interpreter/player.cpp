@@ -297,7 +297,7 @@ bool Player::Do(const linkweave::LinkWeaveBundle& bundle) {
     uint64_t v[9];
     for (int i = 0; i < 9; i++) v[i] = Get32(body.data() + 4 * i);
     settings::SlotZPEmu[slot].store(false);
-    auto* chip = hardware::FindIOChip(mm, slot);
+    auto chip = hardware::FindIOChip(mm, slot);
     if (!chip) {
       kfmt::Println("could not find io system");
       running_.store(false, std::memory_order_relaxed);
@@ -333,7 +333,7 @@ bool Player::Do(const linkweave::LinkWeaveBundle& bundle) {
   } else if (id == "MMD" || id == "VMD") {
     if (body.size() < 8) return true;
     const uint64_t mode = Get32(body.data() + (back ? 0 : 4));
-    if (auto* chip = hardware::FindIOChip(mm, slot)) {
+    if (auto chip = hardware::FindIOChip(mm, slot)) {
       if (id == "MMD")
         chip->SetMemModeForce(mode);
       else

@@ -180,7 +180,7 @@ void Recorder::Start(bool withTask) {
   mm.EnableLogTracking(slot, nullptr);
   source_.ResumeTheWorld();
   source_.SetCycleCounter(shared_from_this());
-  if (auto* chip = hardware::FindIOChip(mm, slot)) {
+  if (auto chip = hardware::FindIOChip(mm, slot)) {
     lastmemmode_ = static_cast<int64_t>(chip->GetMemMode());
     lastvidmode_ = static_cast<int64_t>(chip->GetVidMode());
   }
@@ -217,7 +217,7 @@ void Recorder::LogCPU() {
   RecorderEvent e{.kind = RecorderEvent::Kind::cpu};
   e.words = std::make_unique<std::vector<uint64_t>>();
   uint64_t vid = 0, mem = 0;
-  if (auto* chip = hardware::FindIOChip(mm_, slot_)) {
+  if (auto chip = hardware::FindIOChip(mm_, slot_)) {
     vid = static_cast<uint64_t>(chip->GetVidMode());
     mem = static_cast<uint64_t>(chip->GetMemMode());
   }

@@ -1,3 +1,5 @@
+// The fixed cells of a slot area, by offset: where the front end, the interpreters, the processor and the
+// hardware post requests and state for each other.
 #pragma once
 
 #include <cstdint>

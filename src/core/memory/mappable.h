@@ -1,3 +1,5 @@
+// Mappable: the interface of a device mapped into a slot's 64 K address space, and the handlers a mapped region
+// runs on reads, writes and executes.
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// A mapped region's accesses: bounded reads, writes and executes of its words, each offset's handler run
+// besides or instead of the store.
 #include "core/memory/mapped_region.h"
 
 #include "base/panic.h"

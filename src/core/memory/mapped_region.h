@@ -1,3 +1,4 @@
+// MappedRegion: a labelled window of slot memory that acts as a device, a handler on any of its first 256 offsets.
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// The memory map's inline access path (blocks, the bank-switching unit, slot reads and writes), which every
+// emulated cycle of a running processor goes through.
 #pragma once
 
 // The access path of the memory map, inline: every emulated cycle of a

@@ -1,3 +1,4 @@
+// MemoryAction: the kind of a memory access, a read or a write (or any, for listeners).
 #pragma once
 
 #include <string>

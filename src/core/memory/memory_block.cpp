@@ -1,3 +1,5 @@
+// A memory block's set-up as RAM, ROM or device, its access flags passed on to the units that place it, and its
+// state as text.
 #include "core/memory/memory_block.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// MemoryBlock: one piece of storage the bank-switching unit places in its page tables (a RAM view over slot
+// words, a ROM image of its own, or a device).
 #pragma once
 
 #include <atomic>

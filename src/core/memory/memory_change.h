@@ -1,3 +1,4 @@
+// MemoryChange: one captured change of slot memory, as the change log, sharing and recordings carry it.
 #pragma once
 
 #include <chrono>

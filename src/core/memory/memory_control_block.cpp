@@ -1,3 +1,4 @@
+// A control block's joined runs of words: relative offsets found in their run, read, written and sliced.
 #include "core/memory/memory_control_block.h"
 
 #include "base/panic.h"

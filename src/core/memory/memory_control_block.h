@@ -1,3 +1,5 @@
+// MemoryControlBlock: a view joining runs of slot words into one run of offsets, through which objects that keep
+// their state in slot memory read and write it.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The bank-switching unit at work: blocks registered by label, read and write page tables set by the hardware,
+// the direct page views of plain RAM, and the listeners run before the tables.
 #include "core/memory/memory_management_unit.h"
 
 #include <algorithm>

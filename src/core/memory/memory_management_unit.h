@@ -1,3 +1,5 @@
+// MemoryManagementUnit: a slot's bank-switching unit, which block serves each 256-byte page for reads and for
+// writes, and the listeners that see accesses first.
 #pragma once
 
 #include <array>

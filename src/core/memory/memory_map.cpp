@@ -1,8 +1,11 @@
+// The memory map's store and slot access: the lazily paged 80 MiB of words, reads and writes through the slot's
+// unit or straight to the word, block moves, and the devices mapped into each slot.
 #include "core/memory/memory_map.h"
 
 #include <sys/mman.h>
 
 #include <new>
+#include <utility>
 
 #include "base/console.h"
 #include "base/panic.h"
@@ -44,16 +47,18 @@ MemoryMap::~MemoryMap() {
   // the map is still here: a device's workers (the disk drives' update tasks)
   // use the map until they are joined.
   std::array<MapList, kSlots> mappings;
-  std::vector<std::shared_ptr<Mappable>> replaced;
+  std::array<Devices, kSlots> replaced, ofRetired;
   {
     std::lock_guard lock(mappingMutex_);
     mappings.swap(InterpreterMappings);
-    replaced.swap(replacedMappings_);
+    replaced.swap(devicesReplaced_);
+    ofRetired.swap(devicesOfRetired_);
     for (auto& slot : IMCache)
       for (auto& entry : slot) entry.store(nullptr, std::memory_order_release);
   }
   mappings = {};
-  replaced.clear();
+  replaced = {};
+  ofRetired = {};
   // A device going down may still ask for its slot's unit: it gets an empty one.
   auto spare = std::make_shared<MemoryManagementUnit>();
   std::array<std::shared_ptr<MemoryManagementUnit>, kSlots> owners, retired;
@@ -80,11 +85,20 @@ std::shared_ptr<MemoryManagementUnit> MemoryMap::InstallBlockMapper(int slot,
                                                                    std::shared_ptr<MemoryManagementUnit> unit) {
   CheckSlot(slot);
   if (!unit) throw Panic("no memory management unit");
-  std::lock_guard lock(unitMutex_);
-  unitRetired_[slot] = std::move(unitOwners_[slot]);
-  unitOwners_[slot] = unit;
-  unitInstalls_[slot].fetch_add(1, std::memory_order_relaxed);
-  units_[slot].store(unit.get(), std::memory_order_release);
+  // The unit retired before and its devices go, outside the locks: a device going down joins its workers.
+  std::shared_ptr<MemoryManagementUnit> gone;
+  Devices goneDevices;
+  {
+    std::lock_guard lock(mappingMutex_);
+    goneDevices = std::exchange(devicesOfRetired_[slot], std::exchange(devicesReplaced_[slot], {}));
+  }
+  {
+    std::lock_guard lock(unitMutex_);
+    gone = std::exchange(unitRetired_[slot], std::move(unitOwners_[slot]));
+    unitOwners_[slot] = unit;
+    unitInstalls_[slot].fetch_add(1, std::memory_order_relaxed);
+    units_[slot].store(unit.get(), std::memory_order_release);
+  }
   return unit;
 }
 
@@ -289,7 +303,7 @@ void MemoryMap::MapInterpreterRegion(int slot, MemoryRange range, std::shared_pt
   std::lock_guard lock(mappingMutex_);
   auto& slotMappings = InterpreterMappings[slot];
   auto it = slotMappings.find(range);
-  if (it != slotMappings.end()) replacedMappings_.push_back(it->second);
+  if (it != slotMappings.end()) devicesReplaced_[slot].push_back(it->second);
   slotMappings[range] = device;
   // One cache entry per page the range touches.
   for (int64_t a = range.Base; a < int64_t{range.Base} + range.Size; a = (a | 0xFF) + 1)
@@ -299,7 +313,7 @@ void MemoryMap::MapInterpreterRegion(int slot, MemoryRange range, std::shared_pt
 void MemoryMap::ClearInterpreterMappings(int slot) {
   CheckSlot(slot);
   std::lock_guard lock(mappingMutex_);
-  for (auto& [range, device] : InterpreterMappings[slot]) replacedMappings_.push_back(device);
+  for (auto& [range, device] : InterpreterMappings[slot]) devicesReplaced_[slot].push_back(device);
   InterpreterMappings[slot].clear();
   for (auto& entry : IMCache[slot]) entry.store(nullptr, std::memory_order_release);
 }
@@ -318,6 +332,14 @@ std::pair<Mappable*, bool> MemoryMap::InterpreterMappableByLabel(int slot, const
   for (const auto& [range, device] : InterpreterMappings[slot])
     if (device && device->GetLabel() == label) return {device.get(), true};
   return {nullptr, false};
+}
+
+std::shared_ptr<Mappable> MemoryMap::InterpreterDeviceByLabel(int slot, const std::string& label) const {
+  CheckSlot(slot);
+  std::lock_guard lock(mappingMutex_);
+  for (const auto& [range, device] : InterpreterMappings[slot])
+    if (device && device->GetLabel() == label) return device;
+  return nullptr;
 }
 
 void MemoryMap::AddHandler(int n, std::function<void(bool)> handler) {

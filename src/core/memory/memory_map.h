@@ -1,3 +1,5 @@
+// MemoryMap: the one store of words every slot, interpreter, processor, the display and the front end share, ten
+// slot areas of 0x100000 words, with each slot's bank-switching unit, devices and callbacks.
 #pragma once
 
 #include <array>
@@ -11,6 +13,7 @@
 #include <shared_mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -100,7 +103,8 @@ class MemoryMap {
 
   // The slot's bank-switching unit. A new unit replaces the old one when a
   // slot's machine is rebuilt; the old one stays alive until the next
-  // replacement, so an access in flight on another task can finish with it.
+  // replacement, so an access in flight on another task can finish with it,
+  // and so do the devices taken off the slot's list while it was installed.
   MemoryManagementUnit& BlockMapper(int slot) const { return *units_[CheckSlot(slot)].load(std::memory_order_acquire); }
   std::shared_ptr<MemoryManagementUnit> InstallBlockMapper(int slot, std::shared_ptr<MemoryManagementUnit> unit);
 
@@ -110,6 +114,8 @@ class MemoryMap {
   void ClearInterpreterMappings(int slot);
   std::pair<Mappable*, bool> InterpreterMappableAtAddress(int slot, int address) const;
   std::pair<Mappable*, bool> InterpreterMappableByLabel(int slot, const std::string& label) const;
+  // The device as its owner: a task other than the slot's own keeps it alive while it uses it.
+  std::shared_ptr<Mappable> InterpreterDeviceByLabel(int slot, const std::string& label) const;
 
   void AddHandler(int n, std::function<void(bool)> handler);
   void SetCallback(MemoryMapCallback hook, int slot);
@@ -213,10 +219,19 @@ class MemoryMap {
   void SetPaddleMap(int slot, std::map<int, int> routes);
   std::map<int, int> GetPaddleMap(int slot) const;
 
-  // Key buffers and input routing. A buffer keeps up to 16 keys in order (a further key is dropped with the
-  // error tone); one writer task and one reader task may use it at once.
+  // Key buffers and input routing. A buffer keeps up to 16 keys in order in its slot's cells, where every reader
+  // of keys sees them; the keys it has no room for wait in order in a queue of kKeyQueueLength in front of it,
+  // moved in as it drains. A key past those is refused with the error tone and counted for
+  // KeyBufferTakeRefused. One writer task and one reader task may use a buffer at once.
+  static constexpr uint64_t kKeyQueueLength = uint64_t{1} << 16;
   void InputToggle(int n);
-  void KeyBufferAdd(int slot, uint64_t key);
+  // False when the key is refused.
+  bool KeyBufferAdd(int slot, uint64_t key);
+  // The characters as keys, in order, under one lock; the number taken, from the first.
+  uint64_t KeyBufferAddRunes(int slot, std::u32string_view runes);
+  // The keys refused since the last call, which starts the count again.
+  uint64_t KeyBufferTakeRefused(int slot);
+  // Empties the ring and the queue in front of it.
   void KeyBufferEmpty(int slot);
   uint64_t KeyBufferSize(int slot);
   uint64_t KeyBufferGet(int slot);
@@ -307,6 +322,15 @@ class MemoryMap {
   // Moves the head of the key ring at base from head to `to`, a logged write; false when another reader
   // moved it first.
   bool TakeKeys(int64_t base, uint64_t head, uint64_t to);
+  // With inputMutex_ held: the key into the ring of slot t, or behind the keys waiting for it; false when the
+  // queue is full.
+  bool PushKey(int t, uint64_t key);
+  // With inputMutex_ held: as many waiting keys as the ring of slot t has room for.
+  void MoveQueuedKeys(int t);
+  // Before a reader looks at the ring of slot t: waiting keys into the room readers made.
+  void RefillKeys(int t);
+  // With inputMutex_ held: the error tone of a refused key and its count.
+  void RefuseKeys(int t, uint64_t n);
   bool ChangePaddle(int slot, int n, uint64_t mask, uint64_t bits);
 
   void ApplyIncoming(int slot);
@@ -362,7 +386,11 @@ class MemoryMap {
   mutable std::mutex mappingMutex_;
   std::array<MapList, kSlots> InterpreterMappings;
   std::array<std::array<std::atomic<Mappable*>, 256>, kSlots> IMCache{};
-  std::vector<std::shared_ptr<Mappable>> replacedMappings_;
+  // Devices taken off a slot's list live as long as the units whose blocks may still reach them: those taken off
+  // while the current unit is installed, and those of the retired unit, released with it (their workers joined).
+  using Devices = std::vector<std::shared_ptr<Mappable>>;
+  std::array<Devices, kSlots> devicesReplaced_;
+  std::array<Devices, kSlots> devicesOfRetired_;
 
   // Hints.
   mutable std::mutex hmutex;
@@ -378,6 +406,15 @@ class MemoryMap {
   // Input routing.
   std::array<std::atomic<int>, kSlots> KeyIndex;
   mutable std::mutex inputMutex_;
+  // Keys waiting for room in a slot's ring: a circular list made at the first key that waits, its oldest key at
+  // head, both under inputMutex_; the number waiting is also read without it, to see there are none.
+  struct KeyQueue {
+    std::unique_ptr<uint64_t[]> keys;
+    uint64_t head = 0;
+    std::atomic<uint64_t> waiting{0};
+  };
+  std::array<KeyQueue, kSlots> keyQueues_;
+  std::array<std::atomic<uint64_t>, kSlots> keysRefused_{};
   std::array<std::map<uint64_t, uint64_t>, kSlots> KeyMap;
   std::array<std::map<int, int>, kSlots> PaddleMap;
 

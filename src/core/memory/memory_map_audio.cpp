@@ -1,3 +1,5 @@
+// The memory map's audio: a slot's sample buffer handed to the wave callback on a task of its own, direct sends,
+// and the decoding of sample words and packed bits into floats.
 #include "core/memory/memory_map.h"
 
 #include <bit>

@@ -1,3 +1,5 @@
+// The memory map's accessors of the fixed cells: render modes and tints, camera records, mouse, background
+// colour, paddles and their routing.
 #include "core/memory/memory_map.h"
 
 namespace kestrodyn::memory {

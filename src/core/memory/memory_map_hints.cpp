@@ -1,3 +1,4 @@
+// Memory hints: named lists of slot ranges, read back as one control block, and whether an offset is in one.
 #include "core/memory/memory_map.h"
 
 namespace kestrodyn::memory {

@@ -1,5 +1,6 @@
-// Key buffers and input routing: each slot's 16-entry ring of waiting keys, the focus redirect and the remap
-// table.
+// Key buffers and input routing: each slot's 16-entry ring of waiting keys, the queue of keys waiting for room in
+// it, the focus redirect and the remap table.
+#include <algorithm>
 #include <atomic>
 
 #include "core/memory/memory_map.h"
@@ -17,6 +18,11 @@ namespace kestrodyn::memory {
 // removes keys swaps the head, so a reader on another task (a break key's emptying, a restore) cannot bring
 // taken keys back. A tail more than 16 ahead of the head is no state the ring makes (a stray write, a foreign
 // save state): it reads as empty, and the next add starts over from the head.
+//
+// Keys come faster than a reader takes them (a paste, typing ahead of a running program, a window that hands a
+// frame's keys over at once): those the ring has no room for wait in the slot's queue, in order, and move into
+// the ring as readers make room, by the next writer or by a reader that finds keys waiting. A key goes into the
+// ring only while none waits before it.
 
 namespace {
 constexpr uint64_t kBreak = 3;
@@ -67,35 +73,108 @@ bool MemoryMap::TakeKeys(int64_t base, uint64_t head, uint64_t to) {
   return true;
 }
 
-void MemoryMap::KeyBufferAdd(int slot, uint64_t key) {
-  const int t = InputTarget(slot);
-  if (t < 0) return;
-  const int64_t base = MEMBASE(t);
-  // Writers queue behind one another here; readers never wait for it.
-  std::lock_guard lock(inputMutex_);
-  if (auto it = KeyMap[t].find(key); it != KeyMap[t].end()) {
-    if (it->second == 0) return;
-    key = it->second;
-  }
-  Ring r = ReadRing(*this, base);
+namespace {
+// With the writer lock held: the ring as a writer may fill it.
+Ring WritableRing(MemoryMap& mm, int64_t base) {
+  Ring r = ReadRing(mm, base);
   if (r.tail - r.head > kRing) {
-    WriteGlobal(base + cell::KeyTail, r.head);
+    mm.WriteGlobal(base + cell::KeyTail, r.head);
     r.tail = r.head;
   }
-  if (r.tail - r.head == kRing) {
-    WriteGlobal(base + cell::SpeakerTone + 1, kFullToneMs);
-    WriteGlobal(base + cell::SpeakerTone, kFullToneHz);
-    return;
-  }
-  WriteGlobal(base + cell::KeyEntries + static_cast<int64_t>(r.tail % kRing), key);
+  return r;
+}
+}  // namespace
+
+void MemoryMap::MoveQueuedKeys(int t) {
+  KeyQueue& q = keyQueues_[t];
+  const uint64_t waiting = q.waiting.load(std::memory_order_relaxed);
+  if (waiting == 0) return;
+  const int64_t base = MEMBASE(t);
+  const Ring r = WritableRing(*this, base);
+  const uint64_t n = std::min(waiting, kRing - (r.tail - r.head));
+  if (n == 0) return;
+  for (uint64_t k = 0; k < n; k++)
+    WriteGlobal(base + cell::KeyEntries + static_cast<int64_t>((r.tail + k) % kRing),
+                q.keys[(q.head + k) % kKeyQueueLength]);
   std::atomic_thread_fence(std::memory_order_release);
-  WriteGlobal(base + cell::KeyTail, r.tail + 1);
+  WriteGlobal(base + cell::KeyTail, r.tail + n);
+  q.head = (q.head + n) % kKeyQueueLength;
+  q.waiting.store(waiting - n, std::memory_order_relaxed);
+}
+
+bool MemoryMap::PushKey(int t, uint64_t key) {
+  if (auto it = KeyMap[t].find(key); it != KeyMap[t].end()) {
+    if (it->second == 0) return true;
+    key = it->second;
+  }
+  MoveQueuedKeys(t);
+  KeyQueue& q = keyQueues_[t];
+  const uint64_t waiting = q.waiting.load(std::memory_order_relaxed);
+  if (waiting == 0) {
+    const int64_t base = MEMBASE(t);
+    const Ring r = WritableRing(*this, base);
+    if (r.tail - r.head < kRing) {
+      WriteGlobal(base + cell::KeyEntries + static_cast<int64_t>(r.tail % kRing), key);
+      std::atomic_thread_fence(std::memory_order_release);
+      WriteGlobal(base + cell::KeyTail, r.tail + 1);
+      return true;
+    }
+  }
+  if (waiting == kKeyQueueLength) return false;
+  // Made once, the first time the ring is full: no key allocates.
+  if (!q.keys) q.keys = std::make_unique_for_overwrite<uint64_t[]>(kKeyQueueLength);
+  q.keys[(q.head + waiting) % kKeyQueueLength] = key;
+  q.waiting.store(waiting + 1, std::memory_order_relaxed);
+  return true;
+}
+
+void MemoryMap::RefuseKeys(int t, uint64_t n) {
+  const int64_t base = MEMBASE(t);
+  WriteGlobal(base + cell::SpeakerTone + 1, kFullToneMs);
+  WriteGlobal(base + cell::SpeakerTone, kFullToneHz);
+  keysRefused_[t].fetch_add(n, std::memory_order_relaxed);
+}
+
+void MemoryMap::RefillKeys(int t) {
+  if (keyQueues_[t].waiting.load(std::memory_order_relaxed) == 0) [[likely]]
+    return;
+  std::lock_guard lock(inputMutex_);
+  MoveQueuedKeys(t);
+}
+
+bool MemoryMap::KeyBufferAdd(int slot, uint64_t key) {
+  const int t = InputTarget(slot);
+  if (t < 0) return true;
+  // Writers queue behind one another here; readers wait for it only while keys wait for the ring.
+  std::lock_guard lock(inputMutex_);
+  if (PushKey(t, key)) return true;
+  RefuseKeys(t, 1);
+  return false;
+}
+
+uint64_t MemoryMap::KeyBufferAddRunes(int slot, std::u32string_view runes) {
+  const int t = InputTarget(slot);
+  if (t < 0) return runes.size();
+  std::lock_guard lock(inputMutex_);
+  uint64_t taken = 0;
+  while (taken < runes.size() && PushKey(t, runes[taken])) taken++;
+  if (taken < runes.size()) RefuseKeys(t, runes.size() - taken);
+  return taken;
+}
+
+uint64_t MemoryMap::KeyBufferTakeRefused(int slot) {
+  const int t = InputTarget(slot);
+  return t < 0 ? 0 : keysRefused_[t].exchange(0, std::memory_order_relaxed);
 }
 
 void MemoryMap::KeyBufferEmpty(int slot) {
   const int t = InputTarget(slot);
   if (t < 0) return;
   const int64_t base = MEMBASE(t);
+  if (keyQueues_[t].waiting.load(std::memory_order_relaxed) != 0) {
+    std::lock_guard lock(inputMutex_);
+    keyQueues_[t].waiting.store(0, std::memory_order_relaxed);
+  }
   for (;;) {
     const Ring r = ReadRing(*this, base);
     if (r.head == r.tail || TakeKeys(base, r.head, r.tail)) return;
@@ -104,12 +183,15 @@ void MemoryMap::KeyBufferEmpty(int slot) {
 
 uint64_t MemoryMap::KeyBufferSize(int slot) {
   const int t = InputTarget(slot);
-  return t < 0 ? 0 : ReadRing(*this, MEMBASE(t)).Waiting();
+  if (t < 0) return 0;
+  RefillKeys(t);
+  return ReadRing(*this, MEMBASE(t)).Waiting();
 }
 
 uint64_t MemoryMap::KeyBufferGet(int slot) {
   const int t = InputTarget(slot);
   if (t < 0) return 0;
+  RefillKeys(t);
   const int64_t base = MEMBASE(t);
   for (;;) {
     const Ring r = ReadRing(*this, base);
@@ -122,6 +204,7 @@ uint64_t MemoryMap::KeyBufferGet(int slot) {
 uint64_t MemoryMap::KeyBufferPeek(int slot) {
   const int t = InputTarget(slot);
   if (t < 0) return 0;
+  RefillKeys(t);
   const int64_t base = MEMBASE(t);
   const Ring r = ReadRing(*this, base);
   return r.Waiting() == 0 ? 0 : Entry(*this, base, r.head);
@@ -130,6 +213,7 @@ uint64_t MemoryMap::KeyBufferPeek(int slot) {
 uint64_t MemoryMap::KeyBufferGetLatest(int slot) {
   const int t = InputTarget(slot);
   if (t < 0) return 0;
+  RefillKeys(t);
   const int64_t base = MEMBASE(t);
   for (;;) {
     const Ring r = ReadRing(*this, base);

@@ -1,3 +1,4 @@
+// MemoryRange: a run of words of a slot area, its first offset and its length.
 #pragma once
 
 #include <compare>

@@ -1,3 +1,4 @@
+// RemoteSyncClient: what the memory map needs of the fast socket client that mirrors a slot to a remote instance.
 #pragma once
 
 #include <cstdint>

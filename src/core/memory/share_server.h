@@ -14,13 +14,20 @@
 
 namespace kestrodyn::memory {
 
-// One connected user as a request handler sees it.
-class ShareUser {
+// One connected user as a request handler sees it. Users are held by shared pointers, so a handler may keep
+// hold of one (weak_from_this) past its call.
+class ShareUser : public std::enable_shared_from_this<ShareUser> {
  public:
   virtual ~ShareUser() = default;
   virtual const std::string& UserName() const = 0;
-  // Queues a message for this user alone; "buffer full" when over 9000 wait.
+  // The user has left, or has ended its side of the connection: what it asked for is no longer wanted.
+  virtual bool IsGone() const = 0;
+  // The bytes this user has sent, its connection's handshake and its hello included.
+  virtual uint64_t BytesReceived() const = 0;
+  // Queues a message for this user alone; "buffer full" when over 9000 messages or a few MiB wait.
   virtual Error SendMessage(std::vector<uint8_t> message) = 0;
+  // The same for a message that other users may be sent too: the bytes are shared, not copied.
+  virtual Error SendShared(std::shared_ptr<const std::vector<uint8_t>> message) = 0;
 };
 
 class ShareServer {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
 #include "base/panic.h"
 #include "encoding/mempak/mempak.h"
@@ -76,10 +77,13 @@ ShareService::ShareService(MemoryMap& mm, ShareServerFactory factory, Clock& clo
   mapper_[kBuiltinUser0] = "PDL0";
   mapper_[kBuiltinUser1] = "PDL1";
   typist_ = std::jthread([this] { Typist(); });
+  snapshotter_ = std::jthread([this](std::stop_token stop) { Snapshotter(stop); });
 }
 
 ShareService::~ShareService() {
   Stop();
+  snapshotter_.request_stop();
+  if (snapshotter_.joinable()) snapshotter_.join();
   {
     std::lock_guard lock(typeMu_);
     typistStop_ = true;
@@ -95,7 +99,11 @@ std::unique_ptr<ShareService> NewShareService(MemoryMap& mm, ShareServerFactory 
 Error ShareService::Start(std::shared_ptr<ShareControl> sc, int slotid, int port) {
   if (slotid < 0 || slotid > 9) return Error("share: slot must be 0-9");
   auto bind = [this](Error (ShareService::*h)(ShareUser&, ShareServer&, std::span<const uint8_t>)) {
-    return [this, h](ShareUser& u, ShareServer& s, std::span<const uint8_t> m) { return (this->*h)(u, s, m); };
+    return [this, h](ShareUser& u, ShareServer& s, std::span<const uint8_t> m) {
+      Error err = (this->*h)(u, s, m);
+      Spoke();
+      return err;
+    };
   };
   std::map<uint8_t, ShareServer::Handler> mappings = {
       {'D', bind(&ShareService::MemHandler)},     {'@', bind(&ShareService::FullHandler)},
@@ -112,6 +120,7 @@ Error ShareService::Start(std::shared_ptr<ShareControl> sc, int slotid, int port
   }
   port_ = port;
   slotid_.store(slotid);
+  Changed();
   sc_.store(std::move(sc));
   if (!s_) {
     if (!factory_) return Error("share: no socket server available");
@@ -258,10 +267,15 @@ void ShareService::BusyBee() {
         if (batch.size() >= kMaxBatchBytes) Flush(batch, count);
       }
       taken_.fetch_add(taken, std::memory_order_relaxed);
+      if (taken) Changed();
       const int64_t now = clock_.NowNanos();
       if (now >= nextTick) {
         Flush(batch, count);
-        mm_.UseSequenceNumbers(ring.TakeReports());
+        // Writes of pages that never travel count too: a snapshot holds them.
+        if (const uint64_t reports = ring.TakeReports()) {
+          mm_.UseSequenceNumbers(reports);
+          Changed();
+        }
         nextTick = now + std::chrono::nanoseconds(kTick).count();
         RefreshHints();  // hints made after the start count within a tick
       }
@@ -307,12 +321,14 @@ void ShareService::OnConnect(const std::string& name) {
     for (int i = 0; !sc && i < kControlSteps; ++i, sc = sc_.load()) clock_.Sleep(kControlStep);
     if (sc) sc->ResumeTheWorld(slotid_.load());
   }
+  Changed();
 }
 
 void ShareService::OnDisconnect() {
   const int n = connections_.fetch_sub(1) - 1;
   kfmt::RPrintf("Disconnection from slot #%d - now %d users\n", slotid_.load(), n);
   if (auto sc = sc_.load(); n == 0 && sc) sc->StopTheWorld(slotid_.load());
+  Changed();
 }
 
 std::string ShareService::ProfileOf(const std::string& user) const {
@@ -338,37 +354,139 @@ Error ShareService::MemHandler(ShareUser& user, ShareServer&, std::span<const ui
   // Routed-away paddles (0) go here too.
   if (address < kFirstInputCell) return {};
   mm_.WriteInterpreterMemorySilent(slot, address, rec.value);
+  Changed();  // silent: the change log never sees it
   return {};
 }
 
 Error ShareService::FullHandler(ShareUser& user, ShareServer&, std::span<const uint8_t>) {
-  auto sc = sc_.load();
-  if (!sc) return {};
+  if (!sc_.load() || user.IsGone()) return {};
   std::shared_ptr<const std::vector<uint8_t>> reply;
-  bool fresh = false;
   {
-    // Held while a snapshot is made, so those who ask meanwhile take the same one.
     std::lock_guard lock(snapshotMu_);
     const int64_t now = clock_.NowNanos();
     const int64_t interval = std::chrono::nanoseconds(kSnapshotInterval).count();
     std::erase_if(answered_, [&](const auto& e) { return now - e.second >= interval; });
     if (answered_.count(user.UserName())) return {};
-    if (!snapshot_ || now - snapshotAt_ >= interval) {
-      auto stream = utils::GZIPBytes(sc->Freeze(slotid_.load()));
-      auto message = std::make_shared<std::vector<uint8_t>>();
-      message->reserve(stream.size() + 1);
-      message->push_back('A');
-      message->insert(message->end(), stream.begin(), stream.end());
-      snapshot_ = std::move(message);
-      snapshotAt_ = now;
-      fresh = true;
+    if (snapshot_ && snapshotGeneration_ == generation_.load(std::memory_order_acquire)) {
+      answered_[user.UserName()] = now;
+      reply = snapshot_;
+    } else {
+      // The snapshotter answers it; a user asks once however often it sends "@".
+      std::weak_ptr<ShareUser> self = user.weak_from_this();
+      if (self.expired()) return {};
+      const bool asking = std::any_of(asking_.begin(), asking_.end(), [&](const std::weak_ptr<ShareUser>& w) {
+        return !w.owner_before(self) && !self.owner_before(w);
+      });
+      if (!asking) asking_.push_back(std::move(self));
+      someoneAsks_.store(true, std::memory_order_relaxed);
+      askingChanged_ = true;
     }
-    answered_[user.UserName()] = now;
-    reply = snapshot_;
   }
-  (void)user.SendMessage(*reply);  // dropped when the user's queue is full
-  if (fresh) klog::Printf("Sending RAM snapshot of %d bytes from slot %d\n", reply->size() - 1, slotid_.load());
+  if (reply) {
+    (void)user.SendShared(reply);  // dropped when the user's queue is full
+  } else {
+    snapshotWanted_.notify_one();
+  }
   return {};
+}
+
+ShareService::Account& ShareService::AccountLocked(const ShareUser& user) {
+  Account& a = accounts_[&user];
+  if (a.user.lock().get() != &user) a = {user.weak_from_this(), 0};  // a new user where a gone one was
+  return a;
+}
+
+int64_t ShareService::CreditLocked(const ShareUser& user) {
+  const uint64_t bytes = std::min<uint64_t>(user.BytesReceived(), uint64_t{1} << 40);
+  return static_cast<int64_t>(bytes) * std::chrono::nanoseconds(kCPUPerByte).count() - AccountLocked(user).spent;
+}
+
+namespace {
+
+int64_t ThreadCPUNanos() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
+// Makes the snapshots that users wait for, one at a time and without holding snapshotMu_, so a user who asks
+// meanwhile, or sends anything else, is never held up by it. A snapshot answers everyone who asked while the
+// slot has not changed since; a new one is made when those still asking have sent enough bytes to pay for what
+// the last one cost, and a user who has gone is not answered.
+void ShareService::Snapshotter(std::stop_token stop) {
+  try {
+    for (;;) {
+      std::vector<std::shared_ptr<ShareUser>> users;
+      std::shared_ptr<const std::vector<uint8_t>> reply;
+      {
+        std::unique_lock lock(snapshotMu_);
+        if (!snapshotWanted_.wait(lock, stop, [&] { return askingChanged_; })) return;
+        askingChanged_ = false;
+        for (const auto& w : asking_)
+          if (auto u = w.lock(); u && !u->IsGone()) users.push_back(std::move(u));
+        asking_.clear();
+        if (snapshot_ && snapshotGeneration_ == generation_.load(std::memory_order_acquire)) {
+          reply = snapshot_;
+        } else if (!users.empty()) {
+          int64_t credit = 0;
+          for (const auto& u : users) credit += std::max<int64_t>(0, CreditLocked(*u));
+          if (credit < snapshotCost_) {
+            for (const auto& u : users) asking_.push_back(u);  // they wait until they have sent enough
+            users.clear();
+          }
+        }
+        someoneAsks_.store(!asking_.empty(), std::memory_order_relaxed);
+      }
+      if (users.empty()) continue;
+      if (!reply) {
+        auto sc = sc_.load();
+        if (!sc) continue;
+        // Taken before the freeze: a change while it runs leaves this snapshot out of date at once.
+        const uint64_t generation = generation_.load(std::memory_order_acquire);
+        const int64_t started = ThreadCPUNanos();
+        auto stream = utils::GZIPBytes(sc->Freeze(slotid_.load()));
+        auto message = std::make_shared<std::vector<uint8_t>>();
+        message->reserve(stream.size() + 1);
+        message->push_back('A');
+        message->insert(message->end(), stream.begin(), stream.end());
+        const int64_t cost = ThreadCPUNanos() - started;
+        snapshotsMade_.fetch_add(1, std::memory_order_relaxed);
+        klog::Printf("Sending RAM snapshot of %d bytes from slot %d\n", message->size() - 1, slotid_.load());
+        reply = std::move(message);
+        std::lock_guard lock(snapshotMu_);
+        snapshot_ = reply;
+        snapshotGeneration_ = generation;
+        snapshotCost_ = cost;
+        std::erase_if(accounts_, [](const auto& e) { return e.second.user.expired(); });
+        for (const auto& u : users) AccountLocked(*u).spent += cost / static_cast<int64_t>(users.size());
+      }
+      {
+        std::lock_guard lock(snapshotMu_);
+        const int64_t now = clock_.NowNanos();
+        const int64_t interval = std::chrono::nanoseconds(kSnapshotInterval).count();
+        std::erase_if(answered_, [&](const auto& e) { return now - e.second >= interval; });
+        // One that asked again while its last snapshot was on its way is still within its second.
+        std::erase_if(users, [&](const auto& u) { return answered_.count(u->UserName()) > 0; });
+        for (const auto& u : users) answered_[u->UserName()] = now;
+      }
+      for (const auto& u : users)
+        if (!u->IsGone()) (void)u->SendShared(reply);  // dropped when the user's queue is full
+    }
+  } catch (...) {
+    kfmt::Printf("share: snapshots of slot %d ended by an exception\n", slotid_.load());
+  }
+}
+
+// Whoever waits for a snapshot it has not yet paid for may have paid now.
+void ShareService::Spoke() {
+  if (!someoneAsks_.load(std::memory_order_relaxed)) return;
+  {
+    std::lock_guard lock(snapshotMu_);
+    askingChanged_ = true;
+  }
+  snapshotWanted_.notify_one();
 }
 
 Error ShareService::OwnershipHandler(ShareUser& user, ShareServer& s, std::span<const uint8_t> message) {

@@ -10,6 +10,9 @@
 // Wire messages (code byte, payload): to users "B" batches, "A" snapshot, "E" audio, "N"/"P"/0x00 replies;
 // from users "D" input write, "@" snapshot request, and for the owner "M", "O", "Q", "S". What only this side
 // sends is dropped when a user sends it.
+//
+// A snapshot is made on a task of the service's own, once per change of the slot, and answers everyone who asks
+// until the next change; a user's bytes pay for the host CPU a new one costs (kCPUPerByte each).
 #pragma once
 
 #include <atomic>
@@ -20,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,8 +53,11 @@ class ShareService {
   static constexpr size_t kMaxTypedText = 1024;
   static constexpr size_t kMaxBatchBytes = 1 << 20;
   static constexpr auto kTick = std::chrono::milliseconds(5);
-  // A user gets at most one snapshot in this time; users asking within it share one.
+  // A user gets at most one snapshot in this time.
   static constexpr auto kSnapshotInterval = std::chrono::seconds(1);
+  // The host CPU that a byte a user sends pays for: a new snapshot is made only for users whose bytes cover
+  // what the last one cost.
+  static constexpr auto kCPUPerByte = std::chrono::milliseconds(5);
   // Built-in users and their profiles, before anyone connects.
   static constexpr const char* kBuiltinUser0 = "player0";
   static constexpr const char* kBuiltinUser1 = "player1";
@@ -83,6 +90,8 @@ class ShareService {
   uint64_t Dropped() const;
   // Changes taken off the queue by the sender.
   uint64_t Taken() const { return taken_.load(std::memory_order_relaxed); }
+  // Snapshots made so far, each from a Freeze of the slot.
+  uint64_t SnapshotsMade() const { return snapshotsMade_.load(std::memory_order_relaxed); }
   ShareServer* Server() { return s_.get(); }
 
  private:
@@ -94,6 +103,16 @@ class ShareService {
   void AddToBatch(const ChangeRing::Entry& change, std::vector<uint8_t>& batch, uint32_t& count);
   void Flush(std::vector<uint8_t>& batch, uint32_t& count);
   void Typist();
+  void Snapshotter(std::stop_token stop);
+  void Spoke();
+  void Changed() { generation_.fetch_add(1, std::memory_order_acq_rel); }
+  struct Account {
+    std::weak_ptr<const ShareUser> user;
+    int64_t spent = 0;  // nanoseconds of host CPU its snapshots cost
+  };
+  // The user's account, and the host CPU it may still spend in nanoseconds; snapshotMu_ held.
+  Account& AccountLocked(const ShareUser& user);
+  int64_t CreditLocked(const ShareUser& user);
   Error QueueTyping(ShareUser& user, ShareServer& s, std::span<const uint8_t> message, bool halt);
   void StopSender();
   // The slot's hints, for the sender's test and the writers' page filter.
@@ -121,10 +140,20 @@ class ShareService {
   std::vector<MemoryRange> hints_;  // the sender's (and Start's before the sender runs)
   std::jthread sender_;
 
-  std::mutex snapshotMu_;  // guards the three below
+  // Moves on with every change of the slot that the share sees: a snapshot stands for the slot while it holds.
+  std::atomic<uint64_t> generation_{0};
+  std::atomic<uint64_t> snapshotsMade_{0};
+  std::atomic<bool> someoneAsks_{false};  // asking_ is not empty
+  std::mutex snapshotMu_;  // guards the fields below; never held while a snapshot is made
+  std::condition_variable_any snapshotWanted_;
   std::shared_ptr<const std::vector<uint8_t>> snapshot_;  // the last "A" message
-  int64_t snapshotAt_ = 0;
+  uint64_t snapshotGeneration_ = 0;
+  int64_t snapshotCost_ = 0;  // host CPU the last one took, in nanoseconds
+  std::vector<std::weak_ptr<ShareUser>> asking_;  // users waiting for a snapshot newer than snapshot_
+  bool askingChanged_ = false;  // a user asked, or one who waits spoke, since the snapshotter last looked
   std::map<std::string, int64_t> answered_;  // when each user last got a snapshot
+  std::map<const ShareUser*, Account> accounts_;
+  std::jthread snapshotter_;
 
   std::mutex typeMu_;
   std::condition_variable typeReady_;

@@ -1,3 +1,4 @@
+// The words of the memory map: relaxed atomic 64-bit cells and views of them, and the dimensions of the map.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// The settings' names of the video modes, tints and voxel depths, the slot-number panic, and the two flags kept
+// behind accessors.
 #include "core/settings/settings.h"
 
 #include "base/console.h"

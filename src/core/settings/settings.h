@@ -1,3 +1,5 @@
+// The process-wide settings, global and per slot, that the front end sets from the command line and every
+// subsystem reads and writes at run time as relaxed atomics and shared values.
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// A program's line map: lines put and removed under a new generation, the sorted line numbers, the neighbours of a
+// line, and the listing and checksum of the whole program.
 #include "core/types/algorithm.h"
 
 #include <openssl/evp.h>

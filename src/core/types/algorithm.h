@@ -1,3 +1,5 @@
+// Algorithm: a program's numbered lines of statements, shared between copies, with its sorted line numbers, its
+// neighbours of a line and its checksum.
 #pragma once
 
 #include <cstdint>

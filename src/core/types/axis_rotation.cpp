@@ -1,3 +1,4 @@
+// The axis-angle rotation matrix and the normalisation of a vector.
 #include "core/types/axis_rotation.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Rotation about an axis and normalisation of vectors, for the turtle and the cameras.
 #pragma once
 
 #include <glm/mat3x3.hpp>

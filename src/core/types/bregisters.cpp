@@ -1,3 +1,4 @@
+// NewBRegisters: a copy of a register bank over a new open buffer of the same tokens, compare flags cleared.
 #include "core/types/bregisters.h"
 
 #include "base/panic.h"

@@ -1,3 +1,4 @@
+// BRegisters: an interpreter's register banks (tokens, texts, integers, reals, compare flags) and their buffer.
 #pragma once
 
 #include <array>

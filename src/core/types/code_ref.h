@@ -1,3 +1,4 @@
+// CodeRef: a position in a program, by line, statement, token and the DATA read position below it.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// CompareFlags: the set of bits a comparison leaves for the interpreter's registers to test.
 #pragma once
 
 #include <cstdint>

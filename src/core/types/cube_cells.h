@@ -1,3 +1,4 @@
+// CubeCells: the occupied cells of a cube map and their colours, kept sorted in one run of memory.
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The cube map at work: cells plotted and cleared, three-dimensional lines, and the vector buffer rendered whole
+// or patched where one cell changed.
 #include "core/types/cube_map.h"
 
 #include <algorithm>

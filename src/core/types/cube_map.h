@@ -1,3 +1,4 @@
+// CubeMap: a sparse grid of coloured unit cubes drawn into a vector buffer, patched cell by cell between renders.
 #pragma once
 
 #include <cstdint>

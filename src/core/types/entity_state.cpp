@@ -1,3 +1,4 @@
+// The names of an interpreter's run states.
 #include "core/types/entity_state.h"
 
 namespace kestrodyn::types {

@@ -1,3 +1,4 @@
+// EntityState and EntitySubState: an interpreter's run state, and the phase of a statement that runs over turns.
 #pragma once
 
 #include <cstdint>

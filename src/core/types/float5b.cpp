@@ -1,3 +1,5 @@
+// Float5b's conversions from doubles with Applesoft's range check, its arithmetic and functions, and its bytes
+// in memory.
 #include "core/types/float5b.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// Float5b: Applesoft's five-byte floating-point number byte for byte as memory holds it, and its conversions.
 #pragma once
 
 #include <bit>

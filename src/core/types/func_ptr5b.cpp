@@ -1,3 +1,4 @@
+// A DEF FN record's value bytes written to and read from a slot's memory.
 #include "core/types/func_ptr5b.h"
 
 #include "core/types/slot_bytes.h"

@@ -1,3 +1,4 @@
+// FuncPtr5b: the value part of an Applesoft DEF FN record, where its definition and argument variable are.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The inline image table in a slot's cells: entries added, listed and emptied.
 #include "core/types/inline_image_manager.h"
 
 #include "base/console.h"

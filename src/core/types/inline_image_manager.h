@@ -1,3 +1,4 @@
+// InlineImageManager: the table of images attached to character codes, kept in a slot's fixed cells.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// An Integer2b written to and read from a slot's memory, and its text.
 #include "core/types/integer2b.h"
 
 #include "core/types/slot_bytes.h"

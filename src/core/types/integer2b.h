@@ -1,3 +1,4 @@
+// Integer2b: a signed 16-bit integer as BASIC keeps it in memory, high byte first.
 #pragma once
 
 #include <cstdint>

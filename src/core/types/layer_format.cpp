@@ -1,3 +1,4 @@
+// The names of the layer formats and sub-formats.
 #include "core/types/layer_format.h"
 
 namespace kestrodyn::types {

@@ -1,3 +1,4 @@
+// LayerFormat and LayerSubFormat: what a layer's buffer holds and how the renderer arranges it.
 #pragma once
 
 #include <cstdint>

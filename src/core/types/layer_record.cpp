@@ -1,3 +1,4 @@
+// A layer spec's description, its byte form, and its copy to and from slot memory.
 #include "core/types/layer_record.h"
 
 #include "base/str_printf.h"

@@ -1,3 +1,5 @@
+// LayerSpec: a text or graphics layer as a machine profile describes it, with its byte form and the buffers it
+// makes over its blocks.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The live layer record's fields read and written in slot memory: flags, ID, blocks, bounds, position and the
+// palette.
 #include "core/types/layer_record_mapped.h"
 
 #include "base/str_printf.h"

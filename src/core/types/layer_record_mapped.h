@@ -1,3 +1,5 @@
+// LayerSpecMapped: the live 256-word record of a layer in slot memory, where the interpreter, the helpers, the
+// renderer and the front end meet; it keeps no copy of the words.
 #pragma once
 
 #include <cstdint>

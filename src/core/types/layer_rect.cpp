@@ -1,3 +1,4 @@
+// The byte forms of a layer's bounds and position.
 #include "core/types/layer_rect.h"
 
 #include "core/types/le16.h"

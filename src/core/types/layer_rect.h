@@ -1,3 +1,4 @@
+// LayerRect, LayerPos and LayerPosMod: a layer's bounds and position offsets, with their byte forms.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The little-endian 16-bit fields of the layer byte forms, written and read.
 #pragma once
 
 #include <cstddef>

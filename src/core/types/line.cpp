@@ -1,3 +1,4 @@
+// A program line's text: its statements joined by " : ".
 #include "core/types/line.h"
 
 namespace kestrodyn::types {

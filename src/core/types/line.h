@@ -1,3 +1,4 @@
+// Line: one program line, its statements in order.
 #pragma once
 
 #include <string>

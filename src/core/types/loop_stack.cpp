@@ -1,3 +1,4 @@
+// The loop stack's checked access and removal, and its save-state form.
 #include "core/types/loop_stack.h"
 
 namespace kestrodyn::types {

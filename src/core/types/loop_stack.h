@@ -1,3 +1,4 @@
+// LoopStack: an interpreter's active FOR loops, innermost last, with their save-state form.
 #pragma once
 
 #include <cstdint>

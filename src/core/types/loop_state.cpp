@@ -1,3 +1,4 @@
+// A FOR loop's save-state form of nine words.
 #include "core/types/loop_state.h"
 
 #include "core/types/pack_name.h"

@@ -1,3 +1,4 @@
+// LoopState: one active FOR loop (variable, step, bounds, where each turn starts) and its save-state form.
 #pragma once
 
 #include <cstdint>

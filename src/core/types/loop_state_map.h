@@ -1,3 +1,4 @@
+// LoopStateMap: FOR loop states by loop variable name.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// MemoryPublisher: what owns a text screen's memory, as the text buffer reads and writes it.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Applesoft arrays in memory: headers read and written, element sizes and overflow-checked indices, and the
+// values of each kind.
 #include "core/types/msbin_array_record.h"
 
 #include <algorithm>

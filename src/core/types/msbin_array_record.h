@@ -1,3 +1,4 @@
+// MSBINArrayRecord: an Applesoft array header and its elements in memory, and the store's error texts.
 #pragma once
 
 #include <cstdint>

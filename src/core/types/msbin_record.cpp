@@ -1,3 +1,4 @@
+// Applesoft variable records in memory: names with their kind bits, values of each kind, and their text.
 #include "core/types/msbin_record.h"
 
 #include "base/str_printf.h"

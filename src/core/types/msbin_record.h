@@ -1,3 +1,4 @@
+// MSBINRecord: an Applesoft variable's seven-byte record, its two-byte name with the kind bits, and its value.
 #pragma once
 
 #include <array>

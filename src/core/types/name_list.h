@@ -1,3 +1,4 @@
+// NameList: a set of names, such as a dialect's watched variables.
 #pragma once
 
 #include <cstdint>

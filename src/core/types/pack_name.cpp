@@ -1,3 +1,4 @@
+// Packing names and floats into memory words, and unpacking names.
 #include "core/types/pack_name.h"
 
 #include "utils/text.h"

@@ -1,3 +1,4 @@
+// Names and floats packed into memory words, four bytes to a word, and back.
 #pragma once
 
 #include <bit>

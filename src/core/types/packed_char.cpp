@@ -1,3 +1,4 @@
+// Text cell words: characters to screen codes and back, and the legacy packed cell with its size codes.
 #include "core/types/packed_char.h"
 
 namespace kestrodyn::types {

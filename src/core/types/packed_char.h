@@ -1,3 +1,5 @@
+// PackedChar: a text cell's word (an Apple II screen code with colour, size and shade) and the conversions
+// between characters and screen codes.
 #pragma once
 
 #include <cstdint>

@@ -1,17 +1,19 @@
+// The camera record's work: its fields in words, moves, rotations and orbits, resets, and its text form.
 #include "core/types/persp_camera_data.h"
 
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
-#include <rapidjson/reader.h>
 
 #include "base/console.h"
 #include "core/types/axis_rotation.h"
+#include "utils/bounded_json.h"
 #include "utils/text.h"
 
 namespace kestrodyn::types {
@@ -73,8 +75,7 @@ std::string FormatNumber(double v) {
   return out;
 }
 
-// The text form has fixed keys and plain numbers, so it is written directly:
-// the library's writer and its growing stacks are not needed for it.
+// The text form has fixed keys and numbers in a form of its own, so it is written directly.
 void WriteVector(std::string& out, const char* key, const glm::dvec3& v) {
   out += '"';
   out += key;
@@ -83,10 +84,6 @@ void WriteVector(std::string& out, const char* key, const glm::dvec3& v) {
   out += "],";
 }
 
-// Deeper nesting than this is no camera record; refusing it bounds the
-// parser's recursion.
-constexpr int kMaxDepth = 32;
-
 // The members of the text form, zero until decoded.
 struct CamText {
   glm::dvec3 P{0, 0, 0}, U{0, 0, 0}, R{0, 0, 0}, V{0, 0, 0};
@@ -94,96 +91,28 @@ struct CamText {
   double Z = 0, RX = 0, RY = 0, RZ = 0;
 };
 
-// Decodes the text form the way a decoder into fixed fields does: keys match
-// without regard to case, unknown keys and members of the wrong kind are
-// skipped, arrays fill at most three elements. Numbers arrive as their text
-// so that every double, -0 included, reads back exactly.
-class CamTextReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CamTextReader> {
- public:
-  explicit CamTextReader(CamText& t) : t_(t) {}
-
-  bool RootIsObject() const { return rootIsObject_; }
-
-  bool Default() {
-    BeginValue();
-    return true;
-  }
-  bool Bool(bool b) {
-    if (depth_ == 1 && isL_)
-      t_.L = b;
-    else
-      BeginValue();
-    return true;
-  }
-  bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
-    double v;
-    const auto res = std::from_chars(s, s + n, v);
-    const bool ok = res.ec == std::errc() && res.ptr == s + n;
-    if (depth_ == 2 && vec_ != nullptr) {
-      if (ok && index_ < 3) (*vec_)[index_] = v;
-      index_++;
-    } else if (depth_ == 1 && ok && field_ != nullptr) {
-      *field_ = v;
-    } else {
-      BeginValue();
+// Decodes the text form the way a decoder into fixed fields does: keys match without regard to case, a later
+// member over an earlier one; unknown keys and members of the wrong kind are skipped; an array fills at most
+// three elements and leaves the others zero. Numbers read exactly as written, -0 included.
+CamText Decode(const utils::JSONValue& root) {
+  CamText t;
+  for (size_t i = 0; i < root.Size(); ++i) {
+    const std::string key = utils::LowerASCII(root.Keys()[i]);
+    const utils::JSONValue& v = root[i];
+    glm::dvec3* vec = key == "p" ? &t.P : key == "u" ? &t.U : key == "r" ? &t.R : key == "v" ? &t.V : nullptr;
+    double* field = key == "z" ? &t.Z : key == "rx" ? &t.RX : key == "ry" ? &t.RY : key == "rz" ? &t.RZ : nullptr;
+    if (vec && v.IsArray()) {
+      *vec = {0, 0, 0};
+      for (size_t k = 0; k < 3 && k < v.Size(); ++k)
+        if (const std::optional<double> d = v[k].Double()) (*vec)[static_cast<int>(k)] = *d;
+    } else if (field) {
+      if (const std::optional<double> d = v.Double()) *field = *d;
+    } else if (key == "l" && v.IsBool()) {
+      t.L = v.Bool();
     }
-    return true;
   }
-  bool StartObject() {
-    if (depth_ == 0) rootIsObject_ = true;
-    else BeginValue();
-    return ++depth_ <= kMaxDepth;
-  }
-  bool Key(const char* s, rapidjson::SizeType n, bool) {
-    if (depth_ != 1) return true;
-    const std::string key = utils::LowerASCII(std::string_view(s, n));
-    field_ = nullptr;
-    vecField_ = nullptr;
-    isL_ = key == "l";
-    if (key == "p") vecField_ = &t_.P;
-    if (key == "u") vecField_ = &t_.U;
-    if (key == "r") vecField_ = &t_.R;
-    if (key == "v") vecField_ = &t_.V;
-    if (key == "z") field_ = &t_.Z;
-    if (key == "rx") field_ = &t_.RX;
-    if (key == "ry") field_ = &t_.RY;
-    if (key == "rz") field_ = &t_.RZ;
-    return true;
-  }
-  bool EndObject(rapidjson::SizeType) {
-    depth_--;
-    return true;
-  }
-  bool StartArray() {
-    if (depth_ == 1 && vecField_ != nullptr) {
-      vec_ = vecField_;
-      *vec_ = {0, 0, 0};
-      index_ = 0;
-    } else {
-      BeginValue();
-    }
-    return ++depth_ <= kMaxDepth;
-  }
-  bool EndArray(rapidjson::SizeType) {
-    if (--depth_ == 1) vec_ = nullptr;
-    return true;
-  }
-
- private:
-  // A value that no field takes: it still counts as an array element.
-  void BeginValue() {
-    if (depth_ == 2 && vec_ != nullptr) index_++;
-  }
-
-  CamText& t_;
-  int depth_ = 0;
-  bool rootIsObject_ = false;
-  bool isL_ = false;
-  double* field_ = nullptr;
-  glm::dvec3* vecField_ = nullptr;
-  glm::dvec3* vec_ = nullptr;
-  int index_ = 0;
-};
+  return t;
+}
 
 }  // namespace
 
@@ -322,19 +251,9 @@ std::string PerspCameraData::String() const {
 }
 
 void PerspCameraData::FromString(const std::string& text) {
-  CamText t;
-  CamText decoded;
-  CamTextReader handler(decoded);
-  // Parsed in place, in a copy of its own: numbers and strings then never go
-  // through the reader's stack, whose first growth offsets a null pointer.
-  // The text ends at its first NUL, as a stream of it would.
-  std::vector<char> copy(text.begin(), text.end());
-  copy.push_back('\0');
-  rapidjson::InsituStringStream in(copy.data());
-  rapidjson::Reader reader;
-  constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
   // A text that is not well-formed JSON, or not an object, decodes nothing.
-  if (!reader.Parse<kFlags>(in, handler).IsError() && handler.RootIsObject()) t = decoded;
+  const std::optional<utils::JSONValue> doc = utils::ParseBoundedJSON(text);
+  const CamText t = doc && doc->IsObject() ? Decode(*doc) : CamText{};
   SetPosition(t.P);
   SetUpDir(t.U);
   SetRightDir(t.R);

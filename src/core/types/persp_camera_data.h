@@ -1,3 +1,4 @@
+// PerspCameraData: a view over a 40-word camera record in slot memory, with the word forms of its fields.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// A prepared form made from a statement's tokens, and whether it still fits them.
 #include "core/types/prepared_form.h"
 
 #include "core/types/token_list.h"

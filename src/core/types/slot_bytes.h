@@ -1,3 +1,4 @@
+// Byte access to a slot's 6502 space through the machine path, for the variable stores' records.
 #pragma once
 
 #include <array>

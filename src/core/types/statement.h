@@ -1,3 +1,4 @@
+// Statement: one program statement, a token list.
 #pragma once
 
 #include "core/types/token_list.h"

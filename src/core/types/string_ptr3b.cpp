@@ -1,3 +1,4 @@
+// A string descriptor in a slot's memory, and the string it points at fetched.
 #include "core/types/string_ptr3b.h"
 
 #include <algorithm>

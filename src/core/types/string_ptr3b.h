@@ -1,3 +1,4 @@
+// StringPtr3b: an Applesoft string descriptor, the length and the address of the first character.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The text buffer's control words: cursor and window published, font size, flags, interleave, and screen
+// states saved and restored.
 #include "core/types/text_buffer.h"
 
 #include "core/memory/mapped_region.h"

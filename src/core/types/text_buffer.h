@@ -1,3 +1,5 @@
+// TextBuffer: a text screen over a 4,096-word block of slot memory, with its cursor, window, font, colours and
+// the control words the renderer reads.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Tokens made and read: numbers parsed and cached, kinds tested, and their values as text, reals and integers.
 #include "core/types/token.h"
 
 #include <algorithm>

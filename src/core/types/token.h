@@ -1,3 +1,4 @@
+// Token: one lexical item of a program, shared between every list, map and register that holds it.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The token list's stack and queue operations, sublists, text, cached numbers and searches.
 #include "core/types/token_list.h"
 
 #include <unicode/uchar.h>

@@ -1,3 +1,5 @@
+// TokenList: an ordered list of shared tokens, pushed, popped and shifted, cut into sublists and
+// searched by kind and content.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The token list array's checked access.
 #include "core/types/token_list_array.h"
 
 #include "base/panic.h"

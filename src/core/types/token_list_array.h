@@ -1,3 +1,4 @@
+// TokenListArray: the token lists that splitting a list at its separators gives.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The token map's look-up and its lists of names and tokens.
 #include "core/types/token_map.h"
 
 namespace kestrodyn::types {

@@ -1,3 +1,4 @@
+// TokenMap: tokens by case-sensitive name, such as an interpreter's data map.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The names of the token kinds.
 #include "core/types/token_type.h"
 
 namespace kestrodyn::types {

@@ -1,3 +1,4 @@
+// TokenType: the kind of a token (string, number, keyword, operator, variable, list, ...), and its name.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The turtle at work: commands recorded, the track replayed into lines from the home pose, resumed from where
+// the last render ended while the track only grew, and the block written.
 #include "core/types/turtle.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Turtle: Logo's three-dimensional turtle, its track of commands replayed into a vector buffer, incrementally
+// while the track only grows.
 #pragma once
 
 #include <cstdint>

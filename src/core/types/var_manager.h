@@ -1,3 +1,4 @@
+// VarManager: the interface of a variable store kept in a slot's memory, by name, kind and index.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Applesoft's variable store at work: records and arrays found through caches kept per store generation, made,
+// read and written, and the string space collected.
 #include "core/types/var_manager_msbin.h"
 
 #include <algorithm>

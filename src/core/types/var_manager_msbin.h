@@ -1,3 +1,5 @@
+// VarManagerMSBIN: Applesoft's variable store, laid out in slot memory as Applesoft lays it out (records,
+// arrays, free space and strings growing down).
 #pragma once
 
 #include <array>

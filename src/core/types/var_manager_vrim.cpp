@@ -1,3 +1,5 @@
+// Integer BASIC's variable store at work: the record chain searched, records appended, read and written, and
+// the free space between the variables and the program.
 #include "core/types/var_manager_vrim.h"
 
 #include <algorithm>

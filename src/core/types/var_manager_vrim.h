@@ -1,3 +1,4 @@
+// VarManagerVRIM: Integer BASIC's variable store, a chain of records in slot memory below the program text.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// A shared variable's value read from its queue and assigned, now or queued.
 #include "core/types/var_value.h"
 
 namespace kestrodyn::types {

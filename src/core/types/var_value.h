@@ -1,3 +1,4 @@
+// VarValue: a shared variable's value as the synchroniser exchanges it, with the values queued behind it.
 #pragma once
 
 #include <deque>

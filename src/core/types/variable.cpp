@@ -1,3 +1,4 @@
+// A variable handle's reads and writes as text, converted to and from the values of its store's layout.
 #include "core/types/variable.h"
 
 #include "core/types/var_manager.h"

@@ -1,3 +1,4 @@
+// Variable: a short-lived handle binding a name to its store and kind, every read and write going to the store.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The kinds of variables and values, the store layouts, and what reading an undefined name gives.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The names of the kinds a VariableValue holds.
 #include "core/types/variable_value.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// VariableValue: one value as a variable store takes and gives it, text or a record of its layout.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The block form of vectors and vector lists: eight words a vector, read back checked against the words there.
 #include "core/types/vector.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Vector and VectorList: the points, lines and cubes of a vector layer, and their block form in memory.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The vector buffer's copy to and from its block, whole or only its changed tail.
 #include "core/types/vector_buffer.h"
 
 #include "core/memory/mapped_region.h"

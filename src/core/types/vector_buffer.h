@@ -1,3 +1,5 @@
+// VectorBuffer: the in-process list of a vector block, rebuilt by its turtle and cube map and written through
+// to the block in one go.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Colour conversions: scaled channels, RGBA forms, packed one-byte colours, the byte form, and the Euclidean
+// and perceptual (Lab) distances.
 #include "core/types/video_color.h"
 
 #include <cmath>

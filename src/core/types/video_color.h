@@ -1,3 +1,5 @@
+// VideoColor: a palette colour with its depth offset, the RGBA and one-byte packed forms around it, and the
+// distances between colours.
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// The palette's colours, desaturated and tinted copies, its byte form, cached nearest-colour matching and
+// dither tables.
 #include "core/types/video_palette.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// VideoPalette: an ordered list of colours with nearest-colour matching, dither tables and its byte form.
 #pragma once
 
 #include <array>

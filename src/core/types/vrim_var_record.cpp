@@ -1,3 +1,4 @@
+// Integer BASIC variable records in memory: names encoded, records read and written, integer and string values.
 #include "core/types/vrim_var_record.h"
 
 #include <algorithm>
@@ -9,8 +10,8 @@ namespace kestrodyn::types {
 
 namespace {
 
-const Error kSyntaxErr("SYNTAX ERR");
-const Error kRangeErr("RANGE ERR");
+const Error kRecordSyntaxErr("SYNTAX ERR");
+const Error kRecordRangeErr("RANGE ERR");
 constexpr uint8_t kEndMark = 0x1E;
 
 }  // namespace
@@ -98,21 +99,21 @@ int64_t VRIMVarRecord::ItemSize() const {
 }
 
 Result<Integer2b> VRIMVarRecord::GetIntValueIndexed(int64_t i) const {
-  if (GetType() != VariableType::Integer) return kSyntaxErr;
-  if (i < 0 || i >= DataCount()) return kRangeErr;
+  if (GetType() != VariableType::Integer) return kRecordSyntaxErr;
+  if (i < 0 || i >= DataCount()) return kRecordRangeErr;
   return Integer2b{.hi = VData[2 * i + 1], .lo = VData[2 * i]};
 }
 
 Error VRIMVarRecord::SetIntValueIndexed(int64_t i, const Integer2b& v) {
-  if (GetType() != VariableType::Integer) return kSyntaxErr;
-  if (i < 0 || i >= DataCount()) return kRangeErr;
+  if (GetType() != VariableType::Integer) return kRecordSyntaxErr;
+  if (i < 0 || i >= DataCount()) return kRecordRangeErr;
   VData[2 * i] = v.lo;
   VData[2 * i + 1] = v.hi;
   return {};
 }
 
 Result<std::string> VRIMVarRecord::GetStringValue() const {
-  if (GetType() != VariableType::String) return kSyntaxErr;
+  if (GetType() != VariableType::String) return kRecordSyntaxErr;
   std::string text;
   for (std::size_t i = 0; i + 1 < VData.size() && VData[i] != kEndMark; i++) {
     text += static_cast<char>(VData[i] & 0x7F);
@@ -121,7 +122,7 @@ Result<std::string> VRIMVarRecord::GetStringValue() const {
 }
 
 Error VRIMVarRecord::SetStringValue(const std::string& s) {
-  if (GetType() != VariableType::String) return kSyntaxErr;
+  if (GetType() != VariableType::String) return kRecordSyntaxErr;
   if (s.size() + 1 > VData.size()) return Error("STR OVFL ERR");
   for (std::size_t i = 0; i < s.size(); i++) VData[i] = static_cast<uint8_t>(s[i] | 0x80);
   VData[s.size()] = kEndMark;

@@ -1,3 +1,4 @@
+// VRIMVarRecord: an Integer BASIC variable record in memory, and its name as memory holds it.
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// Ogg Vorbis decoding through stb_vorbis: each link of a chained stream opened in a fixed arena, frames decoded
+// in turn, a clip's length, and its samples bounded before decoding starts.
 #include "decoding/ogg/vorbis.h"
 
 #define STB_VORBIS_HEADER_ONLY

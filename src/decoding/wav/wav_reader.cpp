@@ -1,3 +1,5 @@
+// The WAV reader's parse of a RIFF file's format and data chunks, checked against the bytes there, and its
+// samples read out as floats.
 #include "decoding/wav/wav_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The mempak coders: memory change records sized to their address and value, blocks of words, and word slices
+// packed by byte planes into gzip.
 #include "encoding/mempak/mempak.h"
 
 #include "base/str_printf.h"

@@ -1,3 +1,4 @@
+// mempak: the compact records of memory changes that slot sharing, the remote mirror and recordings carry.
 #pragma once
 
 #include <cstdint>

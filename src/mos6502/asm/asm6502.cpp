@@ -1,3 +1,5 @@
+// The line assembler's passes: each line matched to a constant, origin, data directive or instruction, encoded
+// through the processor's opcode table, and passes repeated until no forward symbol changes.
 #include "mos6502/asm/asm6502.h"
 
 #include <algorithm>

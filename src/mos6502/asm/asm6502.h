@@ -1,3 +1,5 @@
+// Asm6502: a line assembler for 6502 and 65C02 source that encodes through a processor's opcode table, in one
+// pass or in as many as forward symbols need.
 #pragma once
 
 #include <cstdint>

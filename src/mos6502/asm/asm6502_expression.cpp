@@ -1,3 +1,5 @@
+// The assembler's operand expressions: hexadecimal and decimal numbers, symbols (a placeholder for one not yet
+// known) and the operators by priority.
 #include <string>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// Writing assembled blocks out: to files through the file layer, into the slot's memory, to the console, or to
+// local files.
 #include "mos6502/asm/code_blocks.h"
 
 #include "fmt/kfmt.h"

@@ -1,3 +1,4 @@
+// CodeBlocks: the bytes the assembler made from each start address, and their ways out.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The hand-written matchers of assembler source shapes, each making a greedy leftmost-first regular
+// expression's choices at the cost of a few character tests.
 #include "mos6502/asm/patterns.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The shapes of assembler source lines (constants, labels, origins, directives, operands), matched without
+// regular expressions.
 #pragma once
 
 #include <optional>

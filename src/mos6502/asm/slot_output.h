@@ -1,3 +1,4 @@
+// SlotOutput: the slot's interpreter as far as the assembler's output uses it (text at the cursor, memory).
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "disk/image_builder.h"
 #include "files/file_layer.h"
 #include "files/file_meta.h"
+#include "files/zip_file_provider.h"
 
 namespace kestrodyn::editor {
 namespace {
@@ -36,6 +37,23 @@ class CatalogOpen : public CatalogFixture {
     Select(name);
     Key(kKeyReturn);
     return cat->Do(0).first;
+  }
+  // local/arc/x.zip with a text, a program and a subfolder, beside a decoy of the text's name.
+  void ArchiveBesideDecoy() {
+    auto zip = files::ZipFileProvider::Open({}, "x");
+    ASSERT_TRUE(zip.Ok());
+    const struct {
+      const char* dir;
+      const char* name;
+      std::string text;
+    } members[] = {{.dir = "", .name = "notes.txt", .text = "TEXT INSIDE ZIP"},
+                   {.dir = "", .name = "hello.apl", .text = "10 PRINT \"FROM THE ZIP\"\r"},
+                   {.dir = "sub", .name = "inner.txt", .text = "INNER TEXT"}};
+    for (const auto& m : members)
+      ASSERT_FALSE((*zip)->SetFileContent(m.dir, m.name, std::vector<uint8_t>(m.text.begin(), m.text.end())));
+    const std::vector<uint8_t> bytes = (*zip)->Bytes();
+    WriteFile("arc/x.zip", std::string(bytes.begin(), bytes.end()));
+    WriteFile("arc/notes.txt", "DECOY OUTSIDE THE ZIP");
   }
   std::string DOSImageWithProgram() {
     disk::testing::DOSImage dos;
@@ -224,6 +242,112 @@ TEST_F(CatalogOpen, FilesInsideAListedImage) {
   EXPECT_EQ(ent->GetDiskImage(), "disk0/");
   Drive();
   EXPECT_EQ(Shown("FROM DISK", "TEXT"), 1) << ::testing::PrintToString(Rows("TEXT"));
+}
+
+// Inside an archive a member opens from the archive itself, a subfolder lists its members, and the way up leads
+// back to the folder that holds the archive.
+TEST_F(CatalogOpen, InsideAZipArchive) {
+  ArchiveBesideDecoy();
+  std::vector<std::string> reader;
+  cat->path = "local/arc/";
+  Select("x");
+  Key(kKeyReturn);
+  Select("notes");
+  Key(kKeyReturn);
+  Look([&] { reader = Moni(); });
+  Key(CtrlShift('Q'));
+  cat->Do(0);
+  ASSERT_GE(reader.size(), 2u);
+  EXPECT_EQ(reader[0], " Reader: notes.txt");
+  EXPECT_EQ(reader[1], "TEXT INSIDE ZIP");
+  EXPECT_EQ(cat->path, "local/arc/x.zip/");
+
+  std::vector<std::string> sub;
+  std::vector<std::string> paths;
+  auto note = [&] { Then([&] { paths.push_back(cat->path); }); };
+  cat->path = "local/arc/";
+  Select("x");
+  Key(kKeyReturn);
+  Select("sub");
+  Key(kKeyReturn);
+  Look([&] { sub = Listed(); });
+  note();
+  Key(kKeyEscape);
+  note();
+  Key(kKeyEscape);
+  note();
+  Select("x");
+  Key(kKeyReturn);
+  Select("..");
+  Key(kKeyReturn);
+  note();
+  Key(CtrlShift('Q'));
+  EXPECT_EQ(cat->Do(0).first, -1);
+  ASSERT_EQ(sub.size(), 4u) << ::testing::PrintToString(sub);
+  EXPECT_EQ(sub[0].substr(0, 2), "..");
+  EXPECT_EQ(sub[1].substr(0, 21), "inner            txt ");
+  EXPECT_EQ(paths, (std::vector<std::string>{"local/arc/x.zip/sub/", "local/arc/x.zip/", "local/arc/", "local/arc/"}));
+  EXPECT_FALSE(RanOut());
+
+  // A program in the archive still starts from it.
+  cat->path = "local/arc/x.zip/";
+  Select("hello");
+  Key(kKeyReturn);
+  EXPECT_EQ(cat->Do(0).first, 2) << "after .. and sub";
+  Drive();
+  EXPECT_EQ(Shown("FROM THE ZIP", "TEXT"), 1) << ::testing::PrintToString(Rows("TEXT"));
+}
+
+// A file pasted into an archive opened in the catalog is written into the archive's file.
+TEST_F(CatalogOpen, APasteIntoAZipIsKept) {
+  ArchiveBesideDecoy();
+  WriteFile("arc/extra.txt", "EXTRA");
+  cat->path = "local/arc/";
+  // Each hook's box waits first: the spacer key after it is taken by the next listing.
+  Select("extra");
+  Key(CtrlShift('C'));
+  Key(kKeyLeft);
+  Select("x");
+  Key(kKeyReturn);
+  Key(CtrlShift('V'));
+  Key(kKeyLeft);
+  Key(CtrlShift('Q'));
+  cat->Do(0);
+  EXPECT_FALSE(RanOut());
+  EXPECT_EQ(cat->path, "local/arc/x.zip/");
+  auto bytes = utils::ReadBinaryFile((home / "Kestrodyn/arc/x.zip").string());
+  ASSERT_TRUE(bytes.Ok());
+  auto onDisk = files::ZipFileProvider::Open(*bytes, "x");
+  ASSERT_TRUE(onDisk.Ok()) << onDisk.Err().Text();
+  auto extra = (*onDisk)->GetFileContent("", "extra.txt");
+  ASSERT_TRUE(extra.Ok()) << "the member is in the file";
+  EXPECT_EQ(std::string(extra->Content.begin(), extra->Content.end()), "EXTRA");
+  EXPECT_TRUE((*onDisk)->Exists("sub", "inner.txt")) << "and the members it had";
+}
+
+// A folder is entered whatever its name; its suffix would launch, run or read it as a file.
+TEST_F(CatalogOpen, FoldersWithADotAreEntered) {
+  for (const std::string name : {"games.old", "x.apl", "x.bin", "x.dsk", "x.zip"}) {
+    WriteFile("dots/" + name + "/inside.txt", "inside");
+    const auto state = ent->GetState();
+    std::vector<std::string> listed;
+    std::string path;
+    cat->path = "local/dots/";
+    Select(name);
+    Key(kKeyReturn);
+    Look([&] {
+      listed = Listed();
+      path = cat->path;
+    });
+    Key(CtrlShift('Q'));
+    EXPECT_EQ(cat->Do(0).first, -1) << name;
+    EXPECT_EQ(path, "local/dots/" + name + "/");
+    ASSERT_EQ(listed.size(), 4u) << name << ::testing::PrintToString(listed);
+    EXPECT_EQ(listed[1].substr(0, 6), "inside") << name;
+    EXPECT_EQ(ent->GetState(), state) << name << ": nothing started";
+    EXPECT_FALSE(mm->IntGetSlotRestart(0)) << name;
+    EXPECT_FALSE(RanOut()) << name;
+  }
 }
 
 TEST_F(CatalogOpen, ArchivesThatCannotBeReadShowABox) {

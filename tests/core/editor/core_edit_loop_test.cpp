@@ -1,9 +1,11 @@
-// The editor's loop: keys through the listener, the hooks and the key map, cursor-move reports, the mouse, the
-// graphics layers hidden and given back, and a restart request ending a run that waits for a key.
+// The editor's loop: keys through the listener, the hooks and the key map, typing at the last column, cursor-move
+// reports, the mouse, the graphics layers hidden and given back, and a restart request ending a run that waits for
+// a key.
 #include <gtest/gtest.h>
 
 #include "core/editor/core_edit.h"
 #include "core/editor/key_codes.h"
+#include "core/memory/cells.h"
 #include "editor_fixture.h"
 
 namespace kestrodyn::editor {
@@ -59,6 +61,26 @@ TEST_F(CoreEditLoop, ListenerHookAndKeyMapInTurn) {
   EXPECT_EQ(hooked, 1) << "the listener's key skips its hook; the hooked key runs its hook";
   EXPECT_EQ(e->GetText(), "by") << "a hooked key types nothing; Tab, Delete and Insert change nothing";
   EXPECT_FALSE(RanOut());
+}
+
+// The cursor stops at the last column: typing there is refused with the error beep, and what was typed before it
+// keeps its order, in insert and in overwrite mode.
+TEST_F(CoreEditLoop, TypingPastTheLastColumnKeepsTheOrder) {
+  const int64_t toneCell = memory::MemoryMap::MEMBASE(0) + memory::cell::SpeakerTone;
+  for (const bool overwrite : {false, true}) {
+    auto e = Make(std::string(kMaxColumns - 2, '.') + (overwrite ? "xyz" : ""));
+    e->Overwrite = overwrite;
+    e->GotoColumn(kMaxColumns - 2);
+    mm->WriteGlobal(toneCell, 0);
+    Type("ABCD");
+    Key(kKeyEscape);
+    e->Run();
+    const std::string line = utils::EncodeUTF8(e->ProcessHighlight(0, e->Content[0]).Data.Runes);
+    EXPECT_EQ(line.substr(kMaxColumns - 2), overwrite ? "Ayz" : "A") << overwrite;
+    EXPECT_EQ(e->Column, kMaxColumns - 1) << overwrite;
+    EXPECT_EQ(mm->ReadGlobal(toneCell), 200u) << "the error beep";
+    EXPECT_FALSE(RanOut());
+  }
 }
 
 TEST_F(CoreEditLoop, MovesReportedOnlyWhenTheCursorMoves) {

@@ -138,7 +138,11 @@ TEST_F(CoreEditOps, UndoRecordsShareLinesAndStayWithinTheirBound) {
 
   // A record of a document this size costs its line table; far more of them than the bound holds.
   const size_t records = CoreEdit::kUndoBytes / (2000 * sizeof(SharedLine)) + 50;
-  for (size_t i = 0; i < records; i++) e->CursorInsertChar('z');
+  // Each at the line's start, as the cursor stops at the last column.
+  for (size_t i = 0; i < records; i++) {
+    e->CursorHome();
+    e->CursorInsertChar('z');
+  }
   EXPECT_LT(e->UndoBuffer.size(), records) << "the oldest records are dropped";
   EXPECT_EQ(e->UndoPointer, static_cast<int64_t>(e->UndoBuffer.size()));
   const std::string before = Plain(*e)[1001];

@@ -1,5 +1,6 @@
 // The file catalog: listing lines and the listing's end, hidden entries, going up from folders and images, the
-// screen taken and given back, the mouse, copy, paste and delete, the stick's key repeat, and hostile names.
+// screen taken and given back, the mouse, typed letters, copy, paste and delete, the stick's key repeat, and
+// hostile names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -188,6 +189,22 @@ TEST_F(FileCatalogTest, MouseClickOnAnEntryOpensIt) {
   Key(CtrlShift('Q'));
   cat->Do(0);
   EXPECT_EQ(reader, " Reader: a.txt");
+}
+
+// A typed letter goes to the next entry that starts with it, on from the end of the list to its start.
+TEST_F(FileCatalogTest, ALetterJumpsToTheNextEntryWrapping) {
+  for (const char* name : {"apple", "banana", "cherry", "cider"}) WriteFile(std::string("fruit/") + name + ".txt", "x");
+  cat->path = "local/fruit/";
+  std::vector<int64_t> lines;
+  // Lines: 0 "..", 1 apple, 2 banana, 3 cherry, 4 cider.
+  for (int key : {'c', 'c', 'C', 'b', 'b', 'A', 'z'}) {
+    Key(key);
+    Then([&] { lines.push_back(cat->edit->Line); });
+  }
+  Key(CtrlShift('Q'));
+  cat->Do(0);
+  EXPECT_EQ(lines, (std::vector<int64_t>{3, 4, 3, 2, 2, 1, 1}));
+  EXPECT_FALSE(RanOut());
 }
 
 TEST_F(FileCatalogTest, DeleteArmsThenDeletes) {

@@ -129,25 +129,27 @@ TEST_F(LineEditorTest, ATranscriptTakesTheEnteredLineOnceNotEachRedraw) {
 }
 
 TEST_F(LineEditorTest, PasteEntersLinesAndKeysWaitForIt) {
+  i->Interactive();  // the prompt
   apple2helpers::SetClipboardReader([] { return Result<std::string>("A\r\nB\nC\rD"); });
   Keys(U"\U0000E00A");
   mm->KeyBufferAdd(0, 'Z');  // typed during the paste
-  for (int n = 0; n < 7; n++) i->Interactive();
+  for (int n = 0; n < 4; n++) i->Interactive();
   EXPECT_EQ(editor->parsed, (std::vector<std::string>{"A", "B", "C"})) << "CR LF is one end; a lone LF ends a line";
-  EXPECT_EQ(Line(), "D");
-  i->Interactive();
   EXPECT_EQ(Line(), "DZ");
 
-  // A paste larger than the cap is cut (Ctrl-C is ignored, so each costs one call).
-  apple2helpers::SetClipboardReader([] { return Result<std::string>(std::string(kMaxPaste + 100, '\x03')); });
+  // A paste past the key buffer's bound: the keys taken are typed (Ctrl-C is ignored), the rest refused, and the
+  // editor says how many once the keys taken are in, below the line.
+  apple2helpers::SetClipboardReader(
+      [] { return Result<std::string>(std::string(memory::MemoryMap::kKeyQueueLength + 100, '\x03')); });
   Keys(U"\U0000E00A");
-  mm->KeyBufferAdd(0, 'Y');
-  size_t calls = 0;
-  while (Line() != "DZY" && calls < kMaxPaste + 200) {
+  for (size_t calls = 0; mm->KeyBufferSize(0) > 0 && calls < memory::MemoryMap::kKeyQueueLength; calls++)
     i->Interactive();
-    calls++;
-  }
-  EXPECT_EQ(calls, kMaxPaste + 1);
+  i->Interactive();  // the message
+  i->Interactive();  // the prompt again, with the line
+  EXPECT_EQ(PromptRow(), "]DZ");
+  const int rowHeight = i->GetHUDLayerByID("TEXT").first->Control->FontH();
+  EXPECT_EQ(Row(CursorRow() - rowHeight), "Key buffer full: 84 keys refused") << "past the ring's 16 and the queue";
+  EXPECT_EQ(mm->KeyBufferTakeRefused(0), 0u) << "said once";
 }
 
 // Typed keys waiting in the buffer all go in one call, but a line's end leaves the next line's keys for the
@@ -179,9 +181,12 @@ TEST_F(LineEditorTest, KeyTable) {
   EXPECT_EQ(Line(), "AB") << "Backspace at position 0";
   Keys(U"\x03\U0000E300\U0000E071\x1B");  // Ctrl-C, Alt+F, Ctrl+Shift+A, Escape
   EXPECT_EQ(Line(), "AB");
-  Keys(U"\U0000E006\U0000E009");  // End, Delete
-  EXPECT_EQ(i->GetBuffer().Runes, (std::u32string{U'A', U'B', 0xE009}));
-  Keys(U"\b\U0000E000X");  // Backspace at the end, Left, insert
+  Keys(U"\U0000E009");  // Delete under the cursor
+  EXPECT_EQ(Line(), "B");
+  EXPECT_EQ(i->GetInsertPos(), 0);
+  Keys(U"A\U0000E006\U0000E009\U0000E008\U0000E022");  // End, Delete past the end, Insert, F2
+  EXPECT_EQ(Line(), "AB");
+  Keys(U"C\b\U0000E000X");  // Backspace at the end, Left, insert
   EXPECT_EQ(Line(), "AXB");
   EXPECT_EQ(i->GetInsertPos(), 2);
   Keys(U"\U0000E001\U0000E001\b");  // Right at the end stays, Backspace removes B

@@ -1,8 +1,10 @@
-// The key buffer as a ring: order and the 16-key bound with its tone, wrapping, scans, stray counters, the older
-// form of the cells, and a writer and a reader on two threads.
+// The key buffer as a ring with the queue in front of it: order across both and the bound with its tone, wrapping,
+// scans, stray counters, the older form of the cells, and a writer and a reader on two threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,20 +21,23 @@ std::vector<uint64_t> Drain(MemoryMap& mm, int slot) {
 
 uint64_t Cell(MemoryMap& mm, int slot, int off) { return mm.R(MemoryMap::MEMBASE(slot) + off); }
 
-TEST(KeyBuffer, KeysAddedBeforeOneReadAllArriveInOrderUpToSixteen) {
+// The ring shows 16 keys; the rest wait behind them and come in as it drains.
+TEST(KeyBuffer, KeysAddedBeforeOneReadAllArriveInOrder) {
+  constexpr uint64_t kAll = cell::KeyBufferLength + MemoryMap::kKeyQueueLength;
   struct Case {
     const char* name;
     int taken = 0;  // keys added and read before, moving the ring on
-    int added = 0;
-    int wantKept = 0;
+    uint64_t added = 0;
+    uint64_t wantKept = 0;
     bool wantTone = false;
   };
   const Case cases[] = {
       {.name = "two", .added = 2, .wantKept = 2},
-      {.name = "five", .added = 5, .wantKept = 5},
       {.name = "sixteen", .added = 16, .wantKept = 16},
-      {.name = "seventeen: the last is dropped with the error tone", .added = 17, .wantKept = 16, .wantTone = true},
+      {.name = "seventeen: one waits", .added = 17, .wantKept = 17},
       {.name = "sixteen across the end of the ring", .taken = 10, .added = 16, .wantKept = 16},
+      {.name = "as many as ring and queue hold", .taken = 10, .added = kAll, .wantKept = kAll},
+      {.name = "one more: refused with the error tone", .added = kAll + 1, .wantKept = kAll, .wantTone = true},
   };
   for (const Case& c : cases) {
     auto mm = NewMemoryMap();
@@ -40,11 +45,15 @@ TEST(KeyBuffer, KeysAddedBeforeOneReadAllArriveInOrderUpToSixteen) {
       mm->KeyBufferAdd(1, 'z');
       ASSERT_EQ(mm->KeyBufferGet(1), uint64_t{'z'});
     }
-    for (int i = 0; i < c.added; i++) mm->KeyBufferAdd(1, 'A' + i);
-    EXPECT_EQ(mm->KeyBufferSize(1), static_cast<uint64_t>(c.wantKept)) << c.name;
-    EXPECT_EQ(mm->KeyBufferPeek(1), uint64_t{'A'}) << c.name;
+    uint64_t refused = 0;
+    for (uint64_t i = 0; i < c.added; i++) refused += mm->KeyBufferAdd(1, 1 + i) ? 0 : 1;
+    EXPECT_EQ(refused, c.added - c.wantKept) << c.name;
+    EXPECT_EQ(mm->KeyBufferTakeRefused(1), c.added - c.wantKept) << c.name;
+    EXPECT_EQ(mm->KeyBufferTakeRefused(1), 0u) << c.name;
+    EXPECT_EQ(mm->KeyBufferSize(1), std::min<uint64_t>(c.wantKept, cell::KeyBufferLength)) << c.name;
+    EXPECT_EQ(mm->KeyBufferPeek(1), 1u) << c.name;
     std::vector<uint64_t> want;
-    for (int i = 0; i < c.wantKept; i++) want.push_back('A' + i);
+    for (uint64_t i = 0; i < c.wantKept; i++) want.push_back(1 + i);
     EXPECT_EQ(Drain(*mm, 1), want) << c.name;
     EXPECT_EQ(Cell(*mm, 1, cell::SpeakerTone), c.wantTone ? 200u : 0u) << c.name;
     EXPECT_EQ(Cell(*mm, 1, cell::SpeakerTone + 1), c.wantTone ? 200u : 0u) << c.name;
@@ -52,6 +61,34 @@ TEST(KeyBuffer, KeysAddedBeforeOneReadAllArriveInOrderUpToSixteen) {
     mm->KeyBufferAdd(1, '!');
     EXPECT_EQ(Drain(*mm, 1), std::vector<uint64_t>{'!'}) << c.name;
   }
+}
+
+// A paste goes in behind the keys already waiting; what does not fit is refused whole from the first key that
+// does not, and counted once.
+TEST(KeyBuffer, TextGoesInBehindWaitingKeysUpToTheBound) {
+  auto mm = NewMemoryMap();
+  for (uint64_t k : {'a', 'b'}) mm->KeyBufferAdd(4, k);
+  const std::u32string whole(MemoryMap::kKeyQueueLength, U'x');
+  EXPECT_EQ(mm->KeyBufferAddRunes(4, whole), whole.size());
+  EXPECT_EQ(mm->KeyBufferTakeRefused(4), 0u);
+  EXPECT_EQ(mm->KeyBufferAddRunes(4, U"0123456789ABCDEFGH"), 14u) << "the ring's 16 less the two waiting";
+  EXPECT_EQ(mm->KeyBufferTakeRefused(4), 4u);
+  EXPECT_FALSE(mm->KeyBufferAdd(4, 'y'));
+  std::vector<uint64_t> got = Drain(*mm, 4);
+  ASSERT_EQ(got.size(), 2 + whole.size() + 14);
+  EXPECT_EQ(got[0], uint64_t{'a'});
+  EXPECT_EQ(got[1], uint64_t{'b'});
+  EXPECT_EQ(got[2 + whole.size()], uint64_t{'0'});
+  EXPECT_EQ(got.back(), uint64_t{'D'});
+  // Emptied, ring and queue take keys again; a slot without a keyboard refuses nothing.
+  EXPECT_EQ(mm->KeyBufferAddRunes(4, whole), whole.size());
+  mm->KeyBufferEmpty(4);
+  EXPECT_EQ(mm->KeyBufferSize(4), 0u);
+  EXPECT_EQ(mm->KeyBufferAddRunes(4, U"hi"), 2u);
+  EXPECT_EQ(Drain(*mm, 4), (std::vector<uint64_t>{'h', 'i'}));
+  mm->InputToggle(0);
+  EXPECT_EQ(mm->KeyBufferAddRunes(4, U"hi"), 2u);
+  EXPECT_EQ(mm->KeyBufferTakeRefused(4), 0u);
 }
 
 TEST(KeyBuffer, LatestAndEmptyTakeEverythingWaiting) {
@@ -116,36 +153,44 @@ TEST(KeyBuffer, StrayAndOlderCounters) {
   }
 }
 
-// One task types, another reads, with no lock between them; the typing task also empties the buffer now and then,
-// as the break key does. Every key read is read once, and in the order typed.
+// One task types, another reads. Typing ahead of the reader, every key arrives once and in order through ring and
+// queue; typing no faster than the ring drains, with the buffer emptied now and then as the break key does, every
+// key read is read once, in order, and only the emptying drops keys.
 TEST(KeyBuffer, AWriterAndAReaderOnTwoThreads) {
-  auto mm = NewMemoryMap();
-  constexpr uint64_t kKeys = 20000;
-  std::atomic<bool> done{false};
-  std::thread writer([&] {
-    for (uint64_t k = 1; k <= kKeys; k++) {
-      while (mm->KeyBufferSize(0) == cell::KeyBufferLength) std::this_thread::yield();
-      mm->KeyBufferAdd(0, k);
-      if (k % 997 == 0) mm->KeyBufferEmpty(0);
+  struct Case {
+    const char* name;
+    bool waitForRoom = false;
+    uint64_t emptyEvery = 0;
+  };
+  for (const Case& c : {Case{.name = "ahead"}, Case{.name = "emptied", .waitForRoom = true, .emptyEvery = 997}}) {
+    auto mm = NewMemoryMap();
+    constexpr uint64_t kKeys = 20000;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+      for (uint64_t k = 1; k <= kKeys; k++) {
+        while (c.waitForRoom && mm->KeyBufferSize(0) == cell::KeyBufferLength) std::this_thread::yield();
+        mm->KeyBufferAdd(0, k);
+        if (c.emptyEvery != 0 && k % c.emptyEvery == 0) mm->KeyBufferEmpty(0);
+      }
+      done.store(true);
+    });
+    std::vector<uint64_t> got;
+    for (;;) {
+      const bool last = done.load();
+      if (uint64_t k = mm->KeyBufferGet(0)) {
+        got.push_back(k);
+        continue;
+      }
+      if (last) break;
+      std::this_thread::yield();
     }
-    done.store(true);
-  });
-  std::vector<uint64_t> got;
-  for (;;) {
-    const bool last = done.load();
-    if (uint64_t k = mm->KeyBufferGet(0)) {
-      got.push_back(k);
-      continue;
-    }
-    if (last) break;
-    std::this_thread::yield();
+    writer.join();
+    ASSERT_FALSE(got.empty()) << c.name;
+    for (size_t i = 1; i < got.size(); i++) ASSERT_LT(got[i - 1], got[i]) << c.name << " at " << i;
+    if (c.emptyEvery == 0) EXPECT_EQ(got.size(), kKeys) << c.name;
+    else EXPECT_GE(got.size(), kKeys - (kKeys / c.emptyEvery) * cell::KeyBufferLength) << c.name;
+    EXPECT_EQ(got.back(), kKeys) << c.name;
   }
-  writer.join();
-  ASSERT_FALSE(got.empty());
-  for (size_t i = 1; i < got.size(); i++) ASSERT_LT(got[i - 1], got[i]) << "at " << i;
-  // Only the emptying drops keys, and at most a buffer's worth each time.
-  EXPECT_GE(got.size(), kKeys - (kKeys / 997) * cell::KeyBufferLength);
-  EXPECT_EQ(got.back(), kKeys);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/console.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
+#include "support/json_doubles.h"
 
 namespace kestrodyn::types {
 namespace {
@@ -191,6 +192,25 @@ TEST_F(CameraTest, TextFormRoundTrips) {
   EXPECT_EQ(cam.MCB.ReadSlice(0, PerspCameraData::kWords), before);
 }
 
+// Every member of the text form carries any double there and back bit for bit.
+TEST_F(CameraTest, TextFormCarriesEveryDouble) {
+  for (double d : kestrodyn::testing::RoundTripDoubles()) {
+    cam.SetPosition({d, -d, 1});
+    cam.SetUpDir({d, d, d});
+    cam.SetRightDir({-d, 0, d});
+    cam.SetViewDir({1, d, -d});
+    cam.SetZoom(std::isfinite(16 * d) ? d : 1);  // the record holds the zoom sixteen times over
+    cam.SetRotatedX(d);
+    cam.SetRotatedY(-d);
+    cam.SetRotatedZ(d);
+    const std::vector<uint64_t> before = cam.MCB.ReadSlice(0, PerspCameraData::kWords);
+    const std::string text = cam.String();
+    cam.FromString("{}");
+    cam.FromString(text);
+    EXPECT_EQ(cam.MCB.ReadSlice(0, PerspCameraData::kWords), before) << text;
+  }
+}
+
 TEST_F(CameraTest, FromStringIsLenient) {
   cam.SetLookAt({1, 1, 1});
   cam.SetFOV(60);
@@ -221,12 +241,13 @@ TEST_F(CameraTest, FromStringIsLenient) {
     EXPECT_EQ(cam.GetZoom(), 0);
   }
   // Nesting as deep as a hostile text likes ends the parse instead of the
-  // process; a text cut at a NUL decodes what comes before it.
+  // process; a NUL and what follows it make a text that is no JSON.
   cam.SetPosition({9, 9, 9});
   cam.FromString(R"({"Q":)" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}");
   EXPECT_EQ(cam.GetPosition(), glm::dvec3(0, 0, 0));
+  cam.SetZoom(5);
   cam.FromString(std::string(R"({"Z":3})") + '\0' + "junk");
-  EXPECT_EQ(cam.GetZoom(), 3);
+  EXPECT_EQ(cam.GetZoom(), 0);
 
   EXPECT_EQ(cam.GetLookAt(), glm::dvec3(1, 1, 1));
   EXPECT_EQ(cam.GetFOV(), 60);

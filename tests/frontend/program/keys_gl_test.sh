@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Keys into the running program (cmake/run_gl_test.sh gives it a virtual display and a HOME of its own): a line
-# typed during the splash runs once slot 0 is up; 200 characters typed 10 ms apart arrive complete and in order;
-# a paste of 300 characters arrives complete; a colour meta key leaves the typed line as it was.
+# typed during the splash runs once slot 0 is up; two lines of 200 keys typed 1 ms apart arrive complete and in
+# order, and so do keys typed ahead while a program runs; a paste of 300 characters arrives complete; a paste of
+# 1 MiB is typed up to the key buffer's bound, once, the rest refused with a message, and the slot goes on; a
+# colour meta key leaves the typed line as it was.
 # Usage: keys_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
@@ -14,20 +16,8 @@ done
 
 # The screen's rows joined into its logical lines: a row of 40 characters goes on in the next one.
 lines() {
-  python3 - "$screen" <<'PY'
-import sys
-out, cur = [], None
-for row in open(sys.argv[1]).read().split("\n"):
-    if cur is not None and len(cur) % 40 == 0 and cur and row:
-        cur += row
-        continue
-    if cur is not None:
-        out.append(cur)
-    cur = row
-if cur is not None:
-    out.append(cur)
-print("\n".join(out))
-PY
+  awk 'NR > 1 { if (cur != "" && $0 != "" && length(cur) % 40 == 0) { cur = cur $0; next } print cur }
+       { cur = $0 } END { if (NR) print cur }' "$screen"
 }
 
 env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline >"$work/out.log" 2>&1 &
@@ -48,29 +38,39 @@ xdotool type --delay 20 --window "$win" "HOME"
 xdotool key --window "$win" Return
 wait_for 10 '[ "$(grep -v "^$" "$screen")" = "]" ]' || fail "HOME did not clear the screen"
 
-# 200 characters: A$=", 195 letters in a pattern that shows a lost or swapped key, and the closing quote.
+# Two lines of 200 keys each, typed 1 ms apart: A$=" and B$=", 195 letters in a
+# pattern that shows a lost or swapped key, the closing quote and Return. The window hands over all keys that came
+# during a frame at once; none is lost.
 letters="$(python3 -c 'print("".join(chr(65 + (i * 7) % 26) for i in range(195)))')"
 typed="A\$=\"$letters\""
+typedB="B\$=\"$letters\""
 [ ${#typed} = 200 ] || fail "the typed line is ${#typed} characters"
-# A main thread held up for 160 ms (a frame drawn by software on a machine busy with other builds) hands over 16
-# keys at once, a full buffer by design: such a run is typed again, twice at most. A fault that loses keys loses
-# them every time.
-for attempt in 1 2 3; do
-  xdotool type --delay 10 --window "$win" "$typed"
-  wait_for 10 'lines | grep -qxF -- "]$typed"' && break
-  lines
-  [ $attempt = 3 ] && fail "the 200 typed characters did not all arrive in order, three times"
-  echo "attempt $attempt lost keys; typing again"
-  xdotool key --window "$win" Return
-  xdotool type --delay 20 --window "$win" "HOME"
-  xdotool key --window "$win" Return
-  wait_for 10 '[ "$(grep -v "^$" "$screen")" = "]" ]' || fail "HOME did not clear the screen"
-done
-echo "200 characters typed 10 ms apart arrived in order (attempt $attempt)"
+xdotool type --delay 1 --window "$win" "$typed"
 xdotool key --window "$win" Return
-xdotool type --delay 20 --window "$win" "PRINT LEN(A\$)"
+xdotool type --delay 1 --window "$win" "$typedB"
 xdotool key --window "$win" Return
-wait_for 10 'grep -qx "195" "$screen"' || { cat "$screen"; fail "A\$ does not hold the 195 letters"; }
+wait_for 20 'lines | grep -qxF -- "]$typedB"' || { lines; fail "the second line of 200 keys did not arrive whole"; }
+lines | grep -qxF -- "]$typed" || { lines; fail "the first line of 200 keys did not arrive whole"; }
+echo "400 keys typed 1 ms apart arrived in order"
+xdotool type --delay 20 --window "$win" "PRINT LEN(A\$) + LEN(B\$)"
+xdotool key --window "$win" Return
+wait_for 10 'grep -qx "390" "$screen"' || { cat "$screen"; fail "A\$ and B\$ do not hold the 390 letters"; }
+
+# Keys typed while a program runs wait for its end, in order, and then run as typed.
+xdotool type --delay 20 --window "$win" "HOME"
+xdotool key --window "$win" Return
+wait_for 10 '[ "$(grep -v "^$" "$screen")" = "]" ]' || fail "HOME did not clear the screen"
+xdotool type --delay 20 --window "$win" "FOR I = 1 TO 20000: NEXT : PRINT \"LOOP DONE\""
+xdotool key --window "$win" Return
+ahead="PRINT \"$(python3 -c 'print("".join(chr(65 + (i * 11) % 26) for i in range(60)))')\""
+sleep 0.5
+grep -q "LOOP DONE" "$screen" && fail "the loop ended before the keys were typed ahead of it"
+xdotool type --delay 1 --window "$win" "$ahead"
+xdotool key --window "$win" Return
+grep -q "LOOP DONE" "$screen" && echo "note: the loop ended while the keys were typed"
+wait_for 90 'lines | grep -qxF -- "]$ahead"' || { lines; fail "the keys typed ahead did not arrive whole"; }
+lines | grep -A2 -xF -- "LOOP DONE" | grep -qxF -- "]$ahead" || { lines; fail "the keys typed ahead came before the loop's end"; }
+echo "keys typed ahead of a running program arrived in order after it"
 
 xdotool type --delay 20 --window "$win" "HOME"
 xdotool key --window "$win" Return
@@ -95,6 +95,46 @@ expect_paste() {
 }
 wait_for 10 expect_paste || { lines; fail "the pasted 300 characters did not all arrive"; }
 echo "a paste of 300 characters arrived complete"
+
+# A paste of 1 MiB: lines "S=S+N:REM ..." of 64 bytes with their line ends. The key buffer takes the first of
+# them, the rest are refused at once with the error tone, and once the taken keys are typed the slot says how
+# many. Each line taken ran once, as typed: S is the sum of their numbers. The line cut short waits at the prompt.
+xdotool type --delay 20 --window "$win" "HOME"
+xdotool key --window "$win" Return
+wait_for 10 '[ "$(grep -v "^$" "$screen")" = "]" ]' || fail "HOME did not clear the screen"
+python3 - "$work/big.txt" <<'PY'
+import sys
+out = []
+for n in range(1, 16385):
+    head = f"S=S+{n}:REM "
+    out.append(head + "".join(chr(65 + (n * 7 + i * 3) % 26) for i in range(63 - len(head))) + "\n")
+text = "".join(out)
+assert len(text) == 1 << 20, len(text)
+open(sys.argv[1], "w").write(text)
+PY
+xclip -selection clipboard -i "$work/big.txt" || fail "xclip could not set the clipboard"
+xdotool key --window "$win" shift+Insert
+refusal='grep -E "^Key buffer full: [0-9]+ keys refused$" "$screen"'
+wait_for 150 "$refusal >/dev/null" || { lines | tail -5; fail "no message on the slot after the 1 MiB paste"; }
+refused=$(eval "$refusal" | tail -n 1 | awk '{print $4}')
+taken=$((1048576 - refused))
+echo "the 1 MiB paste: $taken keys typed, $refused refused"
+[ "$taken" -ge 65536 ] || fail "a paste of 64 KiB does not fit: only $taken keys were taken"
+cut=$(head -c "$taken" "$work/big.txt" | tail -c $((taken % 64)))
+[ "$(lines | grep -v "^$" | tail -n 1)" = "]$cut" ] || { lines | tail -3; fail "the line cut short is not at the prompt"; }
+grep -q "ERROR" "$screen" && { lines | tail -5; fail "a line of the paste did not run as typed"; }
+sum=$(python3 -c 'import re, sys
+whole, cut = int(sys.argv[1]) // 64, sys.argv[2]
+m = re.match(r"S=S\+(\d+)", cut)
+print(whole * (whole + 1) // 2 + (int(m.group(1)) if m else 0))' "$taken" "$cut")
+xdotool key --window "$win" Return
+xdotool type --delay 20 --window "$win" "PRINT S"
+xdotool key --window "$win" Return
+wait_for 20 'grep -qx "$sum" "$screen"' || { lines | tail -5; fail "S is not $sum: the lines taken did not each run once"; }
+xdotool type --delay 20 --window "$win" "PRINT 7*6"
+xdotool key --window "$win" Return
+wait_for 10 'grep -qx "42" "$screen"' || { lines | tail -5; fail "the slot took no line after the 1 MiB paste"; }
+echo "a paste of 1 MiB was typed up to the bound once, the rest refused with a message"
 
 # Shift+Ctrl+F 1 2: the foreground colour 12, and nothing in the line.
 xdotool type --delay 20 --window "$win" "PRINT 2+3"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Logo in the running program (cmake/run_gl_test.sh gives it a virtual display and a HOME of its own): from
 # Applesoft, LANG LOGO shows Logo's banner and the screen ends in its prompt "?"; so does the word logo typed in
-# the shell, which LANG SHELL reaches from Applesoft.
+# the shell, which LANG SHELL reaches from Applesoft; a runaway recursion ends cleanly.
 # Usage: logo_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
@@ -17,6 +17,14 @@ typeline() {
 # The last row of the text dump that is not empty.
 last_row() { grep -v '^[[:space:]]*$' "$screen" | tail -1; }
 at_logo_prompt() { grep -qs "LOGO" "$screen" && [ "$(last_row)" = "?" ]; }
+# Types each line once the one before has been taken: at Logo's prompt or in a definition.
+typelines() {
+  local line
+  for line in "$@"; do
+    typeline "$line"
+    wait_for 10 '[ "$(last_row)" = "?" ] || [ "$(last_row)" = ">" ]' || { cat "$screen"; fail "\"$line\" was not taken"; }
+  done
+}
 
 # Starts the program and waits for Applesoft's banner in slot 0.
 start() {
@@ -45,5 +53,32 @@ wait_for 10 '! grep -qs "Floating Point BASIC" "$screen"' || { cat "$screen"; fa
 typeline "logo"
 wait_for 10 at_logo_prompt || { cat "$screen"; fail "the shell's logo did not end in Logo's prompt"; }
 echo "the shell's logo showed the banner and the prompt"
+stop
+
+# A reporter that prints at each level of a runaway recursion ends with OUT OF SPACE and the prompt takes the next
+# line; the program's own output has no line for each level the error or the break passed on its way out.
+start
+typeline "LANG LOGO"
+wait_for 10 at_logo_prompt || { cat "$screen"; fail "LANG LOGO did not end in Logo's prompt"; }
+typelines "to r :n" "print :n" "output r :n + 1" "end"
+typeline "print r 1"
+wait_for 60 'grep -qs "OUT OF SPACE" "$screen" && [ "$(last_row)" = "?" ]' ||
+  { cat "$screen"; fail "the recursion did not end in OUT OF SPACE and the prompt"; }
+typeline 'print "alive'
+wait_for 10 'grep -qs "^alive" "$screen"' || { cat "$screen"; fail "print \"alive printed nothing"; }
+clears=$(grep -c CLEAR "$work/out.log")
+[ "$clears" -le 1 ] || fail "the program printed CLEAR $clears times"
+echo "the runaway recursion ended in OUT OF SPACE, and the next line ran"
+# One that waits at each level ends at the break key.
+typelines "to w :n" "print :n" "wait 1" "output w :n + 1" "end"
+typeline "print w 1"
+wait_for 20 'grep -qs "^5$" "$screen"' || { cat "$screen"; fail "the waiting recursion printed no 5"; }
+xdotool key --window "$win" ctrl+c
+wait_for 10 '[ "$(last_row)" = "?" ]' || { cat "$screen"; fail "the break key did not end the recursion"; }
+typeline 'print "after'
+wait_for 10 'grep -qs "^after" "$screen"' || { cat "$screen"; fail "print \"after printed nothing"; }
+clears=$(grep -c CLEAR "$work/out.log")
+[ "$clears" -le 1 ] || fail "the program printed CLEAR $clears times"
+echo "the break key ended a recursion that waits at each level"
 stop
 exit 0

@@ -401,6 +401,8 @@ Error Evaluator::variable(Tokens tokens, size_t& i, int depth, Value& out) {
     var = ent_.GetVar(name);
   }
   if (!var) {
+    // A function's name without its argument list (PRINT ASC, or ASC( at the end of a line) reads no variable.
+    if (d_.Functions.ContainsKey(name) || d_.Functions.ContainsKey(name + "(")) return kEvalSyntax;
     out = name.ends_with('$') ? Value::String("") : Value::Integer(0);
     return {};
   }

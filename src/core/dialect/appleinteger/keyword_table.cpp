@@ -86,6 +86,13 @@ std::shared_ptr<dialect::Command> makeInput() {
   return input;
 }
 
+// Numbers here are whole and exact up to 64 bits: they print with every digit.
+std::shared_ptr<dialect::Command> makePrint() {
+  auto print = std::make_shared<applesoft::StandardCommandPRINT>();
+  print->WholeDigits = true;
+  return print;
+}
+
 }  // namespace
 
 std::span<const StatementRow> StatementTable() {
@@ -98,9 +105,9 @@ std::span<const StatementRow> StatementTable() {
       {.key = "xlist", .make = MakeCommand<applesoft::StandardCommandXLIST>, .flags = kImmediateMode},
       {.key = "edit", .make = MakeCommand<applesoft::StandardCommandEDIT>, .flags = kNoTokens | kImmediateMode},
       {.key = "feedback", .make = MakeCommand<applesoft::StandardCommandFEEDBACK>, .flags = kImmediateMode},
-      {.key = "print", .make = MakeCommand<applesoft::StandardCommandPRINT>},
+      {.key = "print", .make = makePrint},
       {.key = "input", .make = makeInput},
-      {.key = "?", .make = MakeCommand<applesoft::StandardCommandPRINT>},
+      {.key = "?", .make = makePrint},
       {.key = "list", .make = MakeCommand<applesoft::StandardCommandLIST>},
       {.key = "run", .make = MakeCommand<applesoft::StandardCommandRUN>},
       {.key = "new", .make = MakeCommand<applesoft::StandardCommandNEW>},

@@ -14,7 +14,7 @@ namespace kestrodyn::appleinteger {
 namespace {
 
 const Error kLoadNeedsName("LOAD needs a \"filename\"");
-const Error kMemFull("MEM FULL ERR");
+const Error kLoadMemFull("MEM FULL ERR");
 
 // The page a LOAD at the prompt clears.
 constexpr int64_t kPage3 = 0x300, kPage3End = 0x400;
@@ -83,7 +83,7 @@ Error fixMemoryPtrs(interfaces::Interpretable& ent, bool keepVariables) {
     for (const int64_t number : dropped) code.Remove(number);
     ent.SetCode(code);
     image = dialect->GetMemoryRepresentation(ent.GetCode());
-    err = kMemFull;
+    err = kLoadMemFull;
   }
   WriteProgramImage(ent, image);
   if (walks && VariablesWalk(ent, kProgramTop - static_cast<int64_t>(image.size()))) {

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int64_t kNextCost = 909090;
 const Error kWithoutFor("next without for");
-const Error kSyntax("SYNTAX ERROR");
+const Error kNextSyntax("SYNTAX ERROR");
 
 std::string NumberText(double v) { return v == 0 ? "0" : utils::FloatToStr(v); }
 
@@ -239,7 +239,7 @@ std::pair<int64_t, Error> StandardCommandASNEXT::Execute(const std::shared_ptr<i
   if (tokens.Size() == 0) {
     names.push_back(NewToken(TokenType::VARIABLE, loops->At(loops->Size() - 1)->VarName));
   } else if (!Names(tokens, names)) {
-    return {0, kSyntax};
+    return {0, kNextSyntax};
   }
   const Found f = FindLoop(*loops, names.size(), [&](size_t k) -> const std::string& { return names[k]->Content; });
   if (f.index < 0) return {0, kWithoutFor};
@@ -271,7 +271,7 @@ std::pair<int64_t, Error> StandardCommandASNEXT::ExecutePrepared(interfaces::Int
   Cost = kNextCost;
   const auto& loops = caller.GetLoopStack();
   if (loops->Size() == 0 || caller.GetLoopVariable().empty()) return {0, kWithoutFor};
-  if (p.malformed) return {0, kSyntax};
+  if (p.malformed) return {0, kNextSyntax};
   const types::Token* name = nullptr;
   size_t count = p.names.size();
   if (count == 0) {

@@ -35,7 +35,7 @@ using types::VariableType;
 
 namespace {
 
-const Error kSyntax("Syntax Error");
+const Error kAssignSyntax("Syntax Error");
 const Error kSyntaxUpper("SYNTAX ERROR");
 const Error kMismatch(kTypeMismatch);
 
@@ -86,13 +86,13 @@ namespace {
 Error Assign(interfaces::Interpretable& caller, interfaces::Dialecter& dialect, const std::string& target,
              bool indexed, const std::vector<int64_t>& indices, Token& value) {
   auto local = caller.GetLocal();
-  if (!local) return kSyntax;
+  if (!local) return kAssignSyntax;
   const std::string name = dialect::Lower(target);
   auto failed = [&value](const Error& e) { return Error(e.Text() + "(" + value.Content + ")"); };
 
   if (indexed ? local->ExistsIndexed(name) : local->Exists(name)) {
     auto var = local->Get(name);
-    if (!var) return kSyntax;
+    if (!var) return kAssignSyntax;
     if (Error e = ValidateType(var->Kind, value)) return failed(e);
     std::string was;
     if (caller.IsDebug()) {
@@ -247,7 +247,7 @@ std::pair<int64_t, Error> StandardCommandIMPLIEDASSIGN::Execute(const std::share
                                                                 const TokenList& tokens,
                                                                 std::shared_ptr<types::Algorithm>, types::CodeRef) {
   Cost = 1;
-  auto parts = dialect::EvaluateAssignment(caller, tokens, kSyntax);
+  auto parts = dialect::EvaluateAssignment(caller, tokens, kAssignSyntax);
   if (!parts) return {0, parts.Err()};
   return {0, Assign(caller, *caller.GetDialect(), tokens.Content[0]->Content, parts->indexed, parts->indices,
                     parts->value)};

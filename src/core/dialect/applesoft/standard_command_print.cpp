@@ -1,8 +1,10 @@
 // PRINT and "?".
 #include "core/dialect/applesoft/standard_command_print.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 #include "base/clock.h"
 #include "core/dialect/token_classes.h"
@@ -35,6 +37,18 @@ bool Opens(const types::Token& t) {
   return t.Type == TokenType::FUNCTION || t.Type == TokenType::OBRACKET || t.Type == TokenType::PLUSFUNCTION;
 }
 
+// The decimal digits of a whole number's text (a sign and digits that fit 64 bits), without leading zeros or a
+// plus; empty for any other text.
+std::string WholeText(const std::string& text) {
+  int64_t v = 0;
+  const char* from = text.data() + (text.starts_with('+') ? 1 : 0);
+  const char* end = text.data() + text.size();
+  if (from == end || (*from == '-' && from + 1 == end)) return {};
+  const auto [at, ec] = std::from_chars(from, end, v);
+  if (ec != std::errc() || at != end) return {};
+  return std::to_string(v);
+}
+
 }  // namespace
 
 int64_t PrintPause(int64_t speed) {
@@ -62,7 +76,14 @@ std::pair<int64_t, Error> StandardCommandPRINT::Execute(const std::shared_ptr<in
     if (pending.Size() == 0) return {};
     auto [v, err] = dialect->ParseTokensForResult(caller, pending);
     if (err) return err;
-    if (v) PutStr(v->Type == TokenType::NUMBER ? utils::StrToFloatStrApple(v->Content) : v->Content, caller);
+    if (!v) return {};
+    if (v->Type != TokenType::NUMBER) {
+      PutStr(v->Content, caller);
+    } else if (std::string whole = WholeDigits ? WholeText(v->Content) : std::string(); !whole.empty()) {
+      PutStr(whole, caller);
+    } else {
+      PutStr(utils::StrToFloatStrApple(v->Content), caller);
+    }
     return {};
   };
   int depth = 0;

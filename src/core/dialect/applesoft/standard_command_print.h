@@ -18,6 +18,9 @@ class StandardCommandPRINT : public dialect::Command {
                                     types::CodeRef LPC) override;
   std::string Syntax() override { return "PRINT <expression> [<;|>, <expression>]"; }
 
+  // A whole number is written with all its digits, not in the nine-digit form (Integer BASIC's PRINT).
+  bool WholeDigits = false;
+
   // Character by character through the text output, with the pause the speed asks after each.
   static void PutStr(const std::string& text, interfaces::Interpretable& ent);
 };

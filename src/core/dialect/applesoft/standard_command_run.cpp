@@ -26,7 +26,7 @@ namespace {
 
 constexpr int64_t kMachineWords = 0x20000;
 
-int Slot(interfaces::Interpretable& caller) { return static_cast<int>(caller.GetMemIndex()); }
+int RunSlot(interfaces::Interpretable& caller) { return static_cast<int>(caller.GetMemIndex()); }
 
 // The dialect's own command of that name with no arguments; a dialect without one skips the step.
 void RunNamed(const char* name, const std::shared_ptr<interfaces::Producable>& env, interfaces::Interpretable& caller,
@@ -39,7 +39,7 @@ void RunNamed(const char* name, const std::shared_ptr<interfaces::Producable>& e
 void ResetCameras(interfaces::Interpretable& caller) {
   memory::MemoryMap& mm = caller.GetMemoryMap();
   for (int n = 0; n < 8; ++n) {
-    const int64_t g = memory::MemoryMap::MEMBASE(Slot(caller)) + memory::cell::GFXCameraRecords +
+    const int64_t g = memory::MemoryMap::MEMBASE(RunSlot(caller)) + memory::cell::GFXCameraRecords +
                       int64_t{types::PerspCameraData::kWords} * n;
     memory::MemoryControlBlock mcb(&mm);
     mcb.Add(mm.BlockRead(g, types::PerspCameraData::kWords), g);
@@ -54,7 +54,7 @@ void ResetCameras(interfaces::Interpretable& caller) {
 void resetState(interfaces::Interpretable& caller) {
   memory::MemoryMap& mm = caller.GetMemoryMap();
   for (int64_t off = 0; off < kMachineWords; ++off)
-    mm.WriteInterpreterMemorySilent(Slot(caller), static_cast<int>(off), 0);
+    mm.WriteInterpreterMemorySilent(RunSlot(caller), static_cast<int>(off), 0);
   (void)caller.LoadSpec(caller.GetSpec());
   caller.SetMemory(int64_t{103}, 1);
   caller.SetMemory(int64_t{104}, 8);
@@ -121,7 +121,7 @@ std::pair<int64_t, Error> StandardCommandRUN::Execute(const std::shared_ptr<inte
   }
 
   memory::MemoryMap& mm = caller.GetMemoryMap();
-  const int slot = Slot(caller);
+  const int slot = RunSlot(caller);
   mm.SetPaddleMap(slot, {});
   for (int n = 0; n < 4; ++n) mm.IntSetPaddleValue(slot, n, 0);
   mm.IntSetZeroPageState(slot, 0);

@@ -16,7 +16,7 @@ namespace kestrodyn::applesoft {
 
 namespace {
 
-constexpr int64_t kSpace = 65536, kBothBanks = 131072;
+constexpr int64_t kPeekSpace = 65536, kBothBanks = 131072;
 constexpr int64_t kCursorXCell = 1403;
 constexpr int64_t kPeekTextFirst = 1024, kPeekTextLast = 5119;
 // Every read costs this much, as polling loops on the machine did.
@@ -44,8 +44,8 @@ Error StandardFunctionPEEK::FunctionExecute(const types::TokenList& params) {
   if (Error err = CoreFunction::FunctionExecute(params)) return err;
   int64_t a = Stack->Pop()->AsInteger();
   // Below -65536 the address stays negative, and no cell has one.
-  if (a < -kSpace) return Error(kIllegalQuantity);
-  if (a < 0) a += kSpace;
+  if (a < -kPeekSpace) return Error(kIllegalQuantity);
+  if (a < 0) a += kPeekSpace;
   auto* ent = GetEntity();
   if (!ent) return Error(kIllegalQuantity);
   const uint64_t v = Read(*ent, a);

@@ -46,6 +46,12 @@ bool tooDeep(const TokenList& tl) {
   return false;
 }
 
+// Whether a line that started running has been stopped since.
+bool haltedSince(Interpretable& ent, bool running) {
+  const EntityState s = ent.GetState();
+  return running && s != EntityState::RUNNING && s != EntityState::RUNNING_INTERACTIVE;
+}
+
 // Shows the error once and hands back the marker that it has been shown.
 Error shown(DialectLogo& d, Interpretable& ent, const Error& err) {
   d.HandleException(ent, err);
@@ -289,7 +295,9 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
         // A reporter it needed was left by a throw to the top level: the statement is dropped, the line goes on.
         if (IsThrownToTop(err)) continue;
         if (err) {
-          ent.BufferEmpty();
+          // A reporter's body that failed has shown its error and halted the run, whose frames went with their
+          // pending commands: each level of a runaway recursion would announce the same emptying again.
+          if (!(dialect::IsReported(err) && haltedSince(ent, running))) ent.BufferEmpty();
           return err;
         }
         // A command that set a wait (WAIT) holds back the rest of the line: it waits in the pending buffer, which

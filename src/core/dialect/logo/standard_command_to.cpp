@@ -6,24 +6,57 @@
 #include <vector>
 
 #include "core/dialect/logo/control_common.h"
+#include "core/dialect/logo/dialect_logo.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
 
 namespace kestrodyn::logo {
+
+namespace {
+
+using types::TokenType;
+
+// A procedure's name is a word. The reader takes a defined name as a call before it looks at anything else, so a
+// procedure named by a number, an operator, a bracket or a quote would take that lexeme over in every line.
+bool namesProcedure(const types::Token& t) {
+  switch (t.Type) {
+    case TokenType::DYNAMICKEYWORD:
+    case TokenType::DYNAMICFUNCTION:
+    case TokenType::KEYWORD:
+    case TokenType::FUNCTION:
+    case TokenType::LOGIC:
+    case TokenType::TYPENAME:
+    case TokenType::STRING: return !t.Content.empty();
+    default: return false;
+  }
+}
+
+// Names the lexeme as typed: a quote with the number or sign it stands before.
+Error refused(const types::TokenList& tokens) {
+  types::TokenList one;
+  one.Push(tokens.Content[0]);
+  std::string text = LogoText(one);
+  if (tokens.Content[0]->Type == TokenType::LOGOVAR && tokens.Size() > 1) text += tokens.Content[1]->Content;
+  return Error("TO DOESN'T LIKE " + text + " AS INPUT");
+}
+
+}  // namespace
 
 std::pair<int64_t, Error> StandardCommandTO::Execute(const std::shared_ptr<interfaces::Producable>&,
                                                      interfaces::Interpretable& caller,
                                                      const types::TokenList& tokens,
                                                      std::shared_ptr<types::Algorithm>, types::CodeRef) {
   if (tokens.Size() == 0) return {0, {}};
-  std::string name = tokens.Content[0]->Content;
-  if (tokens.Content[0]->Type == types::TokenType::STRING) {
+  const types::TokenPtr& first = tokens.Content[0];
+  if (!namesProcedure(*first)) return {0, refused(tokens)};
+  std::string name = first->Content;
+  if (first->Type == TokenType::STRING) {
     auto [value, err] = Evaluate(caller, std::span(tokens.Content).first(1));
     if (err) return {0, err};
     name = value->Content;
   }
   std::vector<std::string> params;
-  for (size_t i = 1; i < tokens.Content.size() && tokens.Content[i]->Type == types::TokenType::VARIABLE; i++)
+  for (size_t i = 1; i < tokens.Content.size() && tokens.Content[i]->Type == TokenType::VARIABLE; i++)
     params.push_back(tokens.Content[i]->Content);
   caller.GetDialect()->StartProc(name, params, "");
   caller.SetPrompt(">");

@@ -29,8 +29,8 @@ Error PlusProjectUse::FunctionExecute(const types::TokenList& params) {
     ent->PutStr("Project does not exist: " + name + "\r\n");
     return {};
   }
-  // A project the file layer cannot serve must not look like one in use.
-  if (Error err = files::Layer()->SetProject(name)) ent->PutStr(err.Text() + "\r\n");
+  // In use, with the user told what of it the service does not serve.
+  if (const std::string note = files::Layer()->SetProject(name); !note.empty()) ent->PutStr(note + "\r\n");
   return {};
 }
 

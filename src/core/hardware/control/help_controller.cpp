@@ -266,8 +266,9 @@ bool HelpController::OnEditorKeypress(CoreEdit& e, int32_t key) {
 }
 
 void HelpController::OnMouseMove(CoreEdit& e, int64_t column, int64_t row) {
-  mouseLine = e.Voffset + row - 1;
-  mouseCol = e.Hoffset + column - 1;
+  // The page's first column is the screen's first: only the title bar stands before the first line.
+  mouseLine = e.Voffset + row - e.ReservedTop;
+  mouseCol = e.Hoffset + column - e.ReservedLeft;
   e.Display();
   e.MouseMoved = true;
 }
@@ -275,9 +276,9 @@ void HelpController::OnMouseMove(CoreEdit& e, int64_t column, int64_t row) {
 void HelpController::OnMouseClick(CoreEdit& e, bool left, bool right) {
   kfmt::RPrintf("Mouse Buttons at (%v, %v)\n", left, right);
   if (!left || e.MY == 0 || e.MY >= 46) return;
-  const int64_t line = e.Voffset + static_cast<int64_t>(e.MY) - 1;
+  const int64_t line = e.Voffset + static_cast<int64_t>(e.MY) - e.ReservedTop;
   if (line >= static_cast<int64_t>(e.Content.size())) return;
-  mouseCol = e.Hoffset + static_cast<int64_t>(e.MX) - 1;
+  mouseCol = e.Hoffset + static_cast<int64_t>(e.MX) - e.ReservedLeft;
   mouseLine = line;
   Follow();
 }

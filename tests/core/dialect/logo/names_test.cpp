@@ -99,9 +99,10 @@ TEST_F(LogoNamesTest, ToStartsADefinition) {
   Type("to \"tri");
   Type("end");
   EXPECT_EQ(Printed("pots"), (Lines{"SQUARE", "TRI"}));
-  EXPECT_EQ(Printed("to :nosuch"), Lines{});
-  EXPECT_TRUE(dialect->DefineMode);
-  Type("end");
+  // A name that is no word starts nothing.
+  EXPECT_EQ(Printed("to :nosuch"), (Lines{"TO DOESN'T LIKE :NOSUCH AS INPUT"}));
+  EXPECT_FALSE(dialect->DefineMode);
+  EXPECT_EQ(ent->GetPrompt(), "?");
 }
 
 class LogoWorkspaceNamesTest : public LogoNamesTest {

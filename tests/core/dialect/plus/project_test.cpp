@@ -1,11 +1,11 @@
-// Projects, access groups and program parameters: the project the file layer serves only once the service says
-// it exists, group requests by their exact action, and a program's start parameters and folder.
+// Projects, access groups and program parameters: a project in use only once the service says it exists, group
+// requests by their exact action, and a program's start parameters and folder.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "files/local_file_provider.h"
+#include "files/file_layer.h"
 #include "service_fixture.h"
 
 namespace kestrodyn::plus {
@@ -16,7 +16,7 @@ class ProjectTest : public testing::ServiceFixture {
   bool InProject() { return files::Layer()->Project.load(); }
 };
 
-TEST_F(ProjectTest, AProjectIsServedOnlyOnceTheServiceHasItAndTheFileLayerCanServeIt) {
+TEST_F(ProjectTest, AProjectIsUsedOnlyOnceTheServiceHasIt) {
   EXPECT_EQ(Output("@project.use{\"Game\"}"), "Project does not exist: Game");
   EXPECT_EQ(Output("@project.new{\"\"} : @project.use{}"), "") << "an empty name does nothing";
   EXPECT_EQ(Codes(), "PST");
@@ -25,15 +25,9 @@ TEST_F(ProjectTest, AProjectIsServedOnlyOnceTheServiceHasItAndTheFileLayerCanSer
   EXPECT_EQ(Codes(), "PST");
   EXPECT_EQ(Output("@project.new{name=\"Game\"}"), "");
   EXPECT_EQ(Codes(), "PST PCR");
-  // No provider set for projects yet: the use says so rather than seem to work.
-  EXPECT_EQ(Output("@project.use{\"Game\"}"), "Projects need the network service");
-  EXPECT_FALSE(InProject());
-
-  std::filesystem::create_directories(home / "project");
-  files::Layer()->SetProviders(files::FileLayer::SetKind::Project,
-                               {std::make_shared<files::LocalFileProvider>(home / "project")});
+  // In use, and the user is told that the service keeps none of its files (in two rows of 40 columns).
   for (const char* use : {"@project.use{\"Game\"}", "@project.use{name=\"Game\"}"}) {
-    EXPECT_EQ(Output(use), "") << use;
+    EXPECT_EQ(Output(use), "Project files are not available from thi|s service") << use;
     EXPECT_TRUE(InProject()) << use;
     EXPECT_EQ(Output("@project.close{\"Other\"}"), "");
     EXPECT_FALSE(InProject());

@@ -165,6 +165,39 @@ TEST_F(HelpTest, MouseFollowsTheLinkUnderIt) {
   EXPECT_EQ(shown, "p2");
 }
 
+// Hovering marks the link under the pointer and a click follows it: from its first letter to its last, and not
+// the cell after it.
+TEST_F(HelpTest, TheMouseChoosesTheLinkUnderThePointer) {
+  Page("page", "see [[p2|two]]. more");
+  Page("p2", "two");
+  struct {
+    int x;
+    bool chosen;
+  } cases[] = {{.x = 3, .chosen = false},  // before the first letter
+               {.x = 4, .chosen = true},   // the first letter
+               {.x = 6, .chosen = true},   // the last letter
+               {.x = 7, .chosen = false}}; // the "." after it
+  for (const auto& c : cases) {
+    HelpController h("Help System", "page", "/local/help");
+    uint64_t hoverBackground = 0;
+    std::string followed;
+    // The opening beep's wait takes the first step, before the editor reads where the mouse is.
+    Key(kKeyLeft);
+    Mouse(c.x, 1, false);
+    Key(kKeyLeft);
+    Then([&] { hoverBackground = CellAt(4, 1, "MONI").Background; });
+    Mouse(c.x, 1, true);
+    Then([&] { followed = h.filename; });
+    Mouse(c.x, 1, false);
+    if (c.chosen) Key(kKeyEscape);
+    Key(kKeyEscape);
+    h.Do(*ent);
+    EXPECT_EQ(hoverBackground, c.chosen ? 14u : 2u) << "hover at " << c.x;
+    EXPECT_EQ(followed, c.chosen ? "p2" : "page") << "click at " << c.x;
+    EXPECT_FALSE(RanOut()) << c.x;
+  }
+}
+
 TEST_F(HelpTest, HostilePages) {
   std::string page = "[[" + std::string(5000, '[') + "\n";
   for (int i = 0; i < 2000; i++) page += "[[p" + std::to_string(i) + "|" + std::to_string(i) + "]] ";
