@@ -11,6 +11,8 @@
 //     bool BlankInExponent;                                // "1E 5" is 1E5
 //     bool Classify(const Chunk& word);                    // one word onto the list; false: raw text follows
 //     size_t RawText(size_t from);                         // pushes it; the index scanning goes on from
+//     void Parameter(const std::string& name);             // a named parameter's name and its "=" onto the list
+//     types::TokenList& tl;                                // the tokens so far
 //   };
 //
 // Each call allocates only the words that outgrow the chunk's buffer and the tokens it makes.
@@ -118,6 +120,15 @@ void ScanBasicLine(const std::u32string& runes, Rules& rules) {
       dq = !dq;
     } else {
       const bool fresh = chunk.Empty();
+      if (fresh && !sq && !dq) {
+        if (const size_t eq = NamedParameterAt(rules.tl, runes, i)) {
+          std::string name;
+          for (; i < eq && !IsWS(runes[i]); ++i) name += static_cast<char>(runes[i]);
+          rules.Parameter(name);
+          i = eq + 1;
+          continue;
+        }
+      }
       chunk.Append(c);
       if (!sq && !dq) {
         if (fresh && IsDigit(c)) {

@@ -79,4 +79,18 @@ bool CutSharedCharacter(Chunk& chunk, char32_t ch, bool quoted, bool suffix, boo
 // stopped at (the colon, or the end of the line).
 size_t PushRawText(types::TokenList& tl, const std::u32string& runes, size_t from, bool trim);
 
+// Inside the braces of an extension command, a piece that begins with a name and "=" sets that parameter, whatever
+// keyword the name spells (color=, content=, end=). With the tokens so far, runes[at] starts such a name: the
+// index of its "=", else 0. A piece begins after the command's brace or a comma at the braces' own depth.
+size_t NamedParameterAfter(const types::TokenList& tl, const std::u32string& runes, size_t at);
+// Asked at the start of every word: nearly always the last token alone says no.
+inline size_t NamedParameterAt(const types::TokenList& tl, const std::u32string& runes, size_t at) {
+  const char32_t c = runes[at] | 0x20;
+  if (c < U'a' || c > U'z' || tl.Content.empty()) return 0;
+  const types::Token& last = *tl.Content.back();
+  const bool opens = last.Type == types::TokenType::PLUSFUNCTION ||
+                     (last.Type == types::TokenType::SEPARATOR && last.Content.size() == 1 && last.Content[0] == ',');
+  return opens ? NamedParameterAfter(tl, runes, at) : 0;
+}
+
 }  // namespace kestrodyn::dialect

@@ -103,6 +103,48 @@ size_t PushRawText(TokenList& tl, const std::u32string& runes, size_t from, bool
   return j;
 }
 
+namespace {
+
+// An opening bracket of either kind of token: "(" "[" "{" alone, or a function or command name that ends in one.
+bool Opens(const Token& t) {
+  if (t.Type != TokenType::OBRACKET && t.Type != TokenType::FUNCTION && t.Type != TokenType::PLUSFUNCTION) return false;
+  const char end = t.Content.empty() ? '\0' : t.Content.back();
+  return end == '(' || end == '[' || end == '{';
+}
+
+bool PieceOfCommandStarts(const TokenList& tl) {
+  if (tl.Content.empty()) return false;
+  const Token& last = *tl.Content.back();
+  if (last.Type == TokenType::PLUSFUNCTION) return Opens(last);
+  if (last.Type != TokenType::SEPARATOR || last.Content != ",") return false;
+  int depth = 0;
+  for (size_t k = tl.Content.size() - 1; k-- > 0;) {
+    const Token& t = *tl.Content[k];
+    if (t.Type == TokenType::CBRACKET) {
+      ++depth;
+    } else if (Opens(t)) {
+      if (depth == 0) return t.Type == TokenType::PLUSFUNCTION;
+      --depth;
+    } else if (depth == 0 && t.Type == TokenType::SEPARATOR && t.Content == ":") {
+      return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+size_t NamedParameterAfter(const TokenList& tl, const std::u32string& runes, size_t at) {
+  if (at >= runes.size() || !IsAlpha(runes[at])) return 0;
+  size_t i = at + 1;
+  while (i < runes.size() && (IsAlpha(runes[i]) || IsDigit(runes[i]))) ++i;
+  while (i < runes.size() && IsWS(runes[i])) ++i;
+  // "=<", "=>" and "==" compare.
+  if (i >= runes.size() || runes[i] != U'=') return 0;
+  if (i + 1 < runes.size() && (runes[i + 1] == U'=' || runes[i + 1] == U'<' || runes[i + 1] == U'>')) return 0;
+  return PieceOfCommandStarts(tl) ? i : 0;
+}
+
 bool Dialect::Evaluate(std::string_view chunk, TokenList& tl) {
   if (chunk.empty()) return true;
   std::string lower;

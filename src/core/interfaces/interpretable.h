@@ -97,6 +97,10 @@ class InterpretableProgram {
   virtual void Jump(types::CodeRef target) = 0;
   virtual void Parse(const std::string& text) = 0;
   virtual void ParseImm(const std::string& text) = 0;
+  // A line typed into this interpreter by one of its own statements, as it runs: stored in the program, or run to
+  // its end at once; then the statement, and the program or typed line it belongs to, go on. "OUT OF MEMORY" when
+  // such lines nest too deeply (a line that types itself).
+  virtual Error ParseInStatement(const std::string& text) = 0;
   virtual void PreOptimizer() = 0;
   virtual void Reset() = 0;
   virtual void Run(bool keepvars) = 0;

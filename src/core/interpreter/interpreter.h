@@ -133,6 +133,7 @@ class Interpreter final : public interfaces::Interpretable,
   void Jump(types::CodeRef target) override { *pc_ = target; }
   void Parse(const std::string& text) override;
   void ParseImm(const std::string& text) override;
+  Error ParseInStatement(const std::string& text) override;
   void PreOptimizer() override;
   void Reset() override;
   void Run(bool keepvars) override;
@@ -604,6 +605,7 @@ class Interpreter final : public interfaces::Interpretable,
   DialectInUse dialect_;
   // Statements of this interpreter running now: more than one while a statement runs others inside it.
   int runningStatements_ = 0;
+  int linesInStatements_ = 0;  // ParseInStatement calls under way, one inside another
   std::shared_ptr<interfaces::CallStack> stack_ = std::make_shared<interfaces::CallStack>();
   types::BRegisters registers_;
   double loopStep_ = 1.0;

@@ -119,6 +119,8 @@ void Interpreter::PlayRecording(const std::string& fn) {
     return;
   }
   p_ = *p;
+  // A program's @video.play goes on with its next statement, a prompt with the next line.
+  p_->SetHandOver(false);
   p_->Playback();
   kfmt::RPrintln("END PLAYBACK");
 }

@@ -291,6 +291,50 @@ void Interpreter::ParseImm(const std::string& text) {
   }
 }
 
+Error Interpreter::ParseInStatement(const std::string& text) {
+  if (children_) return children_->ParseInStatement(text);
+  constexpr int kDeepest = 16;
+  if (linesInStatements_ >= kDeepest) return Error("OUT OF MEMORY");
+  struct Nested {
+    int& depth;
+    ~Nested() { --depth; }
+  } nested{++linesInStatements_};
+  // What the calling statement runs in comes back after the line: its direct line and place, the commands
+  // waiting behind it, its calls, and the program's state, unless the line itself chose another (RUN, a GOTO).
+  // The line's own calls return into the line, not on into the caller's frames.
+  const auto direct = directAlgorithm_;
+  const auto place = lpc_;
+  const CodeRef at = *lpc_;  // the line's own place is written into the same record
+  const auto pending = createdTokens_;
+  const auto calls = stack_;
+  const EntityState state = OwnState();
+  stack_ = std::make_shared<interfaces::CallStack>();
+  Parse(text);
+  // A stored line, an empty one or one refused starts no direct line of its own.
+  const bool started = directAlgorithm_ != direct;
+  bool broke = false;
+  while (started && IsRunningDirect()) {
+    if (BreakRequested()) {
+      broke = true;
+      break;
+    }
+    const TimePoint until = GetWaitUntil();
+    const TimePoint now = Now();
+    if (now < until) clock_.Sleep(std::chrono::duration_cast<std::chrono::nanoseconds>(until - now));
+    RunStatementDirect();
+  }
+  directAlgorithm_ = direct;
+  lpc_ = place;
+  *lpc_ = at;
+  createdTokens_ = pending;
+  stack_ = calls;
+  if (OwnState() == EntityState::STOPPED) SetOwnState(state);
+  // The break that ended the line ends what typed it too.
+  if (broke)
+    if (Error err = Halt()) dialect_->HandleException(*this, err);
+  return {};
+}
+
 types::TokenPtr Interpreter::ParseTokensForResult(const types::TokenList& tokens) {
   if (children_) return children_->ParseTokensForResult(tokens);
   auto [t, err] = dialect_->ParseTokensForResult(*this, tokens);

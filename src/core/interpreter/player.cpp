@@ -11,6 +11,7 @@
 #include "core/hardware/diskii_functions.h"
 #include "core/interpreter/interpreter.h"
 #include "core/interpreter/recorder.h"
+#include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "encoding/mempak/mempak.h"
@@ -41,6 +42,12 @@ std::span<const uint8_t> Body(const linkweave::LinkWeaveBundle& b) {
   std::span<const uint8_t> p(b.Payload);
   return p.size() >= 2 && p[p.size() - 2] == '\r' && p[p.size() - 1] == '\n' ? p.first(p.size() - 2) : p;
 }
+
+// The key ring belongs to the keys typed now, not to those of the recording: a played-back head or tail would
+// lose or repeat the keys that come after the playback.
+constexpr int64_t kRingFirst = memory::cell::KeyHead;
+constexpr int64_t kRingEnd = memory::cell::KeyEntries + memory::cell::KeyBufferLength;
+bool LiveInput(int64_t a) { return a >= kRingFirst && a < kRingEnd; }
 
 }  // namespace
 
@@ -285,6 +292,7 @@ bool Player::Do(const linkweave::LinkWeaveBundle& bundle) {
       const int64_t a = d.address % memory::kSlotWords;
       if (d.read) {
         (void)mm.ReadInterpreterMemory(slot, static_cast<int>(a));
+      } else if (LiveInput(a)) {
       } else if (a >= 0x2000 && a <= 0x6000) {
         mm.WriteGlobal(int64_t{slot} * memory::kSlotWords + a, d.value);
       } else {
@@ -329,7 +337,11 @@ bool Player::Do(const linkweave::LinkWeaveBundle& bundle) {
       kfmt::Println(image.Err().Text());
       return true;
     }
+    const int64_t base = int64_t{slot} * memory::kSlotWords;
+    uint64_t ring[kRingEnd - kRingFirst];
+    for (int64_t a = kRingFirst; a < kRingEnd; a++) ring[a - kRingFirst] = mm.ReadGlobal(base + a);
     (void)destination_.ThawBytesNoPost(*image);
+    for (int64_t a = kRingFirst; a < kRingEnd; a++) mm.WriteGlobalSilent(base + a, ring[a - kRingFirst]);
   } else if (id == "MMD" || id == "VMD") {
     if (body.size() < 8) return true;
     const uint64_t mode = Get32(body.data() + (back ? 0 : 4));
@@ -354,13 +366,14 @@ bool Player::Do(const linkweave::LinkWeaveBundle& bundle) {
 
 void Player::Continue() {
   const int slot = static_cast<int>(destination_.GetMemIndex());
-  auto& cpu = apple2helpers::GetCPU(destination_);
-  cpu.Halted = false;
-  settings::PBState[slot].store(true);
   settings::AudioPacketReverse[slot].store(false);
   apple2helpers::OSDPanel(destination_, false);
   rtNextSync_.store(false, std::memory_order_relaxed);
   running_.store(false, std::memory_order_relaxed);
+  if (!handOver_) return;
+  auto& cpu = apple2helpers::GetCPU(destination_);
+  cpu.Halted = false;
+  settings::PBState[slot].store(true);
   if (usemem_) {
     interfaces::ByteBlocks kept;
     const auto count = static_cast<int64_t>(memblocks_.size());

@@ -1,5 +1,6 @@
 // The session player: plays a recording's chunks into a slot forwards or backwards at their recorded times,
-// then hands the slot over to the live machine (and a live recording resumes from that point).
+// then hands the slot over to the live machine (and a live recording resumes from that point), or back to the
+// program that asked for it.
 //
 //   auto p = interpreter::NewPlayer(interp, "/local/video001.rec", {}, false);  // first block loaded
 //   (*p)->Playback();        // on the slot's task; ends at the end, or at a snapshot after RealTimeStop
@@ -36,6 +37,9 @@ class Player final : public interfaces::Playable {
   void SetBackwards(bool backwards) override;
 
   bool IsPlaying() const { return running_.load(std::memory_order_relaxed); }
+  // Off: the end of the playback gives the slot back to the program or prompt that asked for it, instead of
+  // handing it over to the live machine.
+  void SetHandOver(bool on) { handOver_ = on; }
   void RealTimeStop() { rtNextSync_.store(true, std::memory_order_relaxed); }
 
   struct Chunk {
@@ -79,6 +83,7 @@ class Player final : public interfaces::Playable {
   int64_t currentMS_ = 0;
   std::atomic<bool> rtNextSync_{false};
   bool usemem_ = true;
+  bool handOver_ = true;
   interfaces::PlayerExitMode exitmode_ = 0;
   interfaces::ByteBlocks memblocks_;
   int64_t played_ = 0;  // the recording's time reached, µs

@@ -119,8 +119,9 @@ std::shared_ptr<TextBuffer> NewTextBufferMapped(bool linear, int base, TextSize 
     tb->Sync();
   } else {
     tb->ClearScreen();
-    tb->AddNamedWindow("DEFAULT", 0, 0, TextBuffer::kColumns - 1, TextBuffer::kRows - 1);
   }
+  // The whole grid is there to go back to, however the screen was attached.
+  tb->AddNamedWindow("DEFAULT", 0, 0, TextBuffer::kColumns - 1, TextBuffer::kRows - 1);
   tb->CopyOn();
   tb->FullRefresh();
   return tb;

@@ -120,7 +120,8 @@ class TextBuffer {
   void TAB(int n);
   void SetWindow(int sx, int sy, int ex, int ey);
   void AddNamedWindow(const std::string& name, int sx, int sy, int ex, int ey);
-  // A table entry becomes the active window, taken inside the grid; an unknown name changes nothing.
+  // A table entry becomes the active window, taken inside the grid, and a cursor outside it moves in; an unknown
+  // name changes nothing.
   void SetNamedWindow(const std::string& name);
 
   // Output.
@@ -199,7 +200,7 @@ class TextBuffer {
 };
 
 // A text buffer over the region's block; it adopts the screen in memory while
-// WarmStart is set and clears it otherwise.
+// WarmStart is set and clears it otherwise. Either way the window table holds DEFAULT, the whole grid.
 std::shared_ptr<TextBuffer> NewTextBufferMapped(bool linear, int base, TextSize font, memory::MappedRegion& region,
                                                 MemoryPublisher* publisher);
 

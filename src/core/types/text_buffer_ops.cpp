@@ -183,6 +183,13 @@ void TextBuffer::SetNamedWindow(const std::string& name) {
   auto column = [](int x) { return std::clamp(x, 0, kColumns - 1); };
   auto row = [](int y) { return std::clamp(y, 0, kRows - 1); };
   SetWindow(column(w.SX), row(w.SY), column(w.EX), row(w.EY));
+  // Output goes on inside the window chosen: a cursor outside it moves to the window's first column or row.
+  const int cx = CX < SX || CX > EX ? SX : CX, cy = CY < SY || CY > EY ? SY : CY;
+  if (cx != CX || cy != CY) {
+    CX = cx;
+    CY = cy;
+    Repos();
+  }
 }
 
 void TextBuffer::Put(int ch) {

@@ -34,6 +34,10 @@ class InterpretableStub : public Interpretable {
   void Jump(types::CodeRef) override { Unused("Jump"); }
   void Parse(const std::string&) override { Unused("Parse"); }
   void ParseImm(const std::string&) override { Unused("ParseImm"); }
+  Error ParseInStatement(const std::string&) override {
+    Unused("ParseInStatement");
+    return {};
+  }
   void PreOptimizer() override { Unused("PreOptimizer"); }
   void Reset() override { Unused("Reset"); }
   void Run(bool) override { Unused("Run"); }

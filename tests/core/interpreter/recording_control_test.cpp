@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/cpu.h"
 #include "core/interpreter/interpreter.h"
 #include "core/interpreter/player.h"
 #include "core/interpreter/recorder.h"
@@ -149,6 +150,35 @@ TEST_F(RecordingControlTest, AFolderThatDoesNotPlayIsReportedAndNothingPlays) {
   EXPECT_TRUE(ent->SliceRecording("/local/nothing.rec", "/local/slice.rec", 0, 10));
   ent->SetMemMode(0x630);
   EXPECT_FALSE(ent->IsRecordingVideo());
+}
+
+// A program's playback ends back in the program, not on the live machine, and leaves the keys typed since alone:
+// the recording's own key ring (keys typed and taken while it recorded) is not played back.
+TEST_F(RecordingControlTest, APlaybackGivesTheSlotBackWithItsKeys) {
+  mm->WriteInterpreterMemorySilent(0, 0x2400, 0);
+  {
+    auto r = *NewRecorder(*ent, "/local/keys.rec", {});
+    r->Start(false);
+    for (int i = 1; i <= 5; i++) {
+      clock.now += 100'000'000;
+      mm->WriteInterpreterMemory(0, 0x2400, static_cast<uint64_t>(i));
+      mm->KeyBufferAdd(0, 'A');
+      (void)mm->KeyBufferGet(0);
+      r->Drain();
+    }
+    r->Stop();
+  }
+  mm->KeyBufferAdd(0, 'X');
+  ent->SetState(types::EntityState::RUNNING);
+  const bool halted = apple2helpers::GetCPU(*ent).Halted;
+  ent->PlayRecording("/local/keys.rec");
+  EXPECT_EQ(Word(0x2400), 5u) << "played to its end";
+  EXPECT_FALSE(ent->IsPlayingVideo());
+  EXPECT_EQ(ent->GetState(), types::EntityState::RUNNING);
+  EXPECT_EQ(apple2helpers::GetCPU(*ent).Halted, halted);
+  EXPECT_FALSE(settings::PBState[0].load());
+  EXPECT_EQ(mm->KeyBufferSize(0), 1u);
+  EXPECT_EQ(mm->KeyBufferGet(0), uint64_t{'X'});
 }
 
 TEST_F(RecordingControlTest, SliceStartsWithASnapshotAndHoldsTheChunksOfItsTime) {

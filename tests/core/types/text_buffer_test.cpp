@@ -79,7 +79,8 @@ TEST(TextBufferTest, ColdStartClearsAndWarmStartAdopts) {
   EXPECT_EQ(warm->FGColor, 200u);
   EXPECT_EQ(warm->BGColor, 0x1234u);
   EXPECT_TRUE(warm->UseAlt);
-  EXPECT_TRUE(warm->Windows.empty());
+  ASSERT_EQ(warm->Windows.count("DEFAULT"), 1u) << "the whole grid is there to go back to";
+  EXPECT_EQ(warm->Windows.at("DEFAULT").EY, 47);
 }
 
 TEST(TextBufferTest, FlagOperationsKeepOnlyTheLowBits) {

@@ -107,6 +107,10 @@ types::TokenListPtr DialectAppleInteger::Tokenize(const runestring::RuneString& 
       tl.Push(NewToken(TokenType::RAWTEXT, rawRestOfLine(runes, from)));
       return runes.size();
     }
+    void Parameter(const std::string& name) {
+      tl.Push(NewToken(TokenType::VARIABLE, name));
+      tl.Push(NewToken(TokenType::ASSIGNMENT, "="));
+    }
   } rules{*this, *tl, line.Runes, false, keywordShapes()};
   dialect::ScanBasicLine(line.Runes, rules);
   // A function name that the line ends on has no call.

@@ -62,6 +62,10 @@ types::TokenListPtr DialectApplesoft::Tokenize(const runestring::RuneString& lin
     bool Classify(const dialect::Chunk& word) { return d.Evaluate(word.Text(), tl); }
     // To the end of the line after REM, else to a colon outside quotes.
     size_t RawText(size_t from) { return dialect::PushRawText(tl, runes, from, true); }
+    void Parameter(const std::string& name) {
+      tl.Push(NewToken(TokenType::VARIABLE, dialect::Upper(name)));
+      tl.Push(NewToken(TokenType::ASSIGNMENT, "="));
+    }
   } rules{*this, *tl, line.Runes};
   dialect::ScanBasicLine(line.Runes, rules);
   tl->CacheNumbers();

@@ -5,6 +5,7 @@
 
 #include "core/dialect/plus/sound_mailbox.h"
 #include "core/dialect/plus/support.h"
+#include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
 
 namespace kestrodyn::plus {
@@ -28,7 +29,8 @@ Error PlusCustomSound::FunctionExecute(const types::TokenList& params) {
     if (Error err = SendInstrument(*ent, instrument)) return err;
   }
   if (Error err = SendCustomTone(*ent, pitch, duration)) return err;
-  SlotWait(*ent, duration);
+  // A tone cut short by a break stops sounding, as at a restart.
+  if (!ProgramWait(*ent, duration)) apple2helpers::BeepReset(*ent);
   PushNumber(*this, 1);
   return {};
 }

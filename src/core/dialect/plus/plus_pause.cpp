@@ -13,7 +13,7 @@ PlusPause::PlusPause() {
 Error PlusPause::FunctionExecute(const types::TokenList& params) {
   if (Error err = CoreFunction::FunctionExecute(params)) return err;
   const int64_t ms = Stack->Pop()->AsInteger();
-  if (interfaces::Interpretable* ent = GetEntity()) SlotWait(*ent, ms);
+  if (interfaces::Interpretable* ent = GetEntity()) ProgramWait(*ent, ms);
   PushNumber(*this, 1);
   return {};
 }

@@ -27,7 +27,8 @@ Error PlusSound::FunctionExecute(const types::TokenList& params) {
   Stack->Clear();
   if (interfaces::Interpretable* ent = GetEntity()) {
     apple2helpers::Tone(*ent, static_cast<uint64_t>(duration), static_cast<uint64_t>(pitch));
-    SlotWait(*ent, duration);
+    // A tone cut short by a break stops sounding, as at a restart.
+    if (!ProgramWait(*ent, duration)) apple2helpers::BeepReset(*ent);
   }
   Stack->Push(types::NewToken(types::TokenType::NUMBER, "1"));
   return {};

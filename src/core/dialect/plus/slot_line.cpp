@@ -1,10 +1,14 @@
-// A line for another slot, handed over on that slot's task.
+// A line for a slot: handed over on another slot's task, or run at once inside the statement of the own slot.
 #include "core/dialect/plus/slot_line.h"
 
 #include "core/dialect/plus/support.h"
 #include "core/interfaces/interpretable.h"
 
 namespace kestrodyn::plus {
+
+namespace {
+const char* const kProgramRunning = "CAN'T CHANGE A RUNNING PROGRAM";
+}  // namespace
 
 SlotLine::SlotLine(bool resume) : resume_(resume) {
   Name = "Activate";
@@ -20,6 +24,16 @@ Error SlotLine::FunctionExecute(const types::TokenList& params) {
   interfaces::Interpretable* ent = GetEntity();
   if (!ent) return {};
   if (auto target = SlotInterpreter(*ent, slot); !target.Ok()) return target.Err();
+  // The own slot is running this statement: the line runs inside it, and the program goes on after it. A
+  // program line cannot be stored under a running program: storing clears the variables it runs on.
+  if (slot == SlotOf(*ent)) {
+    const size_t first = line.find_first_not_of(' ');
+    if (ent->IsRunning() && first != std::string::npos && line[first] >= '0' && line[first] <= '9')
+      return Error(kProgramRunning);
+    if (Error err = ent->ParseInStatement(line)) return err;
+    PushNumber(*this, 1);
+    return {};
+  }
   OnSlot(*ent, static_cast<int>(slot), [line = std::move(line), resume = resume_](interfaces::Interpretable& t) {
     if (resume) t.ResumeTheWorld();
     t.SetDisabled(false);

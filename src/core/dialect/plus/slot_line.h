@@ -1,5 +1,7 @@
 // What @system.new and @slot.exec share: a line typed into a slot's interpreter, which is enabled first (and, for
-// @slot.exec, let run again). "invalid slot" outside 0 to 9 and for a slot without an interpreter.
+// @slot.exec, let run again). In the calling slot the line runs inside the calling statement, which goes on after
+// it; a program line there is refused while a program runs. "invalid slot" outside 0 to 9 and for a slot without
+// an interpreter.
 #pragma once
 
 #include <string>

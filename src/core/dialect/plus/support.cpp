@@ -9,6 +9,7 @@
 #include "base/clock.h"
 #include "core/dialect/core_function.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
 #include "core/interfaces/producable.h"
 #include "core/memory/memory_map.h"
@@ -92,6 +93,18 @@ bool SlotWait(interfaces::Interpretable& ent, int64_t ms, bool breakEnds) {
     left -= slice;
   }
   return true;
+}
+
+bool ProgramWait(interfaces::Interpretable& ent, int64_t ms) {
+  const bool breakable = ent.IsBreakable();
+  if (SlotWait(ent, ms, breakable)) return true;
+  memory::MemoryMap& mm = ent.GetMemoryMap();
+  const int slot = SlotOf(ent);
+  // A restart or the catalog key takes the slot over itself.
+  if (!breakable || WaitEnded(mm, slot) || !mm.KeyBufferHasBreak(slot)) return false;
+  if (Error err = ent.Halt())
+    if (auto dialect = ent.GetDialect()) dialect->HandleException(ent, err);
+  return false;
 }
 
 }  // namespace kestrodyn::plus

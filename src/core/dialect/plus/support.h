@@ -59,4 +59,9 @@ bool WaitEnded(memory::MemoryMap& mm, int slot);
 // breakEnds a break key waiting in its key buffer.
 bool SlotWait(interfaces::Interpretable& ent, int64_t ms, bool breakEnds = false);
 
+// A wait a program sets (a pause, a tone's length): as SlotWait, and while the interpreter takes breaks a break
+// key ends it too and then stops the program as the statement loop does, with the language's break message.
+// True when the whole time passed.
+bool ProgramWait(interfaces::Interpretable& ent, int64_t ms);
+
 }  // namespace kestrodyn::plus

@@ -7,9 +7,11 @@
 #include <set>
 #include <string>
 
+#include "core/dialect/appleinteger/dialect_appleinteger.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/core_function.h"
 #include "core/dialect/shell/dialect_shell.h"
+#include "core/dialect/token_classes.h"
 #include "core/interfaces/functioner.h"
 
 namespace kestrodyn::plus {
@@ -79,6 +81,76 @@ TEST(Registry, ProgramTextFindsTheCommand) {
   // A key the dialect does not register is no command there.
   auto tl = d->Tokenize(runestring::Cast("@audio.nosuch{1}"));
   EXPECT_NE(tl->Get(0)->Type, types::TokenType::PLUSFUNCTION);
+}
+
+// Inside a command's braces a name and "=" set that parameter, whatever keyword the name spells (COLOR=, CONT,
+// END, INPUT, LIST, GR ...): every parameter name of every command of a BASIC reaches the command by name, first or
+// after a comma, in either case, and survives the program's image in memory.
+template <class BASIC>
+void ExpectEveryNameByName(BASIC& d, std::set<std::string>& seen) {
+  using types::TokenType;
+  auto types = [](const types::TokenList& tl) {
+    std::vector<TokenType> out;
+    for (const auto& t : tl.Content) out.push_back(t->Type);
+    return out;
+  };
+  for (const auto& [key, fn] : d.GetPlusFunctions().Content) {
+    auto* command = dynamic_cast<dialect::CoreFunction*>(fn.get());
+    ASSERT_TRUE(command) << key;
+    if (!command->GetRaw()) continue;
+    for (const std::string& name : command->NamedParams) {
+      seen.insert(name);
+      for (const std::string& written : {name, dialect::Upper(name)}) {
+        const std::string line = key + written + "=7}";
+        auto tl = d.Tokenize(runestring::Cast(line));
+        ASSERT_EQ(types(*tl), (std::vector{TokenType::PLUSFUNCTION, TokenType::VARIABLE, TokenType::ASSIGNMENT,
+                                           TokenType::NUMBER, TokenType::CBRACKET}))
+            << line;
+        EXPECT_EQ(dialect::Lower(tl->Get(1)->Content), name) << line;
+        const auto values = command->ParseParams(tl->SubList(1, 4));
+        ASSERT_TRUE(values.contains(name) && values.at(name)) << line;
+        EXPECT_EQ(values.at(name)->Content, "7") << line;
+        EXPECT_EQ(types(*d.UnNTokenize(d.NTokenize(*tl))), types(*tl)) << line << " in the program's image";
+
+        const std::string second = key + "1, " + written + " = 7}";
+        auto after = d.Tokenize(runestring::Cast(second));
+        ASSERT_EQ(after->Size(), 7) << second;
+        EXPECT_EQ(after->Get(3)->Type, TokenType::VARIABLE) << second;
+        EXPECT_EQ(after->Get(4)->Type, TokenType::ASSIGNMENT) << second;
+      }
+    }
+  }
+}
+
+TEST(Registry, EveryParameterNameWorksByName) {
+  std::set<std::string> seen;
+  ExpectEveryNameByName(*applesoft::NewDialectApplesoft(), seen);
+  ExpectEveryNameByName(*appleinteger::NewDialectAppleInteger(), seen);
+  for (const char* name : {"color", "content", "end", "input", "file", "outfile", "start", "name"})
+    EXPECT_TRUE(seen.contains(name)) << name;
+}
+
+// Outside a parameter's place a keyword stays a keyword: a comparison in a value, a name in a nested call's
+// brackets, a keyword after the command.
+TEST(Registry, KeywordsStayKeywordsOutsideAParametersPlace) {
+  using types::TokenType;
+  auto fp = applesoft::NewDialectApplesoft();
+  struct Case {
+    const char* line;
+    size_t at;
+    TokenType want;
+  } cases[] = {
+      {.line = "@color.fg{color=END}", .at = 3, .want = TokenType::KEYWORD},
+      {.line = "@color.fg{PEEK(END=1)}", .at = 2, .want = TokenType::KEYWORD},
+      {.line = "@color.fg{3}:COLOR=5", .at = 4, .want = TokenType::KEYWORD},
+      {.line = "@color.fg{color=>3}", .at = 1, .want = TokenType::KEYWORD},
+      {.line = "COLOR=3", .at = 0, .want = TokenType::KEYWORD},
+  };
+  for (const Case& c : cases) {
+    auto tl = fp->Tokenize(runestring::Cast(c.line));
+    ASSERT_GT(tl->Size(), c.at) << c.line;
+    EXPECT_EQ(tl->Get(c.at)->Type, c.want) << c.line << " token " << c.at << " " << tl->Get(c.at)->Content;
+  }
 }
 
 // The rows of the screen commands: cameras, cubes and layer positions, windows and cursors, pixel text and boxes,

@@ -110,6 +110,33 @@ TEST_F(SystemTest, PauseWaitsOnTheSlotsClock) {
   EXPECT_LT(clock.slept, int64_t{1'000'000'000});
 }
 
+// A break key ends a program's pause and stops the program, unless the interpreter ignores breaks
+// (@system.nobreak{1}): then the pause runs its time and the key waits.
+TEST_F(SystemTest, ABreakEndsAPauseWhileBreaksAreTaken) {
+  Type("10 @system.pause{60000}");
+  Type("20 PRINT \"NOT REACHED\"");
+  int sleeps = 0;
+  clock.onSleep = [&] {
+    if (++sleeps == 3) mm->KeyBufferAdd(0, 3);
+  };
+  clock.slept = 0;
+  Type("RUN");
+  clock.onSleep = nullptr;
+  EXPECT_LT(clock.slept, int64_t{1'000'000'000});
+  EXPECT_EQ(Shown("BREAK AT LINE 10"), 1);
+  EXPECT_EQ(Shown("NOT REACHED"), 0);
+  EXPECT_EQ(mm->KeyBufferSize(0), 0u);
+
+  ent->SetBreakable(false);
+  mm->KeyBufferAdd(0, 3);
+  PlusPause pause;
+  clock.slept = 0;
+  EXPECT_EQ(Call(pause, {N("1000")}).second, "1");
+  EXPECT_EQ(clock.slept, int64_t{1'000'000'000});
+  EXPECT_EQ(mm->KeyBufferSize(0), 1u);
+  mm->KeyBufferEmpty(0);
+}
+
 TEST_F(SystemTest, TimesOnlyInExpressions) {
   PlusBootTime boot;
   PlusUpTime up;

@@ -55,10 +55,17 @@ TEST_F(TextWindowTest, WindowsByExactName) {
   apple2helpers::Gotoxy(*ent, 60, 30);
   EXPECT_EQ(Output("@window.use{name=\"Left\"}"), "");
   EXPECT_EQ(Window(), std::make_tuple(0, 0, 39, 47));
-  EXPECT_EQ(Cursor(), std::make_pair(0, 0)) << "Output homes the cursor; use leaves it";
+  EXPECT_EQ(Cursor(), std::make_pair(0, 0)) << "Output homes the cursor; use leaves it inside";
+  // A cursor outside the window chosen moves in: to its first column, and to its first row when below it.
   apple2helpers::SetRealCursorPos(*ent, 60, 30);
   Type("@window.use{name=\"Left\"}");
-  EXPECT_EQ(Cursor(), std::make_pair(60, 30));
+  EXPECT_EQ(Cursor(), std::make_pair(0, 30));
+  Type("@window.add{name=\"Top\",sx=10,sy=0,ex=69,ey=9}:@window.use{name=\"Top\"}");
+  EXPECT_EQ(Cursor(), std::make_pair(10, 0));
+  EXPECT_EQ(mm->ReadGlobal(TextWord(types::TextBuffer::kCursorX)), 10u) << "the renderer sees it there";
+  Type("@window.use{}");
+  EXPECT_EQ(Cursor(), std::make_pair(10, 0)) << "inside the whole grid it stays";
+  Type("@window.use{name=\"Left\"}");
   // A second add replaces the bounds; the defaults redefine DEFAULT as the whole grid.
   Type("@window.add{\"Left\",2,3,20,30}:@window.use{\"Left\"}");
   EXPECT_EQ(Window(), std::make_tuple(2, 3, 20, 30));

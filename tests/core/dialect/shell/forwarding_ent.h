@@ -35,6 +35,7 @@ class ForwardingEnt : public interfaces::Interpretable {
   void Jump(types::CodeRef a0) override { inner->Jump(a0); }
   void Parse(const std::string& a0) override { inner->Parse(a0); }
   void ParseImm(const std::string& a0) override { inner->ParseImm(a0); }
+  Error ParseInStatement(const std::string& a0) override { return inner->ParseInStatement(a0); }
   void PreOptimizer() override { inner->PreOptimizer(); }
   void Reset() override { inner->Reset(); }
   void Run(bool a0) override { inner->Run(a0); }
