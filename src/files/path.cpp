@@ -33,6 +33,10 @@ std::string GetFilename(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+bool NamesNoFile(std::string_view path) {
+  return GetFilename(path).find_first_not_of('.') == std::string::npos;
+}
+
 std::string GetExt(std::string_view name) {
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) return "";

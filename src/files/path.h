@@ -19,6 +19,8 @@ std::string GetPath(std::string_view path);
 std::string GetFilename(std::string_view path);
 // The text after the last "." when no "/" follows it; "" otherwise.
 std::string GetExt(std::string_view name);
+// Whether the last "/"-separated part is empty or dots only ("", ".", ".."): no name a file can be saved under.
+bool NamesNoFile(std::string_view path);
 
 // Lower-cased, "/" trimmed from both ends.
 std::string NormalDir(std::string_view dir);

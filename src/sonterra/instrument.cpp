@@ -55,7 +55,8 @@ double ReadDouble(std::string_view s) {
   const char* e = s.data() + s.size();
   if (b != e && *b == '+') b++;
   const auto r = std::from_chars(b, e, v);
-  if (r.ec != std::errc() || r.ptr != e) return 0;
+  // "nan" and "inf" read, but are no decimal numbers.
+  if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) return 0;
   return v;
 }
 

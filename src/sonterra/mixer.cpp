@@ -69,7 +69,9 @@ void Mixer::FillFrames(std::span<float> b, int channels) {
     }
   }
   const float vol = Volume;
-  for (float& x : b) x *= vol;
+  // A finite volume still overflows a float (an instrument's VOLUME=1E39), and nothing past it is a sound: the
+  // device and the recording get silence there.
+  for (float& x : b) x = std::isfinite(x) ? x * vol : 0.0f;
   if (const std::shared_ptr<PcmRecorder> rec = output_.Get()) rec->Push(b);
 }
 

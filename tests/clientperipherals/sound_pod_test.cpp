@@ -1,6 +1,9 @@
 // The sound pod's voices, tones, speaker blocks and songs, heard through a test output.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string_view>
+
 #include "base/console.h"
 #include "clientperipherals/pod_fixture.h"
 #include "sonterra/mixer.h"
@@ -119,6 +122,22 @@ TEST_F(PodTest, NoteStreamsOnTheToneVoice) {
   pod.PlayNotes("T120 L5 C4 D E");
   Left(2);
   for (double want : {261.6, 293.7, 329.6}) EXPECT_NEAR(Frequency(Left(24000), 48000), want, want * 0.01);
+}
+
+// A slot's instrument text may hold any number: what reaches the output is a number all the same.
+TEST_F(PodTest, AnyInstrumentVolumeGivesNumbersToTheOutput) {
+  for (const char* inst : {"WAVE=SINE:VOLUME=1e39", "WAVE=SINE:VOLUME=nan", "WAVE=SQUARE:VOLUME=-inf;WAVE=SINE",
+                           "WAVE=SINE:VOLUME=1e300:LOPASS=1000"}) {
+    SCOPED_TRACE(inst);
+    pod.ToneInit();
+    std::vector<memory::WordCell> words(2 + std::string_view(inst).size());
+    memory::Store(words[0], 1);
+    memory::Store(words[1], words.size() - 2);
+    for (size_t i = 0; inst[i]; i++) memory::Store(words[2 + i], static_cast<uint8_t>(inst[i]));
+    pod.Command(memory::WordView(words));
+    pod.PlayNotes("T120 L5 C4");
+    for (const float s : out->Pull(4800)) ASSERT_TRUE(std::isfinite(s));
+  }
 }
 
 TEST_F(PodTest, SongsAreMixedIntoTheOutput) {

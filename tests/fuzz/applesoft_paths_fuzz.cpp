@@ -1,10 +1,13 @@
-// Fuzz entry for the prepared statements: a random program, built from Applesoft's statements and expressions or
-// taken as raw text, runs from its prepared forms and again from its tokens alone, and the two runs leave the same
-// screen, memory, statement count and waits.
+// Fuzz entry for the prepared statements: a random program, built from Applesoft's statements and expressions
+// (nested as deep as the evaluator allows and deeper) or taken as raw text of any length, runs from its prepared
+// forms and again from its tokens alone, and the two runs leave the same screen, memory, statement count and waits.
+// Inputs reach 64 KiB.
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_input.h"
@@ -84,9 +87,21 @@ std::string Statement(fuzz::FuzzInput& in, int lines) {
       return "PRINT " + Text(in, 0);
     case 8:
       return "DIM A(" + Number(in) + ")";
+    case 10: {
+      // As deep as the evaluator goes, or deeper: preparing and running must stop at the same depth.
+      const size_t depth = in.Unsigned(2) % 4096;
+      const std::string open = in.Byte() & 1 ? "ABS(" : "(";
+      std::string nested;
+      nested.reserve(depth * (open.size() + 1) + 16);
+      for (size_t i = 0; i < depth; ++i) nested += open;
+      nested += Number(in);
+      nested.append(depth, ')');
+      return "A = " + nested;
+    }
     case 9: {
-      // A line as it is typed: outside text the tokenizer must take apart.
-      std::string raw = in.Text(40);
+      // A line as it is typed or loaded, of any length: outside text the tokenizer must take apart.
+      const auto bytes = in.Take(in.Unsigned(2));
+      std::string raw(bytes.begin(), bytes.end());
       std::string upper = raw;
       for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       return raw.find_first_of("\r\n") == std::string::npos && upper.find("RND") == std::string::npos ? raw : "END";
@@ -98,19 +113,37 @@ std::string Statement(fuzz::FuzzInput& in, int lines) {
 
 }  // namespace
 
+// Inputs as long as a program's text, unless the command line sets a length.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<char*> args;
+  static char maxLen[] = "-max_len=65536";
+  args.assign(*argv, *argv + *argc);
+  for (const char* a : args)
+    if (std::string_view(a).starts_with("-max_len=")) return 0;
+  args.insert(args.begin() + 1, maxLen);
+  args.push_back(nullptr);
+  *argc = static_cast<int>(args.size()) - 1;
+  *argv = args.data();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput in(data, size);
   const int lines = 1 + in.Byte() % 8;
-  std::vector<std::string> program{"NEW", "1 DIM A(20), B%(20)"};
+  std::vector<std::string> program{"1 DIM A(20), B%(20)"};
   for (int n = 1; n <= lines; ++n) {
     std::string line = std::to_string(10 * n) + " " + Statement(in, lines);
     for (int more = in.Byte() % 3; more > 0; --more) line += " : " + Statement(in, lines);
     program.push_back(line);
   }
   program.push_back("RUN");
-  constexpr int64_t kLimit = 3000;
-  const applesoft::testing::PathRun prepared = applesoft::testing::RunOnePath(program, true, kLimit);
-  const applesoft::testing::PathRun tokens = applesoft::testing::RunOnePath(program, false, kLimit);
+  // Enough for a loop to turn many times, and little for a fuzz run.
+  constexpr int64_t kLimit = 1000;
+  // The machine is made once: two slots of one map, each running every input along one path.
+  static const std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
+  static applesoft::testing::PathSlot preparedSlot(*mm, 0, true), tokensSlot(*mm, 1, false);
+  const applesoft::testing::PathRun& prepared = preparedSlot.Run(program, kLimit);
+  const applesoft::testing::PathRun& tokens = tokensSlot.Run(program, kLimit);
   KD_FUZZ_CHECK(prepared.ran == tokens.ran);
   KD_FUZZ_CHECK(prepared.screen == tokens.screen);
   KD_FUZZ_CHECK(prepared.statements == tokens.statements);

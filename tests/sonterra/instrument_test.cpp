@@ -25,6 +25,9 @@ TEST(Instrument, TextsConfigureTheOscillators) {
       {.text = "wave=SQUARE", .wave0 = SINE},
       {.text = "ADSR=10, 20 ,100,50", .wave0 = SINE, .adsr0 = {10, 20, 100, 50}},
       {.text = "VOLUME=abc", .wave0 = SINE, .volume0 = 0},
+      // The reader takes these, but they are no decimal numbers.
+      {.text = "VOLUME=nan", .wave0 = SINE, .volume0 = 0},
+      {.text = "VOLUME=-inf", .wave0 = SINE, .volume0 = 0},
       {.text = "WAVE=SINE:WAVE=NOISE", .wave0 = NOISE},
       {.text = "WAVE=PULSE=SQUARE=X", .wave0 = PULSE},
       {.text = "LOPASS=1000:HIPASS=200", .wave0 = SINE, .filters = 2},

@@ -4,10 +4,12 @@
 
 #include <pthread.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -35,6 +37,7 @@ using types::TextBuffer;
 
 constexpr int kSlot = 0;
 constexpr int64_t kWords = int64_t{10} * 0x100000;
+constexpr int64_t kMaxFileBytes = int64_t{1} << 30;
 // How far the clock moves for a slot that waits on something outside it, per look.
 constexpr auto kStallStep = std::chrono::milliseconds(5);
 constexpr auto kLook = std::chrono::microseconds(100);
@@ -71,6 +74,35 @@ std::string RowText(const TextBuffer& t, int sx, int ex, int y) {
       row += ' ';
   }
   return Trimmed(row);
+}
+
+// The processor time the process's threads other than the caller have used.
+std::chrono::nanoseconds OthersTime() {
+  const auto of = [](clockid_t id) {
+    timespec t{};
+    clock_gettime(id, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  };
+  return of(CLOCK_PROCESS_CPUTIME_ID) - of(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// Whether a thread of this process other than the caller is running, waiting for a processor or for a disk: a slot
+// that computes, whose task the host has not yet given a turn, or that reads a file, is one. Only when none is
+// can the slot be waiting on something outside the clock.
+bool OthersBusy() {
+  const std::string self = std::to_string(gettid());
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+    if (task.path().filename() == self) continue;
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // The state follows the name in brackets, which may itself hold blanks and brackets.
+    const size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && (line[close + 2] == 'R' || line[close + 2] == 'D'))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -162,6 +194,12 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
       if (words.size() != 2 || !ParseNumber(words[1], 10, s.address) || s.address >= kWords)
         return bad("!word takes one global address below 0xA00000");
       s.kind = Step::Word;
+    } else if (words[0] == "file") {
+      if (words.size() != 3 || words[1].find('/') != std::string::npos || words[1].starts_with(".") ||
+          !ParseNumber(words[2], 10, s.address) || s.address > kMaxFileBytes)
+        return bad("!file takes a name in the user folder and a size in bytes up to 1 GiB");
+      s.name = words[1];
+      s.kind = Step::File;
     } else {
       return bad("unknown directive !" + words[0]);
     }
@@ -259,15 +297,22 @@ Error SlotScript::Start() {
 }
 
 bool SlotScript::WaitFor(const std::function<bool()>& done, const std::function<bool()>& working) {
-  const int64_t until = clock_.NowNanos() + std::chrono::nanoseconds(kCap).count();
-  const auto bound = std::chrono::steady_clock::now() + kRealBound;
+  // The slot's own time: what its task slept on the clock and what the runner moved the clock on for it. The
+  // process's other tasks move the clock too, at their own pace however far behind the slot is.
+  const auto own = [&] { return (clock_.SleptByWatched() + stalled_).count(); };
+  const int64_t until = own() + std::chrono::nanoseconds(kCap).count();
+  const auto bound = OthersTime() + kBusyBound;
   while (!done()) {
-    const int64_t seen = clock_.NowNanos();
-    if (seen >= until || std::chrono::steady_clock::now() > bound) return false;
+    const int64_t seen = own();
+    if (seen >= until || OthersTime() > bound) return false;
     std::this_thread::sleep_for(kLook);
-    // Nothing slept on the clock meanwhile: the slot waits on something outside it, unless it is running
-    // statements, which take the host's time and none of the slot's.
-    if (clock_.NowNanos() == seen && !Computing() && !(working && working())) clock_.Advance(kStallStep);
+    // The slot slept nothing meanwhile: it waits on something outside the clock, unless it is running statements,
+    // its task computes inside one long turn, or anything else runs, which take the host's time and none of the
+    // slot's however long the host takes.
+    if (own() == seen && !Computing() && !(working && working()) && !OthersBusy()) {
+      clock_.Advance(kStallStep);
+      stalled_ += kStallStep;
+    }
   }
   return true;
 }
@@ -298,7 +343,10 @@ bool SlotScript::WaitForPrompt() {
   std::shared_ptr<Probe> probe;
   const auto ask = [&] {
     probe = std::make_shared<Probe>();
-    producer_->RunOnSlot(kSlot, [probe, screen = screen_](interfaces::Interpretable& ent) {
+    producer_->RunOnSlot(kSlot, [probe, screen = screen_, clock = &clock_,
+                                 runner = std::this_thread::get_id()](interfaces::Interpretable& ent) {
+      // Run here at once when the slot has no task running.
+      if (std::this_thread::get_id() != runner) clock->Watch(std::this_thread::get_id());
       screen->Follow(ent);
       const bool idle = !ent.Is6502Executing() && ent.GetState() != types::EntityState::PLAYING && !ent.IsDisabled() &&
                         !ent.IsPaused() && !ent.IsWaitingForWorld() && !ent.IsRemote() && !ent.IsRunning() &&
@@ -331,8 +379,8 @@ Error SlotScript::TypeKeys(const Step& step) {
       return Error("slot 0 took no key for " + std::to_string(kCap.count()) + " s at \"" + step.text + "\"");
     // Taken is not yet done with: a reader of the keyboard switch reads it again before its strobe, and would take
     // the next key in its place. Once the slot sleeps again, it is done.
-    const auto slept = clock_.Slept();
-    (void)WaitFor([&] { return clock_.Slept() > slept; });
+    const auto slept = clock_.SleptByWatched();
+    (void)WaitFor([&] { return clock_.SleptByWatched() > slept; });
   }
   // A program waiting for input stays busy: the next line answers it.
   (void)WaitForPrompt();
@@ -343,6 +391,15 @@ Error SlotScript::Run(const Step& step) {
   if (step.kind == Step::Type) return TypeKeys(step);
   if (step.kind == Step::SaveState) return SaveState();
   if (step.kind == Step::RestoreState) return RestoreState();
+  if (step.kind == Step::File) {
+    // Sparse: a file past a limit costs the disk nothing.
+    const fs::path path = fs::path(home_) / "Kestrodyn" / step.name;
+    if (!std::ofstream(path, std::ios::binary | std::ios::trunc)) return Error(step.text + ": cannot be made");
+    std::error_code ec;
+    fs::resize_file(path, static_cast<uintmax_t>(step.address), ec);
+    if (ec) return Error(step.text + ": " + ec.message());
+    return {};
+  }
   output_ += step.text + " = " + std::to_string(mm_->ReadGlobal(step.address)) + "\n";
   return {};
 }

@@ -2,7 +2,7 @@
 // through the key buffer as a user types, and read back as text rows.
 //
 //   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!type A", "!word 0x300",
-//                                                  // "!state save"
+//                                                  // "!state save", "!file big.lgo 17000000"
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;
@@ -11,9 +11,10 @@
 //
 // Each key is put in the buffer and taken by the slot before the next goes in, so the runner works whether the
 // buffer holds one key or several. After each line the runner waits until the slot is back at its prompt, at most
-// kCap of the injected clock (a program waiting for INPUT gets its answer from the next line once that passes);
-// time moves on by itself while the slot waits on something outside the clock, such as a service's reply, but not
-// while it computes.
+// kCap of the slot's own time on the injected clock (a program waiting for INPUT gets its answer from the next line
+// once that passes); time moves on by itself while the slot waits on something outside the clock, such as a
+// service's reply, but not while it computes or waits for the host to give it a processor, however slow the host,
+// and the sleeps of the process's other tasks are not the slot's.
 #pragma once
 
 #include <chrono>
@@ -43,16 +44,18 @@ class SlotScript {
     std::string service{};       // "host:port" of the network service; "" for none
   };
   struct Step {
-    enum Kind { Type, Word, SaveState, RestoreState } kind = Type;
+    enum Kind { Type, Word, SaveState, RestoreState, File } kind = Type;
     std::u32string keys{};  // typed, Return included for a line
     std::string text{};     // the script's own line, for messages and the word's output
-    int64_t address = 0;
+    int64_t address = 0;  // the word's, or the file's size
+    std::string name{};   // the file's, in the user folder
   };
   static constexpr const char* kDialects[] = {"fp", "int", "shell", "logo"};
   // Every wait for the slot, on the injected clock.
   static constexpr std::chrono::seconds kCap{60};
-  // A slot that stops its clock as well (a hang) fails after this long in real time.
-  static constexpr std::chrono::seconds kRealBound{120};
+  // A slot that stops its clock as well (a hang) fails once the process's other tasks have used this much
+  // processor time meanwhile: a busy host slows a slot down, it does not use its processor time up.
+  static constexpr std::chrono::seconds kBusyBound{120};
 
   // The script's lines as steps; an error names the first bad line.
   static Result<std::vector<Step>> Parse(const std::string& script);
@@ -64,7 +67,8 @@ class SlotScript {
 
   // Builds the slot and brings it to the dialect's prompt.
   Error Start();
-  // Types a line or keys, waits for the prompt; or reads a word. Fails when the slot takes no key in time.
+  // Types a line or keys, waits for the prompt; reads a word; or makes a file of zeros (sparse) in the user
+  // folder. Fails when the slot takes no key in time, or the file cannot be made.
   Error Run(const Step& step);
   // Ends slot 0's task and reports whether it came back to its prompt.
   Error Finish();
@@ -78,7 +82,8 @@ class SlotScript {
   struct Screen;
 
  private:
-  // Until done, at most kCap of the injected clock; while working says the slot runs statements, or its task is
+  // Until done, at most kCap of the slot's own time on the injected clock (what its task sleeps, and what the
+  // runner moves on while it waits outside the clock); while working says the slot runs statements, or its task is
   // computing, the clock moves only as the slot sleeps on it.
   bool WaitFor(const std::function<bool()>& done, const std::function<bool()>& working = {});
   // Whether the slot's task is computing, judged over the last whole window.
@@ -94,7 +99,8 @@ class SlotScript {
   bool ownHome_ = false;
   std::string oldDir_;
   std::string output_;
-  StepClock clock_;
+  StepClock clock_;  // watching the slot's task once a probe has run there
+  std::chrono::nanoseconds stalled_{0};  // moved on while the slot waited on something outside the clock
   std::shared_ptr<Screen> screen_;
   // Whether the slot's task had host time in the last window of the runner's judgement, and where that window began.
   bool computing_ = false;

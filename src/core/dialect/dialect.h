@@ -64,6 +64,22 @@ inline constexpr uint64_t kCodeRangeSize = 1024;
 inline constexpr int kMaxFormulaDepth = 64;
 inline constexpr size_t kMaxStringLength = 65535;
 
+// One more than the depth of the innermost evaluation running on this task, 0 when none. An evaluation entered
+// afresh through the interpreter (a subscript, a user function's body) starts from it, so that its nesting goes
+// on counting from the evaluation it is inside.
+inline thread_local int evaluationBase = 0;
+// Held by an evaluation at the depth it runs at.
+class EvaluationAt {
+ public:
+  explicit EvaluationAt(int depth) : was_(evaluationBase) { evaluationBase = depth + 1; }
+  ~EvaluationAt() { evaluationBase = was_; }
+  EvaluationAt(const EvaluationAt&) = delete;
+  EvaluationAt& operator=(const EvaluationAt&) = delete;
+
+ private:
+  int was_;
+};
+
 class Dialect : public interfaces::Dialecter {
  public:
   Dialect() = default;

@@ -208,7 +208,7 @@ int HPOpIndex(std::span<const TokenPtr> ops) {
 int HPOpIndex(const TokenList& ops) { return HPOpIndex(std::span<const TokenPtr>(ops.Content)); }
 
 std::pair<TokenPtr, Error> Dialect::ParseTokensForResult(interfaces::Interpretable& ent, const TokenList& tokens) {
-  return evaluate(ent, tokens.Content, 0);
+  return evaluate(ent, tokens.Content, evaluationBase);
 }
 
 Error Dialect::callFunction(interfaces::Interpretable& ent, std::span<const TokenPtr> tokens, size_t& i, int depth,
@@ -322,6 +322,7 @@ std::pair<TokenPtr, Error> Dialect::evaluate(interfaces::Interpretable& ent, std
   auto fail = [](Error err) { return std::pair{NewToken(TokenType::UNKNOWN, ""), std::move(err)}; };
   if (depth > kMaxFormulaDepth) return fail(Error("FORMULA TOO COMPLEX"));
   if (tokens.empty()) return {NewToken(TokenType::UNKNOWN, ""), Error()};
+  const EvaluationAt inside(depth);
 
   std::vector<TokenPtr> values;
   std::vector<TokenPtr> ops;

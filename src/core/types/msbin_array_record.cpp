@@ -80,9 +80,10 @@ int MSBINArrayRecord::ItemSize() const { return ItemSizeOf(GetType()); }
 int64_t MSBINArrayRecord::DataCount() const {
   int64_t count = 1;
   for (int64_t bound : DimData) {
-    const int64_t n = bound + 1;
-    if (n <= 0) return 0;
-    count = n >= kCountCap / count ? kCountCap : count * n;
+    if (bound < 0) return 0;
+    // Compared before the extent is formed: a bound of INT64_MAX has none.
+    if (bound >= kCountCap / count) return kCountCap;
+    count *= bound + 1;
   }
   return count;
 }
@@ -105,10 +106,11 @@ int ItemSizeOf(VariableType kind) {
 }
 
 // Row-major, last index fastest. Every bound may pass while their product does not fit: each step is checked,
-// and so is the address, which its users keep in an int.
+// and so is the address, which its users keep in an int. The element lies within the array's own bytes as its size
+// field gives them, to end: bounds that claim more (a header made wrong, or changed by POKE) reach no further.
 template <class Bound>
 Result<int64_t> FlatAddress(std::span<const int64_t> indices, size_t dims, Bound bound, int64_t dataStart,
-                            int itemSize) {
+                            int itemSize, int64_t end) {
   if (indices.size() != dims) return kBadSubscript;
   int64_t flat = 0;
   for (std::size_t i = 0; i < indices.size(); i++) {
@@ -121,7 +123,7 @@ Result<int64_t> FlatAddress(std::span<const int64_t> indices, size_t dims, Bound
   }
   int64_t at = 0;
   if (__builtin_mul_overflow(flat, int64_t{itemSize}, &at) || __builtin_add_overflow(at, dataStart, &at) ||
-      at < INT32_MIN || at > INT32_MAX)
+      at < INT32_MIN || at > INT32_MAX || at + itemSize > end)
     return kBadSubscript;
   return at;
 }
@@ -129,7 +131,8 @@ Result<int64_t> FlatAddress(std::span<const int64_t> indices, size_t dims, Bound
 }  // namespace
 
 Result<int64_t> MSBINArrayRecord::getFlatIndex(const std::vector<int64_t>& indices) const {
-  return FlatAddress(indices, DimData.size(), [this](size_t i) { return DimData[i]; }, DataStart, ItemSize());
+  return FlatAddress(indices, DimData.size(), [this](size_t i) { return DimData[i]; }, DataStart, ItemSize(),
+                     DataStart - HeaderSize(DimCount) + OffsetNext);
 }
 
 Result<int64_t> MSBINArrayRecord::ElementAddress(memory::MemoryMap& mm, int slot, int addr,
@@ -146,7 +149,9 @@ Result<int64_t> MSBINArrayRecord::ElementAddress(memory::MemoryMap& mm, int slot
     const int at = 5 + 2 * static_cast<int>(i);
     return int64_t{byte(at)} << 8 | byte(at + 1);
   };
-  return FlatAddress(indices, static_cast<size_t>(dims), bound, addr + HeaderSize(dims), ItemSizeOf(kind));
+  const int64_t size = int64_t{byte(2)} | int64_t{byte(3)} << 8;
+  return FlatAddress(indices, static_cast<size_t>(dims), bound, addr + HeaderSize(dims), ItemSizeOf(kind),
+                     addr + size);
 }
 
 Result<VariableValue> MSBINArrayRecord::GetRecordAtIndex(memory::MemoryMap& mm, int slot,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -127,6 +128,8 @@ TEST_F(MSBINStore, Errors) {
        "TYPE MISMATCH Integer2b"},
       {"negative bound", vm->CreateIndexed("E", VariableType::Float, {-2}, F(0)), "ILLEGAL QUANTITY ERROR"},
       {"too large an array", vm->CreateIndexed("E", VariableType::Float, {200, 200}, F(0)), "OUT OF MEMORY"},
+      {"a bound that has no extent", vm->CreateIndexed("E", VariableType::Float, {INT64_MAX}, F(0)),
+       "OUT OF MEMORY"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.err.Text(), c.text) << c.what;
   EXPECT_EQ(vm->GetValueIndexed("D", {3, 0}).Err().Text(), "BAD SUBSCRIPT");
@@ -142,7 +145,8 @@ TEST(MSBINArrayRecord, FlatIndexOverflowIsABadSubscript) {
     const char* what;
     std::vector<int64_t> bounds, indices;
     int64_t dataStart = 0x900;
-    int64_t want = -1;  // -1: BAD SUBSCRIPT
+    int64_t want = -1;     // -1: BAD SUBSCRIPT
+    int64_t elements = 0;  // held by the size field; 0: as many as the bounds give
   };
   constexpr int64_t kMax = INT64_MAX;
   const Case cases[] = {
@@ -152,6 +156,9 @@ TEST(MSBINArrayRecord, FlatIndexOverflowIsABadSubscript) {
       {.what = "element size overflows", .bounds = {kMax / 4}, .indices = {kMax / 4}},
       {.what = "address past an int", .bounds = {1 << 30}, .indices = {1 << 30}},
       {.what = "start plus offset overflows", .bounds = {10}, .indices = {10}, .dataStart = kMax - 1},
+      {.what = "the last element the size holds", .bounds = {100}, .indices = {2}, .want = 0x900 + 2 * 5,
+       .elements = 3},
+      {.what = "bounds that claim more than the size", .bounds = {100}, .indices = {3}, .elements = 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,6 +167,8 @@ TEST(MSBINArrayRecord, FlatIndexOverflowIsABadSubscript) {
     a.DimData = c.bounds;
     a.DimCount = static_cast<int>(c.bounds.size());
     a.DataStart = c.dataStart;
+    const int64_t size = c.elements ? MSBINArrayRecord::HeaderSize(a.DimCount) + c.elements * a.ItemSize() : a.Size();
+    a.OffsetNext = static_cast<uint16_t>(std::min<int64_t>(size, 0xFFFF));
     const Result<int64_t> at = a.getFlatIndex(c.indices);
     if (c.want < 0)
       EXPECT_EQ(at.Err(), kBadSubscript);

@@ -245,6 +245,7 @@ class Evaluator {
 
 Error Evaluator::Run(Tokens tokens, int depth, Value& out) {
   if (depth > dialect::kMaxFormulaDepth) return kEvalTooComplex;
+  const dialect::EvaluationAt inside(depth);
   out = Value{};
   if (tokens.empty()) return {};
 
@@ -540,7 +541,7 @@ std::pair<TokenPtr, Error> DialectAppleInteger::ParseTokensForResult(interfaces:
                                                                     const TokenList& tokens) {
   Value v;
   Evaluator e(*this, ent);
-  if (Error err = e.Run(tokens.Content, 0, v)) return {NewToken(TokenType::UNKNOWN, ""), err};
+  if (Error err = e.Run(tokens.Content, dialect::evaluationBase, v)) return {NewToken(TokenType::UNKNOWN, ""), err};
   if (v.Type == TokenType::UNKNOWN) return {NewToken(TokenType::UNKNOWN, ""), Error()};
   return {v.ToToken(), Error()};
 }

@@ -1,6 +1,7 @@
 // IF of Integer BASIC.
 #include "core/dialect/appleinteger/standard_command_vrim_if.h"
 
+#include "core/dialect/dialect.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
 #include "core/types/entity_state.h"
@@ -9,6 +10,13 @@ namespace kestrodyn::appleinteger {
 
 using types::TokenList;
 using types::TokenType;
+
+namespace {
+
+// The clauses running inside a clause of an IF on this task: as many as evaluations nest.
+thread_local int nested = 0;
+
+}  // namespace
 
 std::pair<int64_t, Error> StandardCommandVrimIF::Execute(const std::shared_ptr<interfaces::Producable>&,
                                                          interfaces::Interpretable& caller, const TokenList& tokens,
@@ -36,6 +44,13 @@ std::pair<int64_t, Error> StandardCommandVrimIF::Execute(const std::shared_ptr<i
   if (clause.Size() == 1 && clause.Content[0] &&
       (clause.Content[0]->Type == TokenType::NUMBER || clause.Content[0]->Type == TokenType::INTEGER))
     clause.Content.insert(clause.Content.begin(), types::NewToken(TokenType::KEYWORD, "goto"));
+  if (nested >= dialect::kMaxFormulaDepth) return {0, Error("FORMULA TOO COMPLEX")};
+  struct Inside {
+    Inside() { ++nested; }
+    ~Inside() { --nested; }
+    Inside(const Inside&) = delete;
+    Inside& operator=(const Inside&) = delete;
+  } inside;
   // The clause's own errors are shown where it runs; one it cannot run at all comes back.
   return {0, d->ExecuteDirectCommand(clause, caller, std::move(scope), std::make_shared<types::CodeRef>(LPC))};
 }

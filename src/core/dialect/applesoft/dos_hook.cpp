@@ -128,22 +128,25 @@ Error CheckPath(const std::string& dir, const std::string& name) {
   return {};
 }
 
-// The file of the work folder under the name as given, else under the name with the first of the types'
+// The name a file of the work folder has: the name as given, else the name with the first of the types'
 // extensions with which it exists.
+Result<std::string> FoundName(files::FileLayer& layer, const std::string& dir, const std::string& name,
+                              const std::vector<files::FileMeta>& types) {
+  if (Error err = CheckPath(dir, name)) return err;
+  if (layer.ExistsViaProvider(dir, name)) return name;
+  for (const files::FileMeta& t : types) {
+    std::string candidate = name + "." + t.Ext;
+    if (layer.ExistsViaProvider(dir, candidate)) return candidate;
+  }
+  return kNotFound;
+}
+
 Result<filerecord::FileRecord> ReadFound(Interpretable& ent, const std::string& name,
                                          const std::vector<files::FileMeta>& types) {
   const std::string dir = ent.GetWorkDir();
-  if (Error err = CheckPath(dir, name)) return err;
   auto layer = Layer();
   if (!layer) return layer.Err();
-  auto found = [&]() -> Result<std::string> {
-    if ((*layer)->ExistsViaProvider(dir, name)) return name;
-    for (const files::FileMeta& t : types) {
-      std::string candidate = name + "." + t.Ext;
-      if ((*layer)->ExistsViaProvider(dir, candidate)) return candidate;
-    }
-    return kNotFound;
-  }();
+  auto found = FoundName(**layer, dir, name, types);
   if (!found) return found.Err();
   return (*layer)->ReadBytesViaProvider(dir, *found, files::FileLayer::kMaxDOSFileBytes);
 }
@@ -211,6 +214,16 @@ Error Verify(Interpretable& ent, std::string_view rest, const DOSRules& rules) {
   if (!f) return f.Err();
   auto rec = ReadFound(ent, f->name, files::GetTypeAll());
   return rec ? Error() : rec.Err();
+}
+
+// DELETE, LOCK, UNLOCK and RENAME change nothing here; a file they name that is not there is still no success.
+Error NamedFile(Interpretable& ent, std::string_view rest, const DOSRules& rules) {
+  auto f = SplitFields(rest, "", rules);
+  if (!f) return f.Err();
+  auto layer = Layer();
+  if (!layer) return layer.Err();
+  auto found = FoundName(**layer, ent.GetWorkDir(), f->name, files::GetTypeAll());
+  return found ? Error() : found.Err();
 }
 
 Error BSave(Interpretable& ent, std::string_view rest, const DOSRules& rules) {
@@ -347,10 +360,10 @@ void PRNumber(Interpretable& ent, std::string_view rest, const DOSRules& rules) 
   }
 }
 
-enum class Word { BRUN, BLOAD, VERIFY, BSAVE, RUN, CHAIN, WRITE, READ, APPEND, CLOSE, OPEN, PR };
+enum class Word { BRUN, BLOAD, VERIFY, BSAVE, RUN, CHAIN, WRITE, READ, APPEND, CLOSE, OPEN, PR, NAMED };
 
 // In the order they are tried: the first word the line begins with is the command.
-constexpr std::array<std::pair<std::string_view, Word>, 12> kWords{{
+constexpr std::array<std::pair<std::string_view, Word>, 16> kWords{{
     {"BRUN", Word::BRUN},
     {"BLOAD", Word::BLOAD},
     {"VERIFY", Word::VERIFY},
@@ -363,6 +376,10 @@ constexpr std::array<std::pair<std::string_view, Word>, 12> kWords{{
     {"CLOSE", Word::CLOSE},
     {"OPEN", Word::OPEN},
     {"PR#", Word::PR},
+    {"DELETE", Word::NAMED},
+    {"UNLOCK", Word::NAMED},
+    {"LOCK", Word::NAMED},
+    {"RENAME", Word::NAMED},
 }};
 
 }  // namespace
@@ -372,7 +389,7 @@ Error RunDOSCommand(Interpretable& ent, const std::string& cmd, const DOSRules& 
   for (const auto& [word, which] : kWords) {
     if (!std::string_view(cmd).starts_with(word)) continue;
     // Without the BASICs' forms these words mean nothing; no other word begins them.
-    if (!rules.basicForms && (which == Word::BRUN || which == Word::VERIFY)) return {};
+    if (!rules.basicForms && (which == Word::BRUN || which == Word::VERIFY || which == Word::NAMED)) return {};
     const std::string_view rest = Trim(std::string_view(cmd).substr(word.size()));
     switch (which) {
       case Word::BRUN: return LoadBinary(ent, rest, true, rules);
@@ -387,6 +404,7 @@ Error RunDOSCommand(Interpretable& ent, const std::string& cmd, const DOSRules& 
       case Word::CLOSE: return Close(ent, rest, cmd == "CLOSE", rules);
       case Word::OPEN: return Open(ent, rest, rules);
       case Word::PR: PRNumber(ent, rest, rules); return {};
+      case Word::NAMED: return NamedFile(ent, rest, rules);
     }
   }
   return {};

@@ -33,6 +33,7 @@ namespace detail {
 using dialect::Value;
 
 thread_local int depth = 0;
+thread_local Error outOfRoom;
 
 namespace {
 
@@ -442,7 +443,7 @@ std::vector<Tokens> SplitArguments(Tokens tokens) {
 }
 
 Error Evaluate(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens tokens, Value& out) {
-  if (depth >= kMaxExpressionDepth) return kTooComplexError;
+  if (depth >= kMaxExpressionDepth) return TooDeep();
   if (tokens.empty()) {
     out = Value{};
     return {};

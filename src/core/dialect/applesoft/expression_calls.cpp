@@ -22,6 +22,9 @@ namespace {
 
 const Error kUndefinedFunction("UNDEFINED FUNCTION");
 
+// User functions running on this task, one inside another's body.
+thread_local int userCalls = 0;
+
 // The arguments of a call: each part evaluated, or for a raw function the parts' tokens with commas between them.
 Error Arguments(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens inner, bool raw, TokenList& args) {
   args.Open = true;
@@ -74,6 +77,12 @@ Error CallUser(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens token
   const auto it = functions.Content.find(name);
   if (it == functions.Content.end()) return Error("unknown user function: " + name);
   const interfaces::MultiArgumentFunction& maf = it->second;
+  if (userCalls == 0) outOfRoom = {};
+  // A call as deep as evaluations go is a function calling itself without end: out of room for it.
+  if (depth >= kMaxExpressionDepth) {
+    outOfRoom = kOutOfMemoryError;
+    return kOutOfMemoryError;
+  }
   TokenList args;
   args.Open = true;
   if (maf.Arguments.Size() > 0) {
@@ -95,7 +104,10 @@ Error CallUser(dialect::Dialect& d, interfaces::Interpretable& ent, Tokens token
     }
     i = end;
   }
+  ++userCalls;
   auto [v, err] = maf.Evaluate(ent, args);
+  --userCalls;
+  if (outOfRoom) return outOfRoom;
   if (err) return err;
   value = v ? dialect::Value::Of(*v) : dialect::Value::Missing();
   return {};

@@ -36,12 +36,20 @@ struct Op {
   const types::Token* token = nullptr;  // the operator as written; the implied "+" has its own
 };
 
-inline const Error kTooComplexError("FORMULA TOO COMPLEX");
+inline const Error kTooComplexError("FORMULA TOO COMPLEX ERROR");
+inline const Error kOutOfMemoryError("OUT OF MEMORY ERROR");
 
 // Nesting of this task's evaluations, through every path that re-enters (brackets, calls, user functions that
 // come back through the interpreter, expression variables, subscripts); an evaluation deeper than
-// kMaxExpressionDepth is "FORMULA TOO COMPLEX".
+// kMaxExpressionDepth is "FORMULA TOO COMPLEX ERROR".
 extern thread_local int depth;
+// The last failure for want of depth on this task. A user function's body keeps its errors to itself; this one
+// its calls give on, so that running out of room ends the statement (CallUser).
+extern thread_local Error outOfRoom;
+inline const Error& TooDeep() {
+  outOfRoom = kTooComplexError;
+  return kTooComplexError;
+}
 struct DepthGuard {
   DepthGuard() { ++depth; }
   ~DepthGuard() { --depth; }

@@ -110,7 +110,7 @@ void AssignLiteral(Value& v, const Value& literal) {
 // The sink that records: each push takes the next slot, and the reduction's positions are followed in pos.
 class ExpressionCompiler {
  public:
-  ExpressionCompiler(dialect::Dialect& d, PreparedExpression& e) : d_(d), e_(e) {}
+  ExpressionCompiler(dialect::Dialect& d, PreparedExpression& e, int depth) : d_(d), e_(e), depth_(depth) {}
 
   void PushZero(Value v) { push(PreparedExpression::Do::Zero, false, literal(std::move(v))); }
   void PushOp(const Op& op) { ops.push_back(op); }
@@ -140,7 +140,7 @@ class ExpressionCompiler {
   }
 
   Error Group(Tokens tokens, size_t from, size_t end, bool negate) {
-    auto sub = PreparedExpression::Make(d_, tokens.subspan(from, end - from));
+    auto sub = PreparedExpression::Make(d_, tokens.subspan(from, end - from), depth_ + 1);
     const auto at = static_cast<uint32_t>(e_.groups_.size());
     e_.groups_.push_back(std::move(sub));
     push(PreparedExpression::Do::Group, negate, at);
@@ -181,7 +181,7 @@ class ExpressionCompiler {
     if (indexed) {
       const size_t end = detail::GroupEnd(tokens, i + 2, detail::Group::Round);
       if (end >= tokens.size()) return Fail(kSyntaxError);
-      site.indices = std::make_unique<PreparedIndices>(d_, tokens.subspan(i + 2, end - i - 2));
+      site.indices = std::make_unique<PreparedIndices>(d_, tokens.subspan(i + 2, end - i - 2), depth_ + 1);
       i = end;
     }
     e_.variables_.push_back(std::move(site));
@@ -208,7 +208,7 @@ class ExpressionCompiler {
           if (site.rawArgs.Size() > 0) site.rawArgs.Push(types::NewToken(TokenType::SEPARATOR, ","));
           for (const auto& t : part) site.rawArgs.Push(t);
         } else {
-          site.args.push_back(PreparedExpression::Make(d_, part));
+          site.args.push_back(PreparedExpression::Make(d_, part, depth_ + 1));
         }
       }
       i = end;
@@ -221,11 +221,12 @@ class ExpressionCompiler {
 
   dialect::Dialect& d_;
   PreparedExpression& e_;
+  const int depth_;
 };
 
 PreparedExpression::~PreparedExpression() = default;
 
-std::unique_ptr<PreparedExpression> PreparedExpression::Make(dialect::Dialect& d, Tokens tokens) {
+std::unique_ptr<PreparedExpression> PreparedExpression::Make(dialect::Dialect& d, Tokens tokens, int depth) {
   std::unique_ptr<PreparedExpression> e(new PreparedExpression());
   e->tokens_ = tokens;
   if (tokens.empty()) return e;
@@ -235,7 +236,14 @@ std::unique_ptr<PreparedExpression> PreparedExpression::Make(dialect::Dialect& d
       return e;
     }
   }
-  ExpressionCompiler c(d, *e);
+  // As deep as this, a run meets the depth check before any step: nothing below is prepared, however deep the
+  // tokens nest.
+  if (depth >= kMaxExpressionDepth) {
+    e->steps_.push_back({.what = Do::Fail});
+    e->failures_.push_back(detail::kTooComplexError);
+    return e;
+  }
+  ExpressionCompiler c(d, *e, depth);
   Error err = detail::CollectWalk(tokens, c);
   if (!err) err = detail::ReduceWalk(c.ops, c);
   if (c.byTokens) {
@@ -289,7 +297,7 @@ Error PreparedExpression::Run(PreparedRun& r, Value& out) const {
       return {};
     }
   }
-  if (detail::depth >= kMaxExpressionDepth) return detail::kTooComplexError;
+  if (detail::depth >= kMaxExpressionDepth) return detail::TooDeep();
   if (tokens_.empty()) {
     out = Value{};
     return {};
@@ -462,17 +470,19 @@ Error PreparedExpression::call(PreparedRun& r, const CallSite& site, Value& v) c
   return {};
 }
 
-PreparedIndices::PreparedIndices(dialect::Dialect& d, Tokens inner) {
+PreparedIndices::PreparedIndices(dialect::Dialect& d, Tokens inner, int depth) {
   if (inner.empty()) {
     empty_ = true;
     return;
   }
   // As the interpreter splits subscripts: at commas outside brackets, calls and braces, empty parts kept.
-  int depth = 0;
+  int level = 0;
   Part part;
   auto finish = [&] {
     if (part.tokens.size() == 1 && part.tokens[0] && part.tokens[0]->Type == TokenType::VARIABLE) {
-      if (KindOfName(part.tokens[0]->Content) == types::VariableType::Float) part.lone = part.tokens[0].get();
+      // Read as it is only where its own run would pass the depth check.
+      if (KindOfName(part.tokens[0]->Content) == types::VariableType::Float && depth < kMaxExpressionDepth)
+        part.lone = part.tokens[0].get();
       part.tokens.push_back(types::NewToken(TokenType::OPERATOR, "+"));
       part.tokens.push_back(types::NewNumberToken(TokenType::NUMBER, "0", 0));
     }
@@ -480,18 +490,18 @@ PreparedIndices::PreparedIndices(dialect::Dialect& d, Tokens inner) {
     part = Part{};
   };
   for (const TokenPtr& t : inner) {
-    if (t && depth == 0 && t->Type == TokenType::SEPARATOR && t->Content == ",") {
+    if (t && level == 0 && t->Type == TokenType::SEPARATOR && t->Content == ",") {
       finish();
       continue;
     }
     if (t && (t->Type == TokenType::FUNCTION || t->Type == TokenType::OBRACKET || t->Type == TokenType::PLUSFUNCTION))
-      depth++;
+      level++;
     part.tokens.push_back(t);
-    if (t && t->Type == TokenType::CBRACKET) depth--;
+    if (t && t->Type == TokenType::CBRACKET) level--;
   }
   finish();
   for (Part& p : parts_)
-    if (!p.tokens.empty()) p.value = PreparedExpression::Make(d, p.tokens);
+    if (!p.tokens.empty()) p.value = PreparedExpression::Make(d, p.tokens, depth);
 }
 
 PreparedIndices::~PreparedIndices() = default;

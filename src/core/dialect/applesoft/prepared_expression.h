@@ -72,8 +72,8 @@ using Subscripts = dialect::SmallVector<int64_t, 4>;
 // plus 0, the value floored; a part without a number value is "INVALID INDEX EXPRESSION".
 class PreparedIndices {
  public:
-  // inner: the tokens between the brackets.
-  PreparedIndices(dialect::Dialect& d, detail::Tokens inner);
+  // inner: the tokens between the brackets; depth: the nesting the parts run at, as for PreparedExpression::Make.
+  PreparedIndices(dialect::Dialect& d, detail::Tokens inner, int depth = 0);
   ~PreparedIndices();
   Error Run(PreparedRun& r, Subscripts& out) const;
   // The numbers-only run of the parts (prepared_numbers.cpp): false, having changed nothing, where Run is to
@@ -94,7 +94,9 @@ class PreparedIndices {
 
 class PreparedExpression {
  public:
-  static std::unique_ptr<PreparedExpression> Make(dialect::Dialect& d, detail::Tokens tokens);
+  // depth: how many evaluations the expression runs inside, 0 for a statement's own; from kMaxExpressionDepth on
+  // it is "FORMULA TOO COMPLEX ERROR" without looking further.
+  static std::unique_ptr<PreparedExpression> Make(dialect::Dialect& d, detail::Tokens tokens, int depth = 0);
   ~PreparedExpression();
 
   Error Run(dialect::Dialect& d, interfaces::Interpretable& ent, dialect::Value& out) const;

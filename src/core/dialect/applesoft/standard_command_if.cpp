@@ -3,6 +3,7 @@
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/direct.h"
+#include "core/dialect/applesoft/expression_internal.h"
 #include "core/dialect/applesoft/prepared_expression.h"
 #include "core/dialect/dialect.h"
 #include "core/interfaces/dialecter.h"
@@ -62,6 +63,18 @@ void SkipLine(interfaces::Interpretable& caller) {
   *counter = types::CodeRef{.Line = caller.NextLineAfter(counter->Line, !running), .SubIndex = -1};
 }
 
+// The branches an IF runs inside an IF's branch, on this task; as many as the evaluator nests expressions, and
+// the same for the branches prepared inside a branch being prepared.
+thread_local int nested = 0;
+thread_local int preparing = 0;
+struct Nesting {
+  explicit Nesting(int& n) : n(n) { ++n; }
+  ~Nesting() { --n; }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+  int& n;
+};
+
 struct PreparedIf final : PreparedArgs {
   dialect::Dialect* dialect = nullptr;
   DialectApplesoft* applesoft = nullptr;  // the same dialect, whose branches run without a look-up
@@ -86,6 +99,8 @@ std::pair<int64_t, Error> StandardCommandIF::Execute(const std::shared_ptr<inter
   if (truth || p.elseAt >= 0) {
     TokenList branch = BranchOf(tokens, p, truth);
     if (branch.Size() == 0) return {0, {}};
+    if (nested >= kMaxExpressionDepth) return {0, detail::kTooComplexError};
+    Nesting inside(nested);
     return {0, dialect->ExecuteDirectCommand(branch, caller, std::move(scope), std::make_shared<types::CodeRef>(LPC))};
   }
   SkipLine(caller);
@@ -94,7 +109,9 @@ std::pair<int64_t, Error> StandardCommandIF::Execute(const std::shared_ptr<inter
 
 std::unique_ptr<PreparedArgs> StandardCommandIF::Prepare(dialect::Dialect& d, const TokenList& tokens) {
   const IfParts p = PartsOf(tokens);
-  if (p.condEnd < 0) return nullptr;
+  // Too deep to run its branch, it runs from its tokens to say so.
+  if (p.condEnd < 0 || preparing >= kMaxExpressionDepth) return nullptr;
+  Nesting inside(preparing);
   auto f = std::make_unique<PreparedIf>();
   f->dialect = &d;
   f->applesoft = dynamic_cast<DialectApplesoft*>(&d);
@@ -121,6 +138,8 @@ std::pair<int64_t, Error> StandardCommandIF::ExecutePrepared(interfaces::Interpr
   if (truth || f.hasElse) {
     const TokenList& branch = truth ? f.then : f.otherwise;
     if (branch.Size() == 0) return {0, {}};
+    if (nested >= kMaxExpressionDepth) return {0, detail::kTooComplexError};
+    Nesting inside(nested);
     if (f.applesoft) return {0, RunPart(*f.applesoft, branch, caller, scope, LPC)};
     return {0, f.dialect->ExecuteDirectCommand(branch, caller, scope,
                                                std::make_shared<types::CodeRef>(LPC))};

@@ -19,6 +19,7 @@
 #include "files/file_meta.h"
 #include "files/path.h"
 #include "fmt/kfmt.h"
+#include "utils/files.h"
 #include "utils/text.h"
 
 namespace kestrodyn::applesoft {
@@ -29,6 +30,8 @@ namespace {
 
 const Error kLoadNeedsName("LOAD needs a \"filename\"");
 const Error kFileNotFound("FILE NOT FOUND");
+// The file layer's refusal of a file past the limit, in the languages' own words.
+const Error kFileTooLarge("FILE TOO LARGE");
 // Far more text than a program that fits in memory: a larger file is refused before it is read.
 constexpr size_t kMaxProgramTextBytes = 16 << 20;
 // A NUL byte is never in a program text: such a file is binary, and is refused before anything changes.
@@ -166,7 +169,7 @@ Error LoadProgramFile(const std::shared_ptr<interfaces::Producable>& env, interf
   if (!haveText) {
     kfmt::Printf("Attempt to load p=%s, f=%s\n", dir, file);
     Result<filerecord::FileRecord> read = layer->ReadBytesViaProvider(dir, file, kMaxProgramTextBytes);
-    if (!read.Ok()) return read.Err();
+    if (!read.Ok()) return read.Err().Text() == utils::kFileTooLarge ? kFileTooLarge : read.Err();
     record = std::move(*read);
     text.assign(record.Content.begin(), record.Content.end());
   }

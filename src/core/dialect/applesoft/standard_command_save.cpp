@@ -41,6 +41,7 @@ std::string ProgramText(interfaces::Interpretable& ent) {
 Error SaveProgramFile(interfaces::Interpretable& ent, const std::string& name) {
   auto dialect = ent.GetDialect();
   if (!dialect) return Error("No dialect");
+  if (files::NamesNoFile(name)) return kSaveNeedsName;
   const std::string title = utils::LowerASCII(dialect->GetTitle());
   const std::string ext = files::GetPreferredExt(title.substr(0, 1));
   std::string path = utils::Flatten7Bit(name + "." + ext);

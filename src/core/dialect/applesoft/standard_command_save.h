@@ -26,7 +26,8 @@ class StandardCommandSAVE : public dialect::Command {
 
 // Saves the interpreter's program under the evaluated name, as SAVE does: the language's save extension added,
 // the work folder put in front of a relative name, all in lower case; "Ok: Saved" and the name shown on success.
-// An empty program writes nothing and is no error; the file layer's error is returned with nothing shown.
+// An empty program writes nothing and is no error; the file layer's error is returned with nothing shown. A name
+// whose last part is dots only, or nothing, names no file: the missing name's error.
 Error SaveProgramFile(interfaces::Interpretable& ent, const std::string& name);
 
 // The program in the file form: each line as its number, two blanks and its statements joined by " : ", escaped,

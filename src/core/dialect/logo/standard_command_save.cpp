@@ -21,7 +21,9 @@ Result<std::string> WorkspaceFileName(dialect::Command& cmd, interfaces::Interpr
   if (err) return err;
   if (values.Size() == 0) return needFilename;
   std::string name = values.Content[0]->Content;
-  if (!(name.size() >= 4 && name.ends_with(".lgo"))) name += ".lgo";
+  const bool withExt = name.size() >= 4 && name.ends_with(".lgo");
+  if (files::NamesNoFile(withExt ? std::string_view(name).substr(0, name.size() - 4) : name)) return needFilename;
+  if (!withExt) name += ".lgo";
   // The layer serves files only inside its volumes, so a bare name is taken in the work folder, as the BASICs'
   // SAVE and LOAD take it.
   if (std::string work = ent.GetWorkDir(); !work.empty() && !name.starts_with('/')) {

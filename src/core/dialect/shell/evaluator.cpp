@@ -199,7 +199,8 @@ std::pair<TokenPtr, Error> DialectShell::ParseTokensForResult(interfaces::Interp
                                                               const TokenList& tokens) {
   Value v;
   bool quiet = false;
-  if (Error err = evaluate(ent, tokens.Content, 0, v, quiet)) return {NewToken(TokenType::UNKNOWN, ""), err};
+  if (Error err = evaluate(ent, tokens.Content, dialect::evaluationBase, v, quiet))
+    return {NewToken(TokenType::UNKNOWN, ""), err};
   if (quiet) return {NewToken(TokenType::UNKNOWN, ""), {}};
   return {ValueToken(v), {}};
 }
@@ -353,6 +354,7 @@ Error DialectShell::evaluate(interfaces::Interpretable& ent, std::span<const Tok
     quiet = true;
     return {};
   }
+  const dialect::EvaluationAt inside(depth);
 
   Eval e{.dia = *this, .ent = ent, .tokens = tokens, .depth = depth};
   if (tokens[0] && tokens[0]->Type == TokenType::OPERATOR) e.values.push_back(TokenValue(TokenType::INTEGER, "0"));

@@ -124,8 +124,8 @@ TEST_F(DosHookTest, RunOrChainOfAFileThatIsNoProgramKeepsTheProgram) {
   } cases[] = {
       {.cmd = "RUN BIN", .error = "FILE TYPE MISMATCH"},
       {.cmd = "CHAIN BIN", .error = "FILE TYPE MISMATCH"},
-      {.cmd = "RUN BIG", .error = "file too large"},
-      {.cmd = "CHAIN BIG", .error = "file too large"},
+      {.cmd = "RUN BIG", .error = "FILE TOO LARGE"},
+      {.cmd = "CHAIN BIG", .error = "FILE TOO LARGE"},
       {.cmd = "RUN /ETC/PASSWD", .error = "FILE NOT FOUND"},
   };
   for (const auto& c : cases) {

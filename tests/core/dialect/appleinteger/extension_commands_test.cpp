@@ -52,7 +52,10 @@ TEST(IntegerExtensionCommands, FamiliesChooseTheReportTypeAndShareTypes) {
   ASSERT_TRUE(dob);
   ASSERT_TRUE(password);
   EXPECT_NE(dob, password);
-  EXPECT_EQ(typeid(*dob), typeid(*password));
+  // typeid of a plain reference: of *dob it evaluates the smart pointer's operator*, which clang warns of.
+  const auto& dobCommand = *dob;
+  const auto& passwordCommand = *password;
+  EXPECT_EQ(typeid(dobCommand), typeid(passwordCommand));
 }
 
 }  // namespace

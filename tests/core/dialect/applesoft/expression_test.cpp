@@ -102,7 +102,7 @@ TEST_F(ExpressionTest, NestingIsBounded) {
   EXPECT_EQ(Eval(deep).first->Content, "1");
   std::string deeper(kMaxExpressionDepth + 1, '(');
   deeper += "1" + std::string(kMaxExpressionDepth + 1, ')');
-  EXPECT_EQ(Eval(deeper).second.Text(), "FORMULA TOO COMPLEX");
+  EXPECT_EQ(Eval(deeper).second.Text(), "FORMULA TOO COMPLEX ERROR");
 }
 
 TEST_F(ExpressionTest, TextsStopAt255Characters) {

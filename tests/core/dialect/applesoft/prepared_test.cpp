@@ -5,11 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "core/dialect/applesoft/expression.h"
 #include "program_fixture.h"
 #include "two_paths.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
+
+// n times open, then inner, then n times close.
+std::string Nest(const std::string& open, int n, const std::string& inner, const std::string& close) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += open;
+  out += inner;
+  for (int i = 0; i < n; ++i) out += close;
+  return out;
+}
 
 TEST(PreparedStatements, RunAsTheirTokensDo) {
   const struct {
@@ -88,6 +98,18 @@ TEST(PreparedStatements, RunAsTheirTokensDo) {
                  "60 NEXT : NEXT : PRINT M$; L$(3); FRE(0)", "RUN", "A$ = A$ + A$", "C$ = STR$(A$)"}},
       {.name = "a line that deletes itself",
        .lines = {"10 PRINT \"A\"", "20 DEL 10, 30", "30 PRINT \"B\"", "RUN", "LIST"}},
+      {.name = "nesting to the evaluator's depth and past it: brackets, calls, subscripts down to a lone variable",
+       .lines = {"1 DIM A(2) : A(1) = 1 : I = 1", "10 PRINT " + Nest("(", kMaxExpressionDepth - 1, "1", ")"),
+                 "20 PRINT " + Nest("ABS(", kMaxExpressionDepth - 1, "I", ")"),
+                 "30 PRINT " + Nest("A(", kMaxExpressionDepth - 1, "I", ")"), "RUN",
+                 "10 PRINT " + Nest("A(", kMaxExpressionDepth, "I", ")"), "RUN",
+                 "10 PRINT " + Nest("A(", kMaxExpressionDepth + 1, "I", ")"), "RUN",
+                 "10 PRINT " + Nest("ABS(", kMaxExpressionDepth, "1", ")"), "RUN",
+                 "10 PRINT " + Nest("(", kMaxExpressionDepth, "I", ")"), "RUN"}},
+      {.name = "IF inside IF to the evaluator's depth and past it",
+       .lines = {"10 " + Nest("IF 1 THEN ", kMaxExpressionDepth, "PRINT 1", ""), "RUN",
+                 "10 " + Nest("IF 1 THEN ", kMaxExpressionDepth + 1, "PRINT 1", ""), "RUN",
+                 "10 " + Nest("IF 0 THEN PRINT 2 : ELSE ", kMaxExpressionDepth + 1, "PRINT 1", ""), "RUN"}},
       {.name = "typed statements",
        .lines = {"A = 5 : B$ = \"X\" : FOR I = 1 TO 3 : A = A * I : NEXT : PRINT A; B$; I",
                  "PRINT SPEED", "HTAB 10 : PRINT \"AT TEN\""}},
@@ -109,6 +131,33 @@ TEST(PreparedStatements, RunAsTheirTokensDo) {
 }
 
 class PreparedLines : public ProgramFixture {};
+
+// However deep the text nests, its preparation and its run stop where the evaluator does; a function that calls
+// itself runs out of room, and the error is the one its call gives.
+TEST_F(PreparedLines, NestingStopsWhereTheEvaluatorDoes) {
+  constexpr int kFits = kMaxExpressionDepth - 1;
+  const std::string tooComplex = "?FORMULA TOO COMPLEX ERROR AT LINE 10";
+  const struct {
+    std::string line;
+    std::string want;
+  } cases[] = {
+      {.line = "PRINT " + Nest("(", kFits, "1", ")"), .want = "1"},
+      {.line = "PRINT " + Nest("(", 10000, "1", ")"), .want = tooComplex},
+      {.line = "PRINT " + Nest("ABS(", kFits, "-1", ")"), .want = "1"},
+      {.line = "PRINT " + Nest("ABS(", 10000, "-1", ")"), .want = tooComplex},
+      {.line = "PRINT " + Nest("A(", kFits, "I", ")"), .want = "1"},
+      {.line = "PRINT " + Nest("A(", 10000, "I", ")"), .want = "?INVALID INDEX EXPRESSION AT LINE 10"},
+      {.line = Nest("IF 1 THEN ", kFits, "PRINT 1", ""), .want = "1"},
+      {.line = Nest("IF 1 THEN ", 10000, "PRINT 1", ""), .want = tooComplex},
+      {.line = "DEF FN F(X) = " + Nest("(", 10000, "X", ")") + " : PRINT FN F(1)", .want = tooComplex},
+      {.line = "DEF FN F(X) = FN F(X) + 1 : Y = FN F(1)", .want = "?OUT OF MEMORY ERROR AT LINE 10"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RunProgram({"1 DIM A(2) : A(1) = 1 : I = 1", "10 " + c.line}), c.want) << c.line.substr(0, 40);
+  // The function is still there to call, and calls that end are not out of room.
+  EXPECT_EQ(RunProgram({"10 DEF FN F(X) = X * 2", "20 DEF FN G(X) = FN F(X) + FN F(FN F(X))", "30 PRINT FN G(3)"}),
+            "18");
+}
 
 // A form fits only the tokens it was made from: a changed line runs as it now reads.
 TEST_F(PreparedLines, ChangedLinesArePreparedAnew) {

@@ -1,6 +1,7 @@
-// A program run twice on fresh slots: once from the statements' prepared forms, once from their tokens alone, on
-// the same clock and the same random bytes, so that the two runs can be compared screen for screen and word for
-// word. Used by the unit test of the prepared statements and by the fuzz target that feeds them random programs.
+// A program run twice: once from the statements' prepared forms, once from their tokens alone, on the same clock and
+// the same random bytes, so that the two runs can be compared screen for screen and word for word. Used by the unit
+// test of the prepared statements (on fresh slots) and by the fuzz target that feeds them random programs (on two
+// slots it keeps).
 #pragma once
 
 #include <chrono>
@@ -28,7 +29,7 @@ class PathClock final : public Clock {
 
 struct PathRun {
   std::string screen;             // the rows of the text screen joined by "|"
-  // The words of $0000 to $BFFF but the random bytes at $4E and $4F: a NEXT run in place draws them once, from its
+  // The words of main memory's $0000 to $BFFF but the random bytes at $4E and $4F: a NEXT run in place draws them once, from its
   // tokens twice (its step is a statement of its own there).
   std::vector<uint64_t> memory;
   int64_t statements = 0;
@@ -52,51 +53,91 @@ inline std::string ScreenRows(interpreter::Interpreter& ent) {
   return out;
 }
 
-// The lines stored and run, at most limit statements (typed lines count too).
-inline PathRun RunOnePath(const std::vector<std::string>& lines, bool prepared, int64_t limit) {
-  PathRun out;
-  PathClock clock;
-  apple2helpers::SetClock(clock);
-  hardware::testing::TestRoms roms;
-  auto mm = memory::NewMemoryMap();
-  auto dialect = NewDialectApplesoft();
-  dialect->PrepareStored = prepared;
-  auto made = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
-  if (!made) {
+// One slot of a memory map for the runs of one path, made once and run again and again: each run starts from
+// main memory cleared, the program and variables gone, the screen cleared and the random bytes seeded, so that a
+// fuzz process pays for the machine once. Paths are compared between two such slots of one map, each with the same
+// history of runs.
+class PathSlot {
+ public:
+  PathSlot(memory::MemoryMap& mm, int slot, bool prepared) : mm_(mm), slot_(slot) {
+    apple2helpers::SetClock(clock_);
+    auto dialect = NewDialectApplesoft();
+    dialect->PrepareStored = prepared;
+    if (auto made = interpreter::NewInterpreter("main", dialect, nullptr, mm, slot, "apple2.yaml", &clock_))
+      ent_ = *made;
+    apple2helpers::SetClock(SystemClock());
+  }
+  PathSlot(const PathSlot&) = delete;
+  PathSlot& operator=(const PathSlot&) = delete;
+
+  // The lines stored and run, at most limit statements (typed lines count too). The run's record is the slot's
+  // own, reused by the next run.
+  const PathRun& Run(const std::vector<std::string>& lines, int64_t limit) {
+    PathRun& out = last_;
+    out.screen.clear();
+    out.statements = out.waited = 0;
+    out.ran = false;
+    if (!ent_) return out;
+    interpreter::Interpreter& ent = *ent_;
+    apple2helpers::SetClock(clock_);
+    clock_.now = PathClock{}.now;
+    for (memory::WordCell& w : mm_.BlockRead(memory::MemoryMap::MEMBASE(slot_), kMainWords)) memory::Store(w, 0);
+    // A program the last run cut off leaves its state and its wait behind.
+    ent.Clear();
+    ent.SetWaitUntil({});
+    ent.Zero(true);
+    ent.ScreenReset();
+    apple2helpers::Clearscreen(ent);
+    apple2helpers::Gotoxy(ent, 0, 0);
+    SeedRandomBytes(slot_, 0x5EED);
+    auto drive = [&] {
+      for (; out.statements < limit; ++out.statements) {
+        const auto s = ent.GetState();
+        if (s != types::EntityState::RUNNING && s != types::EntityState::RUNNING_INTERACTIVE) return;
+        if (const int64_t until = ent.GetWaitUntil().time_since_epoch().count(); clock_.now < until) {
+          out.waited += until - clock_.now;
+          clock_.now = until;
+        }
+        if (s == types::EntityState::RUNNING)
+          ent.RunStatement();
+        else
+          ent.RunStatementDirect();
+      }
+    };
+    for (const auto& line : lines) {
+      ent.Parse(line);
+      drive();
+    }
+    out.screen = ScreenRows(ent);
+    // Main memory's words as they are stored, in one read: word by word through the slot's unit cost more than
+    // the run.
+    const memory::WordView main = mm_.BlockRead(memory::MemoryMap::MEMBASE(slot_), kMainWords);
+    out.memory.resize(main.size());
+    for (size_t i = 0; i < main.size(); ++i) out.memory[i] = memory::Load(main[i]);
+    out.memory[0x4E] = out.memory[0x4F] = 0;
+    out.ran = true;
+    // What the run made goes with it: a fuzz run that keeps memory looks like a leak, and is run again to find it.
+    ent.Clear();
+    ent.Zero(true);
     apple2helpers::SetClock(SystemClock());
     return out;
   }
-  auto& ent = **made;
-  ent.Zero(true);
-  ent.ScreenReset();
-  apple2helpers::Clearscreen(ent);
-  apple2helpers::Gotoxy(ent, 0, 0);
-  SeedRandomBytes(0, 0x5EED);
-  auto drive = [&] {
-    for (; out.statements < limit; ++out.statements) {
-      const auto s = ent.GetState();
-      if (s != types::EntityState::RUNNING && s != types::EntityState::RUNNING_INTERACTIVE) return;
-      if (const int64_t until = ent.GetWaitUntil().time_since_epoch().count(); clock.now < until) {
-        out.waited += until - clock.now;
-        clock.now = until;
-      }
-      if (s == types::EntityState::RUNNING)
-        ent.RunStatement();
-      else
-        ent.RunStatementDirect();
-    }
-  };
-  for (const auto& line : lines) {
-    ent.Parse(line);
-    drive();
-  }
-  out.screen = ScreenRows(ent);
-  out.memory.resize(0xC000);
-  for (int a = 0; a < 0xC000; ++a)
-    out.memory[static_cast<size_t>(a)] = a == 0x4E || a == 0x4F ? 0 : mm->ReadInterpreterMemorySilent(0, a);
-  out.ran = true;
-  apple2helpers::SetClock(SystemClock());
-  return out;
+
+ private:
+  static constexpr int64_t kMainWords = 0xC000;
+  memory::MemoryMap& mm_;
+  int slot_;
+  PathClock clock_;
+  hardware::testing::TestRoms roms_;
+  std::shared_ptr<interpreter::Interpreter> ent_;
+  PathRun last_;
+};
+
+// The lines stored and run on a fresh slot of a fresh memory map, at most limit statements.
+inline PathRun RunOnePath(const std::vector<std::string>& lines, bool prepared, int64_t limit) {
+  auto mm = memory::NewMemoryMap();
+  PathSlot slot(*mm, 0, prepared);
+  return slot.Run(lines, limit);
 }
 
 }  // namespace kestrodyn::applesoft::testing
