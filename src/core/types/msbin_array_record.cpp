@@ -131,8 +131,12 @@ Result<int64_t> FlatAddress(std::span<const int64_t> indices, size_t dims, Bound
 }  // namespace
 
 Result<int64_t> MSBINArrayRecord::getFlatIndex(const std::vector<int64_t>& indices) const {
-  return FlatAddress(indices, DimData.size(), [this](size_t i) { return DimData[i]; }, DataStart, ItemSize(),
-                     DataStart - HeaderSize(DimCount) + OffsetNext);
+  // A start no header in memory can have leaves the end open: the address's own range check refuses it.
+  int64_t end = 0;
+  if (__builtin_sub_overflow(DataStart, int64_t{HeaderSize(DimCount)}, &end) ||
+      __builtin_add_overflow(end, int64_t{OffsetNext}, &end))
+    end = INT64_MAX;
+  return FlatAddress(indices, DimData.size(), [this](size_t i) { return DimData[i]; }, DataStart, ItemSize(), end);
 }
 
 Result<int64_t> MSBINArrayRecord::ElementAddress(memory::MemoryMap& mm, int slot, int addr,
