@@ -17,6 +17,7 @@
 #include "core/interpreter/dialect_registry.h"
 #include "core/interpreter/interpreter.h"
 #include "core/memory/memory_map.h"
+#include "applesoft_slot.h"
 #include "hardware/test_host.h"
 #include "measured_programs.h"
 #include "two_paths.h"
@@ -24,13 +25,7 @@
 namespace kestrodyn {
 namespace {
 
-// Time moves to each statement's wake-up, as the executor would sleep to it.
-class StepClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  int64_t now = 1'700'000'000'000'000'000;
-};
+using bench::StepClock;
 
 [[gnu::noinline]] void MeasuredRun(interpreter::Interpreter& ent, StepClock& clock) {
   while (ent.IsRunning()) {
@@ -44,19 +39,13 @@ int Run(int which, long count) {
   StepClock clock;
   apple2helpers::SetClock(clock);
   hardware::testing::TestRoms roms;
-  interpreter::RegisterDialect("fp", [] { return applesoft::NewDialectApplesoft(); });
   auto mm = memory::NewMemoryMap();
-  auto made = interpreter::NewInterpreter("main", applesoft::NewDialectApplesoft(), nullptr, *mm, 0, "apple2.yaml",
-                                          &clock);
+  auto made = bench::NewApplesoftSlot(*mm, clock);
   if (!made) {
     std::fprintf(stderr, "no slot: %s\n", made.Err().Text().c_str());
     return 1;
   }
   auto& ent = **made;
-  ent.Zero(true);
-  ent.ScreenReset();
-  apple2helpers::Clearscreen(ent);
-  apple2helpers::Gotoxy(ent, 0, 0);
   for (const auto& line : bench::MeasuredProgram(which, count)) ent.Parse(line);
   ent.Run(false);
   const int64_t before = ent.StatementsRun();

@@ -20,19 +20,14 @@
 #include "core/interpreter/interpreter.h"
 #include "core/memory/memory_map.h"
 #include "core/types/var_manager_vrim.h"
+#include "applesoft_slot.h"
 #include "hardware/test_host.h"
 #include "measured_lang_programs.h"
 
 namespace kestrodyn {
 namespace {
 
-// Time moves to each statement's wake-up, as the executor would sleep to it.
-class StepClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  int64_t now = 1'700'000'000'000'000'000;
-};
+using bench::StepClock;
 
 void Catch(interpreter::Interpreter& ent, StepClock& clock) {
   const int64_t until = ent.GetWaitUntil().time_since_epoch().count();

@@ -66,6 +66,54 @@ int64_t FileNames(interfaces::Interpretable& ent, const std::string& word, types
   return static_cast<int64_t>(path.size());
 }
 
+// What the tokens before the word make of it: the statement names files, offers nothing, or starts (a keyword is
+// wanted) or goes on (a function is). Tokenizing is the costly part of a completion, and a word typed letter by
+// letter leaves the text before it as it was, so the last answer of each task is kept with its text.
+struct Statement {
+  bool files = false, silent = false, start = true;
+};
+
+Statement StatementOf(Dialect& d, interfaces::Interpretable& ent, std::string_view before,
+                      const CompletionRules& rules) {
+  const auto tokens = d.Tokenize(runestring::Cast(before));
+  const auto pieces = ent.SplitOnToken(*tokens, *NewToken(TokenType::SEPARATOR, ":"));
+  Statement s;
+  if (pieces.empty() || pieces.back().Size() == 0) return s;
+  const types::TokenList& statement = pieces.back();
+  const types::TokenPtr& last = statement.Content.back();
+  const types::TokenPtr& first = statement.Content.front();
+  s.start = !(last && (last->Type == TokenType::KEYWORD || last->Type == TokenType::FUNCTION ||
+                       last->Type == TokenType::PLUSFUNCTION || last->Type == TokenType::ASSIGNMENT ||
+                       last->Type == TokenType::COMPARITOR));
+  if (IsKeywordToken(first) && In(first->Content, rules.fileCommands)) {
+    s.files = true;
+  } else if (IsKeywordToken(last)) {
+    const std::string lower = Lower(last->Content);
+    if (In(lower, rules.restart)) s.start = true;
+    s.silent = In(lower, rules.silent);
+  } else {
+    s.silent = first && In(first->Content, rules.silent);
+  }
+  return s;
+}
+
+Statement StatementBefore(Dialect& d, interfaces::Interpretable& ent, std::string_view before,
+                          const CompletionRules& rules) {
+  thread_local struct {
+    const Dialect* dialect = nullptr;
+    const std::string_view* rules = nullptr;
+    std::string before;
+    Statement statement;
+  } last;
+  if (last.dialect == &d && last.rules == rules.fileCommands.data() && last.before == before) return last.statement;
+  last.dialect = nullptr;
+  last.statement = StatementOf(d, ent, before, rules);
+  last.dialect = &d;
+  last.rules = rules.fileCommands.data();
+  last.before = before;
+  return last.statement;
+}
+
 }  // namespace
 
 std::vector<std::string> Fields(std::string_view text) {
@@ -106,33 +154,20 @@ std::pair<int64_t, types::TokenListPtr> Complete(Dialect& d, interfaces::Interpr
     if (c == ')' || c == ']' || c == '}') --depth;
   }
   if (depth > 0 || quoted) return {0, list};
-  const std::vector<std::string> words = Fields(text);
-  if (words.empty()) return {0, list};
-  const std::string word = Lower(words.back());
+  // The last of the text's Fields, found from its end.
+  std::string_view field = text;
+  if (const size_t cut = field.find_last_of(" :=+-*"); cut != std::string_view::npos)
+    field = field[cut] == ' ' || cut + 1 < field.size() ? field.substr(cut + 1) : field.substr(cut);
+  if (field.empty()) return {0, list};
+  const std::string word = Lower(field);
   const auto n = static_cast<int64_t>(word.size());
   // A closed quote ends the name typed: there is nothing left to complete.
   if (word.find('"') != std::string::npos) return {0, list};
 
-  const auto tokens = d.Tokenize(runestring::Cast(std::string_view(text).substr(0, text.size() - word.size())));
-  const auto pieces = ent.SplitOnToken(*tokens, *NewToken(TokenType::SEPARATOR, ":"));
-  bool statementStart = true;
-  if (!pieces.empty() && pieces.back().Size() > 0) {
-    const types::TokenList& statement = pieces.back();
-    const types::TokenPtr& last = statement.Content.back();
-    const types::TokenPtr& first = statement.Content.front();
-    statementStart = !(last && (last->Type == TokenType::KEYWORD || last->Type == TokenType::FUNCTION ||
-                                last->Type == TokenType::PLUSFUNCTION || last->Type == TokenType::ASSIGNMENT ||
-                                last->Type == TokenType::COMPARITOR));
-    if (IsKeywordToken(first) && In(first->Content, rules.fileCommands)) return {FileNames(ent, word, *list), list};
-    if (IsKeywordToken(last)) {
-      const std::string lower = Lower(last->Content);
-      if (In(lower, rules.restart)) statementStart = true;
-      if (In(lower, rules.silent)) return {0, list};
-    } else if (first && In(first->Content, rules.silent)) {
-      return {0, list};
-    }
-  }
-
+  const Statement statement = StatementBefore(d, ent, std::string_view(text).substr(0, text.size() - word.size()), rules);
+  if (statement.files) return {FileNames(ent, word, *list), list};
+  if (statement.silent) return {0, list};
+  const bool statementStart = statement.start;
   if (statementStart)
     for (const auto& name : Matching(d.Commands.Content, word)) list->Push(NewToken(TokenType::KEYWORD, name));
   if (!statementStart)

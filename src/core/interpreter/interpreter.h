@@ -378,7 +378,10 @@ class Interpreter final : public interfaces::Interpretable,
   bool IsIgnoreSpecial() override { return ignoreSpecial_; }
   void Log(const std::string& component, const std::string& message) override;
   void Send(const std::string& channel, const std::string& content) override;
-  void SetBuffer(const runestring::RuneString& buffer) override { commandBuffer_ = buffer; }
+  void SetBuffer(const runestring::RuneString& buffer) override {
+    commandBuffer_ = buffer;
+    drawn_ = {};
+  }
   void SetCharacterCapture(const std::string& capture) override { characterCapture_ = capture; }
   void SetIgnoreSpecial(bool on) override { ignoreSpecial_ = on; }
   void SetInChannel(const std::string& channel) override { inChannel_ = channel; }
@@ -561,6 +564,9 @@ class Interpreter final : public interfaces::Interpretable,
   void RedoLine(bool pcursor, int64_t columns, int64_t rows, const runestring::RuneString& line, int64_t linepos,
                 int64_t hs, int64_t he);
   void RedoLineWithHint(int64_t columns, int64_t rows);
+  // Draws a rune just typed at the end of the line, and its hint, where the last draw left the cursor; false when
+  // only a whole redraw gives the same screen.
+  bool DrawAppended();
   void DoPrompt();
   void EditKey(uint64_t code, int64_t columns, int64_t rows);
   void InsertChar(char32_t ch, int64_t columns, int64_t rows);
@@ -679,6 +685,19 @@ class Interpreter final : public interfaces::Interpretable,
   types::TokenListPtr clist_ = std::make_shared<types::TokenList>();
   int64_t cprefix_ = 0, cptr_ = 0;
   bool compupper_ = false;
+  // What the line editor's last draw left on the screen, so a key typed at the end of the line draws only what
+  // changed. Length -1: unknown, the next draw redraws the line.
+  struct DrawnLine {
+    const void* text = nullptr;  // the text buffer drawn in
+    int64_t length = -1;         // runes drawn after the prompt, the hint included
+    int64_t cursor = 0;          // the cursor's index in them; every rune before it took one cell
+    int64_t cx = 0, cy = 0, px = 0, py = 0;
+    std::array<int64_t, 6> window{};
+    std::array<uint64_t, 5> look{};  // font, attribute, colours and shade
+    bool operator==(const DrawnLine&) const = default;
+  };
+  DrawnLine drawn_;
+  DrawnLine Drawn(int64_t length, int64_t cursor);
   EntityState preCPUState_{};
   std::shared_ptr<interfaces::CommandState> currentCommandState_;
   std::string diskImage_;

@@ -55,6 +55,7 @@ bool Interpreter::BreakRequestedSlow() {
   if (!dialect_->HasCBreak(*this) || !breakable_) return false;
   needsPrompt_ = true;
   commandBuffer_ = {};
+  drawn_ = {};
   if (Error err = Halt()) dialect_->HandleException(*this, err);
   return true;
 }

@@ -297,6 +297,7 @@ void Interpreter::InsertChar(char32_t ch, int64_t columns, int64_t rows) {
   }
   insertPos_++;
   UpdateCompletions();
+  if (insertPos_ == len + 1 && DrawAppended()) return;
   RedoLineWithHint(columns, rows);
 }
 
@@ -356,6 +357,7 @@ void Interpreter::RedoLine(bool pcursor, int64_t, int64_t, const runestring::Run
     RealPut(line.Runes[static_cast<size_t>(i)]);
   }
   apple2helpers::SetShade(*this, 0);
+  drawn_ = {};
   if (pcursor) {
     int64_t n = 0;
     for (int64_t i = 0; i < std::min(linepos, length); i++) {
@@ -364,8 +366,54 @@ void Interpreter::RedoLine(bool pcursor, int64_t, int64_t, const runestring::Run
     }
     const int64_t x = px_ + cw * n - sx;
     dialect_->SetRealCursorPos(*this, sx + x % w, py_ + ch * (x / w));
+    if (n == linepos) drawn_ = Drawn(length, linepos);
   }
   apple2helpers::TextShowCursor(*this);
+}
+
+Interpreter::DrawnLine Interpreter::Drawn(int64_t length, int64_t cursor) {
+  const types::TextBuffer& t = apple2helpers::TEXT(*this);
+  const auto [sx, sy, ex, ey, cw, ch] = dialect_->GetRealWindow(*this);
+  const auto [cx, cy] = dialect_->GetRealCursorPos(*this);
+  return {.text = &t,
+          .length = length,
+          .cursor = cursor,
+          .cx = cx,
+          .cy = cy,
+          .px = px_,
+          .py = py_,
+          .window = {sx, sy, ex, ey, cw, ch},
+          .look = {static_cast<uint64_t>(t.Font), static_cast<uint64_t>(t.Attribute), t.FGColor, t.BGColor, t.Shade}};
+}
+
+bool Interpreter::DrawAppended() {
+  const int64_t at = commandBuffer_.Length() - 1;
+  if (drawn_.length < 0 || drawn_.cursor != at || insertPos_ != at + 1) return false;
+  // The screen must still be as the last draw left it: the same buffer, window, colours, cursor and prompt.
+  if (Drawn(drawn_.length, drawn_.cursor) != drawn_) return false;
+  if (IsDosCommand() || IsNextByteColor()) return false;
+  const runestring::RuneString hint = clist_->Size() == 0 ? runestring::RuneString{} : Hint();
+  const auto one = [](char32_t c) { return c >= 32 && c <= 2047; };
+  if (!one(commandBuffer_.Runes.back()) || !std::all_of(hint.Runes.begin(), hint.Runes.end(), one)) return false;
+  const auto [sx, sy, ex, ey, cw, ch] = drawn_.window;
+  const int64_t w = std::max<int64_t>(1, ex - sx + 1);
+  const int64_t length = at + 1 + hint.Length();
+  // A line that reaches the bottom scrolls the screen as a whole redraw does; one that started above the window
+  // is drawn from there again.
+  if (py_ < sy || px_ < sx || py_ + ch * ((px_ + length * cw) / w) > ey || py_ + ch * ((px_ - sx + length * cw) / w) > ey) return false;
+  apple2helpers::TextHideCursor(*this);
+  apple2helpers::SetShade(*this, 0);
+  RealPut(commandBuffer_.Runes.back());
+  apple2helpers::SetShade(*this, 3);
+  for (const char32_t c : hint.Runes) RealPut(c);
+  apple2helpers::SetShade(*this, 0);
+  // What is left of a longer hint.
+  if (length < drawn_.length) dialect_->ClearToBottom(*this);
+  const int64_t x = px_ + cw * (at + 1) - sx;
+  dialect_->SetRealCursorPos(*this, sx + x % w, py_ + ch * (x / w));
+  drawn_ = Drawn(length, at + 1);
+  apple2helpers::TextShowCursor(*this);
+  return true;
 }
 
 // Completions.

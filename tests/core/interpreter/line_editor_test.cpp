@@ -228,6 +228,62 @@ TEST_F(LineEditorTest, LongLineWrapsAndTheCursorFollows) {
   EXPECT_EQ(i->GetInsertPos(), 45 - 40);
 }
 
+// A key typed at the end of the line draws only what changed; the screen must be word for word what a whole
+// redraw gives. A second slot types the same keys and forgets what it drew after each one, so it redraws the line.
+TEST_F(LineEditorTest, KeysAtTheEndDrawWhatAWholeRedrawDraws) {
+  auto other = std::make_shared<EditorDialect>();
+  auto j = Make(1, other);
+  apple2helpers::TEXT40(*j);
+  j->SetPrompt("]");
+  const auto words = [](Interpreter& e) {
+    types::TextBuffer& t = *e.GetHUDLayerByID("TEXT").first->Control;
+    std::vector<uint64_t> out;
+    for (int n = 0; n < t.Size; n++) out.push_back(t.Data.Read(n));
+    return out;
+  };
+  struct Step {
+    std::u32string keys;
+    std::vector<std::string> candidates;
+    int64_t prefix;
+  };
+  // Hints that grow, shrink, wrap onto the next row and go; a colour key; a backspace; lines that reach the
+  // bottom of the screen and scroll it, one longer than the screen; a line entered and a new prompt.
+  const std::vector<Step> steps = {
+      {U"10 PR", {"PRINT"}, 2},
+      {U"I", {"PRINTER.SETTINGS.LONG.NAME.THAT.WRAPS.ONTO.THE.NEXT.ROW"}, 3},
+      {U"N", {"PRINT"}, 4},
+      {U" X", {}, 0},
+      {U"\U0000E102AB", {}, 0},
+      {U"\b\bCD", {"CDEF"}, 1},
+      {std::u32string(150, U'Z'), {}, 0},
+      {U"\r", {}, 0},
+      {std::u32string(1100, U'Y'), {"YYYYYYYYYYYY"}, 1},
+      {U"\r", {}, 0},
+  };
+  i->Interactive();
+  j->Interactive();
+  ASSERT_EQ(words(*i), words(*j));
+  int key = 0;
+  for (const Step& step : steps) {
+    editor->candidates = other->candidates = step.candidates;
+    editor->prefix = other->prefix = step.prefix;
+    for (char32_t k : step.keys) {
+      mm->KeyBufferAdd(0, k);
+      i->Interactive();
+      mm->KeyBufferAdd(1, k);
+      j->Interactive();
+      if (k == U'\r') {
+        i->Interactive();
+        j->Interactive();
+      }
+      j->SetBuffer(j->GetBuffer());
+      ASSERT_EQ(words(*i), words(*j)) << "after key " << key << " of " << step.keys.size() << " in a step";
+      ASSERT_EQ(apple2helpers::GetRealCursorPos(*i), apple2helpers::GetRealCursorPos(*j));
+      key++;
+    }
+  }
+}
+
 TEST_F(LineEditorTest, CompletionHintAndAcceptance) {
   editor->candidates = {"PRINT"};
   editor->prefix = 2;
