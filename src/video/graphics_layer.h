@@ -120,6 +120,8 @@ class GraphicsLayer : public BaseLayer {
 
   // Plane uploads since construction, for tests and benchmarks.
   int64_t Uploads = 0;
+  // Planes whose bitmap or texture has been made (something was drawn on them).
+  int PlanesHeld() const;
 
  private:
   friend Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int, int, float, float, types::LayerFormat,
@@ -138,6 +140,9 @@ class GraphicsLayer : public BaseLayer {
   void RenderVectors();
   vantor::Mesh& getMeshForWidth(int w);
   void DropPlanes();
+  bool HasPlane(size_t i) const;
+  // Plane i's bitmap, made clear on first use.
+  accelimage::RGBAImage& Plane(size_t i);
 
   std::shared_ptr<memory::MappedRegion> region_;
   types::VideoPalette recordPalette_;  // read once per render pass
