@@ -75,7 +75,7 @@ Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int width, int height, f
   g->ID = spec->GetID();
   g->PixelData.assign(static_cast<size_t>(width) * height, 0);
   g->Changed = false;
-  g->PreviousBuffer.assign(static_cast<size_t>(data.Size), 0);
+  if (f == 2 || f == 3) g->PreviousBuffer.assign(static_cast<size_t>(data.Size), 0);
   g->Format = format;
   g->fscanchanged.assign(static_cast<size_t>(height), false);
   g->Buffer = std::move(data);
@@ -101,6 +101,7 @@ Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int width, int height, f
       break;
     case 6:
       g->HControl = std::make_shared<hires::IndexedVideoBuffer>(g->Buffer, width, height);
+      g->scandata.assign(static_cast<size_t>(height), {});
       g->UsePaletteOffsets = true;
       break;
     case 7:
@@ -416,7 +417,7 @@ void GraphicsLayer::MakeUpdatesBitmap(bool doubleRes) {
   for (int y = 0; y < Height; y++) {
     if (!(fscanchanged[y] || boundsChanged || (Force && !doubleRes))) continue;
     fscanchanged[y] = false;
-    std::array<int, kMaxLayerWidth>& row = scandata[y];
+    std::array<int, kMaxLayerWidth>& row = row_;
     if (doubleRes) {
       const size_t a = static_cast<size_t>(HControl->XYToOffset(0, y)), m = static_cast<size_t>(HControl->XYToOffset(7, y));
       for (size_t i = 0; i < 40; i++) {
