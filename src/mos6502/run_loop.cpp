@@ -220,6 +220,7 @@ inline FEResponse Core6502::AfterSlicedStep() {
 // what was posted to it; the pacing window carries over to the next call.
 FEResponse Core6502::ExecuteSliced() {
   const machine::SlotView v(*RAM, MemIndex);
+  DemandTicks();
   const bool windows = !ExactOnly && Int != nullptr && Int->QuietWithoutAttention();
   sliceEnd_ = GlobalCycles > INT64_MAX - kSliceCycles ? INT64_MAX : GlobalCycles + kSliceCycles;
   // A recording or a share takes this task's writes in groups; each reference step hands them over, before
@@ -431,6 +432,7 @@ FEResponse Core6502::ExecTillHalted() {
   Halted = false;
   EmuStartTime = clock_->NowNanos();
 
+  const TickDemand demand;
   int64_t base = Ticks();
   int64_t start = GlobalCycles;
   const machine::SlotView v(*RAM, MemIndex);

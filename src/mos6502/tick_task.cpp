@@ -7,6 +7,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "base/clock.h"
 #include "base/console.h"
 #include "base/thread_name.h"
 
@@ -14,7 +15,17 @@ namespace kestrodyn::mos6502 {
 
 std::atomic<int64_t> count{0};
 
+namespace detail {
+std::atomic<bool> demanded{false};
+std::atomic<int> runners{0};
+Bell tickBell;
+}  // namespace detail
+
 namespace {
+
+bool Demanded() {
+  return detail::demanded.load(std::memory_order_seq_cst) || detail::runners.load(std::memory_order_seq_cst) > 0;
+}
 
 void TickLoop(std::stop_token stop) {
   using steady = std::chrono::steady_clock;
@@ -22,7 +33,9 @@ void TickLoop(std::stop_token stop) {
   std::mutex m;
   std::condition_variable_any cv;
   std::unique_lock lock(m);
+  std::stop_callback wake(stop, [] { detail::tickBell.Ring(); });
   auto next = steady::now() + period;
+  int64_t quiet = 0;
   while (!stop.stop_requested()) {
     if (cv.wait_until(lock, stop, next, [] { return false; })) break;
     if (stop.stop_requested()) break;
@@ -34,6 +47,20 @@ void TickLoop(std::stop_token stop) {
       count.fetch_add(1, std::memory_order_relaxed);
       while (next <= now) next += period;
     }
+    if (detail::demanded.exchange(false, std::memory_order_relaxed) ||
+        detail::runners.load(std::memory_order_relaxed) > 0) {
+      quiet = 0;
+      continue;
+    }
+    if (++quiet < kQuietTicks) continue;
+    // No processor runs code: the count stands still until one does, and a run paces from where it stood.
+    while (!stop.stop_requested()) {
+      const uint32_t mark = detail::tickBell.Mark();
+      if (Demanded()) break;
+      detail::tickBell.Sleep(SystemClock(), mark, std::chrono::seconds(1));
+    }
+    quiet = 0;
+    next = steady::now() + period;
   }
 }
 

@@ -75,7 +75,7 @@ Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int width, int height, f
   g->ID = spec->GetID();
   g->PixelData.assign(static_cast<size_t>(width) * height, 0);
   g->Changed = false;
-  g->PreviousBuffer.assign(static_cast<size_t>(data.Size), 0);
+  if (f == 2 || f == 3) g->PreviousBuffer.assign(static_cast<size_t>(data.Size), 0);
   g->Format = format;
   g->fscanchanged.assign(static_cast<size_t>(height), false);
   g->Buffer = std::move(data);
@@ -101,6 +101,7 @@ Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int width, int height, f
       break;
     case 6:
       g->HControl = std::make_shared<hires::IndexedVideoBuffer>(g->Buffer, width, height);
+      g->scandata.assign(static_cast<size_t>(height), {});
       g->UsePaletteOffsets = true;
       break;
     case 7:
@@ -136,6 +137,20 @@ void GraphicsLayer::DropPlanes() {
   BitmapDirty.clear();
 }
 
+bool GraphicsLayer::HasPlane(size_t i) const { return BitmapLayers[i].Width() > 0; }
+
+accelimage::RGBAImage& GraphicsLayer::Plane(size_t i) {
+  accelimage::RGBAImage& img = BitmapLayers[i];
+  if (img.Width() == 0) img = accelimage::RGBAImage({0, 0, SW + 2, SH});
+  return img;
+}
+
+int GraphicsLayer::PlanesHeld() const {
+  int n = 0;
+  for (size_t i = 0; i < BitmapLayers.size(); i++) n += HasPlane(i) || d[i].Texture ? 1 : 0;
+  return n;
+}
+
 void GraphicsLayer::MarkAllRows() {
   for (auto& r : scanchanged->Rows) r.store(true, std::memory_order_relaxed);
 }
@@ -147,18 +162,18 @@ void GraphicsLayer::SetSubFormat(types::LayerSubFormat lsf, bool force) {
   if (lsfIn(lsf, {12, 10, 14, 13, 11})) {
     const int n = static_cast<int>(lsf) == 11 ? 1 : static_cast<int>(std::min<uint64_t>(Spec->GetPaletteSize(), 256));
     NumTextures = n;
+    // A plane's bitmap and texture are made when something is first drawn on it (Plane, RenderTextureLayers):
+    // most slots never draw graphics, and most planes of a palette stay clear.
     for (int i = 0; i < n; i++) {
       Decal dc;
-      dc.Texture = vantor::NewTextureBlank(SW + 2, SH, accelimage::kClear);
       dc.Width = SW;
       dc.Height = SH;
       dc.Depth = 1;
       dc.Mesh = GetPlaneAsTrianglesInv(glWidth, glHeight);
       d.push_back(std::move(dc));
-      BitmapLayers.emplace_back(accelimage::Rect{0, 0, SW + 2, SH});
-      BitmapDirty.push_back(false);
-      d.back().Texture->SetSourceSame(BitmapLayers.back());
     }
+    BitmapLayers.resize(static_cast<size_t>(n));
+    BitmapDirty.assign(static_cast<size_t>(n), false);
   }
   if (!lsfIn(lsf, {14, 13, 12})) Palette = Spec->GetPalette();
   MarkAllRows();
@@ -284,25 +299,23 @@ void GraphicsLayer::PlotPixel(int x, int y, int c) {
   const bool hires = FormatNo() == 5, blackFour = FormatNo() == 5 || FormatNo() == 6;
   const int placeX = hires && c >= 4 ? box.X0 + 2 : box.X0;
   const accelimage::Rect erase = hires && oc >= 4 ? box.Add({2, 0}) : box;
-  if (sf == 11) {
-    if ((c == 0 && oc != 0) || (blackFour && c == 4 && oc != 4)) {
-      accelimage::FillRGBA(BitmapLayers[0], erase, accelimage::kClear);
-      BitmapDirty[0] = true;
-    }
-  } else if (old != 0) {
-    accelimage::FillRGBA(BitmapLayers[static_cast<size_t>(old)], erase, accelimage::kClear);
-    BitmapDirty[static_cast<size_t>(old)] = true;
+  // A plane not made yet is clear: there is nothing on it to erase.
+  const size_t erased = sf == 11 ? 0 : static_cast<size_t>(std::max(old, 0));
+  const bool erase0 = sf == 11 ? (c == 0 && oc != 0) || (blackFour && c == 4 && oc != 4) : old != 0;
+  if (erase0 && HasPlane(erased)) {
+    accelimage::FillRGBA(BitmapLayers[erased], erase, accelimage::kClear);
+    BitmapDirty[erased] = true;
   }
   if (c == 0 || (blackFour && c == 4)) return;
   const accelimage::RGBAImage* tinted =
       accelimage::GetTintedVariant(&Pixel, {col.Red, col.Green, col.Blue, col.Alpha});
   if (!tinted) return;
-  accelimage::DrawImageRGBA(BitmapLayers[static_cast<size_t>(target)], {placeX, box.Y0}, *tinted);
+  accelimage::DrawImageRGBA(Plane(static_cast<size_t>(target)), {placeX, box.Y0}, *tinted);
   BitmapDirty[static_cast<size_t>(target)] = true;
 }
 
 void GraphicsLayer::PlotScanLine(int y, int) {
-  if (NumTextures == 0 || y < 0 || y >= Height) return;
+  if (NumTextures == 0 || y < 0 || y >= Height || !HasPlane(0)) return;
   accelimage::FillRGBA(BitmapLayers[0], GetScanLineBox(0, y), accelimage::kClear);
 }
 
@@ -404,7 +417,7 @@ void GraphicsLayer::MakeUpdatesBitmap(bool doubleRes) {
   for (int y = 0; y < Height; y++) {
     if (!(fscanchanged[y] || boundsChanged || (Force && !doubleRes))) continue;
     fscanchanged[y] = false;
-    std::array<int, kMaxLayerWidth>& row = scandata[y];
+    std::array<int, kMaxLayerWidth>& row = row_;
     if (doubleRes) {
       const size_t a = static_cast<size_t>(HControl->XYToOffset(0, y)), m = static_cast<size_t>(HControl->XYToOffset(7, y));
       for (size_t i = 0; i < 40; i++) {

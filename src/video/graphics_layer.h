@@ -91,7 +91,7 @@ class GraphicsLayer : public BaseLayer {
   std::optional<vantor::Mesh> PxMesh;
   bool Changed = false;
   bool DepthChanged = false;
-  std::vector<uint64_t> PreviousBuffer;
+  std::vector<uint64_t> PreviousBuffer;  // lo-res layers: the words drawn last
   std::shared_ptr<types::HGRControllable> HControl;
   std::shared_ptr<types::VectorBuffer> VControl;
   int64_t LastVectorSize = 0;
@@ -109,7 +109,8 @@ class GraphicsLayer : public BaseLayer {
   accelimage::RGBAImage Pixel;
   types::VideoPalette Palette;
   float BitmapPosX = 0, BitmapPosY = 0;
-  std::vector<std::array<int, kMaxLayerWidth>> scandata = std::vector<std::array<int, kMaxLayerWidth>>(kMaxLayerHeight);
+  // Colour rows of an extended hi-res layer, from one sync to the next frame; other formats decode a row at a time.
+  std::vector<std::array<int, kMaxLayerWidth>> scandata;
   std::vector<uint64_t> framedata;
   std::shared_ptr<RowMarks> scanchanged = std::make_shared<RowMarks>();
   std::vector<bool> fscanchanged;
@@ -120,6 +121,8 @@ class GraphicsLayer : public BaseLayer {
 
   // Plane uploads since construction, for tests and benchmarks.
   int64_t Uploads = 0;
+  // Planes whose bitmap or texture has been made (something was drawn on them).
+  int PlanesHeld() const;
 
  private:
   friend Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int, int, float, float, types::LayerFormat,
@@ -138,8 +141,12 @@ class GraphicsLayer : public BaseLayer {
   void RenderVectors();
   vantor::Mesh& getMeshForWidth(int w);
   void DropPlanes();
+  bool HasPlane(size_t i) const;
+  // Plane i's bitmap, made clear on first use.
+  accelimage::RGBAImage& Plane(size_t i);
 
   std::shared_ptr<memory::MappedRegion> region_;
+  std::array<int, kMaxLayerWidth> row_{};  // the hi-res row being decoded
   types::VideoPalette recordPalette_;  // read once per render pass
   // Scratch of the box rebuild, kept between rebuilds so that a rebuild allocates nothing.
   std::vector<std::array<float, 16>> boxColours_;

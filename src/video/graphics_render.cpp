@@ -298,10 +298,15 @@ void GraphicsLayer::RenderTextureLayers() {
   for (int i = 0; i < NumTextures; i++) {
     Decal& dc = d[static_cast<size_t>(i)];
     if (BitmapDirty[static_cast<size_t>(i)]) {
-      dc.Texture->SetSourceSame(BitmapLayers[static_cast<size_t>(i)]);
+      if (dc.Texture)
+        dc.Texture->SetSourceSame(BitmapLayers[static_cast<size_t>(i)]);
+      else
+        dc.Texture = vantor::NewTextureFromRGBA(BitmapLayers[static_cast<size_t>(i)]);
       BitmapDirty[static_cast<size_t>(i)] = false;
       Uploads++;
     }
+    // A plane never drawn on is clear, and the alpha test would drop all of it.
+    if (!dc.Texture) continue;
     dc.Texture->Bind();
     dc.Mesh.SetColor(1, 1, 1, 1);
     MBO[0].Begin(vantor::kTriangles);
@@ -420,8 +425,9 @@ void GraphicsLayer::RenderVectors() {
 }
 
 Error GraphicsLayer::Capture() {
+  const accelimage::RGBAImage clear({0, 0, SW + 2, SH});
   for (int i = 0; i < NumTextures; i++) {
-    const accelimage::RGBAImage& img = BitmapLayers[static_cast<size_t>(i)];
+    const accelimage::RGBAImage& img = HasPlane(static_cast<size_t>(i)) ? BitmapLayers[static_cast<size_t>(i)] : clear;
     const std::string name = StrPrintf("%s-layer-%d.png", ID.c_str(), i);
     if (!stbi_write_png(name.c_str(), img.Width(), img.Height(), 4, img.Pix.data(), img.Stride)) {
       kfmt::RPrintf("capture: cannot write %s\n", name);

@@ -212,6 +212,47 @@ TEST_F(GraphicsTest, HiresPictureInDotVoxelAndRasterModes) {
     for (int i = 0; i < 40; i++) Poke(0x2000 + hires::HGRLineStart(y) + i, 0);
 }
 
+TEST_F(GraphicsTest, PlanesAreMadeOnlyForColoursDrawn) {
+  // A slot that never draws graphics holds no plane bitmaps or textures, whatever its sub-format; a drawn colour
+  // makes its own plane only.
+  auto spec = Record(0xBAF6B, "HGR1", types::LayerFormat(5), 280, 192);
+  auto block = Block("HGR1", 0x2000, 0x2000);
+  for (int y = 0; y < 192; y++)
+    for (int i = 0; i < 40; i++) Poke(0x2000 + hires::HGRLineStart(y) + i, 0);
+  for (int sf : {10, 11}) {
+    spec->SetSubFormat(types::LayerSubFormat(sf));
+    auto g = Make(spec, block, 280, 192);
+    ASSERT_TRUE(g);
+    g->TransparentIndex = {0, 4};
+    glEnable(GL_TEXTURE_2D);
+    for (int frame = 0; frame < 2; frame++) {
+      g->Fetch();
+      g->Update();
+      glClear(GL_COLOR_BUFFER_BIT);
+      g->Render();
+    }
+    EXPECT_EQ(g->NumTextures, sf == 11 ? 1 : 16) << sf;
+    EXPECT_EQ(g->PlanesHeld(), 0) << sf;
+    EXPECT_EQ(g->Uploads, 0) << sf;
+    for (int i = 0; i < 40; i++) Poke(0x2000 + hires::HGRLineStart(40) + i, 0x7F);
+    g->SetSubFormat(types::LayerSubFormat(sf), true);
+    g->Fetch();
+    g->Update();
+    glClear(GL_COLOR_BUFFER_BIT);
+    g->Render();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    EXPECT_EQ(g->PlanesHeld(), 1) << sf;
+    const int colour = g->PixelData[40 * 280 + 140];
+    auto p = At(testing::ReadWindow(kW, kH), 140 * 2 + 1, 40 * 2 + 1);
+    EXPECT_NEAR(p[0], 17 * colour, 12) << sf;
+    EXPECT_NEAR(p[2], 255 - 17 * colour, 12) << sf;
+    for (int i = 0; i < 40; i++) Poke(0x2000 + hires::HGRLineStart(40) + i, 0);
+  }
+  spec->SetSubFormat(types::LayerSubFormat(0));
+}
+
 TEST_F(GraphicsTest, SubFormatPlanesAndVoxelDepth) {
   auto spec = Record(0xBAF6B, "HGR1", types::LayerFormat(5), 280, 192);
   auto block = Block("HGR1", 0x2000, 0x2000);

@@ -39,6 +39,8 @@ TEST_F(GraphicsTest, RebuildsAndDropsStayFlatAndListenersGo) {
   auto spec = Record(0xBAF6B, "HGR1", types::LayerFormat(5), 280, 192);
   auto block = Block("HGR1", 0x2000, 0x2000);
   spec->SetSubFormat(types::LayerSubFormat(11));
+  // Something on the page, so that each layer makes its plane.
+  Map().WriteInterpreterMemorySilent(0, 0x2000, 0x7F);
   auto cycle = [&](int n) {
     for (int i = 0; i < n; i++) {
       auto g = Make(spec, block, 280, 192);
