@@ -69,15 +69,15 @@ int64_t FileNames(interfaces::Interpretable& ent, const std::string& word, types
 // What the tokens before the word make of it: the statement names files, offers nothing, or starts (a keyword is
 // wanted) or goes on (a function is). Tokenizing is the costly part of a completion, and a word typed letter by
 // letter leaves the text before it as it was, so the last answer of each task is kept with its text.
-struct Statement {
+struct WordPlace {
   bool files = false, silent = false, start = true;
 };
 
-Statement StatementOf(Dialect& d, interfaces::Interpretable& ent, std::string_view before,
+WordPlace StatementOf(Dialect& d, interfaces::Interpretable& ent, std::string_view before,
                       const CompletionRules& rules) {
   const auto tokens = d.Tokenize(runestring::Cast(before));
   const auto pieces = ent.SplitOnToken(*tokens, *NewToken(TokenType::SEPARATOR, ":"));
-  Statement s;
+  WordPlace s;
   if (pieces.empty() || pieces.back().Size() == 0) return s;
   const types::TokenList& statement = pieces.back();
   const types::TokenPtr& last = statement.Content.back();
@@ -97,13 +97,13 @@ Statement StatementOf(Dialect& d, interfaces::Interpretable& ent, std::string_vi
   return s;
 }
 
-Statement StatementBefore(Dialect& d, interfaces::Interpretable& ent, std::string_view before,
+WordPlace StatementBefore(Dialect& d, interfaces::Interpretable& ent, std::string_view before,
                           const CompletionRules& rules) {
   thread_local struct {
     const Dialect* dialect = nullptr;
     const std::string_view* rules = nullptr;
     std::string before;
-    Statement statement;
+    WordPlace statement;
   } last;
   if (last.dialect == &d && last.rules == rules.fileCommands.data() && last.before == before) return last.statement;
   last.dialect = nullptr;
@@ -164,7 +164,7 @@ std::pair<int64_t, types::TokenListPtr> Complete(Dialect& d, interfaces::Interpr
   // A closed quote ends the name typed: there is nothing left to complete.
   if (word.find('"') != std::string::npos) return {0, list};
 
-  const Statement statement = StatementBefore(d, ent, std::string_view(text).substr(0, text.size() - word.size()), rules);
+  const WordPlace statement = StatementBefore(d, ent, std::string_view(text).substr(0, text.size() - word.size()), rules);
   if (statement.files) return {FileNames(ent, word, *list), list};
   if (statement.silent) return {0, list};
   const bool statementStart = statement.start;
