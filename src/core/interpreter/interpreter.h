@@ -626,6 +626,8 @@ class Interpreter final : public interfaces::Interpretable,
   int linesInStatements_ = 0;  // ParseInStatement calls under way, one inside another
   std::shared_ptr<interfaces::CallStack> stack_ = std::make_shared<interfaces::CallStack>();
   types::BRegisters registers_;
+  // registers_ are as a new set has them, buffer aside: no frozen frame's have come back into them.
+  bool registersClear_ = true;
   double loopStep_ = 1.0;
   std::string loopVariable_;
   bool ignoreMyAudio_ = false;

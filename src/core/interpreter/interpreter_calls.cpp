@@ -42,7 +42,12 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   e->LoopVariable = loopVariable_;
   e->LoopStep = static_cast<float>(loopStep_);
   e->LoopStackSize = loopStack_->Size();
-  if (iso)
+  // Registers still as made (the usual case: only a frozen state fills them) hand on just their buffer.
+  const bool clear = registersClear_;
+  e->RegistersClear = clear;
+  if (clear)
+    e->Registers.Buffer = iso ? registers_.Buffer : std::move(registers_.Buffer);
+  else if (iso)
     e->Registers = registers_;
   else
     e->Registers = std::move(registers_);
@@ -61,9 +66,10 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   varPrefix_ = prefix;
   tokenStack_ = std::make_shared<types::TokenList>(stackstate);
   if (!iso) {
-    registers_ = types::BRegisters{};
+    if (!clear) registers_ = types::BRegisters{};
     registers_.Buffer = std::make_shared<types::TokenList>();
     registers_.Buffer->Open = true;
+    registersClear_ = true;
   }
   dataMap_ = std::make_shared<types::TokenMap>();
   createdTokens_ = std::make_shared<types::PendingCommands>();
@@ -100,11 +106,15 @@ void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool triml
   isolateVars_ = e.IsolateVars;
   varPrefix_ = e.VarPrefix;
   if (e.CurrentDialect) dialect_ = e.CurrentDialect;
-  // A frame no one else holds gives its registers up instead of copying them.
-  if (owned)
+  // A frame no one else holds gives its registers up instead of copying them; clear ones over clear ones need
+  // only the buffer.
+  if (e.RegistersClear && registersClear_)
+    registers_.Buffer = owned ? std::move(e.Registers.Buffer) : e.Registers.Buffer;
+  else if (owned)
     registers_ = std::move(e.Registers);
   else
     registers_ = e.Registers;
+  registersClear_ = e.RegistersClear;
   createdTokens_ = e.CreatedTokens ? e.CreatedTokens : std::make_shared<types::PendingCommands>();
   loopVariable_ = e.LoopVariable;
   loopStep_ = e.LoopStep;
