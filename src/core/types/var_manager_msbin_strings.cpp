@@ -120,9 +120,31 @@ std::vector<VarManagerMSBIN::StringRun> VarManagerMSBIN::stringRuns(const std::v
 }
 
 void VarManagerMSBIN::stringBounds() {
+  const size_t n = descriptors_.size();
+  if (n <= 8) {
+    // A few strings are put in order in place.
+    bounds_.clear();
+    for (const Descriptor& d : descriptors_)
+      if (d.value.length != 0) bounds_.emplace_back(d.value.GetPointer(), d.value.Top());
+    const auto before = [](const std::pair<int64_t, int64_t>& a, const std::pair<int64_t, int64_t>& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return a.second > b.second;
+    };
+    for (size_t i = 1; i < bounds_.size(); ++i)
+      for (size_t j = i; j > 0 && before(bounds_[j], bounds_[j - 1]); --j) std::swap(bounds_[j], bounds_[j - 1]);
+    size_t runs = 0;
+    for (const auto& [start, end] : bounds_) {
+      if (runs > 0 && start < bounds_[runs - 1].second) {
+        bounds_[runs - 1].second = std::max(bounds_[runs - 1].second, end);
+      } else {
+        bounds_[runs++] = {start, end};
+      }
+    }
+    bounds_.resize(runs);
+    return;
+  }
   // Taken in the order the last call left them: one assignment moves a string or two, so the walk finds the others
   // still in order and putting them in order again costs little.
-  const size_t n = descriptors_.size();
   if (boundOrder_.size() != n) {
     boundOrder_.resize(n);
     for (size_t i = 0; i < n; i++) boundOrder_[i] = static_cast<uint32_t>(i);
