@@ -413,17 +413,26 @@ bool Interpreter::DrawAppended() {
   const auto [sx, sy, ex, ey, cw, ch] = drawn_.window;
   const int64_t w = std::max<int64_t>(1, ex - sx + 1);
   const int64_t length = at + 1 + hint.Length();
-  // A line that reaches the bottom scrolls the screen as a whole redraw does.
-  if (px_ < sx || py_ + ch * ((px_ + length * cw) / w) > ey || py_ + ch * ((px_ - sx + length * cw) / w) > ey)
+  // A line that reaches past the bottom scrolls the window one row, as a whole redraw does: from the cursor on the
+  // bottom row, so what was drawn moves up with it.
+  const bool scroll = py_ + ch * ((px_ + length * cw) / w) > ey;
+  const int64_t top = scroll ? py_ - ch : py_;
+  if (px_ < sx || top + ch * ((px_ + length * cw) / w) > ey || top + ch * ((px_ - sx + length * cw) / w) > ey ||
+      (scroll && drawn_.cy != ey - ch + 1))
     return false;
+  if (scroll) {
+    PutStr("\r");
+    py_ = top;
+    dialect_->SetRealCursorPos(*this, drawn_.cx, drawn_.cy - ch);
+  }
   apple2helpers::TextHideCursor(*this);
   apple2helpers::SetShade(*this, 0);
   RealPut(commandBuffer_.Runes.back());
   apple2helpers::SetShade(*this, 3);
   for (const char32_t c : hint.Runes) RealPut(c);
   apple2helpers::SetShade(*this, 0);
-  // What is left of a longer hint.
-  if (length < drawn_.length) dialect_->ClearToBottom(*this);
+  // What is left of a longer hint, and the row the scroll brought in, as a whole redraw clears them.
+  if (scroll || length < drawn_.length) dialect_->ClearToBottom(*this);
   const int64_t x = px_ + cw * (at + 1) - sx;
   dialect_->SetRealCursorPos(*this, sx + x % w, py_ + ch * (x / w));
   drawn_ = Drawn(length, at + 1);
