@@ -168,6 +168,13 @@ bool Interpreter::AwaitsKey() {
          !needsPrompt_ && pasteBuffer_.Length() == 0 && memory_.KeyBufferSize(slot) == 0;
 }
 
+bool Interpreter::HasKeysToEdit() {
+  if (children_) return children_->HasKeysToEdit();
+  const int slot = static_cast<int>(memIndex_);
+  return !IsRemote() && !IsRunning() && !IsRunningDirect() && !settings::PBState[static_cast<size_t>(slot)] &&
+         (pasteBuffer_.Length() > 0 || memory_.KeyBufferSize(slot) > 0);
+}
+
 void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
   // The entered line may print to the channel once it runs.
   if (code == 10 || code == 13) {
