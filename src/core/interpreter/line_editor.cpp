@@ -347,7 +347,8 @@ void Interpreter::DoPrompt() {
 
 void Interpreter::RedoLine(bool pcursor, int64_t, int64_t, const runestring::RuneString& line, int64_t linepos,
                           int64_t hs, int64_t he) {
-  auto [sx, sy, ex, ey, cw, ch] = dialect_->GetRealWindow(*this);
+  int64_t sx, sy, ex, ey, cw, ch;
+  std::tie(sx, sy, ex, ey, cw, ch) = dialect_->GetRealWindow(*this);
   if (sx == ex + 1) {
     apple2helpers::TEXT40(*this);
     std::tie(sx, sy, ex, ey, cw, ch) = dialect_->GetRealWindow(*this);
