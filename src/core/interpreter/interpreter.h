@@ -130,6 +130,7 @@ class Interpreter final : public interfaces::Interpretable,
   types::TokenListPtr GetParams() override { return params_; }
   void Interactive() override;
   bool AwaitsKey() override;
+  bool HasKeysToEdit() override;
   bool IsDosCommand() override { return dosCommand_; }
   void Jump(types::CodeRef target) override { *pc_ = target; }
   void Parse(const std::string& text) override;
