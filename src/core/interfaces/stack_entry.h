@@ -41,7 +41,8 @@ struct StackEntry {
   std::string LoopVariable;
   float LoopStep = 0;
   int64_t LoopStackSize = 0;
-  types::BRegisters Registers;
+  // Nothing changes a bank once made, so frames share it rather than copy it; none stands for a fresh bank.
+  types::BRegistersPtr Registers;
 
   static constexpr std::size_t kWords = 8;
 

@@ -625,7 +625,7 @@ class Interpreter final : public interfaces::Interpretable,
   int runningStatements_ = 0;
   int linesInStatements_ = 0;  // ParseInStatement calls under way, one inside another
   std::shared_ptr<interfaces::CallStack> stack_ = std::make_shared<interfaces::CallStack>();
-  types::BRegisters registers_;
+  types::BRegistersPtr registers_;  // none: a fresh bank, made when a save state needs it
   double loopStep_ = 1.0;
   std::string loopVariable_;
   bool ignoreMyAudio_ = false;

@@ -33,7 +33,7 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   e->State = OwnState();
   e->Locals = local_;
   e->IsolateVars = isolateVars_;
-  e->VarPrefix = varPrefix_;
+  e->VarPrefix = std::move(varPrefix_);
   // What the callee is given afresh below moves into the frame instead of being copied.
   e->TokenStack = std::move(tokenStack_);
   e->CurrentDialect = dialect_;
@@ -42,10 +42,7 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   e->LoopVariable = loopVariable_;
   e->LoopStep = static_cast<float>(loopStep_);
   e->LoopStackSize = loopStack_->Size();
-  if (iso)
-    e->Registers = registers_;
-  else
-    e->Registers = std::move(registers_);
+  e->Registers = registers_;
   stack_->Push(std::move(e));
 
   const CodeRef at{.Line = target.Line, .Statement = target.Statement, .Token = target.Token, .SubIndex = -66};
@@ -60,11 +57,7 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   isolateVars_ = false;
   varPrefix_ = prefix;
   tokenStack_ = std::make_shared<types::TokenList>(stackstate);
-  if (!iso) {
-    registers_ = types::BRegisters{};
-    registers_.Buffer = std::make_shared<types::TokenList>();
-    registers_.Buffer->Open = true;
-  }
+  if (!iso) registers_ = nullptr;
   dataMap_ = std::make_shared<types::TokenMap>();
   createdTokens_ = std::make_shared<types::PendingCommands>();
   if (dia) dialect_ = std::move(dia);
@@ -100,7 +93,6 @@ void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool triml
   isolateVars_ = e.IsolateVars;
   varPrefix_ = e.VarPrefix;
   if (e.CurrentDialect) dialect_ = e.CurrentDialect;
-  // A frame no one else holds gives its registers up instead of copying them.
   if (owned)
     registers_ = std::move(e.Registers);
   else

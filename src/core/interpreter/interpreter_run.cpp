@@ -393,9 +393,7 @@ void Interpreter::Zero(bool) {
   isolateVars_ = false;
   outerVars_ = false;
   labels_.clear();
-  registers_ = types::BRegisters{};
-  registers_.Buffer = std::make_shared<types::TokenList>();
-  registers_.Buffer->Open = true;
+  registers_ = nullptr;
   SetOwnState(EntityState::EMPTY);
   stack_->Clear();
   tokenStack_ = std::make_shared<types::TokenList>();
