@@ -72,37 +72,36 @@ void TrimLoops(types::LoopStack& loops, int64_t keep) {
 
 void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool trimloops, bool position) {
   if (trimloops) TrimLoops(*loopStack_, e.LoopStackSize);
-  // What the callee left on the token stack survives the return.
-  std::vector<types::TokenPtr> kept;
-  if (tokenStack_ && tokenStack_.use_count() == 1)
-    kept = std::move(tokenStack_->Content);
-  else if (tokenStack_)
-    kept = tokenStack_->Content;
+  // A frame no one else holds gives its fields up instead of copying them.
+  const auto take = [owned](auto& field) { return owned ? std::move(field) : field; };
   if (position) {
     if (OwnState() == EntityState::RUNNING) {
       if (e.PC) *pc_ = *e.PC;
-      if (e.Code) code_ = e.Code;
+      if (e.Code) code_ = take(e.Code);
     } else {
       if (e.PC) *lpc_ = *e.PC;
-      if (e.Code) directAlgorithm_ = e.Code;
+      if (e.Code) directAlgorithm_ = take(e.Code);
     }
   }
   SetOwnState(e.State);
-  local_ = e.Locals;
-  dataMap_ = e.DataMap ? e.DataMap : std::make_shared<types::TokenMap>();
+  local_ = take(e.Locals);
+  dataMap_ = e.DataMap ? take(e.DataMap) : std::make_shared<types::TokenMap>();
   isolateVars_ = e.IsolateVars;
-  varPrefix_ = e.VarPrefix;
-  if (e.CurrentDialect) dialect_ = e.CurrentDialect;
-  if (owned)
-    registers_ = std::move(e.Registers);
-  else
-    registers_ = e.Registers;
-  createdTokens_ = e.CreatedTokens ? e.CreatedTokens : std::make_shared<types::PendingCommands>();
-  loopVariable_ = e.LoopVariable;
+  varPrefix_ = take(e.VarPrefix);
+  if (e.CurrentDialect) dialect_ = take(e.CurrentDialect);
+  registers_ = take(e.Registers);
+  createdTokens_ = e.CreatedTokens ? take(e.CreatedTokens) : std::make_shared<types::PendingCommands>();
+  loopVariable_ = take(e.LoopVariable);
   loopStep_ = e.LoopStep;
-  tokenStack_ = std::make_shared<types::TokenList>();
-  tokenStack_->Content = std::move(kept);
-  tokenStack_->Open = true;
+  // What the callee left on the token stack survives the return, in a list of the caller's own.
+  if (tokenStack_ && tokenStack_.use_count() == 1) {
+    tokenStack_->Open = true;
+  } else {
+    auto kept = std::make_shared<types::TokenList>();
+    if (tokenStack_) kept->Content = tokenStack_->Content;
+    kept->Open = true;
+    tokenStack_ = std::move(kept);
+  }
 }
 
 Error Interpreter::Return(bool trimloops) {

@@ -44,6 +44,8 @@ inline constexpr int64_t kImageTop = 0x95FF;
 // The token a line too deeply nested is read as; it fails wherever it is run or evaluated.
 inline constexpr auto kTooDeepTokenType = static_cast<types::TokenType>(31);
 
+struct EvalRoom;
+
 class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this<DialectLogo> {
  public:
   DialectLogo() = default;
@@ -60,6 +62,10 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   // that each statement's inputs reuse the room of the last.
   std::vector<std::unique_ptr<types::TokenList>> CommandInputs;
   size_t CommandDepth = 0;
+  // The levels of each evaluation running inside another (a reporter's body evaluates in its caller's
+  // evaluation), kept so that an evaluation reuses the room of the last at its depth.
+  std::vector<std::shared_ptr<EvalRoom>> EvalRooms;
+  size_t EvalDepth = 0;
 
   // Settings and the registrations of the tables (primitive_table.cpp, extension_table.cpp).
   void Init() override;

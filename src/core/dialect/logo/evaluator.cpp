@@ -241,7 +241,22 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
   }
   if (depth > dialect::kMaxFormulaDepth) return {empty(), Error("FORMULA TOO COMPLEX")};
 
-  EvalState st{.dialect = *this, .ent = ent, .depth = depth};
+  if (EvalDepth == EvalRooms.size()) EvalRooms.push_back(std::make_shared<EvalRoom>());
+  std::vector<Level>& levels = EvalRooms[EvalDepth]->levels;
+  // Emptied on every way out: a value left in the room would count as one more holder of its token.
+  struct Room {
+    std::vector<Level>& levels;
+    size_t& depth;
+    ~Room() {
+      if (levels.size() > 1) levels.resize(1);
+      levels[0].values.clear();
+      levels[0].ops.clear();
+      depth--;
+    }
+  } room{levels, EvalDepth};
+  EvalDepth++;
+  if (levels.empty()) levels.emplace_back();
+  EvalState st{.dialect = *this, .ent = ent, .depth = depth, .levels = levels};
   if (tokens[0]->Type == TokenType::OPERATOR)
     st.current().values.push_back(types::NewNumberToken(TokenType::INTEGER, "0", 0));
 

@@ -101,7 +101,7 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
   if (Error err = CallStart(ent, code, start)) return err;
   auto stack = ent.GetStack();
   const int before = stack ? stack->Size() : 0;
-  const Error noOutput(dialect::Upper(name) + " DIDN'T OUTPUT");
+  const auto noOutput = [&] { return Error(dialect::Upper(name) + " DIDN'T OUTPUT"); };
   auto* logo = dynamic_cast<DialectLogo*>(ent.GetDialect().get());
   const int64_t throws = logo ? logo->TopLevelThrows : 0;
   // The caller's statement is still being evaluated when the call returns: its position is put back as it was, so
@@ -114,7 +114,7 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
   ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, CallPrefix(ent, name), inputs,
            proc.GetDialect());
   // Outside a running program or line the interpreter pushes no frame, and there is nothing to run.
-  if (!stack || stack->Size() <= before) return noOutput;
+  if (!stack || stack->Size() <= before) return noOutput();
   BindInputs(ent, proc, inputs.Content);
   // A halt (an error, the break key) ends the call with its error shown; a restart request ends it for the slot's
   // executor to carry out.
@@ -129,7 +129,7 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
   if (position) *position = here;
   value = ent.GetCallReturnToken();
   ent.SetCallReturnToken(nullptr);
-  return value ? Error() : noOutput;
+  return value ? Error() : noOutput();
 }
 
 CallsEnd FinishCalls(interfaces::Interpretable& ent, int depth) {

@@ -35,11 +35,16 @@ struct Level {
   std::vector<types::TokenPtr> ops;
 };
 
+// Levels kept from one evaluation to the next at the same depth, emptied when each is done.
+struct EvalRoom {
+  std::vector<Level> levels;
+};
+
 struct EvalState {
   DialectLogo& dialect;
   interfaces::Interpretable& ent;
   int depth = 0;  // of sub-expressions
-  std::vector<Level> levels{1};
+  std::vector<Level>& levels;  // one at the start
   types::TokenPtr lasttok{};
   bool nlastop = false;
   bool p2nlastop = false;
