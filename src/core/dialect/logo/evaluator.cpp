@@ -220,6 +220,28 @@ bool holdsListAtTheBound(const std::vector<TokenPtr>& values) {
   return false;
 }
 
+// A token the scan puts straight onto the values.
+bool isOperand(const Token& t) {
+  switch (t.Type) {
+    case TokenType::STRING:
+    case TokenType::INTEGER:
+    case TokenType::NUMBER:
+    case TokenType::BOOLEAN:
+    case TokenType::LIST:
+    case TokenType::VARIABLE: return true;
+    default: return false;
+  }
+}
+
+// An operand's value as the scan takes it: a variable's is a copy of what its name holds, so that nothing done
+// with the value reaches the name.
+Outcome operandValue(interfaces::Interpretable& ent, const TokenPtr& t) {
+  if (t->Type != TokenType::VARIABLE) return {.value = t};
+  TokenPtr value = ent.GetData(t->Content);
+  if (!value) return {.err = Error("NO SUCH VARIABLE " + dialect::Upper(t->Content))};
+  return {.value = std::make_shared<Token>(*value)};
+}
+
 }  // namespace
 
 std::pair<TokenPtr, Error> DialectLogo::ParseTokensForResult(interfaces::Interpretable& ent,
@@ -240,6 +262,25 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
     return {empty(), {}};
   }
   if (depth > dialect::kMaxFormulaDepth) return {empty(), Error("FORMULA TOO COMPLEX")};
+
+  // The shapes most expressions have, one operand (:n) or two about an operator (:n - 1, :x + 1, :n < 2), are
+  // worked out without the levels, by the same steps the scan and the reduction take for them.
+  const size_t n = tokens.size();
+  const bool binary = n == 3 && (tokens[1]->Type == TokenType::OPERATOR || isComparison(*tokens[1]));
+  if (!ent.IsDebug() && (n == 1 || binary) && isOperand(*tokens[0]) && (n == 1 || isOperand(*tokens[2]))) {
+    Outcome r = operandValue(ent, tokens[0]);
+    if (!r.err && binary) {
+      Outcome b = operandValue(ent, tokens[2]);
+      if (b.err) return {empty(), b.err};
+      const Token& op = *tokens[1];
+      r = op.Type == TokenType::OPERATOR ? arithmetic(op, *r.value, *b.value) : comparison(op, *r.value, *b.value);
+      if (r.flag) return {empty(), kSyntaxMixed};
+    }
+    if (r.err) return {empty(), r.err};
+    if (!inputs) return {std::move(r.value), {}};
+    inputs->push_back(std::move(r.value));
+    return {empty(), {}};
+  }
 
   if (EvalDepth == EvalRooms.size()) EvalRooms.push_back(std::make_shared<EvalRoom>());
   std::vector<Level>& levels = EvalRooms[EvalDepth]->levels;
@@ -301,9 +342,9 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
       case TokenType::KEYWORD: return {empty(), kSyntax};
       case TokenType::VARIABLE: {
         newLevel();
-        const std::string name = dialect::Lower(t->Content);
-        TokenPtr value = ent.GetData(name);
-        if (!value) return {empty(), Error("NO SUCH VARIABLE " + dialect::Upper(name))};
+        // The data maps lower-case the name themselves.
+        TokenPtr value = ent.GetData(t->Content);
+        if (!value) return {empty(), Error("NO SUCH VARIABLE " + dialect::Upper(t->Content))};
         auto copy = std::make_shared<Token>(*value);
         std::vector<TokenPtr>& ops = st.current().ops;
         if (st.p2nlastop && ops.size() >= 2 && ops.back()->Content == "-") {

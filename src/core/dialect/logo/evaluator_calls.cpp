@@ -177,7 +177,8 @@ void BindInputs(interfaces::Interpretable& ent, const interfaces::DynaCoder& pro
   const auto* item = dynamic_cast<const dialect::DynaCode*>(&proc);
   if (!item) return;
   const size_t n = std::min(values.size(), item->Params.Content.size());
-  for (size_t k = 0; k < n; k++) ent.SetData(dialect::Lower(item->Params.Content[k]->Content), values[k]);
+  // The data maps lower-case the name themselves.
+  for (size_t k = 0; k < n; k++) ent.SetData(item->Params.Content[k]->Content, values[k]);
 }
 
 std::pair<TokenPtr, Error> ScanExtension(EvalState& st, std::span<const TokenPtr> tokens, size_t& i) {
