@@ -233,13 +233,13 @@ bool isOperand(const Token& t) {
   }
 }
 
-// An operand's value as the scan takes it: a variable's is a copy of what its name holds, so that nothing done
-// with the value reaches the name.
+// An operand's value: a variable's is what its name holds, which the caller copies before it gives it out, so
+// that nothing done with the value reaches the name.
 Outcome operandValue(interfaces::Interpretable& ent, const TokenPtr& t) {
   if (t->Type != TokenType::VARIABLE) return {.value = t};
   TokenPtr value = ent.GetData(t->Content);
   if (!value) return {.err = Error("NO SUCH VARIABLE " + dialect::Upper(t->Content))};
-  return {.value = std::make_shared<Token>(*value)};
+  return {.value = std::move(value)};
 }
 
 }  // namespace
@@ -272,9 +272,12 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
     if (!r.err && binary) {
       Outcome b = operandValue(ent, tokens[2]);
       if (b.err) return {empty(), b.err};
+      // Both only read: the value is a new token.
       const Token& op = *tokens[1];
       r = op.Type == TokenType::OPERATOR ? arithmetic(op, *r.value, *b.value) : comparison(op, *r.value, *b.value);
       if (r.flag) return {empty(), kSyntaxMixed};
+    } else if (!r.err && tokens[0]->Type == TokenType::VARIABLE) {
+      r.value = std::make_shared<Token>(*r.value);
     }
     if (r.err) return {empty(), r.err};
     if (!inputs) return {std::move(r.value), {}};
