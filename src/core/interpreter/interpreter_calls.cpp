@@ -4,6 +4,32 @@
 
 namespace kestrodyn::interpreter {
 
+namespace {
+
+// Enough for a call inside a call inside a call, the usual depth of what returns at once.
+constexpr size_t kSpares = 16;
+
+template <class T>
+std::shared_ptr<T> takeSpare(std::vector<std::shared_ptr<T>>& spares) {
+  if (spares.empty()) return std::make_shared<T>();
+  std::shared_ptr<T> t = std::move(spares.back());
+  spares.pop_back();
+  return t;
+}
+
+void emptySpare(types::TokenMap& m) { m.Content.clear(); }
+void emptySpare(types::PendingCommands& p) { p.Clear(); }
+
+// Kept only when nothing else holds it.
+template <class T>
+void keepSpare(std::shared_ptr<T>& held, std::vector<std::shared_ptr<T>>& spares) {
+  if (!held || held.use_count() != 1 || spares.size() >= kSpares) return;
+  emptySpare(*held);
+  spares.push_back(std::move(held));
+}
+
+}  // namespace
+
 void Interpreter::Call(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState state,
                        bool iso, const std::string& prefix, const types::TokenList& stackstate,
                        std::shared_ptr<interfaces::Dialecter> dia) {
@@ -58,8 +84,8 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   varPrefix_ = prefix;
   tokenStack_ = std::make_shared<types::TokenList>(stackstate);
   if (!iso) registers_ = nullptr;
-  dataMap_ = std::make_shared<types::TokenMap>();
-  createdTokens_ = std::make_shared<types::PendingCommands>();
+  dataMap_ = takeSpare(spareMaps_);
+  createdTokens_ = takeSpare(sparePending_);
   if (dia) dialect_ = std::move(dia);
   loopStep_ = 0;
 }
@@ -85,11 +111,13 @@ void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool triml
   }
   SetOwnState(e.State);
   local_ = take(e.Locals);
+  keepSpare(dataMap_, spareMaps_);
   dataMap_ = e.DataMap ? take(e.DataMap) : std::make_shared<types::TokenMap>();
   isolateVars_ = e.IsolateVars;
   varPrefix_ = take(e.VarPrefix);
   if (e.CurrentDialect) dialect_ = take(e.CurrentDialect);
   registers_ = take(e.Registers);
+  keepSpare(createdTokens_, sparePending_);
   createdTokens_ = e.CreatedTokens ? take(e.CreatedTokens) : std::make_shared<types::PendingCommands>();
   loopVariable_ = take(e.LoopVariable);
   loopStep_ = e.LoopStep;
