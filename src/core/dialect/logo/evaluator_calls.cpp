@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/clock.h"
@@ -24,6 +25,8 @@
 namespace kestrodyn::logo {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 using types::NewToken;
 using types::TokenList;
@@ -201,8 +204,8 @@ std::pair<TokenPtr, Error> ScanExtension(EvalState& st, std::span<const TokenPtr
     size_t j = i + 1;
     for (; j < tokens.size(); j++) {
       const TokenPtr& t = tokens[j];
-      if ((t->Type == TokenType::OBRACKET && t->Content == "{") || t->Type == TokenType::PLUSFUNCTION) sbc++;
-      if (t->Type == TokenType::CBRACKET && t->Content == "}" && --sbc == 0) break;
+      if ((t->Type == TokenType::OBRACKET && t->Content == "{"sv) || t->Type == TokenType::PLUSFUNCTION) sbc++;
+      if (t->Type == TokenType::CBRACKET && t->Content == "}"sv && --sbc == 0) break;
       sub.Push(t);
     }
     i = j < tokens.size() ? j : tokens.size() - 1;
@@ -226,9 +229,9 @@ std::pair<TokenPtr, Error> ScanExtension(EvalState& st, std::span<const TokenPtr
       };
       for (size_t k = 0; k < sub.Content.size(); k++) {
         const TokenPtr& t = sub.Content[k];
-        if ((t->Type == TokenType::OBRACKET && t->Content == "(") || t->Type == TokenType::FUNCTION) blev++;
-        if (t->Type == TokenType::CBRACKET && t->Content == ")") blev--;
-        if (blev == 0 && t->Type == TokenType::SEPARATOR && t->Content == ",") {
+        if ((t->Type == TokenType::OBRACKET && t->Content == "("sv) || t->Type == TokenType::FUNCTION) blev++;
+        if (t->Type == TokenType::CBRACKET && t->Content == ")"sv) blev--;
+        if (blev == 0 && t->Type == TokenType::SEPARATOR && t->Content == ","sv) {
           if (Error err = piece(k)) {
             f.SetQuery(query);
             return {empty, err};
