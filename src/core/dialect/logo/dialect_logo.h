@@ -100,6 +100,10 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   // The line executor and procedure definition (executor.cpp).
   Error ExecuteDirectCommand(const types::TokenList& tl, interfaces::Interpretable& ent,
                              std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) override;
+  std::pair<types::TokenPtr, Error> ParseSpanForResult(interfaces::Interpretable& ent,
+                                                       std::span<const types::TokenPtr> tokens) override {
+    return EvaluateAt(ent, tokens, 0);
+  }
   // A stored statement of one primitive command keeps its checks and its command, and runs as it is stored.
   bool PrepareStatement(const types::TokenList& statement) override;
   void StartProc(const std::string& name, const std::vector<std::string>& params, const std::string& code) override;

@@ -105,7 +105,7 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
   auto stack = ent.GetStack();
   const int before = stack ? stack->Size() : 0;
   const auto noOutput = [&] { return Error(dialect::Upper(name) + " DIDN'T OUTPUT"); };
-  auto* logo = dynamic_cast<DialectLogo*>(ent.GetDialect().get());
+  auto* logo = dynamic_cast<DialectLogo*>(ent.DialectNow());
   const int64_t throws = logo ? logo->TopLevelThrows : 0;
   // The caller's statement is still being evaluated when the call returns: its position is put back as it was, so
   // that a second call in the same statement returns into it too and not past it.
