@@ -289,21 +289,24 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
   }
 
   if (EvalDepth == EvalRooms.size()) EvalRooms.push_back(std::make_shared<EvalRoom>());
-  std::vector<Level>& levels = EvalRooms[EvalDepth]->levels;
+  EvalRoom& held = *EvalRooms[EvalDepth];
+  std::vector<Level>& levels = held.levels;
   // Emptied on every way out: a value left in the room would count as one more holder of its token.
   struct Room {
-    std::vector<Level>& levels;
+    EvalRoom& room;
     size_t& depth;
     ~Room() {
-      if (levels.size() > 1) levels.resize(1);
-      levels[0].values.clear();
-      levels[0].ops.clear();
+      if (room.levels.size() > 1) room.levels.resize(1);
+      room.levels[0].values.clear();
+      room.levels[0].ops.clear();
+      room.found.clear();
       depth--;
     }
-  } room{levels, EvalDepth};
+  } room{held, EvalDepth};
   EvalDepth++;
   if (levels.empty()) levels.emplace_back();
-  EvalState st{.dialect = *this, .ent = ent, .depth = depth, .levels = levels};
+  EvalState st{.dialect = *this, .ent = ent, .depth = depth, .levels = levels, .found = held.found,
+               .maker = Maker.Get()};
   if (tokens[0]->Type == TokenType::OPERATOR)
     st.current().values.push_back(types::NewNumberToken(TokenType::INTEGER, "0", 0));
 

@@ -54,7 +54,9 @@ void ScanReporter(EvalState& st, const TokenPtr& tok) {
   if (tok->Type == TokenType::FUNCTION) {
     if (auto f = st.dialect.Functions.Get(name)) {
       f->SetEntity(&st.ent);
-      st.collectCount += static_cast<int64_t>(f->FunctionParams().size());
+      const int n = static_cast<int>(f->FunctionParams().size());
+      st.collectCount += n;
+      st.found.push_back(FoundReporter{.op = tok.get(), .function = std::move(f), .inputs = n});
     }
   } else if (auto it = st.dialect.DynaFunctions.find(name); it != st.dialect.DynaFunctions.end() && it->second) {
     st.collectCount += it->second->GetParamCount();
@@ -62,13 +64,22 @@ void ScanReporter(EvalState& st, const TokenPtr& tok) {
 }
 
 Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
-  const std::string name = dialect::Lower(op->Content);
   TokenList par;
   par.Open = true;
   if (op->Type == TokenType::FUNCTION) {
-    auto f = st.dialect.Functions.Get(name);
-    if (!f) return Error("Unknown function: " + op->Content);
-    const int n = static_cast<int>(f->FunctionParams().size());
+    // As the scan found it, unless the tables have changed since.
+    std::shared_ptr<interfaces::Functioner> f;
+    int n = 0;
+    const auto seen = std::find_if(st.found.begin(), st.found.end(),
+                                   [&](const FoundReporter& r) { return r.op == op.get(); });
+    if (seen != st.found.end() && st.dialect.Maker.Get() == st.maker) {
+      f = seen->function;
+      n = seen->inputs;
+    } else {
+      f = st.dialect.Functions.Get(dialect::Lower(op->Content));
+      if (!f) return Error("Unknown function: " + op->Content);
+      n = static_cast<int>(f->FunctionParams().size());
+    }
     const size_t at = inputPosition(tidx, n, lv.values.size());
     for (int k = 0; k < n && at < lv.values.size(); k++) {
       par.Push(lv.values[at]);
@@ -77,10 +88,11 @@ Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
     f->SetEntity(&st.ent);
     if (Error err = f->FunctionExecute(par)) return err;
     TokenPtr value = takeValue(*f);
-    if (!value) return Error(dialect::Upper(name) + " DIDN'T OUTPUT");
+    if (!value) return Error(dialect::Upper(op->Content) + " DIDN'T OUTPUT");
     lv.values.push_back(std::move(value));
     return {};
   }
+  const std::string name = dialect::Lower(op->Content);
   auto it = st.dialect.DynaFunctions.find(name);
   if (it == st.dialect.DynaFunctions.end() || !it->second) return Error("Unknown dynamic function: " + op->Content);
   interfaces::DynaCoder& proc = *it->second;
