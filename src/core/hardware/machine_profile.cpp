@@ -5,6 +5,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <charconv>
+#include <map>
 #include <mutex>
 
 #include "assets/assets.h"
@@ -216,7 +217,24 @@ Result<MachineSpec> ParseSpec(std::string_view text) {
 Result<MachineSpec> LoadSpec(const std::string& filename) {
   auto data = ReadAsset("profile/" + filename);
   if (!data.Ok()) return data.Err();
-  return ParseSpec(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+  const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
+  // Every RUN reloads its profile: a document read before is parsed again only when its text has changed.
+  struct Parsed {
+    std::string text;
+    MachineSpec spec;
+  };
+  static std::mutex parsedMutex;
+  static std::map<std::string, Parsed, std::less<>> parsed;
+  {
+    std::lock_guard lock(parsedMutex);
+    if (auto it = parsed.find(filename); it != parsed.end() && it->second.text == text) return it->second.spec;
+  }
+  auto spec = ParseSpec(text);
+  if (spec.Ok()) {
+    std::lock_guard lock(parsedMutex);
+    parsed[filename] = Parsed{std::string(text), *spec};
+  }
+  return spec;
 }
 
 Result<std::vector<uint64_t>> LoadData(const std::string& name, int start, int count) {

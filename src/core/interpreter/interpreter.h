@@ -551,6 +551,9 @@ class Interpreter final : public interfaces::Interpretable,
   void PushFrame(types::CodeRef back, types::CodeRef target, std::shared_ptr<types::Algorithm> code,
                  types::EntityState state, bool iso, const std::string& prefix, const types::TokenList& stackstate,
                  std::shared_ptr<interfaces::Dialecter> dia);
+  // Pops the newest frame and takes back what it saved; a frame nobody else holds is kept, emptied, for the next
+  // call.
+  Error PopFrame(bool trimloops, bool position, const char* none);
   void CloseDosFiles();
   // A stored program has stopped: the file its output went to is written out and closed, and the screen takes
   // what is printed from now on.
@@ -626,6 +629,8 @@ class Interpreter final : public interfaces::Interpretable,
   int linesInStatements_ = 0;  // ParseInStatement calls under way, one inside another
   std::shared_ptr<interfaces::CallStack> stack_ = std::make_shared<interfaces::CallStack>();
   types::BRegistersPtr registers_;  // none: a fresh bank, made when a save state needs it
+  // A returned frame's storage, holding nothing, that the next call fills instead of making a frame.
+  std::shared_ptr<interfaces::StackEntry> spareFrame_;
   double loopStep_ = 1.0;
   std::string loopVariable_;
   bool ignoreMyAudio_ = false;

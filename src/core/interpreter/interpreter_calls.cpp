@@ -53,8 +53,12 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
                               types::EntityState state, bool iso, const std::string& prefix,
                               const types::TokenList& stackstate, std::shared_ptr<interfaces::Dialecter> dia) {
   const bool running = OwnState() == EntityState::RUNNING;
-  auto e = std::make_shared<interfaces::StackEntry>();
-  e->PC = std::make_shared<CodeRef>(back);
+  std::shared_ptr<interfaces::StackEntry> e =
+      spareFrame_ ? std::move(spareFrame_) : std::make_shared<interfaces::StackEntry>();
+  if (e->PC && e->PC.use_count() == 1)
+    *e->PC = back;
+  else
+    e->PC = std::make_shared<CodeRef>(back);
   e->Code = running ? code_ : directAlgorithm_;
   e->State = OwnState();
   e->Locals = local_;
@@ -132,12 +136,31 @@ void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool triml
   }
 }
 
+Error Interpreter::PopFrame(bool trimloops, bool position, const char* none) {
+  auto popped = stack_->Pop();
+  if (!popped) return Error(none);
+  std::shared_ptr<interfaces::StackEntry>& e = *popped;
+  const bool owned = e.use_count() == 1;
+  RestoreFrame(*e, owned, trimloops, position);
+  if (owned) {
+    // What the frame refers to goes now, as it went when the frame was dropped.
+    e->Code.reset();
+    e->Locals.reset();
+    e->TokenStack.reset();
+    e->ErrorTrap.reset();
+    e->CurrentDialect.reset();
+    e->DataMap.reset();
+    e->CreatedTokens.reset();
+    e->Registers.reset();
+    spareFrame_ = std::move(e);
+  }
+  return {};
+}
+
 Error Interpreter::Return(bool trimloops) {
   // Iterates instead of recursing: a chain of direct frames unwinds in one call.
   for (;;) {
-    auto popped = stack_->Pop();
-    if (!popped) return Error("Attempt to return when not in subroutine/function");
-    RestoreFrame(**popped, popped->use_count() == 1, trimloops, true);
+    if (Error err = PopFrame(trimloops, true, "Attempt to return when not in subroutine/function")) return err;
     lpc_->SubIndex = stack_->Size();
     // A typed line's call never unwinds on into the frames a stopped program keeps below it.
     const bool intoStopped = OwnState() != EntityState::RUNNING && stack_->Size() > 0 &&
@@ -155,9 +178,7 @@ Error Interpreter::ReturnFromProc(types::TokenPtr value) {
 }
 
 Error Interpreter::Pop(bool trimloops) {
-  auto popped = stack_->Pop();
-  if (!popped) return Error("RETURN WITHOUT GOSUB ERROR");
-  RestoreFrame(**popped, popped->use_count() == 1, trimloops, false);
+  if (Error err = PopFrame(trimloops, false, "RETURN WITHOUT GOSUB ERROR")) return err;
   triggers_.Pop();
   return {};
 }
