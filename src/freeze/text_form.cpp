@@ -158,7 +158,13 @@ Error ReadArray(const YAML::Node& n, const char* key, std::array<T, N>& a) {
   return {};
 }
 
-void EmitRegisters(YAML::Emitter& out, const types::BRegisters& r) {
+void EmitRegisters(YAML::Emitter& out, const types::BRegistersPtr& bank) {
+  types::BRegisters fresh;
+  if (!bank) {
+    fresh.Buffer = std::make_shared<types::TokenList>();
+    fresh.Buffer->Open = true;
+  }
+  const types::BRegisters& r = bank ? *bank : fresh;
   out << BeginMap;
   out << Key << "buffer" << Value;
   EmitList(out, r.Buffer.get(), 0);
@@ -175,9 +181,11 @@ void EmitRegisters(YAML::Emitter& out, const types::BRegisters& r) {
   out << EndMap;
 }
 
-Error ReadRegisters(const YAML::Node& n, types::BRegisters& r) {
+Error ReadRegisters(const YAML::Node& n, types::BRegistersPtr& bank) {
+  bank = std::make_shared<types::BRegisters>();
   if (!n || n.IsNull()) return {};
   if (!n.IsMap()) return Shape("registers");
+  types::BRegisters& r = *bank;
   auto buffer = ReadList(n["buffer"], 0);
   if (!buffer) return buffer.Err();
   r.Buffer = *buffer;

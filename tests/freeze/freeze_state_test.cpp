@@ -45,7 +45,8 @@ FreezeState RichState() {
   frame->PC = std::make_shared<types::CodeRef>(types::CodeRef{20, 0, 0, 0});
   frame->LoopVariable = "I";
   frame->LoopStep = 0.5f;
-  frame->Registers.IREG[3] = 7;
+  frame->Registers = std::make_shared<types::BRegisters>();
+  frame->Registers->IREG[3] = 7;
   // A loop part way through its first of many copies.
   frame->CreatedTokens = std::make_shared<types::PendingCommands>();
   auto loop = std::make_shared<types::TokenList>();
@@ -242,7 +243,8 @@ TEST_F(ApplyTest, FrameDialectComesBackByName) {
   ASSERT_TRUE(frame->CurrentDialect);
   EXPECT_EQ(frame->CurrentDialect->GetShortName(), "test");
   EXPECT_EQ(frame->LoopVariable, "I");
-  EXPECT_EQ(frame->Registers.IREG[3], 7);
+  ASSERT_TRUE(frame->Registers);
+  EXPECT_EQ(frame->Registers->IREG[3], 7);
 }
 
 TEST_F(ApplyTest, PeerSnapshotNeverNamesTheBootDisks) {

@@ -161,13 +161,13 @@ bool IsPlusVariableName(std::string_view word) {
 }
 
 void LowerInto(std::string_view word, std::string& out) {
-  out.resize(word.size());
-  for (size_t i = 0; i < word.size(); ++i) out[i] = lowerByte(word[i]);
+  out.assign(word);
+  for (char& c : out) c = lowerByte(c);
 }
 
 std::string Lower(std::string_view word) {
-  std::string out;
-  LowerInto(word, out);
+  std::string out(word);
+  for (char& c : out) c = lowerByte(c);
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -71,6 +72,13 @@ class DialecterProgramText {
   // The token is used also when an error comes with it.
   virtual std::pair<types::TokenPtr, Error> ParseTokensForResult(Interpretable& ent,
                                                                  const types::TokenList& tokens) = 0;
+  // The same for tokens where they lie, which a language may evaluate without copying them into a list.
+  virtual std::pair<types::TokenPtr, Error> ParseSpanForResult(Interpretable& ent,
+                                                               std::span<const types::TokenPtr> tokens) {
+    types::TokenList tl;
+    tl.Content.assign(tokens.begin(), tokens.end());
+    return ParseTokensForResult(ent, tl);
+  }
   // Makes, or keeps, the ready-to-run form of a stored statement in its Prepared slot. True when the statement is
   // then run as it is stored; false when the language runs it from an open copy of its tokens.
   virtual bool PrepareStatement(const types::TokenList&) { return false; }

@@ -41,9 +41,8 @@ struct StackEntry {
   std::string LoopVariable;
   float LoopStep = 0;
   int64_t LoopStackSize = 0;
-  types::BRegisters Registers;
-  // Set by the call that made the frame when the registers were as a new set has them, buffer aside.
-  bool RegistersClear = false;
+  // Nothing changes a bank once made, so frames share it rather than copy it; none stands for a fresh bank.
+  types::BRegistersPtr Registers;
 
   static constexpr std::size_t kWords = 8;
 

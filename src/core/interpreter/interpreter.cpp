@@ -56,8 +56,6 @@ Interpreter::Interpreter(const std::string& name, std::shared_ptr<interfaces::Di
   code_->Changed = true;
   directAlgorithm_->Changed = true;
   codeOptimizations_.Changed = true;
-  registers_.Buffer = std::make_shared<types::TokenList>();
-  registers_.Buffer->Open = true;
 }
 
 void Interpreter::Init(const std::string& spec) {

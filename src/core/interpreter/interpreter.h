@@ -552,8 +552,8 @@ class Interpreter final : public interfaces::Interpretable,
   void PushFrame(types::CodeRef back, types::CodeRef target, std::shared_ptr<types::Algorithm> code,
                  types::EntityState state, bool iso, const std::string& prefix, const types::TokenList& stackstate,
                  std::shared_ptr<interfaces::Dialecter> dia);
-  // Pops the newest frame and takes back what it saved; a frame nobody else holds whose clear registers came back
-  // as they went is kept, emptied, for the next call.
+  // Pops the newest frame and takes back what it saved; a frame nobody else holds is kept, emptied, for the next
+  // call.
   Error PopFrame(bool trimloops, bool position, const char* none);
   void CloseDosFiles();
   // A stored program has stopped: the file its output went to is written out and closed, and the screen takes
@@ -629,9 +629,7 @@ class Interpreter final : public interfaces::Interpretable,
   int runningStatements_ = 0;
   int linesInStatements_ = 0;  // ParseInStatement calls under way, one inside another
   std::shared_ptr<interfaces::CallStack> stack_ = std::make_shared<interfaces::CallStack>();
-  types::BRegisters registers_;
-  // registers_ are as a new set has them, buffer aside: no frozen frame's have come back into them.
-  bool registersClear_ = true;
+  types::BRegistersPtr registers_;  // none: a fresh bank, made when a save state needs it
   // A returned frame's storage, holding nothing, that the next call fills instead of making a frame.
   std::shared_ptr<interfaces::StackEntry> spareFrame_;
   double loopStep_ = 1.0;
@@ -645,6 +643,9 @@ class Interpreter final : public interfaces::Interpretable,
   bool outerVars_ = false;
   std::shared_ptr<types::TokenMap> dataMap_ = std::make_shared<types::TokenMap>();
   CallerNames callerNames_;
+  // A returning call's own names and pending commands, emptied, for the next call to take instead of new ones.
+  std::vector<std::shared_ptr<types::TokenMap>> spareMaps_;
+  std::vector<types::PendingCommandsPtr> sparePending_;
   CodeRefPtr data_ = std::make_shared<CodeRef>();
   types::LoopStateMap loopStates_;
   types::TokenListPtr tokenStack_ = std::make_shared<types::TokenList>();

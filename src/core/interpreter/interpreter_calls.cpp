@@ -4,6 +4,32 @@
 
 namespace kestrodyn::interpreter {
 
+namespace {
+
+// Enough for a call inside a call inside a call, the usual depth of what returns at once.
+constexpr size_t kSpares = 16;
+
+template <class T>
+std::shared_ptr<T> takeSpare(std::vector<std::shared_ptr<T>>& spares) {
+  if (spares.empty()) return std::make_shared<T>();
+  std::shared_ptr<T> t = std::move(spares.back());
+  spares.pop_back();
+  return t;
+}
+
+void emptySpare(types::TokenMap& m) { m.Content.clear(); }
+void emptySpare(types::PendingCommands& p) { p.Clear(); }
+
+// Kept only when nothing else holds it.
+template <class T>
+void keepSpare(std::shared_ptr<T>& held, std::vector<std::shared_ptr<T>>& spares) {
+  if (!held || held.use_count() != 1 || spares.size() >= kSpares) return;
+  emptySpare(*held);
+  spares.push_back(std::move(held));
+}
+
+}  // namespace
+
 void Interpreter::Call(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState state,
                        bool iso, const std::string& prefix, const types::TokenList& stackstate,
                        std::shared_ptr<interfaces::Dialecter> dia) {
@@ -37,7 +63,7 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   e->State = OwnState();
   e->Locals = local_;
   e->IsolateVars = isolateVars_;
-  e->VarPrefix = varPrefix_;
+  e->VarPrefix = std::move(varPrefix_);
   // What the callee is given afresh below moves into the frame instead of being copied.
   e->TokenStack = std::move(tokenStack_);
   e->CurrentDialect = dialect_;
@@ -46,15 +72,7 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   e->LoopVariable = loopVariable_;
   e->LoopStep = static_cast<float>(loopStep_);
   e->LoopStackSize = loopStack_->Size();
-  // Registers still as made (the usual case: only a frozen state fills them) hand on just their buffer.
-  const bool clear = registersClear_;
-  e->RegistersClear = clear;
-  if (clear)
-    e->Registers.Buffer = iso ? registers_.Buffer : std::move(registers_.Buffer);
-  else if (iso)
-    e->Registers = registers_;
-  else
-    e->Registers = std::move(registers_);
+  e->Registers = registers_;
   stack_->Push(std::move(e));
 
   const CodeRef at{.Line = target.Line, .Statement = target.Statement, .Token = target.Token, .SubIndex = -66};
@@ -69,14 +87,9 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   isolateVars_ = false;
   varPrefix_ = prefix;
   tokenStack_ = std::make_shared<types::TokenList>(stackstate);
-  if (!iso) {
-    if (!clear) registers_ = types::BRegisters{};
-    registers_.Buffer = std::make_shared<types::TokenList>();
-    registers_.Buffer->Open = true;
-    registersClear_ = true;
-  }
-  dataMap_ = std::make_shared<types::TokenMap>();
-  createdTokens_ = std::make_shared<types::PendingCommands>();
+  if (!iso) registers_ = nullptr;
+  dataMap_ = takeSpare(spareMaps_);
+  createdTokens_ = takeSpare(sparePending_);
   if (dia) dialect_ = std::move(dia);
   loopStep_ = 0;
 }
@@ -89,58 +102,48 @@ void TrimLoops(types::LoopStack& loops, int64_t keep) {
 
 void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool trimloops, bool position) {
   if (trimloops) TrimLoops(*loopStack_, e.LoopStackSize);
-  // What the callee left on the token stack survives the return.
-  std::vector<types::TokenPtr> kept;
-  if (tokenStack_ && tokenStack_.use_count() == 1)
-    kept = std::move(tokenStack_->Content);
-  else if (tokenStack_)
-    kept = tokenStack_->Content;
+  // A frame no one else holds gives its fields up instead of copying them.
+  const auto take = [owned](auto& field) { return owned ? std::move(field) : field; };
   if (position) {
     if (OwnState() == EntityState::RUNNING) {
       if (e.PC) *pc_ = *e.PC;
-      if (e.Code) code_ = e.Code;
+      if (e.Code) code_ = take(e.Code);
     } else {
       if (e.PC) *lpc_ = *e.PC;
-      if (e.Code) directAlgorithm_ = e.Code;
+      if (e.Code) directAlgorithm_ = take(e.Code);
     }
   }
   SetOwnState(e.State);
-  local_ = owned ? std::move(e.Locals) : e.Locals;
-  if (!e.DataMap)
-    dataMap_ = std::make_shared<types::TokenMap>();
-  else
-    dataMap_ = owned ? std::move(e.DataMap) : e.DataMap;
+  local_ = take(e.Locals);
+  keepSpare(dataMap_, spareMaps_);
+  dataMap_ = e.DataMap ? take(e.DataMap) : std::make_shared<types::TokenMap>();
   isolateVars_ = e.IsolateVars;
-  varPrefix_ = e.VarPrefix;
-  if (e.CurrentDialect) dialect_ = e.CurrentDialect;
-  // A frame no one else holds gives its registers up instead of copying them; clear ones over clear ones need
-  // only the buffer.
-  if (e.RegistersClear && registersClear_)
-    registers_.Buffer = owned ? std::move(e.Registers.Buffer) : e.Registers.Buffer;
-  else if (owned)
-    registers_ = std::move(e.Registers);
-  else
-    registers_ = e.Registers;
-  registersClear_ = e.RegistersClear;
-  if (!e.CreatedTokens)
-    createdTokens_ = std::make_shared<types::PendingCommands>();
-  else
-    createdTokens_ = owned ? std::move(e.CreatedTokens) : e.CreatedTokens;
-  loopVariable_ = e.LoopVariable;
+  varPrefix_ = take(e.VarPrefix);
+  if (e.CurrentDialect) dialect_ = take(e.CurrentDialect);
+  registers_ = take(e.Registers);
+  keepSpare(createdTokens_, sparePending_);
+  createdTokens_ = e.CreatedTokens ? take(e.CreatedTokens) : std::make_shared<types::PendingCommands>();
+  loopVariable_ = take(e.LoopVariable);
   loopStep_ = e.LoopStep;
-  tokenStack_ = std::make_shared<types::TokenList>();
-  tokenStack_->Content = std::move(kept);
-  tokenStack_->Open = true;
+  // What the callee left on the token stack survives the return, in a list of the caller's own.
+  if (tokenStack_ && tokenStack_.use_count() == 1) {
+    tokenStack_->Open = true;
+  } else {
+    auto kept = std::make_shared<types::TokenList>();
+    if (tokenStack_) kept->Content = tokenStack_->Content;
+    kept->Open = true;
+    tokenStack_ = std::move(kept);
+  }
 }
 
 Error Interpreter::PopFrame(bool trimloops, bool position, const char* none) {
   auto popped = stack_->Pop();
   if (!popped) return Error(none);
   std::shared_ptr<interfaces::StackEntry>& e = *popped;
-  const bool owned = e.use_count() == 1, clear = e->RegistersClear && registersClear_;
+  const bool owned = e.use_count() == 1;
   RestoreFrame(*e, owned, trimloops, position);
-  if (owned && clear) {
-    // What the frame refers to goes now, as it went when the frame was dropped; its banks are still as made.
+  if (owned) {
+    // What the frame refers to goes now, as it went when the frame was dropped.
     e->Code.reset();
     e->Locals.reset();
     e->TokenStack.reset();
@@ -148,7 +151,7 @@ Error Interpreter::PopFrame(bool trimloops, bool position, const char* none) {
     e->CurrentDialect.reset();
     e->DataMap.reset();
     e->CreatedTokens.reset();
-    e->Registers.Buffer.reset();
+    e->Registers.reset();
     spareFrame_ = std::move(e);
   }
   return {};

@@ -221,7 +221,8 @@ void Interpreter::RunStatement() {
 bool Interpreter::RunBuffered(const std::shared_ptr<types::Algorithm>& code, const CodeRefPtr& pc, bool direct) {
   if (bufferedDepth_ == bufferedTaken_.size()) bufferedTaken_.push_back(std::make_unique<types::TokenList>());
   types::TokenList& tl = *bufferedTaken_[bufferedDepth_];
-  if (!createdTokens_->Take(tl)) return false;
+  types::PendingCommands::FormSlot slot;
+  if (!createdTokens_->Take(tl, &slot)) return false;
   tl.Open = true;
   ++statementsRun_;
   Error err;
@@ -240,6 +241,8 @@ bool Interpreter::RunBuffered(const std::shared_ptr<types::Algorithm>& code, con
     bufferedDepth_++;
     err = dialect_->ExecuteDirectCommand(tl, *this, code, pc);
   }
+  if (slot.forms) (*slot.forms)[slot.at] = std::move(tl.Prepared);
+  tl.Prepared = nullptr;
   tl.Content.clear();
   if (err) {
     dialect_->HandleException(*this, err);
@@ -393,10 +396,7 @@ void Interpreter::Zero(bool) {
   isolateVars_ = false;
   outerVars_ = false;
   labels_.clear();
-  registers_ = types::BRegisters{};
-  registers_.Buffer = std::make_shared<types::TokenList>();
-  registers_.Buffer->Open = true;
-  registersClear_ = true;
+  registers_ = nullptr;
   SetOwnState(EntityState::EMPTY);
   stack_->Clear();
   tokenStack_ = std::make_shared<types::TokenList>();

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/types/compare_flags.h"
@@ -19,6 +20,8 @@ struct BRegisters {
   std::array<double, 16> EREG{};
   CompareFlags COMP;
 };
+
+using BRegistersPtr = std::shared_ptr<BRegisters>;
 
 // A copy of o with a new open buffer over o's buffer tokens and clear compare
 // flags; o must have a buffer.

@@ -29,11 +29,17 @@ bool PendingCommands::PushBack(Segment s) {
   return true;
 }
 
-bool PendingCommands::Take(TokenList& out) {
+bool PendingCommands::Take(TokenList& out, FormSlot* slot) {
   out.Content.clear();
+  out.Prepared = nullptr;
   if (queue_.empty()) return false;
   Segment& s = queue_.back();
   const std::vector<TokenPtr>& c = s.list->Content;
+  if (slot) {
+    if (!s.forms) s.forms = std::make_shared<Forms>(c.size());
+    out.Prepared = (*s.forms)[s.at];
+    *slot = FormSlot{.forms = s.forms, .at = s.at};
+  }
   size_t end = s.at + 1;
   while (end < c.size() && !startsCommand(c[end])) end++;
   out.Content.assign(c.begin() + static_cast<std::ptrdiff_t>(s.at), c.begin() + static_cast<std::ptrdiff_t>(end));

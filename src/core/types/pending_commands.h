@@ -21,10 +21,19 @@ namespace kestrodyn::types {
 
 class PendingCommands {
  public:
+  // The forms a language prepared for a segment's commands, by the position each starts at: a command run copy
+  // after copy is prepared once.
+  using Forms = std::vector<std::shared_ptr<const PreparedForm>>;
   struct Segment {
     TokenListPtr list;
     size_t at = 0;      // the next token of the current copy
     int64_t left = 0;   // copies not finished, the current one included
+    std::shared_ptr<Forms> forms{};  // made at the first take
+  };
+  // Where the form of a taken command is kept.
+  struct FormSlot {
+    std::shared_ptr<Forms> forms;
+    size_t at = 0;
   };
 
   // The list's tokens, times over, ahead of everything waiting; nothing for an empty list or times below 1. A list
@@ -35,7 +44,9 @@ class PendingCommands {
   bool PushBack(Segment s);
   // The next command into out: the front token and those after it up to, not including, the next KEYWORD or
   // DYNAMICKEYWORD token of the same copy. False when nothing waits.
-  bool Take(TokenList& out);
+  // out's Prepared is the form kept for the command, none the first time; slot, when given, is where to keep the
+  // one it has after running.
+  bool Take(TokenList& out, FormSlot* slot = nullptr);
   bool Empty() const { return queue_.empty(); }
   size_t Segments() const { return queue_.size(); }
   void Clear() { queue_.clear(); }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/types/prepared_form.h"
+
 #include <string>
 #include <vector>
 
@@ -50,6 +52,27 @@ TEST(PendingCommands, AnInnerListGoesAheadOfTheRestOfTheOuter) {
   ASSERT_TRUE(p.Take(cmd));
   p.PushFront(List({"print", "i"}), 2);
   EXPECT_EQ(Drain(p), (std::vector<std::string>{"print i", "print i", "print o", "fd 1", "print o"}));
+}
+
+TEST(PendingCommands, AFormKeptForACommandComesBackWithItsNextCopy) {
+  PendingCommands p;
+  p.PushFront(List({"print", "a", "fd", "1"}), 3);
+  TokenList cmd;
+  PendingCommands::FormSlot slot;
+  ASSERT_TRUE(p.Take(cmd, &slot));
+  EXPECT_FALSE(cmd.Prepared);
+  const auto form = std::make_shared<PreparedForm>(cmd, 7);
+  (*slot.forms)[slot.at] = form;
+  ASSERT_TRUE(p.Take(cmd, &slot));  // fd 1: a command of its own, with no form yet
+  EXPECT_FALSE(cmd.Prepared);
+  ASSERT_TRUE(p.Take(cmd, &slot));
+  EXPECT_EQ(cmd.Prepared, form);
+  EXPECT_TRUE(cmd.Prepared->Fits(cmd, 7));
+  ASSERT_TRUE(p.Take(cmd, &slot));
+  // A take without a slot hands out no form.
+  ASSERT_TRUE(p.Take(cmd));
+  EXPECT_EQ(cmd.Content.size(), 2u);
+  EXPECT_FALSE(cmd.Prepared);
 }
 
 TEST(PendingCommands, ACommandEndsWithItsCopy) {

@@ -23,10 +23,7 @@ int FirstListAt(std::span<const types::TokenPtr> tokens, size_t from) {
 }
 
 std::pair<types::TokenPtr, Error> Evaluate(interfaces::Interpretable& ent, std::span<const types::TokenPtr> tokens) {
-  if (auto* logo = dynamic_cast<DialectLogo*>(ent.DialectNow())) return logo->EvaluateAt(ent, tokens, 0);
-  types::TokenList tl;
-  tl.Content.assign(tokens.begin(), tokens.end());
-  return ent.GetDialect()->ParseTokensForResult(ent, tl);
+  return ent.DialectNow()->ParseSpanForResult(ent, tokens);
 }
 
 Error RunList(interfaces::Interpretable& ent, const types::Token& list, std::shared_ptr<types::Algorithm> scope) {

@@ -44,6 +44,8 @@ inline constexpr int64_t kImageTop = 0x95FF;
 // The token a line too deeply nested is read as; it fails wherever it is run or evaluated.
 inline constexpr auto kTooDeepTokenType = static_cast<types::TokenType>(31);
 
+struct EvalRoom;
+
 class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this<DialectLogo> {
  public:
   DialectLogo() = default;
@@ -60,6 +62,10 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   // that each statement's inputs reuse the room of the last.
   std::vector<std::unique_ptr<types::TokenList>> CommandInputs;
   size_t CommandDepth = 0;
+  // The levels of each evaluation running inside another (a reporter's body evaluates in its caller's
+  // evaluation), kept so that an evaluation reuses the room of the last at its depth.
+  std::vector<std::shared_ptr<EvalRoom>> EvalRooms;
+  size_t EvalDepth = 0;
 
   // Settings and the registrations of the tables (primitive_table.cpp, extension_table.cpp).
   void Init() override;
@@ -94,6 +100,12 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   // The line executor and procedure definition (executor.cpp).
   Error ExecuteDirectCommand(const types::TokenList& tl, interfaces::Interpretable& ent,
                              std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) override;
+  std::pair<types::TokenPtr, Error> ParseSpanForResult(interfaces::Interpretable& ent,
+                                                       std::span<const types::TokenPtr> tokens) override {
+    return EvaluateAt(ent, tokens, 0);
+  }
+  // A stored statement of one primitive command keeps its checks and its command, and runs as it is stored.
+  bool PrepareStatement(const types::TokenList& statement) override;
   void StartProc(const std::string& name, const std::vector<std::string>& params, const std::string& code) override;
   void DefineProc(const std::string& name, const std::vector<std::string>& params, const std::string& code) override;
   std::vector<std::string> GetDynamicCommandDef(const std::string& name) override;

@@ -2,6 +2,7 @@
 // each level by operator precedence, and the result assembled from what the levels hold.
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/dialect/logo/dialect_logo.h"
@@ -14,6 +15,8 @@
 namespace kestrodyn::logo {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 using types::NewToken;
 using types::Token;
@@ -80,16 +83,16 @@ Outcome arithmetic(const Token& op, const Token& a, const Token& b) {
   const double aa = an ? a.Parsed() : a.AsNumeric64();
   const double bb = bn ? b.Parsed() : b.AsNumeric64();
   const std::string& o = op.Content;
-  if (o == "+") {
+  if (o == "+"sv) {
     if (an && bn) return numeric(aa + bb);
     if (a.Content.size() + b.Content.size() > dialect::kMaxStringLength) return {.err = Error("STRING TOO LONG")};
     return text(a.Content + b.Content);
   }
-  if (o == "-") {
+  if (o == "-"sv) {
     if (an && bn) return numeric(aa - bb);
     return {.flag = true};
   }
-  if (o == "*") {
+  if (o == "*"sv) {
     if (an && bn) return numeric(aa * bb);
     if (!an && !bn) return {.flag = true};
     const Token& word = an ? b : a;
@@ -101,14 +104,14 @@ Outcome arithmetic(const Token& op, const Token& a, const Token& b) {
     for (int64_t k = 0; k < static_cast<int64_t>(times); k++) out += word.Content;
     return text(std::move(out));
   }
-  if (o == "/") {
+  if (o == "/"sv) {
     if (!(an && bn)) return {.flag = true};
     if (bb == 0) return {.err = Error("DIVIDE BY ZERO ERROR")};
     return numeric(aa / bb);
   }
   if (!(an && bn)) return {.flag = true};
-  if (o == "^") return numeric(std::pow(aa, bb));
-  if (o == "%") {
+  if (o == "^"sv) return numeric(std::pow(aa, bb));
+  if (o == "%"sv) {
     const int64_t x = truncatedInt64(aa);
     const int64_t y = truncatedInt64(bb);
     if (y == 0) return {.err = Error("DIVIDE BY ZERO ERROR")};
@@ -130,17 +133,17 @@ Outcome comparison(const Token& op, const Token& a, const Token& b) {
   }
   const std::string& o = op.Content;
   bool holds;
-  if (o == ">") {
+  if (o == ">"sv) {
     holds = c > 0;
-  } else if (o == "<") {
+  } else if (o == "<"sv) {
     holds = c < 0;
-  } else if (o == ">=" || o == "=>") {
+  } else if (o == ">="sv || o == "=>"sv) {
     holds = c >= 0;
-  } else if (o == "<=" || o == "=<") {
+  } else if (o == "<="sv || o == "=<"sv) {
     holds = c <= 0;
-  } else if (o == "<>" || o == "><") {
+  } else if (o == "<>"sv || o == "><"sv) {
     holds = c != 0;
-  } else if (o == "=") {
+  } else if (o == "="sv) {
     holds = c == 0;
   } else {
     return {.flag = true};
@@ -183,7 +186,7 @@ Error apply(EvalState& st, Level& lv, int tidx, const TokenPtr& op, bool& flag) 
     case TokenType::LOGIC: {
       const std::string word = dialect::Lower(op->Content);
       const auto truth = [](bool b) { return types::NewNumberToken(TokenType::NUMBER, b ? "1" : "0", b ? 1 : 0); };
-      if (word == "not") {
+      if (word == "not"sv) {
         if (count < 1) return notEnoughInputs(*op);
         const int si = (tidx != 0 && tidx >= count) ? count - 1 : tidx;
         const bool r = truthOf(*v[static_cast<size_t>(si)]) == 0;
@@ -195,9 +198,9 @@ Error apply(EvalState& st, Level& lv, int tidx, const TokenPtr& op, bool& flag) 
       const int si = twoValuePos();
       auto [a, b] = takeTwo(si);
       TokenPtr r;
-      if (word == "and") {
+      if (word == "and"sv) {
         r = truth(truthOf(*a) != 0 && truthOf(*b) != 0);
-      } else if (word == "or") {
+      } else if (word == "or"sv) {
         r = truth(truthOf(*a) != 0 || truthOf(*b) != 0);
       } else {
         const int64_t x = truthOf(*a) ^ truthOf(*b);
@@ -218,6 +221,28 @@ bool holdsListAtTheBound(const std::vector<TokenPtr>& values) {
   for (const TokenPtr& v : values)
     if (v->Type == TokenType::LIST && ListDepth(*v, kMaxListDepth) >= kMaxListDepth) return true;
   return false;
+}
+
+// A token the scan puts straight onto the values.
+bool isOperand(const Token& t) {
+  switch (t.Type) {
+    case TokenType::STRING:
+    case TokenType::INTEGER:
+    case TokenType::NUMBER:
+    case TokenType::BOOLEAN:
+    case TokenType::LIST:
+    case TokenType::VARIABLE: return true;
+    default: return false;
+  }
+}
+
+// An operand's value: a variable's is what its name holds, which the caller copies before it gives it out, so
+// that nothing done with the value reaches the name.
+Outcome operandValue(interfaces::Interpretable& ent, const TokenPtr& t) {
+  if (t->Type != TokenType::VARIABLE) return {.value = t};
+  TokenPtr value = ent.GetData(t->Content);
+  if (!value) return {.err = Error("NO SUCH VARIABLE " + dialect::Upper(t->Content))};
+  return {.value = std::move(value)};
 }
 
 }  // namespace
@@ -241,7 +266,47 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
   }
   if (depth > dialect::kMaxFormulaDepth) return {empty(), Error("FORMULA TOO COMPLEX")};
 
-  EvalState st{.dialect = *this, .ent = ent, .depth = depth};
+  // The shapes most expressions have, one operand (:n) or two about an operator (:n - 1, :x + 1, :n < 2), are
+  // worked out without the levels, by the same steps the scan and the reduction take for them.
+  const size_t n = tokens.size();
+  const bool binary = n == 3 && (tokens[1]->Type == TokenType::OPERATOR || isComparison(*tokens[1]));
+  if (!ent.IsDebug() && (n == 1 || binary) && isOperand(*tokens[0]) && (n == 1 || isOperand(*tokens[2]))) {
+    Outcome r = operandValue(ent, tokens[0]);
+    if (!r.err && binary) {
+      Outcome b = operandValue(ent, tokens[2]);
+      if (b.err) return {empty(), b.err};
+      // Both only read: the value is a new token.
+      const Token& op = *tokens[1];
+      r = op.Type == TokenType::OPERATOR ? arithmetic(op, *r.value, *b.value) : comparison(op, *r.value, *b.value);
+      if (r.flag) return {empty(), kSyntaxMixed};
+    } else if (!r.err && tokens[0]->Type == TokenType::VARIABLE) {
+      r.value = std::make_shared<Token>(*r.value);
+    }
+    if (r.err) return {empty(), r.err};
+    if (!inputs) return {std::move(r.value), {}};
+    inputs->push_back(std::move(r.value));
+    return {empty(), {}};
+  }
+
+  if (EvalDepth == EvalRooms.size()) EvalRooms.push_back(std::make_shared<EvalRoom>());
+  EvalRoom& held = *EvalRooms[EvalDepth];
+  std::vector<Level>& levels = held.levels;
+  // Emptied on every way out: a value left in the room would count as one more holder of its token.
+  struct Room {
+    EvalRoom& room;
+    size_t& depth;
+    ~Room() {
+      if (room.levels.size() > 1) room.levels.resize(1);
+      room.levels[0].values.clear();
+      room.levels[0].ops.clear();
+      room.found.clear();
+      depth--;
+    }
+  } room{held, EvalDepth};
+  EvalDepth++;
+  if (levels.empty()) levels.emplace_back();
+  EvalState st{.dialect = *this, .ent = ent, .depth = depth, .levels = levels, .found = held.found,
+               .maker = Maker.Get()};
   if (tokens[0]->Type == TokenType::OPERATOR)
     st.current().values.push_back(types::NewNumberToken(TokenType::INTEGER, "0", 0));
 
@@ -270,12 +335,12 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
         break;
       case TokenType::OPERATOR: {
         const bool afterComparison = st.lasttok && isComparison(*st.lasttok);
-        const bool afterPlus = st.nlastop && st.lasttok && st.lasttok->Content == "+";
-        if ((afterComparison && t->Content == "-") || (afterPlus && t->Content == "-")) {
+        const bool afterPlus = st.nlastop && st.lasttok && st.lasttok->Content == "+"sv;
+        if ((afterComparison && t->Content == "-"sv) || (afterPlus && t->Content == "-"sv)) {
           st.current().values.push_back(types::NewNumberToken(TokenType::NUMBER, "0", 0));
           st.current().ops.push_back(t);
           op = true;
-        } else if ((afterPlus && t->Content == "+") || (st.nlastop && afterComparison && t->Content == "+")) {
+        } else if ((afterPlus && t->Content == "+"sv) || (st.nlastop && afterComparison && t->Content == "+"sv)) {
           // dropped
         } else {
           st.current().ops.push_back(t);
@@ -286,14 +351,14 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
       case TokenType::KEYWORD: return {empty(), kSyntax};
       case TokenType::VARIABLE: {
         newLevel();
-        const std::string name = dialect::Lower(t->Content);
-        TokenPtr value = ent.GetData(name);
-        if (!value) return {empty(), Error("NO SUCH VARIABLE " + dialect::Upper(name))};
+        // The data maps lower-case the name themselves.
+        TokenPtr value = ent.GetData(t->Content);
+        if (!value) return {empty(), Error("NO SUCH VARIABLE " + dialect::Upper(t->Content))};
         auto copy = std::make_shared<Token>(*value);
         std::vector<TokenPtr>& ops = st.current().ops;
-        if (st.p2nlastop && ops.size() >= 2 && ops.back()->Content == "-") {
+        if (st.p2nlastop && ops.size() >= 2 && ops.back()->Content == "-"sv) {
           const std::string& before = ops[ops.size() - 2]->Content;
-          if (before == "*" || before == "/" || before == "^") {
+          if (before == "*"sv || before == "/"sv || before == "^"sv) {
             ops.pop_back();
             const double neg = -copy->AsExtended();
             copy->Content = utils::FloatToStr(neg);
@@ -312,8 +377,8 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
         const size_t from = i + 1;
         size_t j = from;
         for (; j < tokens.size(); j++) {
-          if (tokens[j]->Type == TokenType::OBRACKET && tokens[j]->Content == "(") rbc++;
-          if (tokens[j]->Type == TokenType::CBRACKET && tokens[j]->Content == ")" && --rbc == 0) break;
+          if (tokens[j]->Type == TokenType::OBRACKET && tokens[j]->Content == "("sv) rbc++;
+          if (tokens[j]->Type == TokenType::CBRACKET && tokens[j]->Content == ")"sv && --rbc == 0) break;
         }
         if (rbc > 0) return {empty(), kSyntax};
         auto [value, err] = EvaluateAt(ent, tokens.subspan(from, j - from), depth + 1);

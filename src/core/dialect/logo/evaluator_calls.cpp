@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/clock.h"
@@ -24,6 +25,8 @@
 namespace kestrodyn::logo {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 using types::NewToken;
 using types::TokenList;
@@ -51,7 +54,9 @@ void ScanReporter(EvalState& st, const TokenPtr& tok) {
   if (tok->Type == TokenType::FUNCTION) {
     if (auto f = st.dialect.Functions.Get(name)) {
       f->SetEntity(&st.ent);
-      st.collectCount += static_cast<int64_t>(f->FunctionParams().size());
+      const int n = static_cast<int>(f->FunctionParams().size());
+      st.collectCount += n;
+      st.found.push_back(FoundReporter{.op = tok.get(), .function = std::move(f), .inputs = n});
     }
   } else if (auto it = st.dialect.DynaFunctions.find(name); it != st.dialect.DynaFunctions.end() && it->second) {
     st.collectCount += it->second->GetParamCount();
@@ -59,13 +64,22 @@ void ScanReporter(EvalState& st, const TokenPtr& tok) {
 }
 
 Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
-  const std::string name = dialect::Lower(op->Content);
   TokenList par;
   par.Open = true;
   if (op->Type == TokenType::FUNCTION) {
-    auto f = st.dialect.Functions.Get(name);
-    if (!f) return Error("Unknown function: " + op->Content);
-    const int n = static_cast<int>(f->FunctionParams().size());
+    // As the scan found it, unless the tables have changed since.
+    std::shared_ptr<interfaces::Functioner> f;
+    int n = 0;
+    const auto seen = std::find_if(st.found.begin(), st.found.end(),
+                                   [&](const FoundReporter& r) { return r.op == op.get(); });
+    if (seen != st.found.end() && st.dialect.Maker.Get() == st.maker) {
+      f = seen->function;
+      n = seen->inputs;
+    } else {
+      f = st.dialect.Functions.Get(dialect::Lower(op->Content));
+      if (!f) return Error("Unknown function: " + op->Content);
+      n = static_cast<int>(f->FunctionParams().size());
+    }
     const size_t at = inputPosition(tidx, n, lv.values.size());
     for (int k = 0; k < n && at < lv.values.size(); k++) {
       par.Push(lv.values[at]);
@@ -74,10 +88,11 @@ Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
     f->SetEntity(&st.ent);
     if (Error err = f->FunctionExecute(par)) return err;
     TokenPtr value = takeValue(*f);
-    if (!value) return Error(dialect::Upper(name) + " DIDN'T OUTPUT");
+    if (!value) return Error(dialect::Upper(op->Content) + " DIDN'T OUTPUT");
     lv.values.push_back(std::move(value));
     return {};
   }
+  const std::string name = dialect::Lower(op->Content);
   auto it = st.dialect.DynaFunctions.find(name);
   if (it == st.dialect.DynaFunctions.end() || !it->second) return Error("Unknown dynamic function: " + op->Content);
   interfaces::DynaCoder& proc = *it->second;
@@ -101,8 +116,8 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
   if (Error err = CallStart(ent, code, start)) return err;
   auto stack = ent.GetStack();
   const int before = stack ? stack->Size() : 0;
-  const Error noOutput(dialect::Upper(name) + " DIDN'T OUTPUT");
-  auto* logo = dynamic_cast<DialectLogo*>(ent.GetDialect().get());
+  const auto noOutput = [&] { return Error(dialect::Upper(name) + " DIDN'T OUTPUT"); };
+  auto* logo = dynamic_cast<DialectLogo*>(ent.DialectNow());
   const int64_t throws = logo ? logo->TopLevelThrows : 0;
   // The caller's statement is still being evaluated when the call returns: its position is put back as it was, so
   // that a second call in the same statement returns into it too and not past it.
@@ -114,7 +129,7 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
   ent.Call(types::CodeRef{.Line = start}, code, ent.GetState(), false, CallPrefix(ent, name), inputs,
            proc.GetDialect());
   // Outside a running program or line the interpreter pushes no frame, and there is nothing to run.
-  if (!stack || stack->Size() <= before) return noOutput;
+  if (!stack || stack->Size() <= before) return noOutput();
   BindInputs(ent, proc, inputs.Content);
   // A halt (an error, the break key) ends the call with its error shown; a restart request ends it for the slot's
   // executor to carry out.
@@ -129,7 +144,7 @@ Error RunUserReporter(interfaces::Interpretable& ent, interfaces::DynaCoder& pro
   if (position) *position = here;
   value = ent.GetCallReturnToken();
   ent.SetCallReturnToken(nullptr);
-  return value ? Error() : noOutput;
+  return value ? Error() : noOutput();
 }
 
 CallsEnd FinishCalls(interfaces::Interpretable& ent, int depth) {
@@ -177,7 +192,8 @@ void BindInputs(interfaces::Interpretable& ent, const interfaces::DynaCoder& pro
   const auto* item = dynamic_cast<const dialect::DynaCode*>(&proc);
   if (!item) return;
   const size_t n = std::min(values.size(), item->Params.Content.size());
-  for (size_t k = 0; k < n; k++) ent.SetData(dialect::Lower(item->Params.Content[k]->Content), values[k]);
+  // The data maps lower-case the name themselves.
+  for (size_t k = 0; k < n; k++) ent.SetData(item->Params.Content[k]->Content, values[k]);
 }
 
 std::pair<TokenPtr, Error> ScanExtension(EvalState& st, std::span<const TokenPtr> tokens, size_t& i) {
@@ -200,8 +216,8 @@ std::pair<TokenPtr, Error> ScanExtension(EvalState& st, std::span<const TokenPtr
     size_t j = i + 1;
     for (; j < tokens.size(); j++) {
       const TokenPtr& t = tokens[j];
-      if ((t->Type == TokenType::OBRACKET && t->Content == "{") || t->Type == TokenType::PLUSFUNCTION) sbc++;
-      if (t->Type == TokenType::CBRACKET && t->Content == "}" && --sbc == 0) break;
+      if ((t->Type == TokenType::OBRACKET && t->Content == "{"sv) || t->Type == TokenType::PLUSFUNCTION) sbc++;
+      if (t->Type == TokenType::CBRACKET && t->Content == "}"sv && --sbc == 0) break;
       sub.Push(t);
     }
     i = j < tokens.size() ? j : tokens.size() - 1;
@@ -225,9 +241,9 @@ std::pair<TokenPtr, Error> ScanExtension(EvalState& st, std::span<const TokenPtr
       };
       for (size_t k = 0; k < sub.Content.size(); k++) {
         const TokenPtr& t = sub.Content[k];
-        if ((t->Type == TokenType::OBRACKET && t->Content == "(") || t->Type == TokenType::FUNCTION) blev++;
-        if (t->Type == TokenType::CBRACKET && t->Content == ")") blev--;
-        if (blev == 0 && t->Type == TokenType::SEPARATOR && t->Content == ",") {
+        if ((t->Type == TokenType::OBRACKET && t->Content == "("sv) || t->Type == TokenType::FUNCTION) blev++;
+        if (t->Type == TokenType::CBRACKET && t->Content == ")"sv) blev--;
+        if (blev == 0 && t->Type == TokenType::SEPARATOR && t->Content == ","sv) {
           if (Error err = piece(k)) {
             f.SetQuery(query);
             return {empty, err};

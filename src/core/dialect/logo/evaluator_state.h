@@ -17,6 +17,7 @@
 
 namespace kestrodyn::interfaces {
 class DynaCoder;
+class Functioner;
 class Interpretable;
 }
 
@@ -35,11 +36,27 @@ struct Level {
   std::vector<types::TokenPtr> ops;
 };
 
+// A built-in reporter the scan found for an operator token, and its count of inputs, for the reduction to use
+// while the dialect's tables stay as they were.
+struct FoundReporter {
+  const types::Token* op = nullptr;
+  std::shared_ptr<interfaces::Functioner> function;
+  int inputs = 0;
+};
+
+// Levels kept from one evaluation to the next at the same depth, emptied when each is done.
+struct EvalRoom {
+  std::vector<Level> levels;
+  std::vector<FoundReporter> found;
+};
+
 struct EvalState {
   DialectLogo& dialect;
   interfaces::Interpretable& ent;
   int depth = 0;  // of sub-expressions
-  std::vector<Level> levels{1};
+  std::vector<Level>& levels;  // one at the start
+  std::vector<FoundReporter>& found;
+  uint64_t maker = 0;  // of the dialect's tables when the scan began
   types::TokenPtr lasttok{};
   bool nlastop = false;
   bool p2nlastop = false;

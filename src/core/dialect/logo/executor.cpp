@@ -19,6 +19,7 @@
 #include "core/interfaces/interpretable.h"
 #include "core/types/entity_state.h"
 #include "core/types/loop_stack.h"
+#include "core/types/prepared_form.h"
 #include "core/types/token_list_array.h"
 
 namespace kestrodyn::logo {
@@ -132,6 +133,31 @@ bool oneStatement(const TokenList& tl) {
   return true;
 }
 
+// What a statement's tokens alone decide, found once and used while the tokens and the dialect's tables stay as
+// they were: a single statement whose brackets pair up, holding no list too deep, whose first word is the name of
+// a primitive command.
+class ReadyStatement final : public types::PreparedForm {
+ public:
+  ReadyStatement(const TokenList& made, uint64_t maker, std::shared_ptr<interfaces::Commander> command)
+      : PreparedForm(made, maker), Command(std::move(command)) {}
+  const std::shared_ptr<interfaces::Commander> Command;
+};
+
+// The statement's kept form, made now when its tokens have that shape; none when they have not.
+const ReadyStatement* readyStatement(DialectLogo& d, const TokenList& tl) {
+  const uint64_t maker = d.Maker.Get();
+  if (tl.Prepared && tl.Prepared->Fits(tl, maker)) return static_cast<const ReadyStatement*>(tl.Prepared.get());
+  if (tl.Size() == 0 || tl.Content[0]->Type != TokenType::KEYWORD || isWord(*tl.Content[0], "to") ||
+      !oneStatement(tl) || tooDeep(tl) || dialect::NetBracketCount(tl) != 0)
+    return nullptr;
+  auto command = d.Commands.Get(dialect::Lower(tl.Content[0]->Content));
+  if (!command) return nullptr;
+  auto form = std::make_shared<ReadyStatement>(tl, maker, std::move(command));
+  const ReadyStatement* ready = form.get();
+  tl.Prepared = std::move(form);
+  return ready;
+}
+
 // The statements of a line after statement si, as one list for the pending buffer.
 types::TokenListPtr lineAfter(std::span<const TokenList> statements, size_t si) {
   auto rest = std::make_shared<TokenList>();
@@ -237,11 +263,18 @@ void DialectLogo::HandleException(Interpretable& ent, const Error& err) {
   apple2helpers::PutStr(ent, "\r\n");
 }
 
+bool DialectLogo::PrepareStatement(const TokenList& statement) {
+  return !DefineMode && readyStatement(*this, statement) != nullptr;
+}
+
 Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
                                         std::shared_ptr<types::Algorithm> Scope,
                                         std::shared_ptr<types::CodeRef> LPC) {
-  if (tooDeep(tl)) return Error("LIST TOO DEEP");
-  if (dialect::NetBracketCount(tl) != 0) return kSyntaxError;
+  const ReadyStatement* ready = DefineMode ? nullptr : readyStatement(*this, tl);
+  if (!ready) {
+    if (tooDeep(tl)) return Error("LIST TOO DEEP");
+    if (dialect::NetBracketCount(tl) != 0) return kSyntaxError;
+  }
   // A NEXT that goes round the innermost loop turns silent tracing off again when it is done, on every path.
   struct Unsilence {
     Interpretable* ent = nullptr;
@@ -264,8 +297,8 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
   // A line of one statement, a repeated command's usual form, is run as it stands, not split into copies.
   types::TokenListArray split;
   std::span<const TokenList> statements(&tl, 1);
-  if (tl.Size() > 0 && isWord(*tl.Content[0], "to")) {
-    // TO takes the whole line.
+  if (ready || (tl.Size() > 0 && isWord(*tl.Content[0], "to"))) {
+    // A ready statement is one already, and TO takes the whole line.
   } else if (DefineMode) {
     split = captureStatements(*this, tl);
     statements = split;
@@ -314,12 +347,15 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
       case TokenType::INTEGER: continue;
       case TokenType::KEYWORD: {
         if (cl.Size() > 0 && cl.Content[0]->Type == TokenType::ASSIGNMENT) return kSyntaxError;
-        auto cmd = Commands.Get(dialect::Lower(tok->Content));
+        // A ready statement is the line's only one.
+        std::shared_ptr<interfaces::Commander> found;
+        interfaces::Commander* cmd =
+            ready ? ready->Command.get() : (found = Commands.Get(dialect::Lower(tok->Content))).get();
         if (!cmd) return dontKnow(*tok);
         const interfaces::TimePoint waitBefore = ent.GetWaitUntil();
         auto [n, err] = cmd->Execute(nullptr, ent, cl, Scope, position);
         // A reporter it needed was left by a throw to the top level: the statement is dropped, the line goes on.
-        if (IsThrownToTop(err)) continue;
+        if (err && IsThrownToTop(err)) continue;
         if (err) {
           // A reporter's body that failed has shown its error and halted the run, whose frames went with their
           // pending commands: each level of a runaway recursion would announce the same emptying again.
@@ -353,7 +389,8 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
       return {};
     }
   }
-  ent.SetPrompt(DefineMode ? ">" : "?");
+  static const std::string kDefining(">"), kReady("?");
+  ent.SetPrompt(DefineMode ? kDefining : kReady);
   return {};
 }
 

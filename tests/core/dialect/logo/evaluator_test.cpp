@@ -66,7 +66,15 @@ TEST_F(LogoTest, EvaluatesExpressions) {
       {.expr = "1 abs -3", .want = "[-3 1]"},
       {.expr = "[1] 2", .want = "[[1] 2]"},
       {.expr = "2 ^ 0.5 > 1", .want = "1"},
+      {.expr = ":x", .want = "2", .type = TokenType::NUMBER},
+      {.expr = "5", .want = "5"},
+      {.expr = ":w + :x", .want = "ab2", .type = TokenType::STRING},
+      {.expr = ":x = 2", .want = "1"},
+      {.expr = ":w < \"b", .want = "1"},
+      {.expr = "1 - :x", .want = "-1"},
       // Errors.
+      {.expr = "1 + :nosuch", .err = "NO SUCH VARIABLE :NOSUCH"},
+      {.expr = "\"ab - :x", .err = "Syntax error"},
       {.expr = "6 / 0", .err = "DIVIDE BY ZERO ERROR"},
       {.expr = "7 % 0", .err = "DIVIDE BY ZERO ERROR"},
       {.expr = "7 % 0.5", .err = "DIVIDE BY ZERO ERROR"},
@@ -89,19 +97,24 @@ TEST_F(LogoTest, EvaluatesExpressions) {
       {.expr = "abs 1 2", .want = "[1 2]"},
       {.expr = "abs", .err = "Function ABS expects at least 1 parameter(s)."},
   };
-  for (const EvalCase& c : cases) {
-    auto [v, err] = Eval(c.expr);
-    EXPECT_EQ(err.Text(), c.err) << c.expr;
-    ASSERT_TRUE(v) << c.expr;
-    if (!*c.err) {
-      EXPECT_EQ(Shown(*v), c.want) << c.expr;
-      if (c.type != TokenType::UNKNOWN) {
-        EXPECT_EQ(v->Type, c.type) << c.expr;
+  // With debugging on, the short forms (one operand, two about an operator) go the whole way too: both agree.
+  for (const bool debug : {false, true}) {
+    ent->SetDebug(debug);
+    for (const EvalCase& c : cases) {
+      auto [v, err] = Eval(c.expr);
+      EXPECT_EQ(err.Text(), c.err) << c.expr << " debug " << debug;
+      ASSERT_TRUE(v) << c.expr;
+      if (!*c.err) {
+        EXPECT_EQ(Shown(*v), c.want) << c.expr << " debug " << debug;
+        if (c.type != TokenType::UNKNOWN) {
+          EXPECT_EQ(v->Type, c.type) << c.expr << " debug " << debug;
+        }
+      } else {
+        EXPECT_EQ(v->Type, TokenType::UNKNOWN) << c.expr << " debug " << debug;
       }
-    } else {
-      EXPECT_EQ(v->Type, TokenType::UNKNOWN) << c.expr;
     }
   }
+  ent->SetDebug(false);
 }
 
 TEST_F(LogoTest, RandomStaysInItsRange) {
@@ -129,8 +142,9 @@ TEST_F(LogoTest, ValuesAreTheInputTokensOrNew) {
   auto tl = Read("[a]");
   auto [v, err] = dialect->ParseTokensForResult(*ent, *tl);
   EXPECT_EQ(v, tl->Content[0]);
-  // A variable's value is copied before it is changed.
+  // A variable's value is copied before it is changed, and a name read alone gives a copy too.
   ent->SetData(":x", types::NewToken(TokenType::NUMBER, "2"));
+  EXPECT_NE(Eval(":x").first, ent->GetData(":x"));
   (void)Eval("3 * - :x");
   EXPECT_EQ(ent->GetData(":x")->Content, "2");
   // A truth value is read without writing into the token.

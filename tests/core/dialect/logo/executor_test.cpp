@@ -39,6 +39,35 @@ TEST_F(LogoExecutorTest, DefinesAProcedure) {
   EXPECT_EQ(log->lines, (Lines{"fd 50", "rt 90"}));
 }
 
+TEST_F(LogoExecutorTest, AStatementOfOnePrimitiveCommandIsPreparedOnce) {
+  struct Case {
+    const char* line;
+    bool ready;
+  };
+  const Case cases[] = {{"print 1", true},         {"make \"x :x + 1", true}, {"print 1 print 2", false},
+                        {"print ( 1", false},      {"to sq", false},          {"nosuch 1", false},
+                        {"print [a [b]] 2", true}};
+  for (const Case& c : cases) {
+    auto tl = Read(c.line);
+    EXPECT_EQ(dialect->PrepareStatement(*tl), c.ready) << c.line;
+    const auto form = tl->Prepared;
+    EXPECT_EQ(form != nullptr, c.ready) << c.line;
+    if (!c.ready) continue;
+    EXPECT_TRUE(dialect->PrepareStatement(*tl));
+    EXPECT_EQ(tl->Prepared, form) << c.line;
+  }
+  // A change of the command table makes the form anew; nothing is prepared while a procedure is being defined.
+  auto tl = Read("print 1");
+  ASSERT_TRUE(dialect->PrepareStatement(*tl));
+  const auto form = tl->Prepared;
+  dialect->AddCommand("zz", dialect->Commands.Get("print"));
+  ASSERT_TRUE(dialect->PrepareStatement(*tl));
+  EXPECT_NE(tl->Prepared, form);
+  dialect->DefineMode = true;
+  EXPECT_FALSE(dialect->PrepareStatement(*Read("print 1")));
+  dialect->DefineMode = false;
+}
+
 TEST_F(LogoExecutorTest, CaptureKeepsListsAndDropsWhatFollowsEnd) {
   Type("to box");
   Type("print [a [b c]] \"w");
