@@ -5,7 +5,9 @@
 #include <yaml-cpp/yaml.h>
 
 #include <charconv>
+#include <map>
 #include <mutex>
+#include <utility>
 
 #include "assets/assets.h"
 #include "base/str_printf.h"
@@ -216,7 +218,22 @@ Result<MachineSpec> ParseSpec(std::string_view text) {
 Result<MachineSpec> LoadSpec(const std::string& filename) {
   auto data = ReadAsset("profile/" + filename);
   if (!data.Ok()) return data.Err();
-  return ParseSpec(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+  const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
+  // Each slot's machine and each RUN reads its profile again: a text seen before is not parsed again.
+  constexpr size_t kKeptProfiles = 16;
+  static std::mutex mu;
+  static std::map<std::string, std::pair<std::string, MachineSpec>> parsed;
+  {
+    std::lock_guard lock(mu);
+    if (auto it = parsed.find(filename); it != parsed.end() && it->second.first == text) return it->second.second;
+  }
+  auto ms = ParseSpec(text);
+  if (ms.Ok()) {
+    std::lock_guard lock(mu);
+    if (parsed.size() >= kKeptProfiles && !parsed.count(filename)) parsed.clear();
+    parsed[filename] = {std::string(text), *ms};
+  }
+  return ms;
 }
 
 Result<std::vector<uint64_t>> LoadData(const std::string& name, int start, int count) {
