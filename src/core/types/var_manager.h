@@ -1,6 +1,7 @@
 // VarManager: the interface of a variable store kept in a slot's memory, by name, kind and index.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,5 +68,12 @@ class VarManager {
   // whose addresses are not to be kept.
   virtual uint64_t Generation() const { return 0; }
 };
+
+// The next of the generations every store of the process draws from, so a token's kept word can match only the
+// store that wrote it.
+inline uint64_t NextStoreGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 }  // namespace kestrodyn::types

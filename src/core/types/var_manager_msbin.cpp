@@ -3,7 +3,6 @@
 #include "core/types/var_manager_msbin.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "base/panic.h"
 #include "core/types/msbin_array_record.h"
@@ -15,10 +14,6 @@ namespace kestrodyn::types {
 namespace {
 
 const Error kSyntaxError("SYNTAX ERROR");
-
-// Generations of every store of the process; a token's word can match only the store that wrote it.
-std::atomic<uint64_t> lastGeneration{0};
-
 
 VariableValue ZeroValue(VariableType kind) {
   switch (kind) {
@@ -56,7 +51,7 @@ VarManagerMSBIN::VarManagerMSBIN(memory::MemoryMap& mm, int index, int vartab, i
 void VarManagerMSBIN::NewGeneration() {
   // 0 is the word of a token that knows nothing.
   constexpr uint64_t mask = (uint64_t{1} << (64 - kGenerationShift)) - 1;
-  do generation_ = (lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1) & mask;
+  do generation_ = NextStoreGeneration() & mask;
   while (generation_ == 0);
 }
 

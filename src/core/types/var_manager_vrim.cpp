@@ -25,7 +25,31 @@ VarManagerVRIM::VarManagerVRIM(memory::MemoryMap& mm, int index, int varbot, int
       VARTOP(vartop),
       BASBOT(basbot),
       BASTOP(bastop),
-      UndefResponse(undefResponse) {}
+      UndefResponse(undefResponse) {
+  renew();
+}
+
+void VarManagerVRIM::renew() {
+  constexpr uint64_t mask = (uint64_t{1} << (64 - kGenerationShift)) - 1;
+  // 0 is the word of a token that knows nothing.
+  do generation_ = NextStoreGeneration() & mask;
+  while (generation_ == 0);
+}
+
+bool VarManagerVRIM::linkHolds(int64_t at) {
+  const auto link = PeekBytes<2>(mm, index, at - 2);
+  return link[0] + 256 * link[1] - at >= 2;
+}
+
+int64_t VarManagerVRIM::findIntegerCell(const Token& name) {
+  const Search s = GetVariableAddress(name.Content);
+  if (s.addr < 0 || s.kind != VariableType::Integer) return -1;
+  VRIMVarRecord rec;
+  const VRIMVarRecord::Extent e = rec.ReadHeader(mm, index, static_cast<int>(s.addr));
+  if (e.DataLength < 2) return -1;
+  if (e.DataAddr <= 0xFFFF) name.Found.Store(generation_ << kGenerationShift | static_cast<uint64_t>(e.DataAddr) << 1);
+  return e.DataAddr;
+}
 
 std::shared_ptr<VarManagerVRIM> NewVarManagerVRIM(memory::MemoryMap& mm, int index, int varbot, int vartop, int basbot,
                                                   int bastop, VarUndefinedResponse undefResponse) {
@@ -94,18 +118,21 @@ Error VarManagerVRIM::appendNew(const std::string& name, VariableType kind, cons
   rec.NextHi = static_cast<uint8_t>(next >> 8);
   rec.WriteMemory(mm, index, static_cast<int>(at));
   SetVector(VARTOP, next);
+  renew();
   return {};
 }
 
 void VarManagerVRIM::Clear() {
   SetVector(VARTOP, GetVector(VARBOT));
   Cache.clear();
+  renew();
 }
 
 void VarManagerVRIM::SetLoBound(int64_t address) {
   SetVector(VARBOT, address);
   SetVector(VARTOP, address);
   Cache.clear();
+  renew();
 }
 
 int64_t VarManagerVRIM::GetFree() { return GetVector(BASBOT) - GetVector(VARTOP); }

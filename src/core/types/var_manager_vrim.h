@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/types/token.h"
 #include "core/types/var_manager.h"
 #include "core/types/vrim_var_record.h"
 
@@ -69,12 +70,37 @@ class VarManagerVRIM : public VarManager {
   };
   Search GetVariableAddress(const std::string& name);
 
+  uint64_t Generation() const override { return generation_; }
+  // Where the store keeps the 16 bits of the integer scalar (or element 0) the token names; -1 when it has no
+  // integer record of that name. The address is kept in the token for this generation, and checked against its
+  // record's link each time, as a search of the name would.
+  [[gnu::always_inline]] int64_t IntegerCellOf(const Token& name) {
+    const uint64_t w = name.Found.Load();
+    if (w >> kGenerationShift == generation_) [[likely]] {
+      const auto at = static_cast<int64_t>(w >> 1 & 0xFFFF);
+      if (linkHolds(at)) [[likely]]
+        return at;
+    }
+    return findIntegerCell(name);
+  }
+
  private:
+  // A token's word as the Applesoft store packs it (the generation above bit 18, the address from bit 1), so
+  // that no word one store kept matches another's.
+  static constexpr int kGenerationShift = 18;
+  // Whether the link before the data at at still gives it two bytes or more.
+  bool linkHolds(int64_t at);
+  int64_t findIntegerCell(const Token& name);
+  // Moves to a new generation: every address kept in a token is looked up again.
+  void renew();
+
   // A new record at VARTOP: a string of the capacity size, or size integers,
   // holding the value. Records end below the program text.
   Error appendNew(const std::string& name, VariableType kind, const VariableValue& value, int64_t size);
   Result<VariableValue> undefined(VariableType kind) const;
   std::vector<std::string> names(bool arraysOnly);
+
+  uint64_t generation_ = 0;
 };
 
 std::shared_ptr<VarManagerVRIM> NewVarManagerVRIM(memory::MemoryMap& mm, int index, int varbot, int vartop, int basbot,

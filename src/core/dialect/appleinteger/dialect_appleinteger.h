@@ -95,6 +95,10 @@ class DialectAppleInteger : public dialect::Dialect {
                              std::shared_ptr<types::Algorithm> Scope, std::shared_ptr<types::CodeRef> LPC) override;
   // Every stored statement is run from a form made when it is first run: its command found and its tokens split.
   bool PrepareStatement(const types::TokenList& statement) override;
+  // A stored statement run from its form, made when it has none that fits.
+  Error RunStored(const types::TokenList& stored, interfaces::Interpretable& ent,
+                  const std::shared_ptr<types::Algorithm>& code,
+                  const std::shared_ptr<types::CodeRef>& counter) override;
   // "*** " and the message in capitals, the line while a program runs, a red flash and a beep.
   void HandleException(interfaces::Interpretable& ent, const Error& err) override;
 

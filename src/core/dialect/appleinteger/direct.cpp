@@ -6,6 +6,7 @@
 
 #include "base/panic.h"
 #include "core/dialect/appleinteger/dialect_appleinteger.h"
+#include "core/dialect/applesoft/prepared_statement.h"
 #include "core/dialect/extension_command.h"
 #include "core/dialect/reported.h"
 #include "core/dialect/token_classes.h"
@@ -40,6 +41,9 @@ class IntegerStatement final : public types::PreparedForm {
   bool implied = false;
   bool stateBased = false;
   TokenList params;  // what the command is given, open
+  // Made only for a command that runs at once and prepares its tokens.
+  applesoft::PreparableCommand* preparable = nullptr;
+  std::unique_ptr<applesoft::PreparedArgs> args;
 };
 
 // An array element named like a keyword (COLOR(2)=1): the word is a variable, in the stored statement too.
@@ -52,8 +56,18 @@ void directKeywordAsVariable(const TokenList& tl) {
     first.Type = TokenType::VARIABLE;
 }
 
-// What the statement is, from its tokens and the dialect's tables.
+void directClassifyTokens(DialectAppleInteger& d, const TokenList& tl, IntegerStatement& s);
+
+// What the statement is, from its tokens and the dialect's tables; a command that runs at once gets the form of
+// its tokens when it makes one.
 void directClassify(DialectAppleInteger& d, const TokenList& tl, IntegerStatement& s) {
+  directClassifyTokens(d, tl, s);
+  if (s.kind != IntegerStatement::Kind::Command || s.stateBased) return;
+  s.preparable = dynamic_cast<applesoft::PreparableCommand*>(s.command.get());
+  if (s.preparable) s.args = s.preparable->Prepare(d, s.params);
+}
+
+void directClassifyTokens(DialectAppleInteger& d, const TokenList& tl, IntegerStatement& s) {
   s.params.Open = true;
   if (dialect::NetBracketCount(tl) != 0) {
     s.kind = IntegerStatement::Kind::Fail;
@@ -122,10 +136,12 @@ Error directExtensionCommand(DialectAppleInteger& d, const Token& first, const T
   return {};
 }
 
-// The command run and charged its cost, after an error too.
-Error directRunCommand(DialectAppleInteger& d, interfaces::Commander& cmd, interfaces::Interpretable& ent,
-                 const TokenList& params, std::shared_ptr<types::Algorithm> Scope, const types::CodeRef& position) {
-  auto [n, err] = cmd.Execute(nullptr, ent, params, std::move(Scope), position);
+// The command run, from its form when it has one, and charged its cost, after an error too.
+Error directRunCommand(DialectAppleInteger& d, const IntegerStatement& s, interfaces::Interpretable& ent,
+                       std::shared_ptr<types::Algorithm> Scope, const types::CodeRef& position) {
+  interfaces::Commander& cmd = *s.command;
+  auto [n, err] = s.args ? s.preparable->ExecutePrepared(ent, *s.args, s.params, Scope, position)
+                         : cmd.Execute(nullptr, ent, s.params, std::move(Scope), position);
   if (err) d.HandleException(ent, err);
   ent.Wait(dialect::CostWait(d.CostOf(cmd), d.Throttle));
   return err ? dialect::Reported() : Error();
@@ -144,7 +160,7 @@ Error directRun(DialectAppleInteger& d, const IntegerStatement& s, const TokenLi
         dialect::StartCommand(ent, s.command, s.params, std::move(Scope), position);
         return {};
       }
-      return directRunCommand(d, *s.command, ent, s.params, std::move(Scope), position);
+      return directRunCommand(d, s, ent, std::move(Scope), position);
     default: break;
   }
   TokenList own;
@@ -183,6 +199,21 @@ Error DialectAppleInteger::ExecuteDirectCommand(const TokenList& tl, interfaces:
   IntegerStatement s(tl, Maker.Get());
   directClassify(*this, tl, s);
   return directRun(*this, s, tl, ent, std::move(Scope), LPC);
+}
+
+Error DialectAppleInteger::RunStored(const TokenList& stored, interfaces::Interpretable& ent,
+                                     const std::shared_ptr<types::Algorithm>& code,
+                                     const std::shared_ptr<types::CodeRef>& counter) {
+  const IntegerStatement* s = directPreparedOf(*this, stored);
+  if (!s) {
+    auto made = std::make_shared<IntegerStatement>(stored, Maker.Get());
+    directClassify(*this, stored, *made);
+    stored.Prepared = std::move(made);
+    s = static_cast<const IntegerStatement*>(stored.Prepared.get());
+  }
+  // The form holds the tokens it runs, should the statement delete its own line.
+  const std::shared_ptr<const types::PreparedForm> keep = stored.Prepared;
+  return directRun(*this, *s, stored, ent, code, counter);
 }
 
 bool DialectAppleInteger::PrepareStatement(const TokenList& statement) {

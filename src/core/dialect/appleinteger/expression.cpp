@@ -2,11 +2,14 @@
 // functions called on the way), then reduced by priority, leftmost first among equals. Numbers are doubles
 // truncated toward zero after every operation, with no 16-bit wrap; operands travel as values, and a token is
 // made only for the result.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "core/dialect/appleinteger/dialect_appleinteger.h"
+#include "core/dialect/appleinteger/prepared_expression.h"
+#include "core/dialect/appleinteger/standard_command_vrim_impliedassign.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/small_vector.h"
 #include "core/dialect/token_classes.h"
@@ -226,15 +229,40 @@ int evalHighest(const List& ops, size_t n) {
   return best;
 }
 
+bool evalIsNot(const Token& op) { return op.Type == TokenType::LOGIC && dialect::EqualFold(op.Content, "not"); }
+
+void evalNot(Value& v) { v = Value::Integer(evalLogicOf(v) != 0 ? 0 : 1); }
+
+// A binary operator applied to a and b, the result left in a.
+Error evalApply(const Token& op, Value& a, const Value& b) {
+  Value r;
+  if (op.Type == TokenType::LOGIC) {
+    const int64_t x = evalLogicOf(a);
+    const int64_t y = evalLogicOf(b);
+    if (dialect::EqualFold(op.Content, "and")) {
+      r = Value::Integer(x != 0 && y != 0 ? 1 : 0);
+    } else if (dialect::EqualFold(op.Content, "or")) {
+      r = Value::Integer(x != 0 || y != 0 ? 1 : 0);
+    } else {
+      r = Value::Integer(x ^ y);
+    }
+  } else if (Error err = op.Type == TokenType::OPERATOR ? evalArithmetic(op.Content, a, b, r)
+                                                        : evalCompare(op.Content, a, b, r)) {
+    return err;
+  }
+  a = std::move(r);
+  return {};
+}
+
 // One evaluation over the dialect's tables for one interpreter.
 class Evaluator {
  public:
   Evaluator(DialectAppleInteger& d, interfaces::Interpretable& ent) : d_(d), ent_(ent) {}
 
   Error Run(Tokens tokens, int depth, Value& out);
+  Error variable(Tokens tokens, size_t& i, int depth, Value& out);
 
  private:
-  Error variable(Tokens tokens, size_t& i, int depth, Value& out);
   Error function(Tokens tokens, size_t& i, int depth, Value& out);
   Error extension(Tokens tokens, size_t& i, int depth, Value& out, bool& none);
   Error reduce(Values& values, Ops& ops);
@@ -342,34 +370,14 @@ Error Evaluator::reduce(Values& values, Ops& ops) {
     const auto k = static_cast<size_t>(evalHighest(ops, ops.size()));
     const Token& op = *ops[k];
     ops.erase(k);
-    if (op.Type == TokenType::LOGIC && dialect::EqualFold(op.Content, "not")) {
+    if (evalIsNot(op)) {
       if (k >= values.size()) return kEvalInvalid;
-      values[k] = Value::Integer(evalLogicOf(values[k]) != 0 ? 0 : 1);
+      evalNot(values[k]);
       continue;
     }
     if (values.size() < 2) return kEvalInvalid;
     const size_t left = k + 1 < values.size() ? k : k - 1;
-    const Value& a = values[left];
-    const Value& b = values[left + 1];
-    Value r;
-    Error err;
-    if (op.Type == TokenType::LOGIC) {
-      const int64_t x = evalLogicOf(a);
-      const int64_t y = evalLogicOf(b);
-      if (dialect::EqualFold(op.Content, "and")) {
-        r = Value::Integer(x != 0 && y != 0 ? 1 : 0);
-      } else if (dialect::EqualFold(op.Content, "or")) {
-        r = Value::Integer(x != 0 || y != 0 ? 1 : 0);
-      } else {
-        r = Value::Integer(x ^ y);
-      }
-    } else if (op.Type == TokenType::OPERATOR) {
-      err = evalArithmetic(op.Content, a, b, r);
-    } else {
-      err = evalCompare(op.Content, a, b, r);
-    }
-    if (err) return err;
-    values[left] = std::move(r);
+    if (Error err = evalApply(op, values[left], values[left + 1])) return err;
     values.erase(left + 1);
   }
   return {};
@@ -536,6 +544,282 @@ Error Evaluator::extension(Tokens tokens, size_t& i, int depth, Value& out, bool
 }
 
 }  // namespace
+
+// The evaluator's scan and reduction walked over the tokens once, recording each operand and operator in the
+// order the evaluator meets or applies it; whatever the recorded form does not cover makes the expression one
+// run by tokens.
+class IntegerExpressionMaker {
+ public:
+  explicit IntegerExpressionMaker(IntegerExpression& e) : e_(e) {}
+
+  bool Make(Tokens tokens, int depth) {
+    if (depth > dialect::kMaxFormulaDepth || tokens.empty()) return false;
+    if (tokens[0]->Type == TokenType::OPERATOR) literal(Value::Integer(0, TokenType::INTEGER));
+    bool lastop = false;
+    const Token* prev = nullptr;
+    for (size_t i = 0; i < tokens.size(); prev = tokens[i].get(), ++i) {
+      const Token& t = *tokens[i];
+      // Two values in a row are added only where the second is a number that took its minus sign (X-1).
+      const bool adjacent = !lastop && prev;
+      switch (t.Type) {
+        case TokenType::STRING:
+        case TokenType::INTEGER:
+        case TokenType::NUMBER:
+        case TokenType::BOOLEAN:
+          if (adjacent) {
+            if (t.Type != TokenType::NUMBER || t.Content.empty() || t.Content[0] != '-') return false;
+            ops_.push_back(evalImplicitPlus());
+          }
+          literal(Value::Of(t));
+          lastop = false;
+          break;
+        case TokenType::VARIABLE:
+          if (adjacent || (i + 1 < tokens.size() && evalIsOpen(*tokens[i + 1]))) return false;
+          operand(IntegerExpression::Do::Scalar, static_cast<uint32_t>(i));
+          lastop = false;
+          break;
+        case TokenType::OBRACKET: {
+          if (t.Content != "(") break;
+          const size_t end = evalClosing(tokens, i + 1);
+          if (end == tokens.size()) return false;
+          e_.groups_.push_back(IntegerExpression::Make(tokens.subspan(i + 1, end - i - 1), depth + 1));
+          operand(IntegerExpression::Do::Group, static_cast<uint32_t>(e_.groups_.size() - 1));
+          i = end;
+          lastop = false;
+          break;
+        }
+        case TokenType::OPERATOR:
+          if (t.Content == "-" && prev && (prev->Type == TokenType::ASSIGNMENT || prev->Type == TokenType::COMPARITOR))
+            literal(Value::Integer(0));  // A = -B
+          ops_.push_back(&t);
+          lastop = true;
+          break;
+        case TokenType::LOGIC:
+        case TokenType::ASSIGNMENT:
+        case TokenType::COMPARITOR:
+          ops_.push_back(&t);
+          lastop = true;
+          break;
+        case TokenType::KEYWORD:
+        case TokenType::FUNCTION:
+        case TokenType::PLUSFUNCTION: return false;
+        default:
+          if (t.Type == applesoft::kLabelTokenType) return false;
+          break;
+      }
+    }
+    return reduce();
+  }
+
+ private:
+  void operand(IntegerExpression::Do what, uint32_t at) {
+    pos_.push_back(e_.slots_);
+    e_.steps_.push_back({.what = what, .slot = e_.slots_++, .at = at});
+  }
+  void literal(Value v) {
+    e_.literals_.push_back(std::move(v));
+    operand(IntegerExpression::Do::Literal, static_cast<uint32_t>(e_.literals_.size() - 1));
+  }
+
+  // The reduction's order, followed on the slots' positions.
+  bool reduce() {
+    while (!ops_.empty()) {
+      const auto k = static_cast<size_t>(evalHighest(ops_, ops_.size()));
+      const Token& op = *ops_[k];
+      ops_.erase(k);
+      if (evalIsNot(op)) {
+        if (k >= pos_.size()) return false;
+        e_.steps_.push_back({.what = IntegerExpression::Do::Not, .slot = pos_[k]});
+        continue;
+      }
+      if (pos_.size() < 2) return false;
+      const size_t left = k + 1 < pos_.size() ? k : k - 1;
+      e_.steps_.push_back(
+          {.what = IntegerExpression::Do::Binary, .slot = pos_[left], .right = pos_[left + 1], .op = &op});
+      pos_.erase(pos_.begin() + static_cast<std::ptrdiff_t>(left) + 1);
+    }
+    if (pos_.size() != 1) return false;
+    e_.result_ = pos_[0];
+    e_.numbers_ = numbersOnly();
+    return true;
+  }
+
+  // The operator as the numbers-only run applies it: arithmetic as evalArithmetic does on two numbers, a
+  // comparison as evalCompare does.
+  static IntegerExpression::Number numberOf(const Token& op) {
+    using N = IntegerExpression::Number;
+    const std::string& c = op.Content;
+    if (op.Type == TokenType::OPERATOR) {
+      if (c == "+") return N::Add;
+      if (c == "-") return N::Subtract;
+      if (c == "*") return N::Multiply;
+      if (c == "/") return N::Divide;
+      return N::None;
+    }
+    if (op.Type != TokenType::ASSIGNMENT && op.Type != TokenType::COMPARITOR) return N::None;
+    if (c == ">") return N::Greater;
+    if (c == "<") return N::Less;
+    if (c == ">=") return N::AtLeast;
+    if (c == "<=") return N::AtMost;
+    if (c == "<>" || c == "#") return N::Unequal;
+    if (c == "=") return N::Equal;
+    return N::None;
+  }
+
+  bool numbersOnly() {
+    if (e_.slots_ > IntegerExpression::kNumberSlots) return false;
+    for (IntegerExpression::Step& s : e_.steps_) {
+      switch (s.what) {
+        case IntegerExpression::Do::Literal: {
+          const TokenType t = e_.literals_[s.at].Type;
+          if (t != TokenType::NUMBER && t != TokenType::INTEGER) return false;
+          break;
+        }
+        case IntegerExpression::Do::Group:
+          if (!e_.groups_[s.at]->numbers_) return false;
+          break;
+        case IntegerExpression::Do::Binary:
+          s.number = numberOf(*s.op);
+          if (s.number == IntegerExpression::Number::None) return false;
+          break;
+        default: break;
+      }
+    }
+    return true;
+  }
+
+  IntegerExpression& e_;
+  Ops ops_;
+  std::vector<uint16_t> pos_;
+};
+
+std::unique_ptr<IntegerExpression> IntegerExpression::Make(std::span<const TokenPtr> tokens, int depth) {
+  std::unique_ptr<IntegerExpression> e(new IntegerExpression());
+  e->tokens_ = tokens;
+  e->depth_ = depth;
+  if (!IntegerExpressionMaker(*e).Make(tokens, depth)) {
+    e->byTokens_ = true;
+    e->steps_.clear();
+    e->literals_.clear();
+    e->groups_.clear();
+  }
+  return e;
+}
+
+namespace {
+
+// A number as evalWhole keeps it: false where it would not be a whole number below 2^53, whose value keeps no text.
+bool evalWholeNumber(double v, double& out) {
+  out = std::trunc(v);
+  return std::fabs(out) < 9007199254740992.0;  // 2^53
+}
+
+}  // namespace
+
+bool IntegerExpression::RunNumber(interfaces::Interpretable& ent, double& x, TokenType& type) const {
+  if (!numbers_) return false;
+  std::array<double, kNumberSlots> n;
+  std::array<TokenType, kNumberSlots> types;
+  types::VarManagerVRIM* store = nullptr;
+  bool looked = false;
+  for (const Step& s : steps_) {
+    double& v = n[s.slot];
+    switch (s.what) {
+      case Do::Literal:
+        v = literals_[s.at].Numeric();
+        types[s.slot] = literals_[s.at].Type;
+        break;
+      case Do::Scalar: {
+        if (!looked) {
+          store = IntegerStore(ent);
+          looked = true;
+        }
+        const int64_t at = store ? store->IntegerCellOf(*tokens_[s.at]) : -1;
+        if (at < 0) return false;
+        v = ReadIntegerCell(*store, at);
+        types[s.slot] = TokenType::INTEGER;
+        break;
+      }
+      case Do::Group:
+        if (!groups_[s.at]->RunNumber(ent, v, types[s.slot])) return false;
+        break;
+      case Do::Not:
+        v = std::floor(v) != 0 ? 0 : 1;
+        types[s.slot] = TokenType::NUMBER;
+        break;
+      case Do::Binary: {
+        const double y = n[s.right];
+        bool ok = true;
+        switch (s.number) {
+          case Number::Add: ok = evalWholeNumber(v + y, v); break;
+          case Number::Subtract: ok = evalWholeNumber(v - y, v); break;
+          case Number::Multiply: ok = evalWholeNumber(v * y, v); break;
+          case Number::Divide: ok = y != 0 && evalWholeNumber(v / y, v); break;
+          case Number::Greater: v = v > y ? 1 : 0; break;
+          case Number::Less: v = v < y ? 1 : 0; break;
+          case Number::AtLeast: v = v >= y ? 1 : 0; break;
+          case Number::AtMost: v = v <= y ? 1 : 0; break;
+          case Number::Unequal: v = v != y ? 1 : 0; break;
+          default: v = v == y ? 1 : 0; break;
+        }
+        if (!ok) return false;
+        types[s.slot] = TokenType::NUMBER;
+        break;
+      }
+    }
+  }
+  if (!evalWholeNumber(n[result_], x)) return false;
+  type = types[result_];
+  return true;
+}
+
+Error IntegerExpression::Run(DialectAppleInteger& d, interfaces::Interpretable& ent, Value& out) const {
+  if (byTokens_) return Evaluator(d, ent).Run(tokens_, depth_, out);
+  double x;
+  TokenType type;
+  if (RunNumber(ent, x, type)) {
+    out.SetInteger(static_cast<int64_t>(x), type);
+    return {};
+  }
+  const dialect::EvaluationAt inside(depth_);
+  dialect::SmallVector<Value, 4> values;
+  for (uint16_t k = 0; k < slots_; ++k) values.push_back(Value{});
+  types::VarManagerVRIM* store = nullptr;
+  bool looked = false;
+  for (const Step& s : steps_) {
+    Value& v = values[s.slot];
+    switch (s.what) {
+      case Do::Literal: v = literals_[s.at]; break;
+      case Do::Scalar: {
+        if (!looked) {
+          store = IntegerStore(ent);
+          looked = true;
+        }
+        if (const int64_t at = store ? store->IntegerCellOf(*tokens_[s.at]) : -1; at >= 0) {
+          v.SetInteger(ReadIntegerCell(*store, at), TokenType::INTEGER);
+          break;
+        }
+        size_t i = s.at;
+        if (Error err = Evaluator(d, ent).variable(tokens_, i, depth_, v)) return err;
+        break;
+      }
+      case Do::Group:
+        if (Error err = groups_[s.at]->Run(d, ent, v)) return err;
+        break;
+      case Do::Not: evalNot(v); break;
+      case Do::Binary:
+        if (Error err = evalApply(*s.op, v, values[s.right])) return err;
+        break;
+    }
+  }
+  out = std::move(values[result_]);
+  if (out.IsNumeric()) {
+    const TokenType type = out.Type;
+    if (Error err = evalWhole(out.Numeric(), out)) return err;
+    out.Type = type;
+  }
+  return {};
+}
 
 std::pair<TokenPtr, Error> DialectAppleInteger::ParseTokensForResult(interfaces::Interpretable& ent,
                                                                     const TokenList& tokens) {

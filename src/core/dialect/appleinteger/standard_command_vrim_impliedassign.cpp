@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/dialect/appleinteger/dialect_appleinteger.h"
+#include "core/dialect/appleinteger/prepared_expression.h"
 #include "core/dialect/assignment_parts.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
@@ -151,6 +152,22 @@ Error StoreNew(const AssignTarget& t, types::VarManager& local, bool indexed, co
   return {};
 }
 
+// The parts of NAME = expression from the expression's value: what the evaluator gives without a value reads as
+// an empty text.
+dialect::AssignmentParts PartsOfValue(const dialect::Value& v) {
+  dialect::AssignmentParts parts;
+  if (v.Type != TokenType::UNKNOWN) {
+    parts.value.Type = v.Type;
+    parts.value.Content = v.Content();
+    // As a token of the value would hold it.
+    if (parts.value.Content.empty() && (v.Type == TokenType::NUMBER || v.Type == TokenType::INTEGER))
+      parts.value.Content = "0";
+  } else {
+    parts.value.Type = TokenType::UNKNOWN;
+  }
+  return parts;
+}
+
 // The value and target of the assignment; the value comes before the subscripts, and a value that cannot be had
 // leaves the target as it was. NAME = expression, a loop's usual statement, is evaluated where its tokens lie and
 // its value taken as the evaluator holds it, with no token made for it.
@@ -163,19 +180,27 @@ Result<dialect::AssignmentParts> scalarParts(interfaces::Interpretable& caller, 
   if (!integer) return dialect::EvaluateAssignment(caller, tokens, kAssignSyntax);
   dialect::Value v;
   if (Error err = integer->EvaluateValue(caller, std::span(c).subspan(2), v)) return err;
-  dialect::AssignmentParts parts;
-  // What the evaluator gives without a value reads as an empty text.
-  if (v.Type != TokenType::UNKNOWN) {
-    parts.value.Type = v.Type;
-    parts.value.Content = v.Content();
-    // As a token of the value would hold it.
-    if (parts.value.Content.empty() && (v.Type == TokenType::NUMBER || v.Type == TokenType::INTEGER))
-      parts.value.Content = "0";
-  } else {
-    parts.value.Type = TokenType::UNKNOWN;
-  }
-  return parts;
+  return PartsOfValue(v);
 }
+
+// Where a scalar store of the statement's variable writes its 16 bits with nothing to show (no watch, no debug
+// line), or -1 when the store is to go the whole way.
+int64_t QuietCell(interfaces::Interpretable& caller, const Token& target) {
+  if (caller.IsDebug()) return -1;
+  auto* store = IntegerStore(caller);
+  if (!store) return -1;
+  if (caller.IsRunning()) {
+    const types::NameList& watched = caller.GetDialect()->GetWatchVars();
+    if (!watched.Content.empty() && watched.ContainsKey(dialect::Lower(target.Content))) return -1;
+  }
+  return store->IntegerCellOf(target);
+}
+
+// The prepared NAME = expression.
+struct PreparedAssignment final : applesoft::PreparedArgs {
+  const DialectAppleInteger* dialect = nullptr;
+  std::unique_ptr<IntegerExpression> value;
+};
 
 }  // namespace
 
@@ -210,6 +235,22 @@ int64_t IntegerCell(types::VarManagerVRIM& store, const std::string& name) {
   return e.DataLength >= 2 ? e.DataAddr : -1;
 }
 
+types::VarManagerVRIM* IntegerStore(interfaces::Interpretable& caller) {
+  // A store and a generation name one store object: no other store ever had that generation.
+  thread_local const types::VarManager* last = nullptr;
+  thread_local uint64_t lastGeneration = 0;
+  thread_local types::VarManagerVRIM* lastStore = nullptr;
+  const auto& local = caller.GetLocal();
+  if (!local) return nullptr;
+  const uint64_t g = local->Generation();
+  if (local.get() != last || g != lastGeneration || g == 0) {
+    last = local.get();
+    lastGeneration = g;
+    lastStore = dynamic_cast<types::VarManagerVRIM*>(local.get());
+  }
+  return lastStore;
+}
+
 int16_t ReadIntegerCell(types::VarManagerVRIM& store, int64_t at) {
   const auto bytes = types::PeekBytes<2>(store.mm, store.index, at);
   return static_cast<int16_t>(bytes[1] << 8 | bytes[0]);
@@ -217,8 +258,7 @@ int16_t ReadIntegerCell(types::VarManagerVRIM& store, int64_t at) {
 
 void WriteIntegerCell(types::VarManagerVRIM& store, int64_t at, int16_t v) {
   const auto bits = static_cast<uint16_t>(v);
-  types::PokeWord(store.mm, store.index, at, bits & 0xFF);
-  types::PokeWord(store.mm, store.index, at + 1, bits >> 8);
+  types::PokeBytes<2>(store.mm, store.index, at, {static_cast<uint8_t>(bits & 0xFF), static_cast<uint8_t>(bits >> 8)});
 }
 
 void TraceWatched(interfaces::Interpretable& caller, const std::string& lowerName, int64_t line) {
@@ -237,12 +277,59 @@ std::pair<int64_t, Error> StandardCommandVrimIMPLIEDASSIGN::Execute(const std::s
   Cost = 1;
   Result<dialect::AssignmentParts> parts = scalarParts(caller, tokens);
   if (!parts) return {0, parts.Err()};
-  const Token& value = parts->value;
-  const bool indexed = parts->indexed;
-  const std::vector<int64_t>& indices = parts->indices;
+  return storeParts(caller, tokens, *parts, LPC);
+}
+
+std::unique_ptr<applesoft::PreparedArgs> StandardCommandVrimIMPLIEDASSIGN::Prepare(dialect::Dialect& d,
+                                                                                   const TokenList& tokens) {
+  const std::vector<types::TokenPtr>& c = tokens.Content;
+  auto* integer = dynamic_cast<DialectAppleInteger*>(&d);
+  if (!integer || c.size() < 3 || !c[0] || c[0]->Type != TokenType::VARIABLE || !c[1] ||
+      c[1]->Type != TokenType::ASSIGNMENT)
+    return nullptr;
+  auto form = std::make_unique<PreparedAssignment>();
+  form->dialect = integer;
+  form->value = IntegerExpression::Make(std::span(c).subspan(2));
+  return form;
+}
+
+std::pair<int64_t, Error> StandardCommandVrimIMPLIEDASSIGN::ExecutePrepared(
+    interfaces::Interpretable& caller, const applesoft::PreparedArgs& args, const TokenList& tokens,
+    const std::shared_ptr<types::Algorithm>& scope, types::CodeRef LPC) {
+  const auto& form = static_cast<const PreparedAssignment&>(args);
+  if (caller.DialectNow() != form.dialect) return Execute(nullptr, caller, tokens, scope, LPC);
+  Cost = 1;
+  dialect::Value v;
+  if (Error err = form.value->Run(*const_cast<DialectAppleInteger*>(form.dialect), caller, v)) return {0, err};
+  // A whole number into an integer the store has: its 16 bits written where they lie, as its text would give them.
+  if ((v.Type == TokenType::NUMBER || v.Type == TokenType::INTEGER) && v.Form == dialect::NumberText::Whole) {
+    if (const int64_t at = QuietCell(caller, *tokens.Content[0]); at >= 0) {
+      WriteIntegerCell(*IntegerStore(caller), at, IntegerOfWhole(static_cast<int64_t>(v.Number)));
+      return {0, {}};
+    }
+  }
+  return storeParts(caller, tokens, PartsOfValue(v), LPC);
+}
+
+std::pair<int64_t, Error> StandardCommandVrimIMPLIEDASSIGN::storeParts(interfaces::Interpretable& caller,
+                                                                       const TokenList& tokens,
+                                                                       const dialect::AssignmentParts& parts,
+                                                                       types::CodeRef LPC) {
+  const Token& value = parts.value;
+  const bool indexed = parts.indexed;
+  const std::vector<int64_t>& indices = parts.indices;
   auto d = caller.GetDialect();
   auto local = caller.GetLocal();
   if (!local) return {0, kAssignSyntax};
+  // An integer the store has, with nothing to show: its 16 bits are written where they lie.
+  if (!indexed) {
+    if (const int64_t at = QuietCell(caller, *tokens.Content[0]); at >= 0) {
+      WriteIntegerCell(*IntegerStore(caller), at,
+                       value.Type == TokenType::STRING ? IntegerOfText(utils::Flatten7Bit(value.Content))
+                                                       : IntegerOfText(value.Content));
+      return {0, {}};
+    }
+  }
   const std::string& written = tokens.Content[0]->Content;
   const std::string name = dialect::Lower(written);
   const AssignTarget t{.caller = caller,
@@ -251,16 +338,6 @@ std::pair<int64_t, Error> StandardCommandVrimIMPLIEDASSIGN::Execute(const std::s
                        .watched = caller.IsRunning() && d->GetWatchVars().ContainsKey(name),
                        .debug = caller.IsDebug()};
 
-  // An integer the store has, with nothing to show: its 16 bits are written where they lie.
-  if (!indexed && !t.watched && !t.debug) {
-    if (auto* store = dynamic_cast<types::VarManagerVRIM*>(local.get())) {
-      if (const int64_t at = IntegerCell(*store, name); at >= 0) {
-        WriteIntegerCell(*store, at, value.Type == TokenType::STRING ? IntegerOfText(utils::Flatten7Bit(value.Content))
-                                                                     : IntegerOfText(value.Content));
-        return {0, {}};
-      }
-    }
-  }
   if (!local->Exists(t.name)) return {0, StoreNew(t, *local, indexed, indices, value)};
   auto var = local->Get(t.name);
   if (!var) return {0, kAssignSyntax};

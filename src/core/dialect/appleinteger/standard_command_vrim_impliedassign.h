@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "core/dialect/applesoft/prepared_statement.h"
+#include "core/dialect/assignment_parts.h"
 #include "core/dialect/command.h"
 #include "core/types/token_list.h"
 
@@ -16,15 +18,26 @@ class VarManagerVRIM;
 
 namespace kestrodyn::appleinteger {
 
-class StandardCommandVrimIMPLIEDASSIGN : public dialect::Command {
+// NAME = expression is prepared: its expression's form made once.
+class StandardCommandVrimIMPLIEDASSIGN : public dialect::Command, public applesoft::PreparableCommand {
  public:
   std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
                                     interfaces::Interpretable& caller, const types::TokenList& tokens,
                                     std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
+  std::unique_ptr<applesoft::PreparedArgs> Prepare(dialect::Dialect& d, const types::TokenList& tokens) override;
+  std::pair<int64_t, Error> ExecutePrepared(interfaces::Interpretable& caller, const applesoft::PreparedArgs& form,
+                                            const types::TokenList& tokens,
+                                            const std::shared_ptr<types::Algorithm>& scope,
+                                            types::CodeRef LPC) override;
   std::string Syntax() override { return "IMPLIEDASSIGN <type> <name>[(size)]"; }
 
   // The first "=" outside brackets and calls, or -1.
   static int FindAssignmentSymbol(const types::TokenList& tokens);
+
+ private:
+  // The value stored into the target the tokens name.
+  std::pair<int64_t, Error> storeParts(interfaces::Interpretable& caller, const types::TokenList& tokens,
+                                       const dialect::AssignmentParts& parts, types::CodeRef LPC);
 };
 
 // What an integer variable keeps of a value's text: a whole decimal number (anything else is 0), clamped to the
@@ -37,6 +50,8 @@ int16_t IntegerOfWhole(int64_t v);
 // no integer record of that name.
 int64_t IntegerCell(types::VarManagerVRIM& store, const std::string& name);
 int16_t ReadIntegerCell(types::VarManagerVRIM& store, int64_t at);
+// The interpreter's variables when they are an Integer BASIC store, else none.
+types::VarManagerVRIM* IntegerStore(interfaces::Interpretable& caller);
 void WriteIntegerCell(types::VarManagerVRIM& store, int64_t at, int16_t v);
 
 // "#line:NAME " before or after a store to a variable on the dialect's watch list, while a program runs.

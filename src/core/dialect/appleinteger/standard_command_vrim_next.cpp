@@ -25,9 +25,9 @@ namespace {
 const Error kNextWithoutFor("next without for");
 const Error kNextSyntax("SYNTAX ERROR");
 
-// The names a NEXT lists, lower case; an empty entry or one not led by a variable is a syntax error, a string
-// variable a type error.
-Error NextNames(const TokenList& tokens, std::vector<std::string>& names) {
+// The names a NEXT lists, lower case, and the token of each; an empty entry or one not led by a variable is a
+// syntax error, a string variable a type error.
+Error NextNames(const TokenList& tokens, std::vector<std::string>& names, std::vector<const types::Token*>& named) {
   bool fresh = true;
   for (const auto& t : tokens.Content) {
     if (t && t->Type == TokenType::SEPARATOR && t->Content == ",") {
@@ -39,10 +39,17 @@ Error NextNames(const TokenList& tokens, std::vector<std::string>& names) {
     if (!t || t->Type != TokenType::VARIABLE) return kNextSyntax;
     if (t->Content.ends_with('$')) return Error("TYPE ERR");
     names.push_back(dialect::Lower(t->Content));
+    named.push_back(t.get());
     fresh = false;
   }
   return fresh ? kNextSyntax : Error();
 }
+
+// The names of a NEXT that lists any, read when it is prepared.
+struct PreparedNext final : applesoft::PreparedArgs {
+  std::vector<std::string> names;
+  std::vector<const types::Token*> named;
+};
 
 struct NextLoop {
   int index = -1;  // in the loop stack
@@ -66,14 +73,14 @@ int64_t StoredSum(double sum) {
 // Steps the variable by s and tells whether the loop goes on: the sum is tested against the limit before it is
 // stored in 16 bits. Without a watch or the debug log the variable is stepped where it lies; otherwise its value
 // is read and the sum stored by the dialect's assignment, which shows the watch trace and the debug line.
-Result<bool> StepLoop(interfaces::Interpretable& caller, const std::string& name, double s, double finish,
-                      std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
+// named: the variable's token, when the NEXT lists it.
+Result<bool> StepLoop(interfaces::Interpretable& caller, const std::string& name, const types::Token* named, double s,
+                      double finish, std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
   auto d = caller.GetDialect();
   const types::NameList& watched = d->GetWatchVars();
   const bool quiet = !caller.IsDebug() && (watched.Content.empty() || !watched.ContainsKey(name));
-  auto local = caller.GetLocal();
-  auto* store = quiet ? dynamic_cast<types::VarManagerVRIM*>(local.get()) : nullptr;
-  if (const int64_t at = store ? IntegerCell(*store, name) : -1; at >= 0) {
+  auto* store = quiet ? IntegerStore(caller) : nullptr;
+  if (const int64_t at = !store ? -1 : named ? store->IntegerCellOf(*named) : IntegerCell(*store, name); at >= 0) {
     const double sum = ReadIntegerCell(*store, at) + s;
     WriteIntegerCell(*store, at, IntegerOfWhole(StoredSum(sum)));
     return s > 0 ? sum <= finish : sum >= finish;
@@ -93,21 +100,11 @@ Result<bool> StepLoop(interfaces::Interpretable& caller, const std::string& name
   return s > 0 ? sum <= finish : sum >= finish;
 }
 
-}  // namespace
-
-std::pair<int64_t, Error> StandardCommandVrimNEXT::Execute(const std::shared_ptr<interfaces::Producable>&,
-                                                           interfaces::Interpretable& caller, const TokenList& tokens,
-                                                           std::shared_ptr<types::Algorithm> scope,
-                                                           types::CodeRef LPC) {
+// The loop of the first of the names that has one stepped, and the run sent back into it or past the NEXT.
+std::pair<int64_t, Error> NextRun(interfaces::Interpretable& caller, const std::vector<std::string>& names,
+                                  const std::vector<const types::Token*>& named,
+                                  std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) {
   auto loops = caller.GetLoopStack();
-  const std::string current = caller.GetLoopVariable();
-  if (loops->Size() == 0 || current.empty()) return {0, kNextWithoutFor};
-  std::vector<std::string> names;
-  if (tokens.Size() == 0) {
-    names.push_back(current);
-  } else if (Error err = NextNames(tokens, names)) {
-    return {0, err};
-  }
   const NextLoop found = FindNextLoop(*loops, names);
   if (found.index < 0) return {0, Error("next with for")};
 
@@ -116,7 +113,8 @@ std::pair<int64_t, Error> StandardCommandVrimNEXT::Execute(const std::shared_ptr
   const types::CodeRef entry = loop.Entry;
   bool again = s == 0;
   if (s != 0) {
-    const Result<bool> r = StepLoop(caller, names[found.k], s, loop.Finish, std::move(scope), LPC);
+    const Result<bool> r = StepLoop(caller, names[found.k], found.k < named.size() ? named[found.k] : nullptr, s,
+                                    loop.Finish, std::move(scope), LPC);
     if (!r) return {0, r.Err()};
     again = *r;
   }
@@ -133,6 +131,44 @@ std::pair<int64_t, Error> StandardCommandVrimNEXT::Execute(const std::shared_ptr
                             .Token = target.Token,
                             .SubIndex = -static_cast<int64_t>(found.k + 1)};
   return {0, {}};
+}
+
+// Whether a NEXT can run at all: a loop is open.
+bool NextOpen(interfaces::Interpretable& caller) {
+  return caller.GetLoopStack()->Size() != 0 && !caller.GetLoopVariable().empty();
+}
+
+}  // namespace
+
+std::pair<int64_t, Error> StandardCommandVrimNEXT::Execute(const std::shared_ptr<interfaces::Producable>&,
+                                                           interfaces::Interpretable& caller, const TokenList& tokens,
+                                                           std::shared_ptr<types::Algorithm> scope,
+                                                           types::CodeRef LPC) {
+  if (!NextOpen(caller)) return {0, kNextWithoutFor};
+  std::vector<std::string> names;
+  std::vector<const types::Token*> named;
+  if (tokens.Size() == 0) {
+    names.push_back(caller.GetLoopVariable());
+  } else if (Error err = NextNames(tokens, names, named)) {
+    return {0, err};
+  }
+  return NextRun(caller, names, named, std::move(scope), LPC);
+}
+
+std::unique_ptr<applesoft::PreparedArgs> StandardCommandVrimNEXT::Prepare(dialect::Dialect&, const TokenList& tokens) {
+  auto form = std::make_unique<PreparedNext>();
+  if (tokens.Size() == 0 || NextNames(tokens, form->names, form->named)) return nullptr;
+  return form;
+}
+
+std::pair<int64_t, Error> StandardCommandVrimNEXT::ExecutePrepared(interfaces::Interpretable& caller,
+                                                                   const applesoft::PreparedArgs& args,
+                                                                   const TokenList&,
+                                                                   const std::shared_ptr<types::Algorithm>& scope,
+                                                                   types::CodeRef LPC) {
+  if (!NextOpen(caller)) return {0, kNextWithoutFor};
+  const auto& form = static_cast<const PreparedNext&>(args);
+  return NextRun(caller, form.names, form.named, scope, LPC);
 }
 
 }  // namespace kestrodyn::appleinteger

@@ -7,15 +7,22 @@
 #include <string>
 #include <utility>
 
+#include "core/dialect/applesoft/prepared_statement.h"
 #include "core/dialect/command.h"
 
 namespace kestrodyn::appleinteger {
 
-class StandardCommandVrimNEXT : public dialect::Command {
+// A NEXT is prepared: the names it lists read once.
+class StandardCommandVrimNEXT : public dialect::Command, public applesoft::PreparableCommand {
  public:
   std::pair<int64_t, Error> Execute(const std::shared_ptr<interfaces::Producable>& env,
                                     interfaces::Interpretable& caller, const types::TokenList& tokens,
                                     std::shared_ptr<types::Algorithm> scope, types::CodeRef LPC) override;
+  std::unique_ptr<applesoft::PreparedArgs> Prepare(dialect::Dialect& d, const types::TokenList& tokens) override;
+  std::pair<int64_t, Error> ExecutePrepared(interfaces::Interpretable& caller, const applesoft::PreparedArgs& form,
+                                            const types::TokenList& tokens,
+                                            const std::shared_ptr<types::Algorithm>& scope,
+                                            types::CodeRef LPC) override;
   std::string Syntax() override { return "NEXT"; }
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "appleinteger_fixture.h"
+#include "core/dialect/appleinteger/prepared_expression.h"
 #include "core/dialect/core_function.h"
 #include "core/types/integer2b.h"
 
@@ -22,6 +23,23 @@ class AppleIntegerExpression : public AppleIntegerTest {
     ASSERT_TRUE(Store().Create("x", types::VariableType::Integer, types::NewInteger2b(5)).Ok());
     ASSERT_TRUE(Store().CreateString("a$", "HELLO").Ok());
     ASSERT_TRUE(Store().CreateString("t$", "10").Ok());
+  }
+  // What Eval gives, from the expression's prepared form run twice (the second run from the cells the first kept).
+  std::string EvalPrepared(const std::string& text) {
+    auto tl = dialect->Tokenize(runestring::Cast(text));
+    const auto e = IntegerExpression::Make(tl->Content);
+    std::string got;
+    for (int run = 0; run < 2; ++run) {
+      dialect::Value v;
+      if (Error err = e->Run(*dialect, ent(), v)) {
+        got = err.Text();
+      } else {
+        const types::TokenPtr t = v.Type == types::TokenType::UNKNOWN ? types::NewToken(types::TokenType::UNKNOWN, "")
+                                                                       : v.ToToken();
+        got = types::String(t->Type) + " " + t->Content;
+      }
+    }
+    return got;
   }
 };
 
@@ -73,7 +91,10 @@ TEST_F(AppleIntegerExpression, Values) {
       {.expr = "LEN(A$)+1", .want = "NUMBER 6"},
       {.expr = "1,2", .want = "SYNTAX ERROR"},
   };
-  for (const EvalCase& c : cases) EXPECT_EQ(Eval(c.expr), c.want) << c.expr;
+  for (const EvalCase& c : cases) {
+    EXPECT_EQ(Eval(c.expr), c.want) << c.expr;
+    EXPECT_EQ(EvalPrepared(c.expr), c.want) << "prepared " << c.expr;
+  }
   EXPECT_EQ(Eval(""), "(other) ");  // the empty UNKNOWN token
 }
 
@@ -104,7 +125,39 @@ TEST_F(AppleIntegerExpression, Errors) {
       {.expr = "ABS(1,2)", .want = "Function ABS expects at most 1 parameter(s)."},
       {.expr = std::string(100, '(') + "1" + std::string(100, ')'), .want = "FORMULA TOO COMPLEX"},
   };
-  for (const EvalCase& c : cases) EXPECT_EQ(Eval(c.expr), c.want) << c.expr;
+  for (const EvalCase& c : cases) {
+    EXPECT_EQ(Eval(c.expr), c.want) << c.expr;
+    EXPECT_EQ(EvalPrepared(c.expr), c.want) << "prepared " << c.expr;
+  }
+}
+
+// The prepared form's own run on doubles, at its edges: results past 2^53 or of another form, comparisons, NOT,
+// groups and operators of every priority; and its kept cells after the store changes.
+TEST_F(AppleIntegerExpression, PreparedGivesWhatTheTokensGive) {
+  const std::string exprs[] = {
+      "X*X*X*X*X*X*X*X*X*X*X*X*X*X*X*X*X*X*X*X*X*X*X*X", "9007199254740993-1", "9007199254740992+X",
+      "X/0", "X/2", "-X/2", "3-(X-1)", "(X)", "((X+1)*(X-1))/3", "NOT X=5", "NOT X", "X>4", "X>=5", "X<=4",
+      "X<5", "X#5", "X=5", "-X+1", "X-1-1", "X+1.5", "1.5+X", "2.5*2", "X^2", "X MOD 3", "X AND 1", "X+A$",
+      "X+Q", "0-X", "X-", "X+-1", "NOT", "X NOT 1",
+  };
+  for (const std::string& e : exprs) EXPECT_EQ(EvalPrepared(e), Eval(e)) << e;
+
+  auto tl = dialect->Tokenize(runestring::Cast("X+1"));
+  const auto e = IntegerExpression::Make(tl->Content);
+  const auto run = [&] {
+    dialect::Value v;
+    EXPECT_FALSE(e->Run(*dialect, ent(), v));
+    return v.Content();
+  };
+  EXPECT_EQ(run(), "6");
+  ASSERT_TRUE(Store().SetValue("x", types::NewInteger2b(-8)).Ok());
+  EXPECT_EQ(run(), "-7");
+  // Made again in another place, X is read there.
+  Store().Clear();
+  ASSERT_TRUE(Store().Create("y", types::VariableType::Integer, types::NewInteger2b(100)).Ok());
+  EXPECT_EQ(run(), "1");
+  ASSERT_TRUE(Store().Create("x", types::VariableType::Integer, types::NewInteger2b(41)).Ok());
+  EXPECT_EQ(run(), "42");
 }
 
 TEST_F(AppleIntegerExpression, TenThousandBracketsFailWithoutCrashing) {
