@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "base/panic.h"
 #include "base/thread_name.h"
@@ -250,9 +251,14 @@ void Server::AcceptLoop() {
 void Server::Broadcaster() {
   try {
     while (IsRunning()) {
-      pollfd p[2]{{InChannel.WakeFd(), POLLIN, 0}, {stopFd_, POLLIN, 0}};
-      if (poll(p, 2, -1) <= 0) continue;
-      auto message = InChannel.TryPop();
+      std::optional<lwclient::MessageQueue::Message> message;
+      if (InChannel.WakeFd() >= 0) {
+        pollfd p[2]{{InChannel.WakeFd(), POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        if (poll(p, 2, -1) <= 0) continue;
+        message = InChannel.TryPop();
+      } else {
+        message = InChannel.PopWait(kPoll);  // a queue that got no wake fd is still served
+      }
       if (!message) continue;
       std::vector<std::shared_ptr<Client>> users;
       {
