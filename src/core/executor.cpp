@@ -173,7 +173,7 @@ bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
         current->Interactive();
         if (current->AwaitsKey())
           bell.Sleep(clock_, mark, idleFor);
-        else
+        else if (!current->HasKeysToEdit())
           clock_.Sleep(kIdleStep);
       }
     }

@@ -280,6 +280,7 @@ Error SlotScript::Start() {
   // Until its task runs, work for the slot would run here, beside that task's start.
   if (!WaitFor([&] { return producer_->ThreadActive(kSlot); }) || !WaitForPrompt())
     return Error("slot 0 did not reach its prompt");
+  atPrompt_ = true;
   if (options_.dialect == "fp") return {};
 
   if (!interpreter::MakeDialect(options_.dialect)) return Error("-dialect " + options_.dialect + ": not built yet");
@@ -373,7 +374,21 @@ bool SlotScript::WaitForPrompt() {
 }
 
 Error SlotScript::TypeKeys(const Step& step) {
-  for (char32_t key : step.keys) {
+  std::u32string_view keys = step.keys;
+  // At the prompt the keys of a line are the line editor's alone, whenever they come: they go in at once, up to the
+  // line's end. A paste key goes alone, since the keys it pastes go behind those waiting.
+  if (atPrompt_) {
+    size_t n = keys.find_first_of(U"\r\n\U0000E00A\U0000E086");
+    n = n == std::u32string_view::npos ? keys.size() : n + (keys[n] == U'\r' || keys[n] == U'\n' ? 1 : 0);
+    n = std::min<size_t>(n, memory::MemoryMap::kKeyQueueLength);
+    if (n > 0) {
+      (void)mm_->KeyBufferAddRunes(kSlot, keys.substr(0, n));
+      if (!WaitFor([&] { return mm_->KeyBufferSize(kSlot) == 0; }))
+        return Error("slot 0 took no key for " + std::to_string(kCap.count()) + " s at \"" + step.text + "\"");
+      keys.remove_prefix(n);
+    }
+  }
+  for (char32_t key : keys) {
     mm_->KeyBufferAdd(kSlot, key);
     if (!WaitFor([&] { return mm_->KeyBufferSize(kSlot) == 0; }))
       return Error("slot 0 took no key for " + std::to_string(kCap.count()) + " s at \"" + step.text + "\"");
@@ -383,7 +398,7 @@ Error SlotScript::TypeKeys(const Step& step) {
     (void)WaitFor([&] { return clock_.SleptByWatched() > slept; });
   }
   // A program waiting for input stays busy: the next line answers it.
-  (void)WaitForPrompt();
+  atPrompt_ = WaitForPrompt();
   return {};
 }
 
@@ -433,6 +448,7 @@ Error SlotScript::RestoreState() {
   producer_->RunOnSlot(kSlot, [restored](interfaces::Interpretable&) { restored->store(true); });
   if (!WaitFor([&] { return restored->load(); }, busy)) return Error("slot 0 did not finish its restore");
   if (!WaitForPrompt()) return Error("slot 0 did not come back to its prompt after the restore");
+  atPrompt_ = true;
   return {};
 }
 

@@ -9,8 +9,8 @@
 //   e = run.Finish();                              // back at the prompt; slot 0's task ended
 //   std::string out = run.Output() + run.Rows();   // the words asked for, then every row shown
 //
-// Each key is put in the buffer and taken by the slot before the next goes in, so the runner works whether the
-// buffer holds one key or several. After each line the runner waits until the slot is back at its prompt, at most
+// A line typed at the prompt goes into the key buffer at once; any other key is put in the buffer and taken by the
+// slot before the next goes in, as a program reading keys one by one expects. After each line the runner waits until the slot is back at its prompt, at most
 // kCap of the slot's own time on the injected clock (a program waiting for INPUT gets its answer from the next line
 // once that passes); time moves on by itself while the slot waits on something outside the clock, such as a
 // service's reply, but not while it computes or waits for the host to give it a processor, however slow the host,
@@ -99,6 +99,8 @@ class SlotScript {
   bool ownHome_ = false;
   std::string oldDir_;
   std::string output_;
+  // The slot was idle at its prompt after the last step.
+  bool atPrompt_ = false;
   StepClock clock_;  // watching the slot's task once a probe has run there
   std::chrono::nanoseconds stalled_{0};  // moved on while the slot waited on something outside the clock
   std::shared_ptr<Screen> screen_;

@@ -3,6 +3,7 @@
 #include "core/dialect/completions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/interfaces/interpretable.h"
 #include "files/file_layer.h"
 #include "fmt/kfmt.h"
+#include "utils/utf8.h"
 
 namespace kestrodyn::dialect {
 
@@ -66,16 +68,15 @@ int64_t FileNames(interfaces::Interpretable& ent, const std::string& word, types
   return static_cast<int64_t>(path.size());
 }
 
-// What the tokens before the word make of it: the statement names files, offers nothing, or starts (a keyword is
-// wanted) or goes on (a function is). Tokenizing is the costly part of a completion, and a word typed letter by
-// letter leaves the text before it as it was, so the last answer of each task is kept with its text.
+// What the tokens of the statement before the word make of it: the statement names files, offers nothing, or
+// starts (a keyword is wanted) or goes on (a function is).
 struct WordPlace {
   bool files = false, silent = false, start = true;
 };
 
-WordPlace StatementOf(Dialect& d, interfaces::Interpretable& ent, std::string_view before,
-                      const CompletionRules& rules) {
-  const auto tokens = d.Tokenize(runestring::Cast(before));
+WordPlace PlaceIn(Dialect& d, interfaces::Interpretable& ent, const runestring::RuneString& before,
+                  const CompletionRules& rules) {
+  const auto tokens = d.Tokenize(before);
   const auto pieces = ent.SplitOnToken(*tokens, *NewToken(TokenType::SEPARATOR, ":"));
   WordPlace s;
   if (pieces.empty() || pieces.back().Size() == 0) return s;
@@ -97,22 +98,60 @@ WordPlace StatementOf(Dialect& d, interfaces::Interpretable& ent, std::string_vi
   return s;
 }
 
-WordPlace StatementBefore(Dialect& d, interfaces::Interpretable& ent, std::string_view before,
-                          const CompletionRules& rules) {
-  thread_local struct {
-    const Dialect* dialect = nullptr;
-    const std::string_view* rules = nullptr;
-    std::string before;
-    WordPlace statement;
-  } last;
-  if (last.dialect == &d && last.rules == rules.fileCommands.data() && last.before == before) return last.statement;
-  last.dialect = nullptr;
-  last.statement = StatementOf(d, ent, before, rules);
-  last.dialect = &d;
-  last.rules = rules.fileCommands.data();
-  last.before = before;
-  return last.statement;
-}
+// What a completion keeps of the line between keys, per task, so that a key typed at the end costs the same at any
+// length of the line: the text seen up to the cursor, its open quote and brackets, and where its last statement
+// starts. Only the tokens of that statement decide the word's place, since the scanner starts afresh after a
+// colon that it makes a separator; pieces inside an extension command's braces read the tokens before them, so a
+// line with a brace is tokenized whole.
+struct LineScan {
+  const Dialect* dialect = nullptr;
+  const std::string_view* rules = nullptr;
+  std::u32string seen;
+  bool quoted = false;
+  bool braces = false;
+  int depth = 0;
+  size_t statement = 0;  // 0, or just after a colon the tokens of the text up to it end on as a separator
+  size_t tried = 0;      // just after the last colon tried as a statement's end
+  size_t placeFor = std::u32string::npos;  // the length of the text before the word that place is for
+  WordPlace place;
+
+  // Follows the text on from what was seen, or starts again where it differs.
+  void Follow(const Dialect& d, const CompletionRules& r, std::u32string_view text) {
+    if (dialect != &d || rules != r.fileCommands.data() || text.size() < seen.size() ||
+        std::memcmp(text.data(), seen.data(), seen.size() * sizeof(char32_t)) != 0) {
+      *this = LineScan{};
+      dialect = &d;
+      rules = r.fileCommands.data();
+    }
+    for (const char32_t c : text.substr(seen.size())) {
+      if (c == U'"') quoted = !quoted;
+      if (c == U'(' || c == U'[' || c == U'{') ++depth;
+      if (c == U')' || c == U']' || c == U'}') --depth;
+      braces = braces || c == U'{' || c == U'}';
+    }
+    seen.append(text.substr(seen.size()));
+  }
+
+  const WordPlace& PlaceBefore(Dialect& d, interfaces::Interpretable& ent, size_t length,
+                               const CompletionRules& rules) {
+    if (placeFor == length) return place;
+    const std::u32string_view before = std::u32string_view(seen).substr(0, length);
+    const auto from = [&](size_t at, size_t to) {
+      return runestring::RuneString{(at == 0 ? U"" : U":") + std::u32string(before.substr(at, to - at))};
+    };
+    // The last colon not yet tried; a failed one (in quotes, a REM) is not tried again.
+    const size_t colon = tried < before.size() ? before.substr(tried).rfind(U':') : std::u32string_view::npos;
+    if (!braces && colon != std::u32string_view::npos) {
+      tried += colon + 1;
+      const auto tokens = d.Tokenize(from(statement, tried));
+      const types::TokenPtr last = tokens->Size() > 0 ? tokens->Content.back() : nullptr;
+      if (last && last->Type == TokenType::SEPARATOR && last->Content == ":") statement = tried;
+    }
+    place = PlaceIn(d, ent, from(braces ? 0 : statement, length), rules);
+    placeFor = length;
+    return place;
+  }
+};
 
 }  // namespace
 
@@ -144,27 +183,22 @@ std::pair<int64_t, types::TokenListPtr> Complete(Dialect& d, interfaces::Interpr
   auto list = std::make_shared<types::TokenList>();
   list->Open = true;
   if (pos < 0 || pos > line.Length()) return {0, list};
-  const std::string text = line.SubString(0, static_cast<int>(pos)).String();
-  if (!text.empty() && text.back() == ' ') return {0, list};
-  int depth = 0;
-  bool quoted = false;
-  for (const char c : text) {
-    if (c == '"') quoted = !quoted;
-    if (c == '(' || c == '[' || c == '{') ++depth;
-    if (c == ')' || c == ']' || c == '}') --depth;
-  }
-  if (depth > 0 || quoted) return {0, list};
+  thread_local LineScan scan;
+  const std::u32string_view text = std::u32string_view(line.Runes).substr(0, static_cast<size_t>(pos));
+  scan.Follow(d, rules, text);
+  if (!text.empty() && text.back() == U' ') return {0, list};
+  if (scan.depth > 0 || scan.quoted) return {0, list};
   // The last of the text's Fields, found from its end.
-  std::string_view field = text;
-  if (const size_t cut = field.find_last_of(" :=+-*"); cut != std::string_view::npos)
-    field = field[cut] == ' ' || cut + 1 < field.size() ? field.substr(cut + 1) : field.substr(cut);
+  std::u32string_view field = text;
+  if (const size_t cut = field.find_last_of(U" :=+-*"); cut != std::u32string_view::npos)
+    field = field[cut] == U' ' || cut + 1 < field.size() ? field.substr(cut + 1) : field.substr(cut);
   if (field.empty()) return {0, list};
-  const std::string word = Lower(field);
+  const std::string word = Lower(utils::EncodeUTF8(field));
   const auto n = static_cast<int64_t>(word.size());
   // A closed quote ends the name typed: there is nothing left to complete.
   if (word.find('"') != std::string::npos) return {0, list};
 
-  const WordPlace statement = StatementBefore(d, ent, std::string_view(text).substr(0, text.size() - word.size()), rules);
+  const WordPlace& statement = scan.PlaceBefore(d, ent, text.size() - field.size(), rules);
   if (statement.files) return {FileNames(ent, word, *list), list};
   if (statement.silent) return {0, list};
   const bool statementStart = statement.start;
@@ -173,9 +207,15 @@ std::pair<int64_t, types::TokenListPtr> Complete(Dialect& d, interfaces::Interpr
   if (!statementStart)
     for (const auto& name : Matching(d.Functions.Content, word)) list->Push(NewToken(TokenType::FUNCTION, name));
   std::vector<std::string> extensions;
-  for (const auto& [family, table] : d.PlusFunctions.Content)
+  // family.name begins with the word: the family does, or the word is the family, a point and the name's start.
+  const std::string_view typed = word;
+  for (const auto& [family, table] : d.PlusFunctions.Content) {
+    const bool whole = typed.size() > family.size();
+    if (whole ? !typed.starts_with(family) || typed[family.size()] != '.' : !family.starts_with(typed)) continue;
+    const std::string_view rest = whole ? typed.substr(family.size() + 1) : std::string_view{};
     for (const auto& [name, item] : table.Content)
-      if (std::string full = family + "." + name; full.starts_with(word)) extensions.push_back(std::move(full));
+      if (name.starts_with(rest)) extensions.push_back(family + "." + name);
+  }
   std::sort(extensions.begin(), extensions.end());
   for (const auto& name : extensions) list->Push(NewToken(TokenType::PLUSFUNCTION, name));
   return {n, list};

@@ -7,7 +7,6 @@
 #include <charconv>
 #include <map>
 #include <mutex>
-#include <utility>
 
 #include "assets/assets.h"
 #include "base/str_printf.h"
@@ -219,21 +218,26 @@ Result<MachineSpec> LoadSpec(const std::string& filename) {
   auto data = ReadAsset("profile/" + filename);
   if (!data.Ok()) return data.Err();
   const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
-  // Each slot's machine and each RUN reads its profile again: a text seen before is not parsed again.
+  // Every RUN, and each slot's machine at start-up, reloads its profile: a document read before is parsed again
+  // only when its text has changed. A few names are kept.
   constexpr size_t kKeptProfiles = 16;
-  static std::mutex mu;
-  static std::map<std::string, std::pair<std::string, MachineSpec>> parsed;
+  struct Parsed {
+    std::string text;
+    MachineSpec spec;
+  };
+  static std::mutex parsedMutex;
+  static std::map<std::string, Parsed, std::less<>> parsed;
   {
-    std::lock_guard lock(mu);
-    if (auto it = parsed.find(filename); it != parsed.end() && it->second.first == text) return it->second.second;
+    std::lock_guard lock(parsedMutex);
+    if (auto it = parsed.find(filename); it != parsed.end() && it->second.text == text) return it->second.spec;
   }
-  auto ms = ParseSpec(text);
-  if (ms.Ok()) {
-    std::lock_guard lock(mu);
+  auto spec = ParseSpec(text);
+  if (spec.Ok()) {
+    std::lock_guard lock(parsedMutex);
     if (parsed.size() >= kKeptProfiles && !parsed.count(filename)) parsed.clear();
-    parsed[filename] = {std::string(text), *ms};
+    parsed[filename] = Parsed{std::string(text), *spec};
   }
-  return ms;
+  return spec;
 }
 
 Result<std::vector<uint64_t>> LoadData(const std::string& name, int start, int count) {

@@ -2,7 +2,8 @@
 #include "core/hardware/memory_flag.h"
 
 #include <array>
-#include <vector>
+#include <atomic>
+#include <memory>
 
 namespace kestrodyn::hardware {
 
@@ -41,13 +42,20 @@ std::string MemoryFlagString(MemoryFlag f) {
 }
 
 const std::string& MemoryFlagText(MemoryFlag f) {
-  static const std::vector<std::string> table = [] {
-    std::vector<std::string> t(size_t{1} << kFlagBits);
-    for (MemoryFlag v = 0; v < t.size(); v++) t[v] = MemoryFlagString(v);
-    return t;
-  }();
+  // Each text is made when its value first comes: a run meets a handful of
+  // the 8,192, and building them all cost a program's first end ~10 M
+  // instructions. The texts live as long as the process.
+  static std::array<std::atomic<const std::string*>, size_t{1} << kFlagBits> table{};
   // Bits beyond the named ones do not change the text.
-  return table[f & (table.size() - 1)];
+  const MemoryFlag v = f & (table.size() - 1);
+  std::atomic<const std::string*>& cell = table[v];
+  const std::string* text = cell.load(std::memory_order_acquire);
+  if (text != nullptr) return *text;
+  auto made = std::make_unique<const std::string>(MemoryFlagString(v));
+  if (cell.compare_exchange_strong(text, made.get(), std::memory_order_acq_rel, std::memory_order_acquire)) {
+    return *made.release();
+  }
+  return *text;
 }
 
 }  // namespace kestrodyn::hardware

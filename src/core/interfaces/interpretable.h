@@ -96,6 +96,9 @@ class InterpretableProgram {
   // True when Interactive has nothing more to do until a key or another announced event comes: its caller may
   // sleep on the slot's bell rather than call it again at once.
   virtual bool AwaitsKey() { return false; }
+  // True when the line editor has keys or pasted text waiting that its next Interactive takes: its caller calls it
+  // again at once, so a paste or quick typing is not held back a rest every turn.
+  virtual bool HasKeysToEdit() { return false; }
   virtual bool IsDosCommand() = 0;
   virtual void Jump(types::CodeRef target) = 0;
   virtual void Parse(const std::string& text) = 0;

@@ -42,6 +42,8 @@ struct StackEntry {
   float LoopStep = 0;
   int64_t LoopStackSize = 0;
   types::BRegisters Registers;
+  // Set by the call that made the frame when the registers were as a new set has them, buffer aside.
+  bool RegistersClear = false;
 
   static constexpr std::size_t kWords = 8;
 

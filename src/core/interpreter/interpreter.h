@@ -130,6 +130,7 @@ class Interpreter final : public interfaces::Interpretable,
   types::TokenListPtr GetParams() override { return params_; }
   void Interactive() override;
   bool AwaitsKey() override;
+  bool HasKeysToEdit() override;
   bool IsDosCommand() override { return dosCommand_; }
   void Jump(types::CodeRef target) override { *pc_ = target; }
   void Parse(const std::string& text) override;
@@ -551,6 +552,9 @@ class Interpreter final : public interfaces::Interpretable,
   void PushFrame(types::CodeRef back, types::CodeRef target, std::shared_ptr<types::Algorithm> code,
                  types::EntityState state, bool iso, const std::string& prefix, const types::TokenList& stackstate,
                  std::shared_ptr<interfaces::Dialecter> dia);
+  // Pops the newest frame and takes back what it saved; a frame nobody else holds whose clear registers came back
+  // as they went is kept, emptied, for the next call.
+  Error PopFrame(bool trimloops, bool position, const char* none);
   void CloseDosFiles();
   // A stored program has stopped: the file its output went to is written out and closed, and the screen takes
   // what is printed from now on.
@@ -626,6 +630,10 @@ class Interpreter final : public interfaces::Interpretable,
   int linesInStatements_ = 0;  // ParseInStatement calls under way, one inside another
   std::shared_ptr<interfaces::CallStack> stack_ = std::make_shared<interfaces::CallStack>();
   types::BRegisters registers_;
+  // registers_ are as a new set has them, buffer aside: no frozen frame's have come back into them.
+  bool registersClear_ = true;
+  // A returned frame's storage, holding nothing, that the next call fills instead of making a frame.
+  std::shared_ptr<interfaces::StackEntry> spareFrame_;
   double loopStep_ = 1.0;
   std::string loopVariable_;
   bool ignoreMyAudio_ = false;

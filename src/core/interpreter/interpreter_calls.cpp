@@ -27,8 +27,12 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
                               types::EntityState state, bool iso, const std::string& prefix,
                               const types::TokenList& stackstate, std::shared_ptr<interfaces::Dialecter> dia) {
   const bool running = OwnState() == EntityState::RUNNING;
-  auto e = std::make_shared<interfaces::StackEntry>();
-  e->PC = std::make_shared<CodeRef>(back);
+  std::shared_ptr<interfaces::StackEntry> e =
+      spareFrame_ ? std::move(spareFrame_) : std::make_shared<interfaces::StackEntry>();
+  if (e->PC && e->PC.use_count() == 1)
+    *e->PC = back;
+  else
+    e->PC = std::make_shared<CodeRef>(back);
   e->Code = running ? code_ : directAlgorithm_;
   e->State = OwnState();
   e->Locals = local_;
@@ -42,7 +46,12 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   e->LoopVariable = loopVariable_;
   e->LoopStep = static_cast<float>(loopStep_);
   e->LoopStackSize = loopStack_->Size();
-  if (iso)
+  // Registers still as made (the usual case: only a frozen state fills them) hand on just their buffer.
+  const bool clear = registersClear_;
+  e->RegistersClear = clear;
+  if (clear)
+    e->Registers.Buffer = iso ? registers_.Buffer : std::move(registers_.Buffer);
+  else if (iso)
     e->Registers = registers_;
   else
     e->Registers = std::move(registers_);
@@ -61,9 +70,10 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   varPrefix_ = prefix;
   tokenStack_ = std::make_shared<types::TokenList>(stackstate);
   if (!iso) {
-    registers_ = types::BRegisters{};
+    if (!clear) registers_ = types::BRegisters{};
     registers_.Buffer = std::make_shared<types::TokenList>();
     registers_.Buffer->Open = true;
+    registersClear_ = true;
   }
   dataMap_ = std::make_shared<types::TokenMap>();
   createdTokens_ = std::make_shared<types::PendingCommands>();
@@ -95,17 +105,27 @@ void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool triml
     }
   }
   SetOwnState(e.State);
-  local_ = e.Locals;
-  dataMap_ = e.DataMap ? e.DataMap : std::make_shared<types::TokenMap>();
+  local_ = owned ? std::move(e.Locals) : e.Locals;
+  if (!e.DataMap)
+    dataMap_ = std::make_shared<types::TokenMap>();
+  else
+    dataMap_ = owned ? std::move(e.DataMap) : e.DataMap;
   isolateVars_ = e.IsolateVars;
   varPrefix_ = e.VarPrefix;
   if (e.CurrentDialect) dialect_ = e.CurrentDialect;
-  // A frame no one else holds gives its registers up instead of copying them.
-  if (owned)
+  // A frame no one else holds gives its registers up instead of copying them; clear ones over clear ones need
+  // only the buffer.
+  if (e.RegistersClear && registersClear_)
+    registers_.Buffer = owned ? std::move(e.Registers.Buffer) : e.Registers.Buffer;
+  else if (owned)
     registers_ = std::move(e.Registers);
   else
     registers_ = e.Registers;
-  createdTokens_ = e.CreatedTokens ? e.CreatedTokens : std::make_shared<types::PendingCommands>();
+  registersClear_ = e.RegistersClear;
+  if (!e.CreatedTokens)
+    createdTokens_ = std::make_shared<types::PendingCommands>();
+  else
+    createdTokens_ = owned ? std::move(e.CreatedTokens) : e.CreatedTokens;
   loopVariable_ = e.LoopVariable;
   loopStep_ = e.LoopStep;
   tokenStack_ = std::make_shared<types::TokenList>();
@@ -113,12 +133,31 @@ void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool triml
   tokenStack_->Open = true;
 }
 
+Error Interpreter::PopFrame(bool trimloops, bool position, const char* none) {
+  auto popped = stack_->Pop();
+  if (!popped) return Error(none);
+  std::shared_ptr<interfaces::StackEntry>& e = *popped;
+  const bool owned = e.use_count() == 1, clear = e->RegistersClear && registersClear_;
+  RestoreFrame(*e, owned, trimloops, position);
+  if (owned && clear) {
+    // What the frame refers to goes now, as it went when the frame was dropped; its banks are still as made.
+    e->Code.reset();
+    e->Locals.reset();
+    e->TokenStack.reset();
+    e->ErrorTrap.reset();
+    e->CurrentDialect.reset();
+    e->DataMap.reset();
+    e->CreatedTokens.reset();
+    e->Registers.Buffer.reset();
+    spareFrame_ = std::move(e);
+  }
+  return {};
+}
+
 Error Interpreter::Return(bool trimloops) {
   // Iterates instead of recursing: a chain of direct frames unwinds in one call.
   for (;;) {
-    auto popped = stack_->Pop();
-    if (!popped) return Error("Attempt to return when not in subroutine/function");
-    RestoreFrame(**popped, popped->use_count() == 1, trimloops, true);
+    if (Error err = PopFrame(trimloops, true, "Attempt to return when not in subroutine/function")) return err;
     lpc_->SubIndex = stack_->Size();
     // A typed line's call never unwinds on into the frames a stopped program keeps below it.
     const bool intoStopped = OwnState() != EntityState::RUNNING && stack_->Size() > 0 &&
@@ -136,9 +175,7 @@ Error Interpreter::ReturnFromProc(types::TokenPtr value) {
 }
 
 Error Interpreter::Pop(bool trimloops) {
-  auto popped = stack_->Pop();
-  if (!popped) return Error("RETURN WITHOUT GOSUB ERROR");
-  RestoreFrame(**popped, popped->use_count() == 1, trimloops, false);
+  if (Error err = PopFrame(trimloops, false, "RETURN WITHOUT GOSUB ERROR")) return err;
   triggers_.Pop();
   return {};
 }

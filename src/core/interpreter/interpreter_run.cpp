@@ -396,6 +396,7 @@ void Interpreter::Zero(bool) {
   registers_ = types::BRegisters{};
   registers_.Buffer = std::make_shared<types::TokenList>();
   registers_.Buffer->Open = true;
+  registersClear_ = true;
   SetOwnState(EntityState::EMPTY);
   stack_->Clear();
   tokenStack_ = std::make_shared<types::TokenList>();

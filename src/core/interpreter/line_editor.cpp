@@ -52,6 +52,9 @@ struct EditorDrawing {
 
 bool Ignored(uint64_t code) { return code < 32 || code >= kSpecialKeys; }
 
+// Every rune of the line is put in a cell of its own except the line breaks, which move the cursor.
+bool TakesCell(char32_t c) { return c != 10 && c != 13; }
+
 runestring::RuneString Runes(std::u32string r) { return runestring::RuneString{std::move(r)}; }
 
 }  // namespace
@@ -163,6 +166,13 @@ bool Interpreter::AwaitsKey() {
   const int slot = static_cast<int>(memIndex_);
   return !IsRemote() && !IsRunning() && !IsRunningDirect() && !settings::PBState[static_cast<size_t>(slot)] &&
          !needsPrompt_ && pasteBuffer_.Length() == 0 && memory_.KeyBufferSize(slot) == 0;
+}
+
+bool Interpreter::HasKeysToEdit() {
+  if (children_) return children_->HasKeysToEdit();
+  const int slot = static_cast<int>(memIndex_);
+  return !IsRemote() && !IsRunning() && !IsRunningDirect() && !settings::PBState[static_cast<size_t>(slot)] &&
+         (pasteBuffer_.Length() > 0 || memory_.KeyBufferSize(slot) > 0);
 }
 
 void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
@@ -337,7 +347,8 @@ void Interpreter::DoPrompt() {
 
 void Interpreter::RedoLine(bool pcursor, int64_t, int64_t, const runestring::RuneString& line, int64_t linepos,
                           int64_t hs, int64_t he) {
-  auto [sx, sy, ex, ey, cw, ch] = dialect_->GetRealWindow(*this);
+  int64_t sx, sy, ex, ey, cw, ch;
+  std::tie(sx, sy, ex, ey, cw, ch) = dialect_->GetRealWindow(*this);
   if (sx == ex + 1) {
     apple2helpers::TEXT40(*this);
     std::tie(sx, sy, ex, ey, cw, ch) = dialect_->GetRealWindow(*this);
@@ -348,11 +359,24 @@ void Interpreter::RedoLine(bool pcursor, int64_t, int64_t, const runestring::Run
     PutStr("\r");
     py_ -= ch;
   }
+  // Where the rune in the line's cell k goes; the prompt's row may lie above the window.
+  const auto cellX = [&](int64_t k) { return sx + (px_ + cw * k - sx) % w; };
+  const auto cellY = [&](int64_t k) { return py_ + ch * ((px_ + cw * k - sx) / w); };
   apple2helpers::TextHideCursor(*this);
-  dialect_->SetRealCursorPos(*this, sx, py_);
-  DoPrompt();
-  dialect_->ClearToBottom(*this);
-  for (int64_t i = 0; i < length; i++) {
+  int64_t from = 0, cells = 0;
+  if (py_ >= sy) {
+    dialect_->SetRealCursorPos(*this, sx, py_);
+    DoPrompt();
+    dialect_->ClearToBottom(*this);
+  } else {
+    // A line taller than the window has scrolled its start off the top: the window shows the rest of it.
+    for (; from < length && cellY(cells) < sy; from++)
+      if (TakesCell(line.Runes[static_cast<size_t>(from)])) cells++;
+    dialect_->SetRealCursorPos(*this, sx, sy);
+    dialect_->ClearToBottom(*this);
+    dialect_->SetRealCursorPos(*this, cellX(cells), cellY(cells));
+  }
+  for (int64_t i = from; i < length; i++) {
     apple2helpers::SetShade(*this, hs <= i && i <= he ? 3 : 0);
     RealPut(line.Runes[static_cast<size_t>(i)]);
   }
@@ -360,13 +384,12 @@ void Interpreter::RedoLine(bool pcursor, int64_t, int64_t, const runestring::Run
   drawn_ = {};
   if (pcursor) {
     int64_t n = 0;
-    for (int64_t i = 0; i < std::min(linepos, length); i++) {
-      const char32_t c = line.Runes[static_cast<size_t>(i)];
-      if (c >= 32 && c <= 2047) n++;
-    }
-    const int64_t x = px_ + cw * n - sx;
-    dialect_->SetRealCursorPos(*this, sx + x % w, py_ + ch * (x / w));
-    if (n == linepos) drawn_ = Drawn(length, linepos);
+    for (int64_t i = 0; i < std::min(linepos, length); i++)
+      if (TakesCell(line.Runes[static_cast<size_t>(i)])) n++;
+    // A cursor in the part scrolled off stays at the window's top.
+    const int64_t y = cellY(n);
+    dialect_->SetRealCursorPos(*this, y < sy ? sx : cellX(n), std::max(y, sy));
+    if (n == linepos && y >= sy) drawn_ = Drawn(length, linepos);
   }
   apple2helpers::TextShowCursor(*this);
 }
@@ -393,22 +416,31 @@ bool Interpreter::DrawAppended() {
   if (Drawn(drawn_.length, drawn_.cursor) != drawn_) return false;
   if (IsDosCommand() || IsNextByteColor()) return false;
   const runestring::RuneString hint = clist_->Size() == 0 ? runestring::RuneString{} : Hint();
-  const auto one = [](char32_t c) { return c >= 32 && c <= 2047; };
-  if (!one(commandBuffer_.Runes.back()) || !std::all_of(hint.Runes.begin(), hint.Runes.end(), one)) return false;
+  if (!TakesCell(commandBuffer_.Runes.back()) || !std::all_of(hint.Runes.begin(), hint.Runes.end(), TakesCell))
+    return false;
   const auto [sx, sy, ex, ey, cw, ch] = drawn_.window;
   const int64_t w = std::max<int64_t>(1, ex - sx + 1);
   const int64_t length = at + 1 + hint.Length();
-  // A line that reaches the bottom scrolls the screen as a whole redraw does; one that started above the window
-  // is drawn from there again.
-  if (py_ < sy || px_ < sx || py_ + ch * ((px_ + length * cw) / w) > ey || py_ + ch * ((px_ - sx + length * cw) / w) > ey) return false;
+  // A line that reaches past the bottom scrolls the window one row, as a whole redraw does: from the cursor on the
+  // bottom row, so what was drawn moves up with it.
+  const bool scroll = py_ + ch * ((px_ + length * cw) / w) > ey;
+  const int64_t top = scroll ? py_ - ch : py_;
+  if (px_ < sx || top + ch * ((px_ + length * cw) / w) > ey || top + ch * ((px_ - sx + length * cw) / w) > ey ||
+      (scroll && drawn_.cy != ey - ch + 1))
+    return false;
+  if (scroll) {
+    PutStr("\r");
+    py_ = top;
+    dialect_->SetRealCursorPos(*this, drawn_.cx, drawn_.cy - ch);
+  }
   apple2helpers::TextHideCursor(*this);
   apple2helpers::SetShade(*this, 0);
   RealPut(commandBuffer_.Runes.back());
   apple2helpers::SetShade(*this, 3);
   for (const char32_t c : hint.Runes) RealPut(c);
   apple2helpers::SetShade(*this, 0);
-  // What is left of a longer hint.
-  if (length < drawn_.length) dialect_->ClearToBottom(*this);
+  // What is left of a longer hint, and the row the scroll brought in, as a whole redraw clears them.
+  if (scroll || length < drawn_.length) dialect_->ClearToBottom(*this);
   const int64_t x = px_ + cw * (at + 1) - sx;
   dialect_->SetRealCursorPos(*this, sx + x % w, py_ + ch * (x / w));
   drawn_ = Drawn(length, at + 1);

@@ -94,7 +94,16 @@ void MemoryControlBlock::CopyWords(int64_t from, int64_t to, int64_t n) {
   WordCell* dst = Data[di].data() + dk;
   const int64_t g = GStart[di] + dk;
   if (!mm->LogsWrites(g)) {
-    for (int64_t k = 0; k < n; k++) Store(dst[k], Load(src[k]));
+    // Four a turn, each word still read after the one before it is stored (runs may overlap): the relaxed words
+    // are copied one by one, and a scroll moves thousands.
+    int64_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+      Store(dst[k], Load(src[k]));
+      Store(dst[k + 1], Load(src[k + 1]));
+      Store(dst[k + 2], Load(src[k + 2]));
+      Store(dst[k + 3], Load(src[k + 3]));
+    }
+    for (; k < n; k++) Store(dst[k], Load(src[k]));
     return;
   }
   for (int64_t k = 0; k < n; k++) {

@@ -160,6 +160,14 @@ class VarManagerMSBIN : public VarManager {
   int cellsLo_ = 0;
   int cellsCount_ = 0;
   std::vector<std::pair<int64_t, int64_t>> bounds_;
+  // stringBounds' strings being put in order, each with its descriptor's place in descriptors_, and those places
+  // in the order the last call left them (the empty strings' last).
+  struct Bound {
+    int64_t start, end;
+    uint32_t at;
+  };
+  std::vector<Bound> sorting_;
+  std::vector<uint32_t> boundOrder_;
 
   uint64_t generation_ = 0;
 };

@@ -120,29 +120,64 @@ std::vector<VarManagerMSBIN::StringRun> VarManagerMSBIN::stringRuns(const std::v
 }
 
 void VarManagerMSBIN::stringBounds() {
-  bounds_.clear();
-  for (const Descriptor& d : descriptors_)
-    if (d.value.length != 0) bounds_.emplace_back(d.value.GetPointer(), d.value.Top());
-  // By address; at one address the longest first, so the others join it. A few strings are put in order in place.
-  const auto before = [](const std::pair<int64_t, int64_t>& a, const std::pair<int64_t, int64_t>& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return a.second > b.second;
-  };
-  if (bounds_.size() <= 8) {
+  const size_t n = descriptors_.size();
+  if (n <= 8) {
+    // A few strings are put in order in place.
+    bounds_.clear();
+    for (const Descriptor& d : descriptors_)
+      if (d.value.length != 0) bounds_.emplace_back(d.value.GetPointer(), d.value.Top());
+    const auto before = [](const std::pair<int64_t, int64_t>& a, const std::pair<int64_t, int64_t>& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return a.second > b.second;
+    };
     for (size_t i = 1; i < bounds_.size(); ++i)
       for (size_t j = i; j > 0 && before(bounds_[j], bounds_[j - 1]); --j) std::swap(bounds_[j], bounds_[j - 1]);
-  } else {
-    std::sort(bounds_.begin(), bounds_.end(), before);
+    size_t runs = 0;
+    for (const auto& [start, end] : bounds_) {
+      if (runs > 0 && start < bounds_[runs - 1].second) {
+        bounds_[runs - 1].second = std::max(bounds_[runs - 1].second, end);
+      } else {
+        bounds_[runs++] = {start, end};
+      }
+    }
+    bounds_.resize(runs);
+    return;
   }
-  size_t runs = 0;
-  for (const auto& [start, end] : bounds_) {
-    if (runs > 0 && start < bounds_[runs - 1].second) {
-      bounds_[runs - 1].second = std::max(bounds_[runs - 1].second, end);
+  // Taken in the order the last call left them: one assignment moves a string or two, so the walk finds the others
+  // still in order and putting them in order again costs little.
+  if (boundOrder_.size() != n) {
+    boundOrder_.resize(n);
+    for (size_t i = 0; i < n; i++) boundOrder_[i] = static_cast<uint32_t>(i);
+  }
+  sorting_.clear();
+  for (uint32_t at : boundOrder_) {
+    const StringPtr3b& v = descriptors_[at].value;
+    if (v.length != 0) sorting_.push_back({v.GetPointer(), v.Top(), at});
+  }
+  // By address; at one address the longest first, so the others join it. Strings of one start and end are one
+  // run however they lie, so any sort gives the same runs.
+  const auto before = [](const Bound& a, const Bound& b) {
+    if (a.start != b.start) return a.start < b.start;
+    return a.end > b.end;
+  };
+  // In place while few are out of order; a shuffled walk (the first, or after the space was packed) is sorted.
+  size_t moves = 0;
+  const size_t budget = 4 * sorting_.size() + 16;
+  for (size_t i = 1; i < sorting_.size() && moves <= budget; ++i)
+    for (size_t j = i; j > 0 && before(sorting_[j], sorting_[j - 1]); --j, ++moves) std::swap(sorting_[j], sorting_[j - 1]);
+  if (moves > budget) std::sort(sorting_.begin(), sorting_.end(), before);
+  size_t k = 0;
+  for (const Bound& b : sorting_) boundOrder_[k++] = b.at;
+  for (uint32_t at = 0; at < n; at++)
+    if (descriptors_[at].value.length == 0) boundOrder_[k++] = at;
+  bounds_.clear();
+  for (const Bound& b : sorting_) {
+    if (!bounds_.empty() && b.start < bounds_.back().second) {
+      bounds_.back().second = std::max(bounds_.back().second, b.end);
     } else {
-      bounds_[runs++] = {start, end};
+      bounds_.emplace_back(b.start, b.end);
     }
   }
-  bounds_.resize(runs);
 }
 
 int64_t VarManagerMSBIN::freeTop(const Cells& c) const {

@@ -158,6 +158,26 @@ TEST(MachineSpec, ReaderErrorsAreReturned) {
   EXPECT_FALSE(ParseSpec("ram:\n  - {name: a, base: twelve}\n").Ok());
 }
 
+// A profile read before is served from what was parsed only while its text is the same.
+TEST(MachineSpec, AProfileWhoseTextChangesIsReadAnew) {
+  std::string text;
+  const AssetReader old = SetAssetReader([&](std::string_view name) -> Result<std::span<const uint8_t>> {
+    if (name != "profile/changing.yaml") return Error("no such asset");
+    return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  });
+  for (const char* doc : {"name: first\n", "name: first\n", "name: second\n", "name: [unclosed\n", "name: first\n"}) {
+    SCOPED_TRACE(doc);
+    text = doc;
+    auto want = ParseSpec(text);
+    auto got = LoadSpec("changing.yaml");
+    ASSERT_EQ(got.Ok(), want.Ok());
+    if (got.Ok()) {
+      EXPECT_EQ(got->Name, want->Name);
+    }
+  }
+  SetAssetReader(old);
+}
+
 TEST(MachineSpec, LoadDataTakesARangeOfTheImage) {
   testing::TestRoms roms;
   auto last = LoadData("data/apple2e_enhanced_aw.rom", 0x3800, 0x800);

@@ -295,6 +295,9 @@ TEST(MemoryFlagText, NamesTheSetSwitches) {
   EXPECT_EQ(MemoryFlagString(0x1FFF), "80STORE|ALTZP|AUXREAD|AUXWRITE|BANK2|HIGHRAM|HIRES|PAGE2|SLOTC3ROM|WRITERAM|"
                                        "EXPC8ROM|INTC8ROM");
   EXPECT_EQ(MemoryFlagText(0x610), "BANK2|WRITERAM");
+  // Bits beyond the named ones share the value's one text.
+  EXPECT_EQ(&MemoryFlagText(0x10610), &MemoryFlagText(0x610));
+  EXPECT_EQ(MemoryFlagText(0x1FFF), MemoryFlagString(0x1FFF));
 }
 
 }  // namespace

@@ -216,16 +216,24 @@ TEST_F(LineEditorTest, ColourKeysColourTheLineAndStayOutOfIt) {
 }
 
 TEST_F(LineEditorTest, LongLineWrapsAndTheCursorFollows) {
-  i->Interactive();  // the prompt
-  const auto [px, py] = apple2helpers::GetRealCursorPos(*i);
-  const std::u32string line(45, U'Q');
-  Keys(line);
-  auto [sx, sy, ex, ey, cw, ch] = apple2helpers::GetRealWindow(*i);
-  const int w = ex - sx + 1;
-  const int x = px + 45 * cw - sx;
-  EXPECT_EQ(apple2helpers::GetRealCursorPos(*i), std::make_pair(sx + x % w, py + ch * (x / w)));
-  Keys(U"\U0000E002");  // Up inside a long line: one row up
-  EXPECT_EQ(i->GetInsertPos(), 45 - 40);
+  // Every rune takes a cell, those above code 2047 as well.
+  const std::u32string lines[] = {std::u32string(45, U'Q'), U"A\u20ACB",
+                                  std::u32string(41, U'\u3042') + U"Z"};
+  for (const std::u32string& line : lines) {
+    i->Interactive();  // the prompt
+    const auto [px, py] = apple2helpers::GetRealCursorPos(*i);
+    Keys(line);
+    auto [sx, sy, ex, ey, cw, ch] = apple2helpers::GetRealWindow(*i);
+    const int w = ex - sx + 1;
+    const int x = px + static_cast<int>(line.size()) * cw - sx;
+    EXPECT_EQ(apple2helpers::GetRealCursorPos(*i), std::make_pair(sx + x % w, py + ch * (x / w)))
+        << line.size() << " runes";
+    if (line.size() > 40) {
+      Keys(U"\U0000E002");  // Up inside a long line: one row up
+      EXPECT_EQ(i->GetInsertPos(), static_cast<int64_t>(line.size()) - 40);
+    }
+    Keys(U"\r");
+  }
 }
 
 // A key typed at the end of the line draws only what changed; the screen must be word for word what a whole
@@ -255,6 +263,7 @@ TEST_F(LineEditorTest, KeysAtTheEndDrawWhatAWholeRedrawDraws) {
       {U" X", {}, 0},
       {U"\U0000E102AB", {}, 0},
       {U"\b\bCD", {"CDEF"}, 1},
+      {U"\u20AC\u3042", {"\u3042\u3042"}, 0},
       {std::u32string(150, U'Z'), {}, 0},
       {U"\r", {}, 0},
       {std::u32string(1100, U'Y'), {"YYYYYYYYYYYY"}, 1},

@@ -69,6 +69,8 @@ TEST_F(ControlBlockTest, RunsOfWordsActAsTheirWrites) {
     int64_t from, to, count;
   } cases[] = {
       {"one view", {{0x400, 0x40}}, 2, 0x20, 9},
+      // A run onto itself one word on repeats its first word, as the writes in turn do.
+      {"overlapping", {{0x400, 0x40}}, 2, 3, 11},
       {"across views", {{0x400, 8}, {0x800, 8}}, 3, 9, 6},
       {"four pages", {{0x400, 8}, {0x800, 8}, {0xC00, 8}, {0x1000, 8}}, 1, 17, 7},
       {"the I/O page", {{0xBFF8, 0x10}, {0xC000, 0x10}}, 0, 0x10, 0x10},

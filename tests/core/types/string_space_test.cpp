@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -145,6 +146,44 @@ TEST_F(StringSpace, NoStringIsPlacedOverALiveOne) {
   Assign("B$", "xyz");
   EXPECT_EQ(Text("A$"), "ABCDEFGH");
   EXPECT_EQ(Descriptor("B$"), NewStringPtr3b(3, 0x95F5));
+}
+
+// Whatever order the descriptors lie in, in the variables or against the addresses, a new string takes the highest
+// gap between live strings that holds it, else the space below FRETOP, its variable's old text still live.
+TEST_F(StringSpace, ANewStringTakesTheHighestGapThatHoldsIt) {
+  struct Live {
+    int64_t start = 0, length = 0;
+  };
+  std::vector<Live> live(30);
+  int64_t fretop = Cell(FRETOP);
+  const int64_t memsiz = Cell(MEMSIZ);
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  for (int turn = 0; turn < 300; turn++) {
+    // Each variable first in turn (their descriptors then lie against the addresses), then at random.
+    const size_t v = turn < 30 ? static_cast<size_t>(turn) : next(30);
+    const auto n = static_cast<int64_t>(1 + next(6));
+    std::vector<std::pair<int64_t, int64_t>> bounds;
+    for (const Live& l : live)
+      if (l.length > 0) bounds.emplace_back(l.start, l.start + l.length);
+    std::sort(bounds.begin(), bounds.end());
+    int64_t want = fretop - n, high = memsiz;
+    for (auto r = bounds.rbegin(); r != bounds.rend(); ++r) {
+      if (r->second < high && high - r->second >= n) {
+        want = high - n;
+        break;
+      }
+      high = std::min(high, r->first);
+    }
+    const std::string name = std::string{static_cast<char>('A' + v / 10), static_cast<char>('0' + v % 10)} + "$";
+    Assign(name, std::string(static_cast<size_t>(n), static_cast<char>('A' + turn % 26)));
+    ASSERT_EQ(Descriptor(name), NewStringPtr3b(static_cast<uint8_t>(n), static_cast<int>(want))) << "turn " << turn;
+    live[v] = {want, n};
+    fretop = std::min(fretop, want);
+  }
 }
 
 }  // namespace

@@ -60,14 +60,14 @@ wait_for 10 'grep -qx "390" "$screen"' || { cat "$screen"; fail "A\$ and B\$ do 
 xdotool type --delay 20 --window "$win" "HOME"
 xdotool key --window "$win" Return
 wait_for 10 '[ "$(grep -v "^$" "$screen")" = "]" ]' || fail "HOME did not clear the screen"
-xdotool type --delay 20 --window "$win" "FOR I = 1 TO 20000: NEXT : PRINT \"LOOP DONE\""
+xdotool type --delay 20 --window "$win" "PRINT \"LOOP START\": FOR I = 1 TO 20000: NEXT : PRINT \"LOOP DONE\""
 xdotool key --window "$win" Return
 ahead="PRINT \"$(python3 -c 'print("".join(chr(65 + (i * 11) % 26) for i in range(60)))')\""
-sleep 0.5
-grep -q "LOOP DONE" "$screen" && fail "the loop ended before the keys were typed ahead of it"
+wait_for 20 'grep -qx "LOOP START" "$screen"' || { cat "$screen"; fail "the loop did not start"; }
+grep -qx "LOOP DONE" "$screen" && fail "the loop ended before the keys were typed ahead of it"
 xdotool type --delay 1 --window "$win" "$ahead"
 xdotool key --window "$win" Return
-grep -q "LOOP DONE" "$screen" && echo "note: the loop ended while the keys were typed"
+grep -qx "LOOP DONE" "$screen" && echo "note: the loop ended while the keys were typed"
 wait_for 90 'lines | grep -qxF -- "]$ahead"' || { lines; fail "the keys typed ahead did not arrive whole"; }
 lines | grep -A2 -xF -- "LOOP DONE" | grep -qxF -- "]$ahead" || { lines; fail "the keys typed ahead came before the loop's end"; }
 echo "keys typed ahead of a running program arrived in order after it"

@@ -5,7 +5,10 @@
 #                         they belong, black around them, and the prompt in the text strip
 #   hires X0 X1           after HGR:HCOLOR=3:HPLOT 0,0 TO 279,159, with the picture's left and right edges as the
 #                         lores check prints them: the diagonal lit, the corner off it dark, text in the strip
+#   hires-colours X0 X1   after HGR and, for C = 1 to 6, HCOLOR=C lines across rows C*20 to C*20+15: each band in
+#                         the colour a user sees for C (green, violet, white, black, orange, blue), black between
 #   top-row               text on the top row of the screen (a slot's prompt text), little elsewhere
+#   prompt-alone X0 X1    after HOME: the prompt and cursor in the top row's first two cells, nothing lit elsewhere
 import struct
 import sys
 
@@ -56,6 +59,16 @@ def main():
         if top < 200 or rest > top:
             fail("no prompt text on the top row")
         return
+    if check == "prompt-alone":
+        x0, x1 = (int(v) for v in sys.argv[3:5])
+        cell = (x1 - x0 + 1) // 40
+        # The text starts a little left of the picture's edge.
+        prompt = count(at, 0, 0, x0 + 2 * cell, row)
+        rest = count(at, 0, 0, width, height) - prompt
+        print(f"lit pixels: {prompt} in the prompt's cells, {rest} elsewhere")
+        if prompt < 10 or rest:
+            fail("not the prompt alone at the top-left")
+        return
     if check == "lores":
         # The white line of row 39 gives the picture's geometry: 40 cells across, rows of height / 48.
         band = [y for y in range(height // 2, height) if count(at, 0, y, width, y + 1) > width // 2]
@@ -102,6 +115,32 @@ def main():
             fail("lit pixels far off the diagonal")
         if count(at, x0, height - 4 * row, x1, height) < 200:
             fail("no text in the four-line strip")
+        return
+    if check == "hires-colours":
+        x0, x1 = (int(v) for v in sys.argv[3:5])
+        sx = (x1 - x0 + 1) / 280
+        sy = height / 192
+
+        def band(hy):
+            # The mean of points across the row: a colour's dots alternate with its neighbours' at the pixel scale.
+            ps = [at(int(x0 + sx * (hx + 0.5)), int(sy * (hy + 0.5))) for hx in range(14, 266, 6)]
+            return tuple(sum(p[i] for p in ps) // len(ps) for i in range(3))
+
+        looks = {
+            1: ("green", lambda r, g, b: g > 150 and r < 100 and b < 100),
+            2: ("violet", lambda r, g, b: r > 150 and b > 150 and g < 100),
+            3: ("white", lambda r, g, b: min(r, g, b) > 180),
+            4: ("black", lambda r, g, b: r + g + b < 60),
+            5: ("orange", lambda r, g, b: r > 180 and 40 < g < 160 and b < 60),
+            6: ("blue", lambda r, g, b: b > 180 and r < 100 and b > g),
+        }
+        for c, (name, looks_so) in looks.items():
+            colour = band(c * 20 + 8)
+            print(f"HCOLOR={c} shows {colour[0]},{colour[1]},{colour[2]}")
+            if not looks_so(*colour):
+                fail(f"the band of HCOLOR={c} is {colour}, not {name}")
+            if sum(band(c * 20 + 18)) > 60:
+                fail(f"the gap below the band of HCOLOR={c} is {band(c * 20 + 18)}, not black")
         return
     fail(f"unknown check {check}")
 

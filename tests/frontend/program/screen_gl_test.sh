@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the running program shows (cmake/run_gl_test.sh gives it a virtual display and a HOME of its own): no stray
 # block at the top-left at boot; a lo-res picture in its colours with the prompt in the text strip; a hi-res
-# diagonal with text in the strip; slot 1, once selected, its own prompt text; CALL -151 the monitor's "*" prompt.
+# diagonal with text in the strip; hi-res colours 1 to 6 as a user sees them; slot 1, once selected, its own prompt
+# text, and slot 0 again once it is selected; CALL -151 the monitor's "*" prompt.
 # Usage: screen_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
@@ -21,6 +22,16 @@ win="$(xdotool search --sync --name '^The Kestrodyn' | head -1)"
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 
 shot() { xwd -silent -id "$win" -out "$work/$1.xwd" || fail "xwd failed"; }
+# Takes screenshots until one passes a pixels.py check (name, check and its arguments), at most 20 s: the window
+# draws a change a frame or more after the slot makes it. The last check's words are in $work/<name>.txt.
+shows() {
+  local name=$1 end=$((SECONDS + 20))
+  shift
+  until shot "$name" && python3 "$here/pixels.py" "$work/$name.xwd" "$@" >"$work/$name.txt"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+}
 last_row() { grep -v '^$' "$screen" | tail -1; }
 # Types a line, then waits until the screen shows a mark of it (the line itself unless given) and, as its last
 # row, the prompt that follows it.
@@ -30,7 +41,6 @@ enter() {
   xdotool key --window "$win" Return
   wait_for 10 "grep -qF -- '$typed' '$screen' && [ \"\$(last_row)\" = '$2' ]" ||
     { cat "$screen"; fail "after $1 the screen does not end in $2"; }
-  sleep 0.5
 }
 
 # The panels' cursors blink: a few looks a quarter second apart.
@@ -43,25 +53,28 @@ echo "no block at the top-left"
 
 # The lo-res page shows through the text screen as characters.
 enter "GR:COLOR=1:PLOT 0,0:COLOR=15:HLIN 0,39 AT 39" "]" "@@@@"
-shot gr
-geometry="$(python3 "$here/pixels.py" "$work/gr.xwd" lores)" || { echo "$geometry"; fail "the lo-res picture"; }
-echo "$geometry"
-geometry="$(echo "$geometry" | sed -n 's/^GEOMETRY //p')"
+shows gr lores || { cat "$work/gr.txt"; fail "the lo-res picture"; }
+cat "$work/gr.txt"
+read -r x0 x1 < <(sed -n 's/^GEOMETRY //p' "$work/gr.txt")
 
 enter "HGR:HCOLOR=3:HPLOT 0,0 TO 279,159" "]"
-shot hgr
-# shellcheck disable=SC2086
-python3 "$here/pixels.py" "$work/hgr.xwd" hires $geometry || fail "the hi-res picture"
+shows hgr hires "$x0" "$x1" || { cat "$work/hgr.txt"; fail "the hi-res picture"; }
 echo "the hi-res diagonal is lit and the strip shows text"
+# Hi-res colours 1 to 6 as bands of lines, drawn by a program's loops.
+enter "HGR:FOR C=1 TO 6:HCOLOR=C:FOR Y=C*20 TO C*20+15:HPLOT 0,Y TO 279,Y:NEXT:NEXT" "]"
+shows colours hires-colours "$x0" "$x1" || { cat "$work/colours.txt"; fail "the hi-res colours"; }
+cat "$work/colours.txt"
+echo "hi-res colours 1 to 6 show green, violet, white, black, orange and blue"
 enter "TEXT:HOME" "]" "]"
+shows home prompt-alone "$x0" "$x1" || { cat "$work/home.txt"; fail "TEXT:HOME left more than the prompt"; }
 
 xdotool key --window "$win" ctrl+shift+2
-sleep 1.5
-shot slot1
-python3 "$here/pixels.py" "$work/slot1.xwd" top-row || fail "slot 1 shows no prompt text"
-xdotool key --window "$win" ctrl+shift+1
-sleep 1
+shows slot1 top-row || { cat "$work/slot1.txt"; fail "slot 1 shows no prompt text"; }
+cat "$work/slot1.txt"
 echo "slot 1 shows its prompt text"
+xdotool key --window "$win" ctrl+shift+1
+shows slot0 prompt-alone "$x0" "$x1" || { cat "$work/slot0.txt"; fail "slot 0 is not shown again"; }
+echo "slot 0 is shown again"
 
 enter "CALL -151" "*" "Monitor started."
 enter "Q" "]" "]"

@@ -55,15 +55,37 @@ int64_t LineOfNumber(double v) {
   return static_cast<int64_t>(f);
 }
 
-struct PreparedJump final : PreparedArgs {
-  dialect::Dialect* dialect = nullptr;
-  std::unique_ptr<PreparedExpression> target;
-  // A target written as a line number, which needs no evaluation.
-  bool literal = false;
-  int64_t line = 0;
-};
-
 }  // namespace
+
+PreparedJump::PreparedJump() = default;
+PreparedJump::~PreparedJump() = default;
+
+std::unique_ptr<PreparedJump> PrepareJump(dialect::Dialect& d, const types::TokenList& tokens) {
+  if (tokens.Size() == 0) return nullptr;
+  auto f = std::make_unique<PreparedJump>();
+  f->dialect = &d;
+  f->target = PreparedExpression::Make(d, tokens.Content);
+  const types::Token* only = tokens.Size() == 1 ? tokens.Content[0].get() : nullptr;
+  if (only && (only->Type == TokenType::NUMBER || only->Type == TokenType::INTEGER) && only->HasNumber &&
+      only->Number >= 0 && only->Number < 1e9) {
+    f->literal = true;
+    f->line = LineOfNumber(only->Number);
+  }
+  return f;
+}
+
+Result<int64_t> PreparedLine(interfaces::Interpretable& caller, const PreparedJump& f, dialect::Value& v) {
+  if (f.literal) return f.line;
+  if (Error err = f.target->Run(*f.dialect, caller, v)) return err;
+  if (v.Type != TokenType::INTEGER && v.Type != TokenType::NUMBER) return TargetOf(v.ToToken()).Err();
+  // The line as the value's token reads it; its text is made only for the message.
+  return LineOfNumber(v.Number);
+}
+
+JumpTarget PreparedTargetText(const PreparedJump& f, const types::TokenList& tokens, const dialect::Value& v) {
+  if (f.literal) return JumpTarget{.line = f.line, .text = tokens.Content[0]->Content};
+  return *TargetOf(v.ToToken());
+}
 
 Result<JumpTarget> EvaluateJumpTarget(interfaces::Interpretable& caller, const types::TokenList& tokens) {
   if (tokens.Size() == 0) return kLineRequired;
@@ -90,17 +112,7 @@ std::pair<int64_t, Error> StandardCommandGOTO::Execute(const std::shared_ptr<int
 }
 
 std::unique_ptr<PreparedArgs> StandardCommandGOTO::Prepare(dialect::Dialect& d, const types::TokenList& tokens) {
-  if (tokens.Size() == 0) return nullptr;
-  auto f = std::make_unique<PreparedJump>();
-  f->dialect = &d;
-  f->target = PreparedExpression::Make(d, tokens.Content);
-  const types::Token* only = tokens.Size() == 1 ? tokens.Content[0].get() : nullptr;
-  if (only && (only->Type == TokenType::NUMBER || only->Type == TokenType::INTEGER) && only->HasNumber &&
-      only->Number >= 0 && only->Number < 1e9) {
-    f->literal = true;
-    f->line = LineOfNumber(only->Number);
-  }
-  return f;
+  return PrepareJump(d, tokens);
 }
 
 std::pair<int64_t, Error> StandardCommandGOTO::ExecutePrepared(interfaces::Interpretable& caller,
@@ -110,16 +122,10 @@ std::pair<int64_t, Error> StandardCommandGOTO::ExecutePrepared(interfaces::Inter
   const auto& f = static_cast<const PreparedJump&>(form);
   // Another language's evaluator reads the target its own way.
   if (caller.DialectNow() != f.dialect) return Execute(nullptr, caller, tokens, scope, LPC);
-  if (f.literal) {
-    if (!JumpTo(caller, f.line))
-      return {0, MissingLine(JumpTarget{.line = f.line, .text = tokens.Content[0]->Content})};
-    return {0, {}};
-  }
   dialect::Value v;
-  if (Error err = f.target->Run(*f.dialect, caller, v)) return {0, err};
-  if (v.Type != TokenType::INTEGER && v.Type != TokenType::NUMBER) return {0, TargetOf(v.ToToken()).Err()};
-  // The line as the value's token reads it; its text is made only for the message.
-  if (!JumpTo(caller, LineOfNumber(v.Number))) return {0, MissingLine(*TargetOf(v.ToToken()))};
+  auto line = PreparedLine(caller, f, v);
+  if (!line) return {0, line.Err()};
+  if (!JumpTo(caller, *line)) return {0, MissingLine(PreparedTargetText(f, tokens, v))};
   return {0, {}};
 }
 

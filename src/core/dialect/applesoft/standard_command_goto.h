@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "core/dialect/applesoft/prepared_statement.h"
 #include "core/dialect/command.h"
+#include "core/dialect/value.h"
 
 namespace kestrodyn::applesoft {
 
@@ -31,6 +32,25 @@ struct JumpTarget {
   int64_t line = 0;
   std::string text;
 };
+class PreparedExpression;
+
+// A GOTO's or GOSUB's target prepared once.
+struct PreparedJump final : PreparedArgs {
+  PreparedJump();
+  ~PreparedJump() override;
+  dialect::Dialect* dialect = nullptr;
+  std::unique_ptr<PreparedExpression> target;
+  // A target written as a line number, which needs no evaluation.
+  bool literal = false;
+  int64_t line = 0;
+};
+// None for no tokens.
+std::unique_ptr<PreparedJump> PrepareJump(dialect::Dialect& d, const types::TokenList& tokens);
+// The line a prepared target names, or the statement's error; v keeps the value evaluated for the message.
+Result<int64_t> PreparedLine(interfaces::Interpretable& caller, const PreparedJump& f, dialect::Value& v);
+// The target with its text, made only for the messages.
+JumpTarget PreparedTargetText(const PreparedJump& f, const types::TokenList& tokens, const dialect::Value& v);
+
 // No tokens, an expression that fails, or a value that is no number: the statement's error.
 Result<JumpTarget> EvaluateJumpTarget(interfaces::Interpretable& caller, const types::TokenList& tokens);
 // "LINE DOES NOT EXIST (" + text + ")".

@@ -11,6 +11,7 @@
 #include "appleinteger_fixture.h"
 #include "base/console.h"
 #include "core/dialect/appleinteger/program_image.h"
+#include "core/dialect/appleinteger/standard_command_load.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/program_image.h"
 #include "core/dialect/shell/dialect_shell.h"

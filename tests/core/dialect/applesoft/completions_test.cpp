@@ -121,6 +121,32 @@ TEST_F(CompletionsTest, TheWordIsCompletedByWhatTheStatementMakesOfIt) {
   }
 }
 
+// The editor asks after every key, and the completions go on from what the last key's answer saw; each answer must
+// be the one the text alone gives. A colon in quotes, in a REM, after HIMEM or inside braces starts no statement.
+TEST_F(CompletionsTest, ALineTypedKeyByKeyIsCompletedAsTheWholeTextIs) {
+  const std::string lines[] = {
+      "PRINT \"A:B\":LOAD GA",   "REM A:LOAD GA",     "DATA 1,\"2:3\",4:LOAD GA", "HIMEM:LOAD GA",
+      "HIMEM: 16384:PR",          "A$ = 'Q:R':LOAD GA", "@AUDIO.TONE{A:B}:PR",      "PRINT 1E:PR",
+      "X = 1:IF X THEN PR:X = PE",
+  };
+  std::vector<Offer> typed;
+  for (const std::string& line : lines)
+    for (size_t n = 1; n <= line.size(); n++) typed.push_back(Complete(line.substr(0, n)));
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    for (size_t n = 1; n <= line.size(); n++) {
+      (void)Complete("");  // nothing kept from the key before
+      EXPECT_EQ(typed[at++], Complete(line.substr(0, n))) << line.substr(0, n);
+    }
+  }
+  // Only a colon that separates statements makes LOAD the statement's first word.
+  const std::vector<std::string> files = {"Gallery/", "game.apl", "garden.apl"};
+  for (const std::string& line : lines) {
+    if (!line.ends_with("LOAD GA")) continue;
+    EXPECT_EQ(Complete(line).names == files, !line.starts_with("REM") && !line.starts_with("HIMEM")) << line;
+  }
+}
+
 TEST_F(CompletionsTest, NothingIsOfferedPastTheEndOfTheLineAndOnlyTheTextBeforeTheCursorCounts) {
   auto [n, list] = dialect->GetCompletions(*ent, runestring::Cast("PR"), 3);
   EXPECT_EQ(n, 0);
