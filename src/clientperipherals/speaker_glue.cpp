@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/bell.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/thread_name.h"
@@ -18,6 +19,10 @@ namespace kestrodyn::clientperipherals {
 namespace {
 
 namespace cell = memory::cell;
+
+// A tone or mailbox write rings the sound bell and is seen at once; one stored some other way (a restored state)
+// is seen within this.
+constexpr std::chrono::milliseconds kUnrungBound{100};
 
 std::unique_ptr<SoundPod> pod;
 std::unique_ptr<SpeakerGlue> glue;
@@ -40,7 +45,9 @@ void SpeakerGlue::Start(bool monitor) {
   if (!monitor || monitor_.joinable()) return;
   monitor_ = std::jthread([this](std::stop_token st) {
     NameThisThread("sound-poller");
+    Bell& bell = mm_->SoundBell();
     while (!st.stop_requested()) {
+      const uint32_t mark = bell.Mark();
       try {
         PollOnce();
       } catch (const std::exception& e) {
@@ -48,7 +55,7 @@ void SpeakerGlue::Start(bool monitor) {
       } catch (...) {
         ProcessLog("sound poller: unknown exception");
       }
-      clock_->Sleep(std::chrono::milliseconds(10));
+      bell.Sleep(*clock_, mark, kUnrungBound);
     }
   });
 }
@@ -56,6 +63,7 @@ void SpeakerGlue::Start(bool monitor) {
 void SpeakerGlue::Stop() {
   if (monitor_.joinable()) {
     monitor_.request_stop();
+    mm_->SoundBell().Ring();
     monitor_.join();
   }
   if (!registered_) return;

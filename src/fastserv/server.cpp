@@ -6,11 +6,13 @@
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "base/panic.h"
 #include "base/thread_name.h"
@@ -70,7 +72,10 @@ Error WriteMessage(lwclient::LineSocket& conn, std::span<const uint8_t> message)
 
 Server::Server(std::string service, Clock& clock) : Service(std::move(service)), clock_(clock) {}
 
-Server::~Server() { Stop(); }
+Server::~Server() {
+  Stop();
+  if (stopFd_ >= 0) close(stopFd_);
+}
 
 std::unique_ptr<Server> NewServer(const std::string& service, Clock& clock) {
   return std::make_unique<Server>(service, clock);
@@ -132,6 +137,17 @@ Error Server::Start() {
     addr.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
     freeaddrinfo(found);
   }
+  // Tasks a fault ended are still to be joined; their stop signal is then taken back.
+  if (acceptTask_.joinable()) acceptTask_.join();
+  if (broadcastTask_.joinable()) broadcastTask_.join();
+  if (stopFd_ < 0) stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (stopFd_ < 0) {
+    Error err(kfmt::Sprintf("Could not start service [%s]: %s\n", Service, std::strerror(errno)));
+    kfmt::Printf("%s", err.Text());
+    return err;
+  }
+  uint64_t signalled;
+  [[maybe_unused]] ssize_t drained = read(stopFd_, &signalled, sizeof signalled);
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   int one = 1;
   if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -172,8 +188,16 @@ void Server::Run() {
   while (IsRunning()) clock_.Sleep(kPoll);
 }
 
-void Server::Stop() {
+void Server::Halt() {
   Running.store(false);
+  if (stopFd_ >= 0) {
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(stopFd_, &one, sizeof one);
+  }
+}
+
+void Server::Stop() {
+  Halt();
   if (acceptTask_.joinable()) acceptTask_.join();
   if (broadcastTask_.joinable()) broadcastTask_.join();
   {
@@ -192,8 +216,8 @@ std::string Server::BoundAddress() const { return boundHost_ + ":" + std::to_str
 void Server::AcceptLoop() {
   try {
     while (IsRunning()) {
-      pollfd p{listenFd_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(kPoll.count())) <= 0) continue;
+      pollfd p[2]{{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+      if (poll(p, 2, -1) <= 0 || (p[0].revents & POLLIN) == 0) continue;
       // Everything waiting is taken in one go: a backlog that fills drops every newcomer's connect for a second.
       for (int n = 0; n < kAcceptBurst && IsRunning(); ++n) {
         sockaddr_in peer{};
@@ -220,14 +244,21 @@ void Server::AcceptLoop() {
     }
   } catch (...) {
     kfmt::Printf("fastserv: accept task ended by an exception\n");
-    Running.store(false);
+    Halt();
   }
 }
 
 void Server::Broadcaster() {
   try {
     while (IsRunning()) {
-      auto message = InChannel.PopWait(kPoll);
+      std::optional<lwclient::MessageQueue::Message> message;
+      if (InChannel.WakeFd() >= 0) {
+        pollfd p[2]{{InChannel.WakeFd(), POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        if (poll(p, 2, -1) <= 0) continue;
+        message = InChannel.TryPop();
+      } else {
+        message = InChannel.PopWait(kPoll);  // a queue that got no wake fd is still served
+      }
       if (!message) continue;
       std::vector<std::shared_ptr<Client>> users;
       {

@@ -86,6 +86,8 @@ class Server final : public memory::ShareServer {
  private:
   void AcceptLoop();
   void Broadcaster();
+  // Running goes down and both tasks, asleep until a socket or the queue has something, wake to see it.
+  void Halt();
   // A connection waiting for its hello.
   struct Waiting {
     uint32_t from;                   // IPv4 address
@@ -107,6 +109,7 @@ class Server final : public memory::ShareServer {
 
   Clock& clock_;
   int listenFd_ = -1;
+  int stopFd_ = -1;  // readable once Halt is called, until the next Start
   std::atomic<int> boundPort_{0};
   std::string boundHost_;
 

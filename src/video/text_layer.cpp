@@ -107,12 +107,13 @@ Result<std::unique_ptr<TextLayer>> NewTextLayer(int width, int height, float glW
   const int slot = SlotOf(data);
   t->Controller = std::make_unique<types::PerspCameraData>(CameraBlock(data.GetMM(), slot, kTextCameraOffset));
   t->CalcDims();
-  t->ScreenTex = vantor::NewTextureBlank(SW, SH, accelimage::kClear);
+  // The texture starts as the clear bitmap: no blank picture of its own to fill and send first.
+  t->Bitmap = accelimage::RGBAImage(accelimage::Rect{0, 0, SW, SH});
+  t->ScreenTex = vantor::NewTextureFromRGBA(t->Bitmap);
   t->IM = std::make_unique<types::InlineImageManager>(spec->Index, spec->Mm);
   t->d.Texture = t->ScreenTex;
   t->d.Width = SW;
   t->d.Height = SH;
-  t->Bitmap = accelimage::RGBAImage(accelimage::Rect{0, 0, SW, SH});
   t->Upload();
   t->Palette = spec->GetPalette();
   t->PreviousBuffer.assign(static_cast<size_t>(data.Size), 0);

@@ -218,7 +218,9 @@ Result<MachineSpec> LoadSpec(const std::string& filename) {
   auto data = ReadAsset("profile/" + filename);
   if (!data.Ok()) return data.Err();
   const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
-  // Every RUN reloads its profile: a document read before is parsed again only when its text has changed.
+  // Every RUN, and each slot's machine at start-up, reloads its profile: a document read before is parsed again
+  // only when its text has changed. A few names are kept.
+  constexpr size_t kKeptProfiles = 16;
   struct Parsed {
     std::string text;
     MachineSpec spec;
@@ -232,6 +234,7 @@ Result<MachineSpec> LoadSpec(const std::string& filename) {
   auto spec = ParseSpec(text);
   if (spec.Ok()) {
     std::lock_guard lock(parsedMutex);
+    if (parsed.size() >= kKeptProfiles && !parsed.count(filename)) parsed.clear();
     parsed[filename] = Parsed{std::string(text), *spec};
   }
   return spec;

@@ -149,10 +149,14 @@ inline bool MemoryMap::W(int64_t g, uint64_t v) {
 }
 
 inline void MemoryMap::NoteCells(int slot, int64_t off, int64_t n) {
-  if (off <= cell::CPUBreak && off + n > cell::HelpInterrupt) [[unlikely]]
-    RaiseAttentionOf(slot);
-  if (off < cell::KeyEntries + cell::KeyBufferLength && off + n > cell::KeyHead) [[unlikely]]
-    RaiseEveryAttention();
+  // Every cell watched lies past the help cell: most writes end below it.
+  if (off + n <= cell::HelpInterrupt) [[likely]]
+    return;
+  if (off <= cell::CPUBreak) RaiseAttentionOf(slot);
+  if (off < cell::KeyEntries + cell::KeyBufferLength && off + n > cell::KeyHead) RaiseEveryAttention();
+  if ((off <= cell::SpeakerTone && off + n > cell::SpeakerTone) ||
+      (off <= cell::SoundMailbox && off + n > cell::SoundMailbox))
+    soundBell_.Ring();
 }
 
 [[gnu::always_inline]] inline bool MemoryMap::WritePlain(int slot, int off, uint64_t v) {

@@ -27,7 +27,9 @@ static_assert(std::atomic<uint64_t>::is_always_lock_free && sizeof(WordCell) == 
 WordCell* AllocateStore() {
   void* p = mmap(nullptr, kStoreBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  madvise(p, kStoreBytes, MADV_HUGEPAGE);
+  // Small pages, whatever the system's default: a slot touches a few of its pages (its RAM, screens and cells),
+  // and a huge page would back all 2 MB around each of them.
+  madvise(p, kStoreBytes, MADV_NOHUGEPAGE);
   return static_cast<WordCell*>(p);
 }
 

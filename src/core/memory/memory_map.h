@@ -254,6 +254,8 @@ class MemoryMap {
   // Rung with every raise of the slot's attention: a slot with nothing to do sleeps on it until something it
   // must see changed.
   Bell& SlotBell(int slot) { return bells_[CheckSlot(slot)]; }
+  // Rung with every stored change of any slot's tone cell or the first cell of its sound mailbox.
+  Bell& SoundBell() { return soundBell_; }
   // The slot's unit as an atomic cell, for a caller whose slot is already
   // checked and that reads it once per instruction.
   const std::atomic<MemoryManagementUnit*>& UnitCell(int slot) const { return units_[CheckSlot(slot)]; }
@@ -460,6 +462,7 @@ class MemoryMap {
   std::atomic<int64_t> LastLog{0};  // steady-clock nanoseconds
   std::array<std::atomic<uint32_t>, kSlots> attention_{};
   std::array<Bell, kSlots> bells_;
+  Bell soundBell_;
   void RaiseAttentionOf(int slot) {
     attention_[slot].store(1, std::memory_order_release);
     bells_[slot].Ring();

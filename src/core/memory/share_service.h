@@ -54,7 +54,7 @@ class ShareService {
   static constexpr size_t kMaxBatchBytes = 1 << 20;
   static constexpr auto kTick = std::chrono::milliseconds(5);
   // With nobody connected the sender looks this seldom; a connection or a full queue wakes it at once.
-  static constexpr auto kAloneTick = std::chrono::milliseconds(100);
+  static constexpr auto kAloneTick = std::chrono::seconds(1);
   // A user gets at most one snapshot in this time.
   static constexpr auto kSnapshotInterval = std::chrono::seconds(1);
   // The host CPU that a byte a user sends pays for: a new snapshot is made only for users whose bytes cover

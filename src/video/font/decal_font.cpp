@@ -39,42 +39,54 @@ void LoadGlyphs(DecalFont& f, const Image& sheet, int start, int end) {
 
 constexpr int kSizes[] = {8, 4, 2, 1};
 
-// The four glyph images of one cell, sizes 8, 4, 2, 1: a copy of the size's dot image at every counting dot.
-void ReadBuffer(DecalFont& f, const Image& sheet, int ox, int oy, int32_t code, bool inverse) {
-  for (int s : kSizes) {
-    f.GlyphHeight = 8 * s;
-    f.GlyphWidth = 14 * s;
-    f.DotWidth = static_cast<float>(f.GlyphWidth) / f.TextWidth;
-    f.DotHeight = static_cast<float>(f.GlyphHeight) / f.TextHeight;
-    accelimage::RGBAImage g(accelimage::Rect{0, 0, f.GlyphWidth, f.GlyphHeight});
-    const accelimage::RGBAImage& dot = f.Tex[s];
-    const int dw = static_cast<int>(f.DotWidth), dh = static_cast<int>(f.DotHeight);
-    for (int r = 0; r < f.TextHeight; r++)
-      for (int c = 0; c < f.TextWidth; c++)
-        if (Counts(sheet, ox + c, oy + r, inverse)) accelimage::DrawImageRGBA(g, {c * dw, r * dh}, dot);
-    (inverse ? f.CharsI : f.CharsN)[s][code] = std::move(g);
-  }
-}
-
-void LoadCharacters(DecalFont& f, const Image& sheet, int start, int end) {
-  for (bool inverse : {false, true}) {
-    f.InverseLoad = inverse;
-    for (int i = start; i <= end; i++) {
-      const int ox = ((i - start) % f.cpl) * (f.TextWidth + f.SpacingH);
-      const int oy = ((i - start) / f.cpl) * (f.TextHeight + f.SpacingV);
-      ReadBuffer(f, sheet, ox, oy, i, inverse);
-    }
+int SizePlace(int size) {
+  switch (size) {
+    case 8: return 0;
+    case 4: return 1;
+    case 2: return 2;
+    case 1: return 3;
+    default: return -1;
   }
 }
 
 }  // namespace
 
+// A copy of the size's dot image at every counting dot of the code's cell.
+const accelimage::RGBAImage* DecalFont::Stamp(const Sheet& sheet, bool inverse, int size, int32_t code) const {
+  const int ox = ((code - sheet.Start) % sheet.Cells) * (TextWidth + SpacingH);
+  const int oy = ((code - sheet.Start) / sheet.Cells) * (TextHeight + SpacingV);
+  const int glyphWidth = 14 * size, glyphHeight = 8 * size;
+  const int dw = static_cast<int>(static_cast<float>(glyphWidth) / TextWidth);
+  const int dh = static_cast<int>(static_cast<float>(glyphHeight) / TextHeight);
+  accelimage::RGBAImage g(accelimage::Rect{0, 0, glyphWidth, glyphHeight});
+  const accelimage::RGBAImage& dot = Tex.at(size);
+  for (int r = 0; r < TextHeight; r++)
+    for (int c = 0; c < TextWidth; c++)
+      if (Counts(sheet.Picture, ox + c, oy + r, inverse)) accelimage::DrawImageRGBA(g, {c * dw, r * dh}, dot);
+  return &stamped_.emplace_back(std::move(g));
+}
+
 const accelimage::RGBAImage* DecalFont::Glyph(bool inverse, int size, int32_t code) const {
-  const auto& bySize = inverse ? CharsI : CharsN;
-  auto s = bySize.find(size);
-  if (s == bySize.end()) return nullptr;
-  auto g = s->second.find(code);
-  return g == s->second.end() ? nullptr : &g->second;
+  const int sizePlace = SizePlace(size);
+  if (!made_ || sizePlace < 0) return nullptr;
+  // A later sheet holds the codes it shares with an earlier one.
+  for (auto sheet = sheets_.rbegin(); sheet != sheets_.rend(); ++sheet) {
+    if (code < sheet->Start || code > sheet->End) continue;
+    const size_t place = (sheet->First + static_cast<size_t>(code - sheet->Start)) * 8 + (inverse ? 4 : 0) + sizePlace;
+    std::atomic<const accelimage::RGBAImage*>& cell = made_[place];
+    if (const accelimage::RGBAImage* g = cell.load(std::memory_order_acquire)) return g;
+    std::lock_guard lock(stamping_);
+    if (const accelimage::RGBAImage* g = cell.load(std::memory_order_relaxed)) return g;
+    const accelimage::RGBAImage* g = Stamp(*sheet, inverse, size, code);
+    cell.store(g, std::memory_order_release);
+    return g;
+  }
+  return nullptr;
+}
+
+size_t DecalFont::GlyphsMade() const {
+  std::lock_guard lock(stamping_);
+  return stamped_.size();
 }
 
 Result<Image> LoadPNG(const std::string& name) {
@@ -102,8 +114,6 @@ Result<std::shared_ptr<DecalFont>> NewDecalFont(const std::vector<FontRange>& ra
   const bool images = pixel != nullptr;
   if (images) {
     for (int s : kSizes) {
-      f->CharsN[s];
-      f->CharsI[s];
       f->GlyphHeight = 8 * s;
       f->GlyphWidth = 14 * s;
       f->DotWidth = static_cast<float>(f->GlyphWidth) / textWidth;
@@ -114,16 +124,23 @@ Result<std::shared_ptr<DecalFont>> NewDecalFont(const std::vector<FontRange>& ra
                    f->DotHeight);
     }
   }
+  size_t codes = 0;
   for (const FontRange& r : ranges) {
     auto sheet = LoadPNG(r.Source);
     if (!sheet) return Error(StrPrintf("Unable to load image buffer from %s: %s\n", r.Source.c_str(), sheet.Err().Text().c_str()));
     f->cpl = sheet->W / (textWidth + hSpace);
     if (f->cpl <= 0) return Error("font: sheet " + r.Source + " is narrower than one cell");
-    if (images)
-      LoadCharacters(*f, *sheet, r.Start, r.End);
-    else
+    if (!images) {
       LoadGlyphs(*f, *sheet, r.Start, r.End);
+      continue;
+    }
+    // Glyph images are stamped when first asked for: a screen shows few of the codes, at one or two sizes.
+    f->InverseLoad = true;
+    if (r.End < r.Start) continue;
+    f->sheets_.push_back({.Start = r.Start, .End = r.End, .Cells = f->cpl, .First = codes, .Picture = std::move(*sheet)});
+    codes += static_cast<size_t>(r.End - r.Start) + 1;
   }
+  if (images) f->made_ = std::make_unique<std::atomic<const accelimage::RGBAImage*>[]>(codes * 8);
   return f;
 }
 

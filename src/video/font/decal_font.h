@@ -4,13 +4,16 @@
 //
 //   auto font = NewDecalFont({{32, 288, "fonts/Zu21Normal_0.png"}}, 1, 1, 7, 8, 1, 0);
 //   for (DecalPoint p : (*font)->GlyphsN[65]) plot(x + p.X, y + p.Y);
-//   auto text = LoadNormalFont();                       // image mode: CharsN[s][code], 14s x 8s pixels
+//   auto text = LoadNormalFont();                       // image mode: glyphs of 14s x 8s pixels
 //   const accelimage::RGBAImage* a = (*text)->Glyph(false, 2, 'A');
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,14 +48,31 @@ class DecalFont {
   bool InverseLoad = false;
   std::map<int32_t, std::vector<DecalPoint>> GlyphsN;  // set dots, in row order
   std::map<int32_t, std::vector<DecalPoint>> GlyphsI;  // clear dots
-  // Image mode only: glyph images by size (1, 2, 4, 8) and code.
-  std::map<int, std::map<int32_t, accelimage::RGBAImage>> CharsN, CharsI;
-  std::map<int, accelimage::RGBAImage> Tex;  // the dot image of each size
+  std::map<int, accelimage::RGBAImage> Tex;  // image mode: the dot image of each size
   int GlyphWidth = 49, GlyphHeight = 56;
   float DotWidth = 0, DotHeight = 0;
 
-  // The normal or inverse glyph image of a size and code; null when there is none.
+  // Image mode: the normal or inverse glyph image of a size (1, 2, 4, 8) and code, stamped at its first use and
+  // kept; null when there is none. Any task may ask.
   const accelimage::RGBAImage* Glyph(bool inverse, int size, int32_t code) const;
+  // Glyph images stamped so far.
+  size_t GlyphsMade() const;
+
+ private:
+  friend Result<std::shared_ptr<DecalFont>> NewDecalFont(const std::vector<FontRange>&, int, int, int, int, int, int,
+                                                         const Image*, const Image*);
+  struct Sheet {
+    int Start = 0, End = 0, Cells = 0;  // codes, both included; cells per row
+    size_t First = 0;                   // the place of Start's glyphs in made_
+    Image Picture;
+  };
+  const accelimage::RGBAImage* Stamp(const Sheet& sheet, bool inverse, int size, int32_t code) const;
+
+  std::vector<Sheet> sheets_;
+  // Eight places a code (normal and inverse, four sizes), each the glyph once stamped.
+  std::unique_ptr<std::atomic<const accelimage::RGBAImage*>[]> made_;
+  mutable std::mutex stamping_;
+  mutable std::deque<accelimage::RGBAImage> stamped_;  // never moves what it holds
 };
 
 // Decodes PNG bytes; pictures wider or taller than maxSide are refused before
@@ -66,8 +86,8 @@ Result<Image> LoadPNG(const std::string& name);
 Result<std::shared_ptr<DecalFont>> NewDecalFont(const std::vector<FontRange>& ranges, int sw, int sh, int textWidth,
                                                 int textHeight, int hSpace, int vSpace);
 
-// Image mode: every code's glyph images for sizes 8, 4, 2 and 1, stamped from the dot images (pixel80 serves
-// size 1, pixel the others), each scaled to one dot with a Lanczos-3 filter.
+// Image mode: glyph images for sizes 8, 4, 2 and 1, stamped from the dot images (pixel80 serves size 1, pixel the
+// others), each scaled to one dot with a Lanczos-3 filter.
 Result<std::shared_ptr<DecalFont>> NewDecalFont(const std::vector<FontRange>& ranges, int sw, int sh, int textWidth,
                                                 int textHeight, int hSpace, int vSpace, const Image* pixel,
                                                 const Image* pixel80);

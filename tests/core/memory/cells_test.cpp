@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,30 @@ TEST_F(CellsTest, AttentionRisesOnEveryChangeOfTheCellsItStandsFor) {
   mm->WriteInterpreterMemory(3, 0x300, 1);
   mm->KeyBufferEmpty(3);  // already empty
   for (int s = 0; s < kSlots; s++) EXPECT_EQ(mm->Attention(s).load(), 0u) << "slot " << s;
+}
+
+// The sound poller sleeps until a slot posts a tone or a mailbox command: the cell each poster writes last rings
+// the bell, whatever the path; the words around them do not.
+TEST_F(CellsTest, SoundBellRingsOnTheToneAndTheMailboxCode) {
+  const int64_t base = MemoryMap::MEMBASE(6);
+  const std::vector<std::tuple<const char*, bool, std::function<void()>>> cases = {
+      {"tone", true, [&] { mm->WriteGlobal(base + cell::SpeakerTone, 440); }},
+      {"mailbox code", true, [&] { mm->WriteGlobal(base + cell::SoundMailbox, 2); }},
+      {"block over the tone", true, [&] { mm->BlockWrite(base + cell::SpeakerTone - 1, {0, 880, 50}); }},
+      {"incoming mailbox code", true, [&] {
+         mm->AddIncoming(6, cell::SoundMailbox, 3);
+         mm->W(base + cell::LED0, 1);  // the next store applies it
+       }},
+      {"tone length", false, [&] { mm->WriteGlobal(base + cell::SpeakerTone + 1, 100); }},
+      {"mailbox data", false, [&] { mm->BlockWrite(base + cell::SoundMailbox + 1, {4, 1, 2, 3, 4}); }},
+      {"screen", false, [&] { mm->WriteInterpreterMemory(6, 0x400, 0xC1); }},
+      {"help", false, [&] { mm->IntSetHelpInterrupt(6, true); }},
+  };
+  for (const auto& [what, rings, act] : cases) {
+    const uint32_t mark = mm->SoundBell().Mark();
+    act();
+    EXPECT_EQ(mm->SoundBell().Mark() != mark, rings) << what;
+  }
 }
 
 TEST_F(CellsTest, LayerStateIsWrittenSilently) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace kestrodyn::font {
 namespace {
@@ -152,6 +154,27 @@ TEST(DecalFont, ImageModeStampsTheDotAtEverySetDot) {
   EXPECT_EQ(font.Glyph(false, 2, 289), nullptr);
   EXPECT_EQ(font.Glyph(false, 3, 'A'), nullptr);
   EXPECT_NE(font.Glyph(false, 2, 0x441), nullptr);
+}
+
+// A screen shows a few codes at one size: nothing is stamped before it is asked for, and each image once, however
+// many tasks ask at the same time.
+TEST(DecalFont, GlyphImagesAreStampedOnceAtTheirFirstUse) {
+  auto f = LoadNormalFont();
+  ASSERT_TRUE(f.Ok()) << f.Err().Text();
+  const DecalFont& font = **f;
+  EXPECT_EQ(font.GlyphsMade(), 0u);
+  std::vector<const accelimage::RGBAImage*> seen(8);
+  {
+    std::vector<std::jthread> askers;
+    for (size_t i = 0; i < seen.size(); i++) askers.emplace_back([&, i] { seen[i] = font.Glyph(i % 2 == 1, 4, 'Q'); });
+  }
+  for (size_t i = 2; i < seen.size(); i++) EXPECT_EQ(seen[i], seen[i % 2]) << i;
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_EQ(font.GlyphsMade(), 2u);
+  EXPECT_EQ(font.Glyph(false, 4, 'Q'), seen[0]);
+  EXPECT_NE(font.Glyph(false, 8, 'Q'), nullptr);
+  EXPECT_NE(font.Glyph(false, 1, 1536), nullptr);  // the second sheet's last code
+  EXPECT_EQ(font.GlyphsMade(), 4u);
 }
 
 TEST(ResizeLanczos3, KeepsFlatPicturesFlatAndSizesAtLeastOne) {
