@@ -137,6 +137,12 @@ void Interpreter::RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algori
         }
       }
       pc = CodeRef{.Line = next.Line, .Statement = next.Statement};
+    } else if (pc.Line < 0 && !direct) {
+      // A statement that moved past the last one itself (a finished NEXT there) ends the program as running off
+      // its end does: no break, so the screen stays as the program left it.
+      SetOwnState(EntityState::STOPPED);
+      CloseDosFiles();
+      return;
     } else {
       pc.Token = 0;
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What the running program shows (cmake/run_gl_test.sh gives it a virtual display and a HOME of its own): no stray
 # block at the top-left at boot; a lo-res picture in its colours with the prompt in the text strip; a hi-res
-# diagonal with text in the strip; hi-res colours 1 to 6 as a user sees them; slot 1, once selected, its own prompt
-# text, and slot 0 again once it is selected; CALL -151 the monitor's "*" prompt.
+# diagonal with text in the strip; hi-res colours 1 to 6 as a user sees them, typed and from a stored program that
+# has ended; slot 1, once selected, its own prompt text, and slot 0 again once it is selected; CALL -151 the
+# monitor's "*" prompt.
 # Usage: screen_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
@@ -67,6 +68,13 @@ cat "$work/colours.txt"
 echo "hi-res colours 1 to 6 show green, violet, white, black, orange and blue"
 enter "TEXT:HOME" "]" "]"
 shows home prompt-alone "$x0" "$x1" || { cat "$work/home.txt"; fail "TEXT:HOME left more than the prompt"; }
+# The same bands from a stored program stay shown once it has ended on its finished NEXT.
+enter "10 HGR:FOR C=1 TO 6:HCOLOR=C" "]"
+enter "20 FOR Y=C*20 TO C*20+15:HPLOT 0,Y TO 279,Y:NEXT:NEXT" "]"
+enter "RUN" "]"
+shows run hires-colours "$x0" "$x1" || { cat "$work/run.txt"; fail "the hi-res colours once the program ended"; }
+echo "the program's hi-res colours stay shown after it ends"
+enter "TEXT:HOME" "]" "]"
 
 xdotool key --window "$win" ctrl+shift+2
 shows slot1 top-row || { cat "$work/slot1.txt"; fail "slot 1 shows no prompt text"; }
