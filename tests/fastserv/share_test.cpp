@@ -113,7 +113,11 @@ class ShareTest : public ::testing::Test {
     const int before = share->Connections();
     u->Send("F" + name);
     EXPECT_EQ(u->Next(), "H");
-    EXPECT_TRUE(WaitUntil([&] { return share->Connections() == before + 1; }));
+    // Lines are read only once the connect is handled, so the answer shows the arrival has been counted as a
+    // change of the slot as well as a connection: a snapshot made after Join stands for it.
+    u->Send("I");
+    EXPECT_EQ(u->Next(), "J");
+    EXPECT_EQ(share->Connections(), before + 1);
     return u;
   }
   // Ticks the injected clock until a batch arrives.

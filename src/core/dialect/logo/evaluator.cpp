@@ -300,13 +300,14 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
       room.levels[0].values.clear();
       room.levels[0].ops.clear();
       room.found.clear();
+      room.inputs.Clear();
       depth--;
     }
   } room{held, EvalDepth};
   EvalDepth++;
   if (levels.empty()) levels.emplace_back();
   EvalState st{.dialect = *this, .ent = ent, .depth = depth, .levels = levels, .found = held.found,
-               .maker = Maker.Get()};
+               .inputs = held.inputs, .maker = Maker.Get()};
   if (tokens[0]->Type == TokenType::OPERATOR)
     st.current().values.push_back(types::NewNumberToken(TokenType::INTEGER, "0", 0));
 

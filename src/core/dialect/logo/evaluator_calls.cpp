@@ -64,9 +64,15 @@ void ScanReporter(EvalState& st, const TokenPtr& tok) {
 }
 
 Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
-  TokenList par;
-  par.Open = true;
   if (op->Type == TokenType::FUNCTION) {
+    TokenList& par = st.inputs;
+    // Emptied on every way out, as the evaluation's levels are.
+    struct Emptied {
+      TokenList& list;
+      ~Emptied() { list.Clear(); }
+    } emptied{par};
+    par.Clear();
+    par.Open = true;
     // As the scan found it, unless the tables have changed since.
     std::shared_ptr<interfaces::Functioner> f;
     int n = 0;
@@ -92,6 +98,8 @@ Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
     lv.values.push_back(std::move(value));
     return {};
   }
+  TokenList par;
+  par.Open = true;
   const std::string name = dialect::Lower(op->Content);
   auto it = st.dialect.DynaFunctions.find(name);
   if (it == st.dialect.DynaFunctions.end() || !it->second) return Error("Unknown dynamic function: " + op->Content);

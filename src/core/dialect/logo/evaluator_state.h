@@ -48,6 +48,7 @@ struct FoundReporter {
 struct EvalRoom {
   std::vector<Level> levels;
   std::vector<FoundReporter> found;
+  types::TokenList inputs;  // of the built-in reporter being reduced, so that each does not make a list
 };
 
 struct EvalState {
@@ -56,6 +57,7 @@ struct EvalState {
   int depth = 0;  // of sub-expressions
   std::vector<Level>& levels;  // one at the start
   std::vector<FoundReporter>& found;
+  types::TokenList& inputs;
   uint64_t maker = 0;  // of the dialect's tables when the scan began
   types::TokenPtr lasttok{};
   bool nlastop = false;
