@@ -76,4 +76,23 @@ inline uint64_t NextStoreGeneration() {
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+// The store as its own kind S, or null (none, another kind, or a store whose addresses are not to be kept). The
+// cast is made again only when the store or its generation changes: a store and a generation name one store
+// object, since no other store ever had that generation.
+template <class S>
+S* StoreAs(VarManager* local) {
+  thread_local const VarManager* last = nullptr;
+  thread_local uint64_t lastGeneration = 0;
+  thread_local S* lastStore = nullptr;
+  if (!local) return nullptr;
+  const uint64_t g = local->Generation();
+  if (g == 0) return nullptr;
+  if (local != last || g != lastGeneration) {
+    last = local;
+    lastGeneration = g;
+    lastStore = dynamic_cast<S*>(local);
+  }
+  return lastStore;
+}
+
 }  // namespace kestrodyn::types

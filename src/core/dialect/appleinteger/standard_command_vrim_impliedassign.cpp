@@ -236,19 +236,7 @@ int64_t IntegerCell(types::VarManagerVRIM& store, const std::string& name) {
 }
 
 types::VarManagerVRIM* IntegerStore(interfaces::Interpretable& caller) {
-  // A store and a generation name one store object: no other store ever had that generation.
-  thread_local const types::VarManager* last = nullptr;
-  thread_local uint64_t lastGeneration = 0;
-  thread_local types::VarManagerVRIM* lastStore = nullptr;
-  const auto& local = caller.GetLocal();
-  if (!local) return nullptr;
-  const uint64_t g = local->Generation();
-  if (local.get() != last || g != lastGeneration || g == 0) {
-    last = local.get();
-    lastGeneration = g;
-    lastStore = dynamic_cast<types::VarManagerVRIM*>(local.get());
-  }
-  return lastStore;
+  return types::StoreAs<types::VarManagerVRIM>(caller.GetLocal().get());
 }
 
 int16_t ReadIntegerCell(types::VarManagerVRIM& store, int64_t at) {

@@ -39,20 +39,7 @@ void ValueOf(types::VarManagerMSBIN& store, const uint8_t* b, VariableType kind,
 }  // namespace
 
 types::VarManagerMSBIN* FastStore(interfaces::Interpretable& ent) {
-  // A store and a generation name one store object: no other store ever had that generation.
-  thread_local const types::VarManager* last = nullptr;
-  thread_local uint64_t lastGeneration = 0;
-  thread_local types::VarManagerMSBIN* lastStore = nullptr;
-  const auto& local = ent.GetLocal();
-  if (!local) return nullptr;
-  const uint64_t g = local->Generation();
-  if (g == 0) return nullptr;
-  if (local.get() != last || g != lastGeneration) {
-    last = local.get();
-    lastGeneration = g;
-    lastStore = dynamic_cast<types::VarManagerMSBIN*>(local.get());
-  }
-  return lastStore;
+  return types::StoreAs<types::VarManagerMSBIN>(ent.GetLocal().get());
 }
 
 VariableType KindOfName(std::string_view name) {
