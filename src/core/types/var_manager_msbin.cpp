@@ -49,6 +49,7 @@ VarManagerMSBIN::VarManagerMSBIN(memory::MemoryMap& mm, int index, int vartab, i
 }
 
 void VarManagerMSBIN::NewGeneration() {
+  walkKept_ = false;
   // 0 is the word of a token that knows nothing.
   constexpr uint64_t mask = (uint64_t{1} << (64 - kGenerationShift)) - 1;
   do generation_ = NextStoreGeneration() & mask;

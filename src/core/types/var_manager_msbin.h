@@ -37,6 +37,7 @@ class VarManagerMSBIN : public VarManager {
   // Addresses of records and array headers by packed name key.
   std::unordered_map<uint16_t, int64_t> Cache;
   std::unordered_map<uint16_t, int64_t> CacheIndexed;
+  // Without it nothing found is kept: neither names nor what the string space's walk read.
   bool UseCache;
 
   int64_t CleanStrings() override;
@@ -138,12 +139,21 @@ class VarManagerMSBIN : public VarManager {
     int64_t vartab, arrtab, strend, fretop, memsiz;
   };
   Cells readCells();
-  // Every string descriptor of the variables and arrays, into descriptors_.
+  // Every string descriptor of the variables and arrays, into descriptors_, with what the walk read kept.
   void walkDescriptors(const Cells& c);
+  // Whether a walk now would find descriptors at the places the last one found them: every byte it read but the
+  // descriptors' own is as it read it. The descriptors changed since are taken into descriptors_, their strings
+  // into sorting_. False, with the walk to be made again, otherwise.
+  bool walkStands(const Cells& c);
+  // The bounds of descriptor at's string, its value changing from was to now, moved in sorting_.
+  void moveBound(uint32_t at, const StringPtr3b& was, const StringPtr3b& now);
   static std::vector<StringRun> stringRuns(const std::vector<Descriptor>& descriptors, bool withEmpty);
-  // The characters the non-empty descriptors of descriptors_ hold, as runs of addresses shared by overlapping
-  // strings, lowest first, into bounds_.
+  // The strings of the non-empty descriptors of descriptors_, in address order, into sorting_.
   void stringBounds();
+  // f(start, end) for each run of addresses that overlapping strings of sorting_ share, lowest first, while it
+  // answers true.
+  template <class F>
+  void forRuns(F f) const;
   // Below this, no live character is in the way of a new string.
   int64_t freeTop(const Cells& c) const;
   Result<int64_t> findChunk(int n, const Cells& c);
@@ -159,15 +169,30 @@ class VarManagerMSBIN : public VarManager {
   memory::DevicePage cellsPage_;
   int cellsLo_ = 0;
   int cellsCount_ = 0;
-  std::vector<std::pair<int64_t, int64_t>> bounds_;
-  // stringBounds' strings being put in order, each with its descriptor's place in descriptors_, and those places
-  // in the order the last call left them (the empty strings' last).
+  // The strings in address order (at one address the longest first), each with its descriptor's place in
+  // descriptors_, and those places in the order stringBounds last left them (the empty strings' last).
   struct Bound {
     int64_t start, end;
     uint32_t at;
   };
   std::vector<Bound> sorting_;
   std::vector<uint32_t> boundOrder_;
+  // What the last walk read: the cells it walked by, and its reads as spans: header bytes (n of them, kept from
+  // walkBytes_[from]), descriptors (n bytes, three each, kept in descriptors_ from [from]), or the n simple
+  // records, each read for its two name bytes (kept from walkBytes_[from]) and, for a string, its descriptor
+  // (kept in descriptors_ from the first). POKE and machine code may change any of them, so the next placing
+  // reads them again to compare.
+  enum class WalkRead : uint8_t { Bytes, Descriptors, Records };
+  struct WalkSpan {
+    int64_t at;
+    uint32_t n;
+    uint32_t from;
+    WalkRead read;
+  };
+  std::vector<WalkSpan> walkSpans_;
+  std::vector<uint8_t> walkBytes_;
+  Cells walked_{};
+  bool walkKept_ = false;  // descriptors_ and sorting_ are of the walk walkSpans_ describe
 
   uint64_t generation_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,64 @@ TEST_F(StringSpace, ANewStringTakesTheHighestGapThatHoldsIt) {
     ASSERT_EQ(Descriptor(name), NewStringPtr3b(static_cast<uint8_t>(n), static_cast<int>(want))) << "turn " << turn;
     live[v] = {want, n};
     fretop = std::min(fretop, want);
+  }
+}
+
+// POKE and machine code may change anything a placing depends on between two placings: the next one finds what a
+// store that never looked before finds.
+TEST_F(StringSpace, WhatChangesBehindTheStoreCountsAtTheNextPlacing) {
+  // Records A$ at $0900, then G$, B$, H$, C$, D$ and X seven bytes apart; the array S$(4) from ARRTAB, its elements
+  // from ARRTAB + 7. From the top the strings lie AAAA, a gap of two, BBBB, a gap of two, CCCC, the elements, DDDD.
+  const auto poke = [this](int64_t addr, uint64_t v) { mm->WriteInterpreterMemory(kSlot, static_cast<int>(addr), v); };
+  const auto record = [](int i) { return int64_t{0x0900} + 7 * i; };
+  const auto element = [this](int i) { return Cell(ARRTAB) + 7 + 3 * i; };
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {.name = "nothing", .change = [] {}},
+      {.name = "a string's length", .change = [&] { poke(record(2) + 2, 0); }},
+      {.name = "a string's address", .change = [&] { poke(record(4) + 4, Descriptor("A$").lo - 2u); }},
+      {.name = "an element made empty", .change = [&] { poke(element(2), 0); }},
+      {.name = "an element pointed into a gap", .change = [&] { poke(element(0) + 2, Descriptor("A$").lo - 1u); }},
+      {.name = "a string record made a number", .change = [&] { poke(record(2) + 1, 0x00); }},
+      {.name = "a number record made a string", .change = [&] { poke(record(6) + 1, 0x80); }},
+      {.name = "the array's bound", .change = [&] { poke(Cell(ARRTAB) + 6, 1); }},
+      {.name = "the array made one of numbers", .change = [&] { poke(Cell(ARRTAB) + 1, 0x00); }},
+      {.name = "the array's size", .change = [&] { poke(Cell(ARRTAB) + 2, 4); }},
+      {.name = "the records' start", .change = [&] { poke(VARTAB, 0x07); }},
+      {.name = "the records' end", .change = [&] { poke(ARRTAB, 0x07); }},
+      {.name = "the arrays' end", .change = [&] { poke(STREND, static_cast<uint64_t>(Cell(ARRTAB) & 0xFF)); }},
+      {.name = "the strings' top", .change = [&] { poke(MEMSIZ, 0xF0); }},
+  };
+  const auto found = [](VarManagerMSBIN& store, int n) {
+    const Result<int64_t> at = store.FindStringChunk(n);
+    return at ? std::to_string(*at) : at.Err().Text();
+  };
+  for (const auto& c : cases) {
+    vm->SetLoBound(0x0900);
+    vm->SetHiBound(0x9600);
+    Assign("A$", "AAAA");
+    Assign("G$", "GG");
+    Assign("B$", "BBBB");
+    Assign("H$", "HH");
+    Assign("C$", "CCCC");
+    ASSERT_TRUE(Handle("D$").SetContentScalar("").Ok());
+    ASSERT_TRUE(Handle("X").SetContentScalar("5").Ok());
+    ASSERT_TRUE(vm->CreateStringIndexed("S$", {4}, "").Ok());
+    Variable s = Handle("S$", VarDriverContext::Array);
+    for (int64_t i = 0; i <= 4; i++)
+      ASSERT_TRUE(s.SetContentByIndex(0, 0, {i}, std::string(static_cast<size_t>(i + 1), 'e')).Ok());
+    Assign("D$", "DDDD");
+    // The gaps, the last placing keeping what its walk read.
+    Assign("G$", "");
+    Assign("H$", "");
+    ASSERT_EQ(Descriptor("B$").GetPointer(), Descriptor("A$").GetPointer() - 6) << c.name;
+    c.change();
+    const auto fresh = NewVarManagerMSBIN(*mm, kSlot, VARTAB, ARRTAB, FRETOP, STREND, MEMSIZ,
+                                          VarUndefinedResponse::Zero, true);
+    for (int n = 1; n <= 12; n++)
+      EXPECT_EQ(found(*vm, n), found(*fresh, n)) << c.name << ", " << n << " characters";
   }
 }
 

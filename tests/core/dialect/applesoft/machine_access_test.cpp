@@ -357,5 +357,48 @@ TEST_F(MachineAccessTest, FreMeasuresAndCompacts) {
   EXPECT_EQ(vm->GetFree(), after);
 }
 
+// A string goes where a store that walks the descriptors afresh for every placing puts it, however the program
+// changes them between placings: by POKE, by machine code, by a new variable that moves the arrays, by a collection.
+TEST_F(MachineAccessTest, StringsGoWhereAWalkAtEveryPlacingPutsThem) {
+  const std::vector<std::string> program = {
+      // Records A, H, V, I, K, S$ (its descriptor at V + 37) and L from VARTAB; W$'s elements from ARRTAB + 7.
+      "10 DIM W$(20) : A = 0 : H = 0 : V = PEEK(105) + 256 * PEEK(106)",
+      "20 FOR I = 1 TO 250 : K = I - INT(I / 20) * 20",
+      "30 W$(K) = LEFT$(\"ABCDEFGHIJ\", 1 + K / 2) + MID$(STR$(I), 2)",
+      "40 S$ = RIGHT$(S$ + W$(K), 40) : L = L + LEN(S$) + ASC(W$(K) + \" \")",
+      "50 IF I = 50 THEN POKE V + 37, 3",
+      "60 A = PEEK(107) + 256 * PEEK(108) + 7",
+      "70 IF I = 80 THEN POKE A + 13, PEEK(A + 28) : POKE A + 14, PEEK(A + 29)",
+      // LDA #0 : STA the length of W$(7) : RTS
+      "80 IF I = 110 THEN A = A + 21 : H = INT(A / 256) : POKE 768, 169 : POKE 769, 0 : POKE 770, 141",
+      "90 IF I = 110 THEN POKE 771, A - H * 256 : POKE 772, H : POKE 773, 96 : CALL 768",
+      "100 IF I = 140 THEN Z$ = \"MOVES THE ARRAYS\"",
+      "110 IF I = 170 THEN F = FRE(0)",
+      // H made a string: its value bytes read as a descriptor of 132 characters at $1000.
+      "115 IF I = 200 THEN POKE V + 8, PEEK(V + 8) + 128",
+      "120 NEXT I : PRINT L; \" \"; S$; \" \"; FRE(1)"};
+  const auto run = [&](bool kept) {
+    Boot();
+    for (const auto& line : program) Type(line);
+    ent->Run(false);
+    auto store = std::dynamic_pointer_cast<types::VarManagerMSBIN>(ent->GetLocal());
+    EXPECT_TRUE(store);
+    if (store) store->UseCache = kept;
+    Drive(100000);
+    std::vector<uint64_t> words;
+    for (const memory::WordCell& w : mm->BlockRead(memory::MemoryMap::MEMBASE(0), 0xC000))
+      words.push_back(memory::Load(w));
+    words[0x4E] = words[0x4F] = 0;  // the random bytes
+    return std::pair{ScreenText(), words};
+  };
+  const auto [screen, memory] = run(true);
+  const auto [plainScreen, plainMemory] = run(false);
+  EXPECT_EQ(screen.find('?'), std::string::npos) << screen;
+  EXPECT_EQ(screen, plainScreen);
+  for (size_t a = 0; a < memory.size(); ++a)
+    if (memory[a] != plainMemory[a])
+      ADD_FAILURE() << "word $" << std::hex << a << ": " << memory[a] << " against " << plainMemory[a];
+}
+
 }  // namespace
 }  // namespace kestrodyn::applesoft::testing
