@@ -161,7 +161,7 @@ class PreparedExpression {
   PreparedExpression() = default;
 
   Error runSteps(PreparedRun& r, dialect::Value* rest, dialect::Value& out) const;
-  // The numbers-only run (prepared_numbers.cpp): an expression of five-byte variables and elements, number
+  // The numbers-only run (prepared_numbers.cpp): an expression of five-byte and text variables and elements,
   // literals, arithmetic, comparisons, NOT, AND, OR, INT, ABS and SGN runs on doubles. False, having changed
   // nothing, where a step is not as that form needs it (a record of another kind, a name not found, any error):
   // the value path then runs the expression and meets what it meets.

@@ -1,6 +1,6 @@
 // The numbers-only run of a prepared expression: the same steps as the value path on doubles, each number
 // kept with the form its value would have, for expressions of numbers and of texts that are only read (from
-// variables and literals, through LEN, ASC, MID$, LEFT$ and RIGHT$, and compared).
+// variables, elements and literals, through LEN, ASC, MID$, LEFT$ and RIGHT$, and compared).
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -157,6 +157,24 @@ bool PlainASCII(const std::string& s) {
   return true;
 }
 
+// The text of the descriptor d's three words: its characters where they are, in one page of plain memory, all
+// of plain ASCII; false where the value path is to read them.
+bool DescriptorText(types::VarManagerMSBIN& store, const memory::WordCell* d, Number& n) {
+  const auto length = static_cast<int64_t>(memory::Load(d[0]) & 0xFF);
+  const auto at = static_cast<int64_t>((memory::Load(d[1]) & 0xFF) << 8 | (memory::Load(d[2]) & 0xFF));
+  if (length == 0) {
+    SetText(n, "", 0);
+    return true;
+  }
+  n.made = Made::Words;
+  n.length = length;
+  n.words = types::PlainWords(store.mm, store.index, at, static_cast<int>(length));
+  if (!n.words) return false;
+  for (int64_t i = 0; i < length; ++i)
+    if (memory::Load(n.words[i]) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 bool PreparedExpression::numbersOnly() const {
@@ -185,7 +203,9 @@ bool PreparedExpression::numbersOnly() const {
       }
       case Do::Element: {
         const VariableSite& site = variables_[s.at];
-        if (site.kind != types::VariableType::Float || !site.indices || !site.indices->numbersOnly()) return false;
+        if ((site.kind != types::VariableType::Float && site.kind != types::VariableType::String) || !site.indices ||
+            !site.indices->numbersOnly())
+          return false;
         break;
       }
       case Do::Call: {
@@ -340,20 +360,7 @@ bool PreparedExpression::runNumbers(PreparedRun& r, Number& out) const {
       if (!w || types::KindOfKey(static_cast<uint8_t>(memory::Load(w[0])), static_cast<uint8_t>(memory::Load(w[1]))) !=
                     types::VariableType::String)
         return false;
-      // The descriptor's characters where they are: one page of plain memory, all of plain ASCII.
-      const auto length = static_cast<int64_t>(memory::Load(w[2]) & 0xFF);
-      const auto at = static_cast<int64_t>((memory::Load(w[3]) & 0xFF) << 8 | (memory::Load(w[4]) & 0xFF));
-      if (length == 0) {
-        SetText(n, "", 0);
-        return true;
-      }
-      n.made = Made::Words;
-      n.length = length;
-      n.words = types::PlainWords(store->mm, store->index, at, static_cast<int>(length));
-      if (!n.words) return false;
-      for (int64_t i = 0; i < length; ++i)
-        if (memory::Load(n.words[i]) >= 0x80) return false;
-      return true;
+      return DescriptorText(*store, w + 2, n);
     }
     case Do::Element:
       return elementNumber(r, variables_[s.at], n);
@@ -435,15 +442,17 @@ bool PreparedExpression::callNumber(PreparedRun& r, const CallSite& c, Number& n
 bool PreparedExpression::elementNumber(PreparedRun& r, const VariableSite& site, Number& n) const {
   types::VarManagerMSBIN* store = r.Store();
   const int64_t addr = store ? store->FindArray(*site.token) : -1;
-  if (addr < 0 || StoredKind(*store, addr) != types::VariableType::Float) return false;
+  if (addr < 0 || StoredKind(*store, addr) != site.kind) return false;
   Subscripts indices;
   if (!site.indices->RunNumbers(r, indices)) return false;
   types::VariableType stored;
   const Result<int64_t> at = types::MSBINArrayRecord::ElementAddress(
       store->mm, store->index, static_cast<int>(addr), std::span(indices.data(), indices.size()), stored);
   if (!at) return false;
-  const memory::WordCell* w = types::PlainWords(store->mm, store->index, *at, 5);
+  const bool text = site.kind == types::VariableType::String;
+  const memory::WordCell* w = types::PlainWords(store->mm, store->index, *at, text ? 3 : 5);
   if (!w) return false;
+  if (text) return DescriptorText(*store, w, n);
   SetNumber(n, RecordNumber(w));
   return true;
 }
