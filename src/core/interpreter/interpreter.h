@@ -71,6 +71,7 @@ class DialectInUse {
  public:
   explicit DialectInUse(std::shared_ptr<interfaces::Dialecter> d) : now_(std::move(d)) {}
   DialectInUse& operator=(std::shared_ptr<interfaces::Dialecter> d) {
+    if (d == now_) return *this;
     if (now_) retired_.push_back(std::move(now_));
     now_ = std::move(d);
     return *this;
@@ -643,9 +644,11 @@ class Interpreter final : public interfaces::Interpretable,
   bool outerVars_ = false;
   std::shared_ptr<types::TokenMap> dataMap_ = std::make_shared<types::TokenMap>();
   CallerNames callerNames_;
-  // A returning call's own names and pending commands, emptied, for the next call to take instead of new ones.
+  // A returning call's own names, pending commands and token stack, emptied, for the next call to take instead of
+  // new ones.
   std::vector<std::shared_ptr<types::TokenMap>> spareMaps_;
   std::vector<types::PendingCommandsPtr> sparePending_;
+  std::vector<types::TokenListPtr> spareStacks_;
   CodeRefPtr data_ = std::make_shared<CodeRef>();
   types::LoopStateMap loopStates_;
   types::TokenListPtr tokenStack_ = std::make_shared<types::TokenList>();

@@ -19,6 +19,10 @@ std::shared_ptr<T> takeSpare(std::vector<std::shared_ptr<T>>& spares) {
 
 void emptySpare(types::TokenMap& m) { m.Content.clear(); }
 void emptySpare(types::PendingCommands& p) { p.Clear(); }
+void emptySpare(types::TokenList& l) {
+  l.Content.clear();
+  l.Prepared.reset();
+}
 
 // Kept only when nothing else holds it.
 template <class T>
@@ -86,7 +90,8 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   SetOwnState(state);
   isolateVars_ = false;
   varPrefix_ = prefix;
-  tokenStack_ = std::make_shared<types::TokenList>(stackstate);
+  tokenStack_ = takeSpare(spareStacks_);
+  *tokenStack_ = stackstate;
   if (!iso) registers_ = nullptr;
   dataMap_ = takeSpare(spareMaps_);
   createdTokens_ = takeSpare(sparePending_);
@@ -102,28 +107,42 @@ void TrimLoops(types::LoopStack& loops, int64_t keep) {
 
 void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool trimloops, bool position) {
   if (trimloops) TrimLoops(*loopStack_, e.LoopStackSize);
-  // A frame no one else holds gives its fields up instead of copying them.
-  const auto take = [owned](auto& field) { return owned ? std::move(field) : field; };
+  // A frame no one else holds gives its fields up instead of copying them; what is already in place stays.
+  const auto take = [owned](auto& to, auto& field) {
+    if (owned)
+      to = std::move(field);
+    else
+      to = field;
+  };
+  const auto share = [&take](auto& to, auto& field) {
+    if (to != field) take(to, field);
+  };
   if (position) {
     if (OwnState() == EntityState::RUNNING) {
       if (e.PC) *pc_ = *e.PC;
-      if (e.Code) code_ = take(e.Code);
+      if (e.Code) share(code_, e.Code);
     } else {
       if (e.PC) *lpc_ = *e.PC;
-      if (e.Code) directAlgorithm_ = take(e.Code);
+      if (e.Code) share(directAlgorithm_, e.Code);
     }
   }
   SetOwnState(e.State);
-  local_ = take(e.Locals);
+  share(local_, e.Locals);
   keepSpare(dataMap_, spareMaps_);
-  dataMap_ = e.DataMap ? take(e.DataMap) : std::make_shared<types::TokenMap>();
+  if (e.DataMap)
+    take(dataMap_, e.DataMap);
+  else
+    dataMap_ = std::make_shared<types::TokenMap>();
   isolateVars_ = e.IsolateVars;
-  varPrefix_ = take(e.VarPrefix);
-  if (e.CurrentDialect) dialect_ = take(e.CurrentDialect);
-  registers_ = take(e.Registers);
+  take(varPrefix_, e.VarPrefix);
+  if (e.CurrentDialect) take(dialect_, e.CurrentDialect);
+  share(registers_, e.Registers);
   keepSpare(createdTokens_, sparePending_);
-  createdTokens_ = e.CreatedTokens ? take(e.CreatedTokens) : std::make_shared<types::PendingCommands>();
-  loopVariable_ = take(e.LoopVariable);
+  if (e.CreatedTokens)
+    take(createdTokens_, e.CreatedTokens);
+  else
+    createdTokens_ = std::make_shared<types::PendingCommands>();
+  take(loopVariable_, e.LoopVariable);
   loopStep_ = e.LoopStep;
   // What the callee left on the token stack survives the return, in a list of the caller's own.
   if (tokenStack_ && tokenStack_.use_count() == 1) {
@@ -137,15 +156,17 @@ void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool triml
 }
 
 Error Interpreter::PopFrame(bool trimloops, bool position, const char* none) {
-  auto popped = stack_->Pop();
-  if (!popped) return Error(none);
-  std::shared_ptr<interfaces::StackEntry>& e = *popped;
+  std::vector<std::shared_ptr<interfaces::StackEntry>>& frames = stack_->Content;
+  if (frames.empty()) return Error(none);
+  std::shared_ptr<interfaces::StackEntry> e = std::move(frames.back());
+  frames.pop_back();
   const bool owned = e.use_count() == 1;
   RestoreFrame(*e, owned, trimloops, position);
   if (owned) {
     // What the frame refers to goes now, as it went when the frame was dropped.
     e->Code.reset();
     e->Locals.reset();
+    keepSpare(e->TokenStack, spareStacks_);
     e->TokenStack.reset();
     e->ErrorTrap.reset();
     e->CurrentDialect.reset();

@@ -34,8 +34,8 @@ std::pair<int64_t, Error> CallLine(interfaces::Interpretable& caller, int64_t li
   if (!found) return {0, MissingLine(missing())};
   if (caller.GetStack()->Size() >= kMaxOpenCalls) return {0, Error("OUT OF MEMORY ERROR")};
   auto stack = caller.GetTokenStack();
-  caller.Call(to, std::move(code), state, false, caller.GetVarPrefix(), stack ? *stack : types::TokenList{},
-              caller.GetDialect());
+  // No language given: the call stays in the one in use.
+  caller.Call(to, std::move(code), state, false, caller.GetVarPrefix(), stack ? *stack : types::TokenList{}, nullptr);
   return {0, {}};
 }
 

@@ -19,12 +19,31 @@ Error ReturnFromCall(interfaces::Interpretable& caller, bool trimloops) {
   return {};
 }
 
+namespace {
+
+std::pair<int64_t, Error> Return(interfaces::Interpretable& caller, bool silent) {
+  if (caller.GetStack()->Size() == 0) return {0, silent ? Error() : Error("RETURN WITHOUT GOSUB ERROR")};
+  if (Error err = ReturnFromCall(caller, true)) return {0, err};
+  return {0, {}};
+}
+
+}  // namespace
+
 std::pair<int64_t, Error> StandardCommandRETURN::Execute(const std::shared_ptr<interfaces::Producable>&,
                                                          interfaces::Interpretable& caller, const types::TokenList&,
                                                          std::shared_ptr<types::Algorithm>, types::CodeRef) {
-  if (caller.GetStack()->Size() == 0) return {0, SilentWithoutCall ? Error() : Error("RETURN WITHOUT GOSUB ERROR")};
-  if (Error err = ReturnFromCall(caller, true)) return {0, err};
-  return {0, {}};
+  return Return(caller, SilentWithoutCall);
+}
+
+std::unique_ptr<PreparedArgs> StandardCommandRETURN::Prepare(dialect::Dialect&, const types::TokenList&) {
+  return std::make_unique<PreparedArgs>();
+}
+
+std::pair<int64_t, Error> StandardCommandRETURN::ExecutePrepared(interfaces::Interpretable& caller,
+                                                                const PreparedArgs&, const types::TokenList&,
+                                                                const std::shared_ptr<types::Algorithm>&,
+                                                                types::CodeRef) {
+  return Return(caller, SilentWithoutCall);
 }
 
 }  // namespace kestrodyn::applesoft
