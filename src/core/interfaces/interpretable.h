@@ -510,6 +510,14 @@ class Interpretable : public InterpretableProgram,
                       public InterpretableIdentity,
                       public InterpretableSaveStates,
                       public InterpretableRecording,
-                      public InterpretableRemote {};
+                      public InterpretableRemote {
+ public:
+  // A call that keeps the caller's names, token stack and language (a GOSUB): Call given those of the moment, which
+  // an interpreter may hand over without copying them out first.
+  virtual void CallWithin(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState state) {
+    const types::TokenListPtr stack = GetTokenStack();
+    Call(target, std::move(code), state, false, GetVarPrefix(), stack ? *stack : types::TokenList{}, nullptr);
+  }
+};
 
 }  // namespace kestrodyn::interfaces

@@ -238,6 +238,7 @@ class Interpreter final : public interfaces::Interpretable,
   void Call(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState state, bool iso,
             const std::string& prefix, const types::TokenList& stackstate,
             std::shared_ptr<interfaces::Dialecter> dia) override;
+  void CallWithin(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState state) override;
   // A call that returns to the current position itself (triggers fire between statements).
   void CallTrigger(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState state, bool iso,
                    const std::string& prefix, const types::TokenList& stackstate,
@@ -550,9 +551,12 @@ class Interpreter final : public interfaces::Interpretable,
   // Takes back what a frame saved; with position, also the program and its counter.
   // owned: no one else holds the frame, so its fields may be moved out.
   void RestoreFrame(interfaces::StackEntry& e, bool owned, bool trimloops, bool position);
+  // No prefix or stackstate: the callee keeps the caller's.
   void PushFrame(types::CodeRef back, types::CodeRef target, std::shared_ptr<types::Algorithm> code,
-                 types::EntityState state, bool iso, const std::string& prefix, const types::TokenList& stackstate,
+                 types::EntityState state, bool iso, const std::string* prefix, const types::TokenList* stackstate,
                  std::shared_ptr<interfaces::Dialecter> dia);
+  // Where a call made now comes back to: false when nothing runs, and no call is made.
+  bool CallReturnsTo(types::CodeRef& back);
   // Pops the newest frame and takes back what it saved; a frame nobody else holds is kept, emptied, for the next
   // call.
   Error PopFrame(bool trimloops, bool position, const char* none);
@@ -631,7 +635,8 @@ class Interpreter final : public interfaces::Interpretable,
   int linesInStatements_ = 0;  // ParseInStatement calls under way, one inside another
   std::shared_ptr<interfaces::CallStack> stack_ = std::make_shared<interfaces::CallStack>();
   types::BRegistersPtr registers_;  // none: a fresh bank, made when a save state needs it
-  // A returned frame's storage, holding nothing, that the next call fills instead of making a frame.
+  // A returned frame's storage, holding no references, that the next call fills instead of making a frame; its
+  // texts stay, to be written only where the next call's differ.
   std::shared_ptr<interfaces::StackEntry> spareFrame_;
   double loopStep_ = 1.0;
   std::string loopVariable_;

@@ -17,7 +17,9 @@ std::shared_ptr<T> takeSpare(std::vector<std::shared_ptr<T>>& spares) {
   return t;
 }
 
-void emptySpare(types::TokenMap& m) { m.Content.clear(); }
+void emptySpare(types::TokenMap& m) {
+  if (!m.Content.empty()) m.Content.clear();
+}
 void emptySpare(types::PendingCommands& p) { p.Clear(); }
 void emptySpare(types::TokenList& l) {
   l.Content.clear();
@@ -32,16 +34,50 @@ void keepSpare(std::shared_ptr<T>& held, std::vector<std::shared_ptr<T>>& spares
   spares.push_back(std::move(held));
 }
 
+// As to = from, with nothing done for what is the same already (most often two empty lists).
+void copyList(types::TokenList& to, const types::TokenList& from) {
+  if (!to.Content.empty() || !from.Content.empty()) to.Content = from.Content;
+  to.Open = from.Open;
+  if (to.Prepared != from.Prepared) to.Prepared = from.Prepared;
+}
+
+// Into a frame's field, empty while the frame is spare: a copy made and moved in costs less than an assignment.
+template <class T>
+[[gnu::always_inline]] inline void hold(std::shared_ptr<T>& field, const std::shared_ptr<T>& value) {
+  field = std::shared_ptr<T>(value);
+}
+
+// The names compared here are a few characters: a loop over them costs less than a call to compare them.
+[[gnu::always_inline]] inline void copyText(std::string& to, const std::string& from) {
+  const size_t n = from.size();
+  if (to.size() == n) {
+    size_t i = 0;
+    while (i < n && to[i] == from[i]) ++i;
+    if (i == n) return;
+  }
+  to = from;
+}
+
 }  // namespace
+
+bool Interpreter::CallReturnsTo(types::CodeRef& back) {
+  const EntityState s = OwnState();
+  if (s != EntityState::RUNNING && s != EntityState::RUNNING_INTERACTIVE) return false;
+  const CodeRef here = s == EntityState::RUNNING ? *pc_ : *lpc_;
+  back = runningBuffered_ ? here : GetNextStatement(here);
+  return true;
+}
 
 void Interpreter::Call(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState state,
                        bool iso, const std::string& prefix, const types::TokenList& stackstate,
                        std::shared_ptr<interfaces::Dialecter> dia) {
-  const EntityState s = OwnState();
-  if (s != EntityState::RUNNING && s != EntityState::RUNNING_INTERACTIVE) return;
-  const CodeRef here = s == EntityState::RUNNING ? *pc_ : *lpc_;
-  const CodeRef back = runningBuffered_ ? here : GetNextStatement(here);
-  PushFrame(back, target, std::move(code), state, iso, prefix, stackstate, std::move(dia));
+  CodeRef back;
+  if (CallReturnsTo(back)) PushFrame(back, target, std::move(code), state, iso, &prefix, &stackstate, std::move(dia));
+}
+
+void Interpreter::CallWithin(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState state) {
+  CodeRef back;
+  if (CallReturnsTo(back)) PushFrame(back, target, std::move(code), state, false, nullptr, nullptr, nullptr);
 }
 
 void Interpreter::CallTrigger(types::CodeRef target, std::shared_ptr<types::Algorithm> code, types::EntityState state,
@@ -49,13 +85,13 @@ void Interpreter::CallTrigger(types::CodeRef target, std::shared_ptr<types::Algo
                               std::shared_ptr<interfaces::Dialecter> dia) {
   const EntityState s = OwnState();
   if (s != EntityState::RUNNING && s != EntityState::RUNNING_INTERACTIVE) return;
-  PushFrame(s == EntityState::RUNNING ? *pc_ : *lpc_, target, std::move(code), state, iso, prefix, stackstate,
-              std::move(dia));
+  PushFrame(s == EntityState::RUNNING ? *pc_ : *lpc_, target, std::move(code), state, iso, &prefix, &stackstate,
+            std::move(dia));
 }
 
 void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::shared_ptr<types::Algorithm> code,
-                              types::EntityState state, bool iso, const std::string& prefix,
-                              const types::TokenList& stackstate, std::shared_ptr<interfaces::Dialecter> dia) {
+                            types::EntityState state, bool iso, const std::string* prefix,
+                            const types::TokenList* stackstate, std::shared_ptr<interfaces::Dialecter> dia) {
   const bool running = OwnState() == EntityState::RUNNING;
   std::shared_ptr<interfaces::StackEntry> e =
       spareFrame_ ? std::move(spareFrame_) : std::make_shared<interfaces::StackEntry>();
@@ -63,20 +99,21 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
     *e->PC = back;
   else
     e->PC = std::make_shared<CodeRef>(back);
-  e->Code = running ? code_ : directAlgorithm_;
+  hold(e->Code, running ? code_ : directAlgorithm_);
   e->State = OwnState();
-  e->Locals = local_;
+  hold(e->Locals, local_);
   e->IsolateVars = isolateVars_;
-  e->VarPrefix = std::move(varPrefix_);
+  copyText(e->VarPrefix, varPrefix_);
   // What the callee is given afresh below moves into the frame instead of being copied.
   e->TokenStack = std::move(tokenStack_);
-  e->CurrentDialect = dialect_;
+  hold(e->CurrentDialect, static_cast<const std::shared_ptr<interfaces::Dialecter>&>(dialect_));
   e->DataMap = std::move(dataMap_);
   e->CreatedTokens = std::move(createdTokens_);
-  e->LoopVariable = loopVariable_;
+  copyText(e->LoopVariable, loopVariable_);
   e->LoopStep = static_cast<float>(loopStep_);
   e->LoopStackSize = loopStack_->Size();
-  e->Registers = registers_;
+  hold(e->Registers, registers_);
+  const interfaces::StackEntry& saved = *e;
   stack_->Push(std::move(e));
 
   const CodeRef at{.Line = target.Line, .Statement = target.Statement, .Token = target.Token, .SubIndex = -66};
@@ -89,9 +126,13 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   }
   SetOwnState(state);
   isolateVars_ = false;
-  varPrefix_ = prefix;
+  if (prefix) copyText(varPrefix_, *prefix);
   tokenStack_ = takeSpare(spareStacks_);
-  *tokenStack_ = stackstate;
+  if (!stackstate) stackstate = saved.TokenStack.get();
+  if (stackstate)
+    copyList(*tokenStack_, *stackstate);
+  else
+    copyList(*tokenStack_, types::TokenList{});
   if (!iso) registers_ = nullptr;
   dataMap_ = takeSpare(spareMaps_);
   createdTokens_ = takeSpare(sparePending_);
@@ -134,7 +175,7 @@ void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool triml
   else
     dataMap_ = std::make_shared<types::TokenMap>();
   isolateVars_ = e.IsolateVars;
-  take(varPrefix_, e.VarPrefix);
+  copyText(varPrefix_, e.VarPrefix);
   if (e.CurrentDialect) take(dialect_, e.CurrentDialect);
   share(registers_, e.Registers);
   keepSpare(createdTokens_, sparePending_);
@@ -142,7 +183,7 @@ void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool triml
     take(createdTokens_, e.CreatedTokens);
   else
     createdTokens_ = std::make_shared<types::PendingCommands>();
-  take(loopVariable_, e.LoopVariable);
+  copyText(loopVariable_, e.LoopVariable);
   loopStep_ = e.LoopStep;
   // What the callee left on the token stack survives the return, in a list of the caller's own.
   if (tokenStack_ && tokenStack_.use_count() == 1) {

@@ -33,9 +33,7 @@ std::pair<int64_t, Error> CallLine(interfaces::Interpretable& caller, int64_t li
   }
   if (!found) return {0, MissingLine(missing())};
   if (caller.GetStack()->Size() >= kMaxOpenCalls) return {0, Error("OUT OF MEMORY ERROR")};
-  auto stack = caller.GetTokenStack();
-  // No language given: the call stays in the one in use.
-  caller.Call(to, std::move(code), state, false, caller.GetVarPrefix(), stack ? *stack : types::TokenList{}, nullptr);
+  caller.CallWithin(to, std::move(code), state);
   return {0, {}};
 }
 
