@@ -523,11 +523,27 @@ class Interpreter final : public interfaces::Interpretable,
   // ValidLine found it a moment ago, or none.
   void RunOne(types::CodeRef& pc, const std::shared_ptr<types::Algorithm>& code, bool direct,
               const types::Line* checked = nullptr);
-  // The line of a valid position in the program walked now (IsCodeRefValid's test), or none.
-  const types::Line* ValidLine(const types::CodeRef& current);
+  // The line of a valid position in the program walked now (IsCodeRefValid's test), or none. Every statement turn
+  // asks, most often for the line found last: that answer is given inline.
+  [[gnu::always_inline]] const types::Line* ValidLine(const types::CodeRef& current) {
+    const types::Line* line = FindLine(Walked(), current.Line);
+    if (!line || static_cast<uint64_t>(current.Statement) >= line->size()) return nullptr;
+    if (current.Token >= (*line)[static_cast<size_t>(current.Statement)].Size()) return nullptr;
+    return line;
+  }
   // The stored line of the number, or none; and the number of the line after it (-1 at the end), for a line
   // that is stored. Both remembered per line and program generation.
-  const types::Line* FindLine(const types::Algorithm& prog, int64_t number);
+  [[gnu::always_inline]] const types::Line* FindLine(const types::Algorithm& prog, int64_t number) {
+    const uint64_t generation = prog.C->Generation();
+    if (lastFound_->generation == generation && lastFound_->number == number) [[likely]]
+      return lastFound_->line;
+    FoundLine& slot = FoundSlot(number);
+    if (slot.generation != generation || slot.number != number) return FindLineStored(prog, number, generation);
+    lastFound_ = &slot;
+    return slot.line;
+  }
+  // FindLine for a line not remembered: the program's own search.
+  const types::Line* FindLineStored(const types::Algorithm& prog, int64_t number, uint64_t generation);
   int64_t LineAfter(const types::Algorithm& prog, int64_t number);
   // The next statement of the pending buffer (up to its next command word), which runs before the program goes on:
   // what a caller left there when it called a procedure. False when the buffer is empty.
@@ -612,7 +628,8 @@ class Interpreter final : public interfaces::Interpretable,
   std::array<FoundLine, 1021> foundLines_{};
   FoundLine* lastFound_ = &foundLines_[0];
   FoundLine& FoundSlot(int64_t number) {
-    return foundLines_[static_cast<size_t>(static_cast<uint64_t>(number) % foundLines_.size())];
+    // The low half serves as well, and divides for less.
+    return foundLines_[static_cast<uint32_t>(number) % static_cast<uint32_t>(foundLines_.size())];
   }
   types::ReferenceList refList_;
   bool isolateVars_ = false;

@@ -16,15 +16,11 @@ types::TokenPtr EmptyToken() { return Plain("", types::TokenType::UNKNOWN); }
 bool SameText(const std::string& a, const std::string& b) { return utils::LowerASCII(a) == utils::LowerASCII(b); }
 }  // namespace
 
-const types::Line* Interpreter::FindLine(const types::Algorithm& prog, int64_t number) {
-  const uint64_t generation = prog.C->Generation();
-  if (lastFound_->generation == generation && lastFound_->number == number) return lastFound_->line;
+const types::Line* Interpreter::FindLineStored(const types::Algorithm& prog, int64_t number, uint64_t generation) {
+  const auto it = prog.C->find(number);
+  if (it == prog.C->end()) return nullptr;
   FoundLine& slot = FoundSlot(number);
-  if (slot.generation != generation || slot.number != number) {
-    const auto it = prog.C->find(number);
-    if (it == prog.C->end()) return nullptr;
-    slot = FoundLine{.generation = generation, .number = number, .line = &it->second};
-  }
+  slot = FoundLine{.generation = generation, .number = number, .line = &it->second};
   lastFound_ = &slot;
   return slot.line;
 }
@@ -39,14 +35,6 @@ int64_t Interpreter::LineAfter(const types::Algorithm& prog, int64_t number) {
   // The line after is most often the one run next.
   if (slot.after >= 0) (void)FindLine(prog, slot.after);
   return slot.after;
-}
-
-const types::Line* Interpreter::ValidLine(const types::CodeRef& current) {
-  const types::Line* line = FindLine(Walked(), current.Line);
-  if (!line) return nullptr;
-  if (current.Statement < 0 || current.Statement >= static_cast<int64_t>(line->size())) return nullptr;
-  if (current.Token >= (*line)[static_cast<size_t>(current.Statement)].Size()) return nullptr;
-  return line;
 }
 
 bool Interpreter::IsCodeRefValid(types::CodeRef current) { return ValidLine(current) != nullptr; }

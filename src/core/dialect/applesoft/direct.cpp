@@ -220,7 +220,7 @@ Error DialectApplesoft::RunStored(const TokenList& stored, interfaces::Interpret
     tl.Open = true;
     return Execute(*this, &randomWords, tl, PreparedOf(*this, tl), ent, code, PositionOf(counter));
   }
-  const PreparedStatement* ps = PreparedOf(*this, stored);
+  const PreparedStatement* ps = PreparedBy(Maker.Get(), stored);
   if (!ps) {
     stored.Prepared = applesoft::PrepareStatement(*this, stored);
     ps = static_cast<const PreparedStatement*>(stored.Prepared.get());

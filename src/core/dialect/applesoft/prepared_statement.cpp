@@ -67,11 +67,6 @@ std::shared_ptr<const PreparedStatement> PrepareStatement(dialect::Dialect& d, c
   return ps;
 }
 
-const PreparedStatement* PreparedOf(dialect::Dialect& d, const TokenList& tl) {
-  const types::PreparedForm* form = tl.Prepared.get();
-  if (!form || !form->Fits(tl.Content, d.Maker.Get())) return nullptr;
-  // Fitting the maker means this dialect made it, and it makes no other kind.
-  return static_cast<const PreparedStatement*>(form);
-}
+const PreparedStatement* PreparedOf(dialect::Dialect& d, const TokenList& tl) { return PreparedBy(d.Maker.Get(), tl); }
 
 }  // namespace kestrodyn::applesoft

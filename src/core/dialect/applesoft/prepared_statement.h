@@ -71,5 +71,12 @@ class PreparedStatement final : public types::PreparedForm {
 std::shared_ptr<const PreparedStatement> PrepareStatement(dialect::Dialect& d, const types::TokenList& tl);
 // The statement's form when it fits, else none.
 const PreparedStatement* PreparedOf(dialect::Dialect& d, const types::TokenList& tl);
+// The same for the maker of a dialect at hand: the run loop's look, inline.
+inline const PreparedStatement* PreparedBy(uint64_t maker, const types::TokenList& tl) {
+  const types::PreparedForm* form = tl.Prepared.get();
+  if (!form || !form->Fits(tl.Content, maker)) return nullptr;
+  // Fitting the maker means this dialect made it, and it makes no other kind.
+  return static_cast<const PreparedStatement*>(form);
+}
 
 }  // namespace kestrodyn::applesoft
