@@ -172,6 +172,77 @@ TEST_F(InterpreterTest, ReturnKeepsTheTokenStackTrimsLoopsAndRestoresRegisters) 
   EXPECT_EQ(i->Pop(true), Error("RETURN WITHOUT GOSUB ERROR"));
 }
 
+// What a caller and its newest frame hold, read as text.
+std::string CallShape(Interpreter& i) {
+  const auto list = [](const types::TokenList* l) {
+    if (!l) return std::string("none");
+    std::string out = l->Open ? "open[" : "closed[";
+    for (const auto& t : l->Content) out += t->Content + " ";
+    return out + "]";
+  };
+  const CodeRef& pc = *i.GetPC();
+  std::string out = "pc " + std::to_string(pc.Line) + "." + std::to_string(pc.Statement) + " prefix '" +
+                    i.GetVarPrefix() + "' loop '" + i.GetLoopVariable() + "' stack " + list(i.GetTokenStack().get());
+  const auto& frames = i.GetStack()->Content;
+  if (frames.empty()) return out + " no frame";
+  const interfaces::StackEntry& e = *frames.back();
+  return out + " | frame back " + std::to_string(e.PC->Line) + " prefix '" + e.VarPrefix + "' loop '" +
+         e.LoopVariable + "' stack " + list(e.TokenStack.get());
+}
+
+// CallWithin gives the callee, and the return the caller, what Call given the caller's own names and token stack
+// gives, call after call: a frame kept from the last call holds its texts still.
+TEST_F(InterpreterTest, CallWithinIsCallWithTheCallersOwn) {
+  struct Case {
+    const char* prefix;
+    const char* loop;
+    std::vector<const char*> tokens;
+    bool open;
+  };
+  const Case cases[] = {
+      {"", "", {}, false},
+      {"p.", "i", {"5", "x"}, true},
+      {"p.", "i", {"5"}, false},
+      {"longer.prefix.", "", {}, true},
+      {"", "counter", {"7"}, true},
+      {"", "", {}, false},
+  };
+  auto plain = Make(0);
+  auto within = Make(1);
+  for (auto* i : {plain.get(), within.get()}) {
+    i->Parse("10 NOP");
+    i->Parse("100 NOP");
+    i->Run(false);
+  }
+  for (const Case& c : cases) {
+    std::string shapes[2][2];
+    for (int k = 0; k < 2; ++k) {
+      Interpreter& i = k == 0 ? *plain : *within;
+      i.SetVarPrefix(c.prefix);
+      i.SetLoopVariable(c.loop);
+      i.GetTokenStack()->Content.clear();
+      for (const char* t : c.tokens) i.GetTokenStack()->Push(types::NewToken(types::TokenType::NUMBER, t));
+      i.GetTokenStack()->Open = c.open;
+      if (k == 0)
+        i.Call(CodeRef{.Line = 100}, nullptr, EntityState::RUNNING, false, i.GetVarPrefix(), *i.GetTokenStack(),
+               nullptr);
+      else
+        i.CallWithin(CodeRef{.Line = 100}, nullptr, EntityState::RUNNING);
+      shapes[k][0] = CallShape(i);
+      i.SetVarPrefix("callee.");
+      i.SetLoopVariable("j");
+      ASSERT_EQ(i.Return(true), Error());
+      shapes[k][1] = CallShape(i);
+      *i.GetPC() = CodeRef{.Line = 10};
+    }
+    EXPECT_EQ(shapes[1][0], shapes[0][0]) << "called with prefix '" << c.prefix << "'";
+    EXPECT_EQ(shapes[1][1], shapes[0][1]) << "returned to prefix '" << c.prefix << "'";
+    EXPECT_NE(shapes[0][0].find("frame back 100 prefix '" + std::string(c.prefix) + "' loop '" + c.loop),
+              std::string::npos)
+        << shapes[0][0];
+  }
+}
+
 TEST_F(InterpreterTest, WaitsKeepTheLatestDeadline) {
   auto i = Make();
   i->Wait(20'000'000);
