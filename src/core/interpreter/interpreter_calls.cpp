@@ -1,4 +1,6 @@
 // Calls and returns through the call stack, and loop lookups on the loop stack.
+#include <type_traits>
+
 #include "core/interfaces/stack_entry.h"
 #include "core/interpreter/interpreter.h"
 
@@ -32,6 +34,24 @@ void keepSpare(std::shared_ptr<T>& held, std::vector<std::shared_ptr<T>>& spares
   if (!held || held.use_count() != 1 || spares.size() >= kSpares) return;
   emptySpare(*held);
   spares.push_back(std::move(held));
+}
+
+// A callee's own object left in a frame about to be kept: it stays there, emptied, for the next call that takes
+// the frame, when nothing else holds it.
+template <class T>
+void keepInFrame(std::shared_ptr<T>& held) {
+  if (!held) return;
+  if (held.use_count() == 1)
+    emptySpare(*held);
+  else
+    held.reset();
+}
+
+// The caller's object into the frame, and the frame's kept one, or a spare, to the callee.
+template <class T>
+void handOver(std::shared_ptr<T>& field, std::shared_ptr<T>& now, std::vector<std::shared_ptr<T>>& spares) {
+  field.swap(now);
+  if (!now) now = takeSpare(spares);
 }
 
 // As to = from, with nothing done for what is the same already (most often two empty lists).
@@ -104,11 +124,11 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   hold(e->Locals, local_);
   e->IsolateVars = isolateVars_;
   copyText(e->VarPrefix, varPrefix_);
-  // What the callee is given afresh below moves into the frame instead of being copied.
-  e->TokenStack = std::move(tokenStack_);
+  // What the callee is given afresh moves into the frame instead of being copied.
+  handOver(e->TokenStack, tokenStack_, spareStacks_);
   hold(e->CurrentDialect, static_cast<const std::shared_ptr<interfaces::Dialecter>&>(dialect_));
-  e->DataMap = std::move(dataMap_);
-  e->CreatedTokens = std::move(createdTokens_);
+  handOver(e->DataMap, dataMap_, spareMaps_);
+  handOver(e->CreatedTokens, createdTokens_, sparePending_);
   copyText(e->LoopVariable, loopVariable_);
   e->LoopStep = static_cast<float>(loopStep_);
   e->LoopStackSize = loopStack_->Size();
@@ -127,15 +147,12 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   SetOwnState(state);
   isolateVars_ = false;
   if (prefix) copyText(varPrefix_, *prefix);
-  tokenStack_ = takeSpare(spareStacks_);
   if (!stackstate) stackstate = saved.TokenStack.get();
   if (stackstate)
     copyList(*tokenStack_, *stackstate);
   else
     copyList(*tokenStack_, types::TokenList{});
   if (!iso) registers_ = nullptr;
-  dataMap_ = takeSpare(spareMaps_);
-  createdTokens_ = takeSpare(sparePending_);
   if (dia) dialect_ = std::move(dia);
   loopStep_ = 0;
 }
@@ -169,20 +186,22 @@ void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool triml
   }
   SetOwnState(e.State);
   share(local_, e.Locals);
-  keepSpare(dataMap_, spareMaps_);
-  if (e.DataMap)
-    take(dataMap_, e.DataMap);
-  else
-    dataMap_ = std::make_shared<types::TokenMap>();
+  // An owned frame takes the callee's names and pending commands in exchange, to keep for the next call.
+  const auto exchange = [owned](auto& now, auto& field, auto& spares) {
+    if (owned) {
+      now.swap(field);
+    } else {
+      keepSpare(now, spares);
+      now = field;
+    }
+    if (!now) now = std::make_shared<typename std::remove_reference_t<decltype(now)>::element_type>();
+  };
+  exchange(dataMap_, e.DataMap, spareMaps_);
   isolateVars_ = e.IsolateVars;
   copyText(varPrefix_, e.VarPrefix);
   if (e.CurrentDialect) take(dialect_, e.CurrentDialect);
   share(registers_, e.Registers);
-  keepSpare(createdTokens_, sparePending_);
-  if (e.CreatedTokens)
-    take(createdTokens_, e.CreatedTokens);
-  else
-    createdTokens_ = std::make_shared<types::PendingCommands>();
+  exchange(createdTokens_, e.CreatedTokens, sparePending_);
   copyText(loopVariable_, e.LoopVariable);
   loopStep_ = e.LoopStep;
   // What the callee left on the token stack survives the return, in a list of the caller's own.
@@ -204,16 +223,21 @@ Error Interpreter::PopFrame(bool trimloops, bool position, const char* none) {
   const bool owned = e.use_count() == 1;
   RestoreFrame(*e, owned, trimloops, position);
   if (owned) {
-    // What the frame refers to goes now, as it went when the frame was dropped.
+    // What the frame refers to goes now, as it went when the frame was dropped; what only it holds stays.
     e->Code.reset();
     e->Locals.reset();
-    keepSpare(e->TokenStack, spareStacks_);
-    e->TokenStack.reset();
+    keepInFrame(e->TokenStack);
     e->ErrorTrap.reset();
     e->CurrentDialect.reset();
-    e->DataMap.reset();
-    e->CreatedTokens.reset();
+    keepInFrame(e->DataMap);
+    keepInFrame(e->CreatedTokens);
     e->Registers.reset();
+    if (spareFrame_) {
+      // The frame kept before gives its objects to the spares.
+      keepSpare(spareFrame_->TokenStack, spareStacks_);
+      keepSpare(spareFrame_->DataMap, spareMaps_);
+      keepSpare(spareFrame_->CreatedTokens, sparePending_);
+    }
     spareFrame_ = std::move(e);
   }
   return {};
