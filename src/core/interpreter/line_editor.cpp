@@ -38,8 +38,10 @@ enum : uint64_t {
   kForeground = 0xE100,
   kBackground = 0xE110,
   kColoursEnd = 0xE11F,
-  // Special keys have private codes from here on; the editor acts on some, the rest are no characters.
+  // Special keys have codes of the private-use area; the editor acts on some, the rest are no characters.
   kSpecialKeys = 0xE000,
+  kSpecialKeysEnd = 0xF8FF,
+  kLastRune = 0x10FFFF,
 };
 
 // The prompt and the typed line are drawn for the user, not printed by a program: an output channel a program left
@@ -50,7 +52,10 @@ struct EditorDrawing {
   apple2helpers::TranscriptPause transcript;
 };
 
-bool Ignored(uint64_t code) { return code < 32 || code >= kSpecialKeys; }
+// Codes past the special keys' area are characters again (an emoji, a full-width letter).
+bool Ignored(uint64_t code) {
+  return code < 32 || (code >= kSpecialKeys && code <= kSpecialKeysEnd) || code > kLastRune;
+}
 
 // Every rune of the line is put in a cell of its own except the line breaks, which move the cursor.
 bool TakesCell(char32_t c) { return c != 10 && c != 13; }
