@@ -367,6 +367,14 @@ void Interpreter::RedoLine(bool pcursor, int64_t, int64_t, const runestring::Run
   // Where the rune in the line's cell k goes; the prompt's row may lie above the window.
   const auto cellX = [&](int64_t k) { return sx + (px_ + cw * k - sx) % w; };
   const auto cellY = [&](int64_t k) { return py_ + ch * ((px_ + cw * k - sx) / w); };
+  int64_t cursorCell = 0;
+  if (pcursor)
+    for (int64_t i = 0; i < std::min(linepos, length); i++)
+      if (TakesCell(line.Runes[static_cast<size_t>(i)])) cursorCell++;
+  // A line taller than the window shows its end; with the cursor in the part above the window, it shows the
+  // cursor's row at the top and as much of the rest as fits without scrolling.
+  const int64_t shift = pcursor && cellY(cursorCell) < sy ? sy - cellY(cursorCell) : 0;
+  const auto viewY = [&](int64_t k) { return cellY(k) + shift; };
   apple2helpers::TextHideCursor(*this);
   int64_t from = 0, cells = 0;
   if (py_ >= sy) {
@@ -374,27 +382,27 @@ void Interpreter::RedoLine(bool pcursor, int64_t, int64_t, const runestring::Run
     DoPrompt();
     dialect_->ClearToBottom(*this);
   } else {
-    // A line taller than the window has scrolled its start off the top: the window shows the rest of it.
-    for (; from < length && cellY(cells) < sy; from++)
+    for (; from < length && viewY(cells) < sy; from++)
       if (TakesCell(line.Runes[static_cast<size_t>(from)])) cells++;
     dialect_->SetRealCursorPos(*this, sx, sy);
     dialect_->ClearToBottom(*this);
-    dialect_->SetRealCursorPos(*this, cellX(cells), cellY(cells));
+    dialect_->SetRealCursorPos(*this, cellX(cells), viewY(cells));
   }
   for (int64_t i = from; i < length; i++) {
+    const char32_t r = line.Runes[static_cast<size_t>(i)];
+    if (TakesCell(r)) {
+      // The cell whose drawing would move the cursor below the window is left out: that would scroll.
+      if (shift > 0 && viewY(cells + 1) + ch - 1 > ey) break;
+      cells++;
+    }
     apple2helpers::SetShade(*this, hs <= i && i <= he ? 3 : 0);
-    RealPut(line.Runes[static_cast<size_t>(i)]);
+    RealPut(r);
   }
   apple2helpers::SetShade(*this, 0);
   drawn_ = {};
   if (pcursor) {
-    int64_t n = 0;
-    for (int64_t i = 0; i < std::min(linepos, length); i++)
-      if (TakesCell(line.Runes[static_cast<size_t>(i)])) n++;
-    // A cursor in the part scrolled off stays at the window's top.
-    const int64_t y = cellY(n);
-    dialect_->SetRealCursorPos(*this, y < sy ? sx : cellX(n), std::max(y, sy));
-    if (n == linepos && y >= sy) drawn_ = Drawn(length, linepos);
+    dialect_->SetRealCursorPos(*this, cellX(cursorCell), viewY(cursorCell));
+    if (cursorCell == linepos && shift == 0) drawn_ = Drawn(length, linepos);
   }
   apple2helpers::TextShowCursor(*this);
 }
