@@ -292,7 +292,9 @@ void TextLayer::MakeUpdates() {
         if (canDraw) PlotBM(c.Character, c.Foreground, c.Background, c.Shade, c.Attribute, c.Width, c.Height, x, y);
         CellLastRefreshed[static_cast<size_t>(x + 80 * y)] = now;
       } else if (boundsChanged && canDraw) {
-        PlotBM(32, 15, 0, 0, types::AttrNormal, c.Width, c.Height, x, y);
+        // Every unit outside is visited, so each blanks itself alone: a blank the size of a wide character, or the
+        // 8 x 8 that a covered unit's word decodes to, would reach into the bounds drawn before it.
+        PlotBM(32, 15, 0, 0, types::AttrNormal, fixed ? c.Width : 1, fixed ? c.Height : 1, x, y);
       }
     }
 

@@ -176,6 +176,47 @@ TEST_F(TextLayerTest, CursorBlinksWithTheClock) {
   EXPECT_TRUE(t->CursorOn);
 }
 
+// A 40-column screen full of text seen through the four-line strip of a mixed screen: the units outside are
+// blanked, each on its own, so the covered units of the characters just above the strip (words 0xFFFFFFFF, whose
+// decoded size is 8 x 8) do not wipe the strip's text drawn before them.
+TEST_F(TextLayerTest, BoundsOverAScreenOfTextKeepTheTextInsideAndBlankTheRest) {
+  for (int y = 0; y < 48; y += 2)
+    for (int x = 0; x < 80; x += 2) {
+      Put(baseOffsetVrim(x, y), Char40('A' + (y / 2) % 26));
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}})
+        Put(baseOffsetVrim(x + dx, y + dy), types::cmFilled);
+    }
+  Put(kTextFlags, kFlagCursorHidden);
+  constexpr int kStripTop = 40, kRowPixels = SH / 48;
+  const struct Case {
+    const char* name;
+    bool shownFullFirst = false;  // else the layer is new and its first pass has the strip's bounds
+  } cases[] = {{.name = "a new layer"}, {.name = "a layer shown full, then mixed", .shownFullFirst = true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spec->SetBounds(0, 0, 79, 47);
+    auto t = Make();
+    ASSERT_TRUE(t);
+    if (c.shownFullFirst) Frame(*t);
+    spec->SetBounds(0, kStripTop, 79, 47);
+    t->NeedRefresh = true;  // as the front end does when the bounds change
+    Frame(*t);
+    auto opaque = [&](int x0, int y0, int x1, int y1) {
+      int n = 0;
+      for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) n += t->Bitmap.Pix[t->Bitmap.PixOffset(x, y) + 3] != 0;
+      return n;
+    };
+    EXPECT_EQ(opaque(0, 0, SW, kStripTop * kRowPixels), 0) << "text above the strip";
+    std::string blank;
+    for (int y = kStripTop; y < 48; y += 2)
+      for (int x = 0; x < 80; x += 2)
+        if (opaque(x * SW / 80, y * kRowPixels, (x + 2) * SW / 80, (y + 2) * kRowPixels) == 0)
+          blank += " " + std::to_string(x) + "," + std::to_string(y);
+    EXPECT_EQ(blank, "") << "characters of the strip without a glyph";
+  }
+}
+
 TEST_F(TextLayerTest, RefusesSmallBlocksAndLargeGrids) {
   auto small = Block("TSML", kTextBase + 0x2000, 100);
   EXPECT_FALSE(NewTextLayer(80, 48, SW, SH, small, spec, &clock).Ok());
