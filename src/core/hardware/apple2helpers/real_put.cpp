@@ -154,6 +154,24 @@ void PutRun(Ent& ent, std::u32string_view run) {
   ent.SetLastChar(run.back());
 }
 
+// Decoded in place; printable characters gather into runs, and anything else goes through RealPut on its own.
+void PutText(Ent& ent, std::string_view s) {
+  constexpr size_t kRun = 64;
+  char32_t run[kRun];
+  size_t n = 0;
+  for (size_t pos = 0; pos < s.size();) {
+    const char32_t ch = utils::DecodeRune(s, pos);
+    if (ch >= 32 && ch < 127) {
+      run[n++] = ch;
+      if (n < kRun) continue;
+    }
+    PutRun(ent, {run, n});
+    n = 0;
+    if (ch < 32 || ch >= 127) RealPut(ent, ch);
+  }
+  PutRun(ent, {run, n});
+}
+
 }  // namespace
 
 void SetDOSFiles(std::shared_ptr<DOSFiles> files) {
@@ -169,21 +187,13 @@ std::shared_ptr<DOSFiles> GetDOSFiles() {
 }
 
 void PutStr(Ent& ent, std::string_view s) {
-  // Decoded in place; printable characters gather into runs, and anything else goes through RealPut on its own.
-  constexpr size_t kRun = 64;
-  char32_t run[kRun];
-  size_t n = 0;
-  for (size_t pos = 0; pos < s.size();) {
-    const char32_t ch = utils::DecodeRune(s, pos);
-    if (ch >= 32 && ch < 127) {
-      run[n++] = ch;
-      if (n < kRun) continue;
-    }
-    PutRun(ent, {run, n});
-    n = 0;
-    if (ch < 32 || ch >= 127) RealPut(ent, ch);
+  // A DOS command runs at a line feed and may change anything, the text it came in included: text that goes on past
+  // one is printed from a copy.
+  if (const size_t lf = s.find('\n'); lf != std::string_view::npos && lf + 1 < s.size()) {
+    PutText(ent, std::string(s));
+    return;
   }
-  PutRun(ent, {run, n});
+  PutText(ent, s);
 }
 
 void RealPut(Ent& ent, char32_t ch) {

@@ -222,6 +222,20 @@ TEST_F(RealPutTest, RunsOfTextGoWhereEachCharacterWould) {
   }
 }
 
+TEST_F(RealPutTest, TextGoesOnAfterADosCommandThatChangesIt) {
+  std::string text = "\x04" "CATALOG\nAFTER THE COMMAND RAN";
+  // The command frees the text's storage, as a program it runs may free a string.
+  ent().dialect->onCommand = [&] {
+    text.assign(4096, 'x');
+    text.clear();
+    text.shrink_to_fit();
+  };
+  Gotoxy(ent(), 0, 0);
+  PutStr(ent(), text);
+  EXPECT_EQ(ent().dialect->commands, std::vector<std::string>{"CATALOG"});
+  EXPECT_EQ(Row(0), "AFTER THE COMMAND RAN");
+}
+
 // Types the keys one per sleep, as the keyboard does while the line waits.
 struct LineInputTest : RealPutTest {
   void Type(std::u32string keys) {
