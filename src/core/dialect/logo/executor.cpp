@@ -139,8 +139,10 @@ bool oneStatement(const TokenList& tl) {
 class ReadyStatement final : public types::PreparedForm {
  public:
   ReadyStatement(const TokenList& made, uint64_t maker, std::shared_ptr<interfaces::Commander> command)
-      : PreparedForm(made, maker), Command(std::move(command)) {}
+      : PreparedForm(made, maker), Command(std::move(command)), Inputs(made.SubList(1, made.Size())) {}
   const std::shared_ptr<interfaces::Commander> Command;
+  // The tokens after the command word, as the command is given them each time.
+  const TokenList Inputs;
 };
 
 // The statement's kept form, made now when its tokens have that shape; none when they have not.
@@ -307,8 +309,10 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
     statements = split;
   }
 
+  // A ready statement's inputs were cut out when it was prepared; the others' are cut into a list kept for the
+  // depth.
   if (CommandDepth == CommandInputs.size()) CommandInputs.push_back(std::make_unique<TokenList>());
-  TokenList& cl = *CommandInputs[CommandDepth];
+  TokenList& room = *CommandInputs[CommandDepth];
   struct Inputs {
     TokenList& list;
     size_t& depth;
@@ -316,9 +320,10 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
       list.Content.clear();
       depth--;
     }
-  } inputs{cl, CommandDepth};
+  } inputs{room, CommandDepth};
   CommandDepth++;
-  cl.Open = true;
+  room.Open = true;
+  const TokenList& cl = ready ? ready->Inputs : room;
 
   const types::CodeRef position = LPC ? *LPC : types::CodeRef{};
   const bool running =
@@ -327,7 +332,7 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
     const TokenList& st = statements[si];
     if (st.Size() == 0) continue;
     const TokenPtr& tok = st.Content[0];
-    cl.Content.assign(st.Content.begin() + 1, st.Content.end());
+    if (!ready) room.Content.assign(st.Content.begin() + 1, st.Content.end());
 
     if (DefineMode) {
       if (!DefineProcedure.empty()) DefineProcedure += "\r\n";
