@@ -17,7 +17,7 @@ std::shared_ptr<T> takeSpare(std::vector<std::shared_ptr<T>>& spares) {
   return t;
 }
 
-void emptySpare(types::TokenMap& m) { m.Content.clear(); }
+void emptySpare(types::TokenMap& m) { m.Recycle(); }
 void emptySpare(types::PendingCommands& p) { p.Clear(); }
 
 // Kept only when nothing else holds it.

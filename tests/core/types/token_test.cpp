@@ -187,5 +187,35 @@ TEST(TokenListArrayAndMap, Basics) {
   EXPECT_EQ(m.Values().size(), 1u);
 }
 
+TEST(TokenMap, ARecycledEntryComesBackEmptyOrWithATokenNoOneElseHolds) {
+  TokenMap m;
+  m.Put("held", NewToken(TokenType::WORD, "kept elsewhere"));
+  const TokenPtr elsewhere = m.Get("held");
+  auto own = NewToken(TokenType::LIST, "");
+  own->List = std::make_shared<TokenList>();
+  const Token* ownToken = own.get();
+  m.Put("own", std::move(own));
+  m.Recycle();
+  EXPECT_TRUE(m.Content.empty());
+  EXPECT_FALSE(m.Contains("held"));
+  EXPECT_EQ(elsewhere->Content, "kept elsewhere");
+
+  // Two entries come back for any names: one with the token only the map held, its list let go, one with none.
+  TokenPtr& a = m.Entry("a");
+  TokenPtr& b = m.Entry("b");
+  EXPECT_EQ(m.Keys().size(), 2u);
+  const TokenPtr& withToken = a ? a : b;
+  const TokenPtr& without = a ? b : a;
+  ASSERT_TRUE(withToken);
+  EXPECT_EQ(withToken.get(), ownToken);
+  EXPECT_FALSE(withToken->List);
+  EXPECT_FALSE(without);
+  EXPECT_NE(withToken, elsewhere);
+  // A name present is its own entry; a third is made afresh.
+  EXPECT_EQ(&m.Entry("a"), &a);
+  EXPECT_FALSE(m.Entry("c"));
+  EXPECT_EQ(m.Content.size(), 3u);
+}
+
 }  // namespace
 }  // namespace kestrodyn::types
