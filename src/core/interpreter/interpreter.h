@@ -639,9 +639,11 @@ class Interpreter final : public interfaces::Interpretable,
   bool outerVars_ = false;
   std::shared_ptr<types::TokenMap> dataMap_ = std::make_shared<types::TokenMap>();
   CallerNames callerNames_;
-  // A returning call's own names and pending commands, emptied, for the next call to take instead of new ones.
+  // A returning call's own names and pending commands, and the token stack its caller had, emptied, for the next
+  // call to take instead of new ones.
   std::vector<std::shared_ptr<types::TokenMap>> spareMaps_;
   std::vector<types::PendingCommandsPtr> sparePending_;
+  std::vector<types::TokenListPtr> spareStacks_;
   CodeRefPtr data_ = std::make_shared<CodeRef>();
   types::LoopStateMap loopStates_;
   types::TokenListPtr tokenStack_ = std::make_shared<types::TokenList>();
