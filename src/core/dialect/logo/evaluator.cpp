@@ -69,7 +69,14 @@ struct Outcome {
 
 Outcome numeric(double v) {
   if (std::isinf(v)) return {.err = Error("NUMBER TOO BIG")};
-  return {.value = types::NewNumberToken(TokenType::NUMBER, utils::FloatToStrApple(v), utils::RoundNineDigits(v))};
+  // The text goes straight into the token: every arithmetic result makes one.
+  auto t = std::make_shared<Token>();
+  char text[utils::kAppleNumberChars];
+  t->Content.assign(text, utils::FloatToCharsApple(v, text));
+  t->Type = TokenType::NUMBER;
+  t->Number = utils::RoundNineDigits(v);
+  t->HasNumber = true;
+  return {.value = std::move(t)};
 }
 
 Outcome text(std::string s) {

@@ -11,8 +11,10 @@ namespace kestrodyn::logo {
 // The key of a name written with or without its colon; the maps lower-case it.
 inline std::string NameKey(std::string_view name) {
   if (!name.empty() && name[0] == ':') return std::string(name);
-  std::string key(":");
-  key += name;
+  std::string key;
+  key.reserve(name.size() + 1);
+  key.push_back(':');
+  key.append(name);
   return key;
 }
 
