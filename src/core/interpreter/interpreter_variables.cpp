@@ -130,8 +130,12 @@ class DataKey {
 
 void Interpreter::SetData(const std::string& name, types::TokenPtr t) {
   types::TokenPtr& held = dataMap_->Entry(*DataKey(name));
-  // A value nothing else holds is written over where it is (MAKE in a loop, a call's input where the last call's
-  // was), else the name gets a copy of its own.
+  // A value given to the name alone becomes its own. Else the name's token is written over where nothing else holds
+  // it (MAKE in a loop, a call's input where the last call's was), or the name gets a copy of its own.
+  if (t && t.use_count() == 1) {
+    held = std::move(t);
+    return;
+  }
   if (t && held && held.use_count() == 1 && held != t) {
     *held = *t;
     return;

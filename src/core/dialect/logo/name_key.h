@@ -20,6 +20,6 @@ inline std::string NameKey(std::string_view name) {
 
 // The value as a name holds it: a list written in the line (closed by the reader) is copied into a new open list,
 // so that a later change in place reaches only the name and never the line; any other value is shared.
-types::TokenPtr StoredValue(const types::TokenPtr& value);
+types::TokenPtr StoredValue(types::TokenPtr value);
 
 }  // namespace kestrodyn::logo
