@@ -11,10 +11,8 @@ namespace kestrodyn::logo {
 // The key of a name written with or without its colon; the maps lower-case it.
 inline std::string NameKey(std::string_view name) {
   if (!name.empty() && name[0] == ':') return std::string(name);
-  std::string key;
-  key.reserve(name.size() + 1);
-  key.push_back(':');
-  key.append(name);
+  std::string key(name.size() + 1, ':');
+  name.copy(key.data() + 1, name.size());
   return key;
 }
 
