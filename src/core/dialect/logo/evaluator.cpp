@@ -243,14 +243,7 @@ bool isOperand(const Token& t) {
   }
 }
 
-// An operand's value: a variable's is what its name holds, which the caller copies before it gives it out, so
-// that nothing done with the value reaches the name.
-Outcome operandValue(interfaces::Interpretable& ent, const TokenPtr& t) {
-  if (t->Type != TokenType::VARIABLE) return {.value = t};
-  TokenPtr value = ent.GetData(t->Content);
-  if (!value) return {.err = Error("NO SUCH VARIABLE " + dialect::Upper(t->Content))};
-  return {.value = std::move(value)};
-}
+Error noSuchVariable(const Token& t) { return Error("NO SUCH VARIABLE " + dialect::Upper(t.Content)); }
 
 }  // namespace
 
@@ -264,7 +257,8 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
   // Made only when returned: an evaluation that gives a value needs none.
   const auto empty = [] { return NewToken(TokenType::UNKNOWN, ""); };
   if (tokens.empty()) return {empty(), {}};
-  const bool debug = ent.IsDebug() && (tokens.size() > 1 || tokens[0]->Type == TokenType::VARIABLE);
+  const bool debugging = ent.IsDebug();
+  const bool debug = debugging && (tokens.size() > 1 || tokens[0]->Type == TokenType::VARIABLE);
   const std::string kept = debug ? debugText(tokens) : std::string();
   if (tokens.size() == 1 && tokens[0]->Type == TokenType::LIST) {
     if (!inputs) return {tokens[0], {}};
@@ -277,21 +271,32 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
   // worked out without the levels, by the same steps the scan and the reduction take for them.
   const size_t n = tokens.size();
   const bool binary = n == 3 && (tokens[1]->Type == TokenType::OPERATOR || isComparison(*tokens[1]));
-  if (!ent.IsDebug() && (n == 1 || binary) && isOperand(*tokens[0]) && (n == 1 || isOperand(*tokens[2]))) {
-    Outcome r = operandValue(ent, tokens[0]);
-    if (!r.err && binary) {
-      Outcome b = operandValue(ent, tokens[2]);
-      if (b.err) return {empty(), b.err};
-      // Both only read: the value is a new token.
-      const Token& op = *tokens[1];
-      r = op.Type == TokenType::OPERATOR ? arithmetic(op, *r.value, *b.value) : comparison(op, *r.value, *b.value);
-      if (r.flag) return {empty(), kSyntaxMixed};
-    } else if (!r.err && tokens[0]->Type == TokenType::VARIABLE) {
-      r.value = std::make_shared<Token>(*r.value);
+  if (!debugging && (n == 1 || binary) && isOperand(*tokens[0]) && (n == 1 || isOperand(*tokens[2]))) {
+    // The operands are only read, a name's value held while it is.
+    TokenPtr held[2];
+    const Token* operand[2] = {};
+    for (size_t k = 0; k < (binary ? 2u : 1u); k++) {
+      const TokenPtr& t = tokens[2 * k];
+      operand[k] = t.get();
+      if (t->Type != TokenType::VARIABLE) continue;
+      held[k] = ent.GetData(t->Content);
+      if (!held[k]) return {empty(), noSuchVariable(*t)};
+      operand[k] = held[k].get();
     }
-    if (r.err) return {empty(), r.err};
-    if (!inputs) return {std::move(r.value), {}};
-    inputs->push_back(std::move(r.value));
+    TokenPtr value;
+    if (binary) {
+      const Token& op = *tokens[1];
+      Outcome r = op.Type == TokenType::OPERATOR ? arithmetic(op, *operand[0], *operand[1])
+                                                 : comparison(op, *operand[0], *operand[1]);
+      if (r.err) return {empty(), r.err};
+      if (r.flag) return {empty(), kSyntaxMixed};
+      value = std::move(r.value);
+    } else {
+      // A name's value is given out as a copy, so that nothing done with it reaches the name.
+      value = held[0] ? std::make_shared<Token>(*held[0]) : tokens[0];
+    }
+    if (!inputs) return {std::move(value), Error()};
+    inputs->push_back(std::move(value));
     return {empty(), {}};
   }
 
@@ -361,7 +366,7 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
         newLevel();
         // The data maps lower-case the name themselves.
         TokenPtr value = ent.GetData(t->Content);
-        if (!value) return {empty(), Error("NO SUCH VARIABLE " + dialect::Upper(t->Content))};
+        if (!value) return {empty(), noSuchVariable(*t)};
         auto copy = std::make_shared<Token>(*value);
         std::vector<TokenPtr>& ops = st.current().ops;
         if (st.p2nlastop && ops.size() >= 2 && ops.back()->Content == "-"sv) {
