@@ -67,16 +67,20 @@ struct Outcome {
   bool flag = false;
 };
 
+// A NUMBER token of the value and its text; every arithmetic result and comparison makes one.
+TokenPtr numberToken(double v, std::string_view text) {
+  auto t = std::make_shared<Token>();
+  t->Content.append(text);
+  t->Type = TokenType::NUMBER;
+  t->Number = v;
+  t->HasNumber = true;
+  return t;
+}
+
 Outcome numeric(double v) {
   if (std::isinf(v)) return {.err = Error("NUMBER TOO BIG")};
-  // The text goes straight into the token: every arithmetic result makes one.
-  auto t = std::make_shared<Token>();
   char text[utils::kAppleNumberChars];
-  t->Content.assign(text, utils::FloatToCharsApple(v, text));
-  t->Type = TokenType::NUMBER;
-  t->Number = utils::RoundNineDigits(v);
-  t->HasNumber = true;
-  return {.value = std::move(t)};
+  return {.value = numberToken(utils::RoundNineDigits(v), std::string_view(text, utils::FloatToCharsApple(v, text)))};
 }
 
 Outcome text(std::string s) {
@@ -90,45 +94,61 @@ Outcome arithmetic(const Token& op, const Token& a, const Token& b) {
   const double aa = an ? a.Parsed() : a.AsNumeric64();
   const double bb = bn ? b.Parsed() : b.AsNumeric64();
   const std::string& o = op.Content;
-  if (o == "+"sv) {
-    if (an && bn) return numeric(aa + bb);
-    if (a.Content.size() + b.Content.size() > dialect::kMaxStringLength) return {.err = Error("STRING TOO LONG")};
-    return text(a.Content + b.Content);
+  switch (o.size() == 1 ? o[0] : '\0') {
+    case '+':
+      if (an && bn) return numeric(aa + bb);
+      if (a.Content.size() + b.Content.size() > dialect::kMaxStringLength) return {.err = Error("STRING TOO LONG")};
+      return text(a.Content + b.Content);
+    case '-':
+      if (an && bn) return numeric(aa - bb);
+      return {.flag = true};
+    case '*': {
+      if (an && bn) return numeric(aa * bb);
+      if (!an && !bn) return {.flag = true};
+      const Token& word = an ? b : a;
+      const double times = std::trunc(an ? a.AsNumeric() : b.AsNumeric());
+      if (!(times >= 1) || word.Content.empty()) return text("");
+      if (times * static_cast<double>(word.Content.size()) > static_cast<double>(dialect::kMaxStringLength))
+        return {.err = Error("STRING TOO LONG")};
+      std::string out;
+      for (int64_t k = 0; k < static_cast<int64_t>(times); k++) out += word.Content;
+      return text(std::move(out));
+    }
+    case '/':
+      if (!(an && bn)) return {.flag = true};
+      if (bb == 0) return {.err = Error("DIVIDE BY ZERO ERROR")};
+      return numeric(aa / bb);
+    case '^':
+      if (!(an && bn)) return {.flag = true};
+      return numeric(std::pow(aa, bb));
+    case '%': {
+      if (!(an && bn)) return {.flag = true};
+      const int64_t x = truncatedInt64(aa);
+      const int64_t y = truncatedInt64(bb);
+      if (y == 0) return {.err = Error("DIVIDE BY ZERO ERROR")};
+      if (y == -1) return numeric(0);
+      return numeric(static_cast<double>(x % y));
+    }
+    default: return {.flag = true};
   }
-  if (o == "-"sv) {
-    if (an && bn) return numeric(aa - bb);
-    return {.flag = true};
-  }
-  if (o == "*"sv) {
-    if (an && bn) return numeric(aa * bb);
-    if (!an && !bn) return {.flag = true};
-    const Token& word = an ? b : a;
-    const double times = std::trunc(an ? a.AsNumeric() : b.AsNumeric());
-    if (!(times >= 1) || word.Content.empty()) return text("");
-    if (times * static_cast<double>(word.Content.size()) > static_cast<double>(dialect::kMaxStringLength))
-      return {.err = Error("STRING TOO LONG")};
-    std::string out;
-    for (int64_t k = 0; k < static_cast<int64_t>(times); k++) out += word.Content;
-    return text(std::move(out));
-  }
-  if (o == "/"sv) {
-    if (!(an && bn)) return {.flag = true};
-    if (bb == 0) return {.err = Error("DIVIDE BY ZERO ERROR")};
-    return numeric(aa / bb);
-  }
-  if (!(an && bn)) return {.flag = true};
-  if (o == "^"sv) return numeric(std::pow(aa, bb));
-  if (o == "%"sv) {
-    const int64_t x = truncatedInt64(aa);
-    const int64_t y = truncatedInt64(bb);
-    if (y == 0) return {.err = Error("DIVIDE BY ZERO ERROR")};
-    if (y == -1) return numeric(0);
-    return numeric(static_cast<double>(x % y));
-  }
-  return {.flag = true};
+}
+
+// The orders of two operands a comparison's text accepts: "<", ">", "=" and the pairs of two different ones among
+// them; known is false for any other text.
+struct Accepted {
+  bool known = false, less = false, equal = false, greater = false;
+};
+
+Accepted acceptedOrders(std::string_view o) {
+  const auto has = [o](char c) { return o.find(c) != std::string_view::npos; };
+  const bool signs = o.find_first_not_of("<=>") == std::string_view::npos;
+  if (o.empty() || o.size() > 2 || !signs || (o.size() == 2 && o[0] == o[1])) return {};
+  return {.known = true, .less = has('<'), .equal = has('='), .greater = has('>')};
 }
 
 Outcome comparison(const Token& op, const Token& a, const Token& b) {
+  const Accepted accepted = acceptedOrders(op.Content);
+  if (!accepted.known) return {.flag = true};
   int c;
   if (a.IsNumeric() && b.IsNumeric()) {
     const double x = a.Parsed();
@@ -138,24 +158,8 @@ Outcome comparison(const Token& op, const Token& a, const Token& b) {
     const int r = a.Content.compare(b.Content);
     c = r < 0 ? -1 : r > 0 ? 1 : 0;
   }
-  const std::string& o = op.Content;
-  bool holds;
-  if (o == ">"sv) {
-    holds = c > 0;
-  } else if (o == "<"sv) {
-    holds = c < 0;
-  } else if (o == ">="sv || o == "=>"sv) {
-    holds = c >= 0;
-  } else if (o == "<="sv || o == "=<"sv) {
-    holds = c <= 0;
-  } else if (o == "<>"sv || o == "><"sv) {
-    holds = c != 0;
-  } else if (o == "="sv) {
-    holds = c == 0;
-  } else {
-    return {.flag = true};
-  }
-  return {.value = types::NewNumberToken(TokenType::NUMBER, holds ? "1" : "0", holds ? 1 : 0)};
+  const bool holds = c < 0 ? accepted.less : c > 0 ? accepted.greater : accepted.equal;
+  return {.value = numberToken(holds ? 1 : 0, holds ? "1" : "0")};
 }
 
 Error notEnoughInputs(const Token& op) { return Error("NOT ENOUGH INPUTS TO " + dialect::Upper(op.Content)); }

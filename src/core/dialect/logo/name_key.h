@@ -12,7 +12,7 @@ namespace kestrodyn::logo {
 inline std::string NameKey(std::string_view name) {
   if (!name.empty() && name[0] == ':') return std::string(name);
   std::string key(name.size() + 1, ':');
-  name.copy(key.data() + 1, name.size());
+  for (size_t i = 0; i < name.size(); i++) key[i + 1] = name[i];
   return key;
 }
 
