@@ -355,7 +355,7 @@ types::TokenPtr Interpreter::ParseTokensForResult(const types::TokenList& tokens
   if (children_) return children_->ParseTokensForResult(tokens);
   auto [t, err] = dialect_->ParseTokensForResult(*this, tokens);
   if (!t) return nullptr;
-  return std::make_shared<types::Token>(*t);
+  return types::MakeToken(*t);
 }
 
 void Interpreter::BufferCommands(types::TokenListPtr commands, int64_t times) {

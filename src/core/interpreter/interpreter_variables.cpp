@@ -140,7 +140,7 @@ void Interpreter::SetData(const std::string& name, types::TokenPtr t) {
     *held = *t;
     return;
   }
-  held = t ? std::make_shared<types::Token>(*t) : nullptr;
+  held = t ? types::MakeToken(*t) : nullptr;
 }
 
 types::TokenPtr Interpreter::GetData(const std::string& name) {

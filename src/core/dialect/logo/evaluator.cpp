@@ -69,7 +69,7 @@ struct Outcome {
 
 // A NUMBER token of the value and its text; every arithmetic result and comparison makes one.
 TokenPtr numberToken(double v, std::string_view text) {
-  auto t = std::make_shared<Token>();
+  auto t = types::MakeToken();
   t->Content.append(text);
   t->Type = TokenType::NUMBER;
   t->Number = v;
@@ -297,7 +297,7 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
       value = std::move(r.value);
     } else {
       // A name's value is given out as a copy, so that nothing done with it reaches the name.
-      value = held[0] ? std::make_shared<Token>(*held[0]) : tokens[0];
+      value = held[0] ? types::MakeToken(*held[0]) : tokens[0];
     }
     if (!inputs) return {std::move(value), Error()};
     inputs->push_back(std::move(value));
@@ -371,7 +371,7 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
         // The data maps lower-case the name themselves.
         TokenPtr value = ent.GetData(t->Content);
         if (!value) return {empty(), noSuchVariable(*t)};
-        auto copy = std::make_shared<Token>(*value);
+        auto copy = types::MakeToken(*value);
         std::vector<TokenPtr>& ops = st.current().ops;
         if (st.p2nlastop && ops.size() >= 2 && ops.back()->Content == "-"sv) {
           const std::string& before = ops[ops.size() - 2]->Content;
