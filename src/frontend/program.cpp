@@ -15,6 +15,7 @@
 
 #include "api/client.h"
 #include "backend/back_end.h"
+#include "base/bell.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/panic.h"
@@ -242,6 +243,7 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
 
   // StartupHooks.
   int64_t FrameCount() override { return frames_.load(std::memory_order_relaxed); }
+  Bell& FramesBell() override { return framesBell_; }
   Error NetworkInit(const std::string& host) override {
     api::Options net = net_;
     net.Hostname = host;
@@ -286,6 +288,7 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   std::unique_ptr<Screenshots> shots_;
   std::unique_ptr<FrameStats> stats_;
   std::atomic<int64_t> frames_{-1};
+  Bell framesBell_;
 };
 
 void Program::OnRender(vantor::Window& w) {
@@ -293,6 +296,7 @@ void Program::OnRender(vantor::Window& w) {
   if (!frame_.OnRenderWindow(fw, fh)) w.KeepFrame();
   if (stats_) stats_->Record(w.LastFrameNanos, frame_.FramesDrawn, frame_.FramesKept);
   const int64_t n = frames_.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (n == kStartupFrames) framesBell_.Ring();
   if (!textDump_.empty() && n % kTextDumpFrames == 0) DumpText();
   if (quitAsked.load(std::memory_order_relaxed)) w.RequestClose();
 }
