@@ -5,7 +5,8 @@
 //   tl->Format = types::LayerFormat(1);                            // Apple interleave
 //   every sync: tl->Fetch();   every frame: tl->Fetch(); tl->Changed = true; tl->Update(); tl->Render();
 //
-// Units are redrawn only when their word or their look changed; the bitmap is uploaded only when drawn on.
+// Units are redrawn only when their word or their look changed; the bitmap is uploaded only when drawn on, and
+// made, with its texture, at the first pass that draws the layer.
 #pragma once
 
 #include <array>
@@ -151,6 +152,7 @@ class TextLayer : public BaseLayer {
  private:
   friend Result<std::unique_ptr<TextLayer>> NewTextLayer(int, int, float, float, memory::MemoryControlBlock,
                                                          std::shared_ptr<types::LayerSpecMapped>, Clock*);
+  void MakePicture();
   void Upload();
   int IndexFor(int x, int y) const;
   bool lastCursorShown = false;

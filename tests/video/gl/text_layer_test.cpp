@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -94,6 +95,34 @@ TEST_F(TextLayerTest, HelloMatchesGoldenAndFontDots) {
     for (int c = 0; c < 3; c++)
       if (std::abs(int{crop[p * 3 + c]} - int{want->RGBA[p * 4 + c]}) > 24) differ++;
   EXPECT_LE(differ, static_cast<int>(crop.size() / 200)) << "pixels away from the golden picture";
+}
+
+// A layer nobody draws holds no picture and no texture; the first pass makes both with one upload, and a layer
+// drawn before any pass shows its clear picture.
+TEST_F(TextLayerTest, ThePictureIsMadeByTheFirstPass) {
+  Put(0, Char40('A'));
+  Put(kTextFlags, kFlagCursorHidden);
+  auto t = Make();
+  ASSERT_TRUE(t);
+  EXPECT_FALSE(t->ScreenTex);
+  EXPECT_TRUE(t->Bitmap.Pix.empty());
+  EXPECT_TRUE(t->TakeDamage().Empty());
+  Frame(*t);
+  ASSERT_TRUE(t->ScreenTex);
+  EXPECT_EQ(t->d.Texture, t->ScreenTex);
+  EXPECT_EQ(t->Uploads, 1);
+  EXPECT_FALSE(t->Blank);
+  EXPECT_EQ(t->TakeDamage(), t->Bitmap.Bounds());
+
+  auto unseen = Make();
+  ASSERT_TRUE(unseen);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  unseen->Render();
+  ASSERT_TRUE(unseen->ScreenTex);
+  EXPECT_TRUE(unseen->Blank);
+  const std::vector<uint8_t> px = testing::ReadWindow(SW, SH);
+  EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](uint8_t v) { return v == 0; }));
 }
 
 TEST_F(TextLayerTest, UnchangedPassUploadsNothingAndRefreshBitClears) {
