@@ -293,11 +293,13 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
 
 void Program::OnRender(vantor::Window& w) {
   auto [fw, fh] = FramebufferSize();
-  if (!frame_.OnRenderWindow(fw, fh)) w.KeepFrame();
+  const bool drawn = frame_.OnRenderWindow(fw, fh);
+  if (!drawn) w.KeepFrame();
   if (stats_) stats_->Record(w.LastFrameNanos, frame_.FramesDrawn, frame_.FramesKept);
   const int64_t n = frames_.fetch_add(1, std::memory_order_relaxed) + 1;
   if (n == kStartupFrames) framesBell_.Ring();
-  if (!textDump_.empty() && n % kTextDumpFrames == 0) DumpText();
+  // A drawn frame may show new text: the dump follows the window within a frame, not up to ten frames later.
+  if (!textDump_.empty() && (drawn || n % kTextDumpFrames == 0)) DumpText();
   if (quitAsked.load(std::memory_order_relaxed)) w.RequestClose();
 }
 
