@@ -73,7 +73,6 @@ Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int width, int height, f
   g->CalcDims();
   g->Spec = spec;
   g->ID = spec->GetID();
-  g->PixelData.assign(static_cast<size_t>(width) * height, 0);
   g->Changed = false;
   if (f == 2 || f == 3) g->PreviousBuffer.assign(static_cast<size_t>(data.Size), 0);
   g->Format = format;
@@ -101,7 +100,7 @@ Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int width, int height, f
       break;
     case 6:
       g->HControl = std::make_shared<hires::IndexedVideoBuffer>(g->Buffer, width, height);
-      g->scandata.assign(static_cast<size_t>(height), {});
+      g->scandata.resize(static_cast<size_t>(height));
       g->UsePaletteOffsets = true;
       break;
     case 7:
@@ -116,6 +115,8 @@ Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int width, int height, f
   }
   g->Pixel = font::ToRGBA(font::ResizeLanczos3(*pixel, SW / width, SH / height));
   g->SetSubFormat(spec->GetSubFormat(), true);
+  // Made clear after the sub-format's set-up, which would only clear it again.
+  g->PixelData.resize(static_cast<size_t>(width) * height);
   g->Palette = spec->GetPalette();
   g->Fetch();
   return g;

@@ -11,11 +11,14 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accelimage/rgba_image.h"
@@ -53,6 +56,29 @@ class RowMarks final : public memory::MemoryEventProcessor {
   std::array<std::atomic<bool>, kMaxLayerHeight> Rows{};
 };
 
+// Storage whose fresh elements are left as calloc gave them, zero, without a write: a large picture is
+// backed by pages that are first touched when drawn on, so a layer nobody shows costs no page of it.
+template <class T>
+struct CallocAllocator {
+  using value_type = T;
+  CallocAllocator() = default;
+  template <class U>
+  CallocAllocator(const CallocAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  friend bool operator==(const CallocAllocator&, const CallocAllocator&) { return true; }
+};
+
 class GraphicsLayer : public BaseLayer {
  public:
   GraphicsLayer() = default;
@@ -87,7 +113,7 @@ class GraphicsLayer : public BaseLayer {
   // Writes each plane as "<ID>-layer-<i>.png" in the working directory.
   Error Capture();
 
-  std::vector<int> PixelData;
+  std::vector<int, CallocAllocator<int>> PixelData;
   std::optional<vantor::Mesh> PxMesh;
   bool Changed = false;
   bool DepthChanged = false;
@@ -110,13 +136,13 @@ class GraphicsLayer : public BaseLayer {
   types::VideoPalette Palette;
   float BitmapPosX = 0, BitmapPosY = 0;
   // Colour rows of an extended hi-res layer, from one sync to the next frame; other formats decode a row at a time.
-  std::vector<std::array<int, kMaxLayerWidth>> scandata;
+  std::vector<std::array<int, kMaxLayerWidth>, CallocAllocator<std::array<int, kMaxLayerWidth>>> scandata;
   std::vector<uint64_t> framedata;
   std::shared_ptr<RowMarks> scanchanged = std::make_shared<RowMarks>();
   std::vector<bool> fscanchanged;
   types::LayerRect lastBounds;
-  // Box meshes by run width, 0 to 560.
-  std::array<std::optional<vantor::Mesh>, kMaxLayerWidth + 1> meshcache;
+  // Box meshes by run width, 0 to 560; sized at the first box, since most layers never draw one.
+  std::vector<std::optional<vantor::Mesh>> meshcache;
   bool Force = false;
 
   // Plane uploads since construction, for tests and benchmarks.
