@@ -2,6 +2,8 @@
 // colour indices and texture bitmaps.
 #include "video/graphics_layer.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -118,7 +120,6 @@ Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int width, int height, f
   // Made clear after the sub-format's set-up, which would only clear it again.
   g->PixelData.resize(static_cast<size_t>(width) * height);
   g->Palette = spec->GetPalette();
-  g->Fetch();
   return g;
 }
 
@@ -156,6 +157,19 @@ void GraphicsLayer::MarkAllRows() {
   for (auto& r : scanchanged->Rows) r.store(true, std::memory_order_relaxed);
 }
 
+void* MapZeroPages(size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void UnmapZeroPages(void* p, size_t bytes) noexcept { (void)munmap(p, bytes); }
+
+// A clear picture is a fresh store rather than zeros written over the old one: its pages stay untouched until
+// something is drawn (the render-mode and depth checks clear every new layer of a slot).
+void GraphicsLayer::ClearPixels() {
+  if (!PixelData.empty()) PixelData = PixelStore(PixelData.size());
+}
+
 void GraphicsLayer::SetSubFormat(types::LayerSubFormat lsf, bool force) {
   if (lsf == Spec->GetSubFormat() && !force) return;
   Force = true;
@@ -184,7 +198,7 @@ void GraphicsLayer::SetSubFormat(types::LayerSubFormat lsf, bool force) {
   PxMesh.reset();
   for (auto& m : meshcache) m.reset();
   Changed = true;
-  std::fill(PixelData.begin(), PixelData.end(), 0);
+  ClearPixels();
 }
 
 void GraphicsLayer::SetVoxelDepth(int v) {
@@ -192,7 +206,7 @@ void GraphicsLayer::SetVoxelDepth(int v) {
   if (static_cast<int>(Spec->GetSubFormat()) == 15) BoxDepth = 2 * BoxHeight * static_cast<float>(v + 1);
   PxMesh.reset();
   for (auto& m : meshcache) m.reset();
-  if (FormatNo() != 3) std::fill(PixelData.begin(), PixelData.end(), 0);
+  if (FormatNo() != 3) ClearPixels();
   std::fill(fscanchanged.begin(), fscanchanged.end(), true);
   MarkAllRows();
   Changed = true;
@@ -250,7 +264,7 @@ void GraphicsLayer::Plot(int x, int y, int c) {
 
 void GraphicsLayer::Fill(int c) {
   if (IsTransparent(c)) {
-    PixelData.assign(PixelData.size(), 0);
+    ClearPixels();
     Changed = false;
     return;
   }
@@ -261,7 +275,7 @@ void GraphicsLayer::Fill(int c) {
 }
 
 void GraphicsLayer::Clear() {
-  PixelData.assign(PixelData.size(), 0);
+  ClearPixels();
   Changed = false;
 }
 
@@ -332,6 +346,7 @@ void GraphicsLayer::FetchWords() {
 }
 
 void GraphicsLayer::Fetch() {
+  fetched_ = true;
   switch (FormatNo()) {
     case 2:
     case 3: {
@@ -362,6 +377,9 @@ void GraphicsLayer::Fetch() {
 }
 
 void GraphicsLayer::Update() {
+  // The layer reads its memory when first used, not when made: the start-up makes every layer of each slot it
+  // finds active, and most are never shown.
+  if (!fetched_) Fetch();
   const bool tintChanged = TintChanged;
   if (TintChanged) {
     kfmt::Printf("TINT HAS CHANGED\n");

@@ -4,6 +4,7 @@
 //
 //   auto gl = NewGraphicsLayer(280, 192, 1399.68f, 960, types::LayerFormat(5), block, spec);  // GL context current
 //   every sync (bus lock): gl->Fetch();      every frame (bus lock): gl->Update(); gl->Render();
+//   (an update before any fetch fetches first)
 //
 // A hi-res or double hi-res layer watches the slot's 6502 writes to its page through a listener that only marks
 // rows; the listener goes with the layer.
@@ -11,8 +12,8 @@
 
 #include <array>
 #include <atomic>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <new>
@@ -56,27 +57,38 @@ class RowMarks final : public memory::MemoryEventProcessor {
   std::array<std::atomic<bool>, kMaxLayerHeight> Rows{};
 };
 
-// Storage whose fresh elements are left as calloc gave them, zero, without a write: a large picture is
-// backed by pages that are first touched when drawn on, so a layer nobody shows costs no page of it.
+// Anonymous private pages, zero until written; null when the system refuses.
+void* MapZeroPages(size_t bytes);
+void UnmapZeroPages(void* p, size_t bytes) noexcept;
+
+// Storage whose fresh elements are zero without a write: a large block is mapped pages of its own, first
+// touched when drawn on and given back when let go, so a picture nobody shows or one cleared anew costs no page.
 template <class T>
-struct CallocAllocator {
+struct ZeroPagesAllocator {
   using value_type = T;
-  CallocAllocator() = default;
+  static constexpr size_t kMappedBytes = 64 * 1024;
+  ZeroPagesAllocator() = default;
   template <class U>
-  CallocAllocator(const CallocAllocator<U>&) noexcept {}
+  ZeroPagesAllocator(const ZeroPagesAllocator<U>&) noexcept {}
   T* allocate(size_t n) {
-    void* p = std::calloc(n, sizeof(T));
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* p = n * sizeof(T) >= kMappedBytes ? MapZeroPages(n * sizeof(T)) : std::calloc(n, sizeof(T));
     if (p == nullptr) throw std::bad_alloc();
     return static_cast<T*>(p);
   }
-  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  void deallocate(T* p, size_t n) noexcept {
+    if (n * sizeof(T) >= kMappedBytes)
+      UnmapZeroPages(p, n * sizeof(T));
+    else
+      std::free(p);
+  }
   template <class U>
   void construct(U*) noexcept {}
   template <class U, class... A>
   void construct(U* p, A&&... a) {
     ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
   }
-  friend bool operator==(const CallocAllocator&, const CallocAllocator&) { return true; }
+  friend bool operator==(const ZeroPagesAllocator&, const ZeroPagesAllocator&) { return true; }
 };
 
 class GraphicsLayer : public BaseLayer {
@@ -113,7 +125,8 @@ class GraphicsLayer : public BaseLayer {
   // Writes each plane as "<ID>-layer-<i>.png" in the working directory.
   Error Capture();
 
-  std::vector<int, CallocAllocator<int>> PixelData;
+  using PixelStore = std::vector<int, ZeroPagesAllocator<int>>;
+  PixelStore PixelData;
   std::optional<vantor::Mesh> PxMesh;
   bool Changed = false;
   bool DepthChanged = false;
@@ -136,7 +149,7 @@ class GraphicsLayer : public BaseLayer {
   types::VideoPalette Palette;
   float BitmapPosX = 0, BitmapPosY = 0;
   // Colour rows of an extended hi-res layer, from one sync to the next frame; other formats decode a row at a time.
-  std::vector<std::array<int, kMaxLayerWidth>, CallocAllocator<std::array<int, kMaxLayerWidth>>> scandata;
+  std::vector<std::array<int, kMaxLayerWidth>, ZeroPagesAllocator<std::array<int, kMaxLayerWidth>>> scandata;
   std::vector<uint64_t> framedata;
   std::shared_ptr<RowMarks> scanchanged = std::make_shared<RowMarks>();
   std::vector<bool> fscanchanged;
@@ -156,6 +169,7 @@ class GraphicsLayer : public BaseLayer {
                                                                  std::shared_ptr<types::LayerSpecMapped>);
   int FormatNo() const { return static_cast<int>(Format); }
   void MarkAllRows();
+  void ClearPixels();
   void FetchWords();
   void MakeUpdatesLORES();
   void MakeUpdatesBitmap(bool doubleRes);
@@ -188,6 +202,7 @@ class GraphicsLayer : public BaseLayer {
   vantor::Mesh boxRow_;
   vantor::Mesh boxEdges_;  // the first and last runs of a batch's rows, drawn after the rest
   int listenerSlot_ = -1;
+  bool fetched_ = false;
 };
 
 // Refuses a block without ranges, a bitmap layer outside 1-560 x 1-192, and hi-res or double hi-res blocks
