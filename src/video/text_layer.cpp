@@ -118,10 +118,30 @@ Result<std::unique_ptr<TextLayer>> NewTextLayer(int width, int height, float glW
 
 TextLayer::~TextLayer() = default;
 
+bool SparePicture::MakePart() {
+  if (taken_ || texture_) return false;
+  if (picture_.Pix.empty())
+    picture_ = accelimage::RGBAImage(accelimage::Rect{0, 0, SW, SH});
+  else
+    texture_ = vantor::NewTextureFromRGBA(picture_);
+  return true;
+}
+
+bool SparePicture::Take(accelimage::RGBAImage& picture, std::shared_ptr<vantor::Texture>& texture) {
+  if (!texture_) return false;
+  picture = std::move(picture_);
+  texture = std::move(texture_);
+  taken_ = true;
+  return true;
+}
+
 // A layer gets its picture and texture when it is first drawn: the layers a slot keeps hidden (the second page,
 // the monitor, the notices) and those of the slots nobody shows hold none.
 void TextLayer::MakePicture() {
-  Bitmap = accelimage::RGBAImage(accelimage::Rect{0, 0, SW, SH});
+  if (Spare && Spare->Take(Bitmap, ScreenTex))
+    d.Texture = ScreenTex;
+  else
+    Bitmap = accelimage::RGBAImage(accelimage::Rect{0, 0, SW, SH});
   dirty_ = {};
   BitmapUpdate = true;
 }
