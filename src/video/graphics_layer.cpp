@@ -2,8 +2,6 @@
 // colour indices and texture bitmaps.
 #include "video/graphics_layer.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -156,13 +154,6 @@ int GraphicsLayer::PlanesHeld() const {
 void GraphicsLayer::MarkAllRows() {
   for (auto& r : scanchanged->Rows) r.store(true, std::memory_order_relaxed);
 }
-
-void* MapZeroPages(size_t bytes) {
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return p == MAP_FAILED ? nullptr : p;
-}
-
-void UnmapZeroPages(void* p, size_t bytes) noexcept { (void)munmap(p, bytes); }
 
 // A clear picture is a fresh store rather than zeros written over the old one: its pages stay untouched until
 // something is drawn (the render-mode and depth checks clear every new layer of a slot).

@@ -13,17 +13,15 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "accelimage/rgba_image.h"
 #include "base/error.h"
+#include "base/zero_pages.h"
 #include "core/memory/mappable.h"
 #include "core/types/hgr_controllable.h"
 #include "core/types/layer_rect.h"
@@ -55,40 +53,6 @@ class RowMarks final : public memory::MemoryEventProcessor {
                                       memory::MemoryAction action) override;
   int Start = 0;
   std::array<std::atomic<bool>, kMaxLayerHeight> Rows{};
-};
-
-// Anonymous private pages, zero until written; null when the system refuses.
-void* MapZeroPages(size_t bytes);
-void UnmapZeroPages(void* p, size_t bytes) noexcept;
-
-// Storage whose fresh elements are zero without a write: a large block is mapped pages of its own, first
-// touched when drawn on and given back when let go, so a picture nobody shows or one cleared anew costs no page.
-template <class T>
-struct ZeroPagesAllocator {
-  using value_type = T;
-  static constexpr size_t kMappedBytes = 64 * 1024;
-  ZeroPagesAllocator() = default;
-  template <class U>
-  ZeroPagesAllocator(const ZeroPagesAllocator<U>&) noexcept {}
-  T* allocate(size_t n) {
-    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-    void* p = n * sizeof(T) >= kMappedBytes ? MapZeroPages(n * sizeof(T)) : std::calloc(n, sizeof(T));
-    if (p == nullptr) throw std::bad_alloc();
-    return static_cast<T*>(p);
-  }
-  void deallocate(T* p, size_t n) noexcept {
-    if (n * sizeof(T) >= kMappedBytes)
-      UnmapZeroPages(p, n * sizeof(T));
-    else
-      std::free(p);
-  }
-  template <class U>
-  void construct(U*) noexcept {}
-  template <class U, class... A>
-  void construct(U* p, A&&... a) {
-    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-  }
-  friend bool operator==(const ZeroPagesAllocator&, const ZeroPagesAllocator&) { return true; }
 };
 
 class GraphicsLayer : public BaseLayer {
