@@ -297,7 +297,7 @@ void Program::OnRender(vantor::Window& w) {
   if (!drawn) w.KeepFrame();
   if (stats_) stats_->Record(w.LastFrameNanos, frame_.FramesDrawn, frame_.FramesKept);
   const int64_t n = frames_.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (n == kStartupFrames) framesBell_.Ring();
+  if (n == 1) framesBell_.Ring();
   // A drawn frame may show new text: the dump follows the window within a frame, not up to ten frames later.
   if (!textDump_.empty() && (drawn || n % kTextDumpFrames == 0)) DumpText();
   if (quitAsked.load(std::memory_order_relaxed)) w.RequestClose();

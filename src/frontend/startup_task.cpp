@@ -31,10 +31,18 @@ void RunStartup(const CommandLineOptions& o, memory::MemoryMap& ram, StartupHook
   while (true) {
     const uint32_t mark = frames.Mark();
     if (stop.stop_requested()) return;
-    if (hooks.FrameCount() >= kStartupFrames) break;
+    if (hooks.FrameCount() >= 1) break;
     frames.Sleep(clock, mark, 100ms);
   }
   kfmt::Println("got window");
+  const int64_t until = clock.NowNanos() + std::chrono::nanoseconds(kSplashTime).count();
+  while (true) {
+    const uint32_t mark = frames.Mark();
+    if (stop.stop_requested()) return;
+    const int64_t left = until - clock.NowNanos();
+    if (left <= 0) break;
+    frames.Sleep(clock, mark, std::chrono::nanoseconds(left));
+  }
   ConnectService(o, [&](const std::string& host) { return hooks.NetworkInit(host); },
                  [&] { hooks.ClearSystemMode(); });
   MemoryInit(o, ram, hooks);

@@ -1,4 +1,4 @@
-// The start-up task: once the window has drawn its first frames, connects to the service (when one is
+// The start-up task: once the window has shown the splash for a while, connects to the service (when one is
 // named), resets the slots, starts the back end, gives slot 0 the keyboard, shares the slots asked for and
 // starts the sound.
 //
@@ -24,16 +24,17 @@ namespace kestrodyn::frontend {
 
 struct CommandLineOptions;
 
-// The frames the window draws, the splash among them, before the slots come to life. Keys typed meanwhile wait
-// in the key buffers.
-inline constexpr int64_t kStartupFrames = 20;
+// How long the splash shows after the window's first frame, at any frame rate: what the first 20 frames take at
+// the default 30 a second, so a low frame rate does not hold the slots back. Keys typed meanwhile wait in the key
+// buffers.
+inline constexpr std::chrono::milliseconds kSplashTime{667};
 
 class StartupHooks {
  public:
   virtual ~StartupHooks() = default;
   // The window's frame counter; -1 while there is no window.
   virtual int64_t FrameCount() = 0;
-  // Rung when the frame counter reaches kStartupFrames, so the wait ends with that frame.
+  // Rung when the window has drawn its first frame (the counter reaches 1), and the splash's time starts.
   virtual Bell& FramesBell() = 0;
   virtual Error NetworkInit(const std::string& host) = 0;
   // Clears the file layer's system mode (the fallback boot).

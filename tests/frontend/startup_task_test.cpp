@@ -1,5 +1,5 @@
-// The start-up task on a fake clock: it waits until the window has drawn its first 20 frames, then runs its steps
-// in order.
+// The start-up task on a fake clock: it shows the splash a fixed time after the window's first frame, then runs its
+// steps in order.
 #include "frontend/startup_task.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +43,9 @@ struct Hooks : StartupHooks {
   int64_t firstCallAt = -1;
 };
 
-// At any frame rate no step runs before the 20th frame, and the steps follow it within one look.
-TEST(Startup, WaitsForTwentyFramesThenRunsItsSteps) {
+// Whatever the frame rate, the splash lasts the same time after the first frame before any step runs, and the
+// steps follow it within one look.
+TEST(Startup, ShowsTheSplashAFixedTimeThenRunsItsSteps) {
   struct Case {
     const char* name;
     int64_t frameNanos;
@@ -56,16 +57,20 @@ TEST(Startup, WaitsForTwentyFramesThenRunsItsSteps) {
     Hooks hooks;
     FakeClock clock;
     hooks.clock = &clock;
+    int64_t firstFrameAt = -1;
     // The window appears at once and draws a frame every frameNanos.
-    clock.onSleep = [&] { hooks.frames = clock.now / c.frameNanos; };
+    clock.onSleep = [&] {
+      hooks.frames = clock.now / c.frameNanos;
+      if (hooks.frames >= 1 && firstFrameAt < 0) firstFrameAt = clock.now;
+    };
     auto o = ParseCommandLine({"-server", "127.0.0.1", "-no-update"}).Options;
     RunStartup(o, *mm, hooks, clock, {});
     EXPECT_EQ(hooks.calls, (std::vector<std::string>{"net 127.0.0.1", "net 127.0.0.1", "net 127.0.0.1",
                                                      "net 127.0.0.1", "system off", "backend no-update", "audio"}))
         << c.name;
-    const int64_t afterTwentieth = hooks.firstCallAt - kStartupFrames * c.frameNanos;
-    EXPECT_GE(afterTwentieth, 0) << c.name;
-    EXPECT_LE(afterTwentieth, 100'000'000) << c.name;
+    const int64_t splash = hooks.firstCallAt - firstFrameAt;
+    EXPECT_GE(splash, std::chrono::nanoseconds(kSplashTime).count()) << c.name;
+    EXPECT_LE(splash, std::chrono::nanoseconds(kSplashTime + std::chrono::milliseconds(100)).count()) << c.name;
     EXPECT_EQ(mm->IntGetHGRRender(4), settings::VideoMode::ColorRaster) << "every slot is reset";
   }
   EXPECT_TRUE(settings::EBOOT.load());
@@ -74,7 +79,7 @@ TEST(Startup, WaitsForTwentyFramesThenRunsItsSteps) {
 TEST(Startup, OfflineMakesNoAttemptAndAStopEndsTheWait) {
   auto mm = memory::NewMemoryMap();
   Hooks hooks;
-  hooks.frames = kStartupFrames;
+  hooks.frames = 1;
   FakeClock clock;
   RunStartup(ParseCommandLine({"-server", "127.0.0.1", "-offline"}).Options, *mm, hooks, clock, {});
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"system off", "backend", "audio"}));
