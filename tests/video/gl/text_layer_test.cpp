@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -94,6 +95,85 @@ TEST_F(TextLayerTest, HelloMatchesGoldenAndFontDots) {
     for (int c = 0; c < 3; c++)
       if (std::abs(int{crop[p * 3 + c]} - int{want->RGBA[p * 4 + c]}) > 24) differ++;
   EXPECT_LE(differ, static_cast<int>(crop.size() / 200)) << "pixels away from the golden picture";
+}
+
+// A layer nobody draws holds no picture and no texture; the first pass makes both with one upload, and a layer
+// drawn before any pass shows its clear picture.
+TEST_F(TextLayerTest, ThePictureIsMadeByTheFirstPass) {
+  Put(0, Char40('A'));
+  Put(kTextFlags, kFlagCursorHidden);
+  auto t = Make();
+  ASSERT_TRUE(t);
+  EXPECT_FALSE(t->ScreenTex);
+  EXPECT_TRUE(t->Bitmap.Pix.empty());
+  EXPECT_TRUE(t->TakeDamage().Empty());
+  Frame(*t);
+  ASSERT_TRUE(t->ScreenTex);
+  EXPECT_EQ(t->d.Texture, t->ScreenTex);
+  EXPECT_EQ(t->Uploads, 1);
+  EXPECT_FALSE(t->Blank);
+  EXPECT_EQ(t->TakeDamage(), t->Bitmap.Bounds());
+
+  auto unseen = Make();
+  ASSERT_TRUE(unseen);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  unseen->Render();
+  ASSERT_TRUE(unseen->ScreenTex);
+  EXPECT_TRUE(unseen->Blank);
+  const std::vector<uint8_t> px = testing::ReadWindow(SW, SH);
+  EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](uint8_t v) { return v == 0; }));
+}
+
+// The spare is made in two parts and taken whole by the first layer that draws; that layer shows what a layer
+// making its own picture shows, text or none, and the next layer makes its own.
+TEST_F(TextLayerTest, TheFirstLayerDrawnTakesTheSparePicture) {
+  Put(kTextFlags, kFlagCursorHidden);
+  auto shown = [&](TextLayer& t) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    t.Render();
+    return testing::ReadWindow(SW, SH);
+  };
+  for (const bool text : {true, false}) {
+    SCOPED_TRACE(text ? "text" : "no text");
+    Put(0, text ? Char40('A') : 0);
+    auto own = Make();
+    ASSERT_TRUE(own);
+    Frame(*own);
+    const std::vector<uint8_t> want = shown(*own);
+
+    SparePicture spare;
+    EXPECT_TRUE(spare.MakePart());
+    auto early = Make();
+    ASSERT_TRUE(early);
+    early->Spare = &spare;
+    Frame(*early);
+    EXPECT_TRUE(spare.MakePart()) << "half a spare is not taken";
+    EXPECT_FALSE(spare.MakePart());
+
+    auto t = Make();
+    ASSERT_TRUE(t);
+    t->Spare = &spare;
+    Frame(*t);
+    ASSERT_TRUE(t->ScreenTex);
+    EXPECT_EQ(t->d.Texture, t->ScreenTex);
+    EXPECT_EQ(t->Uploads, 1);
+    EXPECT_EQ(t->Blank, !text);
+    EXPECT_EQ(shown(*t), want);
+    accelimage::RGBAImage left;
+    std::shared_ptr<vantor::Texture> leftTex;
+    EXPECT_FALSE(spare.Take(left, leftTex)) << "the layer took it";
+    EXPECT_FALSE(spare.MakePart()) << "a taken spare is not made again";
+
+    auto next = Make();
+    ASSERT_TRUE(next);
+    next->Spare = &spare;
+    Frame(*next);
+    ASSERT_TRUE(next->ScreenTex);
+    EXPECT_NE(next->ScreenTex, t->ScreenTex);
+    EXPECT_EQ(shown(*next), want);
+  }
 }
 
 TEST_F(TextLayerTest, UnchangedPassUploadsNothingAndRefreshBitClears) {
