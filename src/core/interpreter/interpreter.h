@@ -551,10 +551,6 @@ class Interpreter final : public interfaces::Interpretable,
   // While a buffered statement runs, the position already names the statement to go on with, so a call made there
   // returns to it rather than to the one after it.
   bool runningBuffered_ = false;
-  // The statements taken from the pending buffer, one for each buffered statement running inside another (a
-  // reporter's body), kept so that taking one reuses their room.
-  std::vector<std::unique_ptr<types::TokenList>> bufferedTaken_;
-  size_t bufferedDepth_ = 0;
   bool BreakRequested();
   // With a key waiting: whether the program breaks there.
   bool BreakRequestedSlow();

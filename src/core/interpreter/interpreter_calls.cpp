@@ -20,7 +20,7 @@ std::shared_ptr<T> takeSpare(std::vector<std::shared_ptr<T>>& spares) {
 }
 
 void emptySpare(types::TokenMap& m) {
-  if (!m.Content.empty()) m.Content.clear();
+  if (!m.Content.empty()) m.Recycle();
 }
 void emptySpare(types::PendingCommands& p) { p.Clear(); }
 void emptySpare(types::TokenList& l) {
