@@ -2,7 +2,7 @@
 // callgrind. Only MeasuredRun is counted (the script collects inside it alone), so building the slot and storing
 // the lines are left out. Prints the statements the interpreter ran on stdout and the screen on stderr.
 //
-//   kd_instructions_per_statement 1-6 [loop count]
+//   kd_instructions_per_statement 1-7 [loop count]
 
 #include <chrono>
 #include <cstdio>
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s 1-%d [loop count]\n", argv[0], kestrodyn::bench::kMeasuredPrograms);
     return 2;
   }
-  static constexpr long kFallback[] = {1000000, 100000, 100, 10000, 100000, 100000};
+  static constexpr long kFallback[] = {1000000, 100000, 100, 10000, 100000, 100000, 100000};
   const long fallback = kFallback[which - 1];
   return kestrodyn::Run(which, argc == 3 ? std::atol(argv[2]) : fallback);
 }

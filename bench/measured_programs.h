@@ -1,6 +1,6 @@
 // The Applesoft programs whose statement rate is measured: a bare FOR/NEXT loop; arithmetic, functions and strings;
-// array stores and sums; a PRINT that scrolls the screen; string building; GOSUB and RETURN. count is the loop count
-// (1 to 6 pick the program).
+// array stores and sums; a PRINT that scrolls the screen; string building; GOSUB and RETURN; the GOSUB program's loop
+// without the call, what a turn costs besides the GOSUB and RETURN. count is the loop count (1 to 7 pick the program).
 #pragma once
 
 #include <string>
@@ -8,10 +8,11 @@
 
 namespace kestrodyn::bench {
 
-inline constexpr int kMeasuredPrograms = 6;
+inline constexpr int kMeasuredPrograms = 7;
 
 inline const char* MeasuredLabel(int which) {
-  static constexpr const char* kLabels[] = {"for-next", "arithmetic", "arrays", "print-scroll", "strings", "gosub"};
+  static constexpr const char* kLabels[] = {"for-next", "arithmetic", "arrays", "print-scroll", "strings", "gosub",
+                                            "gosub-empty"};
   return which >= 1 && which <= kMeasuredPrograms ? kLabels[which - 1] : "";
 }
 
@@ -34,8 +35,10 @@ inline std::vector<std::string> MeasuredProgram(int which, long count) {
       return {"10 DIM W$(20)", "20 FOR I = 1 TO " + n, "30 K = I - INT(I / 20) * 20",
               "40 W$(K) = LEFT$(\"ABCDEFGHIJ\", 1 + K / 2) + MID$(STR$(I), 2)", "50 S$ = RIGHT$(S$ + W$(K), 40)",
               "60 L = L + LEN(S$) + ASC(W$(K))", "70 NEXT I", "80 PRINT L; \" \"; S$"};
-    default:
+    case 6:
       return {"10 FOR I = 1 TO " + n, "20 GOSUB 100", "30 NEXT I", "40 PRINT I", "50 END", "100 RETURN"};
+    // Program 6 with line 20 left out: the same lines to search, the same FOR/NEXT turn.
+    default: return {"10 FOR I = 1 TO " + n, "30 NEXT I", "40 PRINT I", "50 END", "100 RETURN"};
   }
 }
 
