@@ -72,14 +72,15 @@ endfunction()
 # One module = one folder = one static library; headers are included as
 # "<module path>/<file>.h" from src/. NO_UNITY compiles each source on its
 # own: for the hot paths, whose speed depends on the compiler's inlining
-# choices within each file. STATEMENTS: smaller batches outside the sanitizer
-# builds (KESTRODYN_UNITY_STATEMENT_SOURCES).
+# choices within each file; the sanitizer builds, which measure no speed,
+# batch them too. STATEMENTS: smaller batches outside the sanitizer builds
+# (KESTRODYN_UNITY_STATEMENT_SOURCES).
 function(kestrodyn_module target)
   cmake_parse_arguments(KM "NO_UNITY;HOT;STATEMENTS" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   if(KM_STATEMENTS AND NOT KESTRODYN_SANITIZE)
     set(unity_sources ${KESTRODYN_UNITY_STATEMENT_SOURCES})
   endif()
-  if(KM_NO_UNITY)
+  if(KM_NO_UNITY AND NOT KESTRODYN_SANITIZE)
     set(sources ${KM_SOURCES})
   else()
     kestrodyn_unity_sources(sources ${target} ${KM_SOURCES})
