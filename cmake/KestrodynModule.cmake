@@ -93,6 +93,9 @@ function(kestrodyn_module target)
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${KM_PUBLIC_DEPS} PRIVATE ${KM_DEPS})
+  if(NOT KM_HOT)
+    kestrodyn_use_pch(${target} kd_lib_pch)
+  endif()
 endfunction()
 
 # kestrodyn_test(<target> SOURCES ... DEPS ... [LABELS ...]): one GoogleTest
@@ -106,6 +109,7 @@ function(kestrodyn_test target)
   kestrodyn_unity_sources(sources ${target} ${KT_SOURCES})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${KT_DEPS} kd_test_paths GTest::gmock GTest::gtest_main Threads::Threads)
+  kestrodyn_use_pch(${target} kd_test_pch)
   add_test(NAME ${target} COMMAND ${target})
   kestrodyn_test_labels(${target} ${target} ${KT_LABELS})
 endfunction()
@@ -177,7 +181,54 @@ function(kestrodyn_fuzz name)
     endif()
     add_executable(kd_fuzz_${name}_replay ${KF_SOURCES})
     target_link_libraries(kd_fuzz_${name}_replay PRIVATE kd_fuzz_replay_main ${KF_DEPS})
+    kestrodyn_use_pch(kd_fuzz_${name}_replay kd_test_pch)
     add_test(NAME kd_fuzz_${name} COMMAND kd_fuzz_${name}_replay ${corpus})
     kestrodyn_test_labels(kd_fuzz_${name} kd_fuzz_${name}_replay fuzz)
   endif()
+endfunction()
+
+# Precompiled headers. Nearly every translation unit of the tests (and of the libraries) reads the standard
+# library's headers, the tests' GoogleTest too; under clang one precompiled header per kind, shared by every
+# target of that kind, takes a fifth to a half off their compile. gcc's precompiled headers cost about as much
+# to load as their headers to parse: a build whose tests gcc compiles has none.
+option(KESTRODYN_PCH "Share precompiled headers between the targets clang compiles" ON)
+
+# kestrodyn_pch_host(<host> USAGE <targets...> HEADERS <headers...>): an object library whose precompiled header
+# the targets given to kestrodyn_use_pch reuse; USAGE are the targets whose definitions the header is compiled
+# with, which each user then links as well (clang refuses a header built with other definitions).
+function(kestrodyn_pch_host host)
+  cmake_parse_arguments(KP "" "" "USAGE;HEADERS" ${ARGN})
+  set(src ${PROJECT_BINARY_DIR}/generated/${host}.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "// Generated: the host of a precompiled header that other targets reuse.\n")
+  add_library(${host} OBJECT ${src})
+  target_link_libraries(${host} PRIVATE ${KP_USAGE})
+  set_property(TARGET ${host} PROPERTY KESTRODYN_PCH_USAGE ${KP_USAGE})
+  target_precompile_headers(${host} PRIVATE ${KP_HEADERS})
+  # No time stamps in the header, so that the compiler cache knows it again. A gcc build whose tests clang
+  # compiles (cmake/test_compiler.sh) has CMake's commands for gcc, which leave out clang's own flags.
+  target_compile_options(${host} PRIVATE -Xclang -fno-pch-timestamp)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${host} PRIVATE -fpch-instantiate-templates)
+  endif()
+endfunction()
+
+# kestrodyn_use_pch(<target> <host>): the target compiles with the host's precompiled header, when there is one.
+function(kestrodyn_use_pch target host)
+  if(NOT TARGET ${host})
+    return()
+  endif()
+  # Compile options an outside library gives its users (JACK's -pthread) would not match the header's.
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    if(TARGET ${lib})
+      get_target_property(imported ${lib} IMPORTED)
+      get_target_property(options ${lib} INTERFACE_COMPILE_OPTIONS)
+      if(imported AND options)
+        return()
+      endif()
+    endif()
+  endforeach()
+  get_property(usage TARGET ${host} PROPERTY KESTRODYN_PCH_USAGE)
+  target_link_libraries(${target} PRIVATE ${usage})
+  target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()

@@ -11,4 +11,17 @@ while [ "$1" != -- ]; do
   shift
 done
 shift 2
+# CMake makes a precompiled header as it does for gcc, from a file that includes the header: clang would take
+# the old one beside it for that include, and refuse it once the headers changed.
+header=
+out=
+prev=
+for a in "$@"; do
+  [ "$prev" = -x ] && [ "$a" = c++-header ] && header=1
+  [ "$prev" = -o ] && out=$a
+  prev=$a
+done
+if [ -n "$header" ] && [ -n "$out" ]; then
+  rm -f "$out"
+fi
 exec "${launcher[@]}" "$clang" "$@"
