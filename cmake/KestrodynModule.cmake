@@ -86,14 +86,17 @@ function(kestrodyn_module target)
     kestrodyn_unity_sources(sources ${target} ${KM_SOURCES})
   endif()
   add_library(${target} STATIC ${sources})
-  # HOT: the hot paths, which the longest sanitizer tests spend their time in (the processor's functional test, the
-  # layer rebuilds): -O1 makes those tests three to four times faster for little more build time.
+  # HOT: the code the longest sanitizer tests spend their time in (the processor's functional test, the layer
+  # rebuilds, the interpreters' and the editor's long runs): -O1 makes those tests two to four times faster for
+  # little more build time.
   if(KM_HOT AND KESTRODYN_SANITIZE)
     target_compile_options(${target} PRIVATE -O1)
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${KM_PUBLIC_DEPS} PRIVATE ${KM_DEPS})
-  if(NOT KM_HOT)
+  if(KM_HOT)
+    kestrodyn_use_pch(${target} kd_lib_hot_pch)
+  else()
     kestrodyn_use_pch(${target} kd_lib_pch)
   endif()
 endfunction()
