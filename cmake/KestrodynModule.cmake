@@ -72,26 +72,33 @@ endfunction()
 # One module = one folder = one static library; headers are included as
 # "<module path>/<file>.h" from src/. NO_UNITY compiles each source on its
 # own: for the hot paths, whose speed depends on the compiler's inlining
-# choices within each file. STATEMENTS: smaller batches outside the sanitizer
-# builds (KESTRODYN_UNITY_STATEMENT_SOURCES).
+# choices within each file; the sanitizer builds, which measure no speed,
+# batch them too. STATEMENTS: smaller batches outside the sanitizer builds
+# (KESTRODYN_UNITY_STATEMENT_SOURCES).
 function(kestrodyn_module target)
   cmake_parse_arguments(KM "NO_UNITY;HOT;STATEMENTS" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   if(KM_STATEMENTS AND NOT KESTRODYN_SANITIZE)
     set(unity_sources ${KESTRODYN_UNITY_STATEMENT_SOURCES})
   endif()
-  if(KM_NO_UNITY)
+  if(KM_NO_UNITY AND NOT KESTRODYN_SANITIZE)
     set(sources ${KM_SOURCES})
   else()
     kestrodyn_unity_sources(sources ${target} ${KM_SOURCES})
   endif()
   add_library(${target} STATIC ${sources})
-  # HOT: the hot paths, which the longest sanitizer tests spend their time in (the processor's functional test, the
-  # layer rebuilds): -O1 makes those tests three to four times faster for little more build time.
+  # HOT: the code the longest sanitizer tests spend their time in (the processor's functional test, the layer
+  # rebuilds, the interpreters' and the editor's long runs): -O1 makes those tests two to four times faster for
+  # little more build time.
   if(KM_HOT AND KESTRODYN_SANITIZE)
     target_compile_options(${target} PRIVATE -O1)
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${KM_PUBLIC_DEPS} PRIVATE ${KM_DEPS})
+  if(KM_HOT)
+    kestrodyn_use_pch(${target} kd_lib_hot_pch)
+  else()
+    kestrodyn_use_pch(${target} kd_lib_pch)
+  endif()
 endfunction()
 
 # kestrodyn_test(<target> SOURCES ... DEPS ... [LABELS ...]): one GoogleTest
@@ -105,6 +112,7 @@ function(kestrodyn_test target)
   kestrodyn_unity_sources(sources ${target} ${KT_SOURCES})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${KT_DEPS} kd_test_paths GTest::gmock GTest::gtest_main Threads::Threads)
+  kestrodyn_use_pch(${target} kd_test_pch)
   add_test(NAME ${target} COMMAND ${target})
   kestrodyn_test_labels(${target} ${target} ${KT_LABELS})
 endfunction()
@@ -176,6 +184,7 @@ function(kestrodyn_fuzz name)
     endif()
     add_executable(kd_fuzz_${name}_replay ${KF_SOURCES})
     target_link_libraries(kd_fuzz_${name}_replay PRIVATE kd_fuzz_replay_main ${KF_DEPS})
+    kestrodyn_use_pch(kd_fuzz_${name}_replay kd_test_pch)
     add_test(NAME kd_fuzz_${name} COMMAND kd_fuzz_${name}_replay ${corpus})
     kestrodyn_test_labels(kd_fuzz_${name} kd_fuzz_${name}_replay fuzz)
   endif()
