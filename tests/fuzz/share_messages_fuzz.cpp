@@ -29,15 +29,18 @@ constexpr int kFirstInputCell = 0xB9F43;
 
 class FuzzClock final : public Clock {
  public:
-  int64_t NowNanos() override { return now.load(); }
+  int64_t NowNanos() override { return lastRead = now.load(); }
   void Sleep(std::chrono::nanoseconds d) override { now.fetch_add(d.count()); }
   std::atomic<int64_t> now{1'000'000'000'000};
+  // What this thread read last: when a snapshot is sent, the time the share decided to send it (the input's
+  // thread may move the clock on while another thread's snapshot is on its way).
+  static inline thread_local int64_t lastRead = 0;
 };
 
 // Snapshots come from the share's own task, the other replies on the handler's: both are kept under a lock.
 class User final : public ShareUser {
  public:
-  User(std::string name, FuzzClock& clock) : name_(std::move(name)), clock_(clock) {}
+  explicit User(std::string name) : name_(std::move(name)) {}
   const std::string& UserName() const override { return name_; }
   bool IsGone() const override { return false; }
   uint64_t BytesReceived() const override { return received.load(); }
@@ -45,7 +48,7 @@ class User final : public ShareUser {
     std::lock_guard lock(mu_);
     if (!message.empty() && message[0] == 'A') {
       // A user gets at most one snapshot a second.
-      const int64_t now = clock_.now.load();
+      const int64_t now = FuzzClock::lastRead;
       KD_FUZZ_CHECK(lastSnapshot_ < 0 || now - lastSnapshot_ >= 1'000'000'000);
       lastSnapshot_ = now;
       return {};
@@ -67,7 +70,6 @@ class User final : public ShareUser {
 
  private:
   std::string name_;
-  FuzzClock& clock_;
   std::mutex mu_;
   std::vector<std::vector<uint8_t>> replies_;
   int64_t lastSnapshot_ = -1;
@@ -131,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput in(data, size);
   s.server->owner = "olga";
   s.clock.now.fetch_add(int64_t{2'000'000'000});  // what earlier inputs asked for is long past
-  auto owner = std::make_shared<User>("olga", s.clock), other = std::make_shared<User>("mallory", s.clock);
+  auto owner = std::make_shared<User>("olga"), other = std::make_shared<User>("mallory");
   const int64_t base = MemoryMap::MEMBASE(kSlot);
   std::set<int> aimed;  // where "D" records point, as any reduction of their address would take them
   while (!in.Empty()) {

@@ -385,7 +385,8 @@ Error ShareService::FullHandler(ShareUser& user, ShareServer&, std::span<const u
     if (answered_.count(user.UserName())) return {};
     if (snapshot_ && snapshotGeneration_ == generation_.load(std::memory_order_acquire)) {
       answered_[user.UserName()] = now;
-      reply = snapshot_;
+      (void)user.SendShared(snapshot_);  // dropped when the user's queue is full
+      return {};
     } else {
       // The snapshotter answers it; a user asks once however often it sends "@".
       std::weak_ptr<ShareUser> self = user.weak_from_this();
@@ -398,11 +399,7 @@ Error ShareService::FullHandler(ShareUser& user, ShareServer&, std::span<const u
       askingChanged_ = true;
     }
   }
-  if (reply) {
-    (void)user.SendShared(reply);  // dropped when the user's queue is full
-  } else {
-    snapshotWanted_.notify_one();
-  }
+  snapshotWanted_.notify_one();
   return {};
 }
 
@@ -486,9 +483,11 @@ void ShareService::Snapshotter(std::stop_token stop) {
         // One that asked again while its last snapshot was on its way is still within its second.
         std::erase_if(users, [&](const auto& u) { return answered_.count(u->UserName()) > 0; });
         for (const auto& u : users) answered_[u->UserName()] = now;
+        // Sent under the lock (a queue push), so that a snapshot the handler sends later in the user's second is
+        // always counted after this one: one sent after the lock, late, could follow it within the second.
+        for (const auto& u : users)
+          if (!u->IsGone()) (void)u->SendShared(reply);  // dropped when the user's queue is full
       }
-      for (const auto& u : users)
-        if (!u->IsGone()) (void)u->SendShared(reply);  // dropped when the user's queue is full
     }
   } catch (...) {
     kfmt::Printf("share: snapshots of slot %d ended by an exception\n", slotid_.load());
