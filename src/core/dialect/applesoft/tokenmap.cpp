@@ -119,6 +119,11 @@ std::string_view CodeToToken(uint64_t code) {
 
 std::vector<uint64_t> DialectApplesoft::NTokenize(const types::TokenList& tl) const {
   std::vector<uint64_t> out;
+  NTokenizeInto(tl, out);
+  return out;
+}
+
+void DialectApplesoft::NTokenizeInto(const types::TokenList& tl, std::vector<uint64_t>& out) const {
   std::string upper;
   bool openEnd = false;  // the last word would run on into a name or number written next
   for (const auto& t : tl.Content) {
@@ -159,7 +164,6 @@ std::vector<uint64_t> DialectApplesoft::NTokenize(const types::TokenList& tl) co
       }
     }
   }
-  return out;
 }
 
 types::TokenListPtr DialectApplesoft::UnNTokenize(std::span<const uint64_t> values) {
