@@ -44,14 +44,16 @@ struct PathRun {
 inline std::string ScreenRows(interpreter::Interpreter& ent) {
   auto& text = apple2helpers::TEXT(ent);
   std::string out;
+  out.reserve(24 * 41);
   for (int y = 0; y < 48; y += 2) {
-    std::string row;
+    if (y) out += '|';
     for (int x = 0; x < 80; x += 2) {
       auto r = text.RuneAt(x, y);
-      row += r.Ok() ? static_cast<char>(*r & 0x7F) : ' ';
+      out += r.Ok() ? static_cast<char>(*r & 0x7F) : ' ';
     }
-    const size_t end = row.find_last_not_of(' ');
-    out += (y ? "|" : "") + (end == std::string::npos ? std::string() : row.substr(0, end + 1));
+    // The row's trailing blanks go; the "|" before it is never one.
+    const size_t end = out.find_last_not_of(' ');
+    out.resize(end == std::string::npos ? 0 : end + 1);
   }
   return out;
 }
