@@ -27,6 +27,7 @@ void BusClock::StartClock(std::chrono::nanoseconds period) {
     std::lock_guard<std::recursive_mutex> g(control_);
     clockTime_.store(period.count(), std::memory_order_relaxed);
     old = TakeTicker();
+    origin_.store(clock_.NowNanos(), std::memory_order_relaxed);
     auto running = std::make_shared<std::atomic<bool>>(true);
     running_ = running;
     tasks_.fetch_add(1, std::memory_order_relaxed);

@@ -45,6 +45,8 @@ class BusClock final : public mos6502::DisplayBus {
 
   void SetSyncCallback(std::function<void()> cb) { syncCallback_.Set(std::move(cb)); }
   std::chrono::nanoseconds ClockTime() const { return std::chrono::nanoseconds(clockTime_.load(std::memory_order_relaxed)); }
+  // The clock time the last start's ticks count from: they come a whole number of periods after it.
+  int64_t TickOrigin() const { return origin_.load(std::memory_order_relaxed); }
   bool Running() const { return thread_.joinable(); }
   // Ticker tasks alive now.
   int TickerTasks() const { return tasks_.load(std::memory_order_relaxed); }
@@ -63,6 +65,7 @@ class BusClock final : public mos6502::DisplayBus {
   TickerFactory tickers_;
   AtomicCallback<void()> syncCallback_;
   std::atomic<int64_t> clockTime_{0};
+  std::atomic<int64_t> origin_{0};
   std::atomic<int> tasks_{0};
 
   std::mutex lock_;  // the bus lock

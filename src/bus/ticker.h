@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,11 @@ using TickerFactory = std::function<std::unique_ptr<Ticker>(std::chrono::nanosec
 // Ticks every period of the clock's time, from the moment it is made; ticks missed while
 // nobody took them are dropped.
 std::unique_ptr<Ticker> NewClockTicker(Clock& clock, std::chrono::nanoseconds period);
+
+// Ticks at grid() + k periods, the grid read at every look, so that ticks move with a grid that moves (a clock
+// followed that was restarted); the first tick is the first grid point after the moment it is made, and ticks
+// missed while nobody took them are dropped.
+std::unique_ptr<Ticker> NewGridTicker(Clock& clock, std::chrono::nanoseconds period, std::function<int64_t()> grid);
 
 // Blocks until the ticker ticks, sleeping on the clock until the tick is due.
 void WaitTick(Ticker& ticker, Clock& clock);

@@ -173,6 +173,9 @@ bool FrameCallbacks::OnRenderWindow(int fbWidth, int fbHeight) {
   if (settings::BlueScreen.load(std::memory_order_relaxed)) {
     haveSignature_ = false;
     services_.DrawSplash();
+    // The splash leaves the frames idle: the first text picture is made ahead, a part a frame, after the
+    // first, which is slow.
+    if (splashFrames_++ > 0) tables_.Spare().MakePart();
     return true;
   }
   if (!RunChecks()) {

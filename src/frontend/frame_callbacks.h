@@ -109,6 +109,7 @@ class FrameCallbacks {
   uint64_t lastSignature_ = 0, lastScene_ = 0;
   bool haveSignature_ = false;
   int keptInRow_ = 0;
+  int64_t splashFrames_ = 0;
 };
 
 }  // namespace kestrodyn::frontend

@@ -63,7 +63,8 @@ std::string CheckGraphicsSpec(const types::LayerSpecMapped& spec) {
   return "";
 }
 
-LayerTables::LayerTables(memory::MemoryMap& ram, LayerProducerView* producer) : ram_(ram), producer_(producer) {}
+LayerTables::LayerTables(memory::MemoryMap& ram, LayerProducerView* producer)
+    : ram_(ram), producer_(producer), spare_(std::make_unique<video::SparePicture>()) {}
 
 LayerTables::~LayerTables() = default;
 
@@ -244,6 +245,7 @@ void LayerTables::ReconfigureHUD(int slot, int i, const std::shared_ptr<types::L
   entry = std::move(*l);
   entry->Format = spec->GetFormat();
   entry->PosChanged = true;
+  entry->Spare = spare_.get();
 }
 
 void LayerTables::ReconfigureGFX(int slot, int i, const std::shared_ptr<types::LayerSpecMapped>& spec) {

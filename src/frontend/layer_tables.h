@@ -28,6 +28,7 @@ class LayerSpecMapped;
 }
 namespace kestrodyn::video {
 class GraphicsLayer;
+class SparePicture;
 class TextLayer;
 }  // namespace kestrodyn::video
 
@@ -101,6 +102,8 @@ class LayerTables {
   bool ActiveState(int slot) const { return ramActiveState_[Slot(slot)]; }
   bool VisibleText(int slot, int i) const { return visiblestatetext_[Slot(slot)][i]; }
   bool VisibleGraphics(int slot, int i) const { return visiblestate_[Slot(slot)][i]; }
+  // The picture the first text layer drawn takes; made while the window has time to spare.
+  video::SparePicture& Spare() { return *spare_; }
 
   vantor::PRect playfield;
   double waspect = 1.777777778;
@@ -122,6 +125,7 @@ class LayerTables {
 
   memory::MemoryMap& ram_;
   LayerProducerView* producer_;
+  std::unique_ptr<video::SparePicture> spare_;
   std::array<std::array<std::shared_ptr<types::LayerSpecMapped>, kLayersPerSlot>, kLayerSlots> hudSpecs_;
   std::array<std::array<std::shared_ptr<types::LayerSpecMapped>, kLayersPerSlot>, kLayerSlots> gfxSpecs_;
   std::array<std::array<std::unique_ptr<video::TextLayer>, kLayersPerSlot>, kLayerSlots> hudLayers_;

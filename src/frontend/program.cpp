@@ -15,6 +15,7 @@
 
 #include "api/client.h"
 #include "backend/back_end.h"
+#include "base/bell.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/panic.h"
@@ -242,6 +243,7 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
 
   // StartupHooks.
   int64_t FrameCount() override { return frames_.load(std::memory_order_relaxed); }
+  Bell& FramesBell() override { return framesBell_; }
   Error NetworkInit(const std::string& host) override {
     api::Options net = net_;
     net.Hostname = host;
@@ -286,14 +288,18 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   std::unique_ptr<Screenshots> shots_;
   std::unique_ptr<FrameStats> stats_;
   std::atomic<int64_t> frames_{-1};
+  Bell framesBell_;
 };
 
 void Program::OnRender(vantor::Window& w) {
   auto [fw, fh] = FramebufferSize();
-  if (!frame_.OnRenderWindow(fw, fh)) w.KeepFrame();
+  const bool drawn = frame_.OnRenderWindow(fw, fh);
+  if (!drawn) w.KeepFrame();
   if (stats_) stats_->Record(w.LastFrameNanos, frame_.FramesDrawn, frame_.FramesKept);
   const int64_t n = frames_.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (!textDump_.empty() && n % kTextDumpFrames == 0) DumpText();
+  if (n == 1) framesBell_.Ring();
+  // A drawn frame may show new text: the dump follows the window within a frame, not up to ten frames later.
+  if (!textDump_.empty() && (drawn || n % kTextDumpFrames == 0)) DumpText();
   if (quitAsked.load(std::memory_order_relaxed)) w.RequestClose();
 }
 

@@ -2,6 +2,7 @@
 #include "frontend/startup_task.h"
 
 #include <chrono>
+#include <stop_token>
 
 #include "core/memory/memory_map.h"
 #include "fmt/kfmt.h"
@@ -25,16 +26,22 @@ void MemoryInit(const CommandLineOptions& o, memory::MemoryMap& ram, StartupHook
 void RunStartup(const CommandLineOptions& o, memory::MemoryMap& ram, StartupHooks& hooks, Clock& clock,
                 std::stop_token stop) {
   kfmt::Println("waiting for window");
-  constexpr auto kPoll = 50ms;
-  while (hooks.FrameCount() < 1) {
+  Bell& frames = hooks.FramesBell();
+  std::stop_callback wake(stop, [&frames] { frames.Ring(); });
+  while (true) {
+    const uint32_t mark = frames.Mark();
     if (stop.stop_requested()) return;
-    clock.Sleep(kPoll);
+    if (hooks.FrameCount() >= 1) break;
+    frames.Sleep(clock, mark, 100ms);
   }
   kfmt::Println("got window");
-  const int64_t shown = clock.NowNanos();
-  while (clock.NowNanos() - shown < std::chrono::nanoseconds(kSplashTime).count()) {
+  const int64_t until = clock.NowNanos() + std::chrono::nanoseconds(kSplashTime).count();
+  while (true) {
+    const uint32_t mark = frames.Mark();
     if (stop.stop_requested()) return;
-    clock.Sleep(kPoll);
+    const int64_t left = until - clock.NowNanos();
+    if (left <= 0) break;
+    frames.Sleep(clock, mark, std::chrono::nanoseconds(left));
   }
   ConnectService(o, [&](const std::string& host) { return hooks.NetworkInit(host); },
                  [&] { hooks.ClearSystemMode(); });

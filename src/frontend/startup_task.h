@@ -11,6 +11,7 @@
 #include <stop_token>
 #include <string>
 
+#include "base/bell.h"
 #include "base/clock.h"
 #include "base/error.h"
 
@@ -23,15 +24,18 @@ namespace kestrodyn::frontend {
 
 struct CommandLineOptions;
 
-// How long the splash shows after the window's first frame, at any frame rate. Keys typed meanwhile wait in the
-// key buffers.
-inline constexpr std::chrono::milliseconds kSplashTime{1000};
+// How long the splash shows after the window's first frame, at any frame rate: what the first 20 frames take at
+// the default 30 a second, so a low frame rate does not hold the slots back. Keys typed meanwhile wait in the key
+// buffers.
+inline constexpr std::chrono::milliseconds kSplashTime{667};
 
 class StartupHooks {
  public:
   virtual ~StartupHooks() = default;
   // The window's frame counter; -1 while there is no window.
   virtual int64_t FrameCount() = 0;
+  // Rung when the window has drawn its first frame (the counter reaches 1), and the splash's time starts.
+  virtual Bell& FramesBell() = 0;
   virtual Error NetworkInit(const std::string& host) = 0;
   // Clears the file layer's system mode (the fallback boot).
   virtual void ClearSystemMode() = 0;

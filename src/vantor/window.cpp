@@ -195,7 +195,12 @@ void Window::Run() {
 
   const int fpsClock = FrameClock(settings::FPSClock.load(std::memory_order_relaxed));
   const std::chrono::nanoseconds tick(int64_t{1000000000} / fpsClock);
-  std::unique_ptr<bus::Ticker> ticker = env_.tickers ? env_.tickers(tick) : bus::NewClockTicker(clock, tick);
+  // The loop looks half a tick after each tick of the bus clock, when that tick's synchronisation is counted:
+  // looking at the same instants, whether it was counted yet was chance, a frame that missed it waited a tick
+  // more, and 30 frames a second asked for came as 26.
+  std::unique_ptr<bus::Ticker> ticker =
+      env_.tickers ? env_.tickers(tick)
+                   : bus::NewGridTicker(clock, tick, [&bus, half = tick.count() / 2] { return bus.TickOrigin() + half; });
   // A wanted rate outside 1 to the frame clock is clamped into it.
   properties->FPS = ClampFPS(properties->FPS, fpsClock);
   const int skip = DefaultSkipFor(properties->FPS, fpsClock);

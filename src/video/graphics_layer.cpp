@@ -73,7 +73,6 @@ Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int width, int height, f
   g->CalcDims();
   g->Spec = spec;
   g->ID = spec->GetID();
-  g->PixelData.assign(static_cast<size_t>(width) * height, 0);
   g->Changed = false;
   if (f == 2 || f == 3) g->PreviousBuffer.assign(static_cast<size_t>(data.Size), 0);
   g->Format = format;
@@ -101,7 +100,7 @@ Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int width, int height, f
       break;
     case 6:
       g->HControl = std::make_shared<hires::IndexedVideoBuffer>(g->Buffer, width, height);
-      g->scandata.assign(static_cast<size_t>(height), {});
+      g->scandata.resize(static_cast<size_t>(height));
       g->UsePaletteOffsets = true;
       break;
     case 7:
@@ -116,8 +115,9 @@ Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int width, int height, f
   }
   g->Pixel = font::ToRGBA(font::ResizeLanczos3(*pixel, SW / width, SH / height));
   g->SetSubFormat(spec->GetSubFormat(), true);
+  // Made clear after the sub-format's set-up, which would only clear it again.
+  g->PixelData.resize(static_cast<size_t>(width) * height);
   g->Palette = spec->GetPalette();
-  g->Fetch();
   return g;
 }
 
@@ -155,6 +155,12 @@ void GraphicsLayer::MarkAllRows() {
   for (auto& r : scanchanged->Rows) r.store(true, std::memory_order_relaxed);
 }
 
+// A clear picture is a fresh store rather than zeros written over the old one: its pages stay untouched until
+// something is drawn (the render-mode and depth checks clear every new layer of a slot).
+void GraphicsLayer::ClearPixels() {
+  if (!PixelData.empty()) PixelData = PixelStore(PixelData.size());
+}
+
 void GraphicsLayer::SetSubFormat(types::LayerSubFormat lsf, bool force) {
   if (lsf == Spec->GetSubFormat() && !force) return;
   Force = true;
@@ -183,7 +189,7 @@ void GraphicsLayer::SetSubFormat(types::LayerSubFormat lsf, bool force) {
   PxMesh.reset();
   for (auto& m : meshcache) m.reset();
   Changed = true;
-  std::fill(PixelData.begin(), PixelData.end(), 0);
+  ClearPixels();
 }
 
 void GraphicsLayer::SetVoxelDepth(int v) {
@@ -191,7 +197,7 @@ void GraphicsLayer::SetVoxelDepth(int v) {
   if (static_cast<int>(Spec->GetSubFormat()) == 15) BoxDepth = 2 * BoxHeight * static_cast<float>(v + 1);
   PxMesh.reset();
   for (auto& m : meshcache) m.reset();
-  if (FormatNo() != 3) std::fill(PixelData.begin(), PixelData.end(), 0);
+  if (FormatNo() != 3) ClearPixels();
   std::fill(fscanchanged.begin(), fscanchanged.end(), true);
   MarkAllRows();
   Changed = true;
@@ -249,7 +255,7 @@ void GraphicsLayer::Plot(int x, int y, int c) {
 
 void GraphicsLayer::Fill(int c) {
   if (IsTransparent(c)) {
-    PixelData.assign(PixelData.size(), 0);
+    ClearPixels();
     Changed = false;
     return;
   }
@@ -260,7 +266,7 @@ void GraphicsLayer::Fill(int c) {
 }
 
 void GraphicsLayer::Clear() {
-  PixelData.assign(PixelData.size(), 0);
+  ClearPixels();
   Changed = false;
 }
 
@@ -331,6 +337,7 @@ void GraphicsLayer::FetchWords() {
 }
 
 void GraphicsLayer::Fetch() {
+  fetched_ = true;
   switch (FormatNo()) {
     case 2:
     case 3: {
@@ -361,6 +368,9 @@ void GraphicsLayer::Fetch() {
 }
 
 void GraphicsLayer::Update() {
+  // The layer reads its memory when first used, not when made: the start-up makes every layer of each slot it
+  // finds active, and most are never shown.
+  if (!fetched_) Fetch();
   const bool tintChanged = TintChanged;
   if (TintChanged) {
     kfmt::Printf("TINT HAS CHANGED\n");

@@ -4,6 +4,7 @@
 //
 //   auto gl = NewGraphicsLayer(280, 192, 1399.68f, 960, types::LayerFormat(5), block, spec);  // GL context current
 //   every sync (bus lock): gl->Fetch();      every frame (bus lock): gl->Update(); gl->Render();
+//   (an update before any fetch fetches first)
 //
 // A hi-res or double hi-res layer watches the slot's 6502 writes to its page through a listener that only marks
 // rows; the listener goes with the layer.
@@ -20,6 +21,7 @@
 
 #include "accelimage/rgba_image.h"
 #include "base/error.h"
+#include "base/zero_pages.h"
 #include "core/memory/mappable.h"
 #include "core/types/hgr_controllable.h"
 #include "core/types/layer_rect.h"
@@ -87,7 +89,8 @@ class GraphicsLayer : public BaseLayer {
   // Writes each plane as "<ID>-layer-<i>.png" in the working directory.
   Error Capture();
 
-  std::vector<int> PixelData;
+  using PixelStore = std::vector<int, ZeroPagesAllocator<int>>;
+  PixelStore PixelData;
   std::optional<vantor::Mesh> PxMesh;
   bool Changed = false;
   bool DepthChanged = false;
@@ -110,13 +113,13 @@ class GraphicsLayer : public BaseLayer {
   types::VideoPalette Palette;
   float BitmapPosX = 0, BitmapPosY = 0;
   // Colour rows of an extended hi-res layer, from one sync to the next frame; other formats decode a row at a time.
-  std::vector<std::array<int, kMaxLayerWidth>> scandata;
+  std::vector<std::array<int, kMaxLayerWidth>, ZeroPagesAllocator<std::array<int, kMaxLayerWidth>>> scandata;
   std::vector<uint64_t> framedata;
   std::shared_ptr<RowMarks> scanchanged = std::make_shared<RowMarks>();
   std::vector<bool> fscanchanged;
   types::LayerRect lastBounds;
-  // Box meshes by run width, 0 to 560.
-  std::array<std::optional<vantor::Mesh>, kMaxLayerWidth + 1> meshcache;
+  // Box meshes by run width, 0 to 560; sized at the first box, since most layers never draw one.
+  std::vector<std::optional<vantor::Mesh>> meshcache;
   bool Force = false;
 
   // Plane uploads since construction, for tests and benchmarks.
@@ -130,6 +133,7 @@ class GraphicsLayer : public BaseLayer {
                                                                  std::shared_ptr<types::LayerSpecMapped>);
   int FormatNo() const { return static_cast<int>(Format); }
   void MarkAllRows();
+  void ClearPixels();
   void FetchWords();
   void MakeUpdatesLORES();
   void MakeUpdatesBitmap(bool doubleRes);
@@ -162,6 +166,7 @@ class GraphicsLayer : public BaseLayer {
   vantor::Mesh boxRow_;
   vantor::Mesh boxEdges_;  // the first and last runs of a batch's rows, drawn after the rest
   int listenerSlot_ = -1;
+  bool fetched_ = false;
 };
 
 // Refuses a block without ranges, a bitmap layer outside 1-560 x 1-192, and hi-res or double hi-res blocks

@@ -67,6 +67,7 @@ void GraphicsLayer::Render() {
 
 vantor::Mesh& GraphicsLayer::getMeshForWidth(int w) {
   w = std::clamp(w, 0, kMaxLayerWidth);
+  if (meshcache.empty()) meshcache.resize(kMaxLayerWidth + 1);
   if (!meshcache[w]) {
     // Boxes are drawn untextured: their texture coordinates would only be copied.
     vantor::Mesh m = GetCubeAsTriangles(BoxWidth * static_cast<float>(w), BoxHeight, BoxDepth);

@@ -107,14 +107,9 @@ Result<std::unique_ptr<TextLayer>> NewTextLayer(int width, int height, float glW
   const int slot = SlotOf(data);
   t->Controller = std::make_unique<types::PerspCameraData>(CameraBlock(data.GetMM(), slot, kTextCameraOffset));
   t->CalcDims();
-  // The texture starts as the clear bitmap: no blank picture of its own to fill and send first.
-  t->Bitmap = accelimage::RGBAImage(accelimage::Rect{0, 0, SW, SH});
-  t->ScreenTex = vantor::NewTextureFromRGBA(t->Bitmap);
   t->IM = std::make_unique<types::InlineImageManager>(spec->Index, spec->Mm);
-  t->d.Texture = t->ScreenTex;
   t->d.Width = SW;
   t->d.Height = SH;
-  t->Upload();
   t->Palette = spec->GetPalette();
   t->PreviousBuffer.assign(static_cast<size_t>(data.Size), 0);
   t->Buffer = std::move(data);
@@ -123,16 +118,49 @@ Result<std::unique_ptr<TextLayer>> NewTextLayer(int width, int height, float glW
 
 TextLayer::~TextLayer() = default;
 
+bool SparePicture::MakePart() {
+  if (taken_ || texture_) return false;
+  if (picture_.Pix.empty())
+    picture_ = accelimage::RGBAImage(accelimage::Rect{0, 0, SW, SH});
+  else
+    texture_ = vantor::NewTextureFromRGBA(picture_);
+  return true;
+}
+
+bool SparePicture::Take(accelimage::RGBAImage& picture, std::shared_ptr<vantor::Texture>& texture) {
+  if (!texture_) return false;
+  picture = std::move(picture_);
+  texture = std::move(texture_);
+  taken_ = true;
+  return true;
+}
+
+// A layer gets its picture and texture when it is first drawn: the layers a slot keeps hidden (the second page,
+// the monitor, the notices) and those of the slots nobody shows hold none.
+void TextLayer::MakePicture() {
+  if (Spare && Spare->Take(Bitmap, ScreenTex))
+    d.Texture = ScreenTex;
+  else
+    Bitmap = accelimage::RGBAImage(accelimage::Rect{0, 0, SW, SH});
+  dirty_ = {};
+  BitmapUpdate = true;
+}
+
 void TextLayer::Upload() {
-  // Only the rectangle the cells drawn since the last upload cover goes to the texture.
+  // Only the rectangle the cells drawn since the last upload cover goes to the texture; the first upload makes
+  // the texture from the whole picture.
   const accelimage::Rect full = Bitmap.Bounds();
-  const accelimage::Rect r{std::max(dirty_.X0, full.X0), std::max(dirty_.Y0, full.Y0), std::min(dirty_.X1, full.X1),
-                           std::min(dirty_.Y1, full.Y1)};
+  const accelimage::Rect r = ScreenTex ? accelimage::Rect{std::max(dirty_.X0, full.X0), std::max(dirty_.Y0, full.Y0),
+                                                          std::min(dirty_.X1, full.X1), std::min(dirty_.Y1, full.Y1)}
+                                       : accelimage::Rect{};
   const accelimage::Rect sent = r.Empty() ? full : r;
   damage_ = damage_.Empty() ? sent
                             : accelimage::Rect{std::min(damage_.X0, sent.X0), std::min(damage_.Y0, sent.Y0),
                                                std::max(damage_.X1, sent.X1), std::max(damage_.Y1, sent.Y1)};
-  if (r.X0 >= r.X1 || r.Y0 >= r.Y1 || (r.Dx() == full.Dx() && r.Dy() == full.Dy())) {
+  if (!ScreenTex) {
+    ScreenTex = vantor::NewTextureFromRGBA(Bitmap);
+    d.Texture = ScreenTex;
+  } else if (r.X0 >= r.X1 || r.Y0 >= r.Y1 || (r.Dx() == full.Dx() && r.Dy() == full.Dy())) {
     ScreenTex->SetSourceSame(Bitmap);
   } else {
     if (part_.Width() != r.Dx() || part_.Height() != r.Dy()) part_ = accelimage::RGBAImage(accelimage::Rect{0, 0, r.Dx(), r.Dy()});
@@ -199,6 +227,7 @@ int TextLayer::IndexFor(int x, int y) const {
 }
 
 void TextLayer::MakeUpdates() {
+  if (!ScreenTex) MakePicture();
   if (framedata.size() < kTextBlockWords) Fetch();
   const int slot = SlotOf(Buffer);
   if (memory::MemoryMap* mm = Buffer.GetMM()) UseAltSet = mm->IntGetAltChars(slot);
@@ -292,7 +321,9 @@ void TextLayer::MakeUpdates() {
         if (canDraw) PlotBM(c.Character, c.Foreground, c.Background, c.Shade, c.Attribute, c.Width, c.Height, x, y);
         CellLastRefreshed[static_cast<size_t>(x + 80 * y)] = now;
       } else if (boundsChanged && canDraw) {
-        PlotBM(32, 15, 0, 0, types::AttrNormal, c.Width, c.Height, x, y);
+        // Every unit outside is visited, so each blanks itself alone: a blank the size of a wide character, or the
+        // 8 x 8 that a covered unit's word decodes to, would reach into the bounds drawn before it.
+        PlotBM(32, 15, 0, 0, types::AttrNormal, fixed ? c.Width : 1, fixed ? c.Height : 1, x, y);
       }
     }
 
@@ -369,6 +400,10 @@ void TextLayer::Render() {
       glWidth = static_cast<float>(glHeight * a);
       CalcDims();
     }
+  }
+  if (!ScreenTex) {
+    MakePicture();
+    Upload();
   }
   // A picture with no opaque pixel leaves no trace through the alpha test: neither colour nor depth.
   if (Blank && glIsEnabled(GL_ALPHA_TEST)) {

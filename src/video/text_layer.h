@@ -5,7 +5,8 @@
 //   tl->Format = types::LayerFormat(1);                            // Apple interleave
 //   every sync: tl->Fetch();   every frame: tl->Fetch(); tl->Changed = true; tl->Update(); tl->Render();
 //
-// Units are redrawn only when their word or their look changed; the bitmap is uploaded only when drawn on.
+// Units are redrawn only when their word or their look changed; the bitmap is uploaded only when drawn on, and
+// made, with its texture, at the first pass that draws the layer.
 #pragma once
 
 #include <array>
@@ -74,6 +75,21 @@ class ClipboardWriter {
 };
 // xclip or xsel, run directly (no shell) with the text on standard input and a time-out.
 ClipboardWriter& SystemClipboard();
+
+// A clear picture and its texture, made ahead a part at a time while the window has time to spare: the first
+// text layer to draw takes them rather than make its own in that frame. GL thread only.
+class SparePicture {
+ public:
+  // Makes the next part still missing, the picture and then its texture; false once there is none to make.
+  bool MakePart();
+  // Hands over both once both are made; no other is made after.
+  bool Take(accelimage::RGBAImage& picture, std::shared_ptr<vantor::Texture>& texture);
+
+ private:
+  accelimage::RGBAImage picture_;
+  std::shared_ptr<vantor::Texture> texture_;
+  bool taken_ = false;
+};
 
 class TextLayer : public BaseLayer {
  public:
@@ -147,10 +163,12 @@ class TextLayer : public BaseLayer {
   int64_t UnitsDrawn = 0;
   Clock* clock = &SystemClock();
   ClipboardWriter* clipboard = &SystemClipboard();
+  SparePicture* Spare = nullptr;  // where the first picture comes from, when it is ready
 
  private:
   friend Result<std::unique_ptr<TextLayer>> NewTextLayer(int, int, float, float, memory::MemoryControlBlock,
                                                          std::shared_ptr<types::LayerSpecMapped>, Clock*);
+  void MakePicture();
   void Upload();
   int IndexFor(int x, int y) const;
   bool lastCursorShown = false;

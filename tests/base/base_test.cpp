@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "base/atomic_callback.h"
 #include "base/bell.h"
@@ -16,6 +20,7 @@
 #include "base/str_printf.h"
 #include "base/task_group.h"
 #include "base/thread_name.h"
+#include "base/zero_pages.h"
 
 namespace kestrodyn {
 namespace {
@@ -128,6 +133,35 @@ TEST(AtomicCallback, SetClearAndCall) {
   cb.Set(nullptr);
   EXPECT_FALSE(cb.IsSet());
   EXPECT_EQ(cb.Get(), nullptr);
+}
+
+// Small stores and large ones read as zeros when made and when made anew after writes; a large one is pages of
+// its own that nothing touched until written.
+TEST(ZeroPagesAllocator, FreshElementsAreZerosAndALargeStoreTouchesNoPage) {
+  using Store = std::vector<int, ZeroPagesAllocator<int>>;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  for (const size_t n : {size_t{1}, size_t{1000}, ZeroPagesAllocator<int>::kMappedBytes / sizeof(int) * 4}) {
+    SCOPED_TRACE(n);
+    Store v(n);
+    EXPECT_TRUE(std::all_of(v.begin(), v.end(), [](int x) { return x == 0; }));
+    std::fill(v.begin(), v.end(), 7);
+    v = Store(n);
+    EXPECT_TRUE(std::all_of(v.begin(), v.end(), [](int x) { return x == 0; }));
+    v.resize(n + 3);
+    v[n - 1] = 5;
+    EXPECT_EQ(Store(2, 9), (Store{9, 9})) << "a given value is written";
+    EXPECT_EQ(v[n - 1], 5);
+    EXPECT_EQ(v[n + 2], 0);
+  }
+  const size_t bytes = ZeroPagesAllocator<int>::kMappedBytes * 4;
+  Store big(bytes / sizeof(int));
+  std::vector<unsigned char> resident(bytes / page);
+  ASSERT_EQ(mincore(big.data(), bytes, resident.data()), 0);
+  auto touched = [&] { return std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }); };
+  EXPECT_EQ(touched(), 0);
+  big[page / sizeof(int) * 3] = 1;
+  ASSERT_EQ(mincore(big.data(), bytes, resident.data()), 0);
+  EXPECT_EQ(touched(), 1);
 }
 
 }  // namespace

@@ -89,6 +89,49 @@ TEST(Ticker, AWaitSleepsOnceUntilTheTickIsDue) {
   EXPECT_EQ(t->UntilNext(), 16666666ns);
 }
 
+// The window's ticker sits on a grid that follows the bus clock's restarts.
+TEST(Ticker, AGridTickerTicksOnItsGridAndFollowsItWhenItMoves) {
+  FakeClock clock;
+  clock.now = 100;
+  int64_t grid = 5;
+  auto t = NewGridTicker(clock, 10ns, [&] { return grid; });
+  struct Step {
+    int64_t now, grid;
+    bool tick;
+    int64_t untilNext;
+  } steps[] = {
+      {.now = 104, .grid = 5, .tick = false, .untilNext = 1},
+      {.now = 105, .grid = 5, .tick = true, .untilNext = 10},
+      {.now = 137, .grid = 5, .tick = true, .untilNext = 8},    // 115, 125 and 135 were missed: one tick
+      {.now = 141, .grid = 140, .tick = true, .untilNext = 9},  // the grid moved back past 141
+      {.now = 145, .grid = 1000, .tick = false, .untilNext = 5}, // a grid ahead of the clock still ticks every 10
+      {.now = 150, .grid = 1000, .tick = true, .untilNext = 10},
+  };
+  for (const Step& s : steps) {
+    clock.now = s.now;
+    grid = s.grid;
+    EXPECT_EQ(t->TakeTick(), s.tick) << s.now;
+    EXPECT_EQ(t->UntilNext(), std::chrono::nanoseconds(s.untilNext)) << s.now;
+  }
+
+  // The grid the window follows: the clock time of the bus clock's last start (its idle task moves this clock).
+  TickFeed feed;
+  BusClock bus(clock, feed.Factory());
+  EXPECT_EQ(bus.TickOrigin(), 0);
+  for (int start = 0; start < 2; start++) {
+    const int64_t before = clock.now.load();
+    if (start == 0)
+      bus.StartClock(10ns);
+    else
+      bus.StartDefault();
+    const int64_t after = clock.now.load();
+    EXPECT_GE(bus.TickOrigin(), before) << start;
+    EXPECT_LE(bus.TickOrigin(), after) << start;
+    clock.now += 1000000000;
+  }
+  bus.StopClock();
+}
+
 TEST(BusClock, TwoStartsLeaveOneTickerThatSyncs) {
   kfmt::SILENT = false;
   FakeClock clock;

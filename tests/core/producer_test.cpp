@@ -152,6 +152,24 @@ class ProducerTest : public ::testing::Test {
     }
     ASSERT_TRUE(WaitUntil([&] { return mm->KeyBufferSize(0) == 0; }));
   }
+  // Puts keys into slot 0's buffer on the slot's own task, in the first turn whose screen shows after and then a
+  // prompt: a user who types the moment the prompt shows. The keys fit the buffer.
+  void TypeAtPrompt(const std::string& after, const std::u32string& keys) {
+    auto typed = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(WaitUntil([&] {
+      auto looked = std::make_shared<std::atomic<bool>>(false);
+      producer->RunOnSlot(0, [this, after, keys, typed, looked](interfaces::Interpretable& ent) {
+        const std::string rows = Rows(*ent.GetHUDLayerByID("TEXT").first->Control);
+        const size_t at = rows.find(after);
+        if (at != std::string::npos && rows.find("\n]", at) != std::string::npos) {
+          mm->KeyBufferAddRunes(0, keys);
+          typed->store(true);
+        }
+        looked->store(true);
+      });
+      return WaitUntil([&] { return looked->load(); }) && typed->load();
+    })) << LiveScreen();
+  }
   void Restart() {
     mm->IntSetSlotRestart(0, true);
   }
@@ -511,16 +529,19 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
       }
       settings::SplashDisk.Set("local:" + path);
       const int boots = probe.boots.load();
+      // The log and the screen (the memory map outlives each producer) still hold the earlier starts' messages and
+      // prompts: only what comes after them is this start's.
+      const size_t logged = console.Log().size();
       Make();
       if (!c.why) {
         ASSERT_TRUE(WaitUntil([&] { return LiveScreen().starts_with("OK"); })) << LiveScreen();
         EXPECT_TRUE(settings::PBState[0].load());
       } else {
         const std::string message = "Cannot boot " + path + ": " + c.why;
-        ASSERT_TRUE(WaitUntil([&] { return console.Log().find(message) != std::string::npos; }));
-        // The message comes before the prompt, and a key typed before the prompt is not the line's.
-        ASSERT_TRUE(WaitUntil([&] { return LiveScreen().find("\n]") != std::string::npos; })) << LiveScreen();
-        Type(U"PRINT 6*7\r");
+        ASSERT_TRUE(WaitUntil([&] { return console.Log().find(message, logged) != std::string::npos; }));
+        // The message comes before the prompt, and a key typed before the prompt is not the line's: the line is
+        // typed in the slot's first turn that shows the prompt.
+        TypeAtPrompt("Cannot boot", U"PRINT 6*7\r");
         ASSERT_TRUE(WaitUntil([&] { return LiveScreen().find("\n42 ") != std::string::npos; })) << LiveScreen();
         EXPECT_NE(LiveScreen().find("Cannot boot"), std::string::npos) << LiveScreen();
         EXPECT_NE(LiveScreen().find("Floating Point BASIC"), std::string::npos) << LiveScreen();

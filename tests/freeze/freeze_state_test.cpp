@@ -52,8 +52,7 @@ FreezeState RichState() {
   auto loop = std::make_shared<types::TokenList>();
   for (const char* w : {"FD", "10", "RT", "90"}) loop->Push(Tok(types::TokenType::KEYWORD, w));
   frame->CreatedTokens->PushFront(loop, 1'000'000'000'000);
-  types::TokenList first;
-  frame->CreatedTokens->Take(first);
+  (void)frame->CreatedTokens->Take();
   st.OState.CallStack->Push(frame);
   st.OState.State = 3;
   st.OState.Dialect = "test";

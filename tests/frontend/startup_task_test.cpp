@@ -1,5 +1,5 @@
-// The start-up task on a fake clock: it shows the splash a fixed time after the window's first frame, then runs
-// its steps in order.
+// The start-up task on a fake clock: it shows the splash a fixed time after the window's first frame, then runs its
+// steps in order.
 #include "frontend/startup_task.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@ struct FakeClock final : Clock {
 
 struct Hooks : StartupHooks {
   int64_t FrameCount() override { return frames; }
+  Bell& FramesBell() override { return bell; }
   Error NetworkInit(const std::string& host) override {
     Call("net " + host);
     return Error("refused");
@@ -36,27 +37,30 @@ struct Hooks : StartupHooks {
     calls.push_back(std::move(what));
   }
   int64_t frames = -1;
+  Bell bell;
   std::vector<std::string> calls;
   const FakeClock* clock = nullptr;
   int64_t firstCallAt = -1;
 };
 
-// Whatever the frame rate, the splash lasts the same time after the first frame before any step runs.
+// Whatever the frame rate, the splash lasts the same time after the first frame before any step runs, and the
+// steps follow it within one look.
 TEST(Startup, ShowsTheSplashAFixedTimeThenRunsItsSteps) {
   struct Case {
     const char* name;
-    int pollsPerFrame = 1;
+    int64_t frameNanos;
   };
-  for (const Case& c : {Case{.name = "a frame each poll"}, Case{.name = "one frame a second", .pollsPerFrame = 20}}) {
+  for (const Case& c : {Case{.name = "30 frames a second", .frameNanos = 33'333'333},
+                        Case{.name = "one frame a second", .frameNanos = 1'000'000'000}}) {
     auto mm = memory::NewMemoryMap();
     mm->IntSetHGRRender(4, settings::VideoMode::MonoRaster);
     Hooks hooks;
     FakeClock clock;
     hooks.clock = &clock;
-    int polls = 0;
     int64_t firstFrameAt = -1;
+    // The window appears at once and draws a frame every frameNanos.
     clock.onSleep = [&] {
-      if (++polls % c.pollsPerFrame == 0) hooks.frames++;
+      hooks.frames = clock.now / c.frameNanos;
       if (hooks.frames >= 1 && firstFrameAt < 0) firstFrameAt = clock.now;
     };
     auto o = ParseCommandLine({"-server", "127.0.0.1", "-no-update"}).Options;
@@ -66,7 +70,7 @@ TEST(Startup, ShowsTheSplashAFixedTimeThenRunsItsSteps) {
         << c.name;
     const int64_t splash = hooks.firstCallAt - firstFrameAt;
     EXPECT_GE(splash, std::chrono::nanoseconds(kSplashTime).count()) << c.name;
-    EXPECT_LE(splash, std::chrono::nanoseconds(kSplashTime + std::chrono::milliseconds(50)).count()) << c.name;
+    EXPECT_LE(splash, std::chrono::nanoseconds(kSplashTime + std::chrono::milliseconds(100)).count()) << c.name;
     EXPECT_EQ(mm->IntGetHGRRender(4), settings::VideoMode::ColorRaster) << "every slot is reset";
   }
   EXPECT_TRUE(settings::EBOOT.load());

@@ -19,8 +19,9 @@ TEST(TimerTask, RunsDueActionsAndStopsAtExit) {
     TimerService timers(clock);
     timers.After("release", 500'000'000, [&ran, held] { ran += *held; });
     held.reset();
-    EXPECT_TRUE(kestrodyn::testing::WaitUntil([&] { return ran.load() == 7; }));
-    EXPECT_TRUE(watch.expired());
+    // The task drops what the action holds after the action has run: its effect shows before the release does.
+    EXPECT_TRUE(kestrodyn::testing::WaitUntil([&] { return watch.expired(); }));
+    EXPECT_EQ(ran.load(), 7);
     timers.After("later", 1'000'000'000'000'000'000, [&ran] { ran = -1; });
   }  // pending actions are dropped and the task joined
   EXPECT_EQ(ran.load(), 7);

@@ -20,9 +20,9 @@ SpeakerBitstream::SpeakerBitstream(int buffersize, int rawsize, SpeakerOutput* e
       e(e),
       rate(rate),
       div(div),
-      rawsize_(rawsize) {
-  for (auto& b : rawbuffer) b.assign(static_cast<size_t>(rawsize_), 0.0f);
-}
+      rawsize_(rawsize),
+      rawstore_(static_cast<size_t>(rawsize) * kRawBuffers),
+      raw_(rawstore_.data()) {}
 
 void SpeakerBitstream::WriteSample(int amp) {
   const double d = static_cast<double>(div->load(std::memory_order_relaxed));
@@ -34,7 +34,7 @@ void SpeakerBitstream::WriteSample(int amp) {
 
 void SpeakerBitstream::WriteSampleRaw(int v) {
   if (v > 0) rawnzcount++;
-  rawbuffer[rb][rawcount] = static_cast<float>(v) * 0.25f * ramp;
+  raw_[rawcount] = static_cast<float>(v) * 0.25f * ramp;
   if (++rawcount >= rawsize_) FlushRaw();
 }
 
@@ -72,15 +72,16 @@ void SpeakerBitstream::NextRawBuffer() {
   rawnzcount = 0;
   rawcount = 0;
   rb = (rb + 1) % kRawBuffers;
+  raw_ = rawstore_.data() + static_cast<size_t>(rb) * static_cast<size_t>(rawsize_);
   // Receivers copy what they are handed, so clearing stands for a new buffer.
-  std::fill(rawbuffer[rb].begin(), rawbuffer[rb].end(), 0.0f);
+  std::fill(raw_, raw_ + rawsize_, 0.0f);
 }
 
 void SpeakerBitstream::FlushRaw() {
   if (!sendraw) return;
   std::lock_guard lock(flushMutex);
   if (rawnzcount > 0 && e != nullptr)
-    e->PassWaveBufferNB(std::span<const float>(rawbuffer[rb].data(), static_cast<size_t>(rawcount)), rate);
+    e->PassWaveBufferNB(std::span<const float>(raw_, static_cast<size_t>(rawcount)), rate);
   NextRawBuffer();
 }
 

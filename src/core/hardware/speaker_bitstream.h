@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/zero_pages.h"
 
 namespace kestrodyn::hardware {
 
@@ -47,8 +48,8 @@ class SpeakerBitstream {
 
   int samplebyte = 0;
   int samplebit = 31;
-  std::vector<uint64_t> buffer;
-  std::array<std::vector<float>, kRawBuffers> rawbuffer;
+  // Both outputs' buffers are pages first touched by a sample: the slots that never sound cost none.
+  std::vector<uint64_t, ZeroPagesAllocator<uint64_t>> buffer;
   int rb = 0;
   int buffersizebytes;
   int bitcount = 0;
@@ -70,6 +71,9 @@ class SpeakerBitstream {
   void ResetPacked();
   void NextRawBuffer();
   int rawsize_;
+  // The raw buffers one after another, and rb's.
+  std::vector<float, ZeroPagesAllocator<float>> rawstore_;
+  float* raw_ = nullptr;
 };
 
 // Refuses buffer sizes the stream cannot hold (below one word or sample, or

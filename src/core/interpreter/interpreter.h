@@ -533,10 +533,6 @@ class Interpreter final : public interfaces::Interpretable,
   // While a buffered statement runs, the position already names the statement to go on with, so a call made there
   // returns to it rather than to the one after it.
   bool runningBuffered_ = false;
-  // The statements taken from the pending buffer, one for each buffered statement running inside another (a
-  // reporter's body), kept so that taking one reuses their room.
-  std::vector<std::unique_ptr<types::TokenList>> bufferedTaken_;
-  size_t bufferedDepth_ = 0;
   bool BreakRequested();
   // With a key waiting: whether the program breaks there.
   bool BreakRequestedSlow();
@@ -643,9 +639,11 @@ class Interpreter final : public interfaces::Interpretable,
   bool outerVars_ = false;
   std::shared_ptr<types::TokenMap> dataMap_ = std::make_shared<types::TokenMap>();
   CallerNames callerNames_;
-  // A returning call's own names and pending commands, emptied, for the next call to take instead of new ones.
+  // A returning call's own names and pending commands, and the token stack its caller had, emptied, for the next
+  // call to take instead of new ones.
   std::vector<std::shared_ptr<types::TokenMap>> spareMaps_;
   std::vector<types::PendingCommandsPtr> sparePending_;
+  std::vector<types::TokenListPtr> spareStacks_;
   CodeRefPtr data_ = std::make_shared<CodeRef>();
   types::LoopStateMap loopStates_;
   types::TokenListPtr tokenStack_ = std::make_shared<types::TokenList>();

@@ -17,8 +17,12 @@ std::shared_ptr<T> takeSpare(std::vector<std::shared_ptr<T>>& spares) {
   return t;
 }
 
-void emptySpare(types::TokenMap& m) { m.Content.clear(); }
+void emptySpare(types::TokenMap& m) { m.Recycle(); }
 void emptySpare(types::PendingCommands& p) { p.Clear(); }
+void emptySpare(types::TokenList& l) {
+  l.Clear();
+  l.Prepared = nullptr;
+}
 
 // Kept only when nothing else holds it.
 template <class T>
@@ -86,7 +90,8 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   SetOwnState(state);
   isolateVars_ = false;
   varPrefix_ = prefix;
-  tokenStack_ = std::make_shared<types::TokenList>(stackstate);
+  tokenStack_ = takeSpare(spareStacks_);
+  *tokenStack_ = stackstate;
   if (!iso) registers_ = nullptr;
   dataMap_ = takeSpare(spareMaps_);
   createdTokens_ = takeSpare(sparePending_);
@@ -146,6 +151,7 @@ Error Interpreter::PopFrame(bool trimloops, bool position, const char* none) {
     // What the frame refers to goes now, as it went when the frame was dropped.
     e->Code.reset();
     e->Locals.reset();
+    keepSpare(e->TokenStack, spareStacks_);
     e->TokenStack.reset();
     e->ErrorTrap.reset();
     e->CurrentDialect.reset();

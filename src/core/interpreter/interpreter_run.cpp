@@ -225,11 +225,8 @@ void Interpreter::RunStatement() {
 }
 
 bool Interpreter::RunBuffered(const std::shared_ptr<types::Algorithm>& code, const CodeRefPtr& pc, bool direct) {
-  if (bufferedDepth_ == bufferedTaken_.size()) bufferedTaken_.push_back(std::make_unique<types::TokenList>());
-  types::TokenList& tl = *bufferedTaken_[bufferedDepth_];
-  types::PendingCommands::FormSlot slot;
-  if (!createdTokens_->Take(tl, &slot)) return false;
-  tl.Open = true;
+  const std::shared_ptr<const types::TokenList> tl = createdTokens_->Take();
+  if (!tl) return false;
   ++statementsRun_;
   Error err;
   {
@@ -237,19 +234,11 @@ bool Interpreter::RunBuffered(const std::shared_ptr<types::Algorithm>& code, con
     struct Restored {
       bool& flag;
       bool was;
-      size_t& depth;
-      ~Restored() {
-        flag = was;
-        depth--;
-      }
-    } restored{runningBuffered_, runningBuffered_, bufferedDepth_};
+      ~Restored() { flag = was; }
+    } restored{runningBuffered_, runningBuffered_};
     runningBuffered_ = true;
-    bufferedDepth_++;
-    err = dialect_->ExecuteDirectCommand(tl, *this, code, pc);
+    err = dialect_->ExecuteDirectCommand(*tl, *this, code, pc);
   }
-  if (slot.forms) (*slot.forms)[slot.at] = std::move(tl.Prepared);
-  tl.Prepared = nullptr;
-  tl.Content.clear();
   if (err) {
     dialect_->HandleException(*this, err);
     if (direct) SetOwnState(EntityState::STOPPED);
@@ -366,7 +355,7 @@ types::TokenPtr Interpreter::ParseTokensForResult(const types::TokenList& tokens
   if (children_) return children_->ParseTokensForResult(tokens);
   auto [t, err] = dialect_->ParseTokensForResult(*this, tokens);
   if (!t) return nullptr;
-  return std::make_shared<types::Token>(*t);
+  return types::MakeToken(*t);
 }
 
 void Interpreter::BufferCommands(types::TokenListPtr commands, int64_t times) {

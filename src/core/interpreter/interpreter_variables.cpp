@@ -103,25 +103,55 @@ std::pair<std::vector<int64_t>, Error> Interpreter::IndicesFromTokens(const type
   return {out, {}};
 }
 
+namespace {
+
+// The name as the data maps key it: in lower case, made only when it is not.
+class DataKey {
+ public:
+  explicit DataKey(const std::string& name) : key_(&name) {
+    for (const char c : name) {
+      if (c >= 'A' && c <= 'Z') {
+        lowered_ = LowerASCII(name);
+        key_ = &lowered_;
+        break;
+      }
+    }
+  }
+  DataKey(const DataKey&) = delete;
+  DataKey& operator=(const DataKey&) = delete;
+  const std::string& operator*() const { return *key_; }
+
+ private:
+  const std::string* key_;
+  std::string lowered_;
+};
+
+}  // namespace
+
 void Interpreter::SetData(const std::string& name, types::TokenPtr t) {
-  types::TokenPtr& held = dataMap_->Content[LowerASCII(name)];
-  // A value nothing else holds is written over where it is (MAKE in a loop), else the name gets a copy of its own.
+  types::TokenPtr& held = dataMap_->Entry(*DataKey(name));
+  // A value given to the name alone becomes its own. Else the name's token is written over where nothing else holds
+  // it (MAKE in a loop, a call's input where the last call's was), or the name gets a copy of its own.
+  if (t && t.use_count() == 1) {
+    held = std::move(t);
+    return;
+  }
   if (t && held && held.use_count() == 1 && held != t) {
     *held = *t;
     return;
   }
-  held = t ? std::make_shared<types::Token>(*t) : nullptr;
+  held = t ? types::MakeToken(*t) : nullptr;
 }
 
 types::TokenPtr Interpreter::GetData(const std::string& name) {
-  const std::string n = LowerASCII(name);
-  if (auto t = dataMap_->Get(n)) return t;
-  return callerNames_.Find(*stack_, n);
+  const DataKey n(name);
+  if (auto it = dataMap_->Content.find(*n); it != dataMap_->Content.end() && it->second) return it->second;
+  return callerNames_.Find(*stack_, *n);
 }
 
 bool Interpreter::ExistsData(const std::string& name) {
-  const std::string n = LowerASCII(name);
-  return dataMap_->Contains(n) || callerNames_.Holds(*stack_, n);
+  const DataKey n(name);
+  return dataMap_->Contains(*n) || callerNames_.Holds(*stack_, *n);
 }
 
 std::vector<std::string> Interpreter::GetDataNames() {

@@ -38,8 +38,10 @@ enum : uint64_t {
   kForeground = 0xE100,
   kBackground = 0xE110,
   kColoursEnd = 0xE11F,
-  // Special keys have private codes from here on; the editor acts on some, the rest are no characters.
+  // Special keys have codes of the private-use area; the editor acts on some, the rest are no characters.
   kSpecialKeys = 0xE000,
+  kSpecialKeysEnd = 0xF8FF,
+  kLastRune = 0x10FFFF,
 };
 
 // The prompt and the typed line are drawn for the user, not printed by a program: an output channel a program left
@@ -50,7 +52,10 @@ struct EditorDrawing {
   apple2helpers::TranscriptPause transcript;
 };
 
-bool Ignored(uint64_t code) { return code < 32 || code >= kSpecialKeys; }
+// Codes past the special keys' area are characters again (an emoji, a full-width letter).
+bool Ignored(uint64_t code) {
+  return code < 32 || (code >= kSpecialKeys && code <= kSpecialKeysEnd) || code > kLastRune;
+}
 
 // Every rune of the line is put in a cell of its own except the line breaks, which move the cursor.
 bool TakesCell(char32_t c) { return c != 10 && c != 13; }
@@ -362,6 +367,14 @@ void Interpreter::RedoLine(bool pcursor, int64_t, int64_t, const runestring::Run
   // Where the rune in the line's cell k goes; the prompt's row may lie above the window.
   const auto cellX = [&](int64_t k) { return sx + (px_ + cw * k - sx) % w; };
   const auto cellY = [&](int64_t k) { return py_ + ch * ((px_ + cw * k - sx) / w); };
+  int64_t cursorCell = 0;
+  if (pcursor)
+    for (int64_t i = 0; i < std::min(linepos, length); i++)
+      if (TakesCell(line.Runes[static_cast<size_t>(i)])) cursorCell++;
+  // A line taller than the window shows its end; with the cursor in the part above the window, it shows the
+  // cursor's row at the top and as much of the rest as fits without scrolling.
+  const int64_t shift = pcursor && cellY(cursorCell) < sy ? sy - cellY(cursorCell) : 0;
+  const auto viewY = [&](int64_t k) { return cellY(k) + shift; };
   apple2helpers::TextHideCursor(*this);
   int64_t from = 0, cells = 0;
   if (py_ >= sy) {
@@ -369,27 +382,27 @@ void Interpreter::RedoLine(bool pcursor, int64_t, int64_t, const runestring::Run
     DoPrompt();
     dialect_->ClearToBottom(*this);
   } else {
-    // A line taller than the window has scrolled its start off the top: the window shows the rest of it.
-    for (; from < length && cellY(cells) < sy; from++)
+    for (; from < length && viewY(cells) < sy; from++)
       if (TakesCell(line.Runes[static_cast<size_t>(from)])) cells++;
     dialect_->SetRealCursorPos(*this, sx, sy);
     dialect_->ClearToBottom(*this);
-    dialect_->SetRealCursorPos(*this, cellX(cells), cellY(cells));
+    dialect_->SetRealCursorPos(*this, cellX(cells), viewY(cells));
   }
   for (int64_t i = from; i < length; i++) {
+    const char32_t r = line.Runes[static_cast<size_t>(i)];
+    if (TakesCell(r)) {
+      // The cell whose drawing would move the cursor below the window is left out: that would scroll.
+      if (shift > 0 && viewY(cells + 1) + ch - 1 > ey) break;
+      cells++;
+    }
     apple2helpers::SetShade(*this, hs <= i && i <= he ? 3 : 0);
-    RealPut(line.Runes[static_cast<size_t>(i)]);
+    RealPut(r);
   }
   apple2helpers::SetShade(*this, 0);
   drawn_ = {};
   if (pcursor) {
-    int64_t n = 0;
-    for (int64_t i = 0; i < std::min(linepos, length); i++)
-      if (TakesCell(line.Runes[static_cast<size_t>(i)])) n++;
-    // A cursor in the part scrolled off stays at the window's top.
-    const int64_t y = cellY(n);
-    dialect_->SetRealCursorPos(*this, y < sy ? sx : cellX(n), std::max(y, sy));
-    if (n == linepos && y >= sy) drawn_ = Drawn(length, linepos);
+    dialect_->SetRealCursorPos(*this, cellX(cursorCell), viewY(cursorCell));
+    if (cursorCell == linepos && shift == 0) drawn_ = Drawn(length, linepos);
   }
   apple2helpers::TextShowCursor(*this);
 }

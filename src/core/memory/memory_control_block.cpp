@@ -16,6 +16,18 @@ void MemoryControlBlock::Add(WordView view, int64_t gstart) {
   bool uniform = n > 0 && (n & (n - 1)) == 0;
   for (const WordView& d : Data) uniform = uniform && d.size() == n;
   viewShift_ = uniform ? std::countr_zero(n) : -1;
+  bool plain = Data.size() == 1 || viewShift_ >= 0;
+  for (size_t i = 0; i < Data.size() && plain; i++) {
+    const int64_t g = GStart[i], last = g + static_cast<int64_t>(Data[i].size()) - 1;
+    plain = !Data[i].empty() && g >> 20 == GStart[0] >> 20 && last >> 20 == g >> 20 && !TouchesIOPage(g, last);
+  }
+  plainShift_ = !plain ? -1 : Data.size() == 1 ? 62 : viewShift_;
+}
+
+bool MemoryControlBlock::Plain(PlainWords& w) const {
+  if (plainShift_ < 0 || UseMM || mm == nullptr || mm->LogsWrites(GStart[0])) return false;
+  w = {Data.data(), plainShift_, (int64_t{1} << plainShift_) - 1};
+  return true;
 }
 
 std::pair<int, int64_t> MemoryControlBlock::WalkViews(int64_t r) const {
@@ -51,13 +63,9 @@ int MemoryControlBlock::PlainView(int64_t r, int64_t last) const {
   if (UseMM || r < 0 || last < r || last >= Size) return -1;
   auto [i, k] = GetRef(r);
   if (i < 0 || k + (last - r) >= static_cast<int64_t>(Data[i].size())) return -1;
-  const int64_t g = GStart[i] + k, gl = g + (last - r);
+  const int64_t g = GStart[i] + k;
   // Soft switches act on every write, the same value again included.
-  for (int64_t slot = g >> 20; slot <= gl >> 20; slot++) {
-    const int64_t io = slot << 20 | 0xC000;
-    if (g <= io + 0xFF && gl >= io) return -1;
-  }
-  return i;
+  return TouchesIOPage(g, g + (last - r)) ? -1 : i;
 }
 
 void MemoryControlBlock::FillWords(int64_t r, int64_t count, int64_t stride, uint64_t v) {
@@ -94,16 +102,7 @@ void MemoryControlBlock::CopyWords(int64_t from, int64_t to, int64_t n) {
   WordCell* dst = Data[di].data() + dk;
   const int64_t g = GStart[di] + dk;
   if (!mm->LogsWrites(g)) {
-    // Four a turn, each word still read after the one before it is stored (runs may overlap): the relaxed words
-    // are copied one by one, and a scroll moves thousands.
-    int64_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-      Store(dst[k], Load(src[k]));
-      Store(dst[k + 1], Load(src[k + 1]));
-      Store(dst[k + 2], Load(src[k + 2]));
-      Store(dst[k + 3], Load(src[k + 3]));
-    }
-    for (; k < n; k++) Store(dst[k], Load(src[k]));
+    CopyCells(src, dst, n);
     return;
   }
   for (int64_t k = 0; k < n; k++) {

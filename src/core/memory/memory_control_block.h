@@ -50,6 +50,19 @@ class MemoryControlBlock {
   // written straight through; any other goes word by word.
   void FillWords(int64_t r, int64_t count, int64_t stride, uint64_t v);
   void CopyWords(int64_t from, int64_t to, int64_t n);
+  // Straight access to the block's words for one operation on its own task: word r is where Write would store
+  // it, and storing it when changed is all Write would do. Offsets are not checked.
+  struct PlainWords {
+    const WordView* views = nullptr;
+    int shift = 0;
+    int64_t mask = 0;
+    WordCell& operator[](int64_t r) const { return views[r >> shift].data()[r & mask]; }
+    // Whether offsets r to last, both included, lie in one view, so their words lie side by side.
+    bool OneRun(int64_t r, int64_t last) const { return r >> shift == last >> shift; }
+  };
+  // Fills w when that holds now: no machine path, no soft switch among the words, views found by a shift, and
+  // nobody told of the slot's writes. It holds until one of those changes.
+  bool Plain(PlainWords& w) const;
   // A copy of the words from start up to, not including, end.
   std::vector<uint64_t> ReadSlice(int64_t start, int64_t end) const;
   // The same into out, reusing its storage.
@@ -73,6 +86,9 @@ class MemoryControlBlock {
   MemoryMap* mm = nullptr;
   // log2 of the size every view has; -1 when they differ or it is no power of two.
   int viewShift_ = -1;
+  // The shift PlainWords finds views by (a lone view of any size takes one wider than any offset); -1 when the
+  // views differ in size, lie in more than one slot or hold a soft switch.
+  int plainShift_ = -1;
 };
 
 }  // namespace kestrodyn::memory

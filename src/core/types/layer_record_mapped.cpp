@@ -35,6 +35,16 @@ std::string LayerSpecMapped::GetID() const {
 
 bool LayerSpecMapped::HasID(std::string_view id) const {
   const uint64_t v = Read(kID);
+  // Four characters below 0x80 stand for their own bytes, and the bytes for nothing else: the word says it.
+  if (id.size() == 4) {
+    uint32_t packed = 0;
+    bool ascii = true;
+    for (char c : id) {
+      ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+      packed = packed << 8 | static_cast<unsigned char>(c);
+    }
+    if (ascii) return static_cast<uint32_t>(v) == packed;
+  }
   // The four bytes as GetID writes them: each one character, two bytes of UTF-8 from 0x80.
   char text[8];
   size_t n = 0;

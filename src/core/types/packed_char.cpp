@@ -5,9 +5,6 @@ namespace kestrodyn::types {
 
 namespace {
 
-// Cells per character for the two-bit size codes.
-constexpr int kSizeCells[4] = {1, 2, 4, 8};
-
 uint64_t SizeCode(int cells) {
   switch (cells) {
     case 2:
@@ -83,8 +80,8 @@ PackedChar decodePackedCharLegacy(uint64_t word) {
   p.Foreground = (word >> 16) & 15;
   p.Background = (word >> 20) & 15;
   p.Shade = (word >> 28) & 7;
-  p.Width = kSizeCells[(word >> 26) & 3];
-  p.Height = kSizeCells[(word >> 24) & 3];
+  p.Width = packedWidth(word);
+  p.Height = packedHeight(word);
   return p;
 }
 

@@ -39,5 +39,8 @@ struct PackedChar {
 };
 
 PackedChar decodePackedCharLegacy(uint64_t word);
+// The cells a packed cell's character covers across and down, as decodePackedCharLegacy finds them.
+inline int packedWidth(uint64_t word) { return 1 << ((word >> 26) & 3); }
+inline int packedHeight(uint64_t word) { return 1 << ((word >> 24) & 3); }
 
 }  // namespace kestrodyn::types

@@ -1,6 +1,7 @@
 // Commands waiting in a call frame.
 #include "core/types/pending_commands.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace kestrodyn::types {
@@ -29,26 +30,30 @@ bool PendingCommands::PushBack(Segment s) {
   return true;
 }
 
-bool PendingCommands::Take(TokenList& out, FormSlot* slot) {
-  out.Content.clear();
-  out.Prepared = nullptr;
-  if (queue_.empty()) return false;
+std::shared_ptr<const TokenList> PendingCommands::Take() {
+  if (queue_.empty()) return nullptr;
   Segment& s = queue_.back();
   const std::vector<TokenPtr>& c = s.list->Content;
-  if (slot) {
-    if (!s.forms) s.forms = std::make_shared<Forms>(c.size());
-    out.Prepared = (*s.forms)[s.at];
-    *slot = FormSlot{.forms = s.forms, .at = s.at};
-  }
   size_t end = s.at + 1;
   while (end < c.size() && !startsCommand(c[end])) end++;
-  out.Content.assign(c.begin() + static_cast<std::ptrdiff_t>(s.at), c.begin() + static_cast<std::ptrdiff_t>(end));
+  if (s.commands.size() != c.size()) s.commands.resize(c.size());
+  TokenListPtr& kept = s.commands[s.at];
+  const auto from = c.begin() + static_cast<std::ptrdiff_t>(s.at);
+  const auto to = c.begin() + static_cast<std::ptrdiff_t>(end);
+  // A list shared with its writer may hold other tokens there by now: the command is cut out again, into a list of
+  // its own, as the one handed out before may still be running.
+  if (!kept || !std::equal(from, to, kept->Content.begin(), kept->Content.end())) {
+    kept = std::make_shared<TokenList>();
+    kept->Content.assign(from, to);
+    kept->Open = true;
+  }
+  std::shared_ptr<const TokenList> out = kept;
   s.at = end;
   if (s.at >= c.size()) {
     s.at = 0;
     if (--s.left == 0) queue_.pop_back();
   }
-  return true;
+  return out;
 }
 
 void PendingCommands::ForEach(const std::function<void(const Segment&)>& fn) const {

@@ -2,9 +2,8 @@
 // queued some number of times over, taken one command at a time from the front.
 //
 //   PendingCommands p;
-//   p.PushFront(list, 1'000'000'000);   // one segment, whatever the count
-//   TokenList cmd;
-//   while (p.Take(cmd)) run(cmd);       // in list order, copy after copy
+//   p.PushFront(list, 1'000'000'000);             // one segment, whatever the count
+//   while (auto cmd = p.Take()) run(*cmd);        // in list order, copy after copy
 //
 // A segment is a list, the position of its next token and the copies left, so queueing and taking cost the same
 // for any count. A command never runs on from the end of one copy into the next.
@@ -21,19 +20,13 @@ namespace kestrodyn::types {
 
 class PendingCommands {
  public:
-  // The forms a language prepared for a segment's commands, by the position each starts at: a command run copy
-  // after copy is prepared once.
-  using Forms = std::vector<std::shared_ptr<const PreparedForm>>;
   struct Segment {
     TokenListPtr list;
     size_t at = 0;      // the next token of the current copy
     int64_t left = 0;   // copies not finished, the current one included
-    std::shared_ptr<Forms> forms{};  // made at the first take
-  };
-  // Where the form of a taken command is kept.
-  struct FormSlot {
-    std::shared_ptr<Forms> forms;
-    size_t at = 0;
+    // The commands taken from the list so far, by the position each starts at: a command run copy after copy is
+    // cut out once, and keeps the form its language prepared for it in its Prepared slot.
+    std::vector<TokenListPtr> commands{};
   };
 
   // The list's tokens, times over, ahead of everything waiting; nothing for an empty list or times below 1. A list
@@ -42,11 +35,10 @@ class PendingCommands {
   // A segment read back from a save state, behind everything waiting; false (and nothing queued) when its position
   // lies outside its list or no copy is left.
   bool PushBack(Segment s);
-  // The next command into out: the front token and those after it up to, not including, the next KEYWORD or
-  // DYNAMICKEYWORD token of the same copy. False when nothing waits.
-  // out's Prepared is the form kept for the command, none the first time; slot, when given, is where to keep the
-  // one it has after running.
-  bool Take(TokenList& out, FormSlot* slot = nullptr);
+  // The next command, an open list: the front token and those after it up to, not including, the next KEYWORD or
+  // DYNAMICKEYWORD token of the same copy. None when nothing waits. The same list comes back for the command's
+  // next copy while the segment's list holds the same tokens there; nothing changes a list once handed out.
+  std::shared_ptr<const TokenList> Take();
   bool Empty() const { return queue_.empty(); }
   size_t Segments() const { return queue_.size(); }
   void Clear() { queue_.clear(); }

@@ -37,13 +37,15 @@ int TextBuffer::FontH() const {
 }
 
 void TextBuffer::Repos() {
-  Data.Write(kCursorX, ToWord(CX));
-  Data.Write(kCursorY, ToWord(CY));
-  Data.Write(kWindowSX, ToWord(SX));
-  Data.Write(kWindowSY, ToWord(SY));
-  Data.Write(kWindowEX, ToWord(EX));
-  Data.Write(kWindowEY, ToWord(EY));
-  Data.Write(kFontColors, Font | FGColor << 8 | BGColor << 16);
+  CellPort port{{}, Data};
+  Plain(port.plain);
+  port.Set(kCursorX, ToWord(CX));
+  port.Set(kCursorY, ToWord(CY));
+  port.Set(kWindowSX, ToWord(SX));
+  port.Set(kWindowSY, ToWord(SY));
+  port.Set(kWindowEX, ToWord(EX));
+  port.Set(kWindowEY, ToWord(EY));
+  port.Set(kFontColors, Font | FGColor << 8 | BGColor << 16);
   PutState();
 }
 

@@ -126,6 +126,9 @@ class TextBuffer {
 
   // Output.
   void Put(int ch);
+  // Each character as Put puts it, the cursor's words written once at the end as the last of those Puts that
+  // wrote them left them.
+  void PutRun(const char32_t* text, size_t n);
   void PutStr(std::string_view text);
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void Backspace();
@@ -189,10 +192,39 @@ class TextBuffer {
     if (Linear) return x % kColumns + (y % kRows) * kColumns;
     return InterleavedOffset(x, y, SwitchInterleave ? (x + 1) % 2 : x % 2);
   }
+  // The same for a cell of the grid, without the wrap-around of cells past it: its row's offset and its column's
+  // add up.
+  int GridOffset(int x, int y) const { return RowOffset(y) + ColumnOffset(x); }
+  int RowOffset(int y) const {
+    const auto u = static_cast<unsigned>(y);
+    return static_cast<int>(Linear ? u * kColumns : (u & 1) * 2048 + ((u >> 1) & 7) * 128 + (u >> 4) * 40);
+  }
+  int ColumnOffset(int x) const {
+    const auto u = static_cast<unsigned>(x);
+    return static_cast<int>(Linear ? u : ((u & 1) ^ (SwitchInterleave ? 1 : 0)) * 1024 + (u >> 1));
+  }
   static int InterleavedOffset(int x, int y, int p) {
     const int r = y / 2, c = x / 2;
     return (2 * (y % 2) + p) * 1024 + (r % 8) * 128 + (r / 8) * 40 + c;
   }
+  using PlainWords = memory::MemoryControlBlock::PlainWords;
+  // The block's words, when they may be stored straight for the operation under way and hold the whole grid.
+  bool Plain(PlainWords& w) const { return Data.Size >= kWords && Data.Plain(w); }
+  // Where Put reads and writes cells: straight into the block's words, or through Data when plain has none.
+  struct CellPort {
+    PlainWords plain;
+    memory::MemoryControlBlock& data;
+    uint64_t Get(int r) const { return plain.views ? memory::Load(plain[r]) : data.Read(r); }
+    void Set(int r, uint64_t v) const {
+      if (!plain.views) {
+        data.Write(r, v);
+      } else if (memory::WordCell& w = plain[r]; memory::Load(w) != v) {
+        memory::Store(w, v);
+      }
+    }
+  };
+  // Put's cells: false, writing nothing, on a filled marker.
+  bool PutCells(int ch, const CellPort& port);
   uint64_t Blank() const;
   // Sets or clears one bit of the flags word; the bits above kRefresh are dropped.
   void SetFlag(uint64_t bit, bool on);
@@ -207,7 +239,9 @@ class TextBuffer {
   // Row from's cells sx to ex copied to row to, and row y's cells from sx to ex by step set to word; each as the
   // cell-by-cell writes, a run of words at a time.
   void CopyRow(int from, int to, int sx, int ex);
-  void FillRow(int y, int sx, int ex, int step, uint64_t word);
+  void FillRow(int y, int sx, int ex, int step, uint64_t word, const PlainWords* plain);
+  // The rows of cells sx to ex from sy + lines to ey moved up by lines.
+  void MoveRowsUp(int sx, int sy, int ex, int ey, int lines);
 };
 
 // A text buffer over the region's block; it adopts the screen in memory while

@@ -192,35 +192,87 @@ void TextBuffer::SetNamedWindow(const std::string& name) {
   }
 }
 
-void TextBuffer::Put(int ch) {
+bool TextBuffer::PutCells(int ch, const CellPort& port) {
   const int w = FontW(), h = FontH();
-  const uint64_t old = GetValueXY(CX, CY);
-  if (old == cmFilled) {
-    CursorRight();
-    return;
-  }
-  if (old != cmSpace) {
-    const PackedChar o = decodePackedCharLegacy(old);
-    if (o.Width != w || o.Height != h) {
-      const uint64_t blank = Blank();
-      // The old character's cells past the grid are left alone: outside it
-      // they would land on other cells of the block.
-      for (int y = CY; y < CY + o.Height && y < kRows; y++)
-        for (int x = CX; x < CX + o.Width && x < kColumns; x++)
-          PutValueXY(x, y, x % w == 0 && y % h == 0 ? blank : cmFilled);
-    }
+  const bool inside = CX >= 0 && CY >= 0 && CX + w <= kColumns && CY + h <= kRows;
+  const uint64_t old = port.Get(inside ? GridOffset(CX, CY) : OffsetOf(CX, CY));
+  if (old == cmFilled) return false;
+  if (old != cmSpace && (packedWidth(old) != w || packedHeight(old) != h)) {
+    const uint64_t blank = Blank();
+    // The old character's cells past the grid are left alone: outside it
+    // they would land on other cells of the block.
+    for (int y = CY; y < CY + packedHeight(old) && y < kRows; y++)
+      for (int x = CX; x < CX + packedWidth(old) && x < kColumns; x++)
+        port.Set(OffsetOf(x, y), x % w == 0 && y % h == 0 ? blank : cmFilled);
   }
   const uint64_t word = encodePackedCharLegacy(ch, Attribute, FGColor, BGColor, Shade, w, h, UseAlt);
+  if (inside) {
+    // Offsets and words in locals: after a store to a word the compiler reads any field again.
+    int rows[8], columns[8];
+    for (int i = 0; i < h; i++) rows[i] = RowOffset(CY + i);
+    for (int i = 0; i < w; i++) columns[i] = ColumnOffset(CX + i);
+    const CellPort cells = port;
+    for (int j = 0; j < h; j++)
+      for (int i = 0; i < w; i++) cells.Set(rows[j] + columns[i], i == 0 && j == 0 ? word : cmFilled);
+    return true;
+  }
   for (int y = CY; y < CY + h; y++) {
     for (int x = CX; x < CX + w; x++) {
       if (x == CX && y == CY)
-        PutValueXY(x, y, word);
+        port.Set(OffsetOf(x, y), word);
       else if (x < kColumns && y < kRows)
-        PutValueXY(x, y, cmFilled);
+        port.Set(OffsetOf(x, y), cmFilled);
     }
   }
-  if (ch > 32 && ch < 127 && FGColor != 0) settings::BlueScreen.store(false, std::memory_order_relaxed);
+  return true;
+}
+
+void TextBuffer::Put(int ch) {
+  CellPort port{{}, Data};
+  // Off the grid the cursor's cell wraps round inside the block, where only Data's checks keep it.
+  if (!(CX >= 0 && CX < kColumns && CY >= 0 && CY < kRows && Plain(port.plain))) port.plain = {};
+  if (PutCells(ch, port) && ch > 32 && ch < 127 && FGColor != 0)
+    settings::BlueScreen.store(false, std::memory_order_relaxed);
   CursorRight();
+}
+
+void TextBuffer::PutRun(const char32_t* text, size_t n) {
+  CellPort port{{}, Data};
+  size_t i = 0;
+  if (!OnTBChange && Plain(port.plain)) {
+    const int w = FontW(), h = FontH();
+    bool shown = false, visible = false;
+    int shownX = 0, shownY = 0;
+    for (; i < n && CX >= 0 && CX < kColumns && CY >= 0 && CY < kRows; i++) {
+      const int ch = static_cast<int>(text[i]);
+      if (PutCells(ch, port)) visible |= ch > 32 && ch < 127;
+      // CursorRight, keeping the cursor it would publish.
+      if (const int nx = CX + w; nx >= SX && nx <= EX) {
+        CX = nx;
+      } else if (CX = SX; CY + h > EY) {
+        // Put publishes no cursor after a scroll either.
+        ScrollByWindow(h);
+        CY = EY - h + 1;
+        continue;
+      } else {
+        CY += h;
+      }
+      shown = true;
+      shownX = CX;
+      shownY = CY;
+    }
+    if (shown) {
+      const int cx = CX, cy = CY;
+      CX = shownX;
+      CY = shownY;
+      Repos();
+      CX = cx;
+      CY = cy;
+    }
+    if (visible && FGColor != 0) settings::BlueScreen.store(false, std::memory_order_relaxed);
+  }
+  // What is left wanders off the grid or is heard of character by character.
+  for (; i < n; i++) Put(static_cast<int>(text[i]));
 }
 
 void TextBuffer::PutStr(std::string_view text) {
@@ -264,17 +316,17 @@ int TextBuffer::RowRuns(int y, int sx, int ex, int step, WordRun out[2]) const {
   if (y < 0 || y >= kRows || sx < 0 || ex >= kColumns || step < 1) return -1;
   if (sx > ex) return 0;
   if (Linear) {
-    out[0] = {OffsetOf(sx, y), (ex - sx) / step + 1, step};
+    out[0] = {GridOffset(sx, y), (ex - sx) / step + 1, step};
     return 1;
   }
   // A column's parity picks its page; within the page the columns of one parity lie side by side.
   if (step % 2 == 0) {
-    out[0] = {OffsetOf(sx, y), (ex - sx) / step + 1, step / 2};
+    out[0] = {GridOffset(sx, y), (ex - sx) / step + 1, step / 2};
     return 1;
   }
   if (step != 1) return -1;
   int n = 0;
-  for (int x = sx; x <= ex && x <= sx + 1; x++) out[n++] = {OffsetOf(x, y), (ex - x) / 2 + 1, 1};
+  for (int x = sx; x <= ex && x <= sx + 1; x++) out[n++] = {GridOffset(x, y), (ex - x) / 2 + 1, 1};
   return n;
 }
 
@@ -288,23 +340,54 @@ void TextBuffer::CopyRow(int from, int to, int sx, int ex) {
   for (int i = 0; i < n; i++) Data.CopyWords(src[i].offset, dst[i].offset, src[i].count);
 }
 
-void TextBuffer::FillRow(int y, int sx, int ex, int step, uint64_t word) {
+void TextBuffer::FillRow(int y, int sx, int ex, int step, uint64_t word, const PlainWords* plain) {
   WordRun runs[2];
   const int n = RowRuns(y, sx, ex, step, runs);
   if (n < 0) {
     for (int x = sx; x <= ex; x += step) PutValueXY(x, y, word);
     return;
   }
-  for (int i = 0; i < n; i++) Data.FillWords(runs[i].offset, runs[i].count, runs[i].stride, word);
+  for (int i = 0; i < n; i++) {
+    const WordRun& r = runs[i];
+    if (plain && plain->OneRun(r.offset, r.offset + (r.count - 1) * r.stride)) {
+      memory::WordCell* cells = &(*plain)[r.offset];
+      for (int k = 0; k < r.count; k++) memory::Store(cells[k * r.stride], word);
+    } else {
+      Data.FillWords(r.offset, r.count, r.stride, word);
+    }
+  }
+}
+
+void TextBuffer::MoveRowsUp(int sx, int sy, int ex, int ey, int lines) {
+  PlainWords plain;
+  WordRun runs[2];
+  // Every row's runs lie where row 0's do, moved by the row's offset: found once for the whole move.
+  const int n = lines > 0 && sy >= 0 && ey < kRows && Plain(plain) ? RowRuns(0, sx, ex, 1, runs) : -1;
+  for (int y = sy + lines; y <= ey; y++) {
+    if (n < 0) {
+      CopyRow(y, y - lines, sx, ex);
+      continue;
+    }
+    const int from = RowOffset(y), to = RowOffset(y - lines);
+    for (int i = 0; i < n; i++) {
+      const int s = from + runs[i].offset, d = to + runs[i].offset, count = runs[i].count;
+      if (plain.OneRun(s, s + count - 1) && plain.OneRun(d, d + count - 1))
+        memory::CopyCells(&plain[s], &plain[d], count);
+      else
+        Data.CopyWords(s, d, count);
+    }
+  }
 }
 
 void TextBuffer::FillCells(bool empty, int sx, int sy, int ex, int ey, uint64_t word, bool keepCode) {
+  PlainWords plain;
+  const PlainWords* p = Plain(plain) ? &plain : nullptr;
   if (empty)
-    for (int y = sy; y <= ey; y++) FillRow(y, sx, ex, 1, cmSpace);
+    for (int y = sy; y <= ey; y++) FillRow(y, sx, ex, 1, cmSpace, p);
   const int w = FontW(), h = FontH();
   for (int y = sy; y <= ey; y += h) {
     if (!keepCode) {
-      FillRow(y, sx, ex, w, word);
+      FillRow(y, sx, ex, w, word, p);
       continue;
     }
     for (int x = sx; x <= ex; x += w) PutValueXY(x, y, (GetValueXY(x, y) & 0xFFFF) | (word & 0xFFFF0000));
@@ -380,13 +463,13 @@ void TextBuffer::SetSizeAndClearWindow(TextSize size) {
 
 void TextBuffer::ScrollBy(int lines) {
   if (auto o = scrollObserver.load(std::memory_order_relaxed)) o(*this, 0, 0, kColumns - 1, lines);
-  for (int y = lines; y < kRows; y++) CopyRow(y, y - lines, 0, kColumns - 1);
+  MoveRowsUp(0, 0, kColumns - 1, kRows - 1, lines);
   Fill(true, 0, kRows - lines, kColumns - 1, kRows - 1, kSpace, Attribute, FGColor, BGColor, Shade);
 }
 
 void TextBuffer::ScrollByWindow(int lines) {
   if (auto o = scrollObserver.load(std::memory_order_relaxed)) o(*this, SX, SY, EX, lines);
-  for (int y = SY + lines; y <= EY; y++) CopyRow(y, y - lines, SX, EX);
+  MoveRowsUp(SX, SY, EX, EY, lines);
   Fill(true, SX, EY - lines + 1, EX, EY, kSpace, Attribute, FGColor, BGColor, Shade);
   FullRefresh();
 }

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "core/types/token_list.h"
 #include "utils/number.h"
@@ -11,6 +14,69 @@
 namespace kestrodyn::types {
 
 namespace {
+
+// Blocks of one size dropped on this thread, kept for the next made there. A block freed on another thread is
+// kept by that one. Under AddressSanitizer every block goes back to the heap, so that a token used after it went
+// is still caught.
+template <size_t Size>
+class KeptBlocks {
+ public:
+  KeptBlocks() = default;
+  KeptBlocks(const KeptBlocks&) = delete;
+  KeptBlocks& operator=(const KeptBlocks&) = delete;
+  ~KeptBlocks() {
+    while (count_ > 0) ::operator delete(blocks_[--count_]);
+    closed_ = true;
+  }
+  void* Take() { return count_ > 0 ? blocks_[--count_] : nullptr; }
+  // False when full, or when the thread's blocks have gone (a token dropped as the thread ends).
+  bool Keep(void* block) {
+    if (closed_ || count_ == kKept) return false;
+    blocks_[count_++] = block;
+    return true;
+  }
+
+ private:
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr size_t kKept = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  static constexpr size_t kKept = 0;
+#else
+  static constexpr size_t kKept = 256;
+#endif
+#else
+  static constexpr size_t kKept = 256;
+#endif
+  void* blocks_[kKept > 0 ? kKept : 1];
+  size_t count_ = 0;
+  bool closed_ = false;
+};
+
+template <size_t Size>
+thread_local KeptBlocks<Size> keptBlocks;
+
+// What allocate_shared draws a token and its count from.
+template <class T>
+struct BlockAllocator {
+  using value_type = T;
+  BlockAllocator() = default;
+  template <class U>
+  BlockAllocator(const BlockAllocator<U>&) {}  // NOLINT: rebinding is implicit by design
+  T* allocate(size_t n) {
+    if (n == 1)
+      if (void* block = keptBlocks<sizeof(T)>.Take()) return static_cast<T*>(block);
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) {
+    if (n == 1 && keptBlocks<sizeof(T)>.Keep(p)) return;
+    ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const BlockAllocator<U>&) const {
+    return true;
+  }
+};
 
 // The floor, saturated at the ends of the 64-bit range; NaN, which is no number, is 0.
 int64_t FloorToInt(double v) {
@@ -23,8 +89,12 @@ int64_t FloorToInt(double v) {
 
 }  // namespace
 
+TokenPtr MakeToken() { return std::allocate_shared<Token>(BlockAllocator<Token>()); }
+
+TokenPtr MakeToken(const Token& copy) { return std::allocate_shared<Token>(BlockAllocator<Token>(), copy); }
+
 TokenPtr NewToken(TokenType type, std::string content) {
-  auto t = std::make_shared<Token>();
+  auto t = MakeToken();
   if (content.empty() && (type == TokenType::NUMBER || type == TokenType::INTEGER)) content = "0";
   t->Content = std::move(content);
   t->Type = type;
@@ -55,7 +125,7 @@ bool Token::IsNumeric() const {
 }
 
 TokenPtr Token::SubListAsToken(int start, int end) const {
-  auto t = std::make_shared<Token>();
+  auto t = MakeToken();
   t->Content = Content;
   t->Type = TokenType::LIST;
   if (List) {

@@ -75,6 +75,11 @@ struct Token {
 
 using TokenPtr = std::shared_ptr<Token>;
 
+// A new token, empty or a copy. The interpreters make and drop tokens for nearly every statement: the storage of
+// those dropped lately on this thread is taken again before the heap is asked.
+TokenPtr MakeToken();
+TokenPtr MakeToken(const Token& copy);
+
 // An empty NUMBER or INTEGER gets the content "0".
 TokenPtr NewToken(TokenType type, std::string content);
 // A NUMBER or INTEGER token whose content is known to read as value.

@@ -48,8 +48,8 @@ TEST_F(RecordTest, WordEncodings) {
   EXPECT_EQ(rec.GetID(), "AB  ");
   rec.SetID("NINELONGS");
   EXPECT_EQ(rec.GetID(), "NINE");
-  // HasID answers as comparing GetID would, bytes from 0x80 and zero bytes included.
-  for (uint64_t id : {uint64_t{0x4E494E45}, uint64_t{0x54E90041}, uint64_t{0}}) {
+  // HasID answers as comparing GetID would, bytes from 0x80, zero bytes and bits past the four bytes included.
+  for (uint64_t id : {uint64_t{0x4E494E45}, uint64_t{0x54E90041}, uint64_t{0}, uint64_t{0x14E494E45}}) {
     SetWord(2, id);
     for (const char* other : {"NINE", "NIN", "NINE ", ""}) EXPECT_EQ(rec.HasID(other), rec.GetID() == other);
     EXPECT_TRUE(rec.HasID(rec.GetID()));

@@ -27,10 +27,11 @@ TokenListPtr List(std::initializer_list<const char*> words, bool open = false) {
 
 std::vector<std::string> Drain(PendingCommands& p, size_t limit = 100) {
   std::vector<std::string> out;
-  TokenList cmd;
-  while (out.size() < limit && p.Take(cmd)) {
+  while (out.size() < limit) {
+    const auto cmd = p.Take();
+    if (!cmd) break;
     std::string text;
-    for (const auto& t : cmd.Content) text += (text.empty() ? "" : " ") + t->Content;
+    for (const auto& t : cmd->Content) text += (text.empty() ? "" : " ") + t->Content;
     out.push_back(text);
   }
   return out;
@@ -48,8 +49,7 @@ TEST(PendingCommands, TakesCommandsInOrderCopyAfterCopy) {
 TEST(PendingCommands, AnInnerListGoesAheadOfTheRestOfTheOuter) {
   PendingCommands p;
   p.PushFront(List({"fd", "1", "print", "o"}), 2);
-  TokenList cmd;
-  ASSERT_TRUE(p.Take(cmd));
+  ASSERT_TRUE(p.Take());
   p.PushFront(List({"print", "i"}), 2);
   EXPECT_EQ(Drain(p), (std::vector<std::string>{"print i", "print i", "print o", "fd 1", "print o"}));
 }
@@ -57,22 +57,37 @@ TEST(PendingCommands, AnInnerListGoesAheadOfTheRestOfTheOuter) {
 TEST(PendingCommands, AFormKeptForACommandComesBackWithItsNextCopy) {
   PendingCommands p;
   p.PushFront(List({"print", "a", "fd", "1"}), 3);
-  TokenList cmd;
-  PendingCommands::FormSlot slot;
-  ASSERT_TRUE(p.Take(cmd, &slot));
-  EXPECT_FALSE(cmd.Prepared);
-  const auto form = std::make_shared<PreparedForm>(cmd, 7);
-  (*slot.forms)[slot.at] = form;
-  ASSERT_TRUE(p.Take(cmd, &slot));  // fd 1: a command of its own, with no form yet
-  EXPECT_FALSE(cmd.Prepared);
-  ASSERT_TRUE(p.Take(cmd, &slot));
-  EXPECT_EQ(cmd.Prepared, form);
-  EXPECT_TRUE(cmd.Prepared->Fits(cmd, 7));
-  ASSERT_TRUE(p.Take(cmd, &slot));
-  // A take without a slot hands out no form.
-  ASSERT_TRUE(p.Take(cmd));
-  EXPECT_EQ(cmd.Content.size(), 2u);
-  EXPECT_FALSE(cmd.Prepared);
+  const auto first = p.Take();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->Prepared);
+  EXPECT_TRUE(first->IsOpen());
+  const auto form = std::make_shared<PreparedForm>(*first, 7);
+  first->Prepared = form;
+  const auto fd = p.Take();  // fd 1: a command of its own, with no form yet
+  ASSERT_TRUE(fd);
+  EXPECT_FALSE(fd->Prepared);
+  const auto again = p.Take();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(again->Prepared, form);
+  EXPECT_TRUE(again->Prepared->Fits(*again, 7));
+  EXPECT_EQ(again->Content.size(), 2u);
+}
+
+TEST(PendingCommands, ACommandIsCutAgainWhenItsSharedListChanged) {
+  // The list handed out first is left as it was: it may still be running.
+  auto shared = List({"print", "a", "fd", "1"});
+  PendingCommands p;
+  p.PushFront(shared, 2);
+  const auto first = p.Take();
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(p.Take());
+  shared->Content[1] = NewToken(TokenType::WORD, "b");
+  const auto changed = p.Take();
+  ASSERT_TRUE(changed);
+  EXPECT_NE(changed, first);
+  EXPECT_EQ(changed->Content[1]->Content, "b");
+  EXPECT_EQ(first->Content[1]->Content, "a");
 }
 
 TEST(PendingCommands, ACommandEndsWithItsCopy) {
@@ -89,8 +104,7 @@ TEST(PendingCommands, CountsAndListsThatQueueNothing) {
   p.PushFront(List({}), 3);
   p.PushFront(nullptr, 3);
   EXPECT_TRUE(p.Empty());
-  TokenList cmd;
-  EXPECT_FALSE(p.Take(cmd));
+  EXPECT_FALSE(p.Take());
 }
 
 TEST(PendingCommands, AHugeCountIsOneSegmentAndClearEmptiesAll) {

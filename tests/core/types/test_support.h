@@ -13,12 +13,18 @@ namespace kestrodyn::types::testing {
 constexpr int kSlot = 3;
 constexpr int kTextBase = 0x30000;
 
-// A memory map with one text screen in slot 3.
+// A memory map with one text screen in slot 3: one run of words, or the machine's four pages of 1,024 apart.
 struct TextScreen {
-  explicit TextScreen(TextSize font = 0, bool linear = true)
-      : mm(memory::NewMemoryMap()),
-        region(memory::NewMappedRegion(mm.get(), kSlot * memory::kSlotWords, kTextBase, TextBuffer::kWords, "TEXT")),
+  explicit TextScreen(TextSize font = 0, bool linear = true, bool pages = false)
+      : mm(memory::NewMemoryMap()), region(Region(*mm, pages)),
         tb(NewTextBufferMapped(linear, kTextBase, font, *region, nullptr)) {}
+
+  static std::shared_ptr<memory::MappedRegion> Region(memory::MemoryMap& mm, bool pages) {
+    const int slot = kSlot * memory::kSlotWords;
+    if (!pages) return memory::NewMappedRegion(&mm, slot, kTextBase, TextBuffer::kWords, "TEXT");
+    mm.CreateMemoryHint(kSlot, "text", {{0x400, 0x400}, {0x10400, 0x400}, {0x30000, 0x400}, {0x30800, 0x400}});
+    return memory::NewMappedRegionFromHint(&mm, slot, kTextBase, TextBuffer::kWords, "TEXT", "text");
+  }
 
   uint64_t Word(int offset) const { return mm->R(int64_t{kSlot} * memory::kSlotWords + kTextBase + offset); }
   void SetWord(int offset, uint64_t v) { region->Data.Write(offset, v); }

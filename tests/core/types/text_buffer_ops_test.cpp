@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <string>
 #include <tuple>
 
 #include "core/settings/settings.h"
@@ -275,6 +277,75 @@ TEST(TextBufferOpsTest, Scrolling) {
     tb.SetSizeAndClear(5);
     EXPECT_EQ(Dump(tb, 0, 0, 3, 1), (Screen{" . .", "...."}));
     EXPECT_EQ(Dump(tb, 76, 46, 79, 47), (Screen{" . .", "...."}));
+  }
+}
+
+// Nothing watching the slot, cells go straight into the block's words and a run of characters publishes the
+// cursor once; watched, every cell goes through the block one by one. Both leave the same words, control words
+// included, in every arrangement, font and window.
+TEST(TextBufferOpsTest, StraightWritesLeaveWhatCellByCellWritesLeave) {
+  struct Case {
+    const char* name;
+    bool linear = false, switched = false, pages = true;
+    TextSize font = 5;
+    TextBufferWindow window{0, 0, 79, 47};
+  } cases[] = {
+      {.name = "linear, one run of words", .linear = true, .pages = false, .font = 0},
+      {.name = "linear over pages, rows crossing them", .linear = true, .font = 1, .window = {3, 10, 76, 20}},
+      {.name = "40 columns"},
+      {.name = "80 columns", .font = 1},
+      {.name = "40 columns, switched, a window poked", .switched = true, .window = {4, 8, 35, 39}},
+      {.name = "large letters in an odd window", .font = 10, .window = {1, 3, 30, 22}},
+      {.name = "a window past the grid", .window = {70, 40, 85, 50}},
+  };
+  std::u32string text;
+  while (text.size() < 400) text += U"LINE 12 VALUE 36 \u0441 THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG ";
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TextScreen straight(k.font, k.linear, k.pages), watched(k.font, k.linear, k.pages);
+    watched.mm->EnableLogTracking(testing::kSlot, [](int, const std::vector<memory::MemoryChange>&) {});
+    int step = 0;
+    // Each step is taken on both screens and the words compared after it.
+    auto both = [&](const std::function<void(TextBuffer&)>& take) {
+      if (::testing::Test::HasFatalFailure()) return;
+      take(*straight.tb);
+      take(*watched.tb);
+      step++;
+      for (int r = 0; r < TextBuffer::kWords; r++)
+        ASSERT_EQ(straight.tb->Data.Read(r), watched.tb->Data.Read(r)) << "step " << step << ", word " << r;
+      ASSERT_EQ(Cursor(*straight.tb), Cursor(*watched.tb)) << "step " << step;
+    };
+    both([&](TextBuffer& tb) {
+      if (k.switched) tb.SwitchedInterleave();
+      for (int y = 0; y < TextBuffer::kRows; y++)
+        for (int x = 0; x < TextBuffer::kColumns; x++)
+          tb.Fill(false, x, y, x, y, 'A' + (x + y) % 26, AttrNormal, 15, 0, 0);
+      // Characters of another size to be written over.
+      tb.Font = 10;
+      tb.GotoXY(8, 44);
+      tb.PutStr("WW");
+      tb.Font = k.font;
+      tb.SetWindow(k.window.SX, k.window.SY, k.window.EX, k.window.EY);
+      tb.GotoXY(k.window.SX, k.window.EY - 1);
+    });
+    // From the bottom row, runs ending mid-row, on the wrap that scrolls, and after several scrolls.
+    const size_t row = static_cast<size_t>((straight.tb->EX - straight.tb->SX) / straight.tb->FontW() + 1);
+    for (size_t n : {size_t{1}, size_t{7}, row, row - 1, 2 * row, 3 * row + 5}) {
+      both([&](TextBuffer& tb) { tb.PutRun(text.data(), n); });
+      both([](TextBuffer& tb) { tb.PutStr("\r\n"); });
+    }
+    both([](TextBuffer& tb) { tb.ScrollByWindow(1); });
+    both([](TextBuffer& tb) { tb.ScrollBy(tb.FontH()); });
+    both([&](TextBuffer& tb) {
+      tb.GotoXY(k.window.SX + 1, k.window.SY);
+      tb.ClearToBottomWindow();
+    });
+    // A run that wraps without scrolling, and one from off the grid, which goes on character by character.
+    both([&](TextBuffer& tb) { tb.PutRun(text.data(), row + 2); });
+    both([&](TextBuffer& tb) {
+      tb.CX = -2;
+      tb.PutRun(text.data(), 9);
+    });
   }
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "base/panic.h"
 #include "core/types/token.h"
 #include "core/types/token_list.h"
@@ -185,6 +189,65 @@ TEST(TokenListArrayAndMap, Basics) {
   EXPECT_FALSE(m.Get("Y"));
   EXPECT_EQ(m.Keys(), std::vector<std::string>{"X"});
   EXPECT_EQ(m.Values().size(), 1u);
+}
+
+TEST(MakeToken, TokensOutliveTheThreadThatMadeThemAndAreMadeAgainWhereDropped) {
+  // More than a thread keeps, dropped there and here: a thread that ends lets its kept storage go, and storage
+  // dropped on one thread is taken again by the next token made on it.
+  constexpr int kMany = 1000;
+  std::vector<TokenPtr> made;
+  std::thread([&made] {
+    std::vector<TokenPtr> dropped;
+    for (int i = 0; i < kMany; i++) {
+      made.push_back(NewToken(TokenType::WORD, std::to_string(i)));
+      dropped.push_back(MakeToken(*made.back()));
+    }
+  }).join();
+  for (int i = 0; i < kMany; i++) ASSERT_EQ(made[static_cast<size_t>(i)]->Content, std::to_string(i));
+  made.clear();
+  Token number;
+  number.Content = "7";
+  number.Type = TokenType::NUMBER;
+  number.Number = 7;
+  number.HasNumber = true;
+  for (int i = 0; i < kMany; i++) {
+    const TokenPtr t = MakeToken(number);
+    ASSERT_EQ(t->Content, "7");
+    ASSERT_EQ(t->Type, TokenType::NUMBER);
+    ASSERT_TRUE(t->HasNumber);
+    ASSERT_EQ(t->Number, 7);
+    ASSERT_FALSE(t->List);
+  }
+}
+
+TEST(TokenMap, ARecycledEntryComesBackEmptyOrWithATokenNoOneElseHolds) {
+  TokenMap m;
+  m.Put("held", NewToken(TokenType::WORD, "kept elsewhere"));
+  const TokenPtr elsewhere = m.Get("held");
+  auto own = NewToken(TokenType::LIST, "");
+  own->List = std::make_shared<TokenList>();
+  const Token* ownToken = own.get();
+  m.Put("own", std::move(own));
+  m.Recycle();
+  EXPECT_TRUE(m.Content.empty());
+  EXPECT_FALSE(m.Contains("held"));
+  EXPECT_EQ(elsewhere->Content, "kept elsewhere");
+
+  // Two entries come back for any names: one with the token only the map held, its list let go, one with none.
+  TokenPtr& a = m.Entry("a");
+  TokenPtr& b = m.Entry("b");
+  EXPECT_EQ(m.Keys().size(), 2u);
+  const TokenPtr& withToken = a ? a : b;
+  const TokenPtr& without = a ? b : a;
+  ASSERT_TRUE(withToken);
+  EXPECT_EQ(withToken.get(), ownToken);
+  EXPECT_FALSE(withToken->List);
+  EXPECT_FALSE(without);
+  EXPECT_NE(withToken, elsewhere);
+  // A name present is its own entry; a third is made afresh.
+  EXPECT_EQ(&m.Entry("a"), &a);
+  EXPECT_FALSE(m.Entry("c"));
+  EXPECT_EQ(m.Content.size(), 3u);
 }
 
 }  // namespace

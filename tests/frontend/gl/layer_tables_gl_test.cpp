@@ -172,6 +172,13 @@ TEST_F(TablesGL, FramesBeforeAndAfterTheProducer) {
   f.OnRenderWindow(1024, 576);
   EXPECT_EQ(services.splashes, 1);
   EXPECT_EQ(services.checks, 0) << "the boot screen polls no cell";
+  // The splash frames after the first make the spare text picture, a part each.
+  f.OnRenderWindow(1024, 576);
+  f.OnRenderWindow(1024, 576);
+  EXPECT_FALSE(t.Spare().MakePart());
+  accelimage::RGBAImage picture;
+  std::shared_ptr<vantor::Texture> texture;
+  EXPECT_TRUE(t.Spare().Take(picture, texture));
   settings::BlueScreen.store(false);
 
   mm->WriteInterpreterMemorySilent(0, memory::cell::BGColor, 0xFF0000FF);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <chrono>
 #include <iterator>
+#include <thread>
 
 #include "base/clock.h"
 #include "base/console.h"
@@ -59,12 +61,27 @@ TEST(ScreenshotGL, TheWholeWindowTopRowFirst) {
   EXPECT_EQ(px(512, 575), (std::vector<uint8_t>{0, 0, 255, 255}));
 }
 
+// The clipboard tool hands its text to a process of its own, which takes the selection a moment after the tool
+// returns: until then a read gives the text before it. Waits until the read gives the text written.
+void AwaitClipboard(const std::string& text) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    Result<std::string> now = apple2helpers::ReadClipboard();
+    if (now.Ok() && *now == text) return;
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "the clipboard never showed " << text.substr(0, 40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // A copied selection comes back through the paste key (the display lets the clipboard tools work).
 TEST(ClipboardGL, ACopiedSelectionIsPasted) {
   if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed: the clipboard is not tried";
   ASSERT_FALSE(video::SystemClipboard().Write("PRINT 2+2\r"));
-  testing::Rig r;
   ToolClipboardReader reader(SystemClock());
+  InstallSlotClipboard(&reader);
+  AwaitClipboard("PRINT 2+2\r");
+  InstallSlotClipboard(nullptr);
+  testing::Rig r;
   r.ctx.clipboard = &reader;
   settings::PBState[0] = true;
   r.Key(0xE086);
@@ -86,9 +103,7 @@ TEST(ClipboardGL, TheSlotsHooksRoundTripThroughTheSystemClipboard) {
   };
   for (const std::string& text : cases) {
     ASSERT_FALSE(apple2helpers::WriteClipboard(text)) << text.substr(0, 40);
-    Result<std::string> back = apple2helpers::ReadClipboard();
-    ASSERT_TRUE(back.Ok()) << back.Err().Text();
-    EXPECT_EQ(*back, text) << text.substr(0, 40);
+    AwaitClipboard(text);
   }
   InstallSlotClipboard(nullptr);
   EXPECT_FALSE(apple2helpers::ReadClipboard().Ok()) << "no reader once removed";

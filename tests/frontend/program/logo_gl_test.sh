@@ -9,6 +9,8 @@ work="$HOME"
 screen="$work/screen.txt"
 source "$(dirname "$0")/gl_test_lib.sh"
 command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup installs it)"
+# The bound of every wait for the screen: a failure, never a pacing wait, generous for a loaded machine.
+bound=120
 
 typeline() {
   xdotool type --delay 20 --window "$win" "$1"
@@ -22,7 +24,7 @@ typelines() {
   local line
   for line in "$@"; do
     typeline "$line"
-    wait_for 10 '[ "$(last_row)" = "?" ] || [ "$(last_row)" = ">" ]' || { cat "$screen"; fail "\"$line\" was not taken"; }
+    wait_for $bound '[ "$(last_row)" = "?" ] || [ "$(last_row)" = ">" ]' || { cat "$screen"; fail "\"$line\" was not taken"; }
   done
 }
 
@@ -33,7 +35,7 @@ start() {
   pid=$!
   win="$(xdotool search --sync --pid "$pid" --name '^The Kestrodyn' | head -1)"
   [ -n "$win" ] || fail "no window named The Kestrodyn"
-  wait_for 30 'grep -qs "Floating Point BASIC" "$screen"' || fail "slot 0 did not come up"
+  wait_for $bound 'grep -qs "Floating Point BASIC" "$screen"' || fail "slot 0 did not come up"
 }
 stop() {
   kill -TERM "$pid"
@@ -43,15 +45,15 @@ stop() {
 
 start
 typeline "LANG LOGO"
-wait_for 10 at_logo_prompt || { cat "$screen"; fail "LANG LOGO did not end in Logo's prompt"; }
+wait_for $bound at_logo_prompt || { cat "$screen"; fail "LANG LOGO did not end in Logo's prompt"; }
 echo "LANG LOGO showed the banner and the prompt"
 stop
 
 start
 typeline "LANG SHELL"
-wait_for 10 '! grep -qs "Floating Point BASIC" "$screen"' || { cat "$screen"; fail "LANG SHELL left Applesoft"; }
+wait_for $bound '! grep -qs "Floating Point BASIC" "$screen"' || { cat "$screen"; fail "LANG SHELL left Applesoft"; }
 typeline "logo"
-wait_for 10 at_logo_prompt || { cat "$screen"; fail "the shell's logo did not end in Logo's prompt"; }
+wait_for $bound at_logo_prompt || { cat "$screen"; fail "the shell's logo did not end in Logo's prompt"; }
 echo "the shell's logo showed the banner and the prompt"
 stop
 
@@ -59,24 +61,27 @@ stop
 # line; the program's own output has no line for each level the error or the break passed on its way out.
 start
 typeline "LANG LOGO"
-wait_for 10 at_logo_prompt || { cat "$screen"; fail "LANG LOGO did not end in Logo's prompt"; }
+wait_for $bound at_logo_prompt || { cat "$screen"; fail "LANG LOGO did not end in Logo's prompt"; }
 typelines "to r :n" "print :n" "output r :n + 1" "end"
 typeline "print r 1"
-wait_for 60 'grep -qs "OUT OF SPACE" "$screen" && [ "$(last_row)" = "?" ]' ||
+wait_for $bound 'grep -qs "OUT OF SPACE" "$screen" && [ "$(last_row)" = "?" ]' ||
   { cat "$screen"; fail "the recursion did not end in OUT OF SPACE and the prompt"; }
 typeline 'print "alive'
-wait_for 10 'grep -qs "^alive" "$screen"' || { cat "$screen"; fail "print \"alive printed nothing"; }
+wait_for $bound 'grep -qs "^alive" "$screen"' || { cat "$screen"; fail "print \"alive printed nothing"; }
 clears=$(grep -c CLEAR "$work/out.log")
 [ "$clears" -le 1 ] || fail "the program printed CLEAR $clears times"
 echo "the runaway recursion ended in OUT OF SPACE, and the next line ran"
 # One that waits at each level ends at the break key.
 typelines "to w :n" "print :n" "wait 1" "output w :n + 1" "end"
 typeline "print w 1"
-wait_for 20 'grep -qs "^5$" "$screen"' || { cat "$screen"; fail "the waiting recursion printed no 5"; }
+# A level waits 16 ms and the screen is dumped every ten frames: a row of 5 or more, not the row of 5 itself,
+# which a loaded machine scrolls away between dumps.
+wait_for $bound 'grep -Eqs "^([5-9]|[1-9][0-9]+)$" "$screen"' ||
+  { cat "$screen"; fail "the waiting recursion did not reach 5"; }
 xdotool key --window "$win" ctrl+c
-wait_for 10 '[ "$(last_row)" = "?" ]' || { cat "$screen"; fail "the break key did not end the recursion"; }
+wait_for $bound '[ "$(last_row)" = "?" ]' || { cat "$screen"; fail "the break key did not end the recursion"; }
 typeline 'print "after'
-wait_for 10 'grep -qs "^after" "$screen"' || { cat "$screen"; fail "print \"after printed nothing"; }
+wait_for $bound 'grep -qs "^after" "$screen"' || { cat "$screen"; fail "print \"after printed nothing"; }
 clears=$(grep -c CLEAR "$work/out.log")
 [ "$clears" -le 1 ] || fail "the program printed CLEAR $clears times"
 echo "the break key ended a recursion that waits at each level"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What the running program shows (cmake/run_gl_test.sh gives it a virtual display and a HOME of its own): no stray
 # block at the top-left at boot; a lo-res picture in its colours with the prompt in the text strip; a hi-res
-# diagonal with text in the strip; hi-res colours 1 to 6 as a user sees them, typed and from a stored program that
-# has ended; slot 1, once selected, its own prompt text, and slot 0 again once it is selected; CALL -151 the
-# monitor's "*" prompt.
+# diagonal with text in the strip, typed and from a stored program run below a screen of text; hi-res colours 1 to 6
+# as a user sees them, typed and from a stored program that has ended; slot 1, once selected, its own prompt text,
+# and slot 0 again once it is selected; CALL -151 the monitor's "*" prompt.
 # Usage: screen_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
@@ -61,6 +61,13 @@ read -r x0 x1 < <(sed -n 's/^GEOMETRY //p' "$work/gr.txt")
 enter "HGR:HCOLOR=3:HPLOT 0,0 TO 279,159" "]"
 shows hgr hires "$x0" "$x1" || { cat "$work/hgr.txt"; fail "the hi-res picture"; }
 echo "the hi-res diagonal is lit and the strip shows text"
+# RUN reloads the machine and the window makes its layers anew: the new text layer, first shown with the strip's
+# bounds, blanks the rows above the strip without wiping the text in it.
+enter "10 HGR:HCOLOR=3" "]"
+enter "20 FOR I=1 TO 2:HPLOT 0,0 TO 279,159:NEXT" "]"
+enter "RUN" "]"
+shows runstrip hires "$x0" "$x1" || { cat "$work/runstrip.txt"; fail "the strip after RUN"; }
+echo "after RUN the hi-res diagonal is lit and the strip shows text"
 # Hi-res colours 1 to 6 as bands of lines, drawn by a program's loops.
 enter "HGR:FOR C=1 TO 6:HCOLOR=C:FOR Y=C*20 TO C*20+15:HPLOT 0,Y TO 279,Y:NEXT:NEXT" "]"
 shows colours hires-colours "$x0" "$x1" || { cat "$work/colours.txt"; fail "the hi-res colours"; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -96,6 +97,85 @@ TEST_F(TextLayerTest, HelloMatchesGoldenAndFontDots) {
   EXPECT_LE(differ, static_cast<int>(crop.size() / 200)) << "pixels away from the golden picture";
 }
 
+// A layer nobody draws holds no picture and no texture; the first pass makes both with one upload, and a layer
+// drawn before any pass shows its clear picture.
+TEST_F(TextLayerTest, ThePictureIsMadeByTheFirstPass) {
+  Put(0, Char40('A'));
+  Put(kTextFlags, kFlagCursorHidden);
+  auto t = Make();
+  ASSERT_TRUE(t);
+  EXPECT_FALSE(t->ScreenTex);
+  EXPECT_TRUE(t->Bitmap.Pix.empty());
+  EXPECT_TRUE(t->TakeDamage().Empty());
+  Frame(*t);
+  ASSERT_TRUE(t->ScreenTex);
+  EXPECT_EQ(t->d.Texture, t->ScreenTex);
+  EXPECT_EQ(t->Uploads, 1);
+  EXPECT_FALSE(t->Blank);
+  EXPECT_EQ(t->TakeDamage(), t->Bitmap.Bounds());
+
+  auto unseen = Make();
+  ASSERT_TRUE(unseen);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  unseen->Render();
+  ASSERT_TRUE(unseen->ScreenTex);
+  EXPECT_TRUE(unseen->Blank);
+  const std::vector<uint8_t> px = testing::ReadWindow(SW, SH);
+  EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](uint8_t v) { return v == 0; }));
+}
+
+// The spare is made in two parts and taken whole by the first layer that draws; that layer shows what a layer
+// making its own picture shows, text or none, and the next layer makes its own.
+TEST_F(TextLayerTest, TheFirstLayerDrawnTakesTheSparePicture) {
+  Put(kTextFlags, kFlagCursorHidden);
+  auto shown = [&](TextLayer& t) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    t.Render();
+    return testing::ReadWindow(SW, SH);
+  };
+  for (const bool text : {true, false}) {
+    SCOPED_TRACE(text ? "text" : "no text");
+    Put(0, text ? Char40('A') : 0);
+    auto own = Make();
+    ASSERT_TRUE(own);
+    Frame(*own);
+    const std::vector<uint8_t> want = shown(*own);
+
+    SparePicture spare;
+    EXPECT_TRUE(spare.MakePart());
+    auto early = Make();
+    ASSERT_TRUE(early);
+    early->Spare = &spare;
+    Frame(*early);
+    EXPECT_TRUE(spare.MakePart()) << "half a spare is not taken";
+    EXPECT_FALSE(spare.MakePart());
+
+    auto t = Make();
+    ASSERT_TRUE(t);
+    t->Spare = &spare;
+    Frame(*t);
+    ASSERT_TRUE(t->ScreenTex);
+    EXPECT_EQ(t->d.Texture, t->ScreenTex);
+    EXPECT_EQ(t->Uploads, 1);
+    EXPECT_EQ(t->Blank, !text);
+    EXPECT_EQ(shown(*t), want);
+    accelimage::RGBAImage left;
+    std::shared_ptr<vantor::Texture> leftTex;
+    EXPECT_FALSE(spare.Take(left, leftTex)) << "the layer took it";
+    EXPECT_FALSE(spare.MakePart()) << "a taken spare is not made again";
+
+    auto next = Make();
+    ASSERT_TRUE(next);
+    next->Spare = &spare;
+    Frame(*next);
+    ASSERT_TRUE(next->ScreenTex);
+    EXPECT_NE(next->ScreenTex, t->ScreenTex);
+    EXPECT_EQ(shown(*next), want);
+  }
+}
+
 TEST_F(TextLayerTest, UnchangedPassUploadsNothingAndRefreshBitClears) {
   Put(0, Char40('A'));
   auto t = Make();
@@ -174,6 +254,47 @@ TEST_F(TextLayerTest, CursorBlinksWithTheClock) {
   t->Update();
   EXPECT_GT(t->UnitsDrawn, drawn);
   EXPECT_TRUE(t->CursorOn);
+}
+
+// A 40-column screen full of text seen through the four-line strip of a mixed screen: the units outside are
+// blanked, each on its own, so the covered units of the characters just above the strip (words 0xFFFFFFFF, whose
+// decoded size is 8 x 8) do not wipe the strip's text drawn before them.
+TEST_F(TextLayerTest, BoundsOverAScreenOfTextKeepTheTextInsideAndBlankTheRest) {
+  for (int y = 0; y < 48; y += 2)
+    for (int x = 0; x < 80; x += 2) {
+      Put(baseOffsetVrim(x, y), Char40('A' + (y / 2) % 26));
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}})
+        Put(baseOffsetVrim(x + dx, y + dy), types::cmFilled);
+    }
+  Put(kTextFlags, kFlagCursorHidden);
+  constexpr int kStripTop = 40, kRowPixels = SH / 48;
+  const struct Case {
+    const char* name;
+    bool shownFullFirst = false;  // else the layer is new and its first pass has the strip's bounds
+  } cases[] = {{.name = "a new layer"}, {.name = "a layer shown full, then mixed", .shownFullFirst = true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spec->SetBounds(0, 0, 79, 47);
+    auto t = Make();
+    ASSERT_TRUE(t);
+    if (c.shownFullFirst) Frame(*t);
+    spec->SetBounds(0, kStripTop, 79, 47);
+    t->NeedRefresh = true;  // as the front end does when the bounds change
+    Frame(*t);
+    auto opaque = [&](int x0, int y0, int x1, int y1) {
+      int n = 0;
+      for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) n += t->Bitmap.Pix[t->Bitmap.PixOffset(x, y) + 3] != 0;
+      return n;
+    };
+    EXPECT_EQ(opaque(0, 0, SW, kStripTop * kRowPixels), 0) << "text above the strip";
+    std::string blank;
+    for (int y = kStripTop; y < 48; y += 2)
+      for (int x = 0; x < 80; x += 2)
+        if (opaque(x * SW / 80, y * kRowPixels, (x + 2) * SW / 80, (y + 2) * kRowPixels) == 0)
+          blank += " " + std::to_string(x) + "," + std::to_string(y);
+    EXPECT_EQ(blank, "") << "characters of the strip without a glyph";
+  }
 }
 
 TEST_F(TextLayerTest, RefusesSmallBlocksAndLargeGrids) {

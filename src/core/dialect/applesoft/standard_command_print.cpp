@@ -60,6 +60,10 @@ int64_t PrintPause(int64_t speed) {
 
 void StandardCommandPRINT::PutStr(const std::string& text, interfaces::Interpretable& ent) {
   const int64_t pause = PrintPause(ent.GetSpeed());
+  if (pause == 0) {
+    apple2helpers::PutStr(ent, text);
+    return;
+  }
   for (const char32_t ch : runestring::Cast(text).Runes) {
     apple2helpers::RealPut(ent, ch);
     if (pause > 0) apple2helpers::GetClock().Sleep(std::chrono::microseconds(pause));

@@ -67,9 +67,20 @@ struct Outcome {
   bool flag = false;
 };
 
+// A NUMBER token of the value and its text; every arithmetic result and comparison makes one.
+TokenPtr numberToken(double v, std::string_view text) {
+  auto t = types::MakeToken();
+  t->Content.append(text);
+  t->Type = TokenType::NUMBER;
+  t->Number = v;
+  t->HasNumber = true;
+  return t;
+}
+
 Outcome numeric(double v) {
   if (std::isinf(v)) return {.err = Error("NUMBER TOO BIG")};
-  return {.value = types::NewNumberToken(TokenType::NUMBER, utils::FloatToStrApple(v), utils::RoundNineDigits(v))};
+  char text[utils::kAppleNumberChars];
+  return {.value = numberToken(utils::RoundNineDigits(v), std::string_view(text, utils::FloatToCharsApple(v, text)))};
 }
 
 Outcome text(std::string s) {
@@ -83,45 +94,61 @@ Outcome arithmetic(const Token& op, const Token& a, const Token& b) {
   const double aa = an ? a.Parsed() : a.AsNumeric64();
   const double bb = bn ? b.Parsed() : b.AsNumeric64();
   const std::string& o = op.Content;
-  if (o == "+"sv) {
-    if (an && bn) return numeric(aa + bb);
-    if (a.Content.size() + b.Content.size() > dialect::kMaxStringLength) return {.err = Error("STRING TOO LONG")};
-    return text(a.Content + b.Content);
+  switch (o.size() == 1 ? o[0] : '\0') {
+    case '+':
+      if (an && bn) return numeric(aa + bb);
+      if (a.Content.size() + b.Content.size() > dialect::kMaxStringLength) return {.err = Error("STRING TOO LONG")};
+      return text(a.Content + b.Content);
+    case '-':
+      if (an && bn) return numeric(aa - bb);
+      return {.flag = true};
+    case '*': {
+      if (an && bn) return numeric(aa * bb);
+      if (!an && !bn) return {.flag = true};
+      const Token& word = an ? b : a;
+      const double times = std::trunc(an ? a.AsNumeric() : b.AsNumeric());
+      if (!(times >= 1) || word.Content.empty()) return text("");
+      if (times * static_cast<double>(word.Content.size()) > static_cast<double>(dialect::kMaxStringLength))
+        return {.err = Error("STRING TOO LONG")};
+      std::string out;
+      for (int64_t k = 0; k < static_cast<int64_t>(times); k++) out += word.Content;
+      return text(std::move(out));
+    }
+    case '/':
+      if (!(an && bn)) return {.flag = true};
+      if (bb == 0) return {.err = Error("DIVIDE BY ZERO ERROR")};
+      return numeric(aa / bb);
+    case '^':
+      if (!(an && bn)) return {.flag = true};
+      return numeric(std::pow(aa, bb));
+    case '%': {
+      if (!(an && bn)) return {.flag = true};
+      const int64_t x = truncatedInt64(aa);
+      const int64_t y = truncatedInt64(bb);
+      if (y == 0) return {.err = Error("DIVIDE BY ZERO ERROR")};
+      if (y == -1) return numeric(0);
+      return numeric(static_cast<double>(x % y));
+    }
+    default: return {.flag = true};
   }
-  if (o == "-"sv) {
-    if (an && bn) return numeric(aa - bb);
-    return {.flag = true};
-  }
-  if (o == "*"sv) {
-    if (an && bn) return numeric(aa * bb);
-    if (!an && !bn) return {.flag = true};
-    const Token& word = an ? b : a;
-    const double times = std::trunc(an ? a.AsNumeric() : b.AsNumeric());
-    if (!(times >= 1) || word.Content.empty()) return text("");
-    if (times * static_cast<double>(word.Content.size()) > static_cast<double>(dialect::kMaxStringLength))
-      return {.err = Error("STRING TOO LONG")};
-    std::string out;
-    for (int64_t k = 0; k < static_cast<int64_t>(times); k++) out += word.Content;
-    return text(std::move(out));
-  }
-  if (o == "/"sv) {
-    if (!(an && bn)) return {.flag = true};
-    if (bb == 0) return {.err = Error("DIVIDE BY ZERO ERROR")};
-    return numeric(aa / bb);
-  }
-  if (!(an && bn)) return {.flag = true};
-  if (o == "^"sv) return numeric(std::pow(aa, bb));
-  if (o == "%"sv) {
-    const int64_t x = truncatedInt64(aa);
-    const int64_t y = truncatedInt64(bb);
-    if (y == 0) return {.err = Error("DIVIDE BY ZERO ERROR")};
-    if (y == -1) return numeric(0);
-    return numeric(static_cast<double>(x % y));
-  }
-  return {.flag = true};
+}
+
+// The orders of two operands a comparison's text accepts: "<", ">", "=" and the pairs of two different ones among
+// them; known is false for any other text.
+struct Accepted {
+  bool known = false, less = false, equal = false, greater = false;
+};
+
+Accepted acceptedOrders(std::string_view o) {
+  const auto has = [o](char c) { return o.find(c) != std::string_view::npos; };
+  const bool signs = o.find_first_not_of("<=>") == std::string_view::npos;
+  if (o.empty() || o.size() > 2 || !signs || (o.size() == 2 && o[0] == o[1])) return {};
+  return {.known = true, .less = has('<'), .equal = has('='), .greater = has('>')};
 }
 
 Outcome comparison(const Token& op, const Token& a, const Token& b) {
+  const Accepted accepted = acceptedOrders(op.Content);
+  if (!accepted.known) return {.flag = true};
   int c;
   if (a.IsNumeric() && b.IsNumeric()) {
     const double x = a.Parsed();
@@ -131,24 +158,8 @@ Outcome comparison(const Token& op, const Token& a, const Token& b) {
     const int r = a.Content.compare(b.Content);
     c = r < 0 ? -1 : r > 0 ? 1 : 0;
   }
-  const std::string& o = op.Content;
-  bool holds;
-  if (o == ">"sv) {
-    holds = c > 0;
-  } else if (o == "<"sv) {
-    holds = c < 0;
-  } else if (o == ">="sv || o == "=>"sv) {
-    holds = c >= 0;
-  } else if (o == "<="sv || o == "=<"sv) {
-    holds = c <= 0;
-  } else if (o == "<>"sv || o == "><"sv) {
-    holds = c != 0;
-  } else if (o == "="sv) {
-    holds = c == 0;
-  } else {
-    return {.flag = true};
-  }
-  return {.value = types::NewNumberToken(TokenType::NUMBER, holds ? "1" : "0", holds ? 1 : 0)};
+  const bool holds = c < 0 ? accepted.less : c > 0 ? accepted.greater : accepted.equal;
+  return {.value = numberToken(holds ? 1 : 0, holds ? "1" : "0")};
 }
 
 Error notEnoughInputs(const Token& op) { return Error("NOT ENOUGH INPUTS TO " + dialect::Upper(op.Content)); }
@@ -236,14 +247,7 @@ bool isOperand(const Token& t) {
   }
 }
 
-// An operand's value: a variable's is what its name holds, which the caller copies before it gives it out, so
-// that nothing done with the value reaches the name.
-Outcome operandValue(interfaces::Interpretable& ent, const TokenPtr& t) {
-  if (t->Type != TokenType::VARIABLE) return {.value = t};
-  TokenPtr value = ent.GetData(t->Content);
-  if (!value) return {.err = Error("NO SUCH VARIABLE " + dialect::Upper(t->Content))};
-  return {.value = std::move(value)};
-}
+Error noSuchVariable(const Token& t) { return Error("NO SUCH VARIABLE " + dialect::Upper(t.Content)); }
 
 }  // namespace
 
@@ -257,7 +261,8 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
   // Made only when returned: an evaluation that gives a value needs none.
   const auto empty = [] { return NewToken(TokenType::UNKNOWN, ""); };
   if (tokens.empty()) return {empty(), {}};
-  const bool debug = ent.IsDebug() && (tokens.size() > 1 || tokens[0]->Type == TokenType::VARIABLE);
+  const bool debugging = ent.IsDebug();
+  const bool debug = debugging && (tokens.size() > 1 || tokens[0]->Type == TokenType::VARIABLE);
   const std::string kept = debug ? debugText(tokens) : std::string();
   if (tokens.size() == 1 && tokens[0]->Type == TokenType::LIST) {
     if (!inputs) return {tokens[0], {}};
@@ -270,21 +275,32 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
   // worked out without the levels, by the same steps the scan and the reduction take for them.
   const size_t n = tokens.size();
   const bool binary = n == 3 && (tokens[1]->Type == TokenType::OPERATOR || isComparison(*tokens[1]));
-  if (!ent.IsDebug() && (n == 1 || binary) && isOperand(*tokens[0]) && (n == 1 || isOperand(*tokens[2]))) {
-    Outcome r = operandValue(ent, tokens[0]);
-    if (!r.err && binary) {
-      Outcome b = operandValue(ent, tokens[2]);
-      if (b.err) return {empty(), b.err};
-      // Both only read: the value is a new token.
-      const Token& op = *tokens[1];
-      r = op.Type == TokenType::OPERATOR ? arithmetic(op, *r.value, *b.value) : comparison(op, *r.value, *b.value);
-      if (r.flag) return {empty(), kSyntaxMixed};
-    } else if (!r.err && tokens[0]->Type == TokenType::VARIABLE) {
-      r.value = std::make_shared<Token>(*r.value);
+  if (!debugging && (n == 1 || binary) && isOperand(*tokens[0]) && (n == 1 || isOperand(*tokens[2]))) {
+    // The operands are only read, a name's value held while it is.
+    TokenPtr held[2];
+    const Token* operand[2] = {};
+    for (size_t k = 0; k < (binary ? 2u : 1u); k++) {
+      const TokenPtr& t = tokens[2 * k];
+      operand[k] = t.get();
+      if (t->Type != TokenType::VARIABLE) continue;
+      held[k] = ent.GetData(t->Content);
+      if (!held[k]) return {empty(), noSuchVariable(*t)};
+      operand[k] = held[k].get();
     }
-    if (r.err) return {empty(), r.err};
-    if (!inputs) return {std::move(r.value), {}};
-    inputs->push_back(std::move(r.value));
+    TokenPtr value;
+    if (binary) {
+      const Token& op = *tokens[1];
+      Outcome r = op.Type == TokenType::OPERATOR ? arithmetic(op, *operand[0], *operand[1])
+                                                 : comparison(op, *operand[0], *operand[1]);
+      if (r.err) return {empty(), r.err};
+      if (r.flag) return {empty(), kSyntaxMixed};
+      value = std::move(r.value);
+    } else {
+      // A name's value is given out as a copy, so that nothing done with it reaches the name.
+      value = held[0] ? types::MakeToken(*held[0]) : tokens[0];
+    }
+    if (!inputs) return {std::move(value), Error()};
+    inputs->push_back(std::move(value));
     return {empty(), {}};
   }
 
@@ -354,8 +370,8 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
         newLevel();
         // The data maps lower-case the name themselves.
         TokenPtr value = ent.GetData(t->Content);
-        if (!value) return {empty(), Error("NO SUCH VARIABLE " + dialect::Upper(t->Content))};
-        auto copy = std::make_shared<Token>(*value);
+        if (!value) return {empty(), noSuchVariable(*t)};
+        auto copy = types::MakeToken(*value);
         std::vector<TokenPtr>& ops = st.current().ops;
         if (st.p2nlastop && ops.size() >= 2 && ops.back()->Content == "-"sv) {
           const std::string& before = ops[ops.size() - 2]->Content;

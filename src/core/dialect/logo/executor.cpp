@@ -139,8 +139,10 @@ bool oneStatement(const TokenList& tl) {
 class ReadyStatement final : public types::PreparedForm {
  public:
   ReadyStatement(const TokenList& made, uint64_t maker, std::shared_ptr<interfaces::Commander> command)
-      : PreparedForm(made, maker), Command(std::move(command)) {}
+      : PreparedForm(made, maker), Command(std::move(command)), Inputs(made.SubList(1, made.Size())) {}
   const std::shared_ptr<interfaces::Commander> Command;
+  // The tokens after the command word, as the command is given them each time.
+  const TokenList Inputs;
 };
 
 // The statement's kept form, made now when its tokens have that shape; none when they have not.
@@ -307,27 +309,32 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
     statements = split;
   }
 
-  if (CommandDepth == CommandInputs.size()) CommandInputs.push_back(std::make_unique<TokenList>());
-  TokenList& cl = *CommandInputs[CommandDepth];
+  // A ready statement's inputs were cut out when it was prepared; the others' are cut into a list kept for the
+  // depth.
   struct Inputs {
-    TokenList& list;
-    size_t& depth;
+    DialectLogo& d;
+    TokenList* list = nullptr;
     ~Inputs() {
-      list.Content.clear();
-      depth--;
+      if (!list) return;
+      list->Content.clear();
+      d.CommandDepth--;
     }
-  } inputs{cl, CommandDepth};
-  CommandDepth++;
-  cl.Open = true;
+  } inputs{*this};
+  if (!ready) {
+    if (CommandDepth == CommandInputs.size()) CommandInputs.push_back(std::make_unique<TokenList>());
+    inputs.list = CommandInputs[CommandDepth++].get();
+    inputs.list->Open = true;
+  }
+  const TokenList& cl = ready ? ready->Inputs : *inputs.list;
 
   const types::CodeRef position = LPC ? *LPC : types::CodeRef{};
-  const bool running =
-      ent.GetState() == EntityState::RUNNING || ent.GetState() == EntityState::RUNNING_INTERACTIVE;
+  const EntityState began = ent.GetState();
+  const bool running = began == EntityState::RUNNING || began == EntityState::RUNNING_INTERACTIVE;
   for (size_t si = 0; si < statements.size(); si++) {
     const TokenList& st = statements[si];
     if (st.Size() == 0) continue;
     const TokenPtr& tok = st.Content[0];
-    cl.Content.assign(st.Content.begin() + 1, st.Content.end());
+    if (!ready) inputs.list->Content.assign(st.Content.begin() + 1, st.Content.end());
 
     if (DefineMode) {
       if (!DefineProcedure.empty()) DefineProcedure += "\r\n";
@@ -352,8 +359,9 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
         interfaces::Commander* cmd =
             ready ? ready->Command.get() : (found = Commands.Get(dialect::Lower(tok->Content))).get();
         if (!cmd) return dontKnow(*tok);
-        const interfaces::TimePoint waitBefore = ent.GetWaitUntil();
-        auto [n, err] = cmd->Execute(nullptr, ent, cl, Scope, position);
+        const bool more = si + 1 < statements.size();
+        const interfaces::TimePoint waitBefore = more ? ent.GetWaitUntil() : interfaces::TimePoint{};
+        auto [n, err] = cmd->Execute(nullptr, ent, cl, more ? Scope : std::move(Scope), position);
         // A reporter it needed was left by a throw to the top level: the statement is dropped, the line goes on.
         if (err && IsThrownToTop(err)) continue;
         if (err) {
@@ -364,7 +372,7 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
         }
         // A command that set a wait (WAIT) holds back the rest of the line: it waits in the pending buffer, which
         // the executor starts no statement of before the wait is over.
-        if (si + 1 < statements.size() && ent.GetWaitUntil() > waitBefore && ent.IsWaiting()) {
+        if (more && ent.GetWaitUntil() > waitBefore && ent.IsWaiting()) {
           ent.BufferCommands(lineAfter(statements, si), 1);
           return {};
         }

@@ -7,9 +7,9 @@
 
 namespace kestrodyn::logo {
 
-types::TokenPtr StoredValue(const types::TokenPtr& value) {
+types::TokenPtr StoredValue(types::TokenPtr value) {
   if (!value || value->Type != types::TokenType::LIST || (value->List && value->List->IsOpen())) return value;
-  auto copy = std::make_shared<types::Token>(*value);
+  auto copy = types::MakeToken(*value);
   copy->List = std::make_shared<types::TokenList>();
   if (value->List) copy->List->Content = value->List->Content;
   copy->List->Open = true;

@@ -31,7 +31,7 @@ bool LastPropertyWithoutValue(const TokenList& pairs, std::string_view property)
 
 TokenPtr OpenShallowCopy(const TokenPtr& value) {
   if (!value || !IsList(*value) || (value->List && value->List->Open)) return value;
-  auto copy = std::make_shared<Token>(*value);
+  auto copy = types::MakeToken(*value);
   copy->List = std::make_shared<TokenList>();
   copy->List->Open = true;
   if (value->List) copy->List->Content = value->List->Content;
@@ -51,7 +51,7 @@ Result<TokenPtr> EditableEntry(interfaces::Interpretable& ent, const std::string
   const TokenPtr found = ent.GetData(key);
   if (!found) return NewList({});
   if (!IsList(*found)) return Error("I NEED A LIST");
-  auto entry = std::make_shared<Token>(*found);
+  auto entry = types::MakeToken(*found);
   if (!entry->List) {
     entry->List = std::make_shared<TokenList>();
     entry->List->Open = true;

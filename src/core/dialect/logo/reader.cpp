@@ -83,7 +83,7 @@ void cacheNumbers(TokenList& l) {
 
 // A token of the text.
 TokenPtr readToken(TokenType type, std::string_view text) {
-  auto t = std::make_shared<Token>();
+  auto t = types::MakeToken();
   t->Content = std::string(text);
   t->Type = type;
   return t;

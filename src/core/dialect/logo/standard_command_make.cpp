@@ -16,7 +16,7 @@ std::pair<int64_t, Error> StandardCommandMAKE::Execute(const std::shared_ptr<int
   if (tokens.Size() == 0) return {0, Error("I NEED A VALUE")};
   auto [value, err] = Evaluate(caller, std::span(tokens.Content).subspan(1));
   if (err) return {0, err};
-  caller.SetData(NameKey(tokens.Content[0]->Content), StoredValue(value));
+  caller.SetData(NameKey(tokens.Content[0]->Content), StoredValue(std::move(value)));
   return {0, {}};
 }
 

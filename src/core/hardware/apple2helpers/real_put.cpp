@@ -23,6 +23,8 @@ namespace {
 constexpr size_t kMaxDosCommand = 4096;
 
 std::mutex filesMu;
+// Whether any sink is set: until one is, a character's transcript and channel checks take no lock.
+std::atomic<bool> filesSet{false};
 std::shared_ptr<DOSFiles>& Files() {
   static std::shared_ptr<DOSFiles> files;
   return files;
@@ -128,16 +130,70 @@ void ScreenPut(Ent& ent, types::TextBuffer& t, char32_t ch) {
   }
 }
 
+// Whether RealPut of a printable character would only transcribe it, put it on the screen and note it as the
+// last: no colour byte or DOS command pending, no output channel, no transcript running.
+bool PutsPlainly(Ent& ent) {
+  if (ent.IsNextByteColor() || ent.IsDosCommand()) return false;
+  if (screenOnly == 0 && !ent.GetOutChannel().empty()) return false;
+  if (transcriptPauses != 0) return true;
+  auto files = GetDOSFiles();
+  return !files || !files->DribbleActive();
+}
+
+// A run of printable characters, as RealPut of each in turn: the state RealPut looks at for every one cannot
+// change within the run, so it is looked at once, and the screen takes the run at once.
+void PutRun(Ent& ent, std::u32string_view run) {
+  if (run.empty()) return;
+  if (!PutsPlainly(ent)) {
+    for (const char32_t ch : run) RealPut(ent, ch);
+    return;
+  }
+  types::TextBuffer& t = TextOf(ent);
+  if (ent.IsBreakable() && ent.BufferHolds(char32_t{3})) ent.SetSpeed(255);
+  t.PutRun(run.data(), run.size());
+  ent.SetLastChar(run.back());
+}
+
+// Decoded in place; printable characters gather into runs, and anything else goes through RealPut on its own.
+void PutText(Ent& ent, std::string_view s) {
+  constexpr size_t kRun = 64;
+  char32_t run[kRun];
+  size_t n = 0;
+  for (size_t pos = 0; pos < s.size();) {
+    const char32_t ch = utils::DecodeRune(s, pos);
+    if (ch >= 32 && ch < 127) {
+      run[n++] = ch;
+      if (n < kRun) continue;
+    }
+    PutRun(ent, {run, n});
+    n = 0;
+    if (ch < 32 || ch >= 127) RealPut(ent, ch);
+  }
+  PutRun(ent, {run, n});
+}
+
 }  // namespace
 
 void SetDOSFiles(std::shared_ptr<DOSFiles> files) {
   std::lock_guard lock(filesMu);
+  filesSet.store(files != nullptr, std::memory_order_relaxed);
   Files() = std::move(files);
 }
 
 std::shared_ptr<DOSFiles> GetDOSFiles() {
+  if (!filesSet.load(std::memory_order_relaxed)) return nullptr;
   std::lock_guard lock(filesMu);
   return Files();
+}
+
+void PutStr(Ent& ent, std::string_view s) {
+  // A DOS command runs at a line feed and may change anything, the text it came in included: text that goes on past
+  // one is printed from a copy.
+  if (const size_t lf = s.find('\n'); lf != std::string_view::npos && lf + 1 < s.size()) {
+    PutText(ent, std::string(s));
+    return;
+  }
+  PutText(ent, s);
 }
 
 void RealPut(Ent& ent, char32_t ch) {

@@ -9,7 +9,6 @@
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "core/types/layer_record_mapped.h"
-#include "utils/utf8.h"
 
 namespace kestrodyn::apple2helpers {
 
@@ -32,10 +31,6 @@ void Put(Ent& ent, char32_t ch) {
   } else {
     t.Put(static_cast<int>(ch));
   }
-}
-
-void PutStr(Ent& ent, std::string_view s) {
-  for (char32_t ch : utils::DecodeUTF8(s)) RealPut(ent, ch);
 }
 
 void Clearscreen(Ent& ent) {

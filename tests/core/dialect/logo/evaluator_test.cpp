@@ -2,6 +2,7 @@
 // logic, variables, sub-expressions, built-in reporters, and the errors of bad or hostile expressions.
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/dialect/core_function.h"
@@ -112,6 +113,39 @@ TEST_F(LogoTest, EvaluatesExpressions) {
       } else {
         EXPECT_EQ(v->Type, TokenType::UNKNOWN) << c.expr << " debug " << debug;
       }
+    }
+  }
+  ent->SetDebug(false);
+}
+
+TEST_F(LogoTest, EachComparisonHoldsForItsOrders) {
+  struct Case {
+    const char* op;
+    const char* less;  // the value of 1 op 2, and of "a op "b
+    const char* equal;
+    const char* greater;
+  };
+  const Case cases[] = {
+      {"<", "1", "0", "0"},  {">", "0", "0", "1"},  {"=", "0", "1", "0"},  {"<=", "1", "1", "0"}, {"=<", "1", "1", "0"},
+      {">=", "0", "1", "1"}, {"=>", "0", "1", "1"}, {"<>", "1", "0", "1"}, {"><", "1", "0", "1"},
+  };
+  for (const bool debug : {false, true}) {
+    ent->SetDebug(debug);
+    for (const Case& c : cases) {
+      const std::string op = std::string(" ") + c.op + " ";
+      for (const auto& [left, right, want] : {std::tuple{"1", "2", c.less}, {"2", "2", c.equal}, {"3", "2", c.greater},
+                                              {"\"a", "\"b", c.less}, {"\"b", "\"b", c.equal},
+                                              {"\"c", "\"b", c.greater}}) {
+        const std::string expr = left + op + right;
+        auto [v, err] = Eval(expr);
+        EXPECT_EQ(err.Text(), "") << expr << " debug " << debug;
+        EXPECT_EQ(Shown(*v), want) << expr << " debug " << debug;
+      }
+    }
+    // Other runs of the signs compare nothing.
+    for (const char* op : {"#", "<<", ">>", "<#", "<>="}) {
+      const std::string expr = std::string("1 ") + op + " 2";
+      EXPECT_EQ(Eval(expr).second.Text(), "Syntax error") << expr << " debug " << debug;
     }
   }
   ent->SetDebug(false);

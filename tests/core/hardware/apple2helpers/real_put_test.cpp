@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include "core/hardware/apple2helpers/dos_files.h"
 #include "utils/utf8.h"
@@ -170,6 +171,69 @@ TEST_F(RealPutTest, ControlCodesMoveAndClear) {
   Print(U"\x11");
   EXPECT_EQ(text().Font, 5u);
   EXPECT_EQ(Row(0), "");
+}
+
+// PutStr hands runs of printable characters to the screen at once: whatever RealPut would do besides for each
+// of them still happens.
+TEST_F(RealPutTest, RunsOfTextGoWhereEachCharacterWould) {
+  struct Case {
+    const char* name;
+    std::function<void(SlotHost&)> before;
+    std::string row = "", transcript = "", written = "";
+    uint64_t colour = 15;
+    std::vector<std::string> commands = {};
+    int64_t speed = 0;
+    char32_t last = U'\n';
+  } cases[] = {
+      {.name = "plain", .before = [](SlotHost&) {}, .row = "LIST 10"},
+      {.name = "a colour byte first", .before = [](SlotHost& e) { RealPut(e, 6); }, .row = "IST 10", .colour = 12},
+      {.name = "a DOS command", .before = [](SlotHost& e) { RealPut(e, 4); }, .commands = {"LIST 10"}, .last = 4},
+      {.name = "an output channel", .before = [](SlotHost& e) { e.outChannel = "/local/OUT"; }, .written = "LIST 10\n",
+       .last = 0},
+      {.name = "a transcript", .before = [this](SlotHost&) { files->dribbling = true; }, .row = "LIST 10",
+       .transcript = "LIST 10\n"},
+      {.name = "a break pending", .before = [](SlotHost& e) {
+         e.breakable = true;
+         e.buffer.Runes = U"\x03";
+       }, .row = "LIST 10", .speed = 255},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ent().outChannel = "";
+    ent().breakable = false;
+    ent().buffer.Runes.clear();
+    ent().speed = 0;
+    ent().dialect->commands.clear();
+    ent().lastChar = 0;
+    files->written.clear();
+    files->transcript.clear();
+    files->dribbling = false;
+    Clearscreen(ent());
+    text().FGColor = 15;
+    k.before(ent());
+    PutStr(ent(), "LIST 10\n");
+    EXPECT_EQ(Row(0), k.row);
+    EXPECT_EQ(files->transcript, k.transcript);
+    EXPECT_EQ(files->written["local|OUT"], k.written);
+    EXPECT_EQ(text().FGColor, k.colour);
+    EXPECT_EQ(ent().dialect->commands, k.commands);
+    EXPECT_EQ(ent().speed, k.speed);
+    EXPECT_EQ(ent().lastChar, k.last);
+  }
+}
+
+TEST_F(RealPutTest, TextGoesOnAfterADosCommandThatChangesIt) {
+  std::string text = "\x04" "CATALOG\nAFTER THE COMMAND RAN";
+  // The command frees the text's storage, as a program it runs may free a string.
+  ent().dialect->onCommand = [&] {
+    text.assign(4096, 'x');
+    text.clear();
+    text.shrink_to_fit();
+  };
+  Gotoxy(ent(), 0, 0);
+  PutStr(ent(), text);
+  EXPECT_EQ(ent().dialect->commands, std::vector<std::string>{"CATALOG"});
+  EXPECT_EQ(Row(0), "AFTER THE COMMAND RAN");
 }
 
 // Types the keys one per sleep, as the keyboard does while the line waits.

@@ -46,11 +46,14 @@ class RecordingDialect final : public interfaces::testing::DialecterStub {
   bool IsUpperOnly() override { return upperOnly; }
   Error ProcessDynamicCommand(interfaces::Interpretable&, const std::string& cmd) override {
     commands.push_back(cmd);
+    if (onCommand) onCommand();
     return result;
   }
   void HandleException(interfaces::Interpretable&, const Error& err) override { reported.push_back(err.Text()); }
   void InitVDU(interfaces::Interpretable&, bool) override { initVDUs++; }
   bool upperOnly = true;
+  // Runs after a command is recorded, as a command may run anything.
+  std::function<void()> onCommand;
   int initVDUs = 0;
   Error result;
   std::vector<std::string> commands, reported;
