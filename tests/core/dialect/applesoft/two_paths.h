@@ -89,8 +89,10 @@ class PathSlot {
     apple2helpers::SetClock(clock_);
     auto dialect = NewDialectApplesoft();
     dialect->PrepareStored = prepared;
-    if (auto made = interpreter::NewInterpreter("main", dialect, nullptr, mm, slot, "apple2.yaml", &clock_))
+    if (auto made = interpreter::NewInterpreter("main", dialect, nullptr, mm, slot, "apple2.yaml", &clock_)) {
       ent_ = *made;
+      Forget(*ent_);
+    }
     apple2helpers::SetClock(SystemClock());
   }
   PathSlot(const PathSlot&) = delete;
@@ -112,10 +114,8 @@ class PathSlot {
     apple2helpers::SetClock(clock_);
     clock_.now = PathClock{}.now;
     ClearWords(mm_.BlockRead(memory::MemoryMap::MEMBASE(slot_), kMainWords));
-    // A program the last run cut off leaves its state and its wait behind.
-    ent.Clear();
+    // A program the last run cut off leaves its wait behind; its state went as that run ended.
     ent.SetWaitUntil({});
-    ent.Zero(true);
     ent.ScreenReset();
     apple2helpers::Clearscreen(ent);
     apple2helpers::Gotoxy(ent, 0, 0);
@@ -153,13 +153,18 @@ class PathSlot {
     out.memory[0x4E] = out.memory[0x4F] = 0;
     out.ran = true;
     // What the run made goes with it: a fuzz run that keeps memory looks like a leak, and is run again to find it.
-    ent.Clear();
-    ent.Zero(true);
+    Forget(ent);
     apple2helpers::SetClock(SystemClock());
     return out;
   }
 
  private:
+  // The program and variables gone, as every run starts: done as the slot is made and as each run ends.
+  static void Forget(interpreter::Interpreter& ent) {
+    ent.Clear();
+    ent.Zero(true);
+  }
+
   static constexpr int64_t kMainWords = 0xC000;
   memory::MemoryMap& mm_;
   int slot_;
