@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace kestrodyn::mos6502 {
 
@@ -15,7 +16,11 @@ class AddressSet {
 
   void Set(int64_t addr, bool on) {
     if (addr < 0 || addr >= kLimit) return;
-    uint64_t& w = bits_[addr >> 6];
+    if (!bits_) {
+      if (!on) return;
+      bits_ = std::make_unique<Bits>();
+    }
+    uint64_t& w = (*bits_)[addr >> 6];
     const uint64_t bit = uint64_t{1} << (addr & 63);
     if (on && !(w & bit)) {
       w |= bit;
@@ -26,19 +31,22 @@ class AddressSet {
     }
   }
   bool Contains(int64_t addr) const {
-    return addr >= 0 && addr < kLimit && (bits_[addr >> 6] >> (addr & 63) & 1) != 0;
+    return bits_ && addr >= 0 && addr < kLimit && ((*bits_)[addr >> 6] >> (addr & 63) & 1) != 0;
   }
-  // The same for an address already known to lie within 0 to $FFFF.
-  bool ContainsWord(int64_t addr) const { return (bits_[addr >> 6] >> (addr & 63) & 1) != 0; }
+  // The same for an address already known to lie within 0 to $FFFF, in a set that has held an address.
+  bool ContainsWord(int64_t addr) const { return ((*bits_)[addr >> 6] >> (addr & 63) & 1) != 0; }
   bool Any() const { return size_ != 0; }
   int Size() const { return size_; }
   void Clear() {
-    bits_.fill(0);
+    if (bits_) bits_->fill(0);
     size_ = 0;
   }
 
  private:
-  std::array<uint64_t, kLimit / 64> bits_{};
+  using Bits = std::array<uint64_t, kLimit / 64>;
+  // Made with the first address and kept until the set goes: a run that found the set not empty reads it without
+  // asking again. Most processors never hold a breakpoint, and one is made for every RUN.
+  std::unique_ptr<Bits> bits_;
   int size_ = 0;
 };
 

@@ -96,7 +96,8 @@ class Core6502 {
   memory::MemoryMap* RAM = nullptr;
   int MemIndex = 0;
   std::string Model;
-  std::array<std::unique_ptr<Op6502>, 256> Opref;
+  // Rows of the opcode tables, which every processor shares and nobody changes; null for an empty cell.
+  std::array<const Op6502*, 256> Opref{};
 
   // Calls and stops.
   RomHook ROM;
@@ -210,7 +211,7 @@ class Core6502 {
 
   // Accessors and hooks.
   const std::string& GetModel() const { return Model; }
-  Op6502* GetOpDesc(int opcode) const { return Opref[opcode & 0xFF].get(); }
+  const Op6502* GetOpDesc(int opcode) const { return Opref[opcode & 0xFF]; }
   double GetWarp() const { return Warp; }
   void SetWarp(double w) { Warp = w; }
   void SetWarpUser(double w);

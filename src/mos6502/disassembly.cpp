@@ -22,7 +22,7 @@ std::string ReplaceOper(const std::string& description, const std::string& shown
 
 Core6502::Disassembly Core6502::Disassemble(int64_t addr) {
   const int64_t op = FetchByteAddr(addr);
-  const Op6502* row = Opref[op].get();
+  const Op6502* row = Opref[op];
   if (row == nullptr) return {StrPrintf("%.2X", static_cast<unsigned>(op)), "???", 1};
   const unsigned code = static_cast<unsigned>(op);
   switch (row->Bytes) {

@@ -364,9 +364,13 @@ std::string_view CmosUndocumentedModeName(const Cell& c, int op) {
   return Template(c.mode);
 }
 
-// Lays one grid over the table; empty cells leave their entries alone.
-void BuildTable(Core6502& cpu, const std::array<Cell, 256>& cells, const std::array<OP, 256>& exec,
-                std::string_view (*undocumentedMode)(const Cell&, int)) {
+// The rows of one grid, empty cells without one: made once for every processor and never changed afterwards, so
+// a processor made afresh builds no table.
+using Rows = std::array<std::unique_ptr<const Op6502>, 256>;
+
+Rows MakeRows(const std::array<Cell, 256>& cells, const std::array<OP, 256>& exec,
+              std::string_view (*undocumentedMode)(const Cell&, int)) {
+  Rows rows;
   for (int op = 0; op < 256; ++op) {
     const Cell& c = cells[op];
     if (c.empty) continue;
@@ -382,22 +386,31 @@ void BuildTable(Core6502& cpu, const std::array<Cell, 256>& cells, const std::ar
     row->FetchMode = c.mode;
     row->Execute = exec[op];
     row->Cycles = c.cycles;
-    cpu.Opref[op] = std::move(row);
+    rows[op] = std::move(row);
   }
+  return rows;
+}
+
+// Lays one grid's rows over the table; empty cells leave their entries alone.
+void Overlay(std::array<const Op6502*, 256>& table, const Rows& rows) {
+  for (int op = 0; op < 256; ++op)
+    if (rows[op]) table[op] = rows[op].get();
 }
 
 }  // namespace
 
 void Core6502::InitOpList() {
+  static const Rows rows = MakeRows(kNmos, kNmosExec, NmosUndocumentedModeName);
   Model = "6502";
   cmos_ = false;
-  BuildTable(*this, kNmos, kNmosExec, NmosUndocumentedModeName);
+  Overlay(Opref, rows);
 }
 
 void Core6502::InitOpListCMOS() {
+  static const Rows rows = MakeRows(kCmos, kCmosExec, CmosUndocumentedModeName);
   Model = "65C02";
   cmos_ = true;
-  BuildTable(*this, kCmos, kCmosExec, CmosUndocumentedModeName);
+  Overlay(Opref, rows);
 }
 
 std::unique_ptr<Core6502> NewCore6502(SlotInterpreter* interp, int64_t a, int64_t x, int64_t y,

@@ -101,7 +101,7 @@ void Core6502::NoCycleCounters() { kfmt::Println("warning: no cycle count receiv
                                                         bool readBreaks, int64_t& cycles, FEResponse& stop) {
   const int64_t opcode = CodeByte(pages, pc);
   PC = (pc + 1) & 0xFFFF;
-  const Op6502* row = Opref[opcode].get();
+  const Op6502* row = Opref[opcode];
   if (row == nullptr) [[unlikely]] {
     stop = IgnoreILL ? FE_OK : Stopped(FE_ILLEGALOPCODE);
     return false;
@@ -363,7 +363,7 @@ FEResponse Core6502::RunWindowWith(const machine::SlotView& v) {
     const memory::WordCell* page = pages[pc >> 8].load(std::memory_order_relaxed);
     const int64_t opcode = page != nullptr ? static_cast<int64_t>(memory::Load(page[pc & 0xFF]) & 0xFF) : CodeByteSlow(pc);
     PC = (pc + 1) & 0xFFFF;
-    const Op6502* row = Opref[opcode].get();
+    const Op6502* row = Opref[opcode];
     if (row == nullptr) [[unlikely]] {
       if (!IgnoreILL) return LeaveWindow(FE_ILLEGALOPCODE);
       // A skipped byte ends the reference loop's step without the rest of it.

@@ -136,14 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int more = in.Byte() % 3; more > 0; --more) line += " : " + Statement(in, lines);
     program.push_back(line);
   }
-  program.push_back("RUN");
   // Enough for a loop to turn many times, and little for a fuzz run.
   constexpr int64_t kLimit = 1000;
   // The machine is made once: two slots of one map, each running every input along one path.
   static const std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
   static applesoft::testing::PathSlot preparedSlot(*mm, 0, true), tokensSlot(*mm, 1, false);
-  const applesoft::testing::PathRun& prepared = preparedSlot.Run(program, kLimit);
-  const applesoft::testing::PathRun& tokens = tokensSlot.Run(program, kLimit);
+  // Stored as LOAD stores them: the image is written once, not again for every line.
+  static const std::vector<std::string> kRun{"RUN"};
+  const applesoft::testing::PathRun& prepared = preparedSlot.Run(program, kRun, kLimit);
+  const applesoft::testing::PathRun& tokens = tokensSlot.Run(program, kRun, kLimit);
   KD_FUZZ_CHECK(prepared.ran == tokens.ran);
   KD_FUZZ_CHECK(prepared.screen == tokens.screen);
   KD_FUZZ_CHECK(prepared.statements == tokens.statements);

@@ -167,12 +167,12 @@ Error BuildLayer(HardwareHost& i, types::LayerSpec layer, LayerLists& lists) {
 
 // The profile, and whether it is the slot's current one. The name is recorded
 // even when the profile cannot be read.
-Result<MachineSpec> ReadProfile(HardwareHost& i, const std::string& specfile, bool& same) {
+Result<std::shared_ptr<const MachineSpec>> ReadProfile(HardwareHost& i, const std::string& specfile, bool& same) {
   const std::string current = i.GetSpec();
   kfmt::Printf("Existing spec %s, new spec %s\n", current, specfile);
   same = current == specfile;
   i.SetSpec(specfile);
-  return LoadSpec(specfile);
+  return LoadSharedSpec(specfile);
 }
 
 }  // namespace
@@ -222,10 +222,10 @@ Result<LayerLists> LoadSpecToInterpreter(HardwareHost& i, const std::string& spe
   auto ms = ReadProfile(i, specfile, same);
   if (!ms.Ok()) return ms.Err();
   if (!same) {
-    if (Error err = BuildHardware(i, *ms, false)) return err;
+    if (Error err = BuildHardware(i, **ms, false)) return err;
   }
   LayerLists lists;
-  for (const types::LayerSpec& layer : ms->Layers) {
+  for (const types::LayerSpec& layer : (*ms)->Layers) {
     if (Error err = BuildLayer(i, layer, lists)) return err;
   }
   ForgetChipLayers(i);
@@ -237,7 +237,7 @@ Error LoadIOToInterpreter(HardwareHost& i, const std::string& specfile) {
   auto ms = ReadProfile(i, specfile, same);
   if (!ms.Ok()) return ms.Err();
   if (same) return Error();
-  return BuildHardwareIO(i, *ms, false);
+  return BuildHardwareIO(i, **ms, false);
 }
 
 }  // namespace kestrodyn::hardware

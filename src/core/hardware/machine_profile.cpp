@@ -214,7 +214,7 @@ Result<MachineSpec> ParseSpec(std::string_view text) {
   return ms;
 }
 
-Result<MachineSpec> LoadSpec(const std::string& filename) {
+Result<std::shared_ptr<const MachineSpec>> LoadSharedSpec(const std::string& filename) {
   auto data = ReadAsset("profile/" + filename);
   if (!data.Ok()) return data.Err();
   const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
@@ -223,7 +223,7 @@ Result<MachineSpec> LoadSpec(const std::string& filename) {
   constexpr size_t kKeptProfiles = 16;
   struct Parsed {
     std::string text;
-    MachineSpec spec;
+    std::shared_ptr<const MachineSpec> spec;
   };
   static std::mutex parsedMutex;
   static std::map<std::string, Parsed, std::less<>> parsed;
@@ -232,12 +232,18 @@ Result<MachineSpec> LoadSpec(const std::string& filename) {
     if (auto it = parsed.find(filename); it != parsed.end() && it->second.text == text) return it->second.spec;
   }
   auto spec = ParseSpec(text);
-  if (spec.Ok()) {
-    std::lock_guard lock(parsedMutex);
-    if (parsed.size() >= kKeptProfiles && !parsed.count(filename)) parsed.clear();
-    parsed[filename] = Parsed{std::string(text), *spec};
-  }
-  return spec;
+  if (!spec.Ok()) return spec.Err();
+  auto shared = std::make_shared<const MachineSpec>(std::move(*spec));
+  std::lock_guard lock(parsedMutex);
+  if (parsed.size() >= kKeptProfiles && !parsed.count(filename)) parsed.clear();
+  parsed[filename] = Parsed{std::string(text), shared};
+  return shared;
+}
+
+Result<MachineSpec> LoadSpec(const std::string& filename) {
+  auto spec = LoadSharedSpec(filename);
+  if (!spec.Ok()) return spec.Err();
+  return **spec;
 }
 
 Result<std::vector<uint64_t>> LoadData(const std::string& name, int start, int count) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,6 +87,8 @@ struct MachineSpec {
 
 // Reads the built-in file "profile/" + filename.
 Result<MachineSpec> LoadSpec(const std::string& filename);
+// The same, shared with every reader of the profile until its document changes.
+Result<std::shared_ptr<const MachineSpec>> LoadSharedSpec(const std::string& filename);
 // Parses a profile document.
 Result<MachineSpec> ParseSpec(std::string_view text);
 // count bytes of the built-in file from start, one per word; count 0 takes

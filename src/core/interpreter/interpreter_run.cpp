@@ -423,7 +423,9 @@ void Interpreter::Clear() {
   code_->Changed = true;
   codeOptimizations_ = types::Algorithm();
   codeOptimizations_.Changed = true;
-  (void)syncmanager::Sync()->SetSyncKey(code_->Checksum());
+  // An empty program's digest never changes: worked out once, not at every NEW.
+  static const std::string kEmptyChecksum = types::Algorithm().Checksum();
+  (void)syncmanager::Sync()->SetSyncKey(kEmptyChecksum);
 }
 
 void Interpreter::Reset() {

@@ -12,14 +12,20 @@ MappedRegion::MappedRegion(MemoryMap* m, int globalbase, int base, int size, std
                            MemoryControlBlock data, const ReadMap* r_map, const ExecMap* e_map,
                            const WriteMap* w_map)
     : Global(m), Label(std::move(label)), Data(std::move(data)), Base(base), GlobalBase(globalbase), Size(size) {
-  if (r_map) SpecialAccessRead = *r_map;
-  if (e_map) SpecialAccessExec = *e_map;
-  if (w_map) SpecialAccessWrite = *w_map;
+  if (r_map) SpecialHandlers().SpecialAccessRead = *r_map;
+  if (e_map) SpecialHandlers().SpecialAccessExec = *e_map;
+  if (w_map) SpecialHandlers().SpecialAccessWrite = *w_map;
+}
+
+MappedRegion::Handlers& MappedRegion::SpecialHandlers() {
+  if (!Special) Special = std::make_unique<Handlers>();
+  return *Special;
 }
 
 uint64_t MappedRegion::RelativeRead(int offset) {
   if (offset < 0 || offset >= Size) return 0;
-  if (offset < kHandlerSlots && SpecialAccessRead[offset]) return SpecialAccessRead[offset](*this, offset);
+  if (offset < kHandlerSlots && Special && Special->SpecialAccessRead[offset])
+    return Special->SpecialAccessRead[offset](*this, offset);
   return Data.Read(offset);
 }
 
@@ -27,13 +33,14 @@ void MappedRegion::RelativeWrite(int offset, uint64_t value) {
   if (offset < 0 || offset >= Size) return;
   Data.Write(offset, value);
   Dirty.store(true, std::memory_order_relaxed);
-  if (offset < kHandlerSlots && SpecialAccessWrite[offset]) SpecialAccessWrite[offset](*this, offset, value);
+  if (offset < kHandlerSlots && Special && Special->SpecialAccessWrite[offset])
+    Special->SpecialAccessWrite[offset](*this, offset, value);
 }
 
 void MappedRegion::RelativeExec(int offset) {
   if (offset < 0 || offset >= Size) return;
-  if (offset < kHandlerSlots && SpecialAccessExec[offset]) {
-    SpecialAccessExec[offset](*this, offset);
+  if (offset < kHandlerSlots && Special && Special->SpecialAccessExec[offset]) {
+    Special->SpecialAccessExec[offset](*this, offset);
     return;
   }
   klog::Printf("%s: Undefined exec request at offset %d (%d)\n", Label, offset, Base + offset);
@@ -48,17 +55,17 @@ void CheckHandlerOffset(int localaddress) {
 
 void MappedRegion::SubscribeReadHandler(int localaddress, ReadSubscriptionHandler handler) {
   CheckHandlerOffset(localaddress);
-  SpecialAccessRead[localaddress] = std::move(handler);
+  SpecialHandlers().SpecialAccessRead[localaddress] = std::move(handler);
 }
 
 void MappedRegion::SubscribeWriteHandler(int localaddress, WriteSubscriptionHandler handler) {
   CheckHandlerOffset(localaddress);
-  SpecialAccessWrite[localaddress] = std::move(handler);
+  SpecialHandlers().SpecialAccessWrite[localaddress] = std::move(handler);
 }
 
 void MappedRegion::SubscribeExecHandler(int localaddress, ExecSubscriptionHandler handler) {
   CheckHandlerOffset(localaddress);
-  SpecialAccessExec[localaddress] = std::move(handler);
+  SpecialHandlers().SpecialAccessExec[localaddress] = std::move(handler);
 }
 
 void MappedRegion::ProcessEvent(const std::string&, int, MemoryAction) { throw Panic("this should be overridden"); }

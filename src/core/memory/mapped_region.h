@@ -65,11 +65,19 @@ class MappedRegion : public Mappable {
   int GlobalBase;
   int Size;
   std::atomic<bool> Dirty{true};
-  ExecMap SpecialAccessExec;
-  ReadMap SpecialAccessRead;
-  WriteMap SpecialAccessWrite;
+  // The offsets' handlers, made with the first of them: most regions (the screens) have none, and a region is
+  // made at every rebuild of the slot's layers.
+  struct Handlers {
+    ExecMap SpecialAccessExec;
+    ReadMap SpecialAccessRead;
+    WriteMap SpecialAccessWrite;
+  };
+  std::unique_ptr<Handlers> Special;
   std::atomic<bool> Disabled{false};
   std::atomic<bool> MaskEnabled{false};
+
+ private:
+  Handlers& SpecialHandlers();
 };
 
 // A region over size words of m from global index globalbase + base.

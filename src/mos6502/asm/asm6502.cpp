@@ -282,10 +282,10 @@ AddressMode Asm6502::GetAddressMode(std::string_view text) {
 
 std::vector<const Op6502*> Asm6502::MatchOpcode(std::string_view mnemonic, std::span<const MODEENUM> modes) const {
   std::vector<const Op6502*> found;
-  for (const auto& row : c->Opref) {
+  for (const Op6502* row : c->Opref) {
     if (row && SameMnemonic(row->Description, mnemonic) &&
         std::find(modes.begin(), modes.end(), row->FetchMode) != modes.end())
-      found.push_back(row.get());
+      found.push_back(row);
   }
   return found;
 }

@@ -194,7 +194,7 @@ class ReferenceAssemblerTest : public ::testing::Test {
 // The opcodes of the table's documented (capital-letter) rows.
 std::set<int> Documented(const mos6502::Core6502& cpu) {
   std::set<int> opcodes;
-  for (const auto& row : cpu.Opref)
+  for (const mos6502::Op6502* row : cpu.Opref)
     if (row && row->Description[0] >= 'A' && row->Description[0] <= 'Z') opcodes.insert(row->Opcode);
   return opcodes;
 }

@@ -72,6 +72,8 @@ class DialectApplesoft : public dialect::Dialect {
 
   // Token codes (128 to 234) of one statement, and the tokens of one line's code words.
   std::vector<uint64_t> NTokenize(const types::TokenList& tl) const;
+  // The same words appended to out.
+  void NTokenizeInto(const types::TokenList& tl, std::vector<uint64_t>& out) const;
   types::TokenListPtr UnNTokenize(std::span<const uint64_t> values);
 
   // The program image: one record per line (number, link, code words, 0).

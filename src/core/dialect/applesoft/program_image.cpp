@@ -79,8 +79,7 @@ std::vector<uint64_t> DialectApplesoft::GetMemoryRepresentation(const types::Alg
     image.push_back(0);
     for (size_t s = 0; s < line.size(); ++s) {
       if (s > 0) image.push_back(kColon);
-      const auto words = NTokenize(line[s]);
-      image.insert(image.end(), words.begin(), words.end());
+      NTokenizeInto(line[s], image);
     }
     image.push_back(0);
     image[start + 1] = image.size();

@@ -46,13 +46,14 @@ std::string SwitchTarget(const std::string& fileDialect, const std::string& titl
 }
 
 // A program too large for memory keeps the lines whose records fit, so the stored program and its image agree;
-// "OUT OF MEMORY" says that the rest was dropped.
-Error KeepWhatFits(interfaces::Interpretable& ent, interfaces::Dialecter& d) {
-  if (!dynamic_cast<DialectApplesoft*>(&d)) return {};
+// "OUT OF MEMORY" says that the rest was dropped. The image is the kept lines': the records that fit, each linking
+// past itself, are theirs word for word.
+Error KeepWhatFits(interfaces::Interpretable& ent, interfaces::Dialecter& d, std::vector<uint64_t>& image) {
   types::Algorithm code = ent.GetCode();
-  const std::vector<uint64_t> image = d.GetMemoryRepresentation(code);
+  image = d.GetMemoryRepresentation(code);
   const size_t fit = FittingImageWords(ProgramStart(ent), MemSiz(ent), image);
   if (fit == image.size()) return {};
+  image.resize(fit);
   // The fitting words end on a record boundary, and each record links past itself.
   size_t kept = 0;
   for (size_t p = 0; p < fit; p = static_cast<size_t>(image[p + 1])) ++kept;
@@ -242,8 +243,13 @@ std::pair<int64_t, Error> StandardCommandLOAD::Execute(const std::shared_ptr<int
 }
 
 Error WriteLoadedProgram(interfaces::Interpretable& ent, interfaces::Dialecter& d) {
-  Error err = KeepWhatFits(ent, d);
-  fixMemoryPtrs(ent);
+  if (!dynamic_cast<DialectApplesoft*>(&d)) {
+    fixMemoryPtrs(ent);
+    return {};
+  }
+  std::vector<uint64_t> image;
+  Error err = KeepWhatFits(ent, d, image);
+  fixMemoryPtrs(ent, image);
   return err;
 }
 

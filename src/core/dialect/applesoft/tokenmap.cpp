@@ -9,6 +9,7 @@
 //   UnNTokenize reads words inside quotes and after REM and DATA as characters, outside them 128-234 as codes.
 #include "core/dialect/applesoft/tokenmap.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <unordered_map>
@@ -61,6 +62,11 @@ const std::unordered_map<std::string_view, uint64_t>& codeMap() {
 [[maybe_unused]] const bool kMapsReady = (codeMap(), true);
 
 void appendCharacters(std::vector<uint64_t>& out, std::string_view text) {
+  // Program text is nearly always plain ASCII, whose bytes are its characters.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    for (char c : text) out.push_back(static_cast<unsigned char>(c));
+    return;
+  }
   for (char32_t c : utils::DecodeUTF8(text)) {
     if (c > 0xFFFF) {
       const uint64_t v = c - 0x10000;
@@ -113,6 +119,11 @@ std::string_view CodeToToken(uint64_t code) {
 
 std::vector<uint64_t> DialectApplesoft::NTokenize(const types::TokenList& tl) const {
   std::vector<uint64_t> out;
+  NTokenizeInto(tl, out);
+  return out;
+}
+
+void DialectApplesoft::NTokenizeInto(const types::TokenList& tl, std::vector<uint64_t>& out) const {
   std::string upper;
   bool openEnd = false;  // the last word would run on into a name or number written next
   for (const auto& t : tl.Content) {
@@ -153,7 +164,6 @@ std::vector<uint64_t> DialectApplesoft::NTokenize(const types::TokenList& tl) co
       }
     }
   }
-  return out;
 }
 
 types::TokenListPtr DialectApplesoft::UnNTokenize(std::span<const uint64_t> values) {

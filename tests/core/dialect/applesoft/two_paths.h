@@ -4,7 +4,9 @@
 // slots it keeps).
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "base/clock.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/direct.h"
+#include "core/dialect/applesoft/standard_command_load.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interpreter/interpreter.h"
 #include "core/memory/memory_map.h"
@@ -41,16 +44,39 @@ struct PathRun {
 inline std::string ScreenRows(interpreter::Interpreter& ent) {
   auto& text = apple2helpers::TEXT(ent);
   std::string out;
+  out.reserve(24 * 41);
   for (int y = 0; y < 48; y += 2) {
-    std::string row;
+    if (y) out += '|';
     for (int x = 0; x < 80; x += 2) {
       auto r = text.RuneAt(x, y);
-      row += r.Ok() ? static_cast<char>(*r & 0x7F) : ' ';
+      out += r.Ok() ? static_cast<char>(*r & 0x7F) : ' ';
     }
-    const size_t end = row.find_last_not_of(' ');
-    out += (y ? "|" : "") + (end == std::string::npos ? std::string() : row.substr(0, end + 1));
+    // The row's trailing blanks go; the "|" before it is never one.
+    const size_t end = out.find_last_not_of(' ');
+    out.resize(end == std::string::npos ? 0 : end + 1);
   }
   return out;
+}
+
+// The harness's own passes over main memory's 48K words, which coverage guides nothing in: in a fuzz build its
+// counter and its traced compare for every word cost more than many a run. Inlined, they would be instrumented as
+// their caller is.
+#if defined(__clang__)
+#define KD_PATHS_NO_COVERAGE __attribute__((no_sanitize("coverage"), noinline))
+#else
+#define KD_PATHS_NO_COVERAGE
+#endif
+
+KD_PATHS_NO_COVERAGE inline void ClearWords(memory::WordView words) {
+  memory::WordCell* w = words.data();
+  for (size_t i = 0, n = words.size(); i < n; ++i) w[i].store(0, std::memory_order_relaxed);
+}
+
+KD_PATHS_NO_COVERAGE inline void CopyWords(memory::WordView words, std::vector<uint64_t>& out) {
+  out.resize(words.size());
+  const memory::WordCell* w = words.data();
+  uint64_t* o = out.data();
+  for (size_t i = 0, n = words.size(); i < n; ++i) o[i] = w[i].load(std::memory_order_relaxed);
 }
 
 // One slot of a memory map for the runs of one path, made once and run again and again: each run starts from
@@ -63,16 +89,22 @@ class PathSlot {
     apple2helpers::SetClock(clock_);
     auto dialect = NewDialectApplesoft();
     dialect->PrepareStored = prepared;
-    if (auto made = interpreter::NewInterpreter("main", dialect, nullptr, mm, slot, "apple2.yaml", &clock_))
+    if (auto made = interpreter::NewInterpreter("main", dialect, nullptr, mm, slot, "apple2.yaml", &clock_)) {
       ent_ = *made;
+      Forget(*ent_);
+    }
     apple2helpers::SetClock(SystemClock());
   }
   PathSlot(const PathSlot&) = delete;
   PathSlot& operator=(const PathSlot&) = delete;
 
-  // The lines stored and run, at most limit statements (typed lines count too). The run's record is the slot's
+  // The lines typed one by one, at most limit statements (typed lines count too). The run's record is the slot's
   // own, reused by the next run.
-  const PathRun& Run(const std::vector<std::string>& lines, int64_t limit) {
+  const PathRun& Run(const std::vector<std::string>& lines, int64_t limit) { return Run({}, lines, limit); }
+  // The same after the program's lines are stored as LOAD stores a program file's: each line kept without its
+  // image, which is written once after the last. Every line of the program starts with its number, so none is
+  // one LOAD would skip.
+  const PathRun& Run(const std::vector<std::string>& program, const std::vector<std::string>& lines, int64_t limit) {
     PathRun& out = last_;
     out.screen.clear();
     out.statements = out.waited = 0;
@@ -81,11 +113,9 @@ class PathSlot {
     interpreter::Interpreter& ent = *ent_;
     apple2helpers::SetClock(clock_);
     clock_.now = PathClock{}.now;
-    for (memory::WordCell& w : mm_.BlockRead(memory::MemoryMap::MEMBASE(slot_), kMainWords)) memory::Store(w, 0);
-    // A program the last run cut off leaves its state and its wait behind.
-    ent.Clear();
+    ClearWords(mm_.BlockRead(memory::MemoryMap::MEMBASE(slot_), kMainWords));
+    // A program the last run cut off leaves its wait behind; its state went as that run ended.
     ent.SetWaitUntil({});
-    ent.Zero(true);
     ent.ScreenReset();
     apple2helpers::Clearscreen(ent);
     apple2helpers::Gotoxy(ent, 0, 0);
@@ -104,6 +134,14 @@ class PathSlot {
           ent.RunStatementDirect();
       }
     };
+    if (!program.empty()) {
+      const auto dialect = ent.GetDialect();
+      {
+        SkipMemParseScope skip(dialect);
+        for (const auto& line : program) ent.Parse(line);
+      }
+      if (Error err = WriteLoadedProgram(ent, *dialect)) dialect->HandleException(ent, err);
+    }
     for (const auto& line : lines) {
       ent.Parse(line);
       drive();
@@ -111,19 +149,22 @@ class PathSlot {
     out.screen = ScreenRows(ent);
     // Main memory's words as they are stored, in one read: word by word through the slot's unit cost more than
     // the run.
-    const memory::WordView main = mm_.BlockRead(memory::MemoryMap::MEMBASE(slot_), kMainWords);
-    out.memory.resize(main.size());
-    for (size_t i = 0; i < main.size(); ++i) out.memory[i] = memory::Load(main[i]);
+    CopyWords(mm_.BlockRead(memory::MemoryMap::MEMBASE(slot_), kMainWords), out.memory);
     out.memory[0x4E] = out.memory[0x4F] = 0;
     out.ran = true;
     // What the run made goes with it: a fuzz run that keeps memory looks like a leak, and is run again to find it.
-    ent.Clear();
-    ent.Zero(true);
+    Forget(ent);
     apple2helpers::SetClock(SystemClock());
     return out;
   }
 
  private:
+  // The program and variables gone, as every run starts: done as the slot is made and as each run ends.
+  static void Forget(interpreter::Interpreter& ent) {
+    ent.Clear();
+    ent.Zero(true);
+  }
+
   static constexpr int64_t kMainWords = 0xC000;
   memory::MemoryMap& mm_;
   int slot_;
