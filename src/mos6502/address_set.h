@@ -33,8 +33,11 @@ class AddressSet {
   bool Contains(int64_t addr) const {
     return bits_ && addr >= 0 && addr < kLimit && ((*bits_)[addr >> 6] >> (addr & 63) & 1) != 0;
   }
-  // The same for an address already known to lie within 0 to $FFFF, in a set that has held an address.
-  bool ContainsWord(int64_t addr) const { return ((*bits_)[addr >> 6] >> (addr & 63) & 1) != 0; }
+  // The set's words, for a loop that asks for every address: they stay where they are once made (a set that has
+  // held an address), and an address added later is seen through them.
+  const uint64_t* Words() const { return bits_->data(); }
+  // Whether the words hold an address already known to lie within 0 to $FFFF.
+  static bool WordsHold(const uint64_t* words, int64_t addr) { return (words[addr >> 6] >> (addr & 63) & 1) != 0; }
   bool Any() const { return size_ != 0; }
   int Size() const { return size_; }
   void Clear() {

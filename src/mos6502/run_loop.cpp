@@ -348,13 +348,14 @@ FEResponse Core6502::RunWindowWith(const machine::SlotView& v) {
   batched_ = true;
   handedAt_ = GlobalCycles;
   bool ran = false;
+  const uint64_t* breakpoints = kBreakpoints ? ExecBreakpoint.Words() : nullptr;
   while (attention.load(std::memory_order_relaxed) == 0) [[likely]] {
     const int64_t pc = PC;
     // Only native code and devices can put PC outside 16 bits.
     if (static_cast<uint64_t>(pc) > 0xFFFF) [[unlikely]]
       break;
     MemoryTripAddress = pc;
-    if (kBreakpoints && ExecBreakpoint.ContainsWord(pc)) [[unlikely]] {
+    if (kBreakpoints && AddressSet::WordsHold(breakpoints, pc)) [[unlikely]] {
       MemoryTrip = true;
       return LeaveWindow(FE_BREAKPOINT);
     }
