@@ -45,9 +45,9 @@ type_line() {
 meta() {
   local tries
   for tries in 1 2 3; do
-    xdotool key --window "$(window)" "ctrl+shift+$1"
-    sleep 0.15
-    xdotool key --window "$(window)" "$2"
+    # One call for both keys: the digit must follow the meta key within its second, and starting a second
+    # xdotool can take longer than that on a busy machine.
+    xdotool key --window "$(window)" "ctrl+shift+$1" "$2"
     wait_for 10 "$3" && return 0
   done
   fail "Shift+Ctrl+$1 $2 did nothing"

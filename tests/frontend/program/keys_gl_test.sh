@@ -138,9 +138,8 @@ echo "a paste of 1 MiB was typed up to the bound once, the rest refused with a m
 
 # Shift+Ctrl+F 1 2: the foreground colour 12, and nothing in the line.
 xdotool type --delay 20 --window "$win" "PRINT 2+3"
-xdotool key --window "$win" ctrl+shift+f
-sleep 0.2
-xdotool key --window "$win" 1 2
+# One call for the meta key and its digits, which must follow it within its second.
+xdotool key --window "$win" ctrl+shift+f 1 2
 sleep 1.5
 xdotool key --window "$win" Return
 wait_for 10 'grep -qx "5" "$screen"' || { cat "$screen"; fail "a colour meta key broke the typed line"; }

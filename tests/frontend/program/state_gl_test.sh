@@ -57,9 +57,9 @@ restore() {
   local before tries
   before=$(restarts)
   for tries in 1 2 3; do
-    xdotool key --window "$(window)" ctrl+shift+l
-    sleep 0.15
-    xdotool key --window "$(window)" 1
+    # One call for both keys: the place must follow the meta key within its second, and starting a second
+    # xdotool can take longer than that on a busy machine.
+    xdotool key --window "$(window)" ctrl+shift+l 1
     wait_for 20 '[ "$(restarts)" -gt '"$before"' ]' && break
     [ $tries = 3 ] && fail "Shift+Ctrl+L 1 did not restore the state"
   done
@@ -91,9 +91,7 @@ wait_running "after RUN"
 
 # The file is replaced through a rename, so once it is there it is whole.
 for tries in 1 2 3; do
-  xdotool key --window "$(window)" ctrl+shift+s
-  sleep 0.15
-  xdotool key --window "$(window)" 1
+  xdotool key --window "$(window)" ctrl+shift+s 1  # in one call, as in restore
   wait_for 10 '[ -f "$work/Kestrodyn/Saves/nodisk/kestrodyn0.frz" ]' && break
   [ $tries = 3 ] && fail "Shift+Ctrl+S 1 saved no state"
 done
