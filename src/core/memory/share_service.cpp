@@ -376,7 +376,6 @@ Error ShareService::MemHandler(ShareUser& user, ShareServer&, std::span<const ui
 
 Error ShareService::FullHandler(ShareUser& user, ShareServer&, std::span<const uint8_t>) {
   if (!sc_.load() || user.IsGone()) return {};
-  std::shared_ptr<const std::vector<uint8_t>> reply;
   {
     std::lock_guard lock(snapshotMu_);
     const int64_t now = clock_.NowNanos();
