@@ -4,7 +4,7 @@
 // the keys typed on stdout, and on stderr a checksum of the text screen's words, the rows that scrolled off and the
 // screen, so two builds can be compared.
 //
-//   kd_typed_line length
+//   kd_typed_line length [statements|word|data]
 
 #include <chrono>
 #include <cstdio>
@@ -34,11 +34,14 @@ void KeepScrolled(const types::TextBuffer&, int, int, int, int lines) {
   scrolled.push_back(std::to_string(lines));
 }
 
-// Statements of the kind a long line holds, so completions are offered for the words as they are typed.
-std::u32string Line(size_t length) {
-  static constexpr std::u32string_view kPiece = U"PRINT \"HELLO\";A:FOR I=1 TO 10:NEXT I:GOSUB 100:";
-  std::u32string line = U"10 ";
-  while (line.size() < length) line += kPiece;
+// Statements of the kind a long line holds, so completions are offered for the words as they are typed; or one
+// word with no blank or operator, whose every key ends the same word; or one DATA statement of numbers.
+std::u32string Line(size_t length, std::string_view kind) {
+  std::u32string_view piece = U"PRINT \"HELLO\";A:FOR I=1 TO 10:NEXT I:GOSUB 100:";
+  if (kind == "word") piece = U"WORD";
+  if (kind == "data") piece = U"1, 22, 333, ";
+  std::u32string line = kind == "data" ? U"10 DATA " : U"10 ";
+  while (line.size() < length) line += piece;
   line.resize(length);
   return line;
 }
@@ -52,7 +55,7 @@ std::u32string Line(size_t length) {
   }
 }
 
-int Run(size_t length) {
+int Run(size_t length, std::string_view kind) {
   StepClock clock;
   apple2helpers::SetClock(clock);
   hardware::testing::TestRoms roms;
@@ -66,7 +69,7 @@ int Run(size_t length) {
   ent.SetNeedsPrompt(true);
   ent.Interactive();
   types::TextBuffer::SetScrollObserver(KeepScrolled);
-  const std::u32string keys = Line(length);
+  const std::u32string keys = Line(length, kind);
   MeasuredTyping(ent, *mm, keys);
   types::TextBuffer::SetScrollObserver(nullptr);
   std::printf("%zu\n", keys.size());
@@ -87,10 +90,11 @@ int Run(size_t length) {
 }  // namespace kestrodyn
 
 int main(int argc, char** argv) {
-  const long length = argc == 2 ? std::atol(argv[1]) : 0;
-  if (length < 1) {
-    std::fprintf(stderr, "usage: %s length\n", argv[0]);
+  const long length = argc >= 2 ? std::atol(argv[1]) : 0;
+  const std::string_view kind = argc >= 3 ? argv[2] : "statements";
+  if (length < 1 || argc > 3 || (kind != "statements" && kind != "word" && kind != "data")) {
+    std::fprintf(stderr, "usage: %s length [statements|word|data]\n", argv[0]);
     return 2;
   }
-  return kestrodyn::Run(static_cast<size_t>(length));
+  return kestrodyn::Run(static_cast<size_t>(length), kind);
 }

@@ -98,6 +98,18 @@ WordPlace PlaceIn(Dialect& d, interfaces::Interpretable& ent, const runestring::
   return s;
 }
 
+// A path no longer than the system lets a file be named by.
+constexpr size_t kLongestPath = 4096;
+
+size_t LongestName(const Dialect& d) {
+  size_t longest = 0;
+  for (const auto& [name, item] : d.Commands.Content) longest = std::max(longest, name.size());
+  for (const auto& [name, item] : d.Functions.Content) longest = std::max(longest, name.size());
+  for (const auto& [family, table] : d.PlusFunctions.Content)
+    for (const auto& [name, item] : table.Content) longest = std::max(longest, family.size() + 1 + name.size());
+  return longest;
+}
+
 // What a completion keeps of the line between keys, per task, so that a key typed at the end costs the same at any
 // length of the line: the text seen up to the cursor, its open quote and brackets, and where its last statement
 // starts. Only the tokens of that statement decide the word's place, since the scanner starts afresh after a
@@ -113,6 +125,9 @@ struct LineScan {
   size_t statement = 0;  // 0, or just after a colon the tokens of the text up to it end on as a separator
   size_t tried = 0;      // just after the last colon tried as a statement's end
   size_t placeFor = std::u32string::npos;  // the length of the text before the word that place is for
+  size_t cut = std::u32string::npos;       // where the last of the text's Fields is cut off, as Fields cuts
+  size_t quote = std::u32string::npos;     // where its last quote is
+  size_t longestName = 0;                  // of the dialect's keywords, functions and family.name commands
   WordPlace place;
 
   // Follows the text on from what was seen, or starts again where it differs.
@@ -122,9 +137,18 @@ struct LineScan {
       *this = LineScan{};
       dialect = &d;
       rules = r.fileCommands.data();
+      longestName = LongestName(d);
     }
-    for (const char32_t c : text.substr(seen.size())) {
-      if (c == U'"') quoted = !quoted;
+    for (size_t i = seen.size(); i < text.size(); ++i) {
+      const char32_t c = text[i];
+      switch (c) {
+        case U' ': case U':': case U'=': case U'+': case U'-': case U'*': cut = i; break;
+        default: break;
+      }
+      if (c == U'"') {
+        quoted = !quoted;
+        quote = i;
+      }
       if (c == U'(' || c == U'[' || c == U'{') ++depth;
       if (c == U')' || c == U']' || c == U'}') --depth;
       braces = braces || c == U'{' || c == U'}';
@@ -188,19 +212,21 @@ std::pair<int64_t, types::TokenListPtr> Complete(Dialect& d, interfaces::Interpr
   scan.Follow(d, rules, text);
   if (!text.empty() && text.back() == U' ') return {0, list};
   if (scan.depth > 0 || scan.quoted) return {0, list};
-  // The last of the text's Fields, found from its end.
+  // The last of the text's Fields.
   std::u32string_view field = text;
-  if (const size_t cut = field.find_last_of(U" :=+-*"); cut != std::u32string_view::npos)
+  if (const size_t cut = scan.cut; cut != std::u32string::npos)
     field = field[cut] == U' ' || cut + 1 < field.size() ? field.substr(cut + 1) : field.substr(cut);
   if (field.empty()) return {0, list};
+  // A word longer than any name or path it could begin completes to nothing, and reading it at every key would
+  // make a long word's keys cost its length each.
+  if (field.size() > kLongestPath) return {0, list};
+  // A closed quote ends the name typed: there is nothing left to complete.
+  if (scan.quote != std::u32string::npos && scan.quote >= text.size() - field.size()) return {0, list};
+  const WordPlace& statement = scan.PlaceBefore(d, ent, text.size() - field.size(), rules);
+  if (!statement.files && (statement.silent || field.size() > scan.longestName)) return {0, list};
   const std::string word = Lower(utils::EncodeUTF8(field));
   const auto n = static_cast<int64_t>(word.size());
-  // A closed quote ends the name typed: there is nothing left to complete.
-  if (word.find('"') != std::string::npos) return {0, list};
-
-  const WordPlace& statement = scan.PlaceBefore(d, ent, text.size() - field.size(), rules);
   if (statement.files) return {FileNames(ent, word, *list), list};
-  if (statement.silent) return {0, list};
   const bool statementStart = statement.start;
   if (statementStart)
     for (const auto& name : Matching(d.Commands.Content, word)) list->Push(NewToken(TokenType::KEYWORD, name));

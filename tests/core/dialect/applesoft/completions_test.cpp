@@ -128,6 +128,7 @@ TEST_F(CompletionsTest, ALineTypedKeyByKeyIsCompletedAsTheWholeTextIs) {
       "PRINT \"A:B\":LOAD GA",   "REM A:LOAD GA",     "DATA 1,\"2:3\",4:LOAD GA", "HIMEM:LOAD GA",
       "HIMEM: 16384:PR",          "A$ = 'Q:R':LOAD GA", "@AUDIO.TONE{A:B}:PR",      "PRINT 1E:PR",
       "X = 1:IF X THEN PR:X = PE",
+      std::string(300, 'W') + ":PR",
   };
   std::vector<Offer> typed;
   for (const std::string& line : lines)
@@ -159,6 +160,17 @@ TEST_F(CompletionsTest, NothingIsOfferedPastTheEndOfTheLineAndOnlyTheTextBeforeT
 TEST_F(CompletionsTest, AWorkingFolderWithoutItsSlashGivesTheSameEntries) {
   ent->SetWorkDir("/local");
   EXPECT_EQ(Complete("LOAD GA").names, (std::vector<std::string>{"Gallery/", "game.apl", "garden.apl"}));
+}
+
+// A word longer than every name offers nothing, and costs no more at each key; a path as long still completes.
+TEST_F(CompletionsTest, AWordPastEveryNameOffersNothingButALongPathStillCompletes) {
+  const std::string folder(200, 'd');
+  fs::create_directories(home / "Kestrodyn" / folder);
+  std::ofstream(home / "Kestrodyn" / folder / "game.apl") << "10 END\n";
+  EXPECT_EQ(Complete("LOAD " + folder + "/GA").names, std::vector<std::string>{folder + "/game.apl"});
+  EXPECT_EQ(Complete("X = " + folder).names, std::vector<std::string>{});
+  EXPECT_EQ(Complete(folder + ":PR").names, (std::vector<std::string>{"pr#", "print"}));
+  EXPECT_EQ(Complete(std::string(5000, 'G')).n, 0);
 }
 
 TEST(Fields, WordsAreCutAtBlanksAndOperatorsStandAlone) {
