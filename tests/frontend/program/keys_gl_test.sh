@@ -96,6 +96,15 @@ expect_paste() {
 wait_for 10 expect_paste || { lines; fail "the pasted 300 characters did not all arrive"; }
 echo "a paste of 300 characters arrived complete"
 
+# A character past the special keys' private-use area is a character: an emoji and a full-width letter pasted into
+# a line reach the program, though the font draws neither.
+printf 'E$ = "X\xf0\x9f\x98\x80\xef\xbc\xa1Y"\n' | xclip -selection clipboard -i || fail "xclip could not set the clipboard"
+xdotool key --window "$win" shift+Insert
+xdotool type --delay 20 --window "$win" 'PRINT "LEN ";LEN(E$)'
+xdotool key --window "$win" Return
+wait_for 10 'grep -qx "LEN 4" "$screen"' || { cat "$screen"; fail "the pasted emoji and full-width letter did not arrive"; }
+echo "a pasted emoji and full-width letter arrived"
+
 # A paste of 1 MiB: lines "S=S+N:REM ..." of 64 bytes with their line ends. The key buffer takes the first of
 # them, the rest are refused at once with the error tone, and once the taken keys are typed the slot says how
 # many. Each line taken ran once, as typed: S is the sum of their numbers. The line cut short waits at the prompt.
