@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/sanitizers.h"
 #include "encoding/ffpak/ffpak.h"
 #include "linkweave/client/line_socket.h"
 #include "support/dial_from.h"
@@ -21,14 +22,8 @@ using Bytes = std::vector<uint8_t>;
 
 // A sanitizer build: its tasks run slower and its shadow memory and quarantine count in what the process holds,
 // so bounds on time and memory are the plain build's.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(KESTRODYN_ASAN) || defined(KESTRODYN_TSAN)
 inline constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
 #else
 inline constexpr bool kSanitized = false;
 #endif

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "base/sanitizers.h"
 #include "core/types/token_list.h"
 #include "utils/number.h"
 
@@ -37,14 +38,8 @@ class KeptBlocks {
   }
 
  private:
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KESTRODYN_ASAN)
   static constexpr size_t kKept = 0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  static constexpr size_t kKept = 0;
-#else
-  static constexpr size_t kKept = 256;
-#endif
 #else
   static constexpr size_t kKept = 256;
 #endif

@@ -21,6 +21,7 @@
 #include "fastserv/server.h"
 #include "freeze/freeze_state.h"
 #include "linkweave/client/line_socket.h"
+#include "base/sanitizers.h"
 #include "interpreter/fixture.h"
 #include "support/wait_until.h"
 #include "utils/gzip.h"
@@ -230,12 +231,8 @@ TEST_F(RemoteTest, HelloCarriesTheHostsTokenNeverTheInstallations) {
 }
 
 // The sanitizers' shadow memory and quarantine count in the peak: the bound is the plain build's.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(KESTRODYN_ASAN) || defined(KESTRODYN_TSAN)
 #define KESTRODYN_SANITIZED_PEAK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KESTRODYN_SANITIZED_PEAK 1
-#endif
 #endif
 
 long PeakKilobytes() {

@@ -8,15 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "base/sanitizers.h"
 #include "vantor/window.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRODYN_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRODYN_TEST_ASAN 1
-#endif
-#endif
 
 namespace kestrodyn::vantor {
 
@@ -24,7 +17,7 @@ namespace kestrodyn::vantor {
 // leaks of no known module at the leak check on exit. Under AddressSanitizer the driver stays loaded, so what it
 // keeps stays reachable and any leak reported is ours.
 inline void PinGLDriver() {
-#ifdef KESTRODYN_TEST_ASAN
+#ifdef KESTRODYN_ASAN
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
         const char* name = info->dlpi_name;

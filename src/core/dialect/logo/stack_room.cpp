@@ -10,25 +10,12 @@
 #include <cstdint>
 #include <exception>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KD_STACK_ROOM_ASAN 1
-#endif
-#if __has_feature(thread_sanitizer)
-#define KD_STACK_ROOM_TSAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KD_STACK_ROOM_ASAN 1
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define KD_STACK_ROOM_TSAN 1
-#endif
+#include "base/sanitizers.h"
 
-#if defined(KD_STACK_ROOM_ASAN)
+#if defined(KESTRODYN_ASAN)
 #include <sanitizer/common_interface_defs.h>
 #endif
-#if defined(KD_STACK_ROOM_TSAN)
+#if defined(KESTRODYN_TSAN)
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -41,7 +28,7 @@ constexpr size_t kMostRoomCounted = size_t{8} << 20;
 // A fresh stack is reserved without backing and touched only as deep as the nesting goes. ThreadSanitizer keeps a
 // record of calls of a fixed length for each stack (a thread's or a fiber's) and runs past its end on a deeper one,
 // and it stores the call stack of every allocation: there stacks hold fewer levels each, and are smaller.
-#if defined(KD_STACK_ROOM_TSAN)
+#if defined(KESTRODYN_TSAN)
 constexpr size_t kFreshStackBytes = size_t{32} << 20;
 constexpr int kLevelsPerStack = 400;
 #else
@@ -81,12 +68,12 @@ struct Hop {
   char* base = nullptr;  // the mapping, its guard pages first
   const char* outerFloor = nullptr;
   int outerLevels = 0;
-#if defined(KD_STACK_ROOM_ASAN)
+#if defined(KESTRODYN_ASAN)
   void* fakeStack = nullptr;
   const void* outerBottom = nullptr;
   size_t outerSize = 0;
 #endif
-#if defined(KD_STACK_ROOM_TSAN)
+#if defined(KESTRODYN_TSAN)
   void* outerFiber = nullptr;
   void* innerFiber = nullptr;
 #endif
@@ -96,7 +83,7 @@ thread_local Hop* startingHop = nullptr;
 
 [[noreturn]] void hopBody() {
   Hop& hop = *startingHop;
-#if defined(KD_STACK_ROOM_ASAN)
+#if defined(KESTRODYN_ASAN)
   __sanitizer_finish_switch_fiber(nullptr, &hop.outerBottom, &hop.outerSize);
 #endif
   stackFloor = hop.base + kGuardBytes;
@@ -108,10 +95,10 @@ thread_local Hop* startingHop = nullptr;
   }
   stackFloor = hop.outerFloor;
   stackLevels = hop.outerLevels;
-#if defined(KD_STACK_ROOM_TSAN)
+#if defined(KESTRODYN_TSAN)
   __tsan_switch_to_fiber(hop.outerFiber, 0);
 #endif
-#if defined(KD_STACK_ROOM_ASAN)
+#if defined(KESTRODYN_ASAN)
   // This stack is never entered again: its fake frames go.
   __sanitizer_start_switch_fiber(nullptr, hop.outerBottom, hop.outerSize);
 #endif
@@ -153,19 +140,19 @@ Error OnFreshStack(const std::function<Error()>& fn) {
   hop.fiber.uc_link = nullptr;
   makecontext(&hop.fiber, hopBody, 0);
   startingHop = &hop;
-#if defined(KD_STACK_ROOM_TSAN)
+#if defined(KESTRODYN_TSAN)
   hop.outerFiber = __tsan_get_current_fiber();
   hop.innerFiber = __tsan_create_fiber(0);
   __tsan_switch_to_fiber(hop.innerFiber, 0);
 #endif
-#if defined(KD_STACK_ROOM_ASAN)
+#if defined(KESTRODYN_ASAN)
   __sanitizer_start_switch_fiber(&hop.fakeStack, hop.base + kGuardBytes, kFreshStackBytes - kGuardBytes);
 #endif
   swapcontext(&hop.back, &hop.fiber);
-#if defined(KD_STACK_ROOM_ASAN)
+#if defined(KESTRODYN_ASAN)
   __sanitizer_finish_switch_fiber(hop.fakeStack, nullptr, nullptr);
 #endif
-#if defined(KD_STACK_ROOM_TSAN)
+#if defined(KESTRODYN_TSAN)
   __tsan_destroy_fiber(hop.innerFiber);
 #endif
   startingHop = nullptr;
