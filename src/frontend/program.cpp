@@ -165,6 +165,7 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   bool IsFullscreen() override { return w_ && w_->IsFullscreen(); }
   void SetFullscreen(bool on) override {
     if (w_) w_->SetFullscreen(on);
+    frame_.RedrawWhole();
   }
   std::pair<int, int> FramebufferSize() override {
     int w = 0, h = 0;
@@ -328,7 +329,10 @@ void Program::Install() {
   w_->OnMouseButton = [this](vantor::Window&, vantor::MouseButton b, vantor::Action a, vantor::ModifierKey m) {
     mouse_.OnMouseButtonEvent(b, a, m);
   };
-  w_->OnResize = [this](vantor::Window&, int w, int h) { mouse_.OnResizeEvent(w, h); };
+  w_->OnResize = [this](vantor::Window&, int w, int h) {
+    mouse_.OnResizeEvent(w, h);
+    frame_.RedrawWhole();
+  };
   w_->OnScroll = [this](vantor::Window&, double x, double y) { mouse_.OnMouseScroll(x, y); };
   w_->OnDrop = [this](vantor::Window&, const std::vector<std::string>& paths) { mouse_.OnDropFiles(paths); };
   w_->OnRender = [this](vantor::Window& w) { OnRender(w); };
