@@ -412,6 +412,7 @@ bool Producer::ExecutorInit(int slot) {
     settings::VideoRecordFrames[slot].Set({});
     if (!err) {
       kfmt::Println("OK");
+      if (!file.empty()) settings::PureBootRestored[slot].Set(file);
       settings::SlotZPEmu[slot].store(false);
       // A state saved in a language comes back in it, with its run state and the line editor taking keys; one
       // saved while machine code ran goes on with the processor.

@@ -101,12 +101,11 @@ backend::BackEnd::Options BackEndOptions() {
   return o;
 }
 
-// The rows of the slot's current text screen, trailing blanks dropped.
-std::string ScreenText(interfaces::Interpretable& ent) {
-  auto& t = apple2helpers::TEXT(ent);
+// The first rows of a text screen in characters of its size, trailing blanks dropped.
+std::string TextRows(types::TextBuffer& t, int rows = types::TextBuffer::kRows) {
   const int fw = std::max(1, t.FontW()), fh = std::max(1, t.FontH());
   std::string out;
-  for (int y = 0; y < types::TextBuffer::kRows; y += fh) {
+  for (int y = 0; y < rows * fh && y < types::TextBuffer::kRows; y += fh) {
     std::string row;
     for (int x = 0; x < types::TextBuffer::kColumns; x += fw) {
       auto r = t.RuneAt(x, y);
@@ -117,6 +116,15 @@ std::string ScreenText(interfaces::Interpretable& ent) {
     out += row + "\n";
   }
   return out;
+}
+
+// The rows of the slot's current text screen.
+std::string ScreenText(interfaces::Interpretable& ent) { return TextRows(apple2helpers::TEXT(ent)); }
+
+// The line of the slot's panel (the volume and save keys' messages), or nothing while it is hidden.
+std::string PanelText(interfaces::Interpretable& ent) {
+  auto panel = apple2helpers::GETHUD(ent, "OOSD");
+  return panel->GetActive() && panel->Control ? TextRows(*panel->Control, 1) : "";
 }
 
 class Program final : public FrontEndHost, public FrameServices, public LayerProducerView, public StartupHooks {
@@ -269,6 +277,8 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   memory::MemoryMap& ram_;
   api::Options net_;
   std::string textDump_;
+  std::string lastPanel_;
+  bool panelDumped_ = false;
   backend::BackEnd backEnd_{ram_, BackEndOptions()};
   LayerTables tables_{ram_, this};
   vantor::LightSource light_, light2_;
@@ -310,6 +320,18 @@ void Program::DumpText() {
   if (!ent) return;
   const std::string text = ScreenText(*ent);
   (void)utils::WriteBinaryFile(textDump_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  // Beside it, what slot 0's panel shows, written when that changes.
+  auto top = p->Top(0);
+  std::string panel;
+  try {
+    if (top) panel = PanelText(*top);
+  } catch (const Panic&) {
+    // A slot whose layers are being made has no panel yet.
+  }
+  if (panel == lastPanel_ && panelDumped_) return;
+  lastPanel_ = panel;
+  panelDumped_ = !utils::WriteBinaryFile(textDump_ + ".panel",
+                                         std::span(reinterpret_cast<const uint8_t*>(panel.data()), panel.size()));
 }
 
 void Program::Install() {
