@@ -257,8 +257,10 @@ TEST_F(LogoExecutorTest, LineErrors) {
       {.line = "\"bird", .err = "I DON'T KNOW HOW TO BIRD"},
       {.line = "nosuch.cmd{1}", .err = "I DON'T KNOW HOW TO NOSUCH.CMD"},
       {.line = "audio.tone{86} print \"x", .err = "Function SOUND expects at least 2 parameter(s)."},
-      // An extension command after a command word is one of its inputs.
-      {.line = "fd 1 audio.tone{86}", .err = "Function SOUND expects at least 2 parameter(s)."},
+      // An extension command a command word still asks a value of is that input; after the command's inputs it is a
+      // statement of its own, which runs after the command.
+      {.line = "fd audio.tone{86}", .err = "Function SOUND expects at least 2 parameter(s)."},
+      {.line = "fd 1 audio.tone{86}", .err = "Function SOUND expects at least 2 parameter(s).", .logged = {"fd 1"}},
       {.line = "audio.tone{86 print \"x", .err = "SYNTAX ERROR"},
       {.line = "audio.tone{:nosuch, 1} print \"x", .err = "NO SUCH VARIABLE :NOSUCH"},
       {.line = kDeepLine.c_str(), .err = "LIST TOO DEEP"},
