@@ -270,8 +270,8 @@ std::pair<int64_t, Error> StandardCommandVrimIMPLIEDASSIGN::Execute(const std::s
                                                                     std::shared_ptr<types::Algorithm>,
                                                                     types::CodeRef LPC) {
   Cost = 1;
-  if (!tokens.Content.empty() && tokens.Content[0] && NamesFunction(caller.GetDialect()->GetFunctions(), *tokens.Content[0]))
-    return {0, kAssignSyntaxUpper};
+  const types::TokenPtr target = tokens.Content.empty() ? nullptr : tokens.Content[0];
+  if (target && NamesFunction(caller.GetDialect()->GetFunctions(), *target)) return {0, kAssignSyntaxUpper};
   Result<dialect::AssignmentParts> parts = scalarParts(caller, tokens);
   if (!parts) return {0, parts.Err()};
   return storeParts(caller, tokens, *parts, LPC);

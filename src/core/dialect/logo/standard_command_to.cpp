@@ -31,7 +31,7 @@ bool namesProcedure(const types::Token& t) {
   }
 }
 
-// Names the lexeme at as typed: a quote or a colon with the word, number or sign it stands before.
+// Names the lexeme at index at as typed: a quote or a colon with the word, number or sign it stands before.
 Error refused(const types::TokenList& tokens, size_t at) {
   const auto shown = [&](size_t k) {
     types::TokenList one;

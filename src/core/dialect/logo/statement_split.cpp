@@ -162,7 +162,9 @@ class Walk {
         reporter(f ? static_cast<int>(f->FunctionParams().size()) : 0);
         break;
       }
-      case TokenType::DYNAMICFUNCTION: reporter(std::max(paramCount(d_.DynaFunctions, dialect::Lower(t.Content)), 0)); break;
+      case TokenType::DYNAMICFUNCTION:
+        reporter(std::max(paramCount(d_.DynaFunctions, dialect::Lower(t.Content)), 0));
+        break;
       case TokenType::OPERATOR:
       case TokenType::ASSIGNMENT:
       case TokenType::COMPARITOR: operatorBetween(); break;
