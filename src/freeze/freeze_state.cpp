@@ -238,12 +238,9 @@ Error FreezeState::SaveToFile(const std::string& path) const { return utils::Wri
 
 Error FreezeState::LoadFromBytes(const std::vector<uint8_t>& bytes) {
   if (bytes.size() > kMaxStateFileBytes) return Error("save state: larger than any slot's state");
-  YAML::Node root;
-  try {
-    root = YAML::Load(std::string(bytes.begin(), bytes.end()));
-  } catch (const YAML::Exception& e) {
-    return Error(std::string("save state: ") + e.what());
-  }
+  auto doc = LoadDocument(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!doc) return doc.Err();
+  const YAML::Node& root = *doc;
   if (!root.IsMap()) return Error("save state: not a save state");
   // Fill a fresh record and take it only when every field read.
   FreezeState st = NewEmptyState();

@@ -2,7 +2,10 @@
 // call stacks and byte blocks written out and read back, with nesting bounded.
 #include "freeze/text_form.h"
 
+#include <sstream>
 #include <string>
+
+#include <yaml-cpp/eventhandler.h>
 
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/stack_entry.h"
@@ -26,6 +29,23 @@ namespace {
 constexpr int kMaxNesting = 64;
 
 Error Shape(const char* what) { return Error(std::string("save state: bad ") + what); }
+
+// Reads the document's events only, stopping at its first alias.
+class AliasRefusal final : public YAML::EventHandler {
+ public:
+  struct Found {
+    int line;
+  };
+  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnAlias(const YAML::Mark& mark, YAML::anchor_t) override { throw Found{mark.line + 1}; }
+  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnSequenceEnd() override {}
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnMapEnd() override {}
+};
 
 void EmitList(YAML::Emitter& out, const types::TokenList* list, int depth);
 
@@ -317,6 +337,23 @@ Result<std::shared_ptr<interfaces::StackEntry>> ReadEntry(const YAML::Node& n) {
 }
 
 }  // namespace
+
+Result<YAML::Node> LoadDocument(std::string_view text) {
+  try {
+    // An alias begins with "*": a document without one is read once.
+    if (text.find('*') != std::string_view::npos) {
+      std::istringstream in{std::string(text)};
+      YAML::Parser parser(in);
+      AliasRefusal refusal;
+      parser.HandleNextDocument(refusal);
+    }
+    return YAML::Load(std::string(text));
+  } catch (const AliasRefusal::Found& f) {
+    return Error("save state: an alias at line " + std::to_string(f.line) + ", which no save state holds");
+  } catch (const YAML::Exception& e) {
+    return Error(std::string("save state: ") + e.what());
+  }
+}
 
 void Emit(YAML::Emitter& out, const types::CodeRef* ref) {
   if (!ref) {

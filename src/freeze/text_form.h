@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <yaml-cpp/yaml.h>
@@ -27,6 +28,10 @@ void Emit(YAML::Emitter& out, const types::Algorithm& code);
 void Emit(YAML::Emitter& out, const interfaces::CallStack* stack);
 // A block sequence of integers 0-255, one per byte.
 void EmitBytes(YAML::Emitter& out, std::span<const uint8_t> bytes);
+
+// The one document of a save state. An alias is refused before anything is built: no state is written with one,
+// and each would stand for a whole subtree again, so a few bytes could ask for more nodes than memory holds.
+Result<YAML::Node> LoadDocument(std::string_view text);
 
 // Each returns none for a null node.
 Result<std::shared_ptr<types::CodeRef>> ReadCodeRef(const YAML::Node& n);

@@ -91,6 +91,45 @@ TEST(TextForm, RoundTripsAndReadsLeniently) {
   }
 }
 
+// Anchors, each list naming the one before ten times: the last stands for 10^levels tokens.
+std::string AliasBomb(int levels, const std::string& where) {
+  std::string doc = "t0: &t0 {content: x, type: 1}\n";
+  for (int i = 1; i <= levels; i++) {
+    const std::string before = "*t" + std::to_string(i - 1);
+    std::string items;
+    for (int k = 0; k < 10; k++) items += (k ? ", " : "") + before;
+    doc += "t" + std::to_string(i) + ": &t" + std::to_string(i) + " {type: 24, list: {content: [" + items + "]}}\n";
+  }
+  const std::string top = "*t" + std::to_string(levels);
+  return doc + where.substr(0, where.find('@')) + top + where.substr(where.find('@') + 1) + "\n";
+}
+
+TEST(TextForm, AliasesAreRefused) {
+  // No state is written with an alias: each is refused where it stands, before a node is built for what it
+  // names, so what a document asks for is bounded by its own size. These expand to 10^5 tokens at most, which
+  // the reader would build in a moment if it took them.
+  const std::vector<std::string> docs = {
+      AliasBomb(5, "ostate: {dalg: {c: {10: [{tokenlist: {content: [@]}}]}}}"),
+      AliasBomb(5, "ostate: {callstack: {content: [{datamap: {content: {\":x\": @}}}]}}"),
+      AliasBomb(4, "ostate: {callstack: {content: [{registers: {treg: [@, @, @]}}]}}"),
+      "bytes: &b [31, 139, 8]\nzmem: *b\n",
+      "p: &p apple2.yaml\nprofile: *p\n",
+      "k: &k profile\n*k : apple2.yaml\n",
+  };
+  for (const std::string& doc : docs) {
+    FreezeState st = RichState();
+    const Error err = st.LoadFromBytes({doc.begin(), doc.end()});
+    EXPECT_TRUE(err.Text().starts_with("save state: an alias at line ")) << doc << "\n" << err.Text();
+    EXPECT_EQ(Text(st), Text(RichState()));
+  }
+  // An anchor alone names nothing more, and "*" inside a text is no alias.
+  const std::string fine = "profile: &p \"a*b.yaml\"\nostate: {dialect: '*'}\n";
+  FreezeState st;
+  ASSERT_FALSE(st.LoadFromBytes({fine.begin(), fine.end()}));
+  EXPECT_EQ(st.Profile, "a*b.yaml");
+  EXPECT_EQ(st.OState.Dialect, "*");
+}
+
 TEST(TextForm, PendingCommandsOfAFrame) {
   FreezeState back;
   ASSERT_FALSE(back.LoadFromBytes(RichState().SaveToBytes()));
