@@ -325,6 +325,11 @@ Result<std::vector<uint8_t>> FreezeState::validate(Origin origin) const {
   return image;
 }
 
+Error FreezeState::Check(Origin origin) const {
+  auto image = validate(origin);
+  return image ? Error() : image.Err();
+}
+
 Error FreezeState::Apply(interfaces::Interpretable& ent, Origin origin) const { return apply(ent, origin, false); }
 Error FreezeState::ApplyIO(interfaces::Interpretable& ent, Origin origin) const { return apply(ent, origin, true); }
 

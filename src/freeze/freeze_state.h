@@ -75,9 +75,11 @@ struct FreezeState {
   Error LoadFromBytes(const std::vector<uint8_t>& bytes);
   Error LoadFromFile(const std::string& path);
 
-  // Everything is checked before the slot changes: the image inflates to
-  // exactly one slot, the profile and dialect are known, the disks are
-  // file-layer paths. A slot that was paused before stays paused.
+  // Whether Apply would take the state: the image inflates to exactly one
+  // slot, the profile and dialect are known, the disks are file-layer paths.
+  Error Check(Origin origin = Origin::Local) const;
+  // Everything is checked before the slot changes, as Check does. A slot that
+  // was paused before stays paused.
   Error Apply(interfaces::Interpretable& ent, Origin origin = Origin::Local) const;
   // The same, rebuilding only the I/O components from the profile.
   Error ApplyIO(interfaces::Interpretable& ent, Origin origin = Origin::Local) const;
