@@ -22,6 +22,7 @@
 #include "core/interfaces/interpretable.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/memory/memory_map.h"
+#include "core/types/workspace.h"
 #include "core/settings/settings.h"
 #include "fmt/kfmt.h"
 #include "freeze/text_form.h"
@@ -164,7 +165,10 @@ Result<FreezeState> NewFreezeState(interfaces::Interpretable& top, bool skipRAM,
     st.OState.CallStack = ent.GetStack();
     st.OState.State = static_cast<int64_t>(ent.GetState());
     st.OState.SubState = static_cast<int64_t>(ent.GetSubState());
-    if (auto d = ent.GetDialect()) st.OState.Dialect = d->GetShortName();
+    if (auto d = ent.GetDialect()) {
+      st.OState.Dialect = d->GetShortName();
+      st.OState.Workspace = d->FreezeWorkspace(ent);
+    }
   }
   if (auto chip = IOChip(ent)) {
     st.MemMode = static_cast<int64_t>(chip->GetMemMode());
@@ -210,6 +214,8 @@ std::vector<uint8_t> FreezeState::SaveToBytes() const {
   out << Key << "state" << Value << OState.State;
   out << Key << "substate" << Value << OState.SubState;
   out << Key << "dialect" << Value << OState.Dialect;
+  out << Key << "workspace" << Value;
+  Emit(out, OState.Workspace.get());
   out << EndMap;
   out << Key << "skipram" << Value << SkipRAM;
   out << Key << "profile" << Value << Profile;
@@ -271,6 +277,9 @@ Error FreezeState::LoadFromBytes(const std::vector<uint8_t>& bytes) {
       if (Error e = Scalar(o, "state", st.OState.State)) return e;
       if (Error e = Scalar(o, "substate", st.OState.SubState)) return e;
       if (Error e = Scalar(o, "dialect", st.OState.Dialect)) return e;
+      auto ws = ReadWorkspace(o["workspace"]);
+      if (!ws) return ws.Err();
+      st.OState.Workspace = *ws;
     }
     if (Error e = Scalar(root, "skipram", st.SkipRAM)) return e;
     if (Error e = Scalar(root, "profile", st.Profile)) return e;
@@ -381,6 +390,9 @@ Error FreezeState::apply(interfaces::Interpretable& top, Origin origin, bool ioO
     apple2helpers::ResyncCursor(ent);
     ent.SaveCPOS();
   }
+  // Last, so that what the language puts back beside memory (a turtle's drawing) is not written over.
+  if (OMode && OState.Workspace)
+    if (auto d = ent.GetDialect()) d->ThawWorkspace(ent, *OState.Workspace);
   const int slot = static_cast<int>(ent.GetMemIndex() % 10);
   // A peer's snapshot must not choose what the next restart reads or writes.
   if (origin == Origin::Local) {

@@ -26,6 +26,9 @@ class Clock;
 namespace kestrodyn::interfaces {
 class Interpretable;
 }
+namespace kestrodyn::types {
+struct Workspace;
+}
 
 namespace kestrodyn::freeze {
 
@@ -47,6 +50,8 @@ struct IntState {
   int64_t State = 0;
   int64_t SubState = 0;
   std::string Dialect;
+  // What the language keeps outside memory (Logo's procedures, names and turtle); none in older states.
+  std::shared_ptr<types::Workspace> Workspace;
 };
 
 // Where a state comes from decides what it may change.
