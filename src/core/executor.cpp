@@ -273,6 +273,8 @@ void Producer::restartTurn(int slot) {
   mm_.IntSetSlotRestart(slot, false);
   ResetSlot(slot);
   RestartInterpreter(slot);
+  // A restart that continued or played back instead leaves no state for a later one.
+  s.restore.reset();
   auto ent = Innermost(slot);
   if (!ent) return;
   ent->PeripheralReset();
@@ -400,7 +402,7 @@ bool Producer::ExecutorInit(int slot) {
     return true;
   }
 
-  // Asked for without a restart turn, the state is read here, after the reset.
+  // The state the restart turn read and checked; one asked for without that turn is read here, after the reset.
   std::shared_ptr<freeze::FreezeState> st = std::exchange(slots_[static_cast<size_t>(slot)].restore, nullptr);
   std::string failedRestore;
   if (!st) {
