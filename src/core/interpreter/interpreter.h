@@ -574,6 +574,8 @@ class Interpreter final : public interfaces::Interpretable,
   // call.
   Error PopFrame(bool trimloops, bool position, const char* none);
   void CloseDosFiles();
+  // Runs the typed line under way to its end, waits slept out, before returning.
+  void FinishDirectLine();
   // A child made on this interpreter's memory lays its own language's program and variables over this one's: the
   // words of the variable store are put aside as the child is made and written back as it is detached.
   struct KeptSpan {

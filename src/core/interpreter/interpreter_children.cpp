@@ -64,11 +64,17 @@ InterpretablePtr Interpreter::NewChildWithParamsAndTask(const std::string& name,
   tl.Open = true;
   tl.Push(types::NewToken(types::TokenType::STRING, task));
   auto scope = std::make_shared<types::Algorithm>(*child->directAlgorithm_);
+  // The load runs as a line typed at the child's prompt runs: a Logo file's lines call the procedures they define,
+  // reporters included, and what they leave pending runs after them. The other languages' loads store the program
+  // that Run starts.
+  child->workDir_ = workDir_;
+  child->SetOwnState(EntityState::RUNNING_INTERACTIVE);
   Error err;
   if (auto load = child->dialect_->GetCommands().Get("load"))
     err = load->Execute(nullptr, *child, tl, scope, *child->lpc_).second;
   else
     err = Error("I DON'T KNOW HOW TO LOAD");
+  child->FinishDirectLine();
   if (err) child->EndProgram();
   child->workDir_ = workDir_;
   child->exitOnEnd_ = true;
