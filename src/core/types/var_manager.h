@@ -73,6 +73,15 @@ class VarManager {
   virtual std::vector<std::pair<int64_t, int64_t>> Footprint() { return {}; }
 };
 
+// Adds [from, to) to a store's footprint, cut to the memory below the I/O page, which no write back may reach
+// whatever a program poked into the pointers; nothing when it ends before it begins.
+inline void AddFootprintSpan(std::vector<std::pair<int64_t, int64_t>>& spans, int64_t from, int64_t to) {
+  constexpr int64_t kIOPage = 0xC000;
+  from = from < 0 ? 0 : from > kIOPage ? kIOPage : from;
+  to = to < 0 ? 0 : to > kIOPage ? kIOPage : to;
+  if (from < to) spans.emplace_back(from, to);
+}
+
 // The next of the generations every store of the process draws from, so a token's kept word can match only the
 // store that wrote it.
 inline uint64_t NextStoreGeneration() {

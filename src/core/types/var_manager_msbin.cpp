@@ -112,18 +112,11 @@ void VarManagerMSBIN::SetVector(int cell, int64_t value) {
 }
 
 std::vector<std::pair<int64_t, int64_t>> VarManagerMSBIN::Footprint() {
-  // Pointers a program has poked anywhere are cut to the memory below the I/O page, which no write back may reach.
-  constexpr int64_t kIOPage = 0xC000;
   std::vector<std::pair<int64_t, int64_t>> spans;
-  const auto add = [&](int64_t from, int64_t to) {
-    from = std::clamp<int64_t>(from, 0, kIOPage);
-    to = std::clamp<int64_t>(to, 0, kIOPage);
-    if (from < to) spans.emplace_back(from, to);
-  };
-  for (const int cell : {VARTAB, ARRTAB, STREND, FRETOP, MEMSIZ}) add(cell, cell + 2);
+  for (const int cell : {VARTAB, ARRTAB, STREND, FRETOP, MEMSIZ}) AddFootprintSpan(spans, cell, cell + 2);
   const Cells c = readCells();
-  add(c.vartab, c.strend + 1);
-  add(c.fretop, c.memsiz);
+  AddFootprintSpan(spans, c.vartab, c.strend + 1);
+  AddFootprintSpan(spans, c.fretop, c.memsiz);
   return spans;
 }
 
