@@ -101,30 +101,23 @@ backend::BackEnd::Options BackEndOptions() {
   return o;
 }
 
-// The first rows of a text screen in characters of its size, trailing blanks dropped.
-std::string TextRows(types::TextBuffer& t, int rows = types::TextBuffer::kRows) {
+// The rows of a text buffer, each ended by a line end with its trailing blanks dropped; or, with joined, the
+// rows as one text wrapped on them, as a message of the on-screen panel is.
+std::string BufferText(const types::TextBuffer& t, bool joined) {
   const int fw = std::max(1, t.FontW()), fh = std::max(1, t.FontH());
   std::string out;
-  for (int y = 0; y < rows * fh && y < types::TextBuffer::kRows; y += fh) {
+  for (int y = 0; y < types::TextBuffer::kRows; y += fh) {
     std::string row;
     for (int x = 0; x < types::TextBuffer::kColumns; x += fw) {
       auto r = t.RuneAt(x, y);
       const int c = r.Ok() ? (*r & 0x7F) : ' ';
       row += c >= 32 && c < 127 ? static_cast<char>(c) : ' ';
     }
-    row.erase(row.find_last_not_of(' ') + 1);
-    out += row + "\n";
+    if (!joined) row.erase(row.find_last_not_of(' ') + 1);
+    out += joined ? row : row + "\n";
   }
+  if (joined) out.erase(out.find_last_not_of(' ') + 1);
   return out;
-}
-
-// The rows of the slot's current text screen.
-std::string ScreenText(interfaces::Interpretable& ent) { return TextRows(apple2helpers::TEXT(ent)); }
-
-// The line of the slot's panel (the volume and save keys' messages), or nothing while it is hidden.
-std::string PanelText(interfaces::Interpretable& ent) {
-  auto panel = apple2helpers::GETHUD(ent, "OOSD");
-  return panel->GetActive() && panel->Control ? TextRows(*panel->Control, 1) : "";
 }
 
 class Program final : public FrontEndHost, public FrameServices, public LayerProducerView, public StartupHooks {
@@ -173,7 +166,6 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   bool IsFullscreen() override { return w_ && w_->IsFullscreen(); }
   void SetFullscreen(bool on) override {
     if (w_) w_->SetFullscreen(on);
-    frame_.RedrawWhole();
   }
   std::pair<int, int> FramebufferSize() override {
     int w = 0, h = 0;
@@ -277,8 +269,7 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   memory::MemoryMap& ram_;
   api::Options net_;
   std::string textDump_;
-  std::string lastPanel_;
-  bool panelDumped_ = false;
+  std::string panelSaid_;
   backend::BackEnd backEnd_{ram_, BackEndOptions()};
   LayerTables tables_{ram_, this};
   vantor::LightSource light_, light2_;
@@ -318,20 +309,16 @@ void Program::DumpText() {
   auto p = backEnd_.Producer();
   auto ent = p ? p->Innermost(0) : nullptr;
   if (!ent) return;
-  const std::string text = ScreenText(*ent);
+  const std::string text = BufferText(apple2helpers::TEXT(*ent), false);
   (void)utils::WriteBinaryFile(textDump_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  // Beside it, what slot 0's panel shows, written when that changes.
-  auto top = p->Top(0);
-  std::string panel;
-  try {
-    if (top) panel = PanelText(*top);
-  } catch (const Panic&) {
-    // A slot whose layers are being made has no panel yet.
-  }
-  if (panel == lastPanel_ && panelDumped_) return;
-  lastPanel_ = panel;
-  panelDumped_ = !utils::WriteBinaryFile(textDump_ + ".panel",
-                                         std::span(reinterpret_cast<const uint8_t*>(panel.data()), panel.size()));
+  // A panel's message shows for seconds: the file keeps the last one after it hides.
+  auto [panel, found] = ent->GetHUDLayerByID("OOSD");
+  if (!found || !panel || !panel->GetActive() || !panel->Control) return;
+  const std::string said = BufferText(*panel->Control, true);
+  if (said == panelSaid_) return;
+  panelSaid_ = said;
+  (void)utils::WriteBinaryFile(textDump_ + ".panel",
+                               std::span(reinterpret_cast<const uint8_t*>(said.data()), said.size()));
 }
 
 void Program::Install() {
@@ -351,10 +338,7 @@ void Program::Install() {
   w_->OnMouseButton = [this](vantor::Window&, vantor::MouseButton b, vantor::Action a, vantor::ModifierKey m) {
     mouse_.OnMouseButtonEvent(b, a, m);
   };
-  w_->OnResize = [this](vantor::Window&, int w, int h) {
-    mouse_.OnResizeEvent(w, h);
-    frame_.RedrawWhole();
-  };
+  w_->OnResize = [this](vantor::Window&, int w, int h) { mouse_.OnResizeEvent(w, h); };
   w_->OnScroll = [this](vantor::Window&, double x, double y) { mouse_.OnMouseScroll(x, y); };
   w_->OnDrop = [this](vantor::Window&, const std::vector<std::string>& paths) { mouse_.OnDropFiles(paths); };
   w_->OnRender = [this](vantor::Window& w) { OnRender(w); };
