@@ -422,6 +422,8 @@ bool Producer::ExecutorInit(int slot) {
   }
   if (st) {
     kfmt::Println("OK");
+    const std::string& file = slots_[static_cast<size_t>(slot)].restoreFile;
+    if (!file.empty()) settings::PureBootRestored[slot].Set(file);
     settings::SlotZPEmu[slot].store(false);
     // A state saved in a language comes back in it, with its run state and the line editor taking keys; one
     // saved while machine code ran goes on with the processor.
@@ -448,11 +450,12 @@ bool Producer::ExecutorInit(int slot) {
 Result<std::shared_ptr<freeze::FreezeState>> Producer::takeRestore(int slot) {
   const std::string file = settings::PureBootRestoreState[slot].Get();
   const settings::Bytes bin = settings::PureBootRestoreStateBin[slot].Get();
+  auto& s = slots_[static_cast<size_t>(slot)];
+  s.restoreFile = file;
   if (file.empty() && bin.empty()) return std::shared_ptr<freeze::FreezeState>{};
   kfmt::Println("In pureboot restore...");
   auto st = std::make_shared<freeze::FreezeState>(freeze::NewEmptyState(&clock_));
   Error err;
-  auto& s = slots_[static_cast<size_t>(slot)];
   s.restoreFromBytes = file.empty();
   if (!file.empty()) {
     kfmt::Printf("Restoring STATE from file %s\n", file);

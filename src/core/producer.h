@@ -169,6 +169,8 @@ class Producer final : public interfaces::Producable,
     // The save state a restart restores, read and checked before the restart changed anything.
     std::shared_ptr<freeze::FreezeState> restore;
     bool restoreFromBytes = false;
+    // The file it was read from; empty for one read from bytes.
+    std::string restoreFile;
     std::jthread task;
   };
 

@@ -10,7 +10,7 @@ bin="$1"
 work="$HOME"
 screen="$work/screen.txt"
 source "$(dirname "$0")/gl_test_lib.sh"
-command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup installs it)"
+command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup tests installs it)"
 
 # Starts the program with its options; its log goes to out.log, its standard error also to err.log.
 start() {

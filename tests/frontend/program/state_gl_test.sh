@@ -9,7 +9,7 @@ bin="$1"
 work="$HOME"
 screen="$work/screen.txt"
 source "$(dirname "$0")/gl_test_lib.sh"
-command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup installs it)"
+command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup tests installs it)"
 
 # -verbose: the restart's diagnostic line in out.log counts the restarts.
 env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline -verbose >"$work/out.log" 2>"$work/err.log" &
