@@ -260,7 +260,7 @@ void Producer::restartTurn(int slot) {
   auto restore = takeRestore(slot);
   if (!restore) {
     mm_.IntSetSlotRestart(slot, false);
-    if (auto ent = Innermost(slot)) notice(*ent, "Restore failed: " + restore.Err().Text());
+    if (auto ent = Innermost(slot)) apple2helpers::OSDNotice(*ent, "Restore failed: " + restore.Err().Text());
     return;
   }
   s.restore = std::move(*restore);
@@ -367,11 +367,6 @@ bool Producer::takeSplashDisks() {
   return !disk1.empty();
 }
 
-void Producer::notice(interfaces::Interpretable& ent, const std::string& text) {
-  kfmt::RPrintf("Slot %d: %s\n", ent.GetMemIndex(), text);
-  apple2helpers::OSDShow(ent, text.substr(0, 80));
-}
-
 void Producer::autoLive(interfaces::Interpretable& ent) {
   if (settings::AutoLiveRecording()) ent.StartRecording("");
 }
@@ -437,12 +432,12 @@ bool Producer::ExecutorInit(int slot) {
   }
 
   if (!settings::PBState[slot].load()) {
-    if (!failedRestore.empty()) notice(*ent, failedRestore);
+    if (!failedRestore.empty()) apple2helpers::OSDNotice(*ent, failedRestore);
     autoLive(*ent);
     return false;
   }
   pureBoot(*ent, slot);
-  if (!failedRestore.empty()) notice(*ent, failedRestore);
+  if (!failedRestore.empty()) apple2helpers::OSDNotice(*ent, failedRestore);
   autoLive(*ent);
   return true;
 }
@@ -522,7 +517,7 @@ void Producer::pureBoot(interfaces::Interpretable& ent, int slot) {
   if (auto banks = settings::PureBootBanks.Get(); !banks.empty()) unit.EnableBlocks(banks);
   mm_.IntSetProcessorState(slot, 1);
   ent.Start6502(start, 0, 0, 0, 0x80, 0x1FF);
-  if (!problem.empty()) notice(ent, problem);
+  if (!problem.empty()) apple2helpers::OSDNotice(ent, problem);
 }
 
 void Producer::bootFailed(interfaces::Interpretable& ent, int slot, const std::string& why) {

@@ -197,8 +197,6 @@ class Producer final : public interfaces::Producable,
   void startSlotZero(interfaces::Interpretable& ent, bool skipBoot);
   // Moves the disks given at start into slot 0's boot volumes; true when drive 1 has one to boot.
   bool takeSplashDisks();
-  // Shows a message about the slot's start on it and prints it.
-  void notice(interfaces::Interpretable& ent, const std::string& text);
   void autoLive(interfaces::Interpretable& ent);
   bool active(int slot) const;
 
