@@ -136,6 +136,7 @@ bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
       current = Innermost(slot);
       if (!current) throw Panic("slot has no interpreter");
       if (slots_[static_cast<size_t>(slot)].hasWork.load(std::memory_order_relaxed)) runSlotWork(slot, *current);
+      ServeSnapshots(slot, *current);
       if (auto p = slots_[static_cast<size_t>(slot)].pstate.exchange(nullptr)) {
         kfmt::Printf("applying\n");
         (void)p->Apply("init", *current);
@@ -196,6 +197,7 @@ void Producer::waitStatement(int slot, interfaces::Interpretable& ent) {
     if (!active(slot) || mm_.IntGetSlotRestart(slot) || mm_.IntGetSlotInterrupt(slot) ||
         (ent.IsBreakable() && mm_.KeyBufferHasBreak(slot)))
       return;
+    ServeSnapshots(slot, ent);
     clock_.Sleep(kStatementStep);
   }
 }
@@ -241,6 +243,32 @@ void Producer::RunOnSlot(int slot, std::function<void(interfaces::Interpretable&
   s.work.push_back(std::move(work));
   s.hasWork.store(true, std::memory_order_relaxed);
   mm_.SlotBell(slot).Ring();
+}
+
+void Producer::SnapshotOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work) {
+  if (slot < 0 || slot >= kSlots || !work) return;
+  auto& s = slots_[static_cast<size_t>(slot)];
+  if (!active(slot)) {
+    if (auto ent = Innermost(slot)) work(*ent);
+    return;
+  }
+  std::lock_guard lock(s.workMu);
+  s.snapshots.push_back(std::move(work));
+  s.hasSnapshots.store(true, std::memory_order_relaxed);
+  mm_.SlotBell(slot).Ring();
+}
+
+void Producer::ServeSnapshots(int slot, interfaces::Interpretable& ent) {
+  if (slot < 0 || slot >= kSlots) return;
+  auto& s = slots_[static_cast<size_t>(slot)];
+  if (!s.hasSnapshots.load(std::memory_order_relaxed)) return;
+  std::vector<std::function<void(interfaces::Interpretable&)>> work;
+  {
+    std::lock_guard lock(s.workMu);
+    work.swap(s.snapshots);
+    s.hasSnapshots.store(false, std::memory_order_relaxed);
+  }
+  for (auto& w : work) w(ent);
 }
 
 void Producer::runSlotWork(int slot, interfaces::Interpretable& ent) {

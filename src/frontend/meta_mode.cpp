@@ -129,15 +129,24 @@ std::vector<int32_t> MetaMode::EndMetaMode() {
 }
 
 void MetaMode::CheckMetaMode() {
+  if (inMeta && (ctx_.clock.NowNanos() - metaStart > closure.Delay ||
+                 static_cast<int>(collected.size()) >= closure.MaxChars))
+    EndMetaMode();
+  std::erase_if(saving_, [this](const std::shared_ptr<PendingSave>& p) {
+    if (!p->done.load(std::memory_order_acquire)) return false;
+    if (p->err) {
+      kfmt::RPrintln("Save failed: " + p->err.Text());
+      Show("Save failed: " + p->err.Text(), p->slot);
+    } else {
+      Show(StrPrintf("Saved state %d", p->place), p->slot);
+    }
+    return true;
+  });
   if (restoring_.slot >= 0 && settings::PureBootRestored[restoring_.slot].Get() == restoring_.file) {
     settings::PureBootRestored[restoring_.slot].Set("");
     Show(StrPrintf("Restored state %d", restoring_.place), restoring_.slot);
     restoring_ = {};
   }
-  if (!inMeta) return;
-  if (ctx_.clock.NowNanos() - metaStart > closure.Delay ||
-      static_cast<int>(collected.size()) >= closure.MaxChars)
-    EndMetaMode();
 }
 
 void MetaMode::Collect(int32_t code) {
@@ -306,20 +315,24 @@ void MetaMode::SaveState(int n) {
   const std::string volume = settings::PureBootVolume[slot].Get();
   const std::string file = SaveStatePath(volume, n);
   kfmt::Printf("Saving STATE to %s\n", file);
-  InterpreterPtr ent = ctx_.host.Interpreter(slot);
-  Error err = ent ? Error() : Error("the slot has no interpreter");
-  if (!err) {
-    // A folder that cannot be made shows in the write's error.
-    (void)MakeFolders(SaveFolder(volume));
-    Result<freeze::FreezeState> st = freeze::NewFreezeState(*ent, false);
-    err = st ? st->SaveToFile(file) : st.Err();
-  }
-  if (err) {
-    kfmt::RPrintln("Save failed: " + err.Text());
-    Show("Save failed: " + err.Text());
+  auto pending = std::make_shared<PendingSave>();
+  pending->slot = slot;
+  pending->place = n;
+  saving_.push_back(pending);
+  if (!ctx_.host.Interpreter(slot)) {
+    pending->err = Error("the slot has no interpreter");
+    pending->done.store(true, std::memory_order_release);
     return;
   }
-  Show(StrPrintf("Saved state %d", n));
+  // A folder that cannot be made shows in the write's error.
+  (void)MakeFolders(SaveFolder(volume));
+  // Taken on the slot's own task, where the program, its stack and a Logo workspace stand still; the window goes on
+  // meanwhile, and the next frame after it says how it went.
+  ctx_.host.SnapshotOnSlot(slot, [pending, file](interfaces::Interpretable& ent) {
+    Result<freeze::FreezeState> st = freeze::NewFreezeState(ent, false);
+    pending->err = st ? st->SaveToFile(file) : st.Err();
+    pending->done.store(true, std::memory_order_release);
+  });
 }
 
 void MetaMode::RestoreState(int n) {

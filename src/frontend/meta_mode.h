@@ -7,7 +7,9 @@
 //   meta.CheckMetaMode();                            // every drawn frame
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,13 @@ class MetaMode {
   std::vector<int32_t> collected;
   int64_t metaStart = 0;
   MetaInputClosure closure;
+  // Saves asked for, each taken on its slot's task; the frame after one is done says how it went.
+  struct PendingSave {
+    int slot = 0, place = 0;
+    Error err;  // written before done is set
+    std::atomic<bool> done{false};
+  };
+  std::vector<std::shared_ptr<PendingSave>> saving_;
   // A restore asked for and not yet seen done: its slot, save place and file.
   struct PendingRestore {
     int slot = -1, place = 0;

@@ -450,7 +450,8 @@ std::string PanelText(interfaces::Interpretable& ent) {
 Error SlotScript::SaveState() {
   auto done = std::make_shared<std::atomic<bool>>(false);
   auto failure = std::make_shared<Error>();
-  producer_->RunOnSlot(kSlot, [done, failure, file = StateFile(home_)](interfaces::Interpretable& ent) {
+  // As the window's save: taken on the slot's task, at its next turn or while a statement waits for a key.
+  producer_->SnapshotOnSlot(kSlot, [done, failure, file = StateFile(home_)](interfaces::Interpretable& ent) {
     Result<freeze::FreezeState> st = freeze::NewFreezeState(ent, false);
     *failure = st ? st->SaveToFile(file) : st.Err();
     done->store(true);
@@ -461,16 +462,18 @@ Error SlotScript::SaveState() {
 }
 
 Error SlotScript::RestoreState(const Step& step) {
-  // The panel is cleared first: what it shows afterwards is the restore's.
+  const std::string file =
+      step.name.empty() ? StateFile(home_) : (fs::path(home_) / "Kestrodyn" / step.name).string();
+  // The panel is cleared first: what it shows afterwards is the restore's. It is the panel alone, which a statement
+  // waiting for a key does not touch, so the clearing is served there too.
   auto cleared = std::make_shared<std::atomic<bool>>(false);
-  producer_->RunOnSlot(kSlot, [cleared](interfaces::Interpretable& ent) {
+  producer_->SnapshotOnSlot(kSlot, [cleared](interfaces::Interpretable& ent) {
     auto [layer, found] = ent.GetHUDLayerByID("OOSD");
     if (found && layer && layer->Control) layer->Control->ClearScreen();
     cleared->store(true);
   });
   if (!WaitFor([&] { return cleared->load(); })) return Error("slot 0 did not take the restore");
-  settings::PureBootRestoreState[kSlot].Set(step.name.empty() ? StateFile(home_)
-                                                              : (fs::path(home_) / "Kestrodyn" / step.name).string());
+  settings::PureBootRestoreState[kSlot].Set(file);
   mm_->IntSetSlotRestart(kSlot, true);
   const auto busy = [] { return true; };
   // Taken once the restart has read the file's name; work asked for then runs when that turn is over.
