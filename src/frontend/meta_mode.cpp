@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
+#include <future>
 
 #include "base/console.h"
 #include "base/str_printf.h"
@@ -140,6 +142,18 @@ void MetaMode::CheckMetaMode() {
     } else {
       Show(StrPrintf("Saved state %d", p->place), p->slot);
     }
+    return true;
+  });
+  std::erase_if(checking_, [this](CheckedRestore& c) {
+    if (c.check.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    if (Error err = c.check.get()) {
+      kfmt::RPrintln("Restore failed: " + err.Text());
+      Show("Restore failed: " + err.Text(), c.restore.slot);
+      return true;
+    }
+    // The restart restores it on the slot's task; the panel says so once it has.
+    freeze::RequestRestore(ctx_.mm, c.restore.slot, c.restore.file);
+    restoring_ = c.restore;
     return true;
   });
   if (restoring_.slot >= 0 && settings::PureBootRestored[restoring_.slot].Get() == restoring_.file) {
@@ -344,11 +358,12 @@ void MetaMode::RestoreState(int n) {
     return;
   }
   kfmt::Printf("Restoring STATE from %s\n", file);
-  // The restart restores it on the slot's task; the panel says so once it has.
   settings::PureBootRestored[slot].Set("");
-  restoring_ = PendingRestore{.slot = slot, .place = n, .file = file};
-  settings::PureBootRestoreState[slot].Set(file);
-  ctx_.mm.IntSetSlotRestart(slot, true);
+  // Checked before the restart is asked for, so that a state that cannot be restored leaves the slot running as it
+  // was; off the window's thread, since a large state takes a while to read.
+  checking_.push_back(CheckedRestore{.restore = PendingRestore{.slot = slot, .place = n, .file = file},
+                                     .check = std::async(std::launch::async,
+                                                         [file] { return freeze::CheckStateFile(file); })});
 }
 
 std::string MetaMode::GetVideoMode(int slot) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,12 @@ class MetaMode {
     int slot = -1, place = 0;
     std::string file;
   } restoring_;
+  // Restores whose files are being read and checked; the frame after one is done asks for it or says why not.
+  struct CheckedRestore {
+    PendingRestore restore;
+    std::future<Error> check;
+  };
+  std::vector<CheckedRestore> checking_;
 };
 
 }  // namespace kestrodyn::frontend

@@ -15,6 +15,7 @@
 
 #include "api/client.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/osd.h"
 #include "core/interfaces/interpretable.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/interpreter/interpreter.h"
@@ -473,9 +474,18 @@ Error SlotScript::RestoreState(const Step& step) {
     cleared->store(true);
   });
   if (!WaitFor([&] { return cleared->load(); })) return Error("slot 0 did not take the restore");
-  settings::PureBootRestoreState[kSlot].Set(file);
-  mm_->IntSetSlotRestart(kSlot, true);
   const auto busy = [] { return true; };
+  // As the restore key does: a state that cannot be restored asks nothing of the slot, and the window's panel
+  // says why.
+  if (Error err = freeze::AskRestore(*mm_, kSlot, file)) {
+    auto ent = producer_->Top(kSlot);
+    if (!ent) return Error("slot 0 has no interpreter");
+    apple2helpers::OSDShowBlink(*ent, "Restore failed: " + err.Text(), 0);
+    output_ += step.text + ": the panel says " + PanelText(*ent) + "\n";
+    // A program waiting for input still waits: the next line answers it.
+    atPrompt_ = WaitForPrompt();
+    return {};
+  }
   // Taken once the restart has read the file's name; work asked for then runs when that turn is over.
   if (!WaitFor([&] { return !mm_->IntGetSlotRestart(kSlot) && settings::PureBootRestoreState[kSlot].Get().empty(); },
                busy))
