@@ -193,6 +193,7 @@ class Interpreter final : public interfaces::Interpretable,
   std::string GetStatusText() override { return statusText_; }
   types::EntitySubState GetSubState() override;
   Error Halt() override;
+  Error HaltForBreak() override;
   bool HandleError() override;
   bool InFunction() override { return false; }
   bool IsBlocked() override;

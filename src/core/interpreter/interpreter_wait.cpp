@@ -73,7 +73,16 @@ Error Interpreter::Halt() {
   // A program run by name gives the slot back from its prompt (Interactive), once the caller has shown the stop's
   // message where the program left the cursor.
   inChannel_.clear();
+  // Keys typed or pasted ahead wait for whoever reads next; only the key the program saw last is done with.
+  SetMemory(int64_t{0xC010}, 0);
+  return err;
+}
+
+Error Interpreter::HaltForBreak() {
+  const bool typed = GetState() == EntityState::RUNNING_INTERACTIVE;
   memory_.KeyBufferEmpty(memIndex_);
+  Error err = Halt();
+  if (!err && typed) err = Error("BREAK");
   return err;
 }
 

@@ -333,6 +333,8 @@ void Interpreter::EndOfLine(bool setPrompt, int64_t columns, int64_t rows) {
   const std::string text = line.String();
   if (!settings::DONTLOG.load(std::memory_order_relaxed))
     if (auto conn = api::CONN()) conn->LogMessage("UKL", LoggableLine(text));
+  // A typed line can be stopped with the break key, whatever the start or a program left.
+  breakable_ = true;
   Parse(text);
   needsPrompt_ = true;
   AddToHistory(line);

@@ -106,6 +106,7 @@ class InterpretableStub : public Interpretable {
   std::string GetStatusText() override { Unused("GetStatusText"); }
   types::EntitySubState GetSubState() override { Unused("GetSubState"); }
   Error Halt() override { Unused("Halt"); }
+  Error HaltForBreak() override { Unused("HaltForBreak"); }
   bool HandleError() override { Unused("HandleError"); }
   bool InFunction() override { Unused("InFunction"); }
   bool IsBlocked() override { Unused("IsBlocked"); }

@@ -138,7 +138,6 @@ std::pair<int64_t, Error> StandardCommandRUN::Execute(const std::shared_ptr<inte
   if (startLine > 0) pc->Line = startLine;
   // The counter is set here: the run loop must not step past the first statement.
   pc->SubIndex = -1;
-  mm.KeyBufferEmpty(slot);
   if (fromBeginning) caller.GetLoopStack()->Clear();
   caller.SetFirstString("");
   types::WarmStart.store(true);

@@ -83,6 +83,7 @@ class ForwardingEnt : public interfaces::Interpretable {
   std::string GetStatusText() override { return inner->GetStatusText(); }
   types::EntitySubState GetSubState() override { return inner->GetSubState(); }
   Error Halt() override { return inner->Halt(); }
+  Error HaltForBreak() override { return inner->HaltForBreak(); }
   bool HandleError() override { return inner->HandleError(); }
   bool InFunction() override { return inner->InFunction(); }
   bool IsBlocked() override { return inner->IsBlocked(); }
