@@ -409,7 +409,6 @@ class InterpretableInput {
   virtual void SetLastChar(char32_t ch) = 0;
   virtual void SetNeedsPrompt(bool needs) = 0;
   virtual void SetOutChannel(const std::string& channel) = 0;
-  virtual void SetPasteBuffer(const runestring::RuneString& text) = 0;
   virtual void SetPrompt(const std::string& prompt) = 0;
 };
 

@@ -289,7 +289,6 @@ class InterpretableStub : public Interpretable {
   void SetLastChar(char32_t) override { Unused("SetLastChar"); }
   void SetNeedsPrompt(bool) override { Unused("SetNeedsPrompt"); }
   void SetOutChannel(const std::string&) override { Unused("SetOutChannel"); }
-  void SetPasteBuffer(const runestring::RuneString&) override { Unused("SetPasteBuffer"); }
   void SetPrompt(const std::string&) override { Unused("SetPrompt"); }
   // InterpretableIdentity
   void DeregisterWithParent() override { Unused("DeregisterWithParent"); }

@@ -255,7 +255,6 @@ class ForwardingEnt : public interfaces::Interpretable {
   void SetLastChar(char32_t a0) override { inner->SetLastChar(a0); }
   void SetNeedsPrompt(bool a0) override { inner->SetNeedsPrompt(a0); }
   void SetOutChannel(const std::string& a0) override { inner->SetOutChannel(a0); }
-  void SetPasteBuffer(const runestring::RuneString& a0) override { inner->SetPasteBuffer(a0); }
   void SetPrompt(const std::string& a0) override { inner->SetPrompt(a0); }
   void DeregisterWithParent() override { inner->DeregisterWithParent(); }
   void DoCatalog() override { inner->DoCatalog(); }
