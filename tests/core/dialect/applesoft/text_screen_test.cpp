@@ -153,5 +153,14 @@ TEST_F(TextScreenTest, TextOnTheBottomLineScrolls) {
   EXPECT_EQ(CellY(), 46);
 }
 
+TEST_F(TextScreenTest, TextAtTheStartOfTheBottomLineLeavesTheScreen) {
+  Type("PRINT \"TOP\" : PRINT \"NEXT\"");
+  apple2helpers::Gotoxy(*ent, 0, 46);
+  Type("TEXT");
+  EXPECT_EQ(Screen().at(0), "TOP");
+  EXPECT_EQ(CellX(), 0);
+  EXPECT_EQ(CellY(), 46);
+}
+
 }  // namespace
 }  // namespace kestrodyn::applesoft::testing
