@@ -27,6 +27,7 @@
 #include "files/file_layer.h"
 #include "freeze/freeze_state.h"
 #include "linkweave/client/line_socket.h"
+#include "support/wait_until.h"
 #include "utils/utf8.h"
 
 namespace kestrodyn::testing {
@@ -295,8 +296,9 @@ Error SlotScript::Start() {
   mm_->InputToggle(kSlot);
   producer_ = core::NewProducer(mm_.get(), core::kBootText, &clock_);
   producer_->SetNeedsPrompt(true);
-  // Until its task runs, work for the slot would run here, beside that task's start.
-  if (!WaitFor([&] { return producer_->ThreadActive(kSlot); }) || !WaitForPrompt())
+  // Until its task runs, work for the slot would run here, beside that task's start. A task not yet started sleeps
+  // nothing on the clock, so its start is waited for in the host's time, not the slot's.
+  if (!WaitUntil([&] { return producer_->ThreadActive(kSlot); }) || !WaitForPrompt())
     return Error("slot 0 did not reach its prompt");
   atPrompt_ = true;
   if (options_.dialect == "fp") return {};
