@@ -30,8 +30,8 @@ class ClipboardReader {
 
 // Runs argv[0] (looked up on PATH) with the rest as its arguments and returns what it wrote to
 // its standard output; it is killed when it outlives the time-out or writes more than maxBytes. With more given, a
-// longer output is no error: the text ends at the last character that starts within maxBytes, and *more counts the
-// characters after it (UTF-8 lead bytes, CR LF once) up to the tool's end.
+// longer output is no error: the text keeps the characters that fit whole within maxBytes, and *more counts the
+// characters after them (UTF-8 lead bytes, CR LF once) up to the tool's end.
 Result<std::string> RunForOutput(const std::vector<std::string>& argv, std::chrono::nanoseconds timeout,
                                  size_t maxBytes, Clock& clock, uint64_t* more = nullptr);
 
