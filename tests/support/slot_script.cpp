@@ -15,6 +15,7 @@
 
 #include "api/client.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/clipboard.h"
 #include "core/interfaces/interpretable.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/interpreter/interpreter.h"
@@ -153,6 +154,8 @@ void KeepScrolled(const TextBuffer& t, int sx, int sy, int ex, int lines) {
 
 Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& script) {
   std::vector<Step> steps;
+  // Inside a "!paste" block: its lines are the clipboard's, up to "!end".
+  bool pasting = false;
   size_t from = 0;
   for (int number = 1; from < script.size(); number++) {
     size_t end = script.find('\n', from);
@@ -162,6 +165,14 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
     if (line.ends_with('\r')) line.pop_back();
     Step s{.text = line};
     const auto bad = [&](const std::string& why) { return Error("line " + std::to_string(number) + ": " + why); };
+    if (pasting) {
+      if (line == "!end") {
+        pasting = false;
+        continue;
+      }
+      steps.back().clipboard += line + "\n";
+      continue;
+    }
     if (!line.starts_with("!")) {
       s.keys = utils::DecodeUTF8(line) + U"\r";
       steps.push_back(std::move(s));
@@ -187,6 +198,11 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
           return bad("!keys: " + words[i] + " is no key code in hexadecimal");
         s.keys += static_cast<char32_t>(code);
       }
+    } else if (words[0] == "paste") {
+      if (words.size() != 1) return bad("!paste takes no words: the clipboard's lines follow, up to !end");
+      // Shift+Insert, which the line editor answers by typing the clipboard in.
+      s.keys = U"\U0000E00A";
+      s.paste = pasting = true;
     } else if (words[0] == "state") {
       if (words.size() < 2 || (words[1] != "save" && words[1] != "restore") ||
           words.size() > (words[1] == "restore" ? 3u : 2u) ||
@@ -209,6 +225,7 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
     }
     steps.push_back(std::move(s));
   }
+  if (pasting) return Error("!paste has no !end");
   return steps;
 }
 
@@ -217,6 +234,7 @@ SlotScript::SlotScript(Options options) : options_(std::move(options)), screen_(
 SlotScript::~SlotScript() {
   producer_.reset();
   mm_.reset();
+  apple2helpers::SetClipboardReader(nullptr);
   TextBuffer::SetScrollObserver(nullptr);
   watched.store(nullptr);
   (void)api::NetworkInit(api::Options{});
@@ -379,6 +397,8 @@ bool SlotScript::WaitForPrompt() {
 }
 
 Error SlotScript::TypeKeys(const Step& step) {
+  if (step.paste)
+    apple2helpers::SetClipboardReader([text = step.clipboard]() -> Result<std::string> { return text; });
   std::u32string_view keys = step.keys;
   // At the prompt the keys of a line are the line editor's alone, whenever they come: they go in at once, up to the
   // line's end. A paste key goes alone, since the keys it pastes go behind those waiting.

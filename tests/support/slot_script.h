@@ -3,7 +3,8 @@
 //
 //   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!type A", "!word 0x300",
 //                                                  // "!state save", "!state restore old.frz",
-//                                                  // "!file big.lgo 17000000"
+//                                                  // "!file big.lgo 17000000", and the lines between "!paste"
+//                                                  // and "!end" put on the clipboard and pasted
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;
@@ -50,6 +51,8 @@ class SlotScript {
     std::string text{};     // the script's own line, for messages and the word's output
     int64_t address = 0;  // the word's, or the file's size
     std::string name{};   // the file's, in the user folder (a restore's, when it names one)
+    bool paste = false;
+    std::string clipboard{};  // a paste's text, on the clipboard while its keys are typed
   };
   static constexpr const char* kDialects[] = {"fp", "int", "shell", "logo"};
   // Every wait for the slot, on the injected clock.
