@@ -2,7 +2,7 @@
 // through the key buffer as a user types, and read back as text rows.
 //
 //   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!type A", "!word 0x300",
-//                                                  // "!state save", "!file big.lgo 17000000"
+//                                                  // "!state save", "!file big.lgo 17000000", "!fifo p.dsk"
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;
@@ -44,7 +44,7 @@ class SlotScript {
     std::string service{};       // "host:port" of the network service; "" for none
   };
   struct Step {
-    enum Kind { Type, Word, SaveState, RestoreState, File } kind = Type;
+    enum Kind { Type, Word, SaveState, RestoreState, File, Fifo } kind = Type;
     std::u32string keys{};  // typed, Return included for a line
     std::string text{};     // the script's own line, for messages and the word's output
     int64_t address = 0;  // the word's, or the file's size
@@ -67,8 +67,8 @@ class SlotScript {
 
   // Builds the slot and brings it to the dialect's prompt.
   Error Start();
-  // Types a line or keys, waits for the prompt; reads a word; or makes a file of zeros (sparse) in the user
-  // folder. Fails when the slot takes no key in time, or the file cannot be made.
+  // Types a line or keys, waits for the prompt; reads a word; or makes a file of zeros (sparse) or a named pipe in
+  // the user folder. Fails when the slot takes no key in time, or the file cannot be made.
   Error Run(const Step& step);
   // Ends slot 0's task and reports whether it came back to its prompt.
   Error Finish();
