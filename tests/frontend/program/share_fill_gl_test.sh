@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A shared slot that a user has filled, every cell a user may write holding a random word, and asked four
-# snapshots of (cmake/run_gl_test.sh gives it a display and a HOME of its own): once the user has left, the
-# program's memory is back within 64 MB of where it was before the user came, within 10 s.
+# snapshots of (cmake/run_gl_test.sh gives it a display and a HOME of its own): while the user rests the window
+# keeps its picture instead of drawing every frame (slot 1's cameras shake, nothing of slot 1 is shown); once the
+# user has left, the program's memory is back within 64 MB of where it was before the user came, within 10 s.
 # Usage: share_fill_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
@@ -24,6 +25,15 @@ user=$!
 wait_for 150 'grep -qx "resting\|no welcome\|no snapshot" "$log" 2>/dev/null' || fail "the user did not get to rest"
 grep -qx resting "$log" || { cat "$log"; fail "the user did not get its snapshots"; }
 echo "the user filled slot 1 and got $(grep -c '^snapshot' "$log") snapshots; memory $((before / 1024)) -> $(($(rss) / 1024)) MB"
+
+# Frames counted, and those of them drawn, since the window opened.
+counts() { sed -n 's/^frames=\([0-9]*\) drawn=\([0-9]*\) .*/\1 \2/p' "$frames"; }
+read -r f0 d0 < <(counts)
+wait_for 30 'read -r f d < <(counts); [ "$f" -ge $((f0 + 90)) ]' || fail "the window counted no frames"
+read -r f1 d1 < <(counts)
+echo "while the user rested the window drew $((d1 - d0)) of $((f1 - f0)) frames"
+# Slot 0's cursor blinks now and then; a frame for each frame would be every one.
+[ $(((d1 - d0) * 2)) -le $((f1 - f0)) ] || fail "the window drew $((d1 - d0)) of $((f1 - f0)) frames while nothing changed"
 
 touch "$work/filler.leave"
 wait "$user" || { cat "$log"; fail "the user did not leave cleanly"; }
