@@ -269,9 +269,14 @@ void ShareService::BusyBee() {
     bool alone = false, served = false;
     int64_t giveBackAt = 0;  // when the memory the last users' traffic took goes back; 0: not due
     while (senderRunning_.load() && s_->IsRunning()) {
-      // Writers never wake the sender unless the ring is full: it looks every millisecond, and at once
-      // again while the writers keep it busy; with nobody to send to, seldom, until a connection wakes it.
-      if (taken < kInChannelRoom / 2) ring.WaitForWork(alone ? kAloneTick : 1ms);
+      // Writers never wake the sender unless the ring is full: while they keep it busy it looks every
+      // millisecond, and at once again while the ring stays half full; when its last look found nothing, at the
+      // next tick, when the batch goes anyway; with nobody to send to, seldom, until a connection wakes it.
+      if (taken < kInChannelRoom / 2) {
+        const int64_t toTick = std::max<int64_t>(0, nextTick - clock_.NowNanos());
+        const auto idle = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::nanoseconds(toTick));
+        ring.WaitForWork(alone ? kAloneTick : taken == 0 ? std::max(idle, 1ms) : 1ms);
+      }
       if (const bool nowAlone = connections_.load() == 0; nowAlone != alone) {
         alone = nowAlone;
         nextTick = clock_.NowNanos();
