@@ -238,7 +238,8 @@ TEST_F(ProducerTest, ConstructionLeavesSlotZeroToItsExecutorAndTheOthersAtThePro
   Make();
   EXPECT_EQ(producer->GetContext(), 9);
   EXPECT_EQ(producer->GetInputContext(), 0);
-  EXPECT_TRUE(producer->ThreadActive(0));
+  // The executor marks itself active once its thread runs, which a loaded machine may start late.
+  EXPECT_TRUE(WaitUntil([&] { return producer->ThreadActive(0); }));
   for (int s = 1; s < kSlots; s++) {
     EXPECT_FALSE(producer->ThreadActive(s));
     EXPECT_TRUE(producer->Top(s)->IsDisabled()) << s;
