@@ -5,15 +5,11 @@
 #include "base/console.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
-#include "core/types/layer_record_mapped.h"
+#include "frame_doubles.h"
 #include "frontend/frame_callbacks.h"
 #include "frontend/layer_tables.h"
-#include "frontend/render_checks.h"
-#include "frame_doubles.h"
 #include "gl_context.h"
-#include "layer_descriptions.h"
-#include "support/step_clock.h"
-#include "video/text_layer.h"
+#include "vantor/persp_camera.h"
 
 namespace kestrodyn::frontend {
 namespace {
@@ -22,34 +18,20 @@ TEST(CameraFrameGL, AShakingCameraDrawsFramesOnlyWhileALayerIsShownThroughIt) {
   ConsoleCapture console;
   constexpr int kW = 1024, kH = 576;
   auto win = vantor::GLWindow(kW, kH);
-  auto mm = memory::NewMemoryMap();
-  testing::NoProducer producer;
-  LayerTables t(*mm, &producer);
-  vantor::LightSource light, light2;
-  RenderChecks checks(*mm, t, light, [](int) { return std::string("TEXT"); });
   struct : testing::QuietServices {
     bool TakeRefreshNeeded() override { return false; }
   } services;
-  FrameCallbacks f(*mm, t, checks, light, light2, services);
-  f.OnCreateWindow(kW, kH);
-  win->OnRender = [&](vantor::Window& w) {
-    if (!f.OnRenderWindow(kW, kH)) w.KeepFrame();
-  };
+  testing::FrameRig rig(services);
+  auto& mm = rig.mm;
+  LayerTables& t = rig.t;
+  FrameCallbacks& f = rig.f;
+  rig.DrawInto(*win, kW, kH);
 
   // Slot 0 shows a text layer whose cursor stays hidden; slot 1 is active with nothing to show.
-  mm->SlotReset(0);
-  mm->CreateMemoryHint(0, "TEXT", {{0x400, 4096}});
-  mm->IntSetActiveState(0, 1);
-  testing::Describe(*t.HUDSpec(0, 0), "TEXT", 1, 80, 48);
+  rig.ShowText(0);
   mm->SlotReset(1);
   mm->IntSetActiveState(1, 1);
-  settings::BlueScreen.store(false);
-  win->Render();
-  ASSERT_NE(t.TextLayer(0, 0), nullptr);
-  kestrodyn::testing::StepClock still;
-  t.TextLayer(0, 0)->clock = &still;
-  mm->WriteInterpreterMemorySilent(0, 0x400 + video::kTextFlags, video::kFlagCursorHidden);
-  for (int n = 0; n < 3; ++n) win->Render();
+  ASSERT_TRUE(rig.SettleText(*win, 0));
 
   // Renders n frames; how many of them were drawn.
   auto drawn = [&](int n) {

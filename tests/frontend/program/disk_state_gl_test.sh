@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Disks and save states in the running program: -offline -drive1 boots a test-built image whose boot sector
-# writes a marker to the screen; a missing image, a named pipe and a device are named on the screen and on
-# standard error with the reason, and slot 0 starts Applesoft; a state saved at the prompt (Shift+Ctrl+S 1) and
-# restored (Shift+Ctrl+L 1) brings back the program and its variables, and the slot takes keys.
+# writes a marker to the screen; a missing image is named on the screen and on standard error and slot 0 starts
+# Applesoft; a state saved at the prompt (Shift+Ctrl+S 1) and restored (Shift+Ctrl+L 1) brings back the program
+# and its variables, and the slot takes keys.
 # Usage: disk_state_gl_test.sh <kestrodyn>   (on the display and HOME of cmake/run_gl_test.sh)
 set -uo pipefail
 bin="$1"
@@ -80,7 +80,8 @@ for c in "$work/no such.dsk|No such file or directory" "$work/pipe.dsk|not a reg
   wait_for 30 '[ -f "$screen" ] && grep -q "Floating Point BASIC" "$screen" && '"$prompt" ||
     fail "-drive1 $drive did not leave slot 0 at the Applesoft prompt"
   grep -q "^Cannot boot" "$screen" || { cat "$screen"; fail "the screen does not say why $drive did not boot"; }
-  grep -qF "Cannot boot $drive: $why" "$work/err.log" || { cat "$work/err.log"; fail "standard error does not say \"$why\""; }
+  grep -qF "Cannot boot $drive: $why" "$work/err.log" ||
+    { cat "$work/err.log"; fail "standard error does not say \"$why\""; }
   type_line "PRINT 6*7"
   wait_for 10 'grep -qx "42" "$screen"' || { cat "$screen"; fail "slot 0 did not take keys"; }
   echo "-drive1 $drive: \"$why\" on the screen and on standard error; Applesoft takes keys"

@@ -24,7 +24,8 @@ python3 "$(dirname "$0")/share_user.py" "$port" "$work" -fill -snapshots 4 &
 user=$!
 wait_for 150 'grep -qx "resting\|no welcome\|no snapshot" "$log" 2>/dev/null' || fail "the user did not get to rest"
 grep -qx resting "$log" || { cat "$log"; fail "the user did not get its snapshots"; }
-echo "the user filled slot 1 and got $(grep -c '^snapshot' "$log") snapshots; memory $((before / 1024)) -> $(($(rss) / 1024)) MB"
+echo "the user filled slot 1 and got $(grep -c '^snapshot' "$log") snapshots;" \
+  "memory $((before / 1024)) -> $(($(rss) / 1024)) MB"
 
 # Frames counted, and those of them drawn, since the window opened.
 counts() { sed -n 's/^frames=\([0-9]*\) drawn=\([0-9]*\) .*/\1 \2/p' "$frames"; }
@@ -33,7 +34,8 @@ wait_for 30 'read -r f d < <(counts); [ "$f" -ge $((f0 + 90)) ]' || fail "the wi
 read -r f1 d1 < <(counts)
 echo "while the user rested the window drew $((d1 - d0)) of $((f1 - f0)) frames"
 # Slot 0's cursor blinks now and then; a frame for each frame would be every one.
-[ $(((d1 - d0) * 2)) -le $((f1 - f0)) ] || fail "the window drew $((d1 - d0)) of $((f1 - f0)) frames while nothing changed"
+[ $(((d1 - d0) * 2)) -le $((f1 - f0)) ] ||
+  fail "the window drew $((d1 - d0)) of $((f1 - f0)) frames while nothing changed"
 
 touch "$work/filler.leave"
 wait "$user" || { cat "$log"; fail "the user did not leave cleanly"; }
