@@ -566,7 +566,7 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
   }
 }
 
-TEST_F(ProducerTest, AFailedRestoreShowsItsErrorAndBootsNormally) {
+TEST_F(ProducerTest, AFailedRestoreShowsItsErrorAndLeavesTheSlotAsItWas) {
   Make();
   ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
   settings::PureBootRestoreStateBin[0].Set({'n', 'o', 't', ' ', 'a', ' ', 's', 't', 'a', 't', 'e'});
@@ -578,8 +578,9 @@ TEST_F(ProducerTest, AFailedRestoreShowsItsErrorAndBootsNormally) {
   EXPECT_FALSE(settings::PBState[0].load());
   EXPECT_NE(top->GetState(), EntityState::EXEC6502);
   EXPECT_TRUE(settings::PureBootRestoreStateBin[0].Get().empty());
-  // What was in memory is gone.
-  EXPECT_EQ(mm->ReadInterpreterMemorySilent(0, 0x2000), 0u);
+  EXPECT_FALSE(mm->IntGetSlotRestart(0));
+  // The state is read before the restart would reset anything: what was in memory is still there.
+  EXPECT_EQ(mm->ReadInterpreterMemorySilent(0, 0x2000), 0x42u);
   EXPECT_NE(Screen(0, "OOSD").find("Restore failed"), std::string::npos);
 }
 

@@ -288,6 +288,7 @@ class Interpreter final : public interfaces::Interpretable,
   void PurgeOwnedVariables() override;
   void SetClientSync(bool on) override { clientSync_ = on; }
   void SetData(const std::string& name, types::TokenPtr t) override;
+  void ClearData() override;
   void SetLocal(std::shared_ptr<types::VarManager> vm) override { local_ = std::move(vm); }
   void SetOuterVars(bool on) override { outerVars_ = on; }
   void SetVM(std::shared_ptr<types::VarManager> vm) override { local_ = std::move(vm); }
