@@ -3,11 +3,14 @@
 #include "support/slot_script.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -220,6 +223,11 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
         return bad("!file takes a name in the user folder and a size in bytes up to 1 GiB");
       s.name = words[1];
       s.kind = Step::File;
+    } else if (words[0] == "fifo") {
+      if (words.size() != 2 || words[1].find('/') != std::string::npos || words[1].starts_with("."))
+        return bad("!fifo takes a name in the user folder");
+      s.name = words[1];
+      s.kind = Step::Fifo;
     } else {
       return bad("unknown directive !" + words[0]);
     }
@@ -431,6 +439,11 @@ Error SlotScript::Run(const Step& step) {
   if (step.kind == Step::Type) return TypeKeys(step);
   if (step.kind == Step::SaveState) return SaveState();
   if (step.kind == Step::RestoreState) return RestoreState(step);
+  if (step.kind == Step::Fifo) {
+    const fs::path path = fs::path(home_) / "Kestrodyn" / step.name;
+    if (mkfifo(path.c_str(), 0600) != 0) return Error(step.text + ": " + std::strerror(errno));
+    return {};
+  }
   if (step.kind == Step::File) {
     // Sparse: a file past a limit costs the disk nothing.
     const fs::path path = fs::path(home_) / "Kestrodyn" / step.name;

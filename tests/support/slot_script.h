@@ -3,8 +3,8 @@
 //
 //   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!type A", "!word 0x300",
 //                                                  // "!state save", "!state restore old.frz",
-//                                                  // "!file big.lgo 17000000", and the lines between "!paste"
-//                                                  // and "!end" put on the clipboard and pasted
+//                                                  // "!file big.lgo 17000000", "!fifo p.dsk", and the lines
+//                                                  // between "!paste" and "!end" put on the clipboard and pasted
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;
@@ -12,8 +12,8 @@
 //   std::string out = run.Output() + run.Rows();   // the words asked for, then every row shown
 //
 // A line typed at the prompt goes into the key buffer at once; any other key is put in the buffer and taken by the
-// slot before the next goes in, as a program reading keys one by one expects. After each line the runner waits until the slot is back at its prompt, at most
-// kCap of the slot's own time on the injected clock (a program waiting for INPUT gets its answer from the next line
+// slot before the next goes in, as a program reading keys one by one expects. After each line the runner waits until
+// the slot is back at its prompt, at most kCap of the slot's own time on the injected clock (a program waiting for INPUT gets its answer from the next line
 // once that passes); time moves on by itself while the slot waits on something outside the clock, such as a
 // service's reply, but not while it computes or waits for the host to give it a processor, however slow the host,
 // and the sleeps of the process's other tasks are not the slot's.
@@ -46,7 +46,7 @@ class SlotScript {
     std::string service{};       // "host:port" of the network service; "" for none
   };
   struct Step {
-    enum Kind { Type, Word, SaveState, RestoreState, File } kind = Type;
+    enum Kind { Type, Word, SaveState, RestoreState, File, Fifo } kind = Type;
     std::u32string keys{};  // typed, Return included for a line
     std::string text{};     // the script's own line, for messages and the word's output
     int64_t address = 0;  // the word's, or the file's size
@@ -71,8 +71,8 @@ class SlotScript {
 
   // Builds the slot and brings it to the dialect's prompt.
   Error Start();
-  // Types a line or keys, waits for the prompt; reads a word; or makes a file of zeros (sparse) in the user
-  // folder. Fails when the slot takes no key in time, or the file cannot be made.
+  // Types a line or keys, waits for the prompt; reads a word; or makes a file of zeros (sparse) or a named pipe in
+  // the user folder. Fails when the slot takes no key in time, or the file cannot be made.
   Error Run(const Step& step);
   // Ends slot 0's task and reports whether it came back to its prompt.
   Error Finish();

@@ -100,16 +100,23 @@ wait_for 20 pasted || { cat "$screen"; fail "the booted program did not read bot
 echo "two pastes into a booted disk and a key after them were read once each, in order"
 stop
 
-missing="$work/no such.dsk"
-start -offline -drive1 "$missing"
-wait_for 30 '[ -f "$screen" ] && grep -q "Floating Point BASIC" "$screen" && '"$prompt" ||
-  fail "a missing disk did not leave slot 0 at the Applesoft prompt"
-grep -q "^Cannot boot" "$screen" || { cat "$screen"; fail "the screen does not say why the disk did not boot"; }
-grep -q "Cannot boot $missing: No such file or directory" "$work/err.log" || fail "standard error does not say why"
-type_line "PRINT 6*7"
-wait_for 10 'grep -qx "42" "$screen"' || { cat "$screen"; fail "slot 0 did not take keys"; }
-echo "a missing disk is named on the screen and on standard error; Applesoft takes keys"
-stop
+# A drive that cannot be booted: a missing file, a named pipe nobody writes (whose open to read would wait for a
+# writer) and a device that never ends. path | why
+mkfifo "$work/pipe.dsk" || fail "mkfifo failed"
+for c in "$work/no such.dsk|No such file or directory" "$work/pipe.dsk|not a regular file" \
+  "/dev/zero|not a regular file"; do
+  IFS='|' read -r drive why <<<"$c"
+  start -offline -drive1 "$drive"
+  wait_for 30 '[ -f "$screen" ] && grep -q "Floating Point BASIC" "$screen" && '"$prompt" ||
+    fail "-drive1 $drive did not leave slot 0 at the Applesoft prompt"
+  grep -q "^Cannot boot" "$screen" || { cat "$screen"; fail "the screen does not say why $drive did not boot"; }
+  grep -qF "Cannot boot $drive: $why" "$work/err.log" ||
+    { cat "$work/err.log"; fail "standard error does not say \"$why\""; }
+  type_line "PRINT 6*7"
+  wait_for 10 'grep -qx "42" "$screen"' || { cat "$screen"; fail "slot 0 did not take keys"; }
+  echo "-drive1 $drive: \"$why\" on the screen and on standard error; Applesoft takes keys"
+  stop
+done
 
 # -verbose: the restart's diagnostic line marks when the slot takes keys again.
 start -offline -verbose
