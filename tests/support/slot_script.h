@@ -11,12 +11,12 @@
 //   e = run.Finish();                              // back at the prompt; slot 0's task ended
 //   std::string out = run.Output() + run.Rows();   // the words asked for, then every row shown
 //
-// A line typed at the prompt goes into the key buffer at once; any other key is put in the buffer and taken by the
-// slot before the next goes in, as a program reading keys one by one expects. After each line the runner waits until
-// the slot is back at its prompt, at most kCap of the slot's own time on the injected clock (a program waiting for
-// INPUT gets its answer from the next line once that passes); time moves on by itself while the slot waits on something outside the clock, such as a
-// service's reply, but not while it computes or waits for the host to give it a processor, however slow the host,
-// and the sleeps of the process's other tasks are not the slot's.
+// A line typed at the prompt goes into the key buffer at once; any other key is put in the buffer and taken by the slot
+// before the next goes in, as a program reading keys one by one expects. After each line the runner waits until the
+// slot is back at its prompt, at most kCap of the slot's own time on the injected clock (a program waiting for INPUT
+// gets its answer from the next line once that passes); time moves on by itself while the slot waits on something
+// outside the clock, such as a service's reply, but not while it computes or waits for the host to give it a processor,
+// however slow the host, and the sleeps of the process's other tasks are not the slot's.
 #pragma once
 
 #include <chrono>
