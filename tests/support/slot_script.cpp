@@ -362,12 +362,15 @@ bool SlotScript::Computing() {
   return computing_;
 }
 
-// Twice in a row at the start of a turn: the turn between has drawn the prompt.
+// Twice in a row at the start of a turn: the turn between has drawn the prompt. A slot's sleeps return at once, so
+// the slot holds on after each answer until the runner has read it: else, while the host leaves the runner waiting,
+// an idle slot sleeps past the bound with its answer long given.
 bool SlotScript::WaitForPrompt() {
   enum : int { kAsked, kBusy, kIdle };
   struct Probe {
     std::atomic<int> answer{kAsked};
     std::atomic<int64_t> ran{-1};  // statements the slot had run, when it answered
+    std::atomic<bool> read{false};  // by the runner, or given up
   };
   int idleTurns = 0;
   int64_t ran = -1;
@@ -378,20 +381,23 @@ bool SlotScript::WaitForPrompt() {
     producer_->RunOnSlot(kSlot, [probe, screen = screen_, clock = &clock_,
                                  runner = std::this_thread::get_id()](interfaces::Interpretable& ent) {
       // Run here at once when the slot has no task running.
-      if (std::this_thread::get_id() != runner) clock->Watch(std::this_thread::get_id());
+      const bool onTask = std::this_thread::get_id() != runner;
+      if (onTask) clock->Watch(std::this_thread::get_id());
       screen->Follow(ent);
       const bool idle = !ent.Is6502Executing() && ent.GetState() != types::EntityState::PLAYING && !ent.IsDisabled() &&
                         !ent.IsPaused() && !ent.IsWaitingForWorld() && !ent.IsRemote() && !ent.IsRunning() &&
                         !ent.IsRunningDirect() && ent.GetMemoryMap().KeyBufferSize(kSlot) == 0;
       if (const auto* in = dynamic_cast<const interpreter::Interpreter*>(&ent)) probe->ran.store(in->StatementsRun());
       probe->answer.store(idle ? kIdle : kBusy);
+      while (onTask && !probe->read.load()) std::this_thread::sleep_for(std::chrono::microseconds(20));
     });
   };
   ask();
-  return WaitFor(
+  const bool back = WaitFor(
       [&] {
         const int answer = probe->answer.load();
         if (answer == kAsked) return false;
+        probe->read.store(true);
         // A program waiting for a key runs no statements; one that computes does, however slowly the host goes.
         const int64_t now = probe->ran.load();
         working = answer == kBusy && ran >= 0 && now > ran;
@@ -402,6 +408,8 @@ bool SlotScript::WaitForPrompt() {
         return false;
       },
       [&] { return working; });
+  probe->read.store(true);  // an answer still to come holds nothing up
+  return back;
 }
 
 Error SlotScript::TypeKeys(const Step& step) {
