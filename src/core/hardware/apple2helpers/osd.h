@@ -17,7 +17,7 @@ namespace kestrodyn::apple2helpers {
 void MonitorPanel(interfaces::Interpretable& ent, bool on);
 void OSDPanel(interfaces::Interpretable& ent, bool on);
 void OSDShow(interfaces::Interpretable& ent, const std::string& label);
-// A notice about the slot: "Slot N: text" on standard error, and the text, cut to a row, shown as OSDShow does.
+// A notice about the slot: "Slot N: text" on the terminal, and the text, cut to a row, shown as OSDShow does.
 void OSDNotice(interfaces::Interpretable& ent, const std::string& text);
 // percent is a fraction, held to 0-1.
 void OSDShowProgress(interfaces::Interpretable& ent, const std::string& label, double percent);
