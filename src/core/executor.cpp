@@ -136,6 +136,7 @@ bool Producer::runExecutor(int slot, std::string& failure, std::string& trace) {
       current = Innermost(slot);
       if (!current) throw Panic("slot has no interpreter");
       if (slots_[static_cast<size_t>(slot)].hasWork.load(std::memory_order_relaxed)) runSlotWork(slot, *current);
+      ServeSnapshots(slot, *current);
       if (auto p = slots_[static_cast<size_t>(slot)].pstate.exchange(nullptr)) {
         kfmt::Printf("applying\n");
         (void)p->Apply("init", *current);
@@ -196,6 +197,7 @@ void Producer::waitStatement(int slot, interfaces::Interpretable& ent) {
     if (!active(slot) || mm_.IntGetSlotRestart(slot) || mm_.IntGetSlotInterrupt(slot) ||
         (ent.IsBreakable() && mm_.KeyBufferHasBreak(slot)))
       return;
+    ServeSnapshots(slot, ent);
     clock_.Sleep(kStatementStep);
   }
 }
@@ -243,6 +245,32 @@ void Producer::RunOnSlot(int slot, std::function<void(interfaces::Interpretable&
   mm_.SlotBell(slot).Ring();
 }
 
+void Producer::SnapshotOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work) {
+  if (slot < 0 || slot >= kSlots || !work) return;
+  auto& s = slots_[static_cast<size_t>(slot)];
+  if (!active(slot)) {
+    if (auto ent = Innermost(slot)) work(*ent);
+    return;
+  }
+  std::lock_guard lock(s.workMu);
+  s.snapshots.push_back(std::move(work));
+  s.hasSnapshots.store(true, std::memory_order_relaxed);
+  mm_.SlotBell(slot).Ring();
+}
+
+void Producer::ServeSnapshots(int slot, interfaces::Interpretable& ent) {
+  if (slot < 0 || slot >= kSlots) return;
+  auto& s = slots_[static_cast<size_t>(slot)];
+  if (!s.hasSnapshots.load(std::memory_order_relaxed)) return;
+  std::vector<std::function<void(interfaces::Interpretable&)>> work;
+  {
+    std::lock_guard lock(s.workMu);
+    work.swap(s.snapshots);
+    s.hasSnapshots.store(false, std::memory_order_relaxed);
+  }
+  for (auto& w : work) w(ent);
+}
+
 void Producer::runSlotWork(int slot, interfaces::Interpretable& ent) {
   auto& s = slots_[static_cast<size_t>(slot)];
   std::vector<std::function<void(interfaces::Interpretable&)>> work;
@@ -260,7 +288,7 @@ void Producer::restartTurn(int slot) {
   auto restore = takeRestore(slot);
   if (!restore) {
     mm_.IntSetSlotRestart(slot, false);
-    if (auto ent = Innermost(slot)) notice(*ent, "Restore failed: " + restore.Err().Text());
+    if (auto ent = Innermost(slot)) apple2helpers::OSDNotice(*ent, "Restore failed: " + restore.Err().Text());
     return;
   }
   s.restore = std::move(*restore);
@@ -369,11 +397,6 @@ bool Producer::takeSplashDisks() {
   return !disk1.empty();
 }
 
-void Producer::notice(interfaces::Interpretable& ent, const std::string& text) {
-  kfmt::RPrintf("Slot %d: %s\n", ent.GetMemIndex(), text);
-  apple2helpers::OSDShow(ent, text.substr(0, 80));
-}
-
 void Producer::autoLive(interfaces::Interpretable& ent) {
   if (settings::AutoLiveRecording()) ent.StartRecording("");
 }
@@ -439,12 +462,12 @@ bool Producer::ExecutorInit(int slot) {
   }
 
   if (!settings::PBState[slot].load()) {
-    if (!failedRestore.empty()) notice(*ent, failedRestore);
+    if (!failedRestore.empty()) apple2helpers::OSDNotice(*ent, failedRestore);
     autoLive(*ent);
     return false;
   }
   pureBoot(*ent, slot);
-  if (!failedRestore.empty()) notice(*ent, failedRestore);
+  if (!failedRestore.empty()) apple2helpers::OSDNotice(*ent, failedRestore);
   autoLive(*ent);
   return true;
 }
@@ -524,7 +547,7 @@ void Producer::pureBoot(interfaces::Interpretable& ent, int slot) {
   if (auto banks = settings::PureBootBanks.Get(); !banks.empty()) unit.EnableBlocks(banks);
   mm_.IntSetProcessorState(slot, 1);
   ent.Start6502(start, 0, 0, 0, 0x80, 0x1FF);
-  if (!problem.empty()) notice(ent, problem);
+  if (!problem.empty()) apple2helpers::OSDNotice(ent, problem);
 }
 
 void Producer::bootFailed(interfaces::Interpretable& ent, int slot, const std::string& why) {

@@ -2,9 +2,13 @@
 // and the slot controls.
 #include "core/producer.h"
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
+#include <memory>
 
 #include "api/client.h"
+#include "base/bell.h"
 #include "base/clock.h"
 #include "core/dialect/appleinteger/dialect_appleinteger.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
@@ -425,12 +429,31 @@ void Producer::Halt(int slot) {
 }
 
 std::vector<uint8_t> Producer::Freeze(int slot) {
-  if (slot < 0 || slot >= kSlots) return {};
-  auto ent = Top(slot);
-  if (!ent) return {};
-  auto st = freeze::NewFreezeState(*ent, false, &clock_);
-  if (!st) return {};
-  return st->SaveToBytes();
+  if (slot < 0 || slot >= kSlots || !Top(slot)) return {};
+  // Taken on the slot's task: the program, its stack and a Logo workspace change under a running program.
+  struct Taken {
+    std::atomic<bool> done{false}, wanted{true};
+    std::vector<uint8_t> bytes;
+    Bell bell;
+  };
+  auto taken = std::make_shared<Taken>();
+  SnapshotOnSlot(slot, [taken, clock = &clock_](interfaces::Interpretable& ent) {
+    if (!taken->wanted.load(std::memory_order_relaxed)) return;
+    if (auto st = freeze::NewFreezeState(ent, false, clock)) taken->bytes = st->SaveToBytes();
+    taken->done.store(true, std::memory_order_release);
+    taken->bell.Ring();
+  });
+  // Bounded in the host's time: packing a slot takes that, whatever the slot's clock says.
+  const auto until = std::chrono::steady_clock::now() + kSnapshotWait;
+  for (;;) {
+    const uint32_t mark = taken->bell.Mark();
+    if (taken->done.load(std::memory_order_acquire)) return std::move(taken->bytes);
+    if (std::chrono::steady_clock::now() >= until || stopping_.load()) {
+      taken->wanted.store(false, std::memory_order_relaxed);
+      return {};
+    }
+    taken->bell.Sleep(clock_, mark, kControlPoll);
+  }
 }
 
 }  // namespace kestrodyn::core

@@ -72,6 +72,9 @@ class Producer final : public interfaces::Producable,
   // The slot controls give up waiting for a slot's interpreter after this long.
   static constexpr auto kControlPoll = std::chrono::milliseconds(50);
   static constexpr int kControlPolls = 200;
+  // A share snapshot waits this long, in the host's time, for the slot's task to take it; a slot busy in one long
+  // turn sends none.
+  static constexpr auto kSnapshotWait = std::chrono::seconds(2);
 
   // Use NewProducer: the slots are made once the object is owned.
   Producer(std::unique_ptr<memory::MemoryMap> owned, memory::MemoryMap* shared, Clock& clock);
@@ -116,6 +119,8 @@ class Producer final : public interfaces::Producable,
   void StopTheWorld(int slot) override;
 
   void RunOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work) override;
+  void SnapshotOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work) override;
+  void ServeSnapshots(int slot, interfaces::Interpretable& ent) override;
 
   std::shared_ptr<interfaces::Presentable> GetPState(int64_t slot);
   void SetPostCallback(int64_t slot, std::function<void(int64_t)> callback);
@@ -163,6 +168,9 @@ class Producer final : public interfaces::Producable,
     std::mutex workMu;
     std::vector<std::function<void(interfaces::Interpretable&)>> work;
     std::atomic<bool> hasWork{false};
+    // Work that only reads the slot, under workMu as well.
+    std::vector<std::function<void(interfaces::Interpretable&)>> snapshots;
+    std::atomic<bool> hasSnapshots{false};
     // Only the slot's executor touches these.
     std::deque<int64_t> crashes;
     bool skipBoot = false;
@@ -197,8 +205,6 @@ class Producer final : public interfaces::Producable,
   void startSlotZero(interfaces::Interpretable& ent, bool skipBoot);
   // Moves the disks given at start into slot 0's boot volumes; true when drive 1 has one to boot.
   bool takeSplashDisks();
-  // Shows a message about the slot's start on it and prints it.
-  void notice(interfaces::Interpretable& ent, const std::string& text);
   void autoLive(interfaces::Interpretable& ent);
   bool active(int slot) const;
 

@@ -195,6 +195,23 @@ Result<FreezeState> NewFreezeState(interfaces::Interpretable& top, bool skipRAM,
   return st;
 }
 
+Error CheckStateFile(const std::string& path) {
+  FreezeState st = NewEmptyState();
+  if (Error err = st.LoadFromFile(path)) return err;
+  return st.Check();
+}
+
+void RequestRestore(memory::MemoryMap& mm, int slot, const std::string& path) {
+  settings::PureBootRestoreState[slot].Set(path);
+  mm.IntSetSlotRestart(slot, true);
+}
+
+Error AskRestore(memory::MemoryMap& mm, int slot, const std::string& path) {
+  if (Error err = CheckStateFile(path)) return err;
+  RequestRestore(mm, slot, path);
+  return {};
+}
+
 std::vector<uint8_t> FreezeState::SaveToBytes() const {
   YAML::Emitter out;
   out << BeginMap;

@@ -26,6 +26,9 @@ class Clock;
 namespace kestrodyn::interfaces {
 class Interpretable;
 }
+namespace kestrodyn::memory {
+class MemoryMap;
+}
 namespace kestrodyn::types {
 struct Workspace;
 }
@@ -96,6 +99,14 @@ struct FreezeState {
 
 FreezeState NewEmptyState(Clock* clock = nullptr);
 Result<FreezeState> NewFreezeState(interfaces::Interpretable& ent, bool skipRAM, Clock* clock = nullptr);
+
+// Reads and checks the save state at path as a slot's restart does; the error says why it cannot be restored.
+Error CheckStateFile(const std::string& path);
+// Names path in the slot's restore setting and asks for the slot's restart, which every wait of the slot acts on.
+void RequestRestore(memory::MemoryMap& mm, int slot, const std::string& path);
+// CheckStateFile, then RequestRestore for a state that passed. One that did not asks for nothing: a program,
+// machine code or a waiting INPUT on the slot never sees a request.
+Error AskRestore(memory::MemoryMap& mm, int slot, const std::string& path);
 
 // RFC 3339 with the local zone offset and up to nine fractional digits.
 std::string FormatCreated(int64_t nanos);

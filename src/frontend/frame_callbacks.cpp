@@ -9,6 +9,7 @@
 
 #include "api/client.h"
 #include "bus/bus_clock.h"
+#include "core/hardware/apple2helpers/osd.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
@@ -97,6 +98,8 @@ bool FrameCallbacks::RunChecks() {
   }
   BGMonitor();
   services_.CheckMetaMode();
+  // A slot's own notices hide here, on time, whatever the slot is busy with.
+  apple2helpers::OSDCheckDeadlines();
   services_.ProcessControllers();
   tables_.CheckHUDCamera();
   tables_.CheckGFXCamera();

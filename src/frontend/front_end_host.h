@@ -46,6 +46,9 @@ class FrontEndHost {
   virtual bool HasRecorder(int slot) = 0;
   // Runs work on the slot's own task at its next turn, with the slot's interpreter then.
   virtual void PostToSlot(int slot, std::function<void(interfaces::Interpretable&)> work) = 0;
+  // Work that only reads the slot (a save state): on its task at its next turn, or while a statement there waits
+  // (for a key, a pause).
+  virtual void SnapshotOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work) = 0;
 
   // The layer tables and cameras; none where the slot has no such camera or layer yet.
   virtual vantor::PerspCamera* TextCamera(int slot) = 0;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
+#include <future>
 
 #include "base/console.h"
 #include "base/str_printf.h"
@@ -129,15 +131,36 @@ std::vector<int32_t> MetaMode::EndMetaMode() {
 }
 
 void MetaMode::CheckMetaMode() {
+  if (inMeta && (ctx_.clock.NowNanos() - metaStart > closure.Delay ||
+                 static_cast<int>(collected.size()) >= closure.MaxChars))
+    EndMetaMode();
+  std::erase_if(saving_, [this](const std::shared_ptr<PendingSave>& p) {
+    if (!p->done.load(std::memory_order_acquire)) return false;
+    if (p->err) {
+      kfmt::RPrintln("Save failed: " + p->err.Text());
+      Show("Save failed: " + p->err.Text(), p->slot);
+    } else {
+      Show(StrPrintf("Saved state %d", p->place), p->slot);
+    }
+    return true;
+  });
+  std::erase_if(checking_, [this](CheckedRestore& c) {
+    if (c.check.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    if (Error err = c.check.get()) {
+      kfmt::RPrintln("Restore failed: " + err.Text());
+      Show("Restore failed: " + err.Text(), c.restore.slot);
+      return true;
+    }
+    // The restart restores it on the slot's task; the panel says so once it has.
+    freeze::RequestRestore(ctx_.mm, c.restore.slot, c.restore.file);
+    restoring_ = c.restore;
+    return true;
+  });
   if (restoring_.slot >= 0 && settings::PureBootRestored[restoring_.slot].Get() == restoring_.file) {
     settings::PureBootRestored[restoring_.slot].Set("");
     Show(StrPrintf("Restored state %d", restoring_.place), restoring_.slot);
     restoring_ = {};
   }
-  if (!inMeta) return;
-  if (ctx_.clock.NowNanos() - metaStart > closure.Delay ||
-      static_cast<int>(collected.size()) >= closure.MaxChars)
-    EndMetaMode();
 }
 
 void MetaMode::Collect(int32_t code) {
@@ -306,20 +329,24 @@ void MetaMode::SaveState(int n) {
   const std::string volume = settings::PureBootVolume[slot].Get();
   const std::string file = SaveStatePath(volume, n);
   kfmt::Printf("Saving STATE to %s\n", file);
-  InterpreterPtr ent = ctx_.host.Interpreter(slot);
-  Error err = ent ? Error() : Error("the slot has no interpreter");
-  if (!err) {
-    // A folder that cannot be made shows in the write's error.
-    (void)MakeFolders(SaveFolder(volume));
-    Result<freeze::FreezeState> st = freeze::NewFreezeState(*ent, false);
-    err = st ? st->SaveToFile(file) : st.Err();
-  }
-  if (err) {
-    kfmt::RPrintln("Save failed: " + err.Text());
-    Show("Save failed: " + err.Text());
+  auto pending = std::make_shared<PendingSave>();
+  pending->slot = slot;
+  pending->place = n;
+  saving_.push_back(pending);
+  if (!ctx_.host.Interpreter(slot)) {
+    pending->err = Error("the slot has no interpreter");
+    pending->done.store(true, std::memory_order_release);
     return;
   }
-  Show(StrPrintf("Saved state %d", n));
+  // A folder that cannot be made shows in the write's error.
+  (void)MakeFolders(SaveFolder(volume));
+  // Taken on the slot's own task, where the program, its stack and a Logo workspace stand still; the window goes on
+  // meanwhile, and the next frame after it says how it went.
+  ctx_.host.SnapshotOnSlot(slot, [pending, file](interfaces::Interpretable& ent) {
+    Result<freeze::FreezeState> st = freeze::NewFreezeState(ent, false);
+    pending->err = st ? st->SaveToFile(file) : st.Err();
+    pending->done.store(true, std::memory_order_release);
+  });
 }
 
 void MetaMode::RestoreState(int n) {
@@ -331,11 +358,12 @@ void MetaMode::RestoreState(int n) {
     return;
   }
   kfmt::Printf("Restoring STATE from %s\n", file);
-  // The restart restores it on the slot's task; the panel says so once it has.
   settings::PureBootRestored[slot].Set("");
-  restoring_ = PendingRestore{.slot = slot, .place = n, .file = file};
-  settings::PureBootRestoreState[slot].Set(file);
-  ctx_.mm.IntSetSlotRestart(slot, true);
+  // Checked before the restart is asked for, so that a state that cannot be restored leaves the slot running as it
+  // was; off the window's thread, since a large state takes a while to read.
+  checking_.push_back(CheckedRestore{.restore = PendingRestore{.slot = slot, .place = n, .file = file},
+                                     .check = std::async(std::launch::async,
+                                                         [file] { return freeze::CheckStateFile(file); })});
 }
 
 std::string MetaMode::GetVideoMode(int slot) {

@@ -7,7 +7,10 @@
 //   meta.CheckMetaMode();                            // every drawn frame
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,11 +72,24 @@ class MetaMode {
   std::vector<int32_t> collected;
   int64_t metaStart = 0;
   MetaInputClosure closure;
+  // Saves asked for, each taken on its slot's task; the frame after one is done says how it went.
+  struct PendingSave {
+    int slot = 0, place = 0;
+    Error err;  // written before done is set
+    std::atomic<bool> done{false};
+  };
+  std::vector<std::shared_ptr<PendingSave>> saving_;
   // A restore asked for and not yet seen done: its slot, save place and file.
   struct PendingRestore {
     int slot = -1, place = 0;
     std::string file;
   } restoring_;
+  // Restores whose files are being read and checked; the frame after one is done asks for it or says why not.
+  struct CheckedRestore {
+    PendingRestore restore;
+    std::future<Error> check;
+  };
+  std::vector<CheckedRestore> checking_;
 };
 
 }  // namespace kestrodyn::frontend

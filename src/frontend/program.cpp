@@ -154,6 +154,9 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   void PostToSlot(int slot, std::function<void(interfaces::Interpretable&)> work) override {
     if (auto p = backEnd_.Producer()) p->RunOnSlot(slot, std::move(work));
   }
+  void SnapshotOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work) override {
+    if (auto p = backEnd_.Producer()) p->SnapshotOnSlot(slot, std::move(work));
+  }
   vantor::PerspCamera* TextCamera(int slot) override { return tables_.TextCamera(slot); }
   vantor::PerspCamera* GraphicsCamera(int slot, int index) override { return tables_.GraphicsCamera(slot, index); }
   video::TextLayer* FirstTextLayer(int slot) override { return tables_.FirstTextLayer(slot); }

@@ -82,6 +82,8 @@ class FakeHost : public FrontEndHost {
   void PostToSlot(int slot, std::function<void(interfaces::Interpretable&)> work) override {
     posted.push_back({slot, std::move(work)});
   }
+  // As a slot without a task of its own: at once, with the slot's interpreter.
+  void SnapshotOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work) override { work(*ents[slot]); }
   vantor::PerspCamera* TextCamera(int slot) override { return textCams[slot].get(); }
   vantor::PerspCamera* GraphicsCamera(int slot, int index) override {
     return index == 0 ? gfxCams[slot].get() : nullptr;

@@ -30,6 +30,7 @@
 #include "interpreter/fixture.h"
 #include "support/temp_folder.h"
 #include "support/verbose.h"
+#include "support/wait_until.h"
 
 namespace kestrodyn::frontend {
 namespace {
@@ -84,13 +85,32 @@ TEST_F(RealSlotTest, SaveThenRestoreBringsTheSlotBack) {
 
   Put(0x2000, 0);
   Meta(0xE07C, '3');
+  // The file is read and checked off the window's thread; a frame after that asks for the restart.
+  ASSERT_TRUE(kestrodyn::testing::WaitUntil([&] {
+    rig.keys.Meta().CheckMetaMode();
+    return mm->IntGetSlotRestart(0);
+  }));
   EXPECT_EQ(settings::PureBootRestoreState[0].Get(), file);
-  EXPECT_TRUE(mm->IntGetSlotRestart(0));
   // What the slot's restart does with the request.
   ASSERT_FALSE(ApplyRestoreState(*ent));
   EXPECT_EQ(Word(0x2000), 0x42u);
   EXPECT_EQ(settings::PureBootRestoreState[0].Get(), "");
   EXPECT_FALSE(ApplyRestoreState(*ent));  // nothing asked: nothing done
+}
+
+TEST_F(RealSlotTest, ARestoreThatCannotBeUsedAsksNothingOfTheSlot) {
+  const std::string folder = home + "/Kestrodyn/Saves/nodisk";
+  ASSERT_FALSE(MakeFolders(folder));
+  { std::ofstream(folder + "/kestrodyn3.frz") << "omode: true\nostate: {dialect: cobol}\nskipram: true\n"; }
+  Meta(0xE07C, '4');
+  ASSERT_TRUE(kestrodyn::testing::WaitUntil([&] {
+    rig.keys.Meta().CheckMetaMode();
+    return !rig.host.calls.empty();
+  }));
+  EXPECT_EQ(rig.host.calls[0], "OSD 0 Restore failed: save state: unknown dialect cobol");
+  EXPECT_EQ(rig.console.Output(), "Restore failed: save state: unknown dialect cobol\n");
+  EXPECT_FALSE(mm->IntGetSlotRestart(0));
+  EXPECT_EQ(settings::PureBootRestoreState[0].Get(), "");
 }
 
 TEST_F(RealSlotTest, AFailedSaveSaysSoAndKeepsTheOldSave) {

@@ -19,6 +19,7 @@
 #include "api/client.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/clipboard.h"
+#include "core/hardware/apple2helpers/osd.h"
 #include "core/interfaces/interpretable.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/interpreter/interpreter.h"
@@ -491,7 +492,8 @@ std::string PanelText(interfaces::Interpretable& ent) {
 Error SlotScript::SaveState() {
   auto done = std::make_shared<std::atomic<bool>>(false);
   auto failure = std::make_shared<Error>();
-  producer_->RunOnSlot(kSlot, [done, failure, file = StateFile(home_)](interfaces::Interpretable& ent) {
+  // As the window's save: taken on the slot's task, at its next turn or while a statement waits for a key.
+  producer_->SnapshotOnSlot(kSlot, [done, failure, file = StateFile(home_)](interfaces::Interpretable& ent) {
     Result<freeze::FreezeState> st = freeze::NewFreezeState(ent, false);
     *failure = st ? st->SaveToFile(file) : st.Err();
     done->store(true);
@@ -502,18 +504,29 @@ Error SlotScript::SaveState() {
 }
 
 Error SlotScript::RestoreState(const Step& step) {
-  // The panel is cleared first: what it shows afterwards is the restore's.
+  const std::string file =
+      step.name.empty() ? StateFile(home_) : (fs::path(home_) / "Kestrodyn" / step.name).string();
+  // The panel is cleared first: what it shows afterwards is the restore's. It is the panel alone, which a statement
+  // waiting for a key does not touch, so the clearing is served there too.
   auto cleared = std::make_shared<std::atomic<bool>>(false);
-  producer_->RunOnSlot(kSlot, [cleared](interfaces::Interpretable& ent) {
+  producer_->SnapshotOnSlot(kSlot, [cleared](interfaces::Interpretable& ent) {
     auto [layer, found] = ent.GetHUDLayerByID("OOSD");
     if (found && layer && layer->Control) layer->Control->ClearScreen();
     cleared->store(true);
   });
   if (!WaitFor([&] { return cleared->load(); })) return Error("slot 0 did not take the restore");
-  settings::PureBootRestoreState[kSlot].Set(step.name.empty() ? StateFile(home_)
-                                                              : (fs::path(home_) / "Kestrodyn" / step.name).string());
-  mm_->IntSetSlotRestart(kSlot, true);
   const auto busy = [] { return true; };
+  // As the restore key does: a state that cannot be restored asks nothing of the slot, and the window's panel
+  // says why.
+  if (Error err = freeze::AskRestore(*mm_, kSlot, file)) {
+    auto ent = producer_->Top(kSlot);
+    if (!ent) return Error("slot 0 has no interpreter");
+    apple2helpers::OSDShowBlink(*ent, "Restore failed: " + err.Text(), 0);
+    output_ += step.text + ": the panel says " + PanelText(*ent) + "\n";
+    // A program waiting for input still waits: the next line answers it.
+    atPrompt_ = WaitForPrompt();
+    return {};
+  }
   // Taken once the restart has read the file's name; work asked for then runs when that turn is over.
   if (!WaitFor([&] { return !mm_->IntGetSlotRestart(kSlot) && settings::PureBootRestoreState[kSlot].Get().empty(); },
                busy))

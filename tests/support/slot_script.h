@@ -81,6 +81,9 @@ class SlotScript {
   // The text rows that scrolled off the top, then those on the screen, trailing blanks and blank rows at the end
   // left out. Call after Finish.
   std::string Rows();
+  // The slot's producer and memory map, for a test that works on the slot beside the script's steps.
+  core::Producer& SlotProducer() { return *producer_; }
+  memory::MemoryMap& Memory() { return *mm_; }
 
   // What the slot showed; the runner's own.
   struct Screen;

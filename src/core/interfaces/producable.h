@@ -49,6 +49,12 @@ class Producable {
   // Work for the slot's own task, run at its executor's next turn with the slot's deepest interpreter; a slot
   // without an executor has no task of its own, and the work runs on the caller at once.
   virtual void RunOnSlot(int slot, std::function<void(Interpretable&)> work) = 0;
+  // Work that only reads the slot (a save state, a share snapshot): run on the slot's own task at its next turn,
+  // or sooner while a statement there waits (for a key, a pause, a reporter's calls), when nothing the work reads
+  // changes. A producer without such waits runs it as other work.
+  virtual void SnapshotOnSlot(int slot, std::function<void(Interpretable&)> work) { RunOnSlot(slot, std::move(work)); }
+  // Runs the snapshot work waiting for the slot; the slot's task calls it between its turns and inside those waits.
+  virtual void ServeSnapshots(int /*slot*/, Interpretable& /*ent*/) {}
   virtual void Run() = 0;
   virtual void Select(int64_t slot) = 0;
   virtual Error SetContext(int64_t context) = 0;

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/hardware/apple2helpers/cpu.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/memory/cells.h"
 #include "core/memory/share_control.h"
@@ -115,12 +117,16 @@ TEST_F(RemoteTest, RefusedConnectionClaimsNothing) {
 
 class Snapshots final : public memory::ShareControl {
  public:
-  std::vector<uint8_t> Freeze(int) override { return snapshot; }
+  std::vector<uint8_t> Freeze(int) override {
+    asked++;
+    return snapshot;
+  }
   void Halt(int) override {}
   void InjectCommands(int, const std::string&) override {}
   void ResumeTheWorld(int) override {}
   void StopTheWorld(int) override {}
   std::vector<uint8_t> snapshot;
+  std::atomic<int> asked{0};
 };
 
 TEST_F(RemoteTest, SessionOverLoopback) {
@@ -159,6 +165,48 @@ TEST_F(RemoteTest, SessionOverLoopback) {
   EXPECT_NE(settings::PureBootVolume[2].Get(), "local:/etc/passwd");
   mm->SlotShare(1)->Stop();
   EXPECT_FALSE(shared->IsSharing());
+  RegisterDialect("test", nullptr);
+}
+
+// A peer's snapshot of anchors and aliases naming each other, each standing for ten of the one before: refused
+// where the first alias stands, before a token is built, and the session goes on taking the peer's changes.
+TEST_F(RemoteTest, ASnapshotOfAliasesIsRefusedAndTheSessionGoesOn) {
+  RegisterDialect("test", [this] { return dialect; });
+  auto shared = Make(1);
+  auto viewer = Make(2);
+  ASSERT_TRUE(shared && viewer);
+  std::string doc = "t0: &t0 {content: x, type: 1}\n";
+  for (int i = 1; i <= 5; i++) {
+    doc += "t" + std::to_string(i) + ": &t" + std::to_string(i) + " {type: 24, list: {content: [";
+    for (int j = 0; j < 10; j++) doc += (j ? ", *t" : "*t") + std::to_string(i - 1);
+    doc += "]}}\n";
+  }
+  // Were it taken, the viewer's processor would hold 66 in A.
+  doc += "skipram: true\ncpu: {a: 66}\nostate: {dalg: {c: {10: [{tokenlist: {content: [*t5]}}]}}}\n";
+  auto control = std::make_shared<Snapshots>();
+  control->snapshot.assign(doc.begin(), doc.end());
+  mm->SetShareServerFactory([](const std::string&) -> std::unique_ptr<memory::ShareServer> {
+    return fastserv::NewServer("127.0.0.1:0", SystemClock());
+  });
+  ASSERT_FALSE(mm->Share(1, control, 8581));
+  const int port = static_cast<fastserv::Server*>(mm->SlotShare(1)->Server())->BoundPort();
+  apple2helpers::GetCPU(*viewer).A = 5;
+
+  viewer->ConnectRemote("127.0.0.1", ":" + std::to_string(port), 1, "");
+  ASSERT_TRUE(viewer->IsRemote());
+  ASSERT_TRUE(WaitUntil([&] { return control->asked.load() > 0; }));
+  // The snapshot went out as it was asked for; changes made after it follow it on the connection.
+  for (int addr : {0x400, 0x401}) {
+    const uint64_t value = 0xC1 + static_cast<uint64_t>(addr & 1);
+    mm->WriteInterpreterMemory(1, addr, value);
+    EXPECT_TRUE(WaitUntil([&] { return Word(2, addr) == value; })) << addr;
+  }
+  EXPECT_EQ(apple2helpers::GetCPU(*viewer).A, 5);
+  EXPECT_TRUE(viewer->IsRemote());
+  EXPECT_EQ(viewer->GetState(), types::EntityState::REMOTE);
+
+  viewer->EndRemote();
+  mm->SlotShare(1)->Stop();
   RegisterDialect("test", nullptr);
 }
 

@@ -4,7 +4,7 @@
 # image is named on the screen and on standard error and slot 0 starts Applesoft; a state saved at the prompt
 # (Shift+Ctrl+S 1) and restored (Shift+Ctrl+L 1) brings back the program and its variables, and the slot takes
 # keys; a state of YAML aliases and one cut short are refused on the terminal and the panel, and the program and
-# variables stay.
+# variables stay, and a program waiting at INPUT goes on waiting.
 # Usage: disk_state_gl_test.sh <kestrodyn>   (on the display and HOME of cmake/run_gl_test.sh)
 set -uo pipefail
 bin="$1"
@@ -163,5 +163,19 @@ refused() {
 }
 refused 2 "save state: an alias at line 2" 1
 refused 3 "save state: memory image" 2
+
+# A program waiting at INPUT while a restore is refused still waits, and takes the line typed next.
+type_line "NEW"
+type_line '10 INPUT "NAME? ";N$'
+type_line '20 PRINT "HELLO ";N$'
+type_line "RUN"
+wait_for 10 'grep -q "^NAME?" "$screen"' || { cat "$screen"; fail "the program did not ask for a name"; }
+said=$(grep -c "Restore failed: save state: memory image" "$work/out.log")
+meta l 3 '[ "$(grep -c "Restore failed: save state: memory image" "$work/out.log")" -gt '"$said"' ]'
+xdotool type --delay 150 --window "$(window)" "WORLD"
+xdotool key --window "$(window)" Return
+wait_for 10 'grep -qx "HELLO WORLD" "$screen"' ||
+  { cat "$screen"; fail "after the refused restore the INPUT did not take its answer"; }
+echo "a refused restore left the INPUT waiting: it took WORLD"
 stop
 exit 0

@@ -3,7 +3,8 @@
 # block at the top-left at boot; a lo-res picture in its colours with the prompt in the text strip; a hi-res
 # diagonal with text in the strip, typed and from a stored program run below a screen of text; hi-res colours 1 to 6
 # as a user sees them, typed and from a stored program that has ended; slot 1, once selected, its own prompt text,
-# and slot 0 again once it is selected; CALL -151 the monitor's "*" prompt.
+# and slot 0 again once it is selected; a notice of the slot's own on its panel hides again; CALL -151 the
+# monitor's "*" prompt.
 # Usage: screen_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
@@ -90,6 +91,15 @@ echo "slot 1 shows its prompt text"
 xdotool key --window "$win" ctrl+shift+1
 shows slot0 prompt-alone "$x0" "$x1" || { cat "$work/slot0.txt"; fail "slot 0 is not shown again"; }
 echo "slot 0 is shown again"
+
+# A notice the slot shows itself (a restore it refuses) hides after its seconds, as the window's own messages do.
+rm -f "$screen.panel"
+enter "NEW" "]" "NEW"
+enter '10 HOME:@system.thaw{"/local/none.frz"}' "]" "system.thaw"
+enter "RUN" "]" "]"
+wait_for 10 'grep -qF "Restore failed" "$screen.panel"' || fail "the panel did not say the restore failed"
+shows notice prompt-alone "$x0" "$x1" || { cat "$work/notice.txt"; fail "the slot's notice stayed on the panel"; }
+echo "the slot's notice \"$(cat "$screen.panel")\" hid again"
 
 enter "CALL -151" "*" "Monitor started."
 enter "Q" "]" "]"

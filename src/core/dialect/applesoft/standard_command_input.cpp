@@ -42,8 +42,11 @@ int UpperIfAsked(interfaces::Interpretable& caller, int key) {
 }  // namespace
 
 int WaitForKey(interfaces::Interpretable& caller, int64_t periodMs) {
+  const auto producer = caller.GetProducer();
   while (caller.GetMemory(kKeyboard) < 128) {
     if (WaitEnded(caller)) return -1;
+    // A save or a share snapshot asked for meanwhile is taken here: the program stands still at its INPUT.
+    if (producer) producer->ServeSnapshots(static_cast<int>(caller.GetMemIndex()), caller);
     apple2helpers::GetClock().Sleep(std::chrono::milliseconds(periodMs));
   }
   const int key = static_cast<int>(caller.GetMemory(kKeyboard) & 0x7F);

@@ -8,6 +8,7 @@
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
+#include "core/interfaces/producable.h"
 #include "core/memory/memory_map.h"
 #include "files/file_layer.h"
 #include "runestring/rune_string.h"
@@ -37,6 +38,7 @@ int TakeKey(interfaces::Interpretable& ent, std::chrono::milliseconds poll) {
   memory::MemoryMap& mm = ent.GetMemoryMap();
   const int slot = plus::SlotOf(ent);
   Clock& clock = apple2helpers::GetClock();
+  const auto producer = ent.GetProducer();
   for (;;) {
     // A key the latch cannot hold is consumed unseen, before the latch would take its low bits.
     while (mm.KeyBufferSize(slot) > 0 && !Latchable(mm.KeyBufferPeek(slot))) (void)mm.KeyBufferGet(slot);
@@ -47,6 +49,8 @@ int TakeKey(interfaces::Interpretable& ent, std::chrono::milliseconds poll) {
     }
     if (latch >= 128) break;
     if (plus::WaitEnded(mm, slot)) return -1;
+    // A save or a share snapshot asked for meanwhile is taken here: the program stands still at its read.
+    if (producer) producer->ServeSnapshots(slot, ent);
     clock.Sleep(poll);
   }
   const int code = static_cast<int>(ent.GetMemory(kKeyData) & 0x7F);

@@ -19,6 +19,7 @@
 #include "core/interfaces/dyna_coder.h"
 #include "core/interfaces/functioner.h"
 #include "core/interfaces/interpretable.h"
+#include "core/interfaces/producable.h"
 #include "core/memory/memory_map.h"
 #include "core/types/entity_state.h"
 
@@ -161,11 +162,15 @@ CallsEnd FinishCalls(interfaces::Interpretable& ent, int depth) {
   Clock& clock = apple2helpers::GetClock();
   memory::MemoryMap& mm = ent.GetMemoryMap();
   const int slot = static_cast<int>(ent.GetMemIndex());
+  const auto producer = ent.GetProducer();
   while (stack->Size() > depth) {
     const types::EntityState state = ent.GetState();
     if (state != types::EntityState::RUNNING && state != types::EntityState::RUNNING_INTERACTIVE)
       return CallsEnd::Halted;
     if (mm.IntGetSlotRestart(slot)) return CallsEnd::Restart;
+    // The calls a reporter waits for run inside one turn of the slot: a save asked for meanwhile is taken between
+    // their statements.
+    if (producer) producer->ServeSnapshots(slot, ent);
     if (ent.IsWaiting()) {
       // The value is needed now: sleep out the statement's wait in short steps, so a break still gets through.
       const auto left = ent.GetWaitUntil() - interfaces::TimePoint(std::chrono::nanoseconds(clock.NowNanos()));

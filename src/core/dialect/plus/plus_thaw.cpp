@@ -2,10 +2,10 @@
 #include "core/dialect/plus/plus_thaw.h"
 
 #include "core/dialect/plus/support.h"
+#include "core/hardware/apple2helpers/osd.h"
 #include "core/interfaces/interpretable.h"
-#include "core/memory/memory_map.h"
-#include "core/settings/settings.h"
 #include "files/host.h"
+#include "freeze/freeze_state.h"
 
 namespace kestrodyn::plus {
 
@@ -43,9 +43,10 @@ Error PlusThaw::FunctionExecute(const types::TokenList& params) {
   const size_t at = path.rfind(kLocal);
   const std::string piece = at == std::string::npos ? path : path.substr(at + kLocal.size());
   if (Climbs(piece)) return Error("Invalid path");
-  const int slot = SlotOf(*ent);
-  settings::PureBootRestoreState[slot].Set(files::GetUserDirectory("Kestrodyn/" + piece));
-  ent->GetMemoryMap().IntSetSlotRestart(slot, true);
+  // A state that cannot be restored stops nothing: the program goes on with its next statement.
+  const std::string file = files::GetUserDirectory("Kestrodyn/" + piece);
+  if (Error err = freeze::AskRestore(ent->GetMemoryMap(), SlotOf(*ent), file))
+    apple2helpers::OSDNotice(*ent, "Restore failed: " + err.Text());
   return {};
 }
 

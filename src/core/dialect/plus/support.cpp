@@ -86,8 +86,11 @@ bool SlotWait(interfaces::Interpretable& ent, int64_t ms, bool breakEnds) {
   const int slot = SlotOf(ent);
   constexpr int64_t kMaxMs = std::numeric_limits<int64_t>::max() / 1'000'000;
   int64_t left = std::min(ms, kMaxMs) * 1'000'000;
+  const auto producer = ent.GetProducer();
   while (left > 0) {
     if (WaitEnded(mm, slot) || (breakEnds && mm.KeyBufferHasBreak(slot))) return false;
+    // A save or a share snapshot asked for meanwhile is taken here, while the statement stands still.
+    if (producer) producer->ServeSnapshots(slot, ent);
     const int64_t slice = std::min(kSliceNanos, left);
     clock.Sleep(std::chrono::nanoseconds(slice));
     left -= slice;

@@ -1,14 +1,13 @@
-// The monitor panel, the on-screen banner and the banner's timer.
+// The monitor panel, the on-screen banner and the deadlines that hide it.
 #include "core/hardware/apple2helpers/osd.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 #include "base/clock.h"
-#include "base/thread_name.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/internal.h"
 #include "core/interfaces/interpretable.h"
@@ -22,16 +21,22 @@ namespace {
 
 constexpr int64_t kShowNanos = 3'000'000'000;
 
-// One deadline per slot: each show replaces it.
+// One deadline per slot: each show replaces it. The panel is held weakly: an interpreter that a crash or a restart
+// replaced takes its panel with it, and its deadline does nothing.
 struct Deadline {
   int64_t at = 0;
-  interfaces::Interpretable* ent = nullptr;
+  std::weak_ptr<types::LayerSpecMapped> panel;
 };
 std::mutex deadlinesMu;
 std::array<Deadline, detail::kSlots> deadlines;
 
 void Banner(interfaces::Interpretable& ent, const std::string& label, bool on, const double* percent) {
   kfmt::Println("osd");
+  {
+    // A banner shown without a deadline (the window's own, a playback's) is not hidden by an earlier one's.
+    std::lock_guard lock(deadlinesMu);
+    deadlines[static_cast<size_t>(detail::SlotIndex(ent.GetMemIndex()))] = Deadline{};
+  }
   OSDPanel(ent, on);
   types::TextBuffer* t = GETHUD(ent, "OOSD")->Control.get();
   if (!t) throw Panic("layer has a nil control surface");
@@ -74,9 +79,15 @@ void OSDPanel(interfaces::Interpretable& ent, bool on) {
 
 void OSDShow(interfaces::Interpretable& ent, const std::string& label) {
   Banner(ent, label, true, nullptr);
+  LayerPtr panel = GETHUD(ent, "OOSD");
   std::lock_guard lock(deadlinesMu);
   deadlines[static_cast<size_t>(detail::SlotIndex(ent.GetMemIndex()))] =
-      Deadline{.at = GetClock().NowNanos() + kShowNanos, .ent = &ent};
+      Deadline{.at = GetClock().NowNanos() + kShowNanos, .panel = panel};
+}
+
+void OSDNotice(interfaces::Interpretable& ent, const std::string& text) {
+  kfmt::RPrintf("Slot %d: %s\n", ent.GetMemIndex(), text);
+  OSDShow(ent, text.substr(0, 80));
 }
 
 void OSDShowProgress(interfaces::Interpretable& ent, const std::string& label, double percent) {
@@ -90,34 +101,21 @@ void OSDShowBlink(interfaces::Interpretable& ent, const std::string& label, int6
 
 void OSDCheckDeadlines() {
   const int64_t now = GetClock().NowNanos();
-  std::array<interfaces::Interpretable*, detail::kSlots> due{};
+  std::array<LayerPtr, detail::kSlots> due{};
   {
     std::lock_guard lock(deadlinesMu);
     for (size_t i = 0; i < deadlines.size(); i++)
-      if (deadlines[i].ent && now >= deadlines[i].at) {
-        due[i] = deadlines[i].ent;
+      if (deadlines[i].at != 0 && now >= deadlines[i].at) {
+        due[i] = deadlines[i].panel.lock();
         deadlines[i] = Deadline{};
       }
   }
-  for (interfaces::Interpretable* ent : due)
-    if (ent) OSDPanel(*ent, false);
-}
-
-void StartOSDTimer() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    static std::jthread timer([](std::stop_token stop) {
-      NameThisThread("osd-timer");
-      while (!stop.stop_requested()) {
-        try {
-          OSDCheckDeadlines();
-        } catch (...) {
-          // A slot whose layers are being rebuilt: its banner goes at the next turn.
-        }
-        GetClock().Sleep(std::chrono::milliseconds(50));
-      }
-    });
-  });
+  // OSDPanel off, on the panel the show drew on.
+  for (size_t i = 0; i < due.size(); i++)
+    if (due[i]) {
+      due[i]->SetActive(false);
+      detail::SetTextSelect(static_cast<int>(i), "TEXT");
+    }
 }
 
 }  // namespace kestrodyn::apple2helpers

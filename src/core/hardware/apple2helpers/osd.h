@@ -2,7 +2,7 @@
 //
 //   OSDShow(ent, "SAVED");              // shown now, off 3 s later (a later show replaces the deadline)
 //   OSDShowProgress(ent, "VOLUME ", 0.5);
-//   StartOSDTimer();                     // once, at start-up: the task that turns due banners off
+//   OSDCheckDeadlines();                 // every frame of the window: the banners whose time is up go
 #pragma once
 
 #include <cstdint>
@@ -17,15 +17,15 @@ namespace kestrodyn::apple2helpers {
 void MonitorPanel(interfaces::Interpretable& ent, bool on);
 void OSDPanel(interfaces::Interpretable& ent, bool on);
 void OSDShow(interfaces::Interpretable& ent, const std::string& label);
+// A notice about the slot: "Slot N: text" on the terminal, and the text, cut to a row, shown as OSDShow does.
+void OSDNotice(interfaces::Interpretable& ent, const std::string& text);
 // percent is a fraction, held to 0-1.
 void OSDShowProgress(interfaces::Interpretable& ent, const std::string& label, double percent);
 // Shown or hidden by the clock's phase; an interval of 0 or less never blinks.
 void OSDShowBlink(interfaces::Interpretable& ent, const std::string& label, int64_t interval);
 
-// Turns off each slot's banner whose deadline has passed. The interpreter
-// given to OSDShow must live until its banner is off.
+// Turns off each slot's banner whose deadline has passed; one whose interpreter has gone is forgotten. The window
+// calls it every frame, so a banner a slot shows hides on time however long the slot's own turn takes.
 void OSDCheckDeadlines();
-// Starts the task that runs OSDCheckDeadlines every 50 ms until the process ends.
-void StartOSDTimer();
 
 }  // namespace kestrodyn::apple2helpers

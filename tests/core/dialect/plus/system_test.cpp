@@ -2,6 +2,8 @@
 // slot's clock, the times, the flag switches, the paddle map, the log-mode cell and the recorder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/dialect/plus/plus_boot_time.h"
@@ -46,6 +48,11 @@ TEST_F(SystemTest, ThawAsksForAFileInTheUserFolderOnly) {
       {.path = "x/..", .want = ""},
       {.path = "a..b.frz", .want = "a..b.frz"},
   };
+  // Each file a case names holds a state the restart can use.
+  for (const char* name : {"Saves/a.frz", "c.frz", "a..b.frz", "~"}) {
+    std::filesystem::create_directories((home / "Kestrodyn" / name).parent_path());
+    std::ofstream(home / "Kestrodyn" / name) << "skipram: true\n";
+  }
   PlusThaw thaw;
   for (const auto& c : cases) {
     settings::PureBootRestoreState[0].Set("");
@@ -72,6 +79,15 @@ TEST_F(SystemTest, ThawAsksForAFileInTheUserFolderOnly) {
   EXPECT_EQ(Cell(cell::SlotRestart), 0u);
   Call(thaw, {});
   EXPECT_EQ(Pending(), (home / "Kestrodyn/~").string());
+  // One that is missing or cannot be restored asks for nothing, and the program goes on.
+  std::ofstream(home / "Kestrodyn" / "cobol.frz") << "omode: true\nostate: {dialect: cobol}\nskipram: true\n";
+  for (const char* name : {"cobol.frz", "missing.frz"}) {
+    settings::PureBootRestoreState[0].Set("");
+    SetCell(cell::SlotRestart, 0);
+    EXPECT_FALSE(Call(thaw, {S(name)}).first) << name;
+    EXPECT_EQ(Pending(), "") << name;
+    EXPECT_EQ(Cell(cell::SlotRestart), 0u) << name;
+  }
   // In an expression: the working folder, and no restart.
   SetCell(cell::SlotRestart, 0);
   ent->SetWorkDir("/local/games/");

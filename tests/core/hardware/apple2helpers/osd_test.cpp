@@ -53,6 +53,18 @@ TEST_F(OSDTest, ShowEndsAtItsLatestDeadline) {
   EXPECT_FALSE(Shown());
 }
 
+TEST_F(OSDTest, ABannerWithoutDeadlineOutlivesAnEarlierShow) {
+  // A slot's notice, then the window's own message (hidden by the window's timer) or a playback's blink.
+  OSDShow(ent(), "RESTORE FAILED");
+  OSDShowBlink(ent(), "SAVED STATE 1", 0);
+  clock.now += 3'100'000'000;
+  OSDCheckDeadlines();
+  EXPECT_TRUE(Shown()) << "the notice's deadline hid the message shown after it";
+  OSDShowProgress(ent(), "VOLUME ", 0.5);
+  OSDCheckDeadlines();
+  EXPECT_TRUE(Shown());
+}
+
 TEST_F(OSDTest, BlinkFollowsTheClock) {
   OSDShowBlink(ent(), "PLAY", -1);
   EXPECT_TRUE(Shown());
