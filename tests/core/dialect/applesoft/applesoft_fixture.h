@@ -11,9 +11,9 @@
 
 #include "base/clock.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
-#include "core/dialect/applesoft/keyword_table.h"
 #include "core/dialect/command.h"
 #include "core/dialect/core_function.h"
+#include "core/dialect/keyword_rows.h"
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interpreter/interpreter.h"
@@ -23,6 +23,18 @@
 #include "support/temp_folder.h"
 
 namespace kestrodyn::applesoft::testing {
+
+using dialect::ExtensionRow;
+using dialect::FunctionRow;
+using dialect::kImmediateMode;
+using dialect::kNoTokens;
+using dialect::kUseStates;
+using dialect::MakeCommand;
+using dialect::MakeFunction;
+using dialect::RegisterExtensions;
+using dialect::RegisterFunctions;
+using dialect::RegisterStatements;
+using dialect::StatementRow;
 
 // Time moves only when something sleeps.
 class FakeClock final : public Clock {
