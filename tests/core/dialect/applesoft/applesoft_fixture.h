@@ -20,9 +20,12 @@
 #include "core/memory/memory_map.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/step_clock.h"
 #include "support/temp_folder.h"
 
 namespace kestrodyn::applesoft::testing {
+
+using ::kestrodyn::testing::StepClock;
 
 using dialect::ExtensionRow;
 using dialect::FunctionRow;
@@ -35,14 +38,6 @@ using dialect::RegisterExtensions;
 using dialect::RegisterFunctions;
 using dialect::RegisterStatements;
 using dialect::StatementRow;
-
-// Time moves only when something sleeps.
-class FakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  int64_t now = 1'700'000'000'000'000'000;
-};
 
 class TestStatement final : public dialect::Command {
  public:
@@ -153,7 +148,7 @@ class ApplesoftTest : public ::testing::Test {
 
   // First: removed after everything that works in it.
   kestrodyn::testing::TempFolder tempHome{"applesoft"};
-  FakeClock clock;
+  StepClock clock{StepClock::kIn2023};
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;
