@@ -6,6 +6,7 @@
 #include "core/crash_report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -226,7 +227,8 @@ TEST_F(ProducerTest, ConstructionLeavesSlotZeroToItsExecutorAndTheOthersAtThePro
   Make();
   EXPECT_EQ(producer->GetContext(), 9);
   EXPECT_EQ(producer->GetInputContext(), 0);
-  EXPECT_TRUE(producer->ThreadActive(0));
+  // The executor marks itself active once its thread runs, which a loaded machine may start late.
+  EXPECT_TRUE(WaitUntil([&] { return producer->ThreadActive(0); }));
   for (int s = 1; s < kSlots; s++) {
     EXPECT_FALSE(producer->ThreadActive(s));
     EXPECT_TRUE(producer->Top(s)->IsDisabled()) << s;
@@ -497,6 +499,8 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
     std::vector<uint8_t> image = {};
     bool write = true;
     const char* why = nullptr;  // none: the disk boots
+    bool fifo = false;          // a named pipe that nobody writes, made in the folder
+    const char* path = nullptr;  // a path of its own, not in the folder
   };
   const std::vector<Case> cases = {
       {.name = "boot.dsk", .image = MarkerDisk()},
@@ -504,6 +508,8 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
       {.name = "empty.dsk", .why = "the file is empty"},
       {.name = "big.dsk", .image = std::vector<uint8_t>(disk::kMaxImageBytes + 1), .why = utils::kFileTooLarge},
       {.name = "notes.dsk", .image = std::vector<uint8_t>(1000, 'x'), .why = "not a disk image"},
+      {.name = "pipe.dsk", .write = false, .why = utils::kNotRegularFile, .fifo = true},
+      {.name = "zero", .write = false, .why = utils::kNotRegularFile, .path = "/dev/zero"},
   };
   // The booted machine paces itself by the real ticks.
   mos6502::StartTickTask();
@@ -512,9 +518,12 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
       SCOPED_TRACE(std::string(c.name) + (offline ? " offline" : " online"));
 
       settings::Offline.store(offline);
-      const std::string path = (dir / c.name).string();
+      const std::string path = c.path ? std::string(c.path) : (dir / c.name).string();
       if (c.write) {
         ASSERT_FALSE(utils::WriteBinaryFile(path, c.image));
+      }
+      if (c.fifo && !std::filesystem::exists(path)) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
       }
       settings::SplashDisk.Set("local:" + path);
       const int boots = probe.boots.load();
@@ -546,7 +555,7 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
   }
 }
 
-TEST_F(ProducerTest, AFailedRestoreShowsItsErrorAndBootsNormally) {
+TEST_F(ProducerTest, AFailedRestoreShowsItsErrorAndLeavesTheSlotAsItWas) {
   Make();
   ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
   settings::PureBootRestoreStateBin[0].Set({'n', 'o', 't', ' ', 'a', ' ', 's', 't', 'a', 't', 'e'});
@@ -558,8 +567,9 @@ TEST_F(ProducerTest, AFailedRestoreShowsItsErrorAndBootsNormally) {
   EXPECT_FALSE(settings::PBState[0].load());
   EXPECT_NE(top->GetState(), EntityState::EXEC6502);
   EXPECT_TRUE(settings::PureBootRestoreStateBin[0].Get().empty());
-  // What was in memory is gone.
-  EXPECT_EQ(mm->ReadInterpreterMemorySilent(0, 0x2000), 0u);
+  EXPECT_FALSE(mm->IntGetSlotRestart(0));
+  // The state is read before the restart would reset anything: what was in memory is still there.
+  EXPECT_EQ(mm->ReadInterpreterMemorySilent(0, 0x2000), 0x42u);
   EXPECT_NE(Screen(0, "OOSD").find("Restore failed"), std::string::npos);
 }
 

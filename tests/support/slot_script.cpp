@@ -3,12 +3,15 @@
 #include "support/slot_script.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -16,6 +19,7 @@
 
 #include "api/client.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/clipboard.h"
 #include "core/interfaces/interpretable.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/interpreter/interpreter.h"
@@ -27,6 +31,7 @@
 #include "files/file_layer.h"
 #include "freeze/freeze_state.h"
 #include "linkweave/client/line_socket.h"
+#include "support/wait_until.h"
 #include "utils/utf8.h"
 
 namespace kestrodyn::testing {
@@ -153,6 +158,8 @@ void KeepScrolled(const TextBuffer& t, int sx, int sy, int ex, int lines) {
 
 Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& script) {
   std::vector<Step> steps;
+  // Inside a "!paste" block: its lines are the clipboard's, up to "!end".
+  bool pasting = false;
   size_t from = 0;
   for (int number = 1; from < script.size(); number++) {
     size_t end = script.find('\n', from);
@@ -162,6 +169,14 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
     if (line.ends_with('\r')) line.pop_back();
     Step s{.text = line};
     const auto bad = [&](const std::string& why) { return Error("line " + std::to_string(number) + ": " + why); };
+    if (pasting) {
+      if (line == "!end") {
+        pasting = false;
+        continue;
+      }
+      steps.back().clipboard += line + "\n";
+      continue;
+    }
     // A comment: what the case shows, for its reader.
     if (line.starts_with("!#")) continue;
     if (!line.starts_with("!")) {
@@ -192,10 +207,18 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
     } else if (words[0] == "nobanner") {
       if (words.size() != 1) return bad("!nobanner takes nothing");
       s.kind = Step::NoBanner;
+    } else if (words[0] == "paste") {
+      if (words.size() != 1) return bad("!paste takes no words: the clipboard's lines follow, up to !end");
+      // Shift+Insert, which the line editor answers by typing the clipboard in.
+      s.keys = U"\U0000E00A";
+      s.paste = pasting = true;
     } else if (words[0] == "state") {
-      if (words.size() != 2 || (words[1] != "save" && words[1] != "restore"))
-        return bad("!state takes save or restore");
+      if (words.size() < 2 || (words[1] != "save" && words[1] != "restore") ||
+          words.size() > (words[1] == "restore" ? 3u : 2u) ||
+          (words.size() == 3 && (words[2].find('/') != std::string::npos || words[2].starts_with("."))))
+        return bad("!state takes save, or restore and perhaps a file's name in the user folder");
       s.kind = words[1] == "save" ? Step::SaveState : Step::RestoreState;
+      if (words.size() == 3) s.name = words[2];
     } else if (words[0] == "word") {
       if (words.size() != 2 || !ParseNumber(words[1], 10, s.address) || s.address >= kWords)
         return bad("!word takes one global address below 0xA00000");
@@ -206,11 +229,17 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
         return bad("!file takes a name in the user folder and a size in bytes up to 1 GiB");
       s.name = words[1];
       s.kind = Step::File;
+    } else if (words[0] == "fifo") {
+      if (words.size() != 2 || words[1].find('/') != std::string::npos || words[1].starts_with("."))
+        return bad("!fifo takes a name in the user folder");
+      s.name = words[1];
+      s.kind = Step::Fifo;
     } else {
       return bad("unknown directive !" + words[0]);
     }
     steps.push_back(std::move(s));
   }
+  if (pasting) return Error("!paste has no !end");
   return steps;
 }
 
@@ -219,6 +248,7 @@ SlotScript::SlotScript(Options options) : options_(std::move(options)), screen_(
 SlotScript::~SlotScript() {
   producer_.reset();
   mm_.reset();
+  apple2helpers::SetClipboardReader(nullptr);
   TextBuffer::SetScrollObserver(nullptr);
   watched.store(nullptr);
   (void)api::NetworkInit(api::Options{});
@@ -283,8 +313,9 @@ Error SlotScript::Start() {
   mm_->InputToggle(kSlot);
   producer_ = core::NewProducer(mm_.get(), core::kBootText, &clock_);
   producer_->SetNeedsPrompt(true);
-  // Until its task runs, work for the slot would run here, beside that task's start.
-  if (!WaitFor([&] { return producer_->ThreadActive(kSlot); }) || !WaitForPrompt())
+  // Until its task runs, work for the slot would run here, beside that task's start. A task not yet started sleeps
+  // nothing on the clock, so its start is waited for in the host's time, not the slot's.
+  if (!WaitUntil([&] { return producer_->ThreadActive(kSlot); }) || !WaitForPrompt())
     return Error("slot 0 did not reach its prompt");
   atPrompt_ = true;
   if (options_.dialect == "fp") {
@@ -390,6 +421,8 @@ bool SlotScript::WaitForPrompt() {
 }
 
 Error SlotScript::TypeKeys(const Step& step) {
+  if (step.paste)
+    apple2helpers::SetClipboardReader([text = step.clipboard]() -> Result<std::string> { return text; });
   std::u32string_view keys = step.keys;
   // At the prompt the keys of a line are the line editor's alone, whenever they come: they go in at once, up to the
   // line's end. A paste key goes alone, since the keys it pastes go behind those waiting.
@@ -425,7 +458,12 @@ Error SlotScript::Run(const Step& step) {
     return {};
   }
   if (step.kind == Step::SaveState) return SaveState();
-  if (step.kind == Step::RestoreState) return RestoreState();
+  if (step.kind == Step::RestoreState) return RestoreState(step);
+  if (step.kind == Step::Fifo) {
+    const fs::path path = fs::path(home_) / "Kestrodyn" / step.name;
+    if (mkfifo(path.c_str(), 0600) != 0) return Error(step.text + ": " + std::strerror(errno));
+    return {};
+  }
   if (step.kind == Step::File) {
     // Sparse: a file past a limit costs the disk nothing.
     const fs::path path = fs::path(home_) / "Kestrodyn" / step.name;
@@ -441,6 +479,25 @@ Error SlotScript::Run(const Step& step) {
 
 namespace {
 std::string StateFile(const std::string& home) { return home + "/script_state.frz"; }
+
+// The text of the slot's on-screen panel, its rows joined as the text wraps on them.
+std::string PanelText(interfaces::Interpretable& ent) {
+  auto [layer, found] = ent.GetHUDLayerByID("OOSD");
+  if (!found || !layer || !layer->Control) return "";
+  const TextBuffer& t = *layer->Control;
+  std::string text;
+  for (int y = 0; y < TextBuffer::kRows; y += std::max(1, t.FontH())) {
+    std::string row;
+    for (int x = 0; x < TextBuffer::kColumns; x += std::max(1, t.FontW())) {
+      auto r = t.RuneAt(x, y);
+      const char32_t c = r.Ok() ? static_cast<char32_t>(*r) : U' ';
+      row += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : ' ';
+    }
+    if (row.find_first_not_of(' ') == std::string::npos) break;
+    text += row;
+  }
+  return Trimmed(text);
+}
 }  // namespace
 
 Error SlotScript::SaveState() {
@@ -456,8 +513,17 @@ Error SlotScript::SaveState() {
   return *failure;
 }
 
-Error SlotScript::RestoreState() {
-  settings::PureBootRestoreState[kSlot].Set(StateFile(home_));
+Error SlotScript::RestoreState(const Step& step) {
+  // The panel is cleared first: what it shows afterwards is the restore's.
+  auto cleared = std::make_shared<std::atomic<bool>>(false);
+  producer_->RunOnSlot(kSlot, [cleared](interfaces::Interpretable& ent) {
+    auto [layer, found] = ent.GetHUDLayerByID("OOSD");
+    if (found && layer && layer->Control) layer->Control->ClearScreen();
+    cleared->store(true);
+  });
+  if (!WaitFor([&] { return cleared->load(); })) return Error("slot 0 did not take the restore");
+  settings::PureBootRestoreState[kSlot].Set(step.name.empty() ? StateFile(home_)
+                                                              : (fs::path(home_) / "Kestrodyn" / step.name).string());
   mm_->IntSetSlotRestart(kSlot, true);
   const auto busy = [] { return true; };
   // Taken once the restart has read the file's name; work asked for then runs when that turn is over.
@@ -465,8 +531,13 @@ Error SlotScript::RestoreState() {
                busy))
     return Error("slot 0 did not restart from its save state");
   auto restored = std::make_shared<std::atomic<bool>>(false);
-  producer_->RunOnSlot(kSlot, [restored](interfaces::Interpretable&) { restored->store(true); });
+  auto panel = std::make_shared<std::string>();
+  producer_->RunOnSlot(kSlot, [restored, panel](interfaces::Interpretable& ent) {
+    *panel = PanelText(ent);
+    restored->store(true);
+  });
   if (!WaitFor([&] { return restored->load(); }, busy)) return Error("slot 0 did not finish its restore");
+  if (!panel->empty()) output_ += step.text + ": the panel says " + *panel + "\n";
   if (!WaitForPrompt()) return Error("slot 0 did not come back to its prompt after the restore");
   atPrompt_ = true;
   return {};

@@ -2,8 +2,10 @@
 // through the key buffer as a user types, and read back as text rows.
 //
 //   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!type A", "!word 0x300",
-//                                                  // "!state save", "!file big.lgo 17000000", "!nobanner";
-//                                                  // "!# ..." lines are comments
+//                                                  // "!state save", "!state restore old.frz",
+//                                                  // "!file big.lgo 17000000", "!fifo p.dsk", "!nobanner",
+//                                                  // and the lines between "!paste" and "!end" put on
+//                                                  // the clipboard and pasted; "!# ..." lines are comments
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;
@@ -11,9 +13,9 @@
 //   std::string out = run.Output() + run.Rows();   // the words asked for, then every row shown
 //
 // A line typed at the prompt goes into the key buffer at once; any other key is put in the buffer and taken by the
-// slot before the next goes in, as a program reading keys one by one expects. After each line the runner waits until the slot is back at its prompt, at most
-// kCap of the slot's own time on the injected clock (a program waiting for INPUT gets its answer from the next line
-// once that passes); time moves on by itself while the slot waits on something outside the clock, such as a
+// slot before the next goes in, as a program reading keys one by one expects. After each line the runner waits until
+// the slot is back at its prompt, at most kCap of the slot's own time on the injected clock (a program waiting for
+// INPUT gets its answer from the next line once that passes); time moves on by itself while the slot waits on something outside the clock, such as a
 // service's reply, but not while it computes or waits for the host to give it a processor, however slow the host,
 // and the sleeps of the process's other tasks are not the slot's.
 #pragma once
@@ -45,11 +47,13 @@ class SlotScript {
     std::string service{};       // "host:port" of the network service; "" for none
   };
   struct Step {
-    enum Kind { Type, Word, SaveState, RestoreState, File, NoBanner } kind = Type;
+    enum Kind { Type, Word, SaveState, RestoreState, File, Fifo, NoBanner } kind = Type;
     std::u32string keys{};  // typed, Return included for a line
     std::string text{};     // the script's own line, for messages and the word's output
     int64_t address = 0;  // the word's, or the file's size
-    std::string name{};   // the file's, in the user folder
+    std::string name{};   // the file's, in the user folder (a restore's, when it names one)
+    bool paste = false;
+    std::string clipboard{};  // a paste's text, on the clipboard while its keys are typed
   };
   static constexpr const char* kDialects[] = {"fp", "int", "shell", "logo"};
   // Every wait for the slot, on the injected clock.
@@ -68,8 +72,9 @@ class SlotScript {
 
   // Builds the slot and brings it to the dialect's prompt.
   Error Start();
-  // Types a line or keys, waits for the prompt; reads a word; makes a file of zeros (sparse) in the user folder; or
-  // has Rows leave out the banner. Fails when the slot takes no key in time, or the file cannot be made.
+  // Types a line or keys, waits for the prompt; reads a word; makes a file of zeros (sparse) or a named pipe in
+  // the user folder; or has Rows leave out the banner. Fails when the slot takes no key in time, or the file
+  // cannot be made.
   Error Run(const Step& step);
   // Ends slot 0's task and reports whether it came back to its prompt.
   Error Finish();
@@ -98,7 +103,8 @@ class SlotScript {
   Error TypeKeys(const Step& step);
   // As the meta keys do: the state written to a file in the home, or the slot restarted from it.
   Error SaveState();
-  Error RestoreState();
+  // The name in the step's a file of the user folder; what the slot's panel shows then follows in Output.
+  Error RestoreState(const Step& step);
 
   Options options_;
   std::string home_;

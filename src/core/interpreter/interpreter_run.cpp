@@ -56,7 +56,7 @@ bool Interpreter::BreakRequestedSlow() {
   needsPrompt_ = true;
   commandBuffer_ = {};
   drawn_ = {};
-  if (Error err = Halt()) dialect_->HandleException(*this, err);
+  if (Error err = HaltForBreak()) dialect_->HandleException(*this, err);
   return true;
 }
 
@@ -298,6 +298,10 @@ void Interpreter::Parse(const std::string& text) {
 void Interpreter::ParseImm(const std::string& text) {
   SetDisabled(false);
   Parse(text);
+  FinishDirectLine();
+}
+
+void Interpreter::FinishDirectLine() {
   while (IsRunningDirect()) {
     // Sleep out a pending wait rather than spin through it.
     const TimePoint until = GetWaitUntil();

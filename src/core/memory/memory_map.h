@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -218,8 +219,18 @@ class MemoryMap {
   std::vector<uint64_t> GetGFXCameraData(int slot, int i);
   void SetGFXCameraData(int slot, int i, const std::vector<uint64_t>& words);
 
+  // The buttons cell holds the latest state; each change set here is also kept, in order, with the pointer's
+  // cells then, for MouseEventTake: a press and its release between two looks of a reader are both seen. Up to
+  // kMouseEventsKept changes wait; the oldest make room for later ones. One writer task and one reader task.
   void IntSetMouseButtons(int slot, bool left, bool right);
   std::pair<bool, bool> IntGetMouseButtons(int slot);
+  struct MouseEvent {
+    bool left = false, right = false;
+    uint64_t x = 0, y = 0;
+  };
+  static constexpr size_t kMouseEventsKept = 16;
+  std::optional<MouseEvent> MouseEventTake(int slot);
+  void MouseEventsClear(int slot);
   void IntSetMouseX(int slot, uint64_t x);
   void IntSetMouseY(int slot, uint64_t y);
   std::pair<uint64_t, uint64_t> IntGetMousePos(int slot);
@@ -234,6 +245,8 @@ class MemoryMap {
   void IntSetPaddleButton(int slot, int n, uint64_t v);
   void IntSetPaddleValue(int slot, int n, uint64_t v);
   uint64_t IntGetPaddleButton(int slot, int n);
+  // The button as a program reads it: pressed also when a press was released before this read took it.
+  bool TakePaddleButton(int slot, int n);
   uint64_t IntGetPaddleValue(int slot, int n);
   void SetPaddleMap(int slot, std::map<int, int> routes);
   std::map<int, int> GetPaddleMap(int slot) const;
@@ -246,8 +259,12 @@ class MemoryMap {
   void InputToggle(int n);
   // False when the key is refused.
   bool KeyBufferAdd(int slot, uint64_t key);
-  // The characters as keys, in order, under one lock; the number taken, from the first.
-  uint64_t KeyBufferAddRunes(int slot, std::u32string_view runes);
+  // The characters as keys, in order, under one lock, and more keys refused after them (those of a clipboard too
+  // large to read whole); the number taken, from the first.
+  uint64_t KeyBufferAddRunes(int slot, std::u32string_view runes, uint64_t more = 0);
+  // The same in front of every key waiting, for the reader that has just taken the key that asked for the
+  // characters (a paste key): they come where that key was. Past the bound, the keys at the end are refused.
+  uint64_t KeyBufferInsertRunes(int slot, std::u32string_view runes, uint64_t more = 0);
   // The keys refused since the last call, which starts the count again.
   uint64_t KeyBufferTakeRefused(int slot);
   // Empties the ring and the queue in front of it.
@@ -358,7 +375,10 @@ class MemoryMap {
   void RefillKeys(int t);
   // With inputMutex_ held: the error tone of a refused key and its count.
   void RefuseKeys(int t, uint64_t n);
-  bool ChangePaddle(int slot, int n, uint64_t mask, uint64_t bits);
+  // The paddle word written, or 0 when the input reaches no slot.
+  int64_t ChangePaddle(int slot, int n, uint64_t mask, uint64_t bits);
+  // The flag of the paddle word at g among pressUnread_.
+  std::atomic<bool>& PressUnread(int64_t g);
 
   void ApplyIncoming(int slot);
   // Raises attention when [off, off + n) of the slot's area holds a cell
@@ -444,6 +464,15 @@ class MemoryMap {
   std::array<std::atomic<uint64_t>, kSlots> keysRefused_{};
   std::array<std::map<uint64_t, uint64_t>, kSlots> KeyMap;
   std::array<std::map<int, int>, kSlots> PaddleMap;
+  // Per slot and paddle: a press set since a program last took the button.
+  std::array<std::array<std::atomic<bool>, 4>, kSlots> pressUnread_{};
+  // Per slot: the button changes not yet taken, under inputMutex_; their count is also read without it.
+  struct MouseEvents {
+    std::array<MouseEvent, kMouseEventsKept> ring{};
+    size_t head = 0;
+    std::atomic<size_t> count{0};
+  };
+  std::array<MouseEvents, kSlots> mouseEvents_;
 
   // Remote mirror.
   std::mutex remoteMutex_;

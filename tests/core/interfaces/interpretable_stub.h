@@ -106,6 +106,7 @@ class InterpretableStub : public Interpretable {
   std::string GetStatusText() override { Unused("GetStatusText"); }
   types::EntitySubState GetSubState() override { Unused("GetSubState"); }
   Error Halt() override { Unused("Halt"); }
+  Error HaltForBreak() override { Unused("HaltForBreak"); }
   bool HandleError() override { Unused("HandleError"); }
   bool InFunction() override { Unused("InFunction"); }
   bool IsBlocked() override { Unused("IsBlocked"); }
@@ -193,6 +194,7 @@ class InterpretableStub : public Interpretable {
   void PurgeOwnedVariables() override { Unused("PurgeOwnedVariables"); }
   void SetClientSync(bool) override { Unused("SetClientSync"); }
   void SetData(const std::string&, types::TokenPtr) override { Unused("SetData"); }
+  void ClearData() override { Unused("ClearData"); }
   void SetLocal(std::shared_ptr<types::VarManager>) override { Unused("SetLocal"); }
   void SetOuterVars(bool) override { Unused("SetOuterVars"); }
   void SetVM(std::shared_ptr<types::VarManager>) override { Unused("SetVM"); }
@@ -288,7 +290,6 @@ class InterpretableStub : public Interpretable {
   void SetLastChar(char32_t) override { Unused("SetLastChar"); }
   void SetNeedsPrompt(bool) override { Unused("SetNeedsPrompt"); }
   void SetOutChannel(const std::string&) override { Unused("SetOutChannel"); }
-  void SetPasteBuffer(const runestring::RuneString&) override { Unused("SetPasteBuffer"); }
   void SetPrompt(const std::string&) override { Unused("SetPrompt"); }
   // InterpretableIdentity
   void DeregisterWithParent() override { Unused("DeregisterWithParent"); }

@@ -100,15 +100,6 @@ bool codeHolds(const dialect::DynaCode& item, TokenType type, std::string_view w
   return false;
 }
 
-std::string joinedLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (size_t i = 0; i < lines.size(); i++) {
-    if (i > 0) out += "\r\n";
-    out += lines[i];
-  }
-  return out;
-}
-
 // What a statement's tokens alone decide, found once and used while the tokens and the dialect's tables stay as
 // they were: a single statement whose brackets pair up, holding no list too deep, whose first word is the name of
 // a primitive command.
@@ -161,6 +152,15 @@ std::vector<std::string> procedureDef(const dialect::DynaMap& table, const std::
 
 }  // namespace
 
+std::string JoinedLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); i++) {
+    if (i > 0) out += "\r\n";
+    out += lines[i];
+  }
+  return out;
+}
+
 std::string LogoText(const TokenList& tokens) {
   std::string out;
   appendLogoText(out, tokens, true);
@@ -206,7 +206,7 @@ void DialectLogo::DefineProc(const std::string& name, const std::vector<std::str
       if (!proc || !codeHolds(*proc, TokenType::DYNAMICKEYWORD, key)) continue;
       std::shared_ptr<interfaces::Dialecter> reader = proc->GetDialect();
       proc->Code = dialect::NewDynaCodeWithRootDiaS(proc->Name, reader ? reader : BaseView(),
-                                                    joinedLines(proc->RawCode), true)
+                                                    JoinedLines(proc->RawCode), true)
                        ->Code;
     }
   }

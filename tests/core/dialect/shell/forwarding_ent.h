@@ -83,6 +83,7 @@ class ForwardingEnt : public interfaces::Interpretable {
   std::string GetStatusText() override { return inner->GetStatusText(); }
   types::EntitySubState GetSubState() override { return inner->GetSubState(); }
   Error Halt() override { return inner->Halt(); }
+  Error HaltForBreak() override { return inner->HaltForBreak(); }
   bool HandleError() override { return inner->HandleError(); }
   bool InFunction() override { return inner->InFunction(); }
   bool IsBlocked() override { return inner->IsBlocked(); }
@@ -164,6 +165,7 @@ class ForwardingEnt : public interfaces::Interpretable {
   void PurgeOwnedVariables() override { inner->PurgeOwnedVariables(); }
   void SetClientSync(bool a0) override { inner->SetClientSync(a0); }
   void SetData(const std::string& a0, types::TokenPtr a1) override { inner->SetData(a0, a1); }
+  void ClearData() override { inner->ClearData(); }
   void SetLocal(std::shared_ptr<types::VarManager> a0) override { inner->SetLocal(a0); }
   void SetOuterVars(bool a0) override { inner->SetOuterVars(a0); }
   void SetVM(std::shared_ptr<types::VarManager> a0) override { inner->SetVM(a0); }
@@ -254,7 +256,6 @@ class ForwardingEnt : public interfaces::Interpretable {
   void SetLastChar(char32_t a0) override { inner->SetLastChar(a0); }
   void SetNeedsPrompt(bool a0) override { inner->SetNeedsPrompt(a0); }
   void SetOutChannel(const std::string& a0) override { inner->SetOutChannel(a0); }
-  void SetPasteBuffer(const runestring::RuneString& a0) override { inner->SetPasteBuffer(a0); }
   void SetPrompt(const std::string& a0) override { inner->SetPrompt(a0); }
   void DeregisterWithParent() override { inner->DeregisterWithParent(); }
   void DoCatalog() override { inner->DoCatalog(); }
