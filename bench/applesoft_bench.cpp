@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
-#include "core/dialect/applesoft/keyword_table.h"
 #include "core/dialect/applesoft/standard_command_edit.h"
 #include "core/dialect/applesoft/standard_command_load.h"
 #include "core/dialect/applesoft/tokenmap.h"
+#include "core/dialect/keyword_rows.h"
 #include "core/dialect/token_classes.h"
 #include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -53,23 +53,23 @@ class Function final : public dialect::CoreFunction {};
 // Every coded word as a statement or, with its "(", a function; operators and logical words are no keywords.
 std::shared_ptr<applesoft::DialectApplesoft> fullTable() {
   auto d = applesoft::NewDialectApplesoft();
-  std::vector<applesoft::StatementRow> statements;
-  std::vector<applesoft::FunctionRow> functions;
+  std::vector<dialect::StatementRow> statements;
+  std::vector<dialect::FunctionRow> functions;
   for (uint64_t c = applesoft::kFirstTokenCode; c <= applesoft::kLastTokenCode; ++c) {
     const std::string_view word = applesoft::CodeToToken(c);
     if (c >= 200 && c <= 209) continue;
     if (word == "NOT") continue;
     if (word.back() == '(') {
-      functions.push_back({.key = word, .make = applesoft::MakeFunction<Function>, .name = word});
+      functions.push_back({.key = word, .make = dialect::MakeFunction<Function>, .name = word});
     } else {
       const bool raw = word == "REM" || word == "DATA";
       statements.push_back(
-          {.key = word, .make = applesoft::MakeCommand<Statement>, .flags = raw ? applesoft::kNoTokens : 0u});
+          {.key = word, .make = dialect::MakeCommand<Statement>, .flags = raw ? dialect::kNoTokens : 0u});
     }
   }
-  statements.push_back({.key = "?", .make = applesoft::MakeCommand<Statement>});
-  applesoft::RegisterStatements(*d, statements);
-  applesoft::RegisterFunctions(*d, functions);
+  statements.push_back({.key = "?", .make = dialect::MakeCommand<Statement>});
+  dialect::RegisterStatements(*d, statements);
+  dialect::RegisterFunctions(*d, functions);
   return d;
 }
 

@@ -12,8 +12,8 @@
 option(KESTRODYN_UNITY "Compile each target's sources in batches" ON)
 set(KESTRODYN_UNITY_SOURCES 48 CACHE STRING "Sources per unity batch")
 # The batches of the modules the Applesoft statement loop runs through (kestrodyn_module STATEMENTS) in the release
-# build: the compiler's inlining there follows its batches, and 48 a batch cost up to 1% more host instructions a
-# statement than these.
+# build: the compiler's inlining there follows its batches, and 48 a batch cost up to 1.1% more host instructions a
+# statement than these (bench/instructions_per_statement: the scrolling PRINT 1.1%, the array loop 0.8%).
 set(KESTRODYN_UNITY_STATEMENT_SOURCES 12)
 
 # kestrodyn_unity_sources(<out variable> <target> <sources...>); a caller may set unity_sources to a batch size of

@@ -9,6 +9,7 @@
 #include "clientperipherals/paddles.h"
 #include "core/hardware/apple2_io_chip.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "fmt/kfmt.h"
@@ -29,7 +30,6 @@ constexpr int64_t kPaddlePulseNanos = 500'000'000;
 constexpr int32_t kCodeHelpInterrupt = 0xE078;
 constexpr int32_t kCodePaste = 0xE086;
 constexpr int32_t kCodeSnapLayers = 0xE079;
-constexpr int32_t kFlipCaseCell = 0xF1CC6;
 
 uint64_t Word(int32_t code) { return static_cast<uint32_t>(code); }
 
@@ -204,7 +204,7 @@ bool KeyHandler::HotKey(int32_t code) {
     case kCodeCapsLock:
       kfmt::Println("Toggle case");
       ctx_.sel.FlipCase = !ctx_.sel.FlipCase;
-      mm.WriteGlobal(memory::MemoryMap::MEMBASE(0) + kFlipCaseCell, ctx_.sel.FlipCase ? 1 : 0);
+      mm.WriteGlobal(memory::MemoryMap::MEMBASE(0) + memory::cell::FlipCase, ctx_.sel.FlipCase ? 1 : 0);
       return true;
     case kCodePaddleTimingUp:
     case kCodePaddleTimingDown: {

@@ -23,8 +23,6 @@ namespace kestrodyn::frontend {
 
 namespace {
 
-constexpr int kHUDSpecBase = 0xB9F6B;
-constexpr int kGFXSpecBase = 0xBAF6B;
 constexpr int kSpecStride = 256;
 constexpr int kCameraRecordWords = 40;
 constexpr int kTextColumns = 80, kTextRows = 48;
@@ -72,8 +70,8 @@ int LayerTables::Slot(int slot) { return settings::CheckSlot(slot); }
 
 void LayerTables::MakeSpecs(int slot) {
   for (int i = 0; i < kLayersPerSlot; ++i) {
-    hudSpecs_[slot][i] = std::make_shared<types::LayerSpecMapped>(&ram_, slot, kHUDSpecBase + kSpecStride * i);
-    gfxSpecs_[slot][i] = std::make_shared<types::LayerSpecMapped>(&ram_, slot, kGFXSpecBase + kSpecStride * i);
+    hudSpecs_[slot][i] = std::make_shared<types::LayerSpecMapped>(&ram_, slot, memory::cell::HUDLayerDescriptors + kSpecStride * i);
+    gfxSpecs_[slot][i] = std::make_shared<types::LayerSpecMapped>(&ram_, slot, memory::cell::GFXLayerDescriptors + kSpecStride * i);
     hudLayers_[slot][i].reset();
     gfxLayers_[slot][i].reset();
   }

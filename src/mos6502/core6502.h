@@ -1,5 +1,19 @@
 // Core6502: the processor of one slot, a 6502 or 65C02 running on the slot's 64 K through the memory map's
 // machine path, with its registers, run loops, pacing, call shims and diagnostics.
+//
+//   // Bound to a slot through its interpreter (SlotInterpreter): the memory map, the slot's index and the cycle
+//   // receivers come from it; what the slot's bank-switching unit maps is what the processor reads and writes.
+//   auto cpu = NewCore65C02(&interp, 0, 0, 0, 0xFFEE, 0, 0x1F8);   // A, X, Y, PC, P, SP; NewCore6502: NMOS
+//   cpu->PC = 0x300;
+//   FEResponse r = cpu->ExecTillHalted();   // CALL: runs, paced at BaseSpeed * Warp, until it halts or stops:
+//                                           // FE_HALTED, FE_BREAKPOINT, FE_ILLEGALOPCODE, FE_USERINTERRUPT, ...
+//   // Or in slices beside the slot's other work, as the slot's executor runs a machine-language program:
+//   cpu->Halted = false;
+//   cpu->ResetSliced();
+//   r = cpu->ExecuteSliced();               // each turn: FE_OK or FE_SLEEP to go on, else why it stopped
+//
+// A test paces it on its own clock and ticks (SetClock, SetTickSource). The machine helpers keep one processor a
+// slot (apple2helpers::GetCPU, Exec6502Code, Exec6502CodeNB).
 #pragma once
 
 #include <array>

@@ -9,6 +9,7 @@
 #include "core/hires/dhgr_screen.h"
 #include "core/hires/hgr_screen.h"
 #include "core/hires/indexed_video_buffer.h"
+#include "core/memory/cells.h"
 #include "core/memory/mapped_region.h"
 #include "core/memory/memory_map.h"
 #include "core/memory/memory_management_unit.h"
@@ -23,7 +24,6 @@ namespace kestrodyn::video {
 
 namespace {
 
-constexpr int kGfxCameraOffset = 0xFA0F9;
 constexpr const char* fontpixel = "images/pixel-glow-crop-sl.png";
 
 bool IsBitmapFormat(int f) { return f == 2 || f == 3 || f == 5 || f == 6 || f == 8; }
@@ -67,7 +67,7 @@ Result<std::unique_ptr<GraphicsLayer>> NewGraphicsLayer(int width, int height, f
   g->glHeight = glHeight;
   memory::MemoryMap* mm = data.GetMM();
   const int slot = SlotOf(data);
-  g->Controller = std::make_unique<types::PerspCameraData>(CameraBlock(mm, slot, kGfxCameraOffset));
+  g->Controller = std::make_unique<types::PerspCameraData>(CameraBlock(mm, slot, memory::cell::GFXCameraRecords));
   g->BitmapPosX = glWidth / 2;
   g->BitmapPosY = glHeight / 2;
   g->CalcDims();

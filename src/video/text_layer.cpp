@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "accelimage/accel.h"
+#include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "fmt/kfmt.h"
 #include "vantor/texture.h"
@@ -18,7 +19,6 @@ namespace kestrodyn::video {
 
 namespace {
 
-constexpr int kTextCameraOffset = 0xFA0D1;
 constexpr int kSizeUnits[4] = {1, 2, 4, 8};
 
 // Stretched glyphs of unequal width and height, by code | W << 16 | H << 20; kept for the process.
@@ -105,7 +105,7 @@ Result<std::unique_ptr<TextLayer>> NewTextLayer(int width, int height, float glW
   t->BitmapPosY = glHeight / 2;
   t->d.Depth = 1;
   const int slot = SlotOf(data);
-  t->Controller = std::make_unique<types::PerspCameraData>(CameraBlock(data.GetMM(), slot, kTextCameraOffset));
+  t->Controller = std::make_unique<types::PerspCameraData>(CameraBlock(data.GetMM(), slot, memory::cell::TextCameraRecord));
   t->CalcDims();
   t->IM = std::make_unique<types::InlineImageManager>(spec->Index, spec->Mm);
   t->d.Width = SW;

@@ -21,6 +21,7 @@
 #include "base/task_group.h"
 #include "base/thread_name.h"
 #include "base/zero_pages.h"
+#include "support/step_clock.h"
 
 namespace kestrodyn {
 namespace {
@@ -110,11 +111,7 @@ TEST(Bell, ARingAfterTheMarkEndsTheSleep) {
 }
 
 TEST(Bell, OnATestClockTheSleepIsTheClocksUnlessRung) {
-  struct CountingClock : Clock {
-    int64_t now = 0;
-    int64_t NowNanos() override { return now; }
-    void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  } clock;
+  testing::StepClock clock{0};
   Bell bell;
   bell.Sleep(clock, bell.Mark(), std::chrono::milliseconds(50));
   EXPECT_EQ(clock.now, 50'000'000);

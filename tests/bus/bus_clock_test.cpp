@@ -8,23 +8,14 @@
 #include "base/console.h"
 #include "base/panic.h"
 #include "fmt/kfmt.h"
+#include "support/step_clock.h"
 
 namespace kestrodyn::bus {
 namespace {
 
-using namespace std::chrono_literals;
+using ::kestrodyn::testing::StepClock;
 
-// A clock whose sleeps advance its time; safe to share between tasks.
-class FakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now.load(); }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now.fetch_add(d.count());
-    sleeps.fetch_add(1);
-  }
-  std::atomic<int64_t> now{0};
-  std::atomic<int> sleeps{0};
-};
+using namespace std::chrono_literals;
 
 // Hands out the ticks the test releases.
 struct TickFeed {
@@ -65,7 +56,7 @@ struct SyncCounter {
 };
 
 TEST(Ticker, TicksOncePerPeriodAndDropsMissedTicks) {
-  FakeClock clock;
+  StepClock clock{0};
   auto t = NewClockTicker(clock, 10ns);
   EXPECT_FALSE(t->TakeTick());
   clock.now = 10;
@@ -79,7 +70,7 @@ TEST(Ticker, TicksOncePerPeriodAndDropsMissedTicks) {
 }
 
 TEST(Ticker, AWaitSleepsOnceUntilTheTickIsDue) {
-  FakeClock clock;
+  StepClock clock{0};
   auto t = NewClockTicker(clock, 16666666ns);
   clock.now = 6666666;
   EXPECT_EQ(t->UntilNext(), 10000000ns);
@@ -91,7 +82,7 @@ TEST(Ticker, AWaitSleepsOnceUntilTheTickIsDue) {
 
 // The window's ticker sits on a grid that follows the bus clock's restarts.
 TEST(Ticker, AGridTickerTicksOnItsGridAndFollowsItWhenItMoves) {
-  FakeClock clock;
+  StepClock clock{0};
   clock.now = 100;
   int64_t grid = 5;
   auto t = NewGridTicker(clock, 10ns, [&] { return grid; });
@@ -134,7 +125,7 @@ TEST(Ticker, AGridTickerTicksOnItsGridAndFollowsItWhenItMoves) {
 
 TEST(BusClock, TwoStartsLeaveOneTickerThatSyncs) {
   kfmt::SILENT = false;
-  FakeClock clock;
+  StepClock clock{0};
   TickFeed feed;
   SyncCounter syncs;
   ConsoleCapture out;
@@ -163,7 +154,7 @@ TEST(BusClock, TwoStartsLeaveOneTickerThatSyncs) {
 }
 
 TEST(BusClock, StartDefaultBeforeAnyStartIsInert) {
-  FakeClock clock;
+  StepClock clock{0};
   TickFeed feed;
   BusClock bus(clock, feed.Factory());
   bus.StartDefault();
@@ -206,7 +197,7 @@ TEST(BusClock, ReentryOnTheSameTaskPanics) {
 }
 
 TEST(BusClock, StopFromInsideTheTickerTaskDoesNotHang) {
-  FakeClock clock;
+  StepClock clock{0};
   TickFeed feed;
   SyncCounter syncs;
   BusClock bus(clock, feed.Factory());
@@ -240,7 +231,7 @@ namespace kestrodyn::bus {
 namespace {
 
 TEST(BusClock, StoppingWhileHoldingTheBusLockDoesNotHang) {
-  FakeClock clock;
+  StepClock clock{0};
   TickFeed feed;
   BusClock bus(clock, feed.Factory());
   bus.StartClock(std::chrono::milliseconds(1));

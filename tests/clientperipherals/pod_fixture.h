@@ -30,7 +30,7 @@ class PodTest : public ::testing::Test {
     return true;
   }
 
-  sonterra::testing::FakeClock clock;
+  sonterra::testing::StepClock clock{sonterra::testing::StepClock::kIn2023};
   std::atomic<int> selected{0};
   std::shared_ptr<driver::TestOutput> out;
   SoundPod pod;

@@ -166,7 +166,7 @@ TEST_F(GlueTest, WaveMonkeyDecodesAndRoutes) {
 // A 6502 loop on a slot built from the machine profile, heard through the pod.
 class SlotSound : public hardware::testing::SlotTest {
  protected:
-  sonterra::testing::FakeClock clock;
+  sonterra::testing::StepClock clock{sonterra::testing::StepClock::kIn2023};
   std::atomic<int> selected{0};
   std::shared_ptr<driver::TestOutput> out = std::make_shared<driver::TestOutput>(48000, 2);
   SoundPod pod{&clock, false};

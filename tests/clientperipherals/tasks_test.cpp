@@ -15,7 +15,7 @@ namespace kestrodyn::clientperipherals {
 namespace {
 
 TEST(SoundPodTasks, NoDeviceMeansOneLineAndTheFallbackOutput) {
-  sonterra::testing::FakeClock clock;
+  sonterra::testing::StepClock clock{sonterra::testing::StepClock::kIn2023};
   std::atomic<int> selected{0};
   ConsoleCapture capture;
   SoundPod pod(&clock);
@@ -38,7 +38,7 @@ TEST(SoundPodTasks, NoDeviceMeansOneLineAndTheFallbackOutput) {
 }
 
 TEST(SoundPodTasks, PollerTaskAnswersTheMailbox) {
-  sonterra::testing::FakeClock clock;
+  sonterra::testing::StepClock clock{sonterra::testing::StepClock::kIn2023};
   std::atomic<int> selected{0};
   auto out = std::make_shared<driver::TestOutput>(48000, 2);
   SoundPod pod(&clock, false);

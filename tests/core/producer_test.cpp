@@ -39,6 +39,7 @@
 #include "freeze/freeze_state.h"
 #include "mos6502/tick_task.h"
 #include "support/fake_service.h"
+#include "support/step_clock.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 #include "utils/files.h"
@@ -47,25 +48,13 @@
 namespace kestrodyn::core {
 namespace {
 
+using ::kestrodyn::testing::StepClock;
+
 using kestrodyn::testing::WaitUntil;
 using types::EntityState;
 
 // Each crash freezes and packs the whole slot, which takes seconds under a sanitizer on a busy machine.
 constexpr std::chrono::seconds kCrashBound{90};
-
-// Time moves by what is slept, until the test freezes it.
-class TestClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now.load(); }
-  void Sleep(std::chrono::nanoseconds d) override {
-    if (!frozen.load()) now.fetch_add(d.count());
-    slept.fetch_add(d.count());
-    std::this_thread::yield();
-  }
-  std::atomic<int64_t> now{1'700'000'000'000'000'000};
-  std::atomic<int64_t> slept{0};
-  std::atomic<bool> frozen{false};
-};
 
 // What slot 0's Applesoft was given, shared by every instance the registry makes.
 struct Probe {
@@ -226,7 +215,7 @@ class ProducerTest : public ::testing::Test {
 
   // First: removed after everything that works in it.
   kestrodyn::testing::TempFolder tmp{"producer"};
-  TestClock clock;
+  StepClock clock{StepClock::kIn2023};
   std::unique_ptr<memory::MemoryMap> mm;
   Probe probe;
   ConsoleCapture console;
@@ -447,7 +436,7 @@ TEST_F(ProducerTest, ABootProgramThatAlwaysFailsIsReportedThreeTimesThenSkipped)
   std::atomic<int> received{0};
   kestrodyn::testing::FakeService svc([&](const linkweave::LinkWeaveBundle& b) {
     if (b.ID != "BGC") return std::vector<linkweave::LinkWeaveBundle>{};
-    if (++received == 3) clock.frozen.store(true);
+    if (++received == 3) clock.still.store(true);
     return std::vector{linkweave::LinkWeaveBundle{.ID = "BOK"}};
   });
   ASSERT_FALSE(api::NetworkInit(svc.ClientOptions()));
@@ -474,7 +463,7 @@ TEST_F(ProducerTest, ARestartEndsAStatementsLongWait) {
   Make();
   ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
   // Time stands still: only the restart request can end the wait.
-  clock.frozen.store(true);
+  clock.still.store(true);
   Type(U"LONGWAIT\r");
   ASSERT_TRUE(WaitUntil([&] { return probe.lines.load() == 1; }));
   Restart();

@@ -17,15 +17,11 @@
 
 #include "base/clock.h"
 #include "files/file_layer.h"
+#include "support/step_clock.h"
 
 namespace kestrodyn::files::testing {
 
-class FakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  int64_t now = 1'000'000'000'000;
-};
+using ::kestrodyn::testing::StepClock;
 
 // A socket file at the path, which the host refuses to open for writing: a failure that names the host path.
 inline void MakeSocket(const std::filesystem::path& p) {
@@ -78,7 +74,7 @@ class Home : public ::testing::Test {
 
   std::filesystem::path root, home, outside, user;
   std::string oldHome;
-  FakeClock clock;
+  StepClock clock{1'000'000'000'000};
   std::shared_ptr<FileLayer> layer;
 };
 

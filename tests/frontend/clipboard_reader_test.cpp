@@ -8,20 +8,13 @@
 #include <fstream>
 
 #include "base/clock.h"
+#include "support/step_clock.h"
 #include "video/text_layer.h"
 
 namespace kestrodyn::frontend {
 namespace {
 
-// Every reading of the time moves it on, so a tool that never ends outlives the time-out in a
-// few turns of the wait.
-class TickingClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now += step; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  int64_t now = 0;
-  int64_t step = 100'000'000;
-};
+using ::kestrodyn::testing::StepClock;
 
 bool OnPath(const std::string& tool) {
   const char* path = std::getenv("PATH");
@@ -42,7 +35,10 @@ TEST(ClipboardReader, ATextComesBackWordForWordWithoutAShell) {
 }
 
 TEST(ClipboardReader, AHangingToolIsGivenUpWithinTheTimeOut) {
-  TickingClock clock;
+  // Every reading of the time moves it on, so a tool that never ends outlives the time-out in a few turns of the
+  // wait.
+  StepClock clock{0};
+  clock.readStep = 100'000'000;
   auto r = RunForOutput({"sleep", "30"}, kClipboardTimeout, 1024, clock);
   EXPECT_EQ(r.Err().Text(), "clipboard: sleep timed out");
   EXPECT_LE(clock.now, 1'200'000'000);  // given up at the first look past 1 s
@@ -60,8 +56,8 @@ TEST(ClipboardReader, APasteOverHangingToolsGivesUpWithinOneSecond) {
   const char* old = std::getenv("PATH");
   const std::string oldPath = old ? old : "";
   setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
-  TickingClock clock;
-  clock.step = 10'000'000;
+  StepClock clock{0};
+  clock.readStep = 10'000'000;
   ToolClipboardReader reader(clock);
   auto r = reader.Read();
   setenv("PATH", oldPath.c_str(), 1);

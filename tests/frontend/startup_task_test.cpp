@@ -7,19 +7,12 @@
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "frontend/command_line.h"
+#include "support/step_clock.h"
 
 namespace kestrodyn::frontend {
 namespace {
 
-struct FakeClock final : Clock {
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now += d.count();
-    if (onSleep) onSleep();
-  }
-  int64_t now = 0;
-  std::function<void()> onSleep;
-};
+using ::kestrodyn::testing::StepClock;
 
 struct Hooks : StartupHooks {
   int64_t FrameCount() override { return frames; }
@@ -39,7 +32,7 @@ struct Hooks : StartupHooks {
   int64_t frames = -1;
   Bell bell;
   std::vector<std::string> calls;
-  const FakeClock* clock = nullptr;
+  const StepClock* clock = nullptr;
   int64_t firstCallAt = -1;
 };
 
@@ -55,7 +48,7 @@ TEST(Startup, ShowsTheSplashAFixedTimeThenRunsItsSteps) {
     auto mm = memory::NewMemoryMap();
     mm->IntSetHGRRender(4, settings::VideoMode::MonoRaster);
     Hooks hooks;
-    FakeClock clock;
+    StepClock clock{0};
     hooks.clock = &clock;
     int64_t firstFrameAt = -1;
     // The window appears at once and draws a frame every frameNanos.
@@ -80,13 +73,13 @@ TEST(Startup, OfflineMakesNoAttemptAndAStopEndsTheWait) {
   auto mm = memory::NewMemoryMap();
   Hooks hooks;
   hooks.frames = 1;
-  FakeClock clock;
+  StepClock clock{0};
   RunStartup(ParseCommandLine({"-server", "127.0.0.1", "-offline"}).Options, *mm, hooks, clock, {});
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"system off", "backend", "audio"}));
 
   Hooks never;
   std::stop_source stop;
-  FakeClock c2;
+  StepClock c2{0};
   int sleeps = 0;
   c2.onSleep = [&] {
     if (++sleeps == 5) stop.request_stop();

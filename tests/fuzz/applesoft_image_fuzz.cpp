@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
-#include "core/dialect/applesoft/keyword_table.h"
+#include "core/dialect/keyword_rows.h"
 #include "fuzz_input.h"
 
 namespace {
@@ -27,17 +27,17 @@ class Statement final : public dialect::Command {
 
 applesoft::DialectApplesoft& FuzzDialect() {
   static applesoft::DialectApplesoft* d = [] {
-    using applesoft::MakeCommand;
-    static const applesoft::StatementRow rows[] = {
+    using dialect::MakeCommand;
+    static const dialect::StatementRow rows[] = {
         {.key = "print", .make = MakeCommand<Statement>}, {.key = "?", .make = MakeCommand<Statement>},
         {.key = "goto", .make = MakeCommand<Statement>},  {.key = "end", .make = MakeCommand<Statement>},
         {.key = "for", .make = MakeCommand<Statement>},   {.key = "to", .make = MakeCommand<Statement>},
         {.key = "hgr", .make = MakeCommand<Statement>},   {.key = "hcolor=", .make = MakeCommand<Statement>},
-        {.key = "rem", .make = MakeCommand<Statement>, .flags = applesoft::kNoTokens},
-        {.key = "data", .make = MakeCommand<Statement>, .flags = applesoft::kNoTokens},
+        {.key = "rem", .make = MakeCommand<Statement>, .flags = dialect::kNoTokens},
+        {.key = "data", .make = MakeCommand<Statement>, .flags = dialect::kNoTokens},
     };
     auto* dia = new applesoft::DialectApplesoft();
-    applesoft::RegisterStatements(*dia, rows);
+    dialect::RegisterStatements(*dia, rows);
     return dia;
   }();
   return *d;

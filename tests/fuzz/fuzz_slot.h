@@ -12,16 +12,11 @@
 #include "core/memory/memory_map.h"
 #include "hardware/test_host.h"
 #include "interpreter/test_dialect.h"
+#include "support/step_clock.h"
 
 namespace kestrodyn::fuzz {
 
-// Time moves only by what is slept, so every bounded wait ends without real waiting.
-class StillClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  int64_t now = 1'700'000'000'000'000'000;
-};
+using ::kestrodyn::testing::StepClock;
 
 template <class D = interpreter::testing::TestDialect>
 struct FuzzSlot {
@@ -30,7 +25,7 @@ struct FuzzSlot {
     auto made = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
     if (made) ent = *made;
   }
-  StillClock clock;
+  StepClock clock{StepClock::kIn2023};
   hardware::testing::TestRoms roms;
   std::unique_ptr<memory::MemoryMap> mm;
   std::shared_ptr<D> dialect;

@@ -21,26 +21,16 @@
 #include "files/file_layer.h"
 #include "fuzz_logo.h"
 #include "hardware/test_host.h"
+#include "support/step_clock.h"
 
 using namespace kestrodyn;
 
 namespace {
 
+using ::kestrodyn::testing::StepClock;
+
 constexpr int kSleepsPerInput = 2000;
 constexpr size_t kMaxInput = 1 << 20;
-
-// Time moves only by what is slept; past the budget every wait is cut short by the slot's restart.
-class BudgetClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now += d.count();
-    if (++sleeps > kSleepsPerInput && mm) mm->IntSetSlotRestart(0, true);
-  }
-  int64_t now = 1'700'000'000'000'000'000;
-  int sleeps = 0;
-  memory::MemoryMap* mm = nullptr;
-};
 
 // A user folder under the temporary folder, removed when the process ends.
 struct FuzzHome {
@@ -57,7 +47,10 @@ struct FuzzHome {
 
 struct WorkspaceSlot {
   WorkspaceSlot() : mm(memory::NewMemoryMap()), dialect(fuzz::FuzzLogo()) {
-    clock.mm = mm.get();
+    // Time moves only by what is slept; past the budget every wait is cut short by the slot's restart.
+    clock.onSleep = [this] {
+      if (clock.sleeps > kSleepsPerInput) mm->IntSetSlotRestart(0, true);
+    };
     apple2helpers::SetClock(clock);
     files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.path, .clock = &clock}));
     auto made = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
@@ -65,7 +58,7 @@ struct WorkspaceSlot {
     if (ent) ent->SetWorkDir("/local/");
   }
   FuzzHome home;
-  BudgetClock clock;
+  StepClock clock{StepClock::kIn2023};
   hardware::testing::TestRoms roms;
   std::unique_ptr<memory::MemoryMap> mm;
   std::shared_ptr<logo::DialectLogo> dialect;

@@ -22,30 +22,17 @@
 #include "files/file_layer.h"
 #include "fuzz_input.h"
 #include "hardware/test_host.h"
+#include "support/step_clock.h"
 
 using namespace kestrodyn;
 
 namespace {
 
+using ::kestrodyn::testing::StepClock;
+
 constexpr int64_t kRestartAfter = 1'000'000'000;
 // Sleeps a command may take once its restart is asked for; more is a hang.
 constexpr int kSleepsAfterRestart = 100'000;
-
-// Fake time; past the budget of a call it asks the slot to restart, and counts what is slept after that.
-class HarnessClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now += d.count();
-    if (!mm || now - callStart < kRestartAfter) return;
-    mm->IntSetSlotRestart(0, true);
-    KD_FUZZ_CHECK(++afterRestart < kSleepsAfterRestart);
-  }
-  int64_t now = 1'700'000'000'000'000'000;
-  int64_t callStart = 0;
-  int afterRestart = 0;
-  memory::MemoryMap* mm = nullptr;
-};
 
 // Word 16 of the text-layer camera record or of graphics cameras 0-7.
 bool CameraAspect(int64_t off) {
@@ -60,7 +47,12 @@ struct Harness {
     files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.string(), .clock = &clock}));
     apple2helpers::SetClock(clock);
     mm = memory::NewMemoryMap();
-    clock.mm = mm.get();
+    // Past the budget of a call the slot is asked to restart, and what is slept after that is counted.
+    clock.onSleep = [this] {
+      if (clock.now - callStart < kRestartAfter) return;
+      mm->IntSetSlotRestart(0, true);
+      KD_FUZZ_CHECK(++afterRestart < kSleepsAfterRestart);
+    };
     dialect = applesoft::NewDialectApplesoft();
     auto made = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
     if (made) ent = *made;
@@ -75,7 +67,9 @@ struct Harness {
   ~Harness() { std::filesystem::remove_all(home); }
 
   std::filesystem::path home;
-  HarnessClock clock;
+  StepClock clock{StepClock::kIn2023};
+  int64_t callStart = 0;
+  int afterRestart = 0;
   hardware::testing::TestRoms roms;
   std::unique_ptr<memory::MemoryMap> mm;
   std::shared_ptr<applesoft::DialectApplesoft> dialect;
@@ -111,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto fn = h.dialect->GetPlusFunctions().Get(key);
   KD_FUZZ_CHECK(fn);
-  h.clock.callStart = h.clock.now;
-  h.clock.afterRestart = 0;
+  h.callStart = h.clock.now;
+  h.afterRestart = 0;
   fn->SetEntity(h.ent.get());
   fn->SetQuery(query);
   (void)fn->FunctionExecute(args);

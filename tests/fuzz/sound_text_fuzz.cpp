@@ -13,26 +13,22 @@
 #include "core/memory/words.h"
 #include "fuzz_input.h"
 #include "sonterra/driver/output.h"
+#include "support/step_clock.h"
 
 using namespace kestrodyn;
 
 namespace {
 
+using ::kestrodyn::testing::StepClock;
+
 constexpr int kRequests = 16;
 constexpr size_t kTextBytes = 4096;
-
-class PullClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  int64_t now = 1'700'000'000'000'000'000;
-};
 
 struct SoundHarness {
   SoundHarness() : out(std::make_shared<driver::TestOutput>(48000, 2)), pod(&clock, false) {
     pod.StartAudio(&selected, out);
   }
-  PullClock clock;
+  StepClock clock{StepClock::kIn2023};
   std::atomic<int> selected{0};
   std::shared_ptr<driver::TestOutput> out;
   clientperipherals::SoundPod pod;

@@ -6,9 +6,12 @@
 #include "mos6502/core6502.h"
 #include "mos6502/display_bus.h"
 #include "mos6502/test_machine.h"
+#include "support/step_clock.h"
 
 namespace kestrodyn::mos6502 {
 namespace {
+
+using ::kestrodyn::testing::StepClock;
 
 class RecordingBus final : public DisplayBus {
  public:
@@ -22,20 +25,20 @@ class RecordingBus final : public DisplayBus {
 // spends 20 ns of the fake clock on each cycle.
 class HaltAfter final : public Countable {
  public:
-  HaltAfter(Core6502*& cpu, FakeClock& clock, int64_t limit) : cpu_(cpu), clock_(clock), limit_(limit) {}
+  HaltAfter(Core6502*& cpu, StepClock& clock, int64_t limit) : cpu_(cpu), clock_(clock), limit_(limit) {}
   void AdjustClock(int64_t) override {}
   void Decrement(int64_t) override {}
   std::string ImA() override { return "halt"; }
   void Increment(int64_t cycles) override {
     total_ += cycles;
     clock_.Sleep(std::chrono::nanoseconds(20 * cycles));
-    clock_.slept -= std::chrono::nanoseconds(20 * cycles);
+    clock_.slept -= 20 * cycles;
     if (total_ >= limit_) cpu_->Halted = true;
   }
 
  private:
   Core6502*& cpu_;
-  FakeClock& clock_;
+  StepClock& clock_;
   int64_t limit_;
   int64_t total_ = 0;
 };
@@ -44,7 +47,9 @@ class RunLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDisplayBus(&bus);
-    cpu->SetTickSource(&clock.ticks);
+    // A tick every 5 ms of the clock: pacing runs at once.
+    clock.onSleep = [this] { ticks.store(clock.now / 5'000'000); };
+    cpu->SetTickSource(&ticks);
     cpu->SetClock(&clock);
     // A NOP loop: $0300 NOP, NOP, JMP $0300.
     m.Poke(0x300, {0xEA, 0xEA, 0x4C, 0x00, 0x03});
@@ -62,7 +67,8 @@ class RunLoopTest : public ::testing::Test {
 
   TestMachine& m = SharedMachine();
   RecordingBus bus;
-  FakeClock clock;
+  StepClock clock{0};
+  std::atomic<int64_t> ticks{0};
   std::unique_ptr<Core6502> cpu = NewCore65C02(&m, 0, 0, 0, 0x300, 0x20, 0x1FF);
 };
 
@@ -160,7 +166,7 @@ TEST_F(RunLoopTest, UserInterruptAndBreakRequest) {
   m.Poke(0x1234, {0xEA});
   m.mm->IntSetCPUBreak(0, true);
   cpu->CheckWarp();
-  clock.ticks.store(0);
+  ticks.store(0);
   cpu->ResetSliced();
   cpu->ExecBreakpoint.Set(0x301, true);
   EXPECT_EQ(cpu->ExecuteSliced(), FE_BREAKPOINT);
@@ -173,31 +179,31 @@ TEST_F(RunLoopTest, SlicedPacing) {
   cpu->CalcTiming();
   cpu->PrevWarp = cpu->Warp;
   cpu->Halted = false;
-  clock.ticks.store(0);
+  ticks.store(0);
   cpu->ResetSliced();
   cpu->GlobalCycles = 20000;
-  clock.ticks.store(1);
+  ticks.store(1);
   for (int64_t t = 1; t < 4; ++t) {
-    clock.ticks.store(t);
+    ticks.store(t);
     const int64_t before = cpu->GlobalCycles;
     EXPECT_EQ(cpu->ExecuteSliced(), FE_SLEEP) << t;
     EXPECT_LE(cpu->GlobalCycles - before, 3) << "one instruction, then sleep";
   }
-  clock.ticks.store(4);
+  ticks.store(4);
   EXPECT_EQ(cpu->ExecuteSliced(), FE_SLEEP);
   EXPECT_GE(cpu->GlobalCycles, 5103 * 4) << "runs until ahead again";
   EXPECT_LT(cpu->GlobalCycles, 5103 * 4 + 3);
 
   // A warp change opens a new window.
   cpu->SetWarp(2.0);
-  clock.ticks.store(10);
+  ticks.store(10);
   EXPECT_EQ(cpu->ExecuteSliced(), FE_SLEEP);
   EXPECT_EQ(cpu->basecount, 10);
   EXPECT_EQ(cpu->startcycles, cpu->GlobalCycles);
 
   // An event is reported even when the slice is ahead of time.
   cpu->GlobalCycles = cpu->startcycles + 1000000;
-  clock.ticks.store(11);
+  ticks.store(11);
   m.Poke(0x300, {0x00});
   cpu->PC = 0x300;
   EXPECT_EQ(cpu->ExecuteSliced(), FE_HALTED);
@@ -217,7 +223,7 @@ TEST_F(RunLoopTest, ASliceThatNeverGetsAheadOfTimeStillHandsBack) {
     cpu->CheckWarp();
     cpu->PC = 0x300;
     cpu->Halted = false;
-    clock.ticks.store(1);
+    ticks.store(1);
     cpu->ResetSliced();
     for (int turn = 1; turn <= 3; ++turn) {
       const int64_t before = cpu->GlobalCycles;
@@ -272,7 +278,7 @@ TEST_F(RunLoopTest, BlockingRunPacedOnPureBootSlot) {
   EXPECT_EQ(bus.starts, 1);
   // One emulated second takes about one second of ticks.
   EXPECT_NEAR(static_cast<double>(clock.now) / 1e9, 1.0, 0.01);
-  EXPECT_GT(clock.slept, std::chrono::milliseconds(900));
+  EXPECT_GT(clock.Slept(), std::chrono::milliseconds(900));
   EXPECT_EQ(m.waited, std::chrono::nanoseconds(0));
   EXPECT_NE(capture.Output().find("no done handler"), std::string::npos);
 }
@@ -289,7 +295,7 @@ TEST_F(RunLoopTest, BoundedRun) {
   EXPECT_EQ(cpu->ExecNCycles(102048), FE_OK);
   EXPECT_GE(m.tally->total - before, 102048);
   // 102,048 cycles of 979 ns are 99.9 ms: 95 sleeps of 1 ms, each paying 1.05 ms.
-  EXPECT_EQ(clock.slept, std::chrono::milliseconds(95));
+  EXPECT_EQ(clock.Slept(), std::chrono::milliseconds(95));
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST(Resample, SampleAndHold) {
 
 class Custom : public ::testing::Test {
  protected:
-  testing::FakeClock clock;
+  testing::StepClock clock{testing::StepClock::kIn2023};
   Oscillator o{CUSTOM, 440, 48000, true, &clock};
   WaveformCUSTOM& wf = o.GetWfCUSTOM();
   void SetUp() override { Sounding(o); }

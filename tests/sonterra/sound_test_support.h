@@ -7,20 +7,11 @@
 #include <span>
 
 #include "base/clock.h"
+#include "support/step_clock.h"
 
 namespace kestrodyn::sonterra::testing {
 
-class FakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now.load(); }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now.fetch_add(d.count());
-    sleeps.fetch_add(1);
-  }
-  void Advance(std::chrono::nanoseconds d) { now.fetch_add(d.count()); }
-  std::atomic<int64_t> now{1'700'000'000'000'000'000};
-  std::atomic<int> sleeps{0};
-};
+using ::kestrodyn::testing::StepClock;
 
 // Upward zero crossings per second of a mono signal (every stride-th value).
 inline double Frequency(std::span<const float> s, int rate, size_t stride = 1) {

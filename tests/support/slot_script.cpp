@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -177,6 +178,8 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
       steps.back().clipboard += line + "\n";
       continue;
     }
+    // A comment: what the case shows, for its reader.
+    if (line.starts_with("!#")) continue;
     if (!line.starts_with("!")) {
       s.keys = utils::DecodeUTF8(line) + U"\r";
       steps.push_back(std::move(s));
@@ -202,6 +205,9 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
           return bad("!keys: " + words[i] + " is no key code in hexadecimal");
         s.keys += static_cast<char32_t>(code);
       }
+    } else if (words[0] == "nobanner") {
+      if (words.size() != 1) return bad("!nobanner takes nothing");
+      s.kind = Step::NoBanner;
     } else if (words[0] == "paste") {
       if (words.size() != 1) return bad("!paste takes no words: the clipboard's lines follow, up to !end");
       // Shift+Insert, which the line editor answers by typing the clipboard in.
@@ -313,7 +319,10 @@ Error SlotScript::Start() {
   if (!WaitUntil([&] { return producer_->ThreadActive(kSlot); }) || !WaitForPrompt())
     return Error("slot 0 did not reach its prompt");
   atPrompt_ = true;
-  if (options_.dialect == "fp") return {};
+  if (options_.dialect == "fp") {
+    KeepBanner();
+    return {};
+  }
 
   if (!interpreter::MakeDialect(options_.dialect)) return Error("-dialect " + options_.dialect + ": not built yet");
   auto done = std::make_shared<std::atomic<bool>>(false);
@@ -326,7 +335,14 @@ Error SlotScript::Start() {
   if (!WaitFor([&] { return done->load(); })) return Error("slot 0 did not switch to " + options_.dialect);
   if (*failure) return Error("-dialect " + options_.dialect + ": " + failure->Text());
   if (!WaitForPrompt()) return Error("slot 0 did not reach the " + options_.dialect + " prompt");
+  KeepBanner();
   return {};
+}
+
+// What the slot printed before its first prompt: every row shown above the prompt's, the last one not blank.
+void SlotScript::KeepBanner() {
+  banner_ = ShownRows();
+  if (!banner_.empty()) banner_.pop_back();
 }
 
 bool SlotScript::WaitFor(const std::function<bool()>& done, const std::function<bool()>& working) {
@@ -446,6 +462,10 @@ Error SlotScript::TypeKeys(const Step& step) {
 
 Error SlotScript::Run(const Step& step) {
   if (step.kind == Step::Type) return TypeKeys(step);
+  if (step.kind == Step::NoBanner) {
+    dropBanner_ = true;
+    return {};
+  }
   if (step.kind == Step::SaveState) return SaveState();
   if (step.kind == Step::RestoreState) return RestoreState(step);
   if (step.kind == Step::Fifo) {
@@ -552,6 +572,16 @@ Error SlotScript::Finish() {
 }
 
 std::string SlotScript::Rows() {
+  std::vector<std::string> rows = ShownRows();
+  // Left out only where it still leads: a script that cleared the screen before it scrolled has none to leave out.
+  if (dropBanner_ && banner_.size() <= rows.size() && std::equal(banner_.begin(), banner_.end(), rows.begin()))
+    rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(banner_.size()));
+  std::string out;
+  for (const auto& r : rows) out += r + "\n";
+  return out;
+}
+
+std::vector<std::string> SlotScript::ShownRows() {
   std::vector<std::string> rows;
   {
     std::lock_guard lock(screen_->mu);
@@ -566,9 +596,7 @@ std::string SlotScript::Rows() {
     }
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  std::string out;
-  for (const auto& r : rows) out += r + "\n";
-  return out;
+  return rows;
 }
 
 }  // namespace kestrodyn::testing

@@ -3,8 +3,9 @@
 //
 //   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!type A", "!word 0x300",
 //                                                  // "!state save", "!state restore old.frz",
-//                                                  // "!file big.lgo 17000000", "!fifo p.dsk", and the lines
-//                                                  // between "!paste" and "!end" put on the clipboard and pasted
+//                                                  // "!file big.lgo 17000000", "!fifo p.dsk", "!nobanner",
+//                                                  // and the lines between "!paste" and "!end" put on
+//                                                  // the clipboard and pasted; "!# ..." lines are comments
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;
@@ -46,7 +47,7 @@ class SlotScript {
     std::string service{};       // "host:port" of the network service; "" for none
   };
   struct Step {
-    enum Kind { Type, Word, SaveState, RestoreState, File, Fifo } kind = Type;
+    enum Kind { Type, Word, SaveState, RestoreState, File, Fifo, NoBanner } kind = Type;
     std::u32string keys{};  // typed, Return included for a line
     std::string text{};     // the script's own line, for messages and the word's output
     int64_t address = 0;  // the word's, or the file's size
@@ -71,15 +72,17 @@ class SlotScript {
 
   // Builds the slot and brings it to the dialect's prompt.
   Error Start();
-  // Types a line or keys, waits for the prompt; reads a word; or makes a file of zeros (sparse) or a named pipe in
-  // the user folder. Fails when the slot takes no key in time, or the file cannot be made.
+  // Types a line or keys, waits for the prompt; reads a word; makes a file of zeros (sparse) or a named pipe in
+  // the user folder; or has Rows leave out the banner. Fails when the slot takes no key in time, or the file
+  // cannot be made.
   Error Run(const Step& step);
   // Ends slot 0's task and reports whether it came back to its prompt.
   Error Finish();
   // The lines of the words read, in order.
   const std::string& Output() const { return output_; }
   // The text rows that scrolled off the top, then those on the screen, trailing blanks and blank rows at the end
-  // left out. Call after Finish.
+  // left out; after "!nobanner", without the rows shown above the first prompt while they still lead. Call after
+  // Finish.
   std::string Rows();
   // The slot's producer and memory map, for a test that works on the slot beside the script's steps.
   core::Producer& SlotProducer() { return *producer_; }
@@ -96,6 +99,10 @@ class SlotScript {
   // Whether the slot's task is computing, judged over the last whole window.
   bool Computing();
   bool WaitForPrompt();
+  // The rows that scrolled off, then those shown, without the blank ones at the end.
+  std::vector<std::string> ShownRows();
+  // At the first prompt: the rows above it.
+  void KeepBanner();
   Error TypeKeys(const Step& step);
   // As the meta keys do: the state written to a file in the home, or the slot restarted from it.
   Error SaveState();
@@ -109,6 +116,8 @@ class SlotScript {
   std::string output_;
   // The slot was idle at its prompt after the last step.
   bool atPrompt_ = false;
+  std::vector<std::string> banner_;  // the rows above the first prompt
+  bool dropBanner_ = false;
   StepClock clock_;  // watching the slot's task once a probe has run there
   std::chrono::nanoseconds stalled_{0};  // moved on while the slot waited on something outside the clock
   std::shared_ptr<Screen> screen_;

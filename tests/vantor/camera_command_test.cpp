@@ -162,7 +162,7 @@ TEST_F(CommandTest, LengthsThatDoNotFitAreRefused) {
 }
 
 TEST_F(CommandTest, MailboxRequestsAreConsumedEachFrame) {
-  FakeClock clock;
+  StepClock clock{1'000'000'000};
   // Reset request: the frame consumes it and frees the mailbox.
   EXPECT_TRUE(PostCameraMailbox(mm(), kSlot, 11, 0, 0, clock));
   cam.SetAspect(2);

@@ -6,20 +6,11 @@
 
 #include "base/clock.h"
 #include "core/memory/memory_map.h"
+#include "support/step_clock.h"
 
 namespace kestrodyn::vantor {
 
-// A clock whose sleeps advance its time at once.
-class FakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now.load(); }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now.fetch_add(d.count());
-    slept.fetch_add(d.count());
-  }
-  std::atomic<int64_t> now{1000000000};
-  std::atomic<int64_t> slept{0};
-};
+using ::kestrodyn::testing::StepClock;
 
 // One memory map for a whole test program: it is large to build.
 inline memory::MemoryMap& SharedMap() {

@@ -18,10 +18,10 @@ namespace {
 
 int64_t asSigned(uint64_t w) { return static_cast<int64_t>(w); }
 
-// So that no loop steps by NaN.
-double finite(double v) { return std::isfinite(v) ? v : 0.0; }
-
 }  // namespace
+
+// So that no loop steps by NaN.
+double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
 void WriteRuntimeWords(interfaces::Interpretable& ent) {
   ent.SetMemory(kStateCell, static_cast<uint64_t>(static_cast<int64_t>(ent.GetState())));
@@ -41,7 +41,7 @@ void WriteRuntimeWords(interfaces::Interpretable& ent) {
   WriteRecord(ent, kLoopVariableRecord, loop);
 }
 
-uint64_t ReadRuntimeWords(interfaces::Interpretable& ent) {
+uint64_t ReadRuntimeWords(interfaces::Interpretable& ent, double (*number)(double)) {
   ent.GetErrorTrap()->Line = asSigned(ent.GetMemory(kTrapCell));
   const auto data = ent.GetDataRef();
   data->Line = asSigned(ent.GetMemory(kDataCell));
@@ -58,9 +58,9 @@ uint64_t ReadRuntimeWords(interfaces::Interpretable& ent) {
   if (!saved.UnmarshalBinary(OwnWords(ent, kLoopRecord, kRecordWords))) {
     for (int i = 0; i < saved.Size(); ++i) {
       types::LoopState s = *saved.Get(i);
-      s.Step = finite(s.Step);
-      s.Start = finite(s.Start);
-      s.Finish = finite(s.Finish);
+      s.Step = number(s.Step);
+      s.Start = number(s.Start);
+      s.Finish = number(s.Finish);
       loops->Add(s);
     }
   }
@@ -69,7 +69,7 @@ uint64_t ReadRuntimeWords(interfaces::Interpretable& ent) {
 
   const std::vector<uint64_t> loop = OwnWords(ent, kLoopVariableRecord, 5);
   ent.SetLoopVariable(types::UnpackName(std::span<const uint64_t>(loop).first(4)));
-  ent.SetLoopStep(finite(types::WordFloat(loop[4])));
+  ent.SetLoopStep(number(types::WordFloat(loop[4])));
   return ent.GetMemory(kStateCell);
 }
 

@@ -21,9 +21,11 @@ inline constexpr int kLoopRecord = 0xFF00;
 
 // Mirrors the interpreter's run state into the words above.
 void WriteRuntimeWords(interfaces::Interpretable& ent);
+// A loop number as it comes back from the words: kept when finite, else 0.
+double FiniteOrZero(double v);
 // Takes the error-trap line, DATA pointer, program counter, loop and call stacks and loop variable and step back
 // from the words; returns the run-state word, which it does not apply. A stack record that does not read leaves
-// that stack empty, and a loop number that is not finite comes back as 0.
-uint64_t ReadRuntimeWords(interfaces::Interpretable& ent);
+// that stack empty; each loop number (start, finish, step, the loop variable's step) comes back through number.
+uint64_t ReadRuntimeWords(interfaces::Interpretable& ent, double (*number)(double) = FiniteOrZero);
 
 }  // namespace kestrodyn::dialect

@@ -1,5 +1,28 @@
 // Memory paging: the memory switches, the language card, the page map and
 // the $C100-$CFFF firmware state machine.
+//
+// The page map: who serves each page of the 64 K, for reads and writes, under the switches (ConfigurePaging).
+//
+//   pages    read                                        write
+//   $00      zero page (apple2iozeropage); ALTZP: aux    the same
+//   $01      main; ALTZP: aux                            the same
+//   $02-$BF  main; AUXREAD: aux                          main; AUXWRITE: aux
+//    $04-$07   80STORE: aux with PAGE2, else main, for reads and writes (text page 1)
+//    $20-$3F   80STORE and HIRES: the same (hi-res page 1)
+//   $C0      the chip's soft switches (apple2iochip)     the same
+//   $C1-$C7  SLOTCXROM: slot n's ROM, else rom.intcxrom  dropped
+//    $C3       slot 3's ROM only with SLOTC3ROM as well
+//    $C4       SLOTCXROM: the Mockingboard if fitted     the Mockingboard if fitted
+//   $C8-$CF  the expansion ROM the firmware state        dropped
+//            machine selected: none, rom.intcxrom or
+//            slot n's (AddressRead_Cxxx)
+//   $D0-$DF  rom.applesoft; HIGHRAM: the card's $D000    dropped; WRITERAM: the card's $D000 bank
+//            bank (bank 2 with BANK2)
+//   $E0-$F7  rom.applesoft; HIGHRAM: the card            dropped; WRITERAM: the card
+//   $F8-$FF  rom.monitor; HIGHRAM: the card              dropped; WRITERAM: the card
+//
+// "main" and "aux" are main.all and aux.all; the language card is main's (main.languagecard, main.lcbank2), aux's
+// under ALTZP. A page with no block reads 0. After a reset WRITERAM, SLOTCXROM and BANK2 are on.
 #include "base/str_printf.h"
 #include "core/hardware/apple2_io_chip.h"
 #include "core/hardware/hardware_host.h"

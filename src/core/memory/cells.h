@@ -52,6 +52,7 @@ constexpr int AudioSamples = 0xBBF70;     // up to and including 0xF1CC3
 constexpr int AudioSamplesEnd = 0xF1CC3;
 constexpr int AudioSampleLimit = 220500;
 constexpr int SpeakerTone = 0xF1CC4;      // two cells
+constexpr int FlipCase = 0xF1CC6;         // slot 0's: 1 while Caps Lock flips the letters typed
 constexpr int CameraCommands = 0xF1CC9;
 constexpr int CameraMailbox = 0xF1ECA;
 constexpr int SoundMailbox = 0xF20CA;

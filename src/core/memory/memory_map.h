@@ -53,6 +53,24 @@ using AudioLogger = std::function<void(int count, int rate, bool packed, const s
 // front end share: ten slot areas of 0x100000 words, global index
 // slot * 0x100000 + offset. Offsets below 0x20000 are machine memory, mapped
 // into the slot's 64 K by its bank-switching unit; the rest is the global area.
+//
+// A slot's area, one word for each byte of the machine (the machine profile places the blocks, cells.h names the
+// cells):
+//
+//   0x00000-0x0FFFF  main RAM                  the 64 K as the unit pages it in (apple2_io_chip_paging.cpp)
+//   0x10000-0x1FFFF  auxiliary RAM
+//   ---------------- the global area, reached by offset past the unit --------------------------------------------
+//   0x20000-0x2FFFF  ROM words                 at their machine addresses: $C100 firmware, $D000 Applesoft,
+//                                              $F800 monitor
+//   0x30000-0x51FFF  layer blocks              the text pages' further blocks (0x30000, 0x30800, 0x31000,
+//                                              0x31800), the extended graphics pages (0x31000, 0x35000), the
+//                                              monitor's text (0x3E000), the on-screen display (0x41000), the
+//                                              vectors (0x42000)
+//   0xAAED4-0xAAEDA  the I/O chip's registers  (apple2_io_chip.h)
+//   0xB9944-0xFA23A  the fixed cells           render settings, interrupts, processor and layer state, the key
+//                                              buffer, paddles, layer descriptors, audio samples, speaker, camera
+//                                              and sound mailboxes, mouse, camera records; slot 0's background
+//                                              colour and pixel size serve every slot
 class MemoryMap {
  public:
   MemoryMap();

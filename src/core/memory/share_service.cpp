@@ -21,8 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kPaddle0 = 0xB9F65;
-constexpr int kFirstInputCell = 0xB9F43;
 constexpr uint8_t kHostCodes[] = {'A', 'B', 'E', 'N', 'P', 0x00};
 constexpr auto kControlStep = 50ms;
 constexpr int kControlSteps = 100;
@@ -56,12 +54,12 @@ const std::vector<uint8_t> kRefused = {0x00};
 const std::map<std::string, PaddleRoutes>& PROFILES() {
   static const std::map<std::string, PaddleRoutes> profiles = [] {
     auto routes = [](int a, int b) {
-      return PaddleRoutes{{kPaddle0, a}, {kPaddle0 + 1, b}, {kPaddle0 + 2, 0}, {kPaddle0 + 3, 0}};
+      return PaddleRoutes{{cell::Paddles, a}, {cell::Paddles + 1, b}, {cell::Paddles + 2, 0}, {cell::Paddles + 3, 0}};
     };
     return std::map<std::string, PaddleRoutes>{
-        {"PDL0", routes(kPaddle0, 0)},     {"PDL1", routes(kPaddle0 + 1, 0)},
-        {"PDL2", routes(kPaddle0 + 2, 0)}, {"PDL3", routes(kPaddle0 + 3, 0)},
-        {"JOY0", routes(kPaddle0, kPaddle0 + 1)}, {"JOY1", routes(kPaddle0 + 2, kPaddle0 + 3)},
+        {"PDL0", routes(cell::Paddles, 0)},     {"PDL1", routes(cell::Paddles + 1, 0)},
+        {"PDL2", routes(cell::Paddles + 2, 0)}, {"PDL3", routes(cell::Paddles + 3, 0)},
+        {"JOY0", routes(cell::Paddles, cell::Paddles + 1)}, {"JOY1", routes(cell::Paddles + 2, cell::Paddles + 3)},
         {"NONE", routes(0, 0)},
     };
   }();
@@ -383,7 +381,7 @@ Error ShareService::MemHandler(ShareUser& user, ShareServer&, std::span<const ui
     if (auto r = p->second.find(address); r != p->second.end()) address = r->second;
   }
   // Routed-away paddles (0) go here too.
-  if (address < kFirstInputCell) return {};
+  if (address < cell::ActiveState) return {};
   mm_.WriteInterpreterMemorySilent(slot, address, rec.value);
   Changed();  // silent: the change log never sees it
   return {};

@@ -11,18 +11,14 @@
 #include <unistd.h>
 
 #include "base/clock.h"
+#include "support/step_clock.h"
 
 namespace kestrodyn::debug {
 namespace {
 
-namespace fs = std::filesystem;
+using ::kestrodyn::testing::StepClock;
 
-class FixedClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  int64_t now = 1'700'000'000'000'000'000;
-};
+namespace fs = std::filesystem;
 
 class DebugLogTest : public ::testing::Test {
  protected:
@@ -55,7 +51,7 @@ class DebugLogTest : public ::testing::Test {
 
   fs::path home;
   std::string oldHome;
-  FixedClock clock;
+  StepClock clock{StepClock::kIn2023};
 };
 
 TEST_F(DebugLogTest, LineFormat) {

@@ -10,9 +10,12 @@
 #include "core/settings/settings.h"
 #include "hardware/test_host.h"
 #include "base/clock.h"
+#include "support/step_clock.h"
 
 namespace kestrodyn::hardware {
 namespace {
+
+using ::kestrodyn::testing::StepClock;
 
 using Sink = testing::RecordingSink;
 
@@ -269,14 +272,6 @@ TEST(AppleSpeaker, HighQualitySamplesAndFlush) {
   EXPECT_FALSE(NewAppleSpeakerHQ(&sink, 22050, 1023000, 1, 0).Ok());
 }
 
-// A clock whose sleeps advance it.
-class FakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  int64_t now = 0;
-};
-
 TEST(SlotSoundOutput, HandsBuffersOverThroughTheSlotCells) {
   auto mm = memory::NewMemoryMap();
   std::vector<std::vector<uint64_t>> got;
@@ -285,7 +280,7 @@ TEST(SlotSoundOutput, HandsBuffersOverThroughTheSlotCells) {
     got.push_back(w);
     packed.push_back(p);
   });
-  FakeClock clock;
+  StepClock clock{0};
   SlotSoundOutput out(mm.get(), 2, &clock);
   const std::vector<float> samples = {0.5f, -1.0f};
   out.PassWaveBufferNB(samples, 22050);
@@ -298,7 +293,7 @@ TEST(SlotSoundOutput, HandsBuffersOverThroughTheSlotCells) {
 
 TEST(SlotSoundOutput, DropsABufferNobodyTakes) {
   auto mm = memory::NewMemoryMap();
-  FakeClock clock;
+  StepClock clock{0};
   SlotSoundOutput out(mm.get(), 1, &clock);
   const int64_t busy = memory::MemoryMap::MEMBASE(1) + memory::cell::AudioTrigger;
   memory::Store(mm->Data[busy], 128);

@@ -7,10 +7,13 @@
 #include "base/clock.h"
 #include "base/panic.h"
 #include "core/settings/settings.h"
+#include "support/step_clock.h"
 #include "test_support.h"
 
 namespace kestrodyn::hires {
 namespace {
+
+using ::kestrodyn::testing::StepClock;
 
 using testing::Block;
 
@@ -157,15 +160,8 @@ TEST(HGRScreen, SmallBlockPanics) {
   }
 }
 
-class FakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  int64_t now = 1'000'000'000;
-};
-
 TEST_F(HGRTest, PokeStampsLinesThatSettleAfterFiveMilliseconds) {
-  FakeClock clock;
+  StepClock clock{1'000'000'000};
   s->SetClock(clock);
   s->Poke(1064, 0x11, false);
   s->Poke(120, 0x22, false);  // outside the lines: the last third

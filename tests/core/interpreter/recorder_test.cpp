@@ -294,7 +294,7 @@ TEST_F(RecorderTest, StopOfARecorderNeverStartedChangesNothing) {
 }
 
 TEST(RecorderTask, ThePollerWritesEveryEventBeforeStopEnds) {
-  SharedFakeClock clock;
+  StepClock clock{StepClock::kIn2023};
   auto mm = memory::NewMemoryMap();
   hardware::testing::TestRoms roms;
   const kestrodyn::testing::TempFolder home("recorder");

@@ -48,7 +48,7 @@ class RecordingControlTest : public ::testing::Test {
   fs::path Local(const std::string& name) { return home / "Kestrodyn" / name; }
   uint64_t Word(int off) { return mm->ReadInterpreterMemorySilent(0, off); }
 
-  SharedFakeClock clock;
+  StepClock clock{StepClock::kIn2023};
   hardware::testing::TestRoms roms;
   std::unique_ptr<memory::MemoryMap> mm;
   fs::path home;

@@ -70,21 +70,6 @@ class TestMachine final : public SlotInterpreter {
   std::vector<std::shared_ptr<Countable>> counters_;
 };
 
-// A clock whose sleeps advance a tick counter: pacing runs at once.
-class FakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now += d.count();
-    slept += d;
-    ticks.store(now / 5000000);
-  }
-
-  int64_t now = 0;
-  std::chrono::nanoseconds slept{0};
-  std::atomic<int64_t> ticks{0};
-};
-
 // One machine for a whole test program: a memory map is large to build.
 inline TestMachine& SharedMachine() {
   static TestMachine machine;

@@ -33,7 +33,7 @@ TEST(TestOutput, ZerosUntilASourceThenMixedFrames) {
 }
 
 TEST(ClockOutput, PullsAtTheRateByTheClock) {
-  sonterra::testing::FakeClock clock;
+  sonterra::testing::StepClock clock{sonterra::testing::StepClock::kIn2023};
   ClockOutput out(48000, 2, &clock);
   out.PullDue();
   EXPECT_EQ(out.FramesPulled(), 0);
@@ -46,7 +46,7 @@ TEST(ClockOutput, PullsAtTheRateByTheClock) {
 }
 
 TEST(ClockOutput, TaskStartsAndStops) {
-  sonterra::testing::FakeClock clock;
+  sonterra::testing::StepClock clock{sonterra::testing::StepClock::kIn2023};
   auto m = OneVoiceMixer();
   ClockOutput out(48000, 2, &clock);
   out.SetPullSource(m.get());

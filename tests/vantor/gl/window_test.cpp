@@ -23,7 +23,7 @@ bus::TickerFactory Silent() {
 // Frame ticks over the fake clock; each tick also runs the bus synchronisation, as the bus task
 // would, and the window is asked to close after `limit` ticks.
 struct LockstepTicks {
-  FakeClock& clock;
+  StepClock& clock;
   bus::BusClock& bus;
   Window** window;
   int limit;
@@ -63,9 +63,9 @@ std::shared_ptr<WindowProperties> Kestrodyn(int fps) {
 
 TEST(Window, DrawsThirtyFramesASecondOfTicks) {
   settings::FPSClock = 60;
-  FakeClock clock;
+  StepClock clock{1'000'000'000};
   // The idle bus task sleeps on its own clock, not the frame loop's.
-  FakeClock busTime;
+  StepClock busTime{1'000'000'000};
   bus::BusClock bus(busTime, Silent());
   Window* raw = nullptr;
   LockstepTicks ticks{.clock = clock, .bus = bus, .window = &raw, .limit = 120};
@@ -105,9 +105,9 @@ TEST(Window, DrawsThirtyFramesASecondOfTicks) {
 }
 
 TEST(Window, NoSynchronisationNoFrame) {
-  FakeClock clock;
+  StepClock clock{1'000'000'000};
   // The idle bus task sleeps on its own clock, not the frame loop's.
-  FakeClock busTime;
+  StepClock busTime{1'000'000'000};
   bus::BusClock bus(busTime, Silent());
   Window* raw = nullptr;
   int polled = 0;
@@ -134,9 +134,9 @@ TEST(Window, NoSynchronisationNoFrame) {
 
 TEST(Window, SlowFramesRaiseTheSkipAndTheTitleSaysSo) {
   settings::FPSClock = 60;
-  FakeClock clock;
+  StepClock clock{1'000'000'000};
   // The idle bus task sleeps on its own clock, not the frame loop's.
-  FakeClock busTime;
+  StepClock busTime{1'000'000'000};
   bus::BusClock bus(busTime, Silent());
   Window* raw = nullptr;
   LockstepTicks ticks{.clock = clock, .bus = bus, .window = &raw, .limit = 1 << 30};
@@ -155,9 +155,9 @@ TEST(Window, SlowFramesRaiseTheSkipAndTheTitleSaysSo) {
 }
 
 TEST(Window, AFaultInACallbackStillClosesTheWindow) {
-  FakeClock clock;
+  StepClock clock{1'000'000'000};
   // The idle bus task sleeps on its own clock, not the frame loop's.
-  FakeClock busTime;
+  StepClock busTime{1'000'000'000};
   bus::BusClock bus(busTime, Silent());
   Window* raw = nullptr;
   LockstepTicks ticks{.clock = clock, .bus = bus, .window = &raw, .limit = 1 << 30};
@@ -177,9 +177,9 @@ TEST(Window, AFaultInACallbackStillClosesTheWindow) {
 TEST(Window, FPSOutsideTheClockIsClamped) {
   settings::FPSClock = 60;
   for (int fps : {0, 61, -4}) {
-    FakeClock clock;
+    StepClock clock{1'000'000'000};
     // The idle bus task sleeps on its own clock, not the frame loop's.
-  FakeClock busTime;
+  StepClock busTime{1'000'000'000};
   bus::BusClock bus(busTime, Silent());
     Window* raw = nullptr;
     LockstepTicks ticks{.clock = clock, .bus = bus, .window = &raw, .limit = 4};
@@ -233,7 +233,7 @@ TEST(Window, KeyAndCharacterHandlers) {
     c.event(*w);
     EXPECT_EQ(got, c.want) << c.name;
   }
-  FakeClock clock;
+  StepClock clock{1'000'000'000};
   double seenX = 0;
   w->OnMouseMove = [&](Window&, double x, double) { seenX = x; };
   w->HandleCursorPos(12.5, 3);

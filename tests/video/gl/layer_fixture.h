@@ -16,17 +16,12 @@
 #include "core/types/layer_record_mapped.h"
 #include "mos6502/test_machine.h"
 #include "gl_context.h"
+#include "support/step_clock.h"
 #include "vantor/window.h"
 
 namespace kestrodyn::video::testing {
 
-class FakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  void SetMillis(int64_t ms) { now = ms * 1000000; }
-  int64_t now = 1000000000;
-};
+using ::kestrodyn::testing::StepClock;
 
 // Slot 0's 64 K is one RAM block over slot words 0-0xFFFF, so its processor writes the hi-res pages.
 inline mos6502::TestMachine& Machine() {

@@ -18,7 +18,7 @@ namespace kestrodyn::video {
 namespace {
 
 using testing::Block;
-using testing::FakeClock;
+using testing::StepClock;
 using testing::Map;
 using testing::Record;
 
@@ -26,7 +26,7 @@ constexpr int kTextBase = 0x80000;
 
 struct TextLayerTest : ::testing::Test {
   std::unique_ptr<vantor::Window> win = testing::OrthoWindow(SW, SH);
-  FakeClock clock;
+  StepClock clock{1'000'000'000};
   std::shared_ptr<types::LayerSpecMapped> spec = Record(0xB9F6B, "TEXT", types::LayerFormat(1), 80, 48);
   memory::MemoryControlBlock block = Block("TEXT", kTextBase, kTextBlockWords);
 
@@ -239,18 +239,18 @@ TEST_F(TextLayerTest, CursorBlinksWithTheClock) {
     bool on;
   } cases[] = {{1000, false}, {1250, false}, {1251, true}, {1499, true}, {1500, false}, {1751, true}};
   for (const Case& c : cases) {
-    clock.SetMillis(c.ms);
+    clock.now = c.ms * 1'000'000;
     t->CursorChanged();
     EXPECT_EQ(t->CursorOn, c.on) << c.ms;
   }
   // Only a phase change starts a pass.
-  clock.SetMillis(2000);
+  clock.now = 2'000'000'000;
   t->Update();
   const int64_t drawn = t->UnitsDrawn;
-  clock.SetMillis(2100);
+  clock.now = 2'100'000'000;
   t->Update();
   EXPECT_EQ(t->UnitsDrawn, drawn);
-  clock.SetMillis(2300);
+  clock.now = 2'300'000'000;
   t->Update();
   EXPECT_GT(t->UnitsDrawn, drawn);
   EXPECT_TRUE(t->CursorOn);

@@ -72,12 +72,12 @@ namespace kestrodyn::appleinteger {
 
 namespace {
 
-using applesoft::FunctionRow;
-using applesoft::kImmediateMode;
-using applesoft::kNoTokens;
-using applesoft::MakeCommand;
-using applesoft::MakeFunction;
-using applesoft::StatementRow;
+using dialect::FunctionRow;
+using dialect::kImmediateMode;
+using dialect::kNoTokens;
+using dialect::MakeCommand;
+using dialect::MakeFunction;
+using dialect::StatementRow;
 
 // A typed answer goes whole, commas included, to the first variable; a function's name is none.
 std::shared_ptr<dialect::Command> makeInput() {
@@ -179,9 +179,9 @@ void DialectAppleInteger::Init() {
   ShortName = "int";
   LongName = "Integer BASIC";
 
-  applesoft::RegisterStatements(*this, StatementTable());
+  dialect::RegisterStatements(*this, StatementTable());
   ImpliedAssign = std::make_shared<StandardCommandVrimIMPLIEDASSIGN>();
-  applesoft::RegisterFunctions(*this, FunctionTable());
+  dialect::RegisterFunctions(*this, FunctionTable());
   RegisterExtensionCommands(*this);
 
   VarSuffixes = "%$";

@@ -12,6 +12,7 @@
 #include "core/interfaces/interpretable.h"
 #include "core/types/entity_state.h"
 #include "core/types/loop_stack.h"
+#include "core/types/name_list.h"
 #include "core/types/var_manager_vrim.h"
 
 namespace kestrodyn::appleinteger {

@@ -1,5 +1,4 @@
-// The Applesoft keyword table: the settings and registrations of Init, and the register steps the table and the
-// tests share.
+// The Applesoft keyword table: the settings and registrations of Init.
 #include "core/dialect/applesoft/keyword_table.h"
 
 #include <string>
@@ -118,41 +117,16 @@
 
 namespace kestrodyn::applesoft {
 
-void RegisterStatements(dialect::Dialect& d, std::span<const StatementRow> rows) {
-  for (const StatementRow& row : rows) {
-    auto command = row.make();
-    command->NoTokens = (row.flags & kNoTokens) != 0;
-    command->ImmediateMode = (row.flags & kImmediateMode) != 0;
-    command->UseStates = (row.flags & kUseStates) != 0;
-    d.AddCommand(std::string(row.key), std::move(command));
-  }
-}
-
-void RegisterFunctions(dialect::Dialect& d, std::span<const FunctionRow> rows) {
-  for (const FunctionRow& row : rows) {
-    auto function = row.make();
-    function->Name = std::string(row.name);
-    function->Stack->Open = true;
-    function->MinParams = row.minParams;
-    function->MaxParams = row.maxParams;
-    d.AddFunction(std::string(row.key), std::move(function));
-  }
-}
-
-void RegisterExtensions(dialect::Dialect& d, std::span<const ExtensionRow> rows) {
-  for (const ExtensionRow& row : rows) {
-    auto function = row.make();
-    if (!row.label.empty()) {
-      function->Name = std::string(row.label);
-      function->Stack->Open = true;
-      function->MinParams = row.minParams;
-      function->MaxParams = row.maxParams;
-      function->Raw = row.raw;
-      function->Hidden = row.hidden;
-    }
-    d.AddPlusFunction(std::string(row.family), std::string(row.name), std::move(function));
-  }
-}
+using dialect::FunctionRow;
+using dialect::kImmediateMode;
+using dialect::kNoTokens;
+using dialect::kUseStates;
+using dialect::MakeCommand;
+using dialect::MakeFunction;
+using dialect::RegisterExtensions;
+using dialect::RegisterFunctions;
+using dialect::RegisterStatements;
+using dialect::StatementRow;
 
 // Rows join the tables at their place in these lists as their types are built. "trace" and "notrace" come twice:
 // the do-nothing statement first, their own statements later, and the later rows hold.

@@ -21,6 +21,7 @@
 namespace kestrodyn::applesoft {
 
 using detail::OpKind;
+using dialect::Value;
 using types::TokenType;
 
 namespace {

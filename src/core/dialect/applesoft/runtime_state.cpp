@@ -23,9 +23,7 @@
 #include "core/interfaces/call_stack.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/memory_map.h"
-#include "core/types/loop_stack.h"
 #include "core/types/msbin_record.h"
-#include "core/types/pack_name.h"
 #include "core/types/var_manager_msbin.h"
 
 namespace kestrodyn::applesoft {
@@ -35,23 +33,12 @@ namespace {
 using interfaces::Interpretable;
 using types::EntityState;
 
-using dialect::kCallRecord;
-using dialect::kDataCell;
-using dialect::kLineCell;
-using dialect::kLoopRecord;
-using dialect::kLoopVariableRecord;
-using dialect::kStatementCell;
-using dialect::kStateCell;
-constexpr int64_t kOnErrCell = dialect::kTrapCell;
 // Video soft switches.
 constexpr int64_t kTextOff = 0xC050, kTextOn = 0xC051, kMixedOff = 0xC052, kMixedOn = 0xC053, kHiResOff = 0xC056,
                   kHiResOn = 0xC057;
 // Records in the slot's own words.
 constexpr int kVideoStateWord = 0xFCFF;
-using dialect::kRecordWords;
 using dialect::Own;
-using dialect::OwnWords;
-using dialect::WriteRecord;
 
 int Slot(Interpretable& ent) { return static_cast<int>(ent.GetMemIndex()); }
 
@@ -101,8 +88,8 @@ double FromSingle(float f) {
   if (written.ec == std::errc()) std::from_chars(text, written.ptr, d);
   return d;
 }
-
-int64_t Signed(uint64_t w) { return static_cast<int64_t>(w); }
+// A loop number of the words, which keep it at single precision.
+double ReadSingle(double v) { return FromSingle(static_cast<float>(v)); }
 
 }  // namespace
 
@@ -166,35 +153,12 @@ void DialectApplesoft::PostThaw(Interpretable& ent) {
 
   apple2helpers::ResyncCursor(ent);
   ent.SaveCPOS();
-  ent.GetErrorTrap()->Line = Signed(ent.GetMemory(kOnErrCell));
-  const auto data = ent.GetDataRef();
-  data->Line = Signed(ent.GetMemory(kDataCell));
-  data->Statement = Signed(ent.GetMemory(kDataCell + 1));
-  data->Token = Signed(ent.GetMemory(kDataCell + 2));
-  data->SubIndex = Signed(ent.GetMemory(kDataCell + 3));
-  const auto pc = ent.GetPC();
-  pc->Line = Signed(ent.GetMemory(kLineCell));
-  pc->Statement = Signed(ent.GetMemory(kStatementCell));
-
   // A record that does not read leaves its stack empty: frames from before the thaw belong to another program.
-  const auto loops = ent.GetLoopStack();
-  types::LoopStack saved;
-  loops->Clear();
-  if (!saved.UnmarshalBinary(OwnWords(ent, kLoopRecord, kRecordWords))) {
-    for (int i = 0; i < saved.Size(); ++i) {
-      types::LoopState s = *saved.Get(i);
-      s.Step = FromSingle(static_cast<float>(s.Step));
-      s.Start = FromSingle(static_cast<float>(s.Start));
-      s.Finish = FromSingle(static_cast<float>(s.Finish));
-      loops->Add(s);
-    }
-  }
+  const auto state = static_cast<EntityState>(static_cast<int32_t>(dialect::ReadRuntimeWords(ent, ReadSingle)));
   const auto calls = ent.GetStack();
-  if (calls->UnmarshalBinary(OwnWords(ent, kCallRecord, kRecordWords))) calls->Clear();
 
   // A frame returns to the run it was made in: a program run (also one stopped at a break, which CONT resumes) or
   // a typed line.
-  const auto state = static_cast<EntityState>(static_cast<int32_t>(ent.GetMemory(kStateCell)));
   const EntityState frameState =
       state == EntityState::RUNNING_INTERACTIVE ? EntityState::RUNNING_INTERACTIVE : EntityState::RUNNING;
   const auto program = std::make_shared<types::Algorithm>(ent.GetCode());
@@ -203,10 +167,6 @@ void DialectApplesoft::PostThaw(Interpretable& ent) {
     e->Locals = ent.GetLocal();
     e->Code = program;
   }
-
-  const std::vector<uint64_t> loop = OwnWords(ent, kLoopVariableRecord, 5);
-  ent.SetLoopVariable(types::UnpackName(std::span<const uint64_t>(loop).first(4)));
-  ent.SetLoopStep(FromSingle(types::WordFloat(loop[4])));
   ent.SetState(state);
 
   // The screen shows what it showed when the state was saved, text included, set through the switches themselves

@@ -2,6 +2,7 @@
 #include "core/dialect/applesoft/standard_command_gosub.h"
 
 #include "core/dialect/applesoft/standard_command_goto.h"
+#include "core/dialect/dialect.h"
 #include "core/interfaces/call_stack.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"

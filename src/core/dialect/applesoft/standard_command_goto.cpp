@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/dialect/applesoft/prepared_expression.h"
+#include "core/dialect/dialect.h"
 #include "core/interfaces/call_stack.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"

@@ -24,10 +24,10 @@ namespace kestrodyn::logo {
 
 namespace {
 
-using applesoft::FunctionRow;
-using applesoft::MakeCommand;
-using applesoft::MakeFunction;
-using applesoft::StatementRow;
+using dialect::FunctionRow;
+using dialect::MakeCommand;
+using dialect::MakeFunction;
+using dialect::StatementRow;
 
 std::shared_ptr<dialect::Command> makeLocalCommand() {
   auto c = std::make_shared<StandardCommandMAKE>();

@@ -30,10 +30,10 @@ namespace kestrodyn::logo {
 
 namespace {
 
-using applesoft::FunctionRow;
-using applesoft::MakeCommand;
-using applesoft::MakeFunction;
-using applesoft::StatementRow;
+using dialect::FunctionRow;
+using dialect::MakeCommand;
+using dialect::MakeFunction;
+using dialect::StatementRow;
 
 const StatementRow kDeviceCommands[] = {
     {.key = "corbit", .make = MakeCommand<StandardCommandCORBIT>},
@@ -76,7 +76,7 @@ const FunctionRow kDeviceFunctions[] = {
 
 }  // namespace
 
-std::span<const applesoft::StatementRow> DeviceCommandRows() { return kDeviceCommands; }
-std::span<const applesoft::FunctionRow> DeviceFunctionRows() { return kDeviceFunctions; }
+std::span<const dialect::StatementRow> DeviceCommandRows() { return kDeviceCommands; }
+std::span<const dialect::FunctionRow> DeviceFunctionRows() { return kDeviceFunctions; }
 
 }  // namespace kestrodyn::logo

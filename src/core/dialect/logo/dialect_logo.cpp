@@ -39,16 +39,16 @@ void DialectLogo::Init() {
   ShortName = "logo";
   LongName = "VeskLOGO";
   MaxVariableLength = 2;
-  applesoft::RegisterStatements(*this, CommandTable());
-  applesoft::RegisterFunctions(*this, FunctionTable());
+  dialect::RegisterStatements(*this, CommandTable());
+  dialect::RegisterFunctions(*this, FunctionTable());
   for (auto rows : {TurtleCommandRows(), DeviceCommandRows(), ControlCommandRows(), ValueCommandRows(),
                     WorkspaceCommandRows()})
-    applesoft::RegisterStatements(*this, rows);
+    dialect::RegisterStatements(*this, rows);
   for (auto rows : {TurtleFunctionRows(), DeviceFunctionRows(), ControlFunctionRows(), ValueFunctionRows(),
                     WorkspaceFunctionRows()})
-    applesoft::RegisterFunctions(*this, rows);
+    dialect::RegisterFunctions(*this, rows);
   RegisterExtensionCommands(*this);
-  applesoft::RegisterStatements(*this, CatalogTable());
+  dialect::RegisterStatements(*this, CatalogTable());
   for (const char* word : {"or", "and", "not"}) Logicals[word] = 1;
   VarSuffixes = "%$!&#";
   ReverseCase = true;

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "core/dialect/applesoft/keyword_table.h"
 #include "core/dialect/dialect.h"
+#include "core/dialect/keyword_rows.h"
 #include "core/types/token_list.h"
 #include "runestring/rune_string.h"
 
@@ -178,9 +178,9 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
 // The rows of the primitive table whose types are shared with the BASICs (primitive_table.cpp); Logo's own rows are
 // by area (primitive_rows.h). Init registers the commands, the functions, the extension commands, then the catalog
 // command.
-std::span<const applesoft::StatementRow> CommandTable();
-std::span<const applesoft::FunctionRow> FunctionTable();
-std::span<const applesoft::StatementRow> CatalogTable();
+std::span<const dialect::StatementRow> CommandTable();
+std::span<const dialect::FunctionRow> FunctionTable();
+std::span<const dialect::StatementRow> CatalogTable();
 // The extension commands of Logo's set in the key table (extension_table.cpp).
 void RegisterExtensionCommands(dialect::Dialect& d);
 

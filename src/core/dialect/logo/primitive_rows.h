@@ -4,24 +4,24 @@
 
 #include <span>
 
-#include "core/dialect/applesoft/keyword_table.h"
+#include "core/dialect/keyword_rows.h"
 
 namespace kestrodyn::logo {
 
 // Turtle motion, pen, screen modes and turtle reporters (turtle_rows.cpp).
-std::span<const applesoft::StatementRow> TurtleCommandRows();
-std::span<const applesoft::FunctionRow> TurtleFunctionRows();
+std::span<const dialect::StatementRow> TurtleCommandRows();
+std::span<const dialect::FunctionRow> TurtleFunctionRows();
 // Camera, tone and wait; keyboard reading; data files and the transcript (device_rows.cpp).
-std::span<const applesoft::StatementRow> DeviceCommandRows();
-std::span<const applesoft::FunctionRow> DeviceFunctionRows();
+std::span<const dialect::StatementRow> DeviceCommandRows();
+std::span<const dialect::FunctionRow> DeviceFunctionRows();
 // Control, procedures and names (control_rows.cpp).
-std::span<const applesoft::StatementRow> ControlCommandRows();
-std::span<const applesoft::FunctionRow> ControlFunctionRows();
+std::span<const dialect::StatementRow> ControlCommandRows();
+std::span<const dialect::FunctionRow> ControlFunctionRows();
 // Printing, words and lists, predicates, characters and arithmetic (value_rows.cpp).
-std::span<const applesoft::StatementRow> ValueCommandRows();
-std::span<const applesoft::FunctionRow> ValueFunctionRows();
+std::span<const dialect::StatementRow> ValueCommandRows();
+std::span<const dialect::FunctionRow> ValueFunctionRows();
 // Property lists, workspace files and the procedure editor (workspace_rows.cpp).
-std::span<const applesoft::StatementRow> WorkspaceCommandRows();
-std::span<const applesoft::FunctionRow> WorkspaceFunctionRows();
+std::span<const dialect::StatementRow> WorkspaceCommandRows();
+std::span<const dialect::FunctionRow> WorkspaceFunctionRows();
 
 }  // namespace kestrodyn::logo

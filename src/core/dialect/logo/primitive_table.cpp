@@ -17,11 +17,11 @@ namespace kestrodyn::logo {
 
 namespace {
 
-using applesoft::FunctionRow;
-using applesoft::kImmediateMode;
-using applesoft::MakeCommand;
-using applesoft::MakeFunction;
-using applesoft::StatementRow;
+using dialect::FunctionRow;
+using dialect::kImmediateMode;
+using dialect::MakeCommand;
+using dialect::MakeFunction;
+using dialect::StatementRow;
 
 const StatementRow kCommands[] = {
     {.key = "cleartext", .make = MakeCommand<applesoft::StandardCommandCLS>},

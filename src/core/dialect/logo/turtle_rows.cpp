@@ -41,10 +41,10 @@ namespace kestrodyn::logo {
 
 namespace {
 
-using applesoft::FunctionRow;
-using applesoft::MakeCommand;
-using applesoft::MakeFunction;
-using applesoft::StatementRow;
+using dialect::FunctionRow;
+using dialect::MakeCommand;
+using dialect::MakeFunction;
+using dialect::StatementRow;
 
 template <bool split>
 std::shared_ptr<dialect::Command> MakeTurtleScreen() {

@@ -39,10 +39,10 @@ namespace kestrodyn::logo {
 
 namespace {
 
-using applesoft::FunctionRow;
-using applesoft::MakeCommand;
-using applesoft::MakeFunction;
-using applesoft::StatementRow;
+using dialect::FunctionRow;
+using dialect::MakeCommand;
+using dialect::MakeFunction;
+using dialect::StatementRow;
 
 std::shared_ptr<dialect::Command> makeTYPE() {
   auto c = std::make_shared<StandardCommandPRINT>();

@@ -8,10 +8,10 @@ namespace kestrodyn::logo {
 
 namespace {
 
-using applesoft::FunctionRow;
-using applesoft::MakeCommand;
-using applesoft::MakeFunction;
-using applesoft::StatementRow;
+using dialect::FunctionRow;
+using dialect::MakeCommand;
+using dialect::MakeFunction;
+using dialect::StatementRow;
 
 const StatementRow kWorkspaceCommands[] = {
     {.key = "pprop", .make = MakeCommand<StandardCommandPPROP>},

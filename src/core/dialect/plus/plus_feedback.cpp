@@ -9,6 +9,7 @@
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/memory_map.h"
+#include "filerecord/file_record.h"
 #include "runestring/rune_string.h"
 #include "utils/utf8.h"
 

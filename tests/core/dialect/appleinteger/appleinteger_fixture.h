@@ -22,21 +22,12 @@
 #include "runestring/rune_string.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/step_clock.h"
 #include "support/temp_folder.h"
 
 namespace kestrodyn::appleinteger::testing {
 
-// Time moves only when something sleeps or the test moves it.
-class IntegerClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now += d.count();
-    if (onSleep) onSleep();
-  }
-  int64_t now = 1'700'000'000'000'000'000;
-  std::function<void()> onSleep;
-};
+using ::kestrodyn::testing::StepClock;
 
 // Keeps the texts of the errors it reports.
 class RecordingInteger final : public DialectAppleInteger {
@@ -137,7 +128,7 @@ class AppleIntegerTest : public ::testing::Test {
 
   // First: removed after everything that works in it.
   kestrodyn::testing::TempFolder tempHome{"appleinteger"};
-  IntegerClock clock;
+  StepClock clock{StepClock::kIn2023};
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;

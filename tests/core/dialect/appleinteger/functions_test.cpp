@@ -4,6 +4,7 @@
 #include <string>
 
 #include "appleinteger_fixture.h"
+#include "core/interfaces/functioner.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {

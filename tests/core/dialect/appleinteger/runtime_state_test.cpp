@@ -106,12 +106,12 @@ TEST_F(RuntimeStateTest, AThawIntoAFreshSlotResumesTheRunAsItWas) {
 }
 
 // Runs the slot one statement at a time until it stops, or until stop says so before a statement.
-void StepUntil(interpreter::Interpreter& slot, IntegerClock& clock, const std::function<bool()>& stop) {
+void StepUntil(interpreter::Interpreter& slot, StepClock& clock, const std::function<bool()>& stop) {
   for (int n = 0; n < 10000; ++n) {
     const auto s = slot.GetState();
     if (s != types::EntityState::RUNNING && s != types::EntityState::RUNNING_INTERACTIVE) return;
     if (stop && stop()) return;
-    clock.now = std::max(clock.now, slot.GetWaitUntil().time_since_epoch().count());
+    clock.now = std::max(clock.now.load(), slot.GetWaitUntil().time_since_epoch().count());
     if (s == types::EntityState::RUNNING)
       slot.RunStatement();
     else

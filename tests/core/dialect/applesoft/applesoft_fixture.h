@@ -11,26 +11,33 @@
 
 #include "base/clock.h"
 #include "core/dialect/applesoft/dialect_applesoft.h"
-#include "core/dialect/applesoft/keyword_table.h"
 #include "core/dialect/command.h"
 #include "core/dialect/core_function.h"
+#include "core/dialect/keyword_rows.h"
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interpreter/interpreter.h"
 #include "core/memory/memory_map.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/step_clock.h"
 #include "support/temp_folder.h"
 
 namespace kestrodyn::applesoft::testing {
 
-// Time moves only when something sleeps.
-class FakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  int64_t now = 1'700'000'000'000'000'000;
-};
+using ::kestrodyn::testing::StepClock;
+
+using dialect::ExtensionRow;
+using dialect::FunctionRow;
+using dialect::kImmediateMode;
+using dialect::kNoTokens;
+using dialect::kUseStates;
+using dialect::MakeCommand;
+using dialect::MakeFunction;
+using dialect::RegisterExtensions;
+using dialect::RegisterFunctions;
+using dialect::RegisterStatements;
+using dialect::StatementRow;
 
 class TestStatement final : public dialect::Command {
  public:
@@ -141,7 +148,7 @@ class ApplesoftTest : public ::testing::Test {
 
   // First: removed after everything that works in it.
   kestrodyn::testing::TempFolder tempHome{"applesoft"};
-  FakeClock clock;
+  StepClock clock{StepClock::kIn2023};
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;

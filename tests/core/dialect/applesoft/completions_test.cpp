@@ -9,11 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "core/dialect/applesoft/keyword_table.h"
+#include "core/dialect/keyword_rows.h"
 #include "statement_fixture.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
+
+using dialect::ExtensionRow;
+using dialect::FunctionRow;
+using dialect::MakeCommand;
+using dialect::MakeFunction;
+using dialect::RegisterExtensions;
+using dialect::RegisterFunctions;
+using dialect::RegisterStatements;
+using dialect::StatementRow;
 
 namespace fs = std::filesystem;
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "applesoft_fixture.h"
+#include "core/dialect/applesoft/keyword_table.h"
 #include "core/dialect/plus/registry.h"
 
 namespace kestrodyn::applesoft::testing {

@@ -11,15 +11,10 @@
 #include "core/types/loop_stack.h"
 #include "core/types/var_manager.h"
 #include "program_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
-
-#define ASSERT_OK(expr)                    \
-  do {                                     \
-    const Error err_ = (expr);             \
-    ASSERT_FALSE(err_) << err_.Text();     \
-  } while (0)
 
 constexpr int kLoopRecord = 0xFF00;
 constexpr int kCallRecord = 0xFE00;

@@ -23,23 +23,12 @@
 #include "core/types/var_manager_msbin.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/step_clock.h"
 #include "support/temp_folder.h"
 
 namespace kestrodyn::applesoft::testing {
 
-// Time moves only when something sleeps or the test moves it. Atomic: a slot's recorder task sleeps on it too.
-class SleepClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now += d.count();
-    slept += d.count();
-    if (onSleep) onSleep();
-  }
-  std::atomic<int64_t> now = 1'700'000'000'000'000'000;
-  std::atomic<int64_t> slept = 0;
-  std::function<void()> onSleep;
-};
+using ::kestrodyn::testing::StepClock;
 
 inline std::shared_ptr<DialectApplesoft> MakeTestApplesoft() { return NewDialectApplesoft(); }
 
@@ -128,7 +117,7 @@ class StatementFixture : public ::testing::Test {
 
   // First: removed after everything that works in it.
   kestrodyn::testing::TempFolder tempHome{"statements"};
-  SleepClock clock;
+  StepClock clock{StepClock::kIn2023};
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;

@@ -20,15 +20,11 @@
 #include "core/interpreter/interpreter.h"
 #include "core/memory/memory_map.h"
 #include "hardware/test_host.h"
+#include "support/step_clock.h"
 
 namespace kestrodyn::applesoft::testing {
 
-class PathClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  int64_t now = 1'700'000'000'000'000'000;
-};
+using ::kestrodyn::testing::StepClock;
 
 struct PathRun {
   std::string screen;             // the rows of the text screen joined by "|"
@@ -112,7 +108,7 @@ class PathSlot {
     if (!ent_) return out;
     interpreter::Interpreter& ent = *ent_;
     apple2helpers::SetClock(clock_);
-    clock_.now = PathClock{}.now;
+    clock_.now = StepClock::kIn2023;
     ClearWords(mm_.BlockRead(memory::MemoryMap::MEMBASE(slot_), kMainWords));
     // A program the last run cut off leaves its wait behind; its state went as that run ended.
     ent.SetWaitUntil({});
@@ -168,7 +164,7 @@ class PathSlot {
   static constexpr int64_t kMainWords = 0xC000;
   memory::MemoryMap& mm_;
   int slot_;
-  PathClock clock_;
+  StepClock clock_{StepClock::kIn2023};
   hardware::testing::TestRoms roms_;
   std::shared_ptr<interpreter::Interpreter> ent_;
   PathRun last_;

@@ -20,7 +20,7 @@ namespace kestrodyn::logo::testing {
 // The slot's own time, moved by every sleep of the helpers; what is due runs at the first sleep that reaches it.
 class ScriptedClock final : public Clock {
  public:
-  explicit ScriptedClock(LogoClock& base) : base_(base) {}
+  explicit ScriptedClock(StepClock& base) : base_(base) {}
   int64_t NowNanos() override { return base_.now; }
   void Sleep(std::chrono::nanoseconds d) override {
     base_.now += d.count();
@@ -43,7 +43,7 @@ class ScriptedClock final : public Clock {
   int64_t sleeps = 0;
 
  private:
-  LogoClock& base_;
+  StepClock& base_;
   std::vector<std::pair<int64_t, std::function<void()>>> due_;
 };
 

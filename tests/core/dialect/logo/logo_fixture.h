@@ -21,22 +21,17 @@
 #include "core/types/entity_state.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/step_clock.h"
 #include "support/temp_folder.h"
 
 namespace kestrodyn::logo::testing {
+
+using ::kestrodyn::testing::StepClock;
 
 using types::EntityState;
 using types::TokenList;
 using types::TokenPtr;
 using types::TokenType;
-
-// Time moves only when something sleeps.
-class LogoClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override { now += d.count(); }
-  int64_t now = 1'700'000'000'000'000'000;
-};
 
 // The value as show would print it: lists in brackets.
 inline std::string Shown(const types::Token& t) {
@@ -209,7 +204,7 @@ class LogoTest : public ::testing::Test {
 
   // First: removed after everything that works in it.
   kestrodyn::testing::TempFolder tempHome{"logo"};
-  LogoClock clock;
+  StepClock clock{StepClock::kIn2023};
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;

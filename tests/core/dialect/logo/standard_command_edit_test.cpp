@@ -31,7 +31,7 @@ constexpr int64_t kF5 = 0xE025;
 // The slot's clock, with each sleep of a wait playing the next step of the key script.
 class EditScriptClock final : public Clock {
  public:
-  EditScriptClock(LogoClock& slotClock, kestrodyn::testing::KeyScript& script) : slot_(slotClock), script_(script) {}
+  EditScriptClock(StepClock& slotClock, kestrodyn::testing::KeyScript& script) : slot_(slotClock), script_(script) {}
   int64_t NowNanos() override { return slot_.now; }
   void Sleep(std::chrono::nanoseconds d) override {
     slot_.now += d.count();
@@ -39,7 +39,7 @@ class EditScriptClock final : public Clock {
   }
 
  private:
-  LogoClock& slot_;
+  StepClock& slot_;
   kestrodyn::testing::KeyScript& script_;
 };
 

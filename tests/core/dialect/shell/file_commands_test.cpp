@@ -117,7 +117,7 @@ TEST_F(ShellFiles, TheOpenFileTakesOnlyWhatLinesPrint) {
       real->Interactive();
     }
     for (int turns = 0; real->IsRunningDirect() && turns < 1000; turns++) {
-      clock.now = std::max(clock.now, static_cast<int64_t>(real->GetWaitUntil().time_since_epoch().count()));
+      clock.now = std::max(clock.now.load(), static_cast<int64_t>(real->GetWaitUntil().time_since_epoch().count()));
       real->RunStatementDirect();
     }
   };

@@ -33,7 +33,7 @@
 
 namespace kestrodyn::shell::testing {
 
-using interpreter::testing::FakeClock;
+using interpreter::testing::StepClock;
 using types::EntityState;
 using types::NewToken;
 using types::TokenList;
@@ -309,7 +309,7 @@ class ShellFixture : public ::testing::Test {
 
   // First: removed after everything that works in it.
   kestrodyn::testing::TempFolder tmp{"shell"};
-  FakeClock clock;
+  StepClock clock{StepClock::kIn2023};
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;

@@ -22,23 +22,11 @@
 #include "core/types/memory_publisher.h"
 #include "hardware/test_host.h"
 #include "mos6502/slot_interpreter.h"
+#include "support/step_clock.h"
 
 namespace kestrodyn::apple2helpers::testing {
 
-// Time that moves only when something sleeps; each sleep may run a step, the
-// way a key arrives while a program polls.
-class FakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now += d.count();
-    sleeps++;
-    if (onSleep) onSleep();
-  }
-  int64_t now = 1'700'000'000'000'000'000;
-  int sleeps = 0;
-  std::function<void()> onSleep;
-};
+using ::kestrodyn::testing::StepClock;
 
 // A dialect that records the DOS commands it is given.
 class RecordingDialect final : public interfaces::testing::DialecterStub {
@@ -210,7 +198,7 @@ class HelperTest : public ::testing::Test {
   SlotHost& ent() { return *host; }
   types::TextBuffer& text() { return TEXT(*host); }
 
-  FakeClock clock;
+  StepClock clock{StepClock::kIn2023};
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;

@@ -15,23 +15,12 @@
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
 #include "interpreter/test_dialect.h"
+#include "support/step_clock.h"
 #include "support/temp_folder.h"
 
 namespace kestrodyn::interpreter::testing {
 
-// Time moves only when something sleeps or the test moves it.
-class FakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now; }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now += d.count();
-    sleeps++;
-    if (onSleep) onSleep();
-  }
-  int64_t now = 1'700'000'000'000'000'000;
-  int sleeps = 0;
-  std::function<void()> onSleep;
-};
+using ::kestrodyn::testing::StepClock;
 
 class InterpreterFixture : public ::testing::Test {
  protected:
@@ -58,7 +47,7 @@ class InterpreterFixture : public ::testing::Test {
 
   // First: removed after everything that works in it.
   kestrodyn::testing::TempFolder tempHome{"interp"};
-  FakeClock clock;
+  StepClock clock{StepClock::kIn2023};
   hardware::testing::TestRoms roms;
   hardware::testing::FakeDiskKind disk;
   std::unique_ptr<memory::MemoryMap> mm;

@@ -6,17 +6,10 @@
 #include <thread>
 
 #include "base/clock.h"
+#include "support/step_clock.h"
 
 namespace kestrodyn::interpreter::testing {
 
-class SharedFakeClock final : public Clock {
- public:
-  int64_t NowNanos() override { return now.load(); }
-  void Sleep(std::chrono::nanoseconds d) override {
-    now.fetch_add(d.count());
-    std::this_thread::yield();
-  }
-  std::atomic<int64_t> now{1'700'000'000'000'000'000};
-};
+using ::kestrodyn::testing::StepClock;
 
 }  // namespace kestrodyn::interpreter::testing
