@@ -25,7 +25,11 @@ void MemoryControlBlock::Add(WordView view, int64_t gstart) {
 }
 
 bool MemoryControlBlock::Plain(PlainWords& w) const {
-  if (plainShift_ < 0 || UseMM || mm == nullptr || mm->LogsWrites(GStart[0])) return false;
+  if (plainShift_ < 0 || UseMM || mm == nullptr) return false;
+  // The views all lie in one slot.
+  if (mm->WritesTold(GStart[0])) [[unlikely]]
+    for (size_t i = 0; i < Data.size(); i++)
+      if (mm->TellsWrites(GStart[i], static_cast<int64_t>(Data[i].size()))) return false;
   w = {Data.data(), plainShift_, (int64_t{1} << plainShift_) - 1};
   return true;
 }
@@ -78,7 +82,7 @@ void MemoryControlBlock::FillWords(int64_t r, int64_t count, int64_t stride, uin
   const int64_t k0 = GetRef(r).second;
   WordCell* w = Data[i].data() + k0;
   const int64_t g = GStart[i] + k0;
-  if (!mm->LogsWrites(g)) {
+  if (!mm->TellsWrites(g, (count - 1) * stride + 1)) {
     for (int64_t n = 0, at = 0; n < count; n++, at += stride) Store(w[at], v);
     return;
   }
@@ -101,7 +105,7 @@ void MemoryControlBlock::CopyWords(int64_t from, int64_t to, int64_t n) {
   const int64_t dk = GetRef(to).second;
   WordCell* dst = Data[di].data() + dk;
   const int64_t g = GStart[di] + dk;
-  if (!mm->LogsWrites(g)) {
+  if (!mm->TellsWrites(g, n)) {
     CopyCells(src, dst, n);
     return;
   }
