@@ -158,7 +158,7 @@ class VarManagerMSBIN : public VarManager {
     int page = -1;
     const memory::WordCell* words = nullptr;
   };
-  bool spanStands(const WalkSpan& s, PageSeen& seen);
+  bool spanStands(WalkSpan& s, PageSeen& seen);
   // Descriptor d's value read anew.
   [[gnu::always_inline]] void descriptorRead(uint32_t d, StringPtr3b now) {
     StringPtr3b& was = descriptors_[d].value;
@@ -233,7 +233,12 @@ class VarManagerMSBIN : public VarManager {
     uint32_t desc;
     WalkRead read;
     uint8_t first = 0, last = 0;
+    // Descriptors: whether walkWords_ from [words] holds the words they were last read from, compared a block at
+    // a time before any is read again.
+    bool wordsKept = false;
+    uint32_t words = 0;
   };
+  std::vector<uint64_t> walkWords_;
   // A walk that reads more bytes than this has the pages it read watched.
   static constexpr size_t kWatchAbove = 256;
   // A page the walk read: the words it read it from, and the memory map's stamp of them while it is watched. A

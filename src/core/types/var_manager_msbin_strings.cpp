@@ -146,10 +146,15 @@ void VarManagerMSBIN::walkDescriptors(const Cells& c) {
     if (offsetNext < 5) break;
     p += offsetNext;
   }
+  uint32_t words = 0;
   for (WalkSpan& s : walkSpans_) {
     s.first = PageOf(s.at);
     s.last = PageOf(s.read == WalkRead::Records ? s.at + MSBINRecord::kSize * (int64_t{s.n} - 1) + 4 : s.at + s.n - 1);
+    if (s.read != WalkRead::Descriptors) continue;
+    s.words = words;
+    words += s.n;
   }
+  walkWords_.resize(words);
   watchPages();
 }
 
@@ -217,7 +222,7 @@ void VarManagerMSBIN::gapsChanged(StringPtr3b was, StringPtr3b now) {
   if (now.length != 0) gaps_->Add(now.GetPointer(), now.Top());
 }
 
-[[gnu::always_inline]] inline bool VarManagerMSBIN::spanStands(const WalkSpan& s, PageSeen& seen) {
+[[gnu::always_inline]] inline bool VarManagerMSBIN::spanStands(WalkSpan& s, PageSeen& seen) {
   const uint8_t* want = walkBytes_.data() + s.from;
   const int span = s.read == WalkRead::Records ? MSBINRecord::kSize * static_cast<int>(s.n) : static_cast<int>(s.n);
   // The span's words, when it lies in one page of plain memory.
@@ -262,13 +267,33 @@ void VarManagerMSBIN::gapsChanged(StringPtr3b was, StringPtr3b now) {
     }
     return true;
   }
-  for (uint32_t k = 0, d = s.from; k < s.n; k += 3, d++) {
-    descriptorRead(d, w ? StringPtr3b{static_cast<uint8_t>(memory::Load(w[k])),
-                                      static_cast<uint8_t>(memory::Load(w[k + 1])),
-                                      static_cast<uint8_t>(memory::Load(w[k + 2]))}
-                        : StringPtr3b{PeekByte(mm, index, s.at + k), PeekByte(mm, index, s.at + k + 1),
-                                      PeekByte(mm, index, s.at + k + 2)});
+  if (!w) {
+    s.wordsKept = false;
+    for (uint32_t k = 0, d = s.from; k < s.n; k += 3, d++)
+      descriptorRead(d, StringPtr3b{PeekByte(mm, index, s.at + k), PeekByte(mm, index, s.at + k + 1),
+                                    PeekByte(mm, index, s.at + k + 2)});
+    return true;
   }
+  // Most looks find an array's descriptors as they were: a block compared with their words is enough.
+  uint64_t* kept = walkWords_.data() + s.words;
+  if (s.wordsKept) {
+    uint64_t differ = 0;
+    uint32_t k = 0;
+    for (; k + 3 <= s.n; k += 3)
+      differ |= (memory::Load(w[k]) ^ kept[k]) | (memory::Load(w[k + 1]) ^ kept[k + 1]) |
+                (memory::Load(w[k + 2]) ^ kept[k + 2]);
+    if (differ == 0) [[likely]]
+      return true;
+  }
+  // Each word read once, so that what is kept is what was taken in.
+  for (uint32_t k = 0, d = s.from; k < s.n; k += 3, d++) {
+    kept[k] = memory::Load(w[k]);
+    kept[k + 1] = memory::Load(w[k + 1]);
+    kept[k + 2] = memory::Load(w[k + 2]);
+    descriptorRead(d, StringPtr3b{static_cast<uint8_t>(kept[k]), static_cast<uint8_t>(kept[k + 1]),
+                                  static_cast<uint8_t>(kept[k + 2])});
+  }
+  s.wordsKept = true;
   return true;
 }
 
@@ -277,7 +302,7 @@ bool VarManagerMSBIN::walkStands(const Cells& c) {
     return false;
   PageSeen seen;
   if (!watching_) {
-    for (const WalkSpan& s : walkSpans_)
+    for (WalkSpan& s : walkSpans_)
       if (!spanStands(s, seen)) return false;
     return true;
   }
