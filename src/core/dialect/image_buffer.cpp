@@ -6,12 +6,6 @@
 
 namespace kestrodyn::dialect {
 
-namespace {
-
-constexpr uint64_t kColon = 58;
-
-}  // namespace
-
 void ImageBuffer::Record(int64_t number, const types::Line& line, const Encoder& encode,
                          std::vector<uint64_t>& out) const {
   const size_t start = out.size();

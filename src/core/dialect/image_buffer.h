@@ -41,6 +41,7 @@ class ImageBuffer {
   void Drop() { generation_ = 0; }
 
  private:
+  static constexpr uint64_t kColon = 58;
   void Record(int64_t number, const types::Line& line, const Encoder& encode, std::vector<uint64_t>& out) const;
 
   std::vector<uint64_t> words_;
