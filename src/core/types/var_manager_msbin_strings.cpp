@@ -274,24 +274,22 @@ void VarManagerMSBIN::gapsChanged(StringPtr3b was, StringPtr3b now) {
                                     PeekByte(mm, index, s.at + k + 2)});
     return true;
   }
-  // Most looks find an array's descriptors as they were: a block compared with their words is enough.
+  // Most descriptors are as they were: compared with the words they were last read from, in a loop that calls
+  // nothing, and read anew only where those changed, each word read once so that what is kept is what was taken in.
   uint64_t* kept = walkWords_.data() + s.words;
-  if (s.wordsKept) {
-    uint64_t differ = 0;
-    uint32_t k = 0;
-    for (; k + 3 <= s.n; k += 3)
-      differ |= (memory::Load(w[k]) ^ kept[k]) | (memory::Load(w[k + 1]) ^ kept[k + 1]) |
-                (memory::Load(w[k + 2]) ^ kept[k + 2]);
-    if (differ == 0) [[likely]]
-      return true;
-  }
-  // Each word read once, so that what is kept is what was taken in.
-  for (uint32_t k = 0, d = s.from; k < s.n; k += 3, d++) {
+  const bool compare = s.wordsKept;
+  const uint32_t n = s.n, from = s.from;
+  for (uint32_t k = 0;; k += 3) {
+    if (compare)
+      while (k < n && ((memory::Load(w[k]) ^ kept[k]) | (memory::Load(w[k + 1]) ^ kept[k + 1]) |
+                       (memory::Load(w[k + 2]) ^ kept[k + 2])) == 0)
+        k += 3;
+    if (k >= n) break;
     kept[k] = memory::Load(w[k]);
     kept[k + 1] = memory::Load(w[k + 1]);
     kept[k + 2] = memory::Load(w[k + 2]);
-    descriptorRead(d, StringPtr3b{static_cast<uint8_t>(kept[k]), static_cast<uint8_t>(kept[k + 1]),
-                                  static_cast<uint8_t>(kept[k + 2])});
+    descriptorRead(from + k / 3, StringPtr3b{static_cast<uint8_t>(kept[k]), static_cast<uint8_t>(kept[k + 1]),
+                                             static_cast<uint8_t>(kept[k + 2])});
   }
   s.wordsKept = true;
   return true;
