@@ -24,12 +24,25 @@ void MemoryControlBlock::Add(WordView view, int64_t gstart) {
   plainShift_ = !plain ? -1 : Data.size() == 1 ? 62 : viewShift_;
 }
 
+namespace {
+
+// Plain's words when a write may have someone to tell: none when a view's writes do. Out of Plain's way, which
+// calls it last.
+[[gnu::noinline]] bool PlainTold(const MemoryControlBlock& b, const MemoryMap& mm, MemoryControlBlock::PlainWords& w,
+                                 int shift) {
+  for (size_t i = 0; i < b.Data.size(); i++)
+    if (mm.TellsWrites(b.GStart[i], static_cast<int64_t>(b.Data[i].size()))) return false;
+  w = {b.Data.data(), shift, (int64_t{1} << shift) - 1};
+  return true;
+}
+
+}  // namespace
+
 bool MemoryControlBlock::Plain(PlainWords& w) const {
   if (plainShift_ < 0 || UseMM || mm == nullptr) return false;
   // The views all lie in one slot.
   if (mm->WritesTold(GStart[0])) [[unlikely]]
-    for (size_t i = 0; i < Data.size(); i++)
-      if (mm->TellsWrites(GStart[i], static_cast<int64_t>(Data[i].size()))) return false;
+    return PlainTold(*this, *mm, w, plainShift_);
   w = {Data.data(), plainShift_, (int64_t{1} << plainShift_) - 1};
   return true;
 }
