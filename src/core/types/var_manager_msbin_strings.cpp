@@ -275,7 +275,7 @@ void VarManagerMSBIN::gapsChanged(StringPtr3b was, StringPtr3b now) {
     return true;
   }
   // Most descriptors are as they were: compared with the words they were last read from, in a loop that calls
-  // nothing, and read anew only where those changed, each word read once so that what is kept is what was taken in.
+  // nothing, and read anew only where those changed, the words kept being those the value is taken from.
   uint64_t* kept = walkWords_.data() + s.words;
   const bool compare = s.wordsKept;
   const uint32_t n = s.n, from = s.from;
