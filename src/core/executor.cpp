@@ -293,6 +293,8 @@ void Producer::ResetSlot(int slot) {
     ent->SetChild(nullptr);
     ent = ent->GetParent();
   }
+  // Keys typed for what ran before the reset are not for what starts after it.
+  mm_.KeyBufferEmpty(slot);
   auto top = Top(slot);
   if (!top) return;
   apple2helpers::TrashCPU(*top);

@@ -29,10 +29,40 @@ void KillAndReap(pid_t pid) {
   }
 }
 
+// The characters of a paste past the part kept: a byte that starts a UTF-8 sequence starts one, an LF right after a
+// CR does not.
+struct CharacterCount {
+  uint64_t n = 0;
+  char last = 0;
+  void Add(const char* p, size_t len) {
+    for (size_t i = 0; i < len; i++) {
+      const char c = p[i];
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && !(c == '\n' && last == '\r')) n++;
+      last = c;
+    }
+  }
+};
+
+// Where a text cut at its end stops: before a last UTF-8 sequence that lacks bytes.
+size_t CutAt(const std::string& s) {
+  size_t lead = s.size();
+  while (lead > 0 && s.size() - lead < 4 && (static_cast<unsigned char>(s[lead - 1]) & 0xC0) == 0x80) lead--;
+  if (lead == 0) return s.size();
+  const auto b = static_cast<unsigned char>(s[lead - 1]);
+  const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  return s.size() - (lead - 1) < length ? lead - 1 : s.size();
+}
+
 }  // namespace
 
+Result<apple2helpers::ClipboardText> ClipboardReader::ReadPrefix() {
+  Result<std::string> r = Read();
+  if (!r) return r.Err();
+  return apple2helpers::ClipboardText{.text = std::move(*r)};
+}
+
 Result<std::string> RunForOutput(const std::vector<std::string>& argv, std::chrono::nanoseconds timeout,
-                                 size_t maxBytes, Clock& clock) {
+                                 size_t maxBytes, Clock& clock, uint64_t* more) {
   if (argv.empty()) return Error("clipboard: no tool");
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return Error("clipboard: no pipe");
@@ -59,18 +89,34 @@ Result<std::string> RunForOutput(const std::vector<std::string>& argv, std::chro
   std::string out;
   char buf[4096];
   bool eof = false;
+  bool cut = false;
+  CharacterCount past;
   Error failure;
   while (true) {
     pollfd p{.fd = eof ? exitFd : fds[0], .events = POLLIN, .revents = 0};
     poll(&p, p.fd >= 0 ? 1 : 0, kPollMs);
     if (!eof) {
       const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n > 0) {
+      if (n > 0 && cut) {
+        past.Add(buf, static_cast<size_t>(n));
+      } else if (n > 0) {
         if (out.size() + static_cast<size_t>(n) > maxBytes) {
-          failure = Error("clipboard: more than " + std::to_string(maxBytes) + " bytes");
-          break;
+          if (!more) {
+            failure = Error("clipboard: more than " + std::to_string(maxBytes) + " bytes");
+            break;
+          }
+          // The text ends before the first character that does not fit whole; that one is counted with the rest.
+          size_t keep = maxBytes - out.size();
+          out.append(buf, keep);
+          const size_t start = CutAt(out);
+          past.last = start > 0 ? out[start - 1] : 0;
+          past.Add(out.data() + start, out.size() - start);
+          out.resize(start);
+          past.Add(buf + keep, static_cast<size_t>(n) - keep);
+          cut = true;
+        } else {
+          out.append(buf, static_cast<size_t>(n));
         }
-        out.append(buf, static_cast<size_t>(n));
       } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
         eof = true;
       }
@@ -80,6 +126,7 @@ Result<std::string> RunForOutput(const std::vector<std::string>& argv, std::chro
       if (exitFd >= 0) close(exitFd);
       close(fds[0]);
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Error("clipboard: " + argv[0] + " failed");
+      if (more) *more = past.n;
       return out;
     }
     if (clock.NowNanos() >= deadline) {
@@ -93,15 +140,24 @@ Result<std::string> RunForOutput(const std::vector<std::string>& argv, std::chro
   return failure;
 }
 
-Result<std::string> ToolClipboardReader::Read() {
+Result<std::string> ToolClipboardReader::Read() { return Run(nullptr); }
+
+Result<apple2helpers::ClipboardText> ToolClipboardReader::ReadPrefix() {
+  uint64_t more = 0;
+  Result<std::string> r = Run(&more);
+  if (!r) return r.Err();
+  return apple2helpers::ClipboardText{.text = std::move(*r), .more = more};
+}
+
+Result<std::string> ToolClipboardReader::Run(uint64_t* more) {
   // One time-out covers both tools.
   const int64_t start = clock_.NowNanos();
   Result<std::string> r = RunForOutput({"xclip", "-selection", "clipboard", "-o"}, kClipboardTimeout,
-                                       kMaxClipboardBytes, clock_);
+                                       kMaxClipboardBytes, clock_, more);
   if (r) return r;
   const std::chrono::nanoseconds left = kClipboardTimeout - std::chrono::nanoseconds(clock_.NowNanos() - start);
   if (left.count() <= 0) return r;
-  return RunForOutput({"xsel", "--clipboard", "--output"}, left, kMaxClipboardBytes, clock_);
+  return RunForOutput({"xsel", "--clipboard", "--output"}, left, kMaxClipboardBytes, clock_, more);
 }
 
 }  // namespace kestrodyn::frontend

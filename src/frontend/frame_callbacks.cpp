@@ -114,19 +114,32 @@ bool FrameCallbacks::FrameSignature(int fbWidth, int fbHeight, uint64_t& sig, ui
                    tables_.tspace.L, tables_.tspace.R, tables_.tspace.T, tables_.tspace.B, tables_.waspect, tables_.fov})
     d.Add(v);
   d.Add(uint64_t(tables_.SelectedCamera) << 32 | uint32_t(tables_.SelectedCameraIndex));
-  if (vantor::PerspCamera* cam = tables_.GraphicsCamera(tables_.SelectedCamera, tables_.SelectedCameraIndex)) {
+  // The shown text layers and their words, as the draw fetches them; the graphics layers' are the last sync's.
+  tables_.UpdateTextLayers();
+  // A camera changes the picture only through what is drawn through it: one that moves or shakes with nothing
+  // shown (as a slot's cells full of random words leave its cameras) draws nothing new.
+  auto shown = [&](int s, bool text) {
+    for (int i = 0; i < kLayersPerSlot; ++i)
+      if (text ? tables_.TextLayer(s, i) && tables_.VisibleText(s, i)
+               : tables_.GraphicsLayer(s, i) && tables_.VisibleGraphics(s, i))
+        return true;
+    return false;
+  };
+  bool anyGraphics = false;
+  for (int s = 0; s < kLayerSlots && !anyGraphics; ++s) anyGraphics = tables_.ActiveState(s) && shown(s, false);
+  // The selected one places the light of every graphics layer.
+  if (vantor::PerspCamera* cam = tables_.GraphicsCamera(tables_.SelectedCamera, tables_.SelectedCameraIndex);
+      cam && anyGraphics) {
     if (cam->Moving()) return false;
     d.Add(cam->ViewSignature());
   }
-  // The shown text layers and their words, as the draw fetches them; the graphics layers' are the last sync's.
-  tables_.UpdateTextLayers();
   for (int s = 0; s < kLayerSlots; ++s) {
     if (!tables_.ActiveState(s)) continue;
     d.Add(uint64_t(s) + 1);
     const types::LayerPosMod pos = tables_.MasterLayerPos(s);
     d.Add(pos.XPercent);
     d.Add(pos.YPercent);
-    if (vantor::PerspCamera* gcam = tables_.GraphicsCamera(s, tables_.SelectedCameraIndex)) {
+    if (vantor::PerspCamera* gcam = tables_.GraphicsCamera(s, tables_.SelectedCameraIndex); gcam && shown(s, false)) {
       if (gcam->Moving()) return false;
       d.Add(gcam->ViewSignature());
     }
@@ -139,8 +152,11 @@ bool FrameCallbacks::FrameSignature(int fbWidth, int fbHeight, uint64_t& sig, ui
     }
     vantor::PerspCamera* cam = tables_.TextCamera(s);
     if (!cam) continue;
-    if (cam->Moving()) return false;
-    d.Add(cam->ViewSignature());
+    // Slot 0's draws the drive lights too.
+    if (s == 0 || shown(s, true)) {
+      if (cam->Moving()) return false;
+      d.Add(cam->ViewSignature());
+    }
     for (int i = 0; i < kLayersPerSlot; ++i) {
       video::TextLayer* l = tables_.TextLayer(s, i);
       if (!l || !tables_.VisibleText(s, i)) continue;

@@ -98,9 +98,20 @@ void KeyHandler::PaddlePulse(int paddle) {
 void KeyHandler::Paste() {
   InterpreterPtr ent = ctx_.host.Interpreter(ctx_.sel.SelectedIndex);
   if (!ent || !ctx_.clipboard) return;
-  Result<std::string> text = ctx_.clipboard->Read();
+  Result<apple2helpers::ClipboardText> text = ctx_.clipboard->ReadPrefix();
   if (!text) return;
-  ent->SetPasteBuffer(runestring::Cast(*text));
+  // The machine's keyboard has Return for a line end and plain quotes; what the program reads through $C000 it
+  // takes one key at a time from the slot's queue, in order with the keys typed after the paste.
+  std::u32string keys = apple2helpers::PasteKeys(text->text);
+  size_t out = 0;
+  for (char32_t c : keys) {
+    if (c == U'\n') c = U'\r';
+    if (c == 0x2018 || c == 0x2019) c = U'\'';
+    if (c == 0x201C || c == 0x201D) c = U'"';
+    if (c != 0) keys[out++] = c;
+  }
+  keys.resize(out);
+  (void)ctx_.mm.KeyBufferAddRunes(static_cast<int>(ent->GetMemIndex()), keys, text->more);
   kfmt::Println("Pasting some data into pureboot...");
 }
 

@@ -18,6 +18,7 @@
 #include "base/bell.h"
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/heap.h"
 #include "base/panic.h"
 #include "base/thread_name.h"
 #include "bus/bus_clock.h"
@@ -401,6 +402,7 @@ int Program::Run() {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args) {
+  ReturnLargeBlocks();
   CommandLineOutcome parsed = ParseCommandLine(args);
   if (parsed.ExitCode >= 0) {
     ConsoleWrite(parsed.Message);

@@ -11,10 +11,12 @@ namespace kestrodyn::frontend {
 void InstallSlotClipboard(ClipboardReader* reader) {
   if (!reader) {
     apple2helpers::SetClipboardReader(nullptr);
+    apple2helpers::SetClipboardPrefixReader(nullptr);
     apple2helpers::SetClipboardWriter(nullptr);
     return;
   }
   apple2helpers::SetClipboardReader([reader] { return reader->Read(); });
+  apple2helpers::SetClipboardPrefixReader([reader] { return reader->ReadPrefix(); });
   apple2helpers::SetClipboardWriter([](const std::string& text) { return video::SystemClipboard().Write(text); });
 }
 

@@ -65,13 +65,22 @@ TextFileLines ReadTextFile(const std::string& path) {
 }
 
 Result<std::vector<uint8_t>> ReadBinaryFile(const std::string& path, std::size_t maxBytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: opening a named pipe to read waits for a writer, for ever if none comes.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return SystemError("open", path, errno);
   struct stat st {};
-  if (const int err = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR) {
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
     ::close(fd);
     return SystemError("read", path, err);
   }
+  // A pipe or a device never ends, or ends anywhere; a folder has no bytes.
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) return SystemError("read", path, EISDIR);
+    return Error("read " + path + ": " + kNotRegularFile);
+  }
+  (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (static_cast<uint64_t>(st.st_size) > maxBytes) {
     ::close(fd);
     return Error(kFileTooLarge);

@@ -21,8 +21,10 @@ struct TextFileLines {
 TextFileLines ReadTextFile(const std::string& path);
 
 // The whole content of a regular file; a file of more than maxBytes is
-// refused with kFileTooLarge before anything is read.
+// refused with kFileTooLarge before anything is read, a pipe or a device
+// with kNotRegularFile (after the operation and path) without waiting.
 inline constexpr const char* kFileTooLarge = "file too large";
+inline constexpr const char* kNotRegularFile = "not a regular file";
 Result<std::vector<uint8_t>> ReadBinaryFile(const std::string& path, std::size_t maxBytes = SIZE_MAX);
 
 // Creates or replaces the file with the bytes. A regular file is written to a

@@ -6,6 +6,7 @@
 #include "core/crash_report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -509,6 +510,8 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
     std::vector<uint8_t> image = {};
     bool write = true;
     const char* why = nullptr;  // none: the disk boots
+    bool fifo = false;          // a named pipe that nobody writes, made in the folder
+    const char* path = nullptr;  // a path of its own, not in the folder
   };
   const std::vector<Case> cases = {
       {.name = "boot.dsk", .image = MarkerDisk()},
@@ -516,6 +519,8 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
       {.name = "empty.dsk", .why = "the file is empty"},
       {.name = "big.dsk", .image = std::vector<uint8_t>(disk::kMaxImageBytes + 1), .why = utils::kFileTooLarge},
       {.name = "notes.dsk", .image = std::vector<uint8_t>(1000, 'x'), .why = "not a disk image"},
+      {.name = "pipe.dsk", .write = false, .why = utils::kNotRegularFile, .fifo = true},
+      {.name = "zero", .write = false, .why = utils::kNotRegularFile, .path = "/dev/zero"},
   };
   // The booted machine paces itself by the real ticks.
   mos6502::StartTickTask();
@@ -524,9 +529,12 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
       SCOPED_TRACE(std::string(c.name) + (offline ? " offline" : " online"));
 
       settings::Offline.store(offline);
-      const std::string path = (dir / c.name).string();
+      const std::string path = c.path ? std::string(c.path) : (dir / c.name).string();
       if (c.write) {
         ASSERT_FALSE(utils::WriteBinaryFile(path, c.image));
+      }
+      if (c.fifo && !std::filesystem::exists(path)) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
       }
       settings::SplashDisk.Set("local:" + path);
       const int boots = probe.boots.load();

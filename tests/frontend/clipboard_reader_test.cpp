@@ -82,6 +82,34 @@ TEST(ClipboardReader, FailuresAndTheSizeCap) {
   EXPECT_EQ(RunForOutput({}, kClipboardTimeout, 64, clock).Err().Text(), "clipboard: no tool");
 }
 
+// For a paste, an output past the cap is no error: it ends before the first character that does not fit whole,
+// and the characters after it are counted, a CR LF pair once.
+TEST(ClipboardReader, APrefixEndsOnACharacterAndCountsTheRest) {
+  struct Case {
+    const char* name;
+    std::string out;
+    std::string wantText;
+    uint64_t wantMore = 0;
+  };
+  const Case cases[] = {
+      {.name = "within the cap", .out = "abcdefgh", .wantText = "abcdefgh"},
+      {.name = "two past it", .out = "abcdefghij", .wantText = "abcdefgh", .wantMore = 2},
+      {.name = "a letter of two bytes across it", .out = "abcdefg\xC3\xA9z", .wantText = "abcdefg", .wantMore = 2},
+      {.name = "a letter of three bytes before it", .out = "abcde\xE2\x80\x99xyz", .wantText = "abcde\xE2\x80\x99",
+       .wantMore = 3},
+      {.name = "CR LF across it is one", .out = "abcdefg\r\nz", .wantText = "abcdefg\r", .wantMore = 1},
+      {.name = "CR LF past it is one", .out = "abcdefgh\r\n\r\n", .wantText = "abcdefgh", .wantMore = 2},
+  };
+  Clock& clock = SystemClock();
+  for (const Case& c : cases) {
+    uint64_t more = 99;
+    auto r = RunForOutput({"printf", "%s", c.out}, kClipboardTimeout, 8, clock, &more);
+    ASSERT_TRUE(r.Ok()) << c.name << ": " << r.Err().Text();
+    EXPECT_EQ(*r, c.wantText) << c.name;
+    EXPECT_EQ(more, c.wantMore) << c.name;
+  }
+}
+
 TEST(ClipboardReader, ASelectionCopiedComesBackFromTheClipboard) {
   if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed: the system clipboard is not tried";
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the system clipboard is not tried";

@@ -37,7 +37,6 @@ class ScriptedInterpreter : public interfaces::testing::InterpretableStub {
   bool IsWaitingForWorld() override { return paused; }
   void StopTheWorld() override { paused = true; }
   void ResumeTheWorld() override { paused = false; }
-  void SetPasteBuffer(const runestring::RuneString& text) override { pasted = text.String(); }
   bool IsPlayingVideo() override { return playing; }
   void BreakIntoVideo() override { calls.push_back("BreakIntoVideo"); }
   bool BackVideo() override { calls.push_back("BackVideo"); return true; }
@@ -55,7 +54,6 @@ class ScriptedInterpreter : public interfaces::testing::InterpretableStub {
 
   InterpreterPtr child;
   bool ignoreAudio = false, paused = false, playing = false;
-  std::string pasted;
   interfaces::ByteBlocks blocks;
   std::vector<std::string> calls;
 

@@ -57,11 +57,16 @@ TEST(KeyHandler, HotKeyTable) {
        .out = "OSB\n"},
       {.name = "forward", .code = kCodePlaybackForward,
        .check = [](Rig& r) { EXPECT_EQ(r.host.Scripted(0).calls, std::vector<std::string>{"ForwardVideo"}); }},
-      {.name = "paste in pure-boot state", .code = 0xE086,
-       .setup = [](Rig& r) { settings::PBState[0] = true; r.clipboard.text = "PRINT 2+2\r"; },
+      {.name = "paste in pure-boot state: the slot's keys, as the machine's keyboard types them", .code = 0xE086,
+       .setup = [](Rig& r) {
+         settings::PBState[0] = true;
+         r.clipboard.text = "PRINT \u201C2\u201D+\u20182\u2019\r\nA\nB";
+       },
        .check = [](Rig& r) {
-         EXPECT_EQ(r.host.Scripted(0).pasted, "PRINT 2+2\r");
-         EXPECT_EQ(r.AllHold(), 0);
+         std::u32string got;
+         while (uint64_t k = r.mm->KeyBufferGet(0)) got += static_cast<char32_t>(k);
+         EXPECT_EQ(got, U"PRINT \"2\"+'2'\rA\rB");
+         for (int s = 1; s < memory::kSlots; ++s) EXPECT_EQ(r.mm->KeyBufferSize(s), 0u);
        },
        .out = "Pasting some data into pureboot...\n"},
       {.name = "paste outside pure-boot state goes to the slots", .code = 0xE086,
@@ -77,7 +82,6 @@ TEST(KeyHandler, HotKeyTable) {
        .setup = [](Rig&) { settings::PBState[0] = true; },
        .check = [](Rig& r) {
          EXPECT_EQ(r.clipboard.reads, 1);
-         EXPECT_EQ(r.host.Scripted(0).pasted, "");
          EXPECT_EQ(r.AllHold(), 0);
        }},
       {.name = "slot interrupt", .code = kCodeSlotInterrupt,

@@ -3,11 +3,14 @@
 #include "support/slot_script.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -15,6 +18,7 @@
 
 #include "api/client.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
+#include "core/hardware/apple2helpers/clipboard.h"
 #include "core/interfaces/interpretable.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/interpreter/interpreter.h"
@@ -153,6 +157,8 @@ void KeepScrolled(const TextBuffer& t, int sx, int sy, int ex, int lines) {
 
 Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& script) {
   std::vector<Step> steps;
+  // Inside a "!paste" block: its lines are the clipboard's, up to "!end".
+  bool pasting = false;
   size_t from = 0;
   for (int number = 1; from < script.size(); number++) {
     size_t end = script.find('\n', from);
@@ -162,6 +168,14 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
     if (line.ends_with('\r')) line.pop_back();
     Step s{.text = line};
     const auto bad = [&](const std::string& why) { return Error("line " + std::to_string(number) + ": " + why); };
+    if (pasting) {
+      if (line == "!end") {
+        pasting = false;
+        continue;
+      }
+      steps.back().clipboard += line + "\n";
+      continue;
+    }
     if (!line.starts_with("!")) {
       s.keys = utils::DecodeUTF8(line) + U"\r";
       steps.push_back(std::move(s));
@@ -187,6 +201,11 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
           return bad("!keys: " + words[i] + " is no key code in hexadecimal");
         s.keys += static_cast<char32_t>(code);
       }
+    } else if (words[0] == "paste") {
+      if (words.size() != 1) return bad("!paste takes no words: the clipboard's lines follow, up to !end");
+      // Shift+Insert, which the line editor answers by typing the clipboard in.
+      s.keys = U"\U0000E00A";
+      s.paste = pasting = true;
     } else if (words[0] == "state") {
       if (words.size() < 2 || (words[1] != "save" && words[1] != "restore") ||
           words.size() > (words[1] == "restore" ? 3u : 2u) ||
@@ -204,11 +223,17 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
         return bad("!file takes a name in the user folder and a size in bytes up to 1 GiB");
       s.name = words[1];
       s.kind = Step::File;
+    } else if (words[0] == "fifo") {
+      if (words.size() != 2 || words[1].find('/') != std::string::npos || words[1].starts_with("."))
+        return bad("!fifo takes a name in the user folder");
+      s.name = words[1];
+      s.kind = Step::Fifo;
     } else {
       return bad("unknown directive !" + words[0]);
     }
     steps.push_back(std::move(s));
   }
+  if (pasting) return Error("!paste has no !end");
   return steps;
 }
 
@@ -217,6 +242,7 @@ SlotScript::SlotScript(Options options) : options_(std::move(options)), screen_(
 SlotScript::~SlotScript() {
   producer_.reset();
   mm_.reset();
+  apple2helpers::SetClipboardReader(nullptr);
   TextBuffer::SetScrollObserver(nullptr);
   watched.store(nullptr);
   (void)api::NetworkInit(api::Options{});
@@ -336,12 +362,15 @@ bool SlotScript::Computing() {
   return computing_;
 }
 
-// Twice in a row at the start of a turn: the turn between has drawn the prompt.
+// Twice in a row at the start of a turn: the turn between has drawn the prompt. A slot's sleeps return at once, so
+// the slot holds on after each answer until the runner has read it: else, while the host leaves the runner waiting,
+// an idle slot sleeps past the bound with its answer long given.
 bool SlotScript::WaitForPrompt() {
   enum : int { kAsked, kBusy, kIdle };
   struct Probe {
     std::atomic<int> answer{kAsked};
     std::atomic<int64_t> ran{-1};  // statements the slot had run, when it answered
+    std::atomic<bool> read{false};  // by the runner, or given up
   };
   int idleTurns = 0;
   int64_t ran = -1;
@@ -352,20 +381,23 @@ bool SlotScript::WaitForPrompt() {
     producer_->RunOnSlot(kSlot, [probe, screen = screen_, clock = &clock_,
                                  runner = std::this_thread::get_id()](interfaces::Interpretable& ent) {
       // Run here at once when the slot has no task running.
-      if (std::this_thread::get_id() != runner) clock->Watch(std::this_thread::get_id());
+      const bool onTask = std::this_thread::get_id() != runner;
+      if (onTask) clock->Watch(std::this_thread::get_id());
       screen->Follow(ent);
       const bool idle = !ent.Is6502Executing() && ent.GetState() != types::EntityState::PLAYING && !ent.IsDisabled() &&
                         !ent.IsPaused() && !ent.IsWaitingForWorld() && !ent.IsRemote() && !ent.IsRunning() &&
                         !ent.IsRunningDirect() && ent.GetMemoryMap().KeyBufferSize(kSlot) == 0;
       if (const auto* in = dynamic_cast<const interpreter::Interpreter*>(&ent)) probe->ran.store(in->StatementsRun());
       probe->answer.store(idle ? kIdle : kBusy);
+      while (onTask && !probe->read.load()) std::this_thread::sleep_for(std::chrono::microseconds(20));
     });
   };
   ask();
-  return WaitFor(
+  const bool back = WaitFor(
       [&] {
         const int answer = probe->answer.load();
         if (answer == kAsked) return false;
+        probe->read.store(true);
         // A program waiting for a key runs no statements; one that computes does, however slowly the host goes.
         const int64_t now = probe->ran.load();
         working = answer == kBusy && ran >= 0 && now > ran;
@@ -376,9 +408,13 @@ bool SlotScript::WaitForPrompt() {
         return false;
       },
       [&] { return working; });
+  probe->read.store(true);  // an answer still to come holds nothing up
+  return back;
 }
 
 Error SlotScript::TypeKeys(const Step& step) {
+  if (step.paste)
+    apple2helpers::SetClipboardReader([text = step.clipboard]() -> Result<std::string> { return text; });
   std::u32string_view keys = step.keys;
   // At the prompt the keys of a line are the line editor's alone, whenever they come: they go in at once, up to the
   // line's end. A paste key goes alone, since the keys it pastes go behind those waiting.
@@ -411,6 +447,11 @@ Error SlotScript::Run(const Step& step) {
   if (step.kind == Step::Type) return TypeKeys(step);
   if (step.kind == Step::SaveState) return SaveState();
   if (step.kind == Step::RestoreState) return RestoreState(step);
+  if (step.kind == Step::Fifo) {
+    const fs::path path = fs::path(home_) / "Kestrodyn" / step.name;
+    if (mkfifo(path.c_str(), 0600) != 0) return Error(step.text + ": " + std::strerror(errno));
+    return {};
+  }
   if (step.kind == Step::File) {
     // Sparse: a file past a limit costs the disk nothing.
     const fs::path path = fs::path(home_) / "Kestrodyn" / step.name;

@@ -3,19 +3,20 @@
 //
 //   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!type A", "!word 0x300",
 //                                                  // "!state save", "!state restore old.frz",
-//                                                  // "!file big.lgo 17000000"
+//                                                  // "!file big.lgo 17000000", "!fifo p.dsk", and the lines
+//                                                  // between "!paste" and "!end" put on the clipboard and pasted
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;
 //   e = run.Finish();                              // back at the prompt; slot 0's task ended
 //   std::string out = run.Output() + run.Rows();   // the words asked for, then every row shown
 //
-// A line typed at the prompt goes into the key buffer at once; any other key is put in the buffer and taken by the
-// slot before the next goes in, as a program reading keys one by one expects. After each line the runner waits until the slot is back at its prompt, at most
-// kCap of the slot's own time on the injected clock (a program waiting for INPUT gets its answer from the next line
-// once that passes); time moves on by itself while the slot waits on something outside the clock, such as a
-// service's reply, but not while it computes or waits for the host to give it a processor, however slow the host,
-// and the sleeps of the process's other tasks are not the slot's.
+// A line typed at the prompt goes into the key buffer at once; any other key is put in the buffer and taken by the slot
+// before the next goes in, as a program reading keys one by one expects. After each line the runner waits until the
+// slot is back at its prompt, at most kCap of the slot's own time on the injected clock (a program waiting for INPUT
+// gets its answer from the next line once that passes); time moves on by itself while the slot waits on something
+// outside the clock, such as a service's reply, but not while it computes or waits for the host to give it a processor,
+// however slow the host, and the sleeps of the process's other tasks are not the slot's.
 #pragma once
 
 #include <chrono>
@@ -45,11 +46,13 @@ class SlotScript {
     std::string service{};       // "host:port" of the network service; "" for none
   };
   struct Step {
-    enum Kind { Type, Word, SaveState, RestoreState, File } kind = Type;
+    enum Kind { Type, Word, SaveState, RestoreState, File, Fifo } kind = Type;
     std::u32string keys{};  // typed, Return included for a line
     std::string text{};     // the script's own line, for messages and the word's output
     int64_t address = 0;  // the word's, or the file's size
     std::string name{};   // the file's, in the user folder (a restore's, when it names one)
+    bool paste = false;
+    std::string clipboard{};  // a paste's text, on the clipboard while its keys are typed
   };
   static constexpr const char* kDialects[] = {"fp", "int", "shell", "logo"};
   // Every wait for the slot, on the injected clock.
@@ -68,8 +71,8 @@ class SlotScript {
 
   // Builds the slot and brings it to the dialect's prompt.
   Error Start();
-  // Types a line or keys, waits for the prompt; reads a word; or makes a file of zeros (sparse) in the user
-  // folder. Fails when the slot takes no key in time, or the file cannot be made.
+  // Types a line or keys, waits for the prompt; reads a word; or makes a file of zeros (sparse) or a named pipe in
+  // the user folder. Fails when the slot takes no key in time, or the file cannot be made.
   Error Run(const Step& step);
   // Ends slot 0's task and reports whether it came back to its prompt.
   Error Finish();

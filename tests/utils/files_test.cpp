@@ -138,7 +138,25 @@ TEST(ReadBinaryFile, ReadsWholeRegularFilesOnly) {
   EXPECT_EQ(*back, bytes);
   std::remove(path.c_str());
   EXPECT_FALSE(ReadBinaryFile(path).Ok());
-  EXPECT_FALSE(ReadBinaryFile(TempPath("")).Ok());  // a folder
+
+  // Refused at once, with the reason: a named pipe with no writer, which an open to read waits on for ever, a
+  // device that never ends, and a folder.
+  const std::string fifo = TempPath("kd_utils_fifo");
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path, why;
+  } refused[] = {
+      {fifo, kNotRegularFile},
+      {"/dev/zero", kNotRegularFile},
+      {TempPath(""), "Is a directory"},
+  };
+  for (const auto& r : refused) {
+    auto got = ReadBinaryFile(r.path);
+    ASSERT_FALSE(got.Ok()) << r.path;
+    EXPECT_EQ(got.Err().Text(), "read " + r.path + ": " + r.why);
+  }
+  std::remove(fifo.c_str());
 
   // A size limit refuses the file before reading it; a file at the limit passes.
   ASSERT_TRUE(WriteBinaryFile(path, bytes).Ok());

@@ -187,6 +187,8 @@ FileCatalog::Next FileCatalog::OpenProgram(const files::FileDef& d, const std::s
   (void)Int->Bootstrap(language, true);
   Int->GetMemoryMap().IntSetSlotInterrupt(slot, false);
   Int->ParseImm(command);
+  // As after a typed RUN: the prompt comes below what the program writes.
+  Int->SetNeedsPrompt(true);
   EndScreen();
   kfmt::Printf("EXITING CAT\n");
   return Next::Close;

@@ -179,6 +179,8 @@ class InterpretableRunState {
   virtual std::string GetStatusText() = 0;
   virtual types::EntitySubState GetSubState() = 0;
   virtual Error Halt() = 0;
+  // Halt for the break key, which empties the key buffer: the halt's error, or "BREAK" for a typed line it stopped.
+  virtual Error HaltForBreak() = 0;
   virtual bool HandleError() = 0;
   virtual bool InFunction() = 0;
   virtual bool IsBlocked() = 0;
@@ -412,7 +414,6 @@ class InterpretableInput {
   virtual void SetLastChar(char32_t ch) = 0;
   virtual void SetNeedsPrompt(bool needs) = 0;
   virtual void SetOutChannel(const std::string& channel) = 0;
-  virtual void SetPasteBuffer(const runestring::RuneString& text) = 0;
   virtual void SetPrompt(const std::string& prompt) = 0;
 };
 

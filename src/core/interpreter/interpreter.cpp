@@ -365,16 +365,6 @@ void Interpreter::SaveCPOS() {
 void Interpreter::LED0(bool on) { memory_.IntSetLED0(memIndex_, on); }
 void Interpreter::LED1(bool on) { memory_.IntSetLED1(memIndex_, on); }
 
-void Interpreter::SetPasteBuffer(const runestring::RuneString& text) {
-  if (children_) {
-    children_->SetPasteBuffer(text);
-    return;
-  }
-  pasteBuffer_ = text;
-  pasting_ = pasteBuffer_.Length() > 0;
-  memory_.RaiseAttention(memIndex_);
-}
-
 // Labels and cycle counters.
 
 void Interpreter::SetLabel(const std::string& name, int64_t line) { labels_[utils::LowerASCII(name)] = line; }

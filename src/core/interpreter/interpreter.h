@@ -193,6 +193,7 @@ class Interpreter final : public interfaces::Interpretable,
   std::string GetStatusText() override { return statusText_; }
   types::EntitySubState GetSubState() override;
   Error Halt() override;
+  Error HaltForBreak() override;
   bool HandleError() override;
   bool InFunction() override { return false; }
   bool IsBlocked() override;
@@ -393,7 +394,6 @@ class Interpreter final : public interfaces::Interpretable,
   void SetLastChar(char32_t ch) override { lastChar_ = ch; }
   void SetNeedsPrompt(bool needs) override { needsPrompt_ = needs; }
   void SetOutChannel(const std::string& channel) override { outChannel_ = channel; }
-  void SetPasteBuffer(const runestring::RuneString& text) override;
   void SetPrompt(const std::string& prompt) override { prompt_ = prompt; }
 
   // InterpretableIdentity
@@ -717,9 +717,6 @@ class Interpreter final : public interfaces::Interpretable,
   std::string characterCapture_;
   char32_t lastChar_ = 0;
   bool suppressFormat_ = false;
-  runestring::RuneString pasteBuffer_;
-  // Set while pasteBuffer_ holds text, so the per-instruction check is one load.
-  bool pasting_ = false;
   int64_t remoteIndex_ = 0, remIntIndex_ = 0;
   InputMatrix inputMapper_;
   filerecord::FileRecord metaData_;
@@ -749,7 +746,6 @@ class Interpreter final : public interfaces::Interpretable,
   std::string statusText_, videoStatusText_;
   bool saveRestoreText_ = false;
   std::map<std::string, int64_t> labels_;
-  TimePoint lastPasteTime_{};
   Clock& clock_;
   hardware::SlotSoundOutput sound_;
 

@@ -56,7 +56,7 @@ bool Interpreter::BreakRequestedSlow() {
   needsPrompt_ = true;
   commandBuffer_ = {};
   drawn_ = {};
-  if (Error err = Halt()) dialect_->HandleException(*this, err);
+  if (Error err = HaltForBreak()) dialect_->HandleException(*this, err);
   return true;
 }
 

@@ -73,7 +73,16 @@ Error Interpreter::Halt() {
   // A program run by name gives the slot back from its prompt (Interactive), once the caller has shown the stop's
   // message where the program left the cursor.
   inChannel_.clear();
+  // Keys typed or pasted ahead wait for whoever reads next; only the key the program saw last is done with.
+  SetMemory(int64_t{0xC010}, 0);
+  return err;
+}
+
+Error Interpreter::HaltForBreak() {
+  const bool typed = GetState() == EntityState::RUNNING_INTERACTIVE;
   memory_.KeyBufferEmpty(memIndex_);
+  Error err = Halt();
+  if (!err && typed) err = Error("BREAK");
   return err;
 }
 
@@ -167,7 +176,7 @@ bool Interpreter::WaitForWorld() {
   // Called before every instruction: nothing to do costs a few relaxed loads of the cells' words, which no
   // bank or device answers for.
   const memory::WordCell* cells = memory_.Data.get() + int64_t{memIndex_} * memory::kSlotWords;
-  if (!pasting_ && !paused_.load(std::memory_order_relaxed) && memory::Load(cells[memory::cell::SlotRestart]) == 0 &&
+  if (!paused_.load(std::memory_order_relaxed) && memory::Load(cells[memory::cell::SlotRestart]) == 0 &&
       memory::Load(cells[memory::cell::SlotInterrupt]) == 0 && memory::Load(cells[memory::cell::HelpInterrupt]) == 0)
     return false;
   return WaitForWorldSlow();
@@ -192,18 +201,6 @@ bool Interpreter::WaitForWorldSlow() {
     if (auto p = HelpPresenter()) p(*this);
     memory_.IntSetHelpInterrupt(slot, false);
   }
-  if (pasting_ && settings::PBState[slot].load() && (GetMemory(int64_t{0xC000}) & 0x80) == 0) {
-    char32_t ch = pasteBuffer_.Runes.front();
-    pasteBuffer_.Runes.erase(0, 1);
-    pasting_ = pasteBuffer_.Length() > 0;
-    lastPasteTime_ = Now();
-    if (ch == 10) ch = 13;
-    if (ch == 0x2018 || ch == 0x2019) ch = 39;
-    if (ch == 0x201C || ch == 0x201D) ch = 34;
-    if (ch != 0) memory_.KeyBufferAdd(slot, ch);
-  }
-  // The paste waits on $C000, which no cell change announces: look again before the next instruction.
-  if (pasting_) memory_.RaiseAttention(slot);
   if (!paused_.load(std::memory_order_relaxed)) return false;
   // A restart requested while paused ends the pause, so it is served.
   while (paused_.load(std::memory_order_relaxed) && !memory_.IntGetSlotRestart(slot))

@@ -138,7 +138,7 @@ void Interpreter::Interactive() {
     NewCompletionList();
   }
   const int slot = static_cast<int>(memIndex_);
-  if (memory_.KeyBufferSize(slot) == 0 && pasteBuffer_.Length() == 0) {
+  if (memory_.KeyBufferSize(slot) == 0) {
     // Said once what was typed has been taken, so the line stays on the screen; the tone sounded at once.
     if (const uint64_t refused = memory_.KeyBufferTakeRefused(slot)) {
       const EditorDrawing drawing;
@@ -149,20 +149,13 @@ void Interpreter::Interactive() {
     Wait(5'000'000);
     return;
   }
-  if (pasteBuffer_.Length() > 0) {
-    const uint64_t code = pasteBuffer_.Runes.front();
-    pasteBuffer_.Runes.erase(0, 1);
-    pasting_ = pasteBuffer_.Length() > 0;
-    EditKey(code, columns, rows);
-    return;
-  }
   // Typed keys come in real time into a buffer of 16 and the executor rests between turns: every key waiting is
-  // taken in this turn, up to the end of a line or the start of a paste, so quick typing never outruns the turns.
+  // taken in this turn, up to the end of a line, so quick typing never outruns the turns.
   for (int n = 0; n < memory::cell::KeyBufferLength; n++) {
     const uint64_t code = memory_.KeyBufferGet(slot);
     if (code == 0) return;
     EditKey(code, std::max<int64_t>(1, dialect_->GetColumns(*this)), rows);
-    if (code == 10 || code == 13 || pasteBuffer_.Length() > 0) return;
+    if (code == 10 || code == 13) return;
   }
 }
 
@@ -170,14 +163,14 @@ bool Interpreter::AwaitsKey() {
   if (children_) return children_->AwaitsKey();
   const int slot = static_cast<int>(memIndex_);
   return !IsRemote() && !IsRunning() && !IsRunningDirect() && !settings::PBState[static_cast<size_t>(slot)] &&
-         !needsPrompt_ && pasteBuffer_.Length() == 0 && memory_.KeyBufferSize(slot) == 0;
+         !needsPrompt_ && memory_.KeyBufferSize(slot) == 0;
 }
 
 bool Interpreter::HasKeysToEdit() {
   if (children_) return children_->HasKeysToEdit();
   const int slot = static_cast<int>(memIndex_);
   return !IsRemote() && !IsRunning() && !IsRunningDirect() && !settings::PBState[static_cast<size_t>(slot)] &&
-         (pasteBuffer_.Length() > 0 || memory_.KeyBufferSize(slot) > 0);
+         memory_.KeyBufferSize(slot) > 0;
 }
 
 void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
@@ -264,16 +257,12 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
       return;
     case kShiftInsert:
     case kCtrlShiftV: {
-      auto clip = apple2helpers::ReadClipboard();
+      auto clip = apple2helpers::ReadClipboardPrefix();
       if (!clip.Ok()) return;
-      // Typed in as keys behind those already waiting; what the key buffer has no room for is refused.
-      std::u32string keys = utils::DecodeUTF8(*clip);
-      size_t out = 0;
-      for (size_t i = 0; i < keys.size(); i++) {
-        if (keys[i] == U'\r' && i + 1 < keys.size() && keys[i + 1] == U'\n') i++;
-        keys[out++] = keys[i];
-      }
-      (void)memory_.KeyBufferAddRunes(static_cast<int>(memIndex_), std::u32string_view(keys).substr(0, out));
+      // Typed in as keys where the paste key was, ahead of those typed after it; what the key buffer has no room
+      // for, and what the clipboard held past the reader's cap, is refused.
+      (void)memory_.KeyBufferInsertRunes(static_cast<int>(memIndex_), apple2helpers::PasteKeys(clip->text),
+                                         clip->more);
       return;
     }
     case kShiftLeft:
@@ -333,6 +322,8 @@ void Interpreter::EndOfLine(bool setPrompt, int64_t columns, int64_t rows) {
   const std::string text = line.String();
   if (!settings::DONTLOG.load(std::memory_order_relaxed))
     if (auto conn = api::CONN()) conn->LogMessage("UKL", LoggableLine(text));
+  // A typed line can be stopped with the break key, whatever the start or a program left.
+  breakable_ = true;
   Parse(text);
   needsPrompt_ = true;
   AddToHistory(line);

@@ -242,8 +242,12 @@ class MemoryMap {
   void InputToggle(int n);
   // False when the key is refused.
   bool KeyBufferAdd(int slot, uint64_t key);
-  // The characters as keys, in order, under one lock; the number taken, from the first.
-  uint64_t KeyBufferAddRunes(int slot, std::u32string_view runes);
+  // The characters as keys, in order, under one lock, and more keys refused after them (those of a clipboard too
+  // large to read whole); the number taken, from the first.
+  uint64_t KeyBufferAddRunes(int slot, std::u32string_view runes, uint64_t more = 0);
+  // The same in front of every key waiting, for the reader that has just taken the key that asked for the
+  // characters (a paste key): they come where that key was. Past the bound, the keys at the end are refused.
+  uint64_t KeyBufferInsertRunes(int slot, std::u32string_view runes, uint64_t more = 0);
   // The keys refused since the last call, which starts the count again.
   uint64_t KeyBufferTakeRefused(int slot);
   // Empties the ring and the queue in front of it.

@@ -1,7 +1,9 @@
 // Key buffers and input routing: each slot's 16-entry ring of waiting keys, the queue of keys waiting for room in
 // it, the focus redirect and the remap table.
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <vector>
 
 #include "core/memory/memory_map.h"
 
@@ -152,14 +154,71 @@ bool MemoryMap::KeyBufferAdd(int slot, uint64_t key) {
   return false;
 }
 
-uint64_t MemoryMap::KeyBufferAddRunes(int slot, std::u32string_view runes) {
+uint64_t MemoryMap::KeyBufferAddRunes(int slot, std::u32string_view runes, uint64_t more) {
   const int t = InputTarget(slot);
   if (t < 0) return runes.size();
   std::lock_guard lock(inputMutex_);
   uint64_t taken = 0;
   while (taken < runes.size() && PushKey(t, runes[taken])) taken++;
-  if (taken < runes.size()) RefuseKeys(t, runes.size() - taken);
+  if (const uint64_t refused = runes.size() - taken + more) RefuseKeys(t, refused);
   return taken;
+}
+
+uint64_t MemoryMap::KeyBufferInsertRunes(int slot, std::u32string_view runes, uint64_t more) {
+  const int t = InputTarget(slot);
+  if (t < 0) return runes.size();
+  std::lock_guard lock(inputMutex_);
+  const int64_t base = MEMBASE(t);
+  // The keys in the ring come out first, as a read takes them; writers wait on the lock, so only another reader
+  // (a break's emptying) can take them meanwhile.
+  std::array<uint64_t, kRing> ring{};
+  uint64_t inRing = 0;
+  for (;;) {
+    const Ring r = ReadRing(*this, base);
+    inRing = r.Waiting();
+    for (uint64_t k = 0; k < inRing; k++) ring[k] = Entry(*this, base, r.head + k);
+    if (TakeKeys(base, r.head, r.head + inRing)) break;
+  }
+  // In order: the characters, the keys that were in the ring, then those queued behind them; the bound cuts the end.
+  const uint64_t room = kRing + kKeyQueueLength;
+  std::vector<uint64_t> keys;
+  keys.reserve(std::min<uint64_t>(runes.size(), room));
+  size_t used = 0;
+  for (; used < runes.size() && keys.size() < room; used++) {
+    uint64_t key = runes[used];
+    if (auto it = KeyMap[t].find(key); it != KeyMap[t].end()) {
+      if (it->second == 0) continue;
+      key = it->second;
+    }
+    keys.push_back(key);
+  }
+  KeyQueue& q = keyQueues_[t];
+  const uint64_t queued = q.waiting.load(std::memory_order_relaxed);
+  const uint64_t keepNew = keys.size();
+  const uint64_t keepRing = std::min(inRing, room - keepNew);
+  const uint64_t keepQueued = std::min(queued, room - keepNew - keepRing);
+  const uint64_t refused = (runes.size() - used) + (inRing - keepRing) + (queued - keepQueued) + more;
+  q.waiting.store(keepQueued, std::memory_order_relaxed);
+  const uint64_t front = keepNew + keepRing;
+  const auto at = [&](uint64_t i) { return i < keepNew ? keys[i] : ring[i - keepNew]; };
+  // The ring is empty now: its first keys go there, those after them in front of the queue.
+  const Ring r = WritableRing(*this, base);
+  const uint64_t toRing = std::min(front, kRing);
+  for (uint64_t k = 0; k < toRing; k++)
+    WriteGlobal(base + cell::KeyEntries + static_cast<int64_t>((r.tail + k) % kRing), at(k));
+  if (front > toRing) {
+    if (!q.keys) q.keys = std::make_unique_for_overwrite<uint64_t[]>(kKeyQueueLength);
+    const uint64_t n = front - toRing;
+    q.head = (q.head + kKeyQueueLength - n) % kKeyQueueLength;
+    for (uint64_t k = 0; k < n; k++) q.keys[(q.head + k) % kKeyQueueLength] = at(toRing + k);
+    q.waiting.store(keepQueued + n, std::memory_order_relaxed);
+  }
+  std::atomic_thread_fence(std::memory_order_release);
+  WriteGlobal(base + cell::KeyTail, r.tail + toRing);
+  // Fewer than a ring's worth in front: queued keys move up behind them.
+  MoveQueuedKeys(t);
+  if (refused) RefuseKeys(t, refused);
+  return used;
 }
 
 uint64_t MemoryMap::KeyBufferTakeRefused(int slot) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "base/heap.h"
 #include "base/panic.h"
 #include "base/thread_name.h"
 #include "encoding/mempak/mempak.h"
@@ -265,14 +266,23 @@ void ShareService::BusyBee() {
     int64_t nextTick = clock_.NowNanos() + std::chrono::nanoseconds(kTick).count();
     ChangeRing::Entry change;
     size_t taken = 0;
-    bool alone = false;
+    bool alone = false, served = false;
+    int64_t giveBackAt = 0;  // when the memory the last users' traffic took goes back; 0: not due
     while (senderRunning_.load() && s_->IsRunning()) {
-      // Writers never wake the sender unless the ring is full: it looks every millisecond, and at once
-      // again while the writers keep it busy; with nobody to send to, seldom, until a connection wakes it.
-      if (taken < kInChannelRoom / 2) ring.WaitForWork(alone ? kAloneTick : 1ms);
+      // Writers never wake the sender unless the ring is full: while they keep it busy it looks every
+      // millisecond, and at once again while the ring stays half full; when its last look found nothing, at the
+      // next tick, when the batch goes anyway; with nobody to send to, seldom, until a connection wakes it.
+      if (taken < kInChannelRoom / 2) {
+        const int64_t toTick = std::max<int64_t>(0, nextTick - clock_.NowNanos());
+        const auto idle = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::nanoseconds(toTick));
+        ring.WaitForWork(alone ? kAloneTick : taken == 0 ? std::max(idle, 1ms) : 1ms);
+      }
       if (const bool nowAlone = connections_.load() == 0; nowAlone != alone) {
         alone = nowAlone;
         nextTick = clock_.NowNanos();
+        // A tick after the last user left, its connection has let go of what it held (its outbox among it).
+        giveBackAt = alone && served ? nextTick + std::chrono::nanoseconds(kAloneTick).count() : 0;
+        served = served || !alone;
       }
       taken = 0;
       while (taken < kInChannelRoom && ring.Pop(change)) {
@@ -293,6 +303,11 @@ void ShareService::BusyBee() {
         }
         nextTick = now + std::chrono::nanoseconds(alone ? kAloneTick : kTick).count();
         RefreshHints();  // hints made after the start count within a tick
+        if (giveBackAt != 0 && alone && now >= giveBackAt) {
+          giveBackAt = 0;
+          ForgetSnapshot();
+          GiveBackFreeHeap();
+        }
       }
     }
   } catch (...) {
@@ -458,11 +473,15 @@ void ShareService::Snapshotter(std::stop_token stop) {
         // Taken before the freeze: a change while it runs leaves this snapshot out of date at once.
         const uint64_t generation = generation_.load(std::memory_order_acquire);
         const int64_t started = ThreadCPUNanos();
-        auto stream = utils::GZIPBytes(sc->Freeze(slotid_.load()));
         auto message = std::make_shared<std::vector<uint8_t>>();
-        message->reserve(stream.size() + 1);
-        message->push_back('A');
-        message->insert(message->end(), stream.begin(), stream.end());
+        {
+          auto stream = utils::GZIPBytes(sc->Freeze(slotid_.load()));
+          message->reserve(stream.size() + 1);
+          message->push_back('A');
+          message->insert(message->end(), stream.begin(), stream.end());
+        }
+        // The state's text and its compression took many times the snapshot's size, now free.
+        GiveBackFreeHeap();
         const int64_t cost = ThreadCPUNanos() - started;
         snapshotsMade_.fetch_add(1, std::memory_order_relaxed);
         klog::Printf("Sending RAM snapshot of %d bytes from slot %d\n", message->size() - 1, slotid_.load());
@@ -491,6 +510,16 @@ void ShareService::Snapshotter(std::stop_token stop) {
   } catch (...) {
     kfmt::Printf("share: snapshots of slot %d ended by an exception\n", slotid_.load());
   }
+}
+
+// Nobody is left to answer: the last snapshot (stale once a user has gone) and the gone users' accounts go;
+// who was answered when stays, for whoever comes back within the second.
+void ShareService::ForgetSnapshot() {
+  std::shared_ptr<const std::vector<uint8_t>> last;  // freed after the lock
+  std::lock_guard lock(snapshotMu_);
+  last.swap(snapshot_);
+  std::erase_if(accounts_, [](const auto& e) { return e.second.user.expired(); });
+  std::erase_if(asking_, [](const std::weak_ptr<ShareUser>& w) { return w.expired(); });
 }
 
 // Whoever waits for a snapshot it has not yet paid for may have paid now.

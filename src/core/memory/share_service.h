@@ -107,6 +107,7 @@ class ShareService {
   void Typist();
   void Snapshotter(std::stop_token stop);
   void Spoke();
+  void ForgetSnapshot();
   void Changed() { generation_.fetch_add(1, std::memory_order_acq_rel); }
   struct Account {
     std::weak_ptr<const ShareUser> user;
@@ -148,7 +149,7 @@ class ShareService {
   std::atomic<bool> someoneAsks_{false};  // asking_ is not empty
   std::mutex snapshotMu_;  // guards the fields below; never held while a snapshot is made
   std::condition_variable_any snapshotWanted_;
-  std::shared_ptr<const std::vector<uint8_t>> snapshot_;  // the last "A" message
+  std::shared_ptr<const std::vector<uint8_t>> snapshot_;  // the last "A" message, kept while users are connected
   uint64_t snapshotGeneration_ = 0;
   int64_t snapshotCost_ = 0;  // host CPU the last one took, in nanoseconds
   std::vector<std::weak_ptr<ShareUser>> asking_;  // users waiting for a snapshot newer than snapshot_

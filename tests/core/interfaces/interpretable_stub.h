@@ -107,6 +107,7 @@ class InterpretableStub : public Interpretable {
   std::string GetStatusText() override { Unused("GetStatusText"); }
   types::EntitySubState GetSubState() override { Unused("GetSubState"); }
   Error Halt() override { Unused("Halt"); }
+  Error HaltForBreak() override { Unused("HaltForBreak"); }
   bool HandleError() override { Unused("HandleError"); }
   bool InFunction() override { Unused("InFunction"); }
   bool IsBlocked() override { Unused("IsBlocked"); }
@@ -291,7 +292,6 @@ class InterpretableStub : public Interpretable {
   void SetLastChar(char32_t) override { Unused("SetLastChar"); }
   void SetNeedsPrompt(bool) override { Unused("SetNeedsPrompt"); }
   void SetOutChannel(const std::string&) override { Unused("SetOutChannel"); }
-  void SetPasteBuffer(const runestring::RuneString&) override { Unused("SetPasteBuffer"); }
   void SetPrompt(const std::string&) override { Unused("SetPrompt"); }
   // InterpretableIdentity
   void DeregisterWithParent() override { Unused("DeregisterWithParent"); }

@@ -561,23 +561,8 @@ TEST_F(InterpreterTest, PauseEndsOnResumeOrOnARestartRequest) {
   mm->IntSetSlotRestart(0, false);
 }
 
-TEST_F(InterpreterTest, PasteFeedsOneMappedCharacterPerCall) {
-  auto i = Make();
-  settings::PBState[0].store(true);
-  runestring::RuneString text;
-  text.Runes = U"\u2019\n";
-  i->SetPasteBuffer(text);
-  EXPECT_FALSE(i->WaitForWorld());
-  EXPECT_EQ(mm->KeyBufferSize(0), 1u);
-  EXPECT_EQ(mm->KeyBufferPeek(0) & 0xFF, 39u);
-  (void)mm->KeyBufferGet(0);
-  EXPECT_FALSE(i->WaitForWorld());
-  EXPECT_EQ(mm->KeyBufferPeek(0) & 0xFF, 13u);
-  settings::PBState[0].store(false);
-}
-
 // Runs skip WaitForWorld while the slot's attention is down, so everything it serves must raise it.
-TEST_F(InterpreterTest, PauseAndPasteRaiseTheSlotsAttention) {
+TEST_F(InterpreterTest, PauseRaisesTheSlotsAttention) {
   auto i = Make();
   EXPECT_TRUE(i->QuietWithoutAttention());
   std::atomic<uint32_t>& attention = mm->Attention(0);
@@ -588,15 +573,7 @@ TEST_F(InterpreterTest, PauseAndPasteRaiseTheSlotsAttention) {
   };
   EXPECT_TRUE(raisedBy([&] { i->StopTheWorld(); }));
   EXPECT_TRUE(raisedBy([&] { i->ResumeTheWorld(); }));
-  settings::PBState[0].store(true);
-  runestring::RuneString text;
-  text.Runes = U"ab";
-  EXPECT_TRUE(raisedBy([&] { i->SetPasteBuffer(text); }));
-  EXPECT_TRUE(raisedBy([&] { (void)i->WaitForWorld(); })) << "still pasting: the next instruction looks again";
-  (void)mm->KeyBufferGet(0);
-  (void)i->WaitForWorld();
-  EXPECT_FALSE(raisedBy([&] { (void)i->WaitForWorld(); })) << "the paste is done";
-  settings::PBState[0].store(false);
+  EXPECT_FALSE(raisedBy([&] { (void)i->WaitForWorld(); }));
 }
 
 TEST_F(InterpreterTest, ResetAndDialectSwitching) {

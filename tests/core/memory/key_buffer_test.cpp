@@ -91,6 +91,56 @@ TEST(KeyBuffer, TextGoesInBehindWaitingKeysUpToTheBound) {
   EXPECT_EQ(mm->KeyBufferTakeRefused(4), 0u);
 }
 
+// A paste typed where its key was: its characters go in front of the keys typed after that key, wherever those
+// wait, and the bound cuts the end of the whole, in order.
+TEST(KeyBuffer, TextInsertedGoesInFrontOfEveryKeyWaiting) {
+  constexpr uint64_t kAll = cell::KeyBufferLength + MemoryMap::kKeyQueueLength;
+  struct Case {
+    const char* name;
+    int taken = 0;            // keys added and read before, moving the ring on
+    uint64_t waiting = 0;     // keys 1000.. waiting when the text goes in
+    uint64_t inserted = 0;    // characters 'a'.. ('a' + n % 26)
+    uint64_t more = 0;        // refused after the text
+    uint64_t wantTaken = 0;   // of the text
+    uint64_t wantKept = 0;    // of the keys that waited
+  };
+  const Case cases[] = {
+      {.name = "nothing waiting", .inserted = 3, .wantTaken = 3},
+      {.name = "in front of keys in the ring", .waiting = 5, .inserted = 3, .wantTaken = 3, .wantKept = 5},
+      {.name = "a ring's worth in front of ring and queue", .taken = 9, .waiting = 40, .inserted = 16,
+       .wantTaken = 16, .wantKept = 40},
+      {.name = "fewer than the ring holds, queued keys move up", .waiting = 20, .inserted = 2, .wantTaken = 2,
+       .wantKept = 20},
+      {.name = "past the bound the waiting keys at the end go", .taken = 3, .waiting = 100, .inserted = kAll - 30,
+       .wantTaken = kAll - 30, .wantKept = 30},
+      {.name = "text past the bound is cut and every waiting key goes", .waiting = 20, .inserted = kAll + 7,
+       .wantTaken = kAll},
+      {.name = "more counts as refused though all fits", .waiting = 1, .inserted = 1, .more = 9, .wantTaken = 1,
+       .wantKept = 1},
+  };
+  for (const Case& c : cases) {
+    auto mm = NewMemoryMap();
+    for (int i = 0; i < c.taken; i++) {
+      mm->KeyBufferAdd(2, 'z');
+      ASSERT_EQ(mm->KeyBufferGet(2), uint64_t{'z'});
+    }
+    for (uint64_t i = 0; i < c.waiting; i++) mm->KeyBufferAdd(2, 1000 + i);
+    std::u32string text;
+    for (uint64_t i = 0; i < c.inserted; i++) text += static_cast<char32_t>('a' + i % 26);
+    EXPECT_EQ(mm->KeyBufferInsertRunes(2, text, c.more), c.wantTaken) << c.name;
+    const uint64_t refused = (c.inserted - c.wantTaken) + (c.waiting - c.wantKept) + c.more;
+    EXPECT_EQ(mm->KeyBufferTakeRefused(2), refused) << c.name;
+    EXPECT_EQ(Cell(*mm, 2, cell::SpeakerTone), refused ? 200u : 0u) << c.name;
+    std::vector<uint64_t> want;
+    for (uint64_t i = 0; i < c.wantTaken; i++) want.push_back('a' + i % 26);
+    for (uint64_t i = 0; i < c.wantKept; i++) want.push_back(1000 + i);
+    EXPECT_EQ(Drain(*mm, 2), want) << c.name;
+    // Keys added after it come after it.
+    mm->KeyBufferAdd(2, '!');
+    EXPECT_EQ(Drain(*mm, 2), std::vector<uint64_t>{'!'}) << c.name;
+  }
+}
+
 TEST(KeyBuffer, LatestAndEmptyTakeEverythingWaiting) {
   auto mm = NewMemoryMap();
   for (uint64_t k : {'a', 'b', 'c'}) mm->KeyBufferAdd(0, k);

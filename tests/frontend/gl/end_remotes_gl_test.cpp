@@ -21,7 +21,6 @@
 namespace kestrodyn::frontend {
 namespace {
 
-using testing::NoProducer;
 using Services = testing::QuietServices;
 
 // The fake host with the layer calls of the real program: they reach the tables.
@@ -41,13 +40,11 @@ using testing::Describe;
 TEST(EndRemotesGL, TenFramesAfterTheKeyOverRebuiltTables) {
   ConsoleCapture console;
   auto win = vantor::GLWindow(1024, 576);
-  auto mm = memory::NewMemoryMap();
-  NoProducer producer;
-  LayerTables t(*mm, &producer);
-  vantor::LightSource light, light2;
-  RenderChecks checks(*mm, t, light, [](int) { return std::string("TEXT"); });
   Services services;
-  FrameCallbacks f(*mm, t, checks, light, light2, services);
+  testing::FrameRig rig(services);
+  auto& mm = rig.mm;
+  LayerTables& t = rig.t;
+  FrameCallbacks& f = rig.f;
   f.OnCreateWindow(1024, 576);
 
   TablesHost host(*mm, t);

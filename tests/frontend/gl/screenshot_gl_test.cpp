@@ -85,8 +85,33 @@ TEST(ClipboardGL, ACopiedSelectionIsPasted) {
   r.ctx.clipboard = &reader;
   settings::PBState[0] = true;
   r.Key(0xE086);
-  EXPECT_EQ(r.host.Scripted(0).pasted, "PRINT 2+2\r");
+  std::string got;
+  while (uint64_t k = r.mm->KeyBufferGet(0)) got += static_cast<char>(k);
+  EXPECT_EQ(got, "PRINT 2+2\r");
   EXPECT_EQ(r.console.Output(), "") << "nothing on the terminal without -verbose";
+}
+
+// A paste takes the system clipboard up to the reader's cap, ending before a character the cap cuts, and counts
+// the characters after it as a paste types them (CR LF once).
+TEST(ClipboardGL, AClipboardPastTheCapIsCutWithTheRestCounted) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed: the clipboard is not tried";
+  ToolClipboardReader reader(SystemClock());
+  InstallSlotClipboard(&reader);
+  const std::string kept(kMaxClipboardBytes - 1, 'x');
+  const std::string text = kept + "\xC3\xA9" + std::string(200'000, 'y') + "\r\nz";
+  ASSERT_FALSE(apple2helpers::WriteClipboard(text));
+  // As AwaitClipboard waits, for a text the whole read refuses.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  Result<apple2helpers::ClipboardText> got = apple2helpers::ReadClipboardPrefix();
+  while (!got.Ok() || got->more == 0) {
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "the clipboard never showed the long text";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    got = apple2helpers::ReadClipboardPrefix();
+  }
+  EXPECT_TRUE(got->text == kept) << got->text.size() << " bytes kept";
+  EXPECT_EQ(got->more, 1u + 200'000 + 1 + 1);
+  EXPECT_FALSE(apple2helpers::ReadClipboard().Ok()) << "a read of the whole text still refuses it";
+  InstallSlotClipboard(nullptr);
 }
 
 // What a slot's editor copies comes back through the slots' reader as it was written: lone CRs, colour codes

@@ -2,7 +2,8 @@
 # The file catalog in the running program (cmake/run_gl_test.sh gives it a virtual display and a HOME of its
 # own): Ctrl+Shift+` over slot 0 shows the catalog's title and its listing, Escape at the root gives the
 # Applesoft prompt back, Ctrl+Shift+H then shows the help, where a quick click follows a link, the catalog's key
-# closes the catalog too, and a program polling paddle button 0 sees a quick click.
+# closes the catalog too, Return on a program runs it and leaves the prompt below its output, and a program polling
+# paddle button 0 sees a quick click.
 # Usage: catalog_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
@@ -59,6 +60,35 @@ echo "Ctrl+Shift+\` closed the catalog"
 xdotool type --delay 80 --window "$win" "PRINT 6*7"
 xdotool key --window "$win" Return
 wait_for 10 'grep -qx "42" "$screen"' || { cat "$screen"; fail "slot 0 does not take keys after the catalog"; }
+
+# Return on a program in the catalog runs it as a typed RUN does: the prompt comes below its output, and the next
+# line typed goes there.
+for line in '10 PRINT "PLAIN ONE"' '20 PRINT "PLAIN TWO"' 'SAVE "PLAIN"' 'NEW' 'HOME'; do
+  xdotool type --delay 80 --window "$win" "$line"
+  xdotool key --window "$win" Return
+done
+wait_for 10 '[ -f "$work/Kestrodyn/plain.apl" ] && [ "$(grep -v "^$" "$screen")" = "]" ]' ||
+  { cat "$screen"; fail "the program was not saved"; }
+# Return on the listed entry named $1, moving down to it from the first.
+open_entry() {
+  local at
+  at=$(awk -v name="$1" 'NR > 1 && $1 == name { print NR - 2; exit }' "$screen")
+  [ -n "$at" ] || { cat "$screen"; fail "the catalog lists no $1"; }
+  for _ in $(seq "$at"); do xdotool key --delay 80 --window "$win" Down; done
+  xdotool key --delay 80 --window "$win" Return
+}
+xdotool key --delay 80 --window "$win" ctrl+shift+grave
+wait_for 10 'grep -q "^local " "$screen"' || { cat "$screen"; fail "the catalog does not list local"; }
+open_entry local
+wait_for 10 'grep -q "^plain " "$screen"' || { cat "$screen"; fail "the catalog does not list plain.apl"; }
+open_entry plain
+wait_for 10 '[ "$(grep -v "^$" "$screen")" = "$(printf "PLAIN ONE\nPLAIN TWO\n]")" ]' ||
+  { cat "$screen"; fail "the program run from the catalog left no prompt below its output"; }
+xdotool type --delay 80 --window "$win" "PRINT 7*6"
+xdotool key --window "$win" Return
+wait_for 10 '[ "$(grep -v "^$" "$screen")" = "$(printf "PLAIN ONE\nPLAIN TWO\n]PRINT 7*6\n42\n]")" ]' ||
+  { cat "$screen"; fail "the line typed after the program did not go below its output"; }
+echo "a program run from the catalog left the prompt below its output"
 
 # The same quick click on paddle button 0, which the left button presses while the mouse stands in for a
 # joystick, reaches a program that polls it.

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Disks and save states in the running program: -offline -drive1 boots a test-built image whose boot sector
-# writes a marker to the screen; a missing image is named on the screen and on standard error and slot 0 starts
-# Applesoft; a state saved at the prompt (Shift+Ctrl+S 1) and restored (Shift+Ctrl+L 1) brings back the program
-# and its variables, and the slot takes keys; a state of YAML aliases and one cut short are refused on the
-# terminal and the panel, and the program and variables stay.
+# writes a marker to the screen; two pastes and a key reach a booted program that reads keys, in order; a missing
+# image is named on the screen and on standard error and slot 0 starts Applesoft; a state saved at the prompt
+# (Shift+Ctrl+S 1) and restored (Shift+Ctrl+L 1) brings back the program and its variables, and the slot takes
+# keys; a state of YAML aliases and one cut short are refused on the terminal and the panel, and the program and
+# variables stay.
 # Usage: disk_state_gl_test.sh <kestrodyn>   (on the display and HOME of cmake/run_gl_test.sh)
 set -uo pipefail
 bin="$1"
 work="$HOME"
 screen="$work/screen.txt"
 source "$(dirname "$0")/gl_test_lib.sh"
-command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup tests installs it)"
+for tool in xdotool xclip python3; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup tests installs it)"
+done
 
 # Starts the program with its options; its log goes to out.log, its standard error also to err.log.
 start() {
@@ -71,16 +74,49 @@ wait_for 30 '[ -f "$screen" ] && grep -q "^BOOT MARKER OK" "$screen"' || fail "t
 echo "-drive1 booted the disk: its marker is on the screen"
 stop
 
-missing="$work/no such.dsk"
-start -offline -drive1 "$missing"
-wait_for 30 '[ -f "$screen" ] && grep -q "Floating Point BASIC" "$screen" && '"$prompt" ||
-  fail "a missing disk did not leave slot 0 at the Applesoft prompt"
-grep -q "^Cannot boot" "$screen" || { cat "$screen"; fail "the screen does not say why the disk did not boot"; }
-grep -q "Cannot boot $missing: No such file or directory" "$work/err.log" || fail "standard error does not say why"
-type_line "PRINT 6*7"
-wait_for 10 'grep -qx "42" "$screen"' || { cat "$screen"; fail "slot 0 did not take keys"; }
-echo "a missing disk is named on the screen and on standard error; Applesoft takes keys"
+# A boot sector that writes READY on the bottom row, then puts every key it reads from $C000 on the screen from the
+# top left: 40 keys to a row of the screen's first third, rows 0, 8 and 16.
+python3 - "$work/keys.dsk" <<'PY'
+import sys
+image = bytearray(143360)
+code = bytes([0x01, 0xA2, 0x00, 0xBD, 0x20, 0x08, 0xF0, 0x06, 0x9D, 0xD0, 0x07, 0xE8, 0xD0, 0xF5,
+              0xA2, 0x00, 0xAD, 0x00, 0xC0, 0x10, 0xFB, 0x8D, 0x10, 0xC0, 0x9D, 0x00, 0x04, 0xE8,
+              0x4C, 0x10, 0x08])
+text = bytes(c | 0x80 for c in b"READY") + b"\0"
+image[0:len(code)] = code
+image[0x20:0x20 + len(text)] = text
+open(sys.argv[1], "wb").write(image)
+PY
+# Two pastes of 40 letters and a key, in one event: the program reads all of them once, in the order given.
+python3 -c 'print("".join(chr(65 + i % 26) for i in range(40)), end="")' >"$work/letters.txt"
+set_clipboard "$work/letters.txt"
+start -offline -drive1 "$work/keys.dsk"
+wait_for 30 '[ -f "$screen" ] && grep -qx "READY" "$screen"' || fail "the key reader's boot sector did not run"
+xdotool key --window "$(window)" ctrl+shift+v ctrl+shift+v exclam
+letters=$(cat "$work/letters.txt")
+pasted() { [ "$(sed -n 1p "$screen")" = "$letters" ] && [ "$(sed -n 9p "$screen")" = "$letters" ] &&
+  [ "$(sed -n 17p "$screen" | cut -c1)" = "!" ]; }
+wait_for 20 pasted || { cat "$screen"; fail "the booted program did not read both pastes and the key in order"; }
+echo "two pastes into a booted disk and a key after them were read once each, in order"
 stop
+
+# A drive that cannot be booted: a missing file, a named pipe nobody writes (whose open to read would wait for a
+# writer) and a device that never ends. path | why
+mkfifo "$work/pipe.dsk" || fail "mkfifo failed"
+for c in "$work/no such.dsk|No such file or directory" "$work/pipe.dsk|not a regular file" \
+  "/dev/zero|not a regular file"; do
+  IFS='|' read -r drive why <<<"$c"
+  start -offline -drive1 "$drive"
+  wait_for 30 '[ -f "$screen" ] && grep -q "Floating Point BASIC" "$screen" && '"$prompt" ||
+    fail "-drive1 $drive did not leave slot 0 at the Applesoft prompt"
+  grep -q "^Cannot boot" "$screen" || { cat "$screen"; fail "the screen does not say why $drive did not boot"; }
+  grep -qF "Cannot boot $drive: $why" "$work/err.log" ||
+    { cat "$work/err.log"; fail "standard error does not say \"$why\""; }
+  type_line "PRINT 6*7"
+  wait_for 10 'grep -qx "42" "$screen"' || { cat "$screen"; fail "slot 0 did not take keys"; }
+  echo "-drive1 $drive: \"$why\" on the screen and on standard error; Applesoft takes keys"
+  stop
+done
 
 # -verbose: the restart's diagnostic line marks when the slot takes keys again.
 start -offline -verbose

@@ -16,3 +16,10 @@ wait_for() {
     sleep 0.1
   done
 }
+# Puts a file on the clipboard and waits until a read gives it back: the tool's own process takes the selection a
+# moment after the tool returns. That process keeps running, so it gets none of the test's output.
+set_clipboard() {
+  local file=$1
+  xclip -selection clipboard -i "$file" >/dev/null 2>&1 || fail "xclip could not set the clipboard"
+  wait_for 20 'xclip -selection clipboard -o 2>/dev/null | cmp -s - "$file"' || fail "the clipboard never held $file"
+}

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Keys into the running program (cmake/run_gl_test.sh gives it a virtual display and a HOME of its own): a line
 # typed during the splash runs once slot 0 is up; two lines of 200 keys typed 1 ms apart arrive complete and in
-# order, and so do keys typed ahead while a program runs; a paste of 300 characters arrives complete; a paste of
-# 1 MiB is typed up to the key buffer's bound, once, the rest refused with a message, and the slot goes on; a
-# colour meta key leaves the typed line as it was.
+# order, and so do keys typed ahead while a program runs; a paste of 300 characters arrives complete; a pasted
+# listing holding RUN and failing lines stores every line after them; keys typed right after a large paste come
+# after it; pastes of 1 MiB and of 1.2 MB are typed up to the key buffer's bound, once, the rest refused with a
+# message, and the slot goes on; a colour meta key leaves the typed line as it was.
 # Usage: keys_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
@@ -13,6 +14,12 @@ source "$(dirname "$0")/gl_test_lib.sh"
 for tool in xdotool xclip python3; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup tests installs it)"
 done
+
+home() {
+  xdotool type --delay 20 --window "$win" "HOME"
+  xdotool key --window "$win" Return
+  wait_for 10 '[ "$(grep -v "^$" "$screen")" = "]" ]' || fail "HOME did not clear the screen"
+}
 
 # The screen's rows joined into its logical lines: a row of 40 characters goes on in the next one.
 lines() {
@@ -86,7 +93,7 @@ text = "\n".join(lines) + "\n"
 assert len(text) == 300, len(text)
 open(sys.argv[1], "w").write(text)
 PY
-xclip -selection clipboard -i "$work/paste.txt" || fail "xclip could not set the clipboard"
+set_clipboard "$work/paste.txt"
 xdotool key --window "$win" shift+Insert
 expect_paste() {
   local got
@@ -98,52 +105,95 @@ echo "a paste of 300 characters arrived complete"
 
 # A character past the special keys' private-use area is a character: an emoji and a full-width letter pasted into
 # a line reach the program, though the font draws neither.
-printf 'E$ = "X\xf0\x9f\x98\x80\xef\xbc\xa1Y"\n' | xclip -selection clipboard -i || fail "xclip could not set the clipboard"
+printf 'E$ = "X\xf0\x9f\x98\x80\xef\xbc\xa1Y"\n' >"$work/emoji.txt"
+set_clipboard "$work/emoji.txt"
 xdotool key --window "$win" shift+Insert
 xdotool type --delay 20 --window "$win" 'PRINT "LEN ";LEN(E$)'
 xdotool key --window "$win" Return
 wait_for 10 'grep -qx "LEN 4" "$screen"' || { cat "$screen"; fail "the pasted emoji and full-width letter did not arrive"; }
 echo "a pasted emoji and full-width letter arrived"
 
-# A paste of 1 MiB: lines "S=S+N:REM ..." of 64 bytes with their line ends. The key buffer takes the first of
-# them, the rest are refused at once with the error tone, and once the taken keys are typed the slot says how
-# many. Each line taken ran once, as typed: S is the sum of their numbers. The line cut short waits at the prompt.
-xdotool type --delay 20 --window "$win" "HOME"
-xdotool key --window "$win" Return
-wait_for 10 '[ "$(grep -v "^$" "$screen")" = "]" ]' || fail "HOME did not clear the screen"
-python3 - "$work/big.txt" <<'PY'
+# A pasted listing holding RUN, a line that fails when run and one that fails at once: neither the runs nor the
+# errors take the keys pasted after them, and every line is stored under its own number.
+home
+printf 'NEW\n10 PRINT "ONE"\nRUN\n20 PRINT 1/0\nRUN\n30 PRINT "THREE"\nPRINT 1/0\n40 PRINT "FOUR"\nLIST\n' \
+  >"$work/listing.txt"
+set_clipboard "$work/listing.txt"
+xdotool key --window "$win" shift+Insert
+listed() { lines | awk '/^\]LIST$/ { n = NR } { l[NR] = $0 } END { for (i = n + 1; i <= NR; i++) print l[i] }'; }
+want_listing='10 PRINT "ONE"
+20 PRINT 1 / 0
+30 PRINT "THREE"
+40 PRINT "FOUR"
+]'
+expect_listing() { [ "$(listed | grep -v '^$' | tr -s ' ' | tr a-z A-Z)" = "$want_listing" ]; }
+wait_for 30 expect_listing || { lines; fail "the lines pasted after RUN and the failing lines were not all stored"; }
+echo "a pasted listing holding RUN and failing lines stored every line"
+
+# Keys typed right after a paste come after it, though the paste is still being read from the clipboard when they
+# come: the same key event hands both over, 60 lines "T=T+N:REM ..." of 1,024 bytes, then PRINT T.
+home
+python3 - "$work/lines.txt" <<'PY'
 import sys
 out = []
-for n in range(1, 16385):
-    head = f"S=S+{n}:REM "
-    out.append(head + "".join(chr(65 + (n * 7 + i * 3) % 26) for i in range(63 - len(head))) + "\n")
-text = "".join(out)
-assert len(text) == 1 << 20, len(text)
-open(sys.argv[1], "w").write(text)
+for n in range(1, 61):
+    head = f"T=T+{n}:REM "
+    out.append(head + "".join(chr(65 + (n * 5 + i * 3) % 26) for i in range(1023 - len(head))) + "\n")
+open(sys.argv[1], "w").write("".join(out))
 PY
-xclip -selection clipboard -i "$work/big.txt" || fail "xclip could not set the clipboard"
-xdotool key --window "$win" shift+Insert
-refusal='grep -E "^Key buffer full: [0-9]+ keys refused$" "$screen"'
-wait_for 150 "$refusal >/dev/null" || { lines | tail -5; fail "no message on the slot after the 1 MiB paste"; }
-refused=$(eval "$refusal" | tail -n 1 | awk '{print $4}')
-taken=$((1048576 - refused))
-echo "the 1 MiB paste: $taken keys typed, $refused refused"
-[ "$taken" -ge 65536 ] || fail "a paste of 64 KiB does not fit: only $taken keys were taken"
-cut=$(head -c "$taken" "$work/big.txt" | tail -c $((taken % 64)))
-[ "$(lines | grep -v "^$" | tail -n 1)" = "]$cut" ] || { lines | tail -3; fail "the line cut short is not at the prompt"; }
-grep -q "ERROR" "$screen" && { lines | tail -5; fail "a line of the paste did not run as typed"; }
-sum=$(python3 -c 'import re, sys
-whole, cut = int(sys.argv[1]) // 64, sys.argv[2]
+set_clipboard "$work/lines.txt"
+xdotool key --window "$win" shift+Insert P R I N T space T Return
+wait_for 60 'grep -qx "1830" "$screen"' || { lines | tail -5; fail "PRINT T typed after the paste did not run after it"; }
+grep -q "ERROR" "$screen" && { lines | tail -5; fail "the keys typed after the paste broke a pasted line"; }
+[ "$(lines | grep -v "^$" | tail -n 3 | head -n 1)" = "]PRINT T" ] || { lines | tail -5; fail "PRINT T is not last"; }
+echo "keys typed right after a large paste came after it"
+
+# A paste past the key buffer's bound: lines "S=S+N:REM ..." of 1,024 bytes with their line ends, $1 bytes in
+# all. The key buffer takes the first of them, the rest are refused at once with the error tone, and once the
+# taken keys are typed the slot says how many, counting those past the clipboard reader's 1 MiB too. Each line
+# taken ran once, as typed: S is the sum of their numbers. The line cut short waits at the prompt.
+big_paste() {
+  local size=$1 refusal refused taken cut sum
+  xdotool type --delay 20 --window "$win" "S=0"
+  xdotool key --window "$win" Return
+  home
+  python3 - "$work/big.txt" "$size" <<'PY'
+import sys
+size, out, n = int(sys.argv[2]), [], 0
+while size > 0:
+    n += 1
+    head = f"S=S+{n}:REM "
+    length = min(size, 1024)
+    out.append(head + "".join(chr(65 + (n * 7 + i * 3) % 26) for i in range(length - 1 - len(head))) + "\n")
+    size -= length
+open(sys.argv[1], "w").write("".join(out))
+PY
+  set_clipboard "$work/big.txt"
+  xdotool key --window "$win" shift+Insert
+  refusal='grep -E "^Key buffer full: [0-9]+ keys refused$" "$screen"'
+  wait_for 150 "$refusal >/dev/null" || { lines | tail -5; fail "no message on the slot after the paste of $size"; }
+  refused=$(eval "$refusal" | tail -n 1 | awk '{print $4}')
+  taken=$((size - refused))
+  echo "the paste of $size bytes: $taken keys typed, $refused refused"
+  [ "$taken" -ge 65536 ] || fail "a paste of 64 KiB does not fit: only $taken keys were taken"
+  cut=$(head -c "$taken" "$work/big.txt" | tail -c $((taken % 1024)))
+  [ "$(lines | grep -v "^$" | tail -n 1)" = "]$cut" ] || { lines | tail -3; fail "the line cut short is not at the prompt"; }
+  grep -q "ERROR" "$screen" && { lines | tail -5; fail "a line of the paste did not run as typed"; }
+  sum=$(python3 -c 'import re, sys
+whole, cut = int(sys.argv[1]) // 1024, sys.argv[2]
 m = re.match(r"S=S\+(\d+)", cut)
 print(whole * (whole + 1) // 2 + (int(m.group(1)) if m else 0))' "$taken" "$cut")
-xdotool key --window "$win" Return
-xdotool type --delay 20 --window "$win" "PRINT S"
-xdotool key --window "$win" Return
-wait_for 20 'grep -qx "$sum" "$screen"' || { lines | tail -5; fail "S is not $sum: the lines taken did not each run once"; }
-xdotool type --delay 20 --window "$win" "PRINT 7*6"
-xdotool key --window "$win" Return
-wait_for 10 'grep -qx "42" "$screen"' || { lines | tail -5; fail "the slot took no line after the 1 MiB paste"; }
-echo "a paste of 1 MiB was typed up to the bound once, the rest refused with a message"
+  xdotool key --window "$win" Return
+  xdotool type --delay 20 --window "$win" "PRINT S"
+  xdotool key --window "$win" Return
+  wait_for 20 'grep -qx "$sum" "$screen"' || { lines | tail -5; fail "S is not $sum: the lines taken did not each run once"; }
+  xdotool type --delay 20 --window "$win" "PRINT 7*6"
+  xdotool key --window "$win" Return
+  wait_for 10 'grep -qx "42" "$screen"' || { lines | tail -5; fail "the slot took no line after the paste of $size"; }
+  echo "a paste of $size bytes was typed up to the bound once, the rest refused with a message"
+}
+big_paste $((1 << 20))
+big_paste 1200000
 
 # Shift+Ctrl+F 1 2: the foreground colour 12, and nothing in the line.
 xdotool type --delay 20 --window "$win" "PRINT 2+3"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A program's pause in the running program (cmake/run_gl_test.sh gives it a virtual display and a HOME of its own):
-# Ctrl-C during @system.pause{60000} gives Applesoft's break message within a second, and the prompt takes the
-# next line.
+# a loop typed at the prompt before any RUN stops on Ctrl-C with the break message; Ctrl-C during
+# @system.pause{60000} gives Applesoft's break message within a second, and the prompt takes the next line.
 # Usage: pause_break_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
@@ -21,6 +21,14 @@ pid=$!
 win="$(xdotool search --sync --name '^The Kestrodyn' | head -1)"
 [ -n "$win" ] || fail "no window named The Kestrodyn"
 wait_for 30 'grep -qs "Floating Point BASIC" "$screen" && grep -qx "]" "$screen"' || fail "slot 0 did not come up"
+
+# The first line typed, before any RUN: a loop of many minutes.
+typeline 'PRINT "LOOPING": FOR I = 1 TO 1E6: NEXT: PRINT "DONE"'
+wait_for 10 'grep -qx "LOOPING" "$screen"' || { cat "$screen"; fail "the typed loop did not start"; }
+xdotool key --window "$win" ctrl+c
+wait_for 10 'grep -qx "?BREAK" "$screen"' || { cat "$screen"; fail "Ctrl-C did not stop the loop typed before any RUN"; }
+grep -qx "DONE" "$screen" && fail "the typed loop ran to its end"
+echo "a loop typed before any RUN stopped on Ctrl-C with the break message"
 
 typeline '10 PRINT "PAUSING" : @system.pause{60000}'
 typeline '20 PRINT "NOT REACHED"'

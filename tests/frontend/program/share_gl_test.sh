@@ -37,51 +37,19 @@ PY
 echo "listening on 127.0.0.1:$port only"
 
 # The user: notes each step in the log as it gets there.
-python3 - "$port" "$work" <<'PY' &
-import gzip, os, re, socket, sys, time
+python3 - "$port" "$work" "$(dirname "$0")" <<'PY' &
+import gzip, os, re, sys, time
 
 port, work = int(sys.argv[1]), sys.argv[2]
+sys.path.insert(0, sys.argv[3])
+from share_user import Session, stuff, write
+
 def note(text):
     with open(os.path.join(work, "client.log"), "a") as f:
         f.write(text + "\n")
 
-def stuff(message):
-    out = bytearray()
-    for b in message:
-        out += bytes([0xFF, (b + 0x80) & 0xFF]) if b < 0x20 or b == 0xFF else bytes([b])
-    return bytes(out) + b"\r\n"
-
-def unstuff(line):
-    out, i = bytearray(), 0
-    while i < len(line):
-        if line[i] == 0xFF and i + 1 < len(line):
-            out.append((line[i + 1] - 0x80) & 0xFF)
-            i += 2
-        else:
-            out.append(line[i])
-            i += 1
-    return bytes(out)
-
-sock = socket.create_connection(("127.0.0.1", port))
-pending = b""
-def messages(until):
-    """Messages as they come, until the time given; None once the program has closed the socket."""
-    global pending
-    while time.time() < until:
-        while b"\n" in pending:
-            line, pending = pending.split(b"\n", 1)
-            yield unstuff(line.rstrip(b"\r"))
-        sock.settimeout(max(0.01, until - time.time()))
-        try:
-            data = sock.recv(1 << 20)
-        except socket.timeout:
-            return
-        except ConnectionError:
-            data = b""
-        if not data:
-            yield None
-            return
-        pending += data
+user = Session(port)
+sock, messages = user.sock, user.messages
 
 def words(packed):
     n = packed[0] | packed[1] << 8
@@ -106,9 +74,6 @@ def batch_writes(m):
             out.append((addr, int.from_bytes(m[i + 1 + na:i + 1 + na + nv], "little")))
         i += 1 + na + (0 if read else nv)
     return out
-
-def write(addr, value):
-    return b"D" + bytes([0x10]) + addr.to_bytes(3, "little") + bytes([value])
 
 sock.sendall(stuff(b"Fwatcher"))
 if next(messages(time.time() + 10), None) != b"H":

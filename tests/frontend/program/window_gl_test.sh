@@ -38,12 +38,13 @@ own_shot() {
   cp "$shots/$(ls -t "$shots" | head -1)" "$work/$1.png"
 }
 # What the window shows, once it shows the rows where they were (the window draws a change a frame or more after
-# it), at most 10 s; then the program's own screenshot, which must show them too.
+# it), at most 100 looks a tenth of a second apart: counted in looks, since on a loaded host a look at a large
+# window takes seconds itself; then the program's own screenshot, which must show them too.
 rows_stand() {
-  local name=$1 end=$((SECONDS + 10))
+  local name=$1 looks=0
   until xwd -silent -id "$win" -out "$work/$name.xwd" &&
     python3 "$here/rows.py" same "$work/before-window.txt" "$work/$name.xwd" $first $last >"$work/$name.txt"; do
-    [ $SECONDS -lt $end ] || { cat "$work/$name.txt"; fail "after $name the window does not show the rows"; }
+    [ $((looks += 1)) -lt 100 ] || { cat "$work/$name.txt"; fail "after $name the window does not show the rows"; }
     sleep 0.1
   done
   own_shot "$name"

@@ -110,7 +110,7 @@ std::string StandardCommandINPUT::GetCRTLine(interfaces::Interpretable& caller,
         if (!caller.IsBreakable()) break;
         caller.SetMemory(kStrobe, 0);
         caller.PutStr("\r\n");
-        if (Error err = caller.Halt()) caller.GetDialect()->HandleException(caller, err);
+        if (Error err = caller.HaltForBreak()) caller.GetDialect()->HandleException(caller, err);
         Break = true;
         return text;
       case 8:

@@ -1,6 +1,7 @@
 // RUN, and the machine resets it shares: resetState and configureCPUMode.
 #include "core/dialect/applesoft/standard_command_run.h"
 
+#include "core/dialect/applesoft/standard_command_goto.h"
 #include "core/dialect/applesoft/standard_command_load.h"
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2_io_chip.h"
@@ -117,6 +118,9 @@ std::pair<int64_t, Error> StandardCommandRUN::Execute(const std::shared_ptr<inte
     } else if (value) {
       startLine = value->AsInteger();
       fromBeginning = false;
+      // A line the program does not have fails as GOTO's does, before anything is reset.
+      if (startLine > 0 && !caller.GetCode().Get(startLine).second)
+        return {0, MissingLine({.line = startLine, .text = value->Content})};
     }
   }
 
@@ -138,7 +142,6 @@ std::pair<int64_t, Error> StandardCommandRUN::Execute(const std::shared_ptr<inte
   if (startLine > 0) pc->Line = startLine;
   // The counter is set here: the run loop must not step past the first statement.
   pc->SubIndex = -1;
-  mm.KeyBufferEmpty(slot);
   if (fromBeginning) caller.GetLoopStack()->Clear();
   caller.SetFirstString("");
   types::WarmStart.store(true);

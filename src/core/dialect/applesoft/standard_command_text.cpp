@@ -17,7 +17,9 @@ std::pair<int64_t, Error> StandardCommandTEXT::Execute(const std::shared_ptr<int
   apple2helpers::XGRLayerEnableCustom(caller, "XGR1", false, false, 280, 160);
   apple2helpers::XGRLayerEnableCustom(caller, "XGR2", false, false, 280, 192);
   apple2helpers::SetRealWindow(caller, 0, 0, 79, 47);
-  apple2helpers::PutStr(caller, "\r");
+  // A cursor already at the left edge of its line stays there: the carriage return would only scroll the bottom
+  // line up, and a RUN typed on the bottom line left a blank row above the program's output.
+  if (apple2helpers::GetCursorX(caller) != 0) apple2helpers::PutStr(caller, "\r");
   apple2helpers::Gotoxy(caller, apple2helpers::GetCursorX(caller), row);
   apple2helpers::Attribute(caller, types::AttrNormal);
   return {0, {}};

@@ -68,7 +68,7 @@ std::string ReadTypedLine(interfaces::Interpretable& ent) {
       case 3: {
         ent.SetMemory(kKeyStrobe, 0);
         ent.PutStr("\r\n");
-        if (Error err = ent.Halt()) {
+        if (Error err = ent.HaltForBreak()) {
           if (auto d = ent.GetDialect()) d->HandleException(ent, err);
         }
         return text;

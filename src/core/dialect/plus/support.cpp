@@ -102,7 +102,7 @@ bool ProgramWait(interfaces::Interpretable& ent, int64_t ms) {
   const int slot = SlotOf(ent);
   // A restart or the catalog key takes the slot over itself.
   if (!breakable || WaitEnded(mm, slot) || !mm.KeyBufferHasBreak(slot)) return false;
-  if (Error err = ent.Halt())
+  if (Error err = ent.HaltForBreak())
     if (auto dialect = ent.GetDialect()) dialect->HandleException(ent, err);
   return false;
 }

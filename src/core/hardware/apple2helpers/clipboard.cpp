@@ -3,11 +3,14 @@
 
 #include <mutex>
 
+#include "utils/utf8.h"
+
 namespace kestrodyn::apple2helpers {
 
 namespace {
 std::mutex mu;
 ClipboardReader reader;
+ClipboardPrefixReader prefixReader;
 ClipboardWriter writer;
 constexpr char kUnavailable[] = "clipboard unavailable";
 }  // namespace
@@ -30,6 +33,34 @@ Result<std::string> ReadClipboard() {
   }
   if (!r) return Error(kUnavailable);
   return r();
+}
+
+void SetClipboardPrefixReader(ClipboardPrefixReader r) {
+  const std::lock_guard lock(mu);
+  prefixReader = std::move(r);
+}
+
+Result<ClipboardText> ReadClipboardPrefix() {
+  ClipboardPrefixReader r;
+  {
+    const std::lock_guard lock(mu);
+    r = prefixReader;
+  }
+  if (r) return r();
+  Result<std::string> whole = ReadClipboard();
+  if (!whole) return whole.Err();
+  return ClipboardText{.text = std::move(*whole)};
+}
+
+std::u32string PasteKeys(std::string_view utf8) {
+  std::u32string keys = utils::DecodeUTF8(utf8);
+  size_t out = 0;
+  for (size_t i = 0; i < keys.size(); i++) {
+    if (keys[i] == U'\r' && i + 1 < keys.size() && keys[i + 1] == U'\n') i++;
+    keys[out++] = keys[i];
+  }
+  keys.resize(out);
+  return keys;
 }
 
 Error WriteClipboard(const std::string& utf8) {

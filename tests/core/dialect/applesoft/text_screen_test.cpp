@@ -145,12 +145,20 @@ TEST_F(TextScreenTest, TextRestoresTheFullScreenAndNormalCharacters) {
 }
 
 TEST_F(TextScreenTest, TextOnTheBottomLineScrolls) {
-  Type("PRINT \"TOP\" : PRINT \"NEXT\"");
-  apple2helpers::Gotoxy(*ent, 6, 46);
-  Type("TEXT");
-  EXPECT_EQ(Screen().at(0), "NEXT");
-  EXPECT_EQ(CellX(), 0);
-  EXPECT_EQ(CellY(), 46);
+  // At the start of the line the cursor already stands where TEXT puts it: nothing scrolls.
+  const struct {
+    int cellX;
+    const char* top;
+  } cases[] = {{6, "NEXT"}, {0, "TOP"}};
+  for (const auto& c : cases) {
+    Home();
+    Type("PRINT \"TOP\" : PRINT \"NEXT\"");
+    apple2helpers::Gotoxy(*ent, c.cellX, 46);
+    Type("TEXT");
+    EXPECT_EQ(Screen().at(0), c.top) << c.cellX;
+    EXPECT_EQ(CellX(), 0) << c.cellX;
+    EXPECT_EQ(CellY(), 46) << c.cellX;
+  }
 }
 
 }  // namespace

@@ -111,7 +111,9 @@ TEST_F(DeviceTest, TootPostsTheToneAndLastsAsLongWithinItsBounds) {
       {.line = "toot [-5 -5]", .frequency = static_cast<uint64_t>(-5), .duration = 0, .heldMs = 0},
       {.line = "toot [440 1e12]", .frequency = 440, .duration = 16'000'000'000'000, .heldMs = 120,
        .restartAfterMs = 120},
-      {.line = "toot [440 1e30]", .frequency = 440, .duration = kMax, .heldMs = 100, .breakAfterMs = 100},
+      // A break stops the typed line with its message, the tone already posted.
+      {.line = "toot [440 1e30]", .err = "BREAK", .frequency = 440, .duration = kMax, .heldMs = 100,
+       .breakAfterMs = 100},
       {.line = "toot [440]", .err = "I NEED 2 VALUES"},
       {.line = "toot [440 10 5]", .err = "I NEED 2 VALUES"},
       {.line = "toot", .err = "I NEED 2 VALUES"},
@@ -135,7 +137,7 @@ TEST_F(DeviceTest, TootPostsTheToneAndLastsAsLongWithinItsBounds) {
     const double beep = c.err.empty() ? 0 : 100;
     EXPECT_GE(MsSince(mark), c.heldMs + beep);
     EXPECT_LT(MsSince(mark), c.heldMs + beep + 50);
-    const bool posted = c.err.empty();
+    const bool posted = c.err.empty() || c.breakAfterMs >= 0;
     EXPECT_EQ(Word(SoundMailbox), posted ? 7u : c.pending);
     EXPECT_EQ(Word(SoundMailbox + 1), posted ? 2u : 0u);
     EXPECT_EQ(Word(SoundMailbox + 2), c.frequency);

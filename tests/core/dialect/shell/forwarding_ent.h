@@ -84,6 +84,7 @@ class ForwardingEnt : public interfaces::Interpretable {
   std::string GetStatusText() override { return inner->GetStatusText(); }
   types::EntitySubState GetSubState() override { return inner->GetSubState(); }
   Error Halt() override { return inner->Halt(); }
+  Error HaltForBreak() override { return inner->HaltForBreak(); }
   bool HandleError() override { return inner->HandleError(); }
   bool InFunction() override { return inner->InFunction(); }
   bool IsBlocked() override { return inner->IsBlocked(); }
@@ -257,7 +258,6 @@ class ForwardingEnt : public interfaces::Interpretable {
   void SetLastChar(char32_t a0) override { inner->SetLastChar(a0); }
   void SetNeedsPrompt(bool a0) override { inner->SetNeedsPrompt(a0); }
   void SetOutChannel(const std::string& a0) override { inner->SetOutChannel(a0); }
-  void SetPasteBuffer(const runestring::RuneString& a0) override { inner->SetPasteBuffer(a0); }
   void SetPrompt(const std::string& a0) override { inner->SetPrompt(a0); }
   void DeregisterWithParent() override { inner->DeregisterWithParent(); }
   void DoCatalog() override { inner->DoCatalog(); }
