@@ -224,7 +224,7 @@ BENCHMARK(BM_ForNextLoop);
 // outside the timing.
 void BM_MeasuredProgram(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
-  static constexpr long kCounts[] = {20000, 2000, 3, 300, 2000, 5000, 5000};
+  static constexpr long kCounts[] = {20000, 2000, 3, 300, 2000, 5000, 5000, 200, 2000, 2000, 2000};
   const long count = kCounts[which - 1];
   int64_t statements = 0;
   for (auto _ : state) {

@@ -1,6 +1,8 @@
 // The Applesoft programs whose statement rate is measured: a bare FOR/NEXT loop; arithmetic, functions and strings;
 // array stores and sums; a PRINT that scrolls the screen; string building; GOSUB and RETURN; the GOSUB program's loop
-// without the call, what a turn costs besides the GOSUB and RETURN. count is the loop count (1 to 7 pick the program).
+// without the call, what a turn costs besides the GOSUB and RETURN; strings built from an array of pieces; one
+// string placed a turn while 100, 1,000 or 5,000 others stay live. count is the loop count (1 to 11 pick the
+// program).
 #pragma once
 
 #include <string>
@@ -8,11 +10,11 @@
 
 namespace kestrodyn::bench {
 
-inline constexpr int kMeasuredPrograms = 7;
+inline constexpr int kMeasuredPrograms = 11;
 
 inline const char* MeasuredLabel(int which) {
   static constexpr const char* kLabels[] = {"for-next", "arithmetic", "arrays", "print-scroll", "strings", "gosub",
-                                            "gosub-empty"};
+                                            "gosub-empty", "strings-built", "live-100", "live-1000", "live-5000"};
   return which >= 1 && which <= kMeasuredPrograms ? kLabels[which - 1] : "";
 }
 
@@ -38,7 +40,20 @@ inline std::vector<std::string> MeasuredProgram(int which, long count) {
     case 6:
       return {"10 FOR I = 1 TO " + n, "20 GOSUB 100", "30 NEXT I", "40 PRINT I", "50 END", "100 RETURN"};
     // Program 6 with line 20 left out: the same lines to search, the same FOR/NEXT turn.
-    default: return {"10 FOR I = 1 TO " + n, "30 NEXT I", "40 PRINT I", "50 END", "100 RETURN"};
+    case 7: return {"10 FOR I = 1 TO " + n, "30 NEXT I", "40 PRINT I", "50 END", "100 RETURN"};
+    // Ten pieces cut from an array and joined into one string a turn, which is then cut and measured.
+    case 8:
+      return {"10 DIM W$(20)", "20 FOR I = 1 TO 20 : W$(I) = CHR$(64 + I) + STR$(I) : NEXT I",
+              "30 FOR K = 1 TO " + n, "40 S$ = \"\"", "50 FOR J = 1 TO 10",
+              "60 S$ = S$ + LEFT$(W$(J + K - INT(K / 10) * 10), 2) + MID$(\"ABCDEFGHIJ\", J, 1)", "70 NEXT J",
+              "80 T$ = MID$(S$, 3, 5) + RIGHT$(S$, 4) : L = L + LEN(S$) + ASC(T$)", "90 NEXT K",
+              "100 PRINT L; \" \"; T$"};
+    // One string placed a turn among a number of live ones, each a letter of its own.
+    default: {
+      const std::string live = which == 9 ? "100" : which == 10 ? "1000" : "5000";
+      return {"10 DIM A$(" + live + ")", "20 FOR I = 1 TO " + live + " : A$(I) = CHR$(65 + I - INT(I / 26) * 26) : NEXT I",
+              "30 FOR J = 1 TO " + n + " : T$ = \"AB\" + STR$(J) : NEXT J", "40 PRINT T$; \" \"; A$(" + live + ")"};
+    }
   }
 }
 

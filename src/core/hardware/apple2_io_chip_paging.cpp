@@ -260,6 +260,7 @@ uint64_t Apple2IOChip::AddressRead_Cxxx(int addr) {
 void Apple2IOChip::MemReset() {
   const int64_t base = memory::MemoryMap::MEMBASE(slot_);
   for (int64_t i = 0; i < 0x20000; i++) memory::Store(mm_->Data[base + i], 0);
+  mm_->StoredRaw(slot_, 0, 0x20000);
   SetRegIOSelect(0);
   SetRegIOInternalROM(0);
   SetRegC8ROMType(C8None);

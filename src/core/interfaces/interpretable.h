@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -323,6 +324,8 @@ class InterpretableMachine {
   virtual void SetIgnoreMyAudio(bool on) = 0;
   virtual void SetMemMode(int64_t mode) = 0;
   virtual void SetMemory(int64_t addr, uint64_t value) = 0;
+  // The words from addr on, as SetMemory writes them one after another.
+  virtual void SetMemoryWords(int64_t addr, std::span<const uint64_t> words) = 0;
   virtual void SetMemorySilent(int64_t addr, uint64_t value) = 0;
   virtual void SetSpec(const std::string& spec) = 0;
   virtual void Start6502(int64_t addr, int64_t x, int64_t y, int64_t a, int64_t p, int64_t sp) = 0;

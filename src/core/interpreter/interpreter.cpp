@@ -2,6 +2,8 @@
 // other work has still to fill.
 #include "core/interpreter/interpreter.h"
 
+#include <algorithm>
+
 #include "base/clock.h"
 #include "base/panic.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -110,6 +112,30 @@ void Interpreter::SetMemory(int64_t addr, uint64_t value) {
   }
   memory_.WriteInterpreterMemory(memIndex_, a, value);
   if (a == 0x36 || a == 0x37) kfmt::Printf("Set %d, %d\n", a, value);
+}
+
+void Interpreter::SetMemoryWords(int64_t addr, std::span<const uint64_t> words) {
+  for (size_t i = 0; i < words.size();) {
+    const int64_t at = addr + static_cast<int64_t>(i);
+    const int a = at < 0 ? -1 : static_cast<int>(at % kArea);
+    // Page zero and what lies past the 64 K go word by word, as SetMemory has them.
+    if (a < 0x100 || a > 0xFFFF) {
+      SetMemory(at, words[i++]);
+      continue;
+    }
+    // The rest of the page at once; the text pages' cells keep their bits 16 to 31.
+    const size_t n = std::min<size_t>(words.size() - i, static_cast<size_t>(256 - (a & 0xFF)));
+    if (a >= 0x400 && a <= 0xBFF) {
+      uint64_t kept[256];
+      for (size_t k = 0; k < n; k++)
+        kept[k] = (memory_.ReadInterpreterMemory(memIndex_, a + static_cast<int>(k)) & 0xFFFF0000ull) |
+                  (words[i + k] & 0xFFFFull);
+      memory_.WriteInterpreterWords(memIndex_, a, kept, static_cast<int>(n));
+    } else {
+      memory_.WriteInterpreterWords(memIndex_, a, words.data() + i, static_cast<int>(n));
+    }
+    i += n;
+  }
 }
 
 void Interpreter::SetMemorySilent(int64_t addr, uint64_t value) {

@@ -316,6 +316,7 @@ class Interpreter final : public interfaces::Interpretable,
   void SetIgnoreMyAudio(bool on) override { ignoreMyAudio_ = on; }
   void SetMemMode(int64_t mode) override;
   void SetMemory(int64_t addr, uint64_t value) override;
+  void SetMemoryWords(int64_t addr, std::span<const uint64_t> words) override;
   void SetMemorySilent(int64_t addr, uint64_t value) override;
   void SetSpec(const std::string& spec) override { specFile_ = spec; }
   void Start6502(int64_t addr, int64_t x, int64_t y, int64_t a, int64_t p, int64_t sp) override;

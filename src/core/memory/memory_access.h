@@ -39,6 +39,11 @@ inline bool MemoryBlock::Do(int addr, MemoryAction action, uint64_t& value) {
   if (value == old && !InIOPage(g)) return true;
   Store(words_[o], value);
   mm->LogMCBWrite(g, value, old);
+  // A bank's words may lie elsewhere than the index it reports.
+  if (MuxBase != 0) [[unlikely]] {
+    const int64_t at = &words_[o] - mm->Data.get();
+    mm->StoredRaw(static_cast<int>(at >> 20), at & 0xFFFFF, 1);
+  }
   return true;
 }
 
@@ -56,8 +61,8 @@ inline bool MemoryManagementUnit::Do(int addr, MemoryAction action, uint64_t& va
 }
 
 inline void MemoryMap::LogMCBWrite(int64_t g, uint64_t newValue, uint64_t oldValue) {
-  // Nothing captures and nothing watches: the common case costs one load.
-  if (watched_[g >> 20].load(std::memory_order_relaxed)) [[unlikely]]
+  // Nothing captures and no page is watched: the common case costs one load.
+  if (writesTold_[g >> 20].load(std::memory_order_relaxed)) [[unlikely]]
     LogMCBWriteSlow(g, newValue, oldValue);
 }
 
@@ -114,7 +119,10 @@ inline void MemoryMap::LogMCBWrite(int64_t g, uint64_t newValue, uint64_t oldVal
 [[gnu::always_inline]] inline bool MemoryMap::DevicePageHolds(const DevicePage& where, int slot, int off,
                                                               int n) const {
   if (where.words == nullptr || !DevicePageFound(where, slot, off, n)) return false;
-  return where.action != MemoryAction::WRITE || !watched_[slot].load(std::memory_order_relaxed);
+  if (where.action != MemoryAction::WRITE || !writesTold_[slot].load(std::memory_order_relaxed)) [[likely]]
+    return true;
+  // A device's words in the store may lie in a watched page.
+  return !watched_[slot].load(std::memory_order_relaxed) && !DeviceWordsWatched(where, n);
 }
 
 [[gnu::always_inline]] inline void MemoryMap::WriteDeviceWords(DevicePage& where, int slot, int off, const uint64_t* values, int n) {
@@ -149,6 +157,8 @@ inline bool MemoryMap::W(int64_t g, uint64_t v) {
 }
 
 inline void MemoryMap::NoteCells(int slot, int64_t off, int64_t n) {
+  if (off < kGlobalAreaStart && pagesWatched_[slot].load(std::memory_order_relaxed) != 0) [[unlikely]]
+    WatchedWordsWritten(MEMBASE(slot) + off, std::min<int64_t>(n, kGlobalAreaStart - off));
   // Every cell watched lies past the help cell: most writes end below it.
   if (off + n <= cell::HelpInterrupt) [[likely]]
     return;

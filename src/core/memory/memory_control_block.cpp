@@ -24,8 +24,25 @@ void MemoryControlBlock::Add(WordView view, int64_t gstart) {
   plainShift_ = !plain ? -1 : Data.size() == 1 ? 62 : viewShift_;
 }
 
+namespace {
+
+// Plain's words when a write may have someone to tell: none when a view's writes do. Out of Plain's way, which
+// calls it last.
+[[gnu::noinline]] bool PlainTold(const MemoryControlBlock& b, const MemoryMap& mm, MemoryControlBlock::PlainWords& w,
+                                 int shift) {
+  for (size_t i = 0; i < b.Data.size(); i++)
+    if (mm.TellsWrites(b.GStart[i], static_cast<int64_t>(b.Data[i].size()))) return false;
+  w = {b.Data.data(), shift, (int64_t{1} << shift) - 1};
+  return true;
+}
+
+}  // namespace
+
 bool MemoryControlBlock::Plain(PlainWords& w) const {
-  if (plainShift_ < 0 || UseMM || mm == nullptr || mm->LogsWrites(GStart[0])) return false;
+  if (plainShift_ < 0 || UseMM || mm == nullptr) return false;
+  // The views all lie in one slot.
+  if (mm->WritesTold(GStart[0])) [[unlikely]]
+    return PlainTold(*this, *mm, w, plainShift_);
   w = {Data.data(), plainShift_, (int64_t{1} << plainShift_) - 1};
   return true;
 }
@@ -78,7 +95,7 @@ void MemoryControlBlock::FillWords(int64_t r, int64_t count, int64_t stride, uin
   const int64_t k0 = GetRef(r).second;
   WordCell* w = Data[i].data() + k0;
   const int64_t g = GStart[i] + k0;
-  if (!mm->LogsWrites(g)) {
+  if (!mm->TellsWrites(g, (count - 1) * stride + 1)) {
     for (int64_t n = 0, at = 0; n < count; n++, at += stride) Store(w[at], v);
     return;
   }
@@ -101,7 +118,7 @@ void MemoryControlBlock::CopyWords(int64_t from, int64_t to, int64_t n) {
   const int64_t dk = GetRef(to).second;
   WordCell* dst = Data[di].data() + dk;
   const int64_t g = GStart[di] + dk;
-  if (!mm->LogsWrites(g)) {
+  if (!mm->TellsWrites(g, n)) {
     CopyCells(src, dst, n);
     return;
   }

@@ -3,6 +3,7 @@
 #include "core/memory/memory_management_unit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 
 #include "base/console.h"
@@ -19,6 +20,7 @@ thread_local const MemoryManagementUnit* listening = nullptr;
 }  // namespace
 
 MemoryManagementUnit::MemoryManagementUnit() {
+  writeIndex_.fill(-1);
   auto empty = std::make_unique<ListenerList>();
   listeners_.store(empty.get(), std::memory_order_release);
   listenerLists_.push_back(std::move(empty));
@@ -43,11 +45,39 @@ WordCell* MemoryManagementUnit::DirectView(const MemoryBlock* b, int page, Memor
   return b->words_ + lo;
 }
 
+void MemoryManagementUnit::SetDirectWriteLocked(int page, const MemoryBlock* block) {
+  WordCell* view = DirectView(block, page, MemoryAction::WRITE);
+  const int64_t g = view ? block->viewStart_ + (int64_t{page} * 256 - block->Base) : -1;
+  writeIndex_[page] = g;
+  const uint64_t bit = uint64_t{1} << (page & 63);
+  if (g >= 0 && (g & 0xFFFF) != int64_t{page} * 256)
+    writesElsewhere_[page >> 6] |= bit;
+  else
+    writesElsewhere_[page >> 6] &= ~bit;
+  if (view && block->mm && block->mm->PageWatched(g)) view = nullptr;
+  directWrite_[page].store(view, std::memory_order_relaxed);
+}
+
 void MemoryManagementUnit::RefreshPageLocked(int page) {
   directRead_[page].store(DirectView(pageRead_[page].load(std::memory_order_relaxed), page, MemoryAction::READ),
                           std::memory_order_relaxed);
-  directWrite_[page].store(DirectView(pageWrite_[page].load(std::memory_order_relaxed), page, MemoryAction::WRITE),
-                           std::memory_order_relaxed);
+  SetDirectWriteLocked(page, pageWrite_[page].load(std::memory_order_relaxed));
+}
+
+void MemoryManagementUnit::RefreshWritesOf(int64_t g) {
+  std::lock_guard lock(refreshMutex_);
+  const auto refresh = [&](int page) {
+    const int64_t at = writeIndex_[page];
+    if (at >= 0 && at < g + 256 && at + 256 > g) SetDirectWriteLocked(page, pageWrite_[page].load(std::memory_order_relaxed));
+  };
+  // Most pages write into the page of their own address.
+  const int own = static_cast<int>(g >> 8 & 0xFF);
+  refresh(own);
+  for (int w = 0; w < kPages / 64; w++)
+    for (uint64_t bits = writesElsewhere_[w]; bits != 0; bits &= bits - 1) {
+      const int page = w * 64 + std::countr_zero(bits);
+      if (page != own) refresh(page);
+    }
 }
 
 void MemoryManagementUnit::RefreshBlock(const MemoryBlock* block) {
@@ -187,7 +217,10 @@ void MemoryManagementUnit::SetPages(std::array<std::atomic<MemoryBlock*>, kPages
     // Only this function stores the tables, under the lock.
     changed |= table[p & 0xFF].load(std::memory_order_relaxed) != block.get();
     table[p & 0xFF].store(block.get(), std::memory_order_relaxed);
-    direct[p & 0xFF].store(DirectView(block.get(), p & 0xFF, action), std::memory_order_relaxed);
+    if (reads)
+      direct[p & 0xFF].store(DirectView(block.get(), p & 0xFF, action), std::memory_order_relaxed);
+    else
+      SetDirectWriteLocked(p & 0xFF, block.get());
   }
   // Soft switches set their banks again and again; only a change moves the layout on.
   if (changed) layout_.fetch_add(1, std::memory_order_release);

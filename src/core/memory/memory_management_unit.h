@@ -103,6 +103,10 @@ class MemoryManagementUnit {
   // about a page holds while it stays the same.
   uint32_t Layout() const { return layout_.load(std::memory_order_acquire); }
 
+  // The map's page from global index g started or stopped being watched: the pages whose direct writes would
+  // store into it look again whether they keep their direct path (none while it is watched).
+  void RefreshWritesOf(int64_t g);
+
   // Whether a listener covers the address for this kind of access.
   bool HasListenerFor(int addr, MemoryAction action) const {
     if (static_cast<unsigned>(addr) > 0xFFFF) return highListeners_.load(std::memory_order_relaxed);
@@ -123,6 +127,8 @@ class MemoryManagementUnit {
   void RefreshBlock(const MemoryBlock* block);
   void RefreshPageLocked(int page);
   WordCell* DirectView(const MemoryBlock* block, int page, MemoryAction action) const;
+  // With refreshMutex_ held: the page's direct write view of the block, none while its words are watched.
+  void SetDirectWriteLocked(int page, const MemoryBlock* block);
 
   // Guards the block and listener lists and the keep-alive list; never taken
   // on the access path.
@@ -139,6 +145,10 @@ class MemoryManagementUnit {
   std::array<std::atomic<WordCell*>, kPages> directRead_{};
   std::array<std::atomic<WordCell*>, kPages> directWrite_{};
   std::atomic<uint32_t> layout_{0};
+  // Under refreshMutex_: per page, the global index of the first word its direct write view names, watched or
+  // not (-1 without a view); and the pages whose view is not the page of their own address in 64 K words.
+  std::array<int64_t, kPages> writeIndex_{};
+  std::array<uint64_t, kPages / 64> writesElsewhere_{};
 
   // Listeners are replaced as a whole list, so a walk on another task never
   // sees a list being changed; old lists are kept alive with the unit.

@@ -299,6 +299,7 @@ void MemoryMap::Zero(int slot) {
   kfmt::Printf("Zero\n");
   const int64_t base = MEMBASE(CheckSlot(slot));
   for (int64_t i = 0; i < kGlobalAreaStart; i++) Store(Data[base + i], 0);
+  StoredRaw(slot, 0, kGlobalAreaStart);
 }
 
 void MemoryMap::MapInterpreterRegion(int slot, MemoryRange range, std::shared_ptr<Mappable> device) {

@@ -2,6 +2,7 @@
 // slot areas of 0x100000 words, with each slot's bank-switching unit, devices and callbacks.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -299,11 +300,51 @@ class MemoryMap {
   // nothing written, otherwise.
   inline bool WritePlain(int slot, int off, uint64_t v);
 
+  // Pages watched for change. A caller that keeps what it read from a page of a slot's machine memory (the 256
+  // words from a multiple of 256 below kGlobalAreaStart) watches it: WatchWords, given the page's first word,
+  // answers its stamp, odd, and the same at every later call and from StampOf until a write changes one of its
+  // words, by any path: the machine path, the processor, a block write, a thaw, a store reported by StoredRaw.
+  // That write moves the stamp on and counts in its slot's WatchedChanges; what was read holds while the stamp
+  // does. 0 when the words are no such page. A watched page's writes leave the direct path until one changes it.
+  uint32_t WatchWords(const WordCell* page);
+  uint32_t StampOf(const WordCell* page) const {
+    const std::atomic<uint32_t>* cell = StampCell(page);
+    return cell ? cell->load(std::memory_order_acquire) : 0;
+  }
+  // Where the page's stamp is kept, to be read again without finding it; none when the words are no such page.
+  const std::atomic<uint32_t>* StampCell(const WordCell* page) const {
+    const int64_t k = WatchIndex(page);
+    return k < 0 ? nullptr : &pageStamps_[static_cast<size_t>(k)];
+  }
+  uint64_t WatchedChanges(int slot) const {
+    return watchedChanges_[CheckSlot(slot)].load(std::memory_order_acquire);
+  }
+  // Whether a page from global index g to g + 255 holds a word of a watched page.
+  bool PageWatched(int64_t g) const {
+    if (pagesWatched_[static_cast<size_t>(CheckIndex(g) >> 20)].load(std::memory_order_relaxed) == 0) [[likely]]
+      return false;
+    return WordsWatched(g, 256);
+  }
+  // n words of the slot's area from off stored straight into the store, past the map's paths.
+  void StoredRaw(int slot, int64_t off, int64_t n) {
+    if (pagesWatched_[CheckSlot(slot)].load(std::memory_order_relaxed) != 0) [[unlikely]]
+      WatchedWordsWritten(MEMBASE(slot) + off, n);
+  }
+
   // Change logs.
   inline void LogMCBWrite(int64_t g, uint64_t newValue, uint64_t oldValue);
-  // Whether LogMCBWrite of a word of global index g's slot has anyone to tell: a run of words it does not need
-  // reports nothing.
-  bool LogsWrites(int64_t g) const { return watched_[static_cast<size_t>(g >> 20)].load(std::memory_order_relaxed); }
+  // Whether a write of a word of global index g's slot may have anyone to tell (LogMCBWrite, or a page's watch):
+  // while not, a run of words is stored straight.
+  bool WritesTold(int64_t g) const { return writesTold_[static_cast<size_t>(g >> 20)].load(std::memory_order_relaxed); }
+  // Whether the n words from global index g may not be stored straight: LogMCBWrite has someone to tell of one
+  // of them, or one lies in a watched page.
+  bool TellsWrites(int64_t g, int64_t n) const {
+    const auto slot = static_cast<size_t>(g >> 20);
+    if (!writesTold_[slot].load(std::memory_order_relaxed)) [[likely]]
+      return false;
+    if (watched_[slot].load(std::memory_order_relaxed)) return true;
+    return pagesWatched_[slot].load(std::memory_order_relaxed) != 0 && WordsWatched(g, n);
+  }
   void LogMCBWriteBlock(int64_t g, const std::vector<uint64_t>& values, const std::vector<uint64_t>& old);
   void LogMCBRead(int) {}
   void SetRecordLogger(int slot, ChangeLogger logger, AudioLogger audioLogger);
@@ -381,6 +422,19 @@ class MemoryMap {
   std::atomic<bool>& PressUnread(int64_t g);
 
   void ApplyIncoming(int slot);
+  // The watched pages: per slot, a stamp for each page of its machine memory, odd while it is watched.
+  static constexpr int kWatchPages = kGlobalAreaStart >> 8;
+  // The stamp's place of the page that begins at `page`, or -1 when the words are no page of machine memory.
+  int64_t WatchIndex(const WordCell* page) const {
+    const int64_t g = page - Data.get();
+    if (g < 0 || g >= kMapWords || (g & 0xFF) != 0 || (g & 0xFFFFF) >= kGlobalAreaStart) return -1;
+    return (g >> 20) * kWatchPages + ((g & 0xFFFFF) >> 8);
+  }
+  bool WordsWatched(int64_t g, int64_t n) const;
+  // Whether a device page's words lie in a watched page.
+  bool DeviceWordsWatched(const DevicePage& where, int n) const;
+  // Words from global index g changed: the watches of their pages end.
+  void WatchedWordsWritten(int64_t g, int64_t n);
   // Raises attention when [off, off + n) of the slot's area holds a cell
   // that attention stands for; a key buffer may be any slot's input.
   inline void NoteCells(int slot, int64_t off, int64_t n);
@@ -508,6 +562,17 @@ class MemoryMap {
   std::array<std::atomic<size_t>, kSlots> incomingCount_{};
   std::atomic<int64_t> LastLog{0};  // steady-clock nanoseconds
   std::array<std::atomic<uint32_t>, kSlots> attention_{};
+  std::array<std::atomic<uint32_t>, kSlots * kWatchPages> pageStamps_{};
+  // Per slot: its pages watched now, and the watches its writes have ended.
+  std::array<std::atomic<uint32_t>, kSlots> pagesWatched_{};
+  std::atomic<uint32_t> anyPagesWatched_{0};
+  // Per slot: its writes may have someone to tell, as they are logged or some page (of any slot: a device or a
+  // control block may keep another's words) is watched; one load for the paths that store straight. Kept under
+  // watchMutex_.
+  std::array<std::atomic<bool>, kSlots> writesTold_{};
+  // anyPagesWatched_ moved by one; from or to none, writesTold_ follows.
+  void PagesWatchedBy(int by);
+  std::array<std::atomic<uint64_t>, kSlots> watchedChanges_{};
   std::array<Bell, kSlots> bells_;
   Bell soundBell_;
   void RaiseAttentionOf(int slot) {

@@ -47,6 +47,8 @@ void MemoryMap::UpdateWatched() {
   for (int s = 0; s < kSlots; s++) {
     const bool tracked = Track[s].load(std::memory_order_relaxed), hooked = CallBack[s].IsSet();
     watched_[s].store(timed || tracked || hooked, std::memory_order_relaxed);
+    writesTold_[s].store(timed || tracked || hooked || anyPagesWatched_.load(std::memory_order_acquire) != 0,
+                               std::memory_order_release);
     ChangeRing* ring = captureRing_[s].load(std::memory_order_relaxed);
     fastRing_[s].store(tracked && !timed && !hooked ? ring : nullptr, std::memory_order_release);
   }
@@ -82,6 +84,9 @@ void MemoryMap::LogDirectWrite(int64_t g, uint64_t newValue, uint64_t oldValue) 
 }
 
 void MemoryMap::LogMCBWriteSlow(int64_t g, uint64_t newValue, uint64_t oldValue) {
+  const auto slot = static_cast<size_t>(g >> 20);
+  if (newValue != oldValue && pagesWatched_[slot].load(std::memory_order_relaxed) != 0) WatchedWordsWritten(g, 1);
+  if (!watched_[slot].load(std::memory_order_relaxed)) return;
   if (!RingCapture(g, newValue, oldValue, 1)) LogWord(g, newValue, oldValue, 1);
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/memory/device_page.h"
 #include "core/types/msbin_record.h"
+#include "core/types/string_gaps.h"
 #include "core/types/token.h"
 #include "core/types/var_manager.h"
 
@@ -147,12 +148,43 @@ class VarManagerMSBIN : public VarManager {
   void walkDescriptors(const Cells& c);
   // Whether a walk now would find descriptors at the places the last one found them: every byte it read but the
   // descriptors' own is as it read it. The descriptors changed since are taken into descriptors_, their strings
-  // into sorting_. False, with the walk to be made again, otherwise.
+  // into sorting_ or gaps_. False, with the walk to be made again, otherwise. A large walk reads again only the
+  // pages the memory map tells were written since (or that it cannot watch).
   bool walkStands(const Cells& c);
+  struct WalkSpan;
+  // Whether the bytes of one span of the walk are as it read them, its descriptors taken in where they changed.
+  // The page of plain memory last looked up by spanStands, most spans lying in it.
+  struct PageSeen {
+    int page = -1;
+    const memory::WordCell* words = nullptr;
+  };
+  bool spanStands(WalkSpan& s, PageSeen& seen);
+  // Descriptor d's value read anew.
+  [[gnu::always_inline]] void descriptorRead(uint32_t d, StringPtr3b now) {
+    StringPtr3b& was = descriptors_[d].value;
+    if (was == now) [[likely]]
+      return;
+    if (gapsOn_) {
+      gapsChanged(was, now);
+    } else {
+      moveBound(d, was, now);
+      // Strings made one by one after the walk (an array filled) go into gaps_ once there are many.
+      if (sorting_.size() > kGapsAbove) [[unlikely]] {
+        was = now;
+        stringBounds();
+        return;
+      }
+    }
+    was = now;
+  }
+  void gapsChanged(StringPtr3b was, StringPtr3b now);
+  // The pages the walk read, watched when it is large.
+  void watchPages();
   // The bounds of descriptor at's string, its value changing from was to now, moved in sorting_.
   void moveBound(uint32_t at, const StringPtr3b& was, const StringPtr3b& now);
   static std::vector<StringRun> stringRuns(const std::vector<Descriptor>& descriptors, bool withEmpty);
-  // The strings of the non-empty descriptors of descriptors_, in address order, into sorting_.
+  // The strings of the non-empty descriptors of descriptors_: in address order into sorting_, or into gaps_ when
+  // there are many of them.
   void stringBounds();
   // f(start, end) for each run of addresses that overlapping strings of sorting_ share, lowest first, while it
   // answers true.
@@ -160,6 +192,7 @@ class VarManagerMSBIN : public VarManager {
   void forRuns(F f) const;
   // Below this, no live character is in the way of a new string.
   int64_t freeTop(const Cells& c) const;
+  int64_t gapsFreeTop(const Cells& c) const;
   Result<int64_t> findChunk(int n, const Cells& c);
 
   // Scratch of the string-space walks, kept so that a string assignment makes no allocation.
@@ -181,18 +214,71 @@ class VarManagerMSBIN : public VarManager {
   };
   std::vector<Bound> sorting_;
   std::vector<uint32_t> boundOrder_;
-  // What the last walk read: the cells it walked by, and its reads as spans: header bytes (n of them, kept from
-  // walkBytes_[from]), descriptors (n bytes, three each, kept in descriptors_ from [from]), or the n simple
-  // records, each read for its two name bytes (kept from walkBytes_[from]) and, for a string, its descriptor
-  // (kept in descriptors_ from the first). POKE and machine code may change any of them, so the next placing
-  // reads them again to compare.
+  // Above this many live strings a walk that keeps what it read holds them in gaps_ instead, where a string that
+  // comes or goes costs the same however many there are.
+  static constexpr size_t kGapsAbove = 48;
+  std::unique_ptr<StringGaps> gaps_;
+  std::vector<StringGaps::Bound> gapBounds_;
+  bool gapsOn_ = false;
+  // What the last walk read: the cells it walked by, and its reads as spans, each starting in one page: header
+  // bytes (n of them, kept from walkBytes_[from]), descriptors (n bytes, three each, kept in descriptors_ from
+  // [from]), or n simple records, each read for its two name bytes (kept from walkBytes_[from]) and, for a
+  // string, its descriptor (kept in descriptors_ from [desc]). POKE and machine code may change any of them, so
+  // the next placing reads them again to compare. first and last are the pages of the span's first and last byte.
   enum class WalkRead : uint8_t { Bytes, Descriptors, Records };
   struct WalkSpan {
     int64_t at;
     uint32_t n;
     uint32_t from;
+    uint32_t desc;
     WalkRead read;
+    uint8_t first = 0, last = 0;
+    // Descriptors: whether walkWords_ from [words] holds the words they were last read from, compared a block at
+    // a time before any is read again.
+    bool wordsKept = false;
+    uint32_t words = 0;
   };
+  std::vector<uint64_t> walkWords_;
+  // A walk that reads more bytes than this has the pages it read watched.
+  static constexpr size_t kWatchAbove = 256;
+  // A page the walk read: the words it read it from, and the memory map's stamp of them while it is watched. A
+  // page written between most looks (a loop's own variables beside the descriptors) is read at every look
+  // instead, unwatched, for a while: watching it again and again would cost more than reading it.
+  struct PageWatch {
+    const memory::WordCell* words = nullptr;
+    const std::atomic<uint32_t>* stampCell = nullptr;  // none while unwatched
+    uint32_t stamp = 0;
+    uint8_t changedLooks = 0;  // looks in a row that found it changed, the last at lastChanged
+    uint8_t restLooks = 0;     // looks left unwatched
+    bool listed = false;
+    uint32_t lastChanged = 0;
+    uint32_t look = 0;  // its place in looks_ while watched
+    // The spans that read the page, in pageSpans_.
+    uint32_t spansFrom = 0, spansTo = 0;
+  };
+  static constexpr uint8_t kBusyLooks = 2, kRestLooks = 32;
+  std::array<PageWatch, 256> pages_{};
+  std::vector<uint8_t> pageList_;
+  std::vector<uint32_t> pageSpans_;
+  // The watched pages with their stamps, looked at in one go, and the pages read at every look.
+  struct Look {
+    const std::atomic<uint32_t>* stampCell;
+    uint32_t stamp;
+    uint8_t page;
+  };
+  std::vector<Look> looks_;
+  std::vector<uint8_t> unwatched_;
+  std::vector<uint8_t> changedPages_;
+  uint32_t lookCount_ = 0;
+  // The page watched from its words (unwatched when they cannot be), and looks_ and unwatched_ made again.
+  void watchPage(PageWatch& w, const memory::WordCell* words);
+  void listLooks();
+  bool watching_ = false;
+  // What the last look at the pages found of the slot: its count of watched pages changed, its unit and that
+  // unit's layout. While all stay and every page is watched, no page changed.
+  uint64_t changesSeen_ = 0;
+  const memory::MemoryManagementUnit* unitSeen_ = nullptr;
+  uint32_t layoutSeen_ = 0;
   std::vector<WalkSpan> walkSpans_;
   std::vector<uint8_t> walkBytes_;
   Cells walked_{};

@@ -66,25 +66,41 @@ void VarManagerVRIM::SetVector(int base, int64_t value) {
 VarManagerVRIM::Search VarManagerVRIM::GetVariableAddress(const std::string& name) {
   const VRIMName n = GetVRIMVariableName(name);
   Search s{.kind = n.Kind};
-  const std::string key(n.Key());
+  std::string key(n.Key());
   if (const auto it = Cache.find(key); it != Cache.end()) {
     s.addr = it->second;
     return s;
   }
-  VRIMVarRecord rec;
   const int64_t vartop = GetVector(VARTOP);
-  for (int64_t at = GetVector(VARBOT); at < vartop;) {
-    rec.ReadHeader(mm, index, static_cast<int>(at));
-    const std::string found = rec.GetName();
-    if (static_cast<int>(found.size()) == n.Length &&
-        std::equal(n.Bytes.begin(), n.Bytes.begin() + n.Length, rec.Name.begin())) {
+  int64_t at = GetVector(VARBOT);
+  // Each record's name is compared where it lies: the record is the name's when its name spells as many
+  // characters as the name has and begins with the name's bytes (bytes that spell nothing may follow them, and
+  // the name's own bytes all spell). Within one page of plain memory the words are read straight.
+  while (at < vartop) {
+    const memory::WordCell* w = PlainWords(mm, index, at, 1);
+    const int inPage = w ? 256 - static_cast<int>(at & 0xFF) : 0;
+    const auto byte = [&](int k) -> uint8_t {
+      return k < inPage ? static_cast<uint8_t>(memory::Load(w[k])) : PeekByte(mm, index, at + k);
+    };
+    int k = 0;
+    while (k < n.Length && byte(k) == n.Bytes[static_cast<size_t>(k)]) k++;
+    bool same = k == n.Length;
+    // The rest of the name, to find its end: a match only while nothing in it spells.
+    for (uint8_t b; k < VRIMName::kBytes && (b = byte(k)) >= 2; k++)
+      if (same && ((b & 0x80) || b == 0x40)) same = false;
+    if (same) {
       Cache[key] = at;
       s.addr = at;
+      missed_.clear();
       return s;
     }
-    if (rec.GetNextAddress() <= at) break;
-    at = rec.GetNextAddress();
+    const int64_t next = byte(k + 1) + 256 * byte(k + 2);
+    if (next <= at) break;
+    at = next;
   }
+  // A walk through every record up to VARTOP: a record made there next is the first of the name a walk meets.
+  missed_ = std::move(key);
+  missedTop_ = at == vartop ? vartop : -1;
   return s;
 }
 
@@ -118,6 +134,8 @@ Error VarManagerVRIM::appendNew(const std::string& name, VariableType kind, cons
   rec.NextHi = static_cast<uint8_t>(next >> 8);
   rec.WriteMemory(mm, index, static_cast<int>(at));
   SetVector(VARTOP, next);
+  if (missedTop_ == at && missed_ == n.Key()) Cache[std::move(missed_)] = at;
+  missed_.clear();
   renew();
   return {};
 }
@@ -125,6 +143,7 @@ Error VarManagerVRIM::appendNew(const std::string& name, VariableType kind, cons
 void VarManagerVRIM::Clear() {
   SetVector(VARTOP, GetVector(VARBOT));
   Cache.clear();
+  missed_.clear();
   renew();
 }
 
@@ -132,6 +151,7 @@ void VarManagerVRIM::SetLoBound(int64_t address) {
   SetVector(VARBOT, address);
   SetVector(VARTOP, address);
   Cache.clear();
+  missed_.clear();
   renew();
 }
 
@@ -169,7 +189,8 @@ Error VarManagerVRIM::CreateIndexed(const std::string& name, VariableType kind, 
 
 Error VarManagerVRIM::CreateString(const std::string& name, const std::string& text) {
   if (Exists(name)) return SetValue(name, text);
-  return Create(name, VariableType::String, text);
+  // Create's own search would miss it again.
+  return appendNew(name, VariableType::String, text, static_cast<int64_t>(text.size()));
 }
 
 Error VarManagerVRIM::CreateStringIndexed(const std::string&, const std::vector<int64_t>&, const std::string&) {
@@ -242,7 +263,8 @@ Error VarManagerVRIM::SetValue(const std::string& name, const VariableValue& val
   const Search s = GetVariableAddress(name);
   if (s.addr < 0) {
     if (s.kind == VariableType::String) return kStrOvflErr;
-    return Create(name, VariableType::Integer, value);
+    // As Create makes it, whose own search would miss it again.
+    return appendNew(name, VariableType::Integer, value, 1);
   }
   VRIMVarRecord rec;
   const VRIMVarRecord::Extent e = rec.ReadMemory(mm, index, static_cast<int>(s.addr));

@@ -104,6 +104,10 @@ class VarManagerVRIM : public VarManager {
   std::vector<std::string> names(bool arraysOnly);
 
   uint64_t generation_ = 0;
+  // The encoded name the last search missed, and VARTOP when that walk went through every record (else -1): a
+  // record of that name appended there is what the next walk would find.
+  std::string missed_;
+  int64_t missedTop_ = -1;
 };
 
 std::shared_ptr<VarManagerVRIM> NewVarManagerVRIM(memory::MemoryMap& mm, int index, int varbot, int vartop, int basbot,

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -221,6 +222,7 @@ class InterpretableStub : public Interpretable {
   void SetIgnoreMyAudio(bool) override { Unused("SetIgnoreMyAudio"); }
   void SetMemMode(int64_t) override { Unused("SetMemMode"); }
   void SetMemory(int64_t, uint64_t) override { Unused("SetMemory"); }
+  void SetMemoryWords(int64_t, std::span<const uint64_t>) override { Unused("SetMemoryWords"); }
   void SetMemorySilent(int64_t, uint64_t) override { Unused("SetMemorySilent"); }
   void SetSpec(const std::string&) override { Unused("SetSpec"); }
   void Start6502(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) override { Unused("Start6502"); }

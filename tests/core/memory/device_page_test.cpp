@@ -80,6 +80,8 @@ struct DevicePageCase {
   int wantListened = 0;
   bool wantInDevice = true;  // whether the second write lands in the device's words
   bool wantLogged = false;
+  // Whether the device's page of words is watched before the second write, whose watch the write ends.
+  bool watched = false;
 };
 
 TEST(DevicePageTest, ObserversSeeWhatTheMachinePathGives) {
@@ -93,6 +95,7 @@ TEST(DevicePageTest, ObserversSeeWhatTheMachinePathGives) {
        .wantDeviceWrites = 2,
        .wantListened = 2},
       {.name = "the slot is watched", .wantDeviceWrites = 2, .wantLogged = true},
+      {.name = "the device's words are a watched page", .wantDeviceWrites = 2, .watched = true},
       {.name = "the page goes to RAM",
        .twist =
            [](MemoryMap& mm, const std::shared_ptr<CountingListener>&) {
@@ -125,8 +128,11 @@ TEST(DevicePageTest, ObserversSeeWhatTheMachinePathGives) {
     ASSERT_NE(where.words, nullptr);
     if (c.twist) c.twist(*mm, listener);
     if (c.wantLogged) hooks.Attach(*mm, kDeviceWordsSlot);
+    const WordCell* page = &mm->Data[int64_t{kDeviceWordsSlot} * 0x100000];
+    const uint32_t stamp = c.watched ? mm->WatchWords(page) : 0;
     const uint64_t second[2] = {3, 4};
     mm->WriteDeviceWords(where, kDeviceWordsSlot, kDeviceWordsOff, second, 2);
+    if (c.watched) EXPECT_NE(mm->StampOf(page), stamp);
     EXPECT_EQ(device->writes, 2 + c.wantDeviceWrites);
     EXPECT_EQ(listener->seen, c.wantListened);
     const int64_t g = int64_t{kDeviceWordsSlot} * 0x100000 + kDeviceWordsOff;

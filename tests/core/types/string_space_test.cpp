@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/memory/memory_block.h"
 #include "msbin_test_support.h"
 
 namespace kestrodyn::types {
@@ -243,6 +244,173 @@ TEST_F(StringSpace, WhatChangesBehindTheStoreCountsAtTheNextPlacing) {
     for (int n = 1; n <= 12; n++)
       EXPECT_EQ(found(*vm, n), found(*fresh, n)) << c.name << ", " << n << " characters";
   }
+}
+
+// Random string programs, their descriptors POKEd between the assignments by every path a write takes: each
+// string the store places goes where the plain walk (a store that keeps nothing of its walks) would place it, as
+// the space grows from a few strings to hundreds and is collected again and again; with the slot's memory plain
+// RAM, whose pages the store watches, and without, where it reads every byte the machine's way.
+TEST(StringSpacePlacing, EveryPlacingIsWhereThePlainWalkPutsIt) {
+  for (const bool ram : {true, false})
+    for (const uint32_t seed : {7u, 1234u, 99991u}) {
+      SCOPED_TRACE(std::string(ram ? "plain RAM" : "the machine path") + ", seed " + std::to_string(seed));
+      constexpr int kSlot = MSBINStore::kSlot, VARTAB = MSBINStore::VARTAB, ARRTAB = MSBINStore::ARRTAB,
+                    STREND = MSBINStore::STREND, FRETOP = MSBINStore::FRETOP, MEMSIZ = MSBINStore::MEMSIZ;
+      auto mm = memory::NewMemoryMap();
+      if (ram) {
+        auto block = memory::NewMemoryBlockRAM(mm.get(), kSlot * 0x100000, 0, 0x10000, true, "main.all", 0);
+        memory::MemoryManagementUnit& unit = mm->BlockMapper(kSlot);
+        unit.Register(block);
+        unit.SetBankREAD(0, 256, block);
+        unit.SetBankWRITE(0, 256, block);
+      }
+      auto vm = NewVarManagerMSBIN(*mm, kSlot, VARTAB, ARRTAB, FRETOP, STREND, MEMSIZ, VarUndefinedResponse::Zero,
+                                   true);
+      vm->SetLoBound(0x0900);
+      vm->SetHiBound(0x3000);
+      uint32_t state = seed;
+      const auto next = [&](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+      };
+      const auto handle = [&](const std::string& name, VarDriverContext context) {
+        Variable v;
+        v.Name = name;
+        v.Driver = VarDriver::Applesoft;
+        v.Context = context;
+        v.Map = vm.get();
+        v.Kind = name.ends_with('$') ? VariableType::String : VariableType::Float;
+        return v;
+      };
+      const auto peek = [&](int64_t a) { return static_cast<uint8_t>(mm->ReadInterpreterMemory(kSlot, static_cast<int>(a))); };
+      // Simple variables in the order made, the records seven bytes apart; arrays of texts with their counts.
+      std::vector<std::string> simple;
+      std::vector<std::pair<std::string, int>> arrays;
+      const auto descriptorAt = [&](size_t which) -> int64_t {
+        size_t strings = 0;
+        for (size_t i = 0; i < simple.size(); i++)
+          if (simple[i].ends_with('$') && strings++ == which) return vm->GetVector(VARTAB) + 7 * int64_t(i) + 2;
+        which -= strings;
+        int64_t p = vm->GetVector(ARRTAB);
+        for (const auto& [name, count] : arrays) {
+          if (which < static_cast<size_t>(count)) return p + 7 + 3 * int64_t(which);
+          which -= static_cast<size_t>(count);
+          p += peek(p + 2) | peek(p + 3) << 8;
+        }
+        return -1;
+      };
+      const auto descriptors = [&] {
+        size_t n = 0;
+        for (const std::string& name : simple) n += name.ends_with('$');
+        for (const auto& a : arrays) n += static_cast<size_t>(a.second);
+        return n;
+      };
+      // A write into the descriptor's bytes the way a POKE, the processor, a thaw or a block write makes it.
+      const auto poke = [&](int64_t a, uint8_t v) {
+        const int off = static_cast<int>(a);
+        switch (next(4)) {
+          case 0: mm->WriteInterpreterMemory(kSlot, off, v); break;
+          case 1:
+            if (!mm->WritePlain(kSlot, off, v)) mm->WriteInterpreterMemory(kSlot, off, v);
+            break;
+          case 2: mm->WriteInterpreterMemorySilent(kSlot, off, v); break;
+          default: mm->BlockWrite(memory::MemoryMap::MEMBASE(kSlot) + a, {v}); break;
+        }
+      };
+      const auto plainChunk = [&](int n) {
+        const auto plain = NewVarManagerMSBIN(*mm, kSlot, VARTAB, ARRTAB, FRETOP, STREND, MEMSIZ,
+                                              VarUndefinedResponse::Zero, false);
+        const Result<int64_t> at = plain->FindStringChunk(n);
+        return at ? *at : -1;
+      };
+      // The text placed in an element of the array, or in the simple variable when array is empty: where the plain
+      // walk placed it, unless the space had to be collected.
+      const auto place = [&](const std::string& array, int64_t i, const std::string& name, const std::string& text) {
+        const int64_t want = plainChunk(static_cast<int>(text.size()));
+        const Error err = array.empty() ? handle(name, VarDriverContext::Scalar).SetContentScalar(text)
+                                        : handle(array, VarDriverContext::Array).SetContentByIndex(0, 0, {i}, text);
+        if (err) {
+          ASSERT_EQ(want, -1) << err.Text();
+          return;
+        }
+        const StringPtr3b got = std::get<StringPtr3b>(array.empty() ? *vm->GetValue(name) : *vm->GetValueIndexed(array, {i}));
+        if (want >= 0) ASSERT_EQ(got.GetPointer(), want) << text.size() << " characters";
+      };
+      const auto text = [&](int op) {
+        const uint32_t size = next(100);
+        const size_t n = size < 2 ? 200 + next(56) : size < 12 ? 20 + next(40) : next(9);
+        return std::string(n, static_cast<char>('A' + op % 26));
+      };
+      for (int op = 0; op < 1500 && !::testing::Test::HasFatalFailure(); op++) {
+        SCOPED_TRACE("operation " + std::to_string(op));
+        const uint32_t what = next(100);
+        if (what < 50) {
+          // A text into a string variable or element.
+          if (!arrays.empty() && next(4) != 0) {
+            const auto& [array, count] = arrays[next(static_cast<uint32_t>(arrays.size()))];
+            place(array, next(static_cast<uint32_t>(count)), "", text(op));
+            continue;
+          }
+          const std::string name{static_cast<char>('A' + next(20)), '$'};
+          if (std::find(simple.begin(), simple.end(), name) == simple.end()) {
+            ASSERT_TRUE(handle(name, VarDriverContext::Scalar).SetContentScalar("").Ok());
+            simple.push_back(name);
+          }
+          place("", 0, name, text(op));
+        } else if (what < 52) {
+          // A whole array filled anew, as a loop would.
+          if (arrays.empty()) continue;
+          const auto& [array, count] = arrays[next(static_cast<uint32_t>(arrays.size()))];
+          for (int64_t i = 0; i < count && !::testing::Test::HasFatalFailure(); i++) place(array, i, "", text(op));
+        } else if (what < 75) {
+          // A descriptor POKEd: shortened or lengthened, pointed elsewhere, or made another's.
+          const size_t count = descriptors();
+          if (count == 0) continue;
+          const int64_t at = descriptorAt(next(static_cast<uint32_t>(count)));
+          switch (next(3)) {
+            case 0: poke(at, static_cast<uint8_t>(next(12))); break;
+            case 1: {
+              // Mostly among the strings; at times under STREND, into the records and arrays, or over MEMSIZ.
+              const int64_t vartab = vm->GetVector(VARTAB), strend = vm->GetVector(STREND),
+                            fretop = vm->GetVector(FRETOP), memsiz = vm->GetVector(MEMSIZ);
+              const uint32_t where = next(16);
+              const int64_t to = where < 2    ? vartab + next(static_cast<uint32_t>(strend - vartab))
+                                 : where == 2 ? memsiz - 4 + next(0x40)
+                                              : fretop - 8 + next(static_cast<uint32_t>(memsiz - fretop + 8));
+              poke(at + 1, static_cast<uint8_t>(to >> 8));
+              poke(at + 2, static_cast<uint8_t>(to));
+              break;
+            }
+            default: {
+              const int64_t from = descriptorAt(next(static_cast<uint32_t>(count)));
+              for (int k = 0; k < 3; k++) poke(at + k, peek(from + k));
+            }
+          }
+        } else if (what < 85) {
+          // A number stored beside the descriptors.
+          const std::string name{static_cast<char>('A' + next(6)), static_cast<char>('0' + next(3))};
+          if (std::find(simple.begin(), simple.end(), name) == simple.end()) simple.push_back(name);
+          (void)handle(name, VarDriverContext::Scalar).SetContentScalar(std::to_string(op));
+        } else if (what < 89) {
+          if (arrays.size() < 3) {
+            const std::string name{static_cast<char>('S' + arrays.size()), '$'};
+            const int count = 20 + static_cast<int>(next(280));
+            if (!vm->CreateStringIndexed(name, {count - 1}, "").Ok()) continue;
+            arrays.emplace_back(name, count);
+          }
+        } else if (what < 92) {
+          vm->CleanStrings();
+        } else if (what < 93) {
+          // HIMEM moved, at times below strings still in use, and back.
+          vm->SetHiBound(next(2) == 0 ? 0x3000 : 0x2C00 + next(0x400));
+        } else {
+          for (const int n : {1, 4, 9}) {
+            const Result<int64_t> at = vm->FindStringChunk(n);
+            ASSERT_EQ(at ? *at : -1, plainChunk(n)) << n << " characters";
+          }
+        }
+      }
+    }
 }
 
 }  // namespace

@@ -219,6 +219,40 @@ TEST_F(VRIMStore, DamagedChainsAreSurvived) {
   EXPECT_EQ(vm->GetVarNames(), Names{std::string(100, 'A')});
 }
 
+// A record is a name's when its name spells the name's characters and nothing more, whatever bytes that spell
+// nothing stand among them, and a record found after a walk that went through every record is the one made.
+TEST_F(VRIMStore, NamesAsTheWalkSpellsThem) {
+  const auto put = [&](int at, const Bytes& b) {
+    for (size_t i = 0; i < b.size(); i++) mm->WriteInterpreterMemory(kVRIMSlot, at + static_cast<int>(i), b[i]);
+  };
+  // A\x05B, then ABC, then AB\x05: only the last is AB, the first spelling it with a byte between.
+  put(0x0800, {0xC1, 0x05, 0xC2, 0x00, 0x08, 0x08, 0x01, 0x00});
+  put(0x0808, {0xC1, 0xC2, 0xC3, 0x00, 0x10, 0x08, 0x02, 0x00});
+  put(0x0810, {0xC1, 0xC2, 0x05, 0x00, 0x18, 0x08, 0x03, 0x00});
+  vm->SetVector(VARTOP, 0x0818);
+  EXPECT_EQ(std::get<Integer2b>(*vm->GetValue("AB")).GetValue(), 3);
+  EXPECT_EQ(std::get<Integer2b>(*vm->GetValue("ABC")).GetValue(), 2);
+  EXPECT_FALSE(vm->Exists("A"));
+
+  // Records across a page's end are read through both pages.
+  vm->SetLoBound(0x08F9);
+  for (const char* name : {"LONGNAME1", "LONGNAME2", "LONGNAME3"})
+    ASSERT_TRUE(vm->Create(name, VariableType::Integer, NewInteger2b(7)).Ok());
+  vm->Cache.clear();
+  EXPECT_TRUE(vm->Exists("LONGNAME2"));
+  EXPECT_TRUE(vm->Exists("LONGNAME3"));
+
+  // A chain whose walk ends before VARTOP never finds what is made at VARTOP: each store of it makes another.
+  vm->SetLoBound(0x0800);
+  ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(1)).Ok());
+  put(0x0802, {0x00, 0x08});
+  const int64_t top = vm->GetVector(VARTOP);
+  ASSERT_TRUE(vm->SetValue("Z", NewInteger2b(2)).Ok());
+  EXPECT_FALSE(vm->Exists("Z"));
+  ASSERT_TRUE(vm->SetValue("Z", NewInteger2b(3)).Ok());
+  EXPECT_EQ(vm->GetVector(VARTOP), top + 12) << "two records of Z";
+}
+
 TEST(VRIMVarRecord, FlagAndLink) {
   std::unique_ptr<memory::MemoryMap> mm = memory::NewMemoryMap();
   VRIMVarRecord rec;

@@ -21,6 +21,7 @@
 
 #include "base/error.h"
 #include "core/dialect/dialect.h"
+#include "core/dialect/image_buffer.h"
 #include "core/dialect/value.h"
 #include "core/types/algorithm.h"
 #include "core/types/token_list.h"
@@ -110,6 +111,9 @@ class DialectAppleInteger : public dialect::Dialect {
   std::vector<uint64_t> NTokenize(const types::TokenList& tl) const;
   types::TokenListPtr UnNTokenize(std::span<const uint64_t> values);
   std::vector<uint64_t> GetMemoryRepresentation(const types::Algorithm& a) override;
+  // The same image, kept by the dialect for the program it last stored a line into: a line stored next is the
+  // only one encoded again.
+  const std::vector<uint64_t>& ProgramImageOf(const types::Algorithm& a);
   types::Algorithm ParseMemoryRepresentation(const std::vector<uint64_t>& data) override;
   void InitVarmap(interfaces::Interpretable& ent, std::shared_ptr<types::VarManager> vm) override;
 
@@ -144,6 +148,15 @@ class DialectAppleInteger : public dialect::Dialect {
   int64_t GetCursorY(interfaces::Interpretable& ent) override;
   void SetCursorX(interfaces::Interpretable& ent, int64_t x) override;
   void SetCursorY(interfaces::Interpretable& ent, int64_t y) override;
+
+ private:
+  dialect::ImageBuffer::Encoder statementEncoder() const {
+    return [this](const types::TokenList& s, std::vector<uint64_t>& out) {
+      const std::vector<uint64_t> words = Dialect::NTokenize(s);
+      out.insert(out.end(), words.begin(), words.end());
+    };
+  }
+  dialect::ImageBuffer image_;
 };
 
 // A new dialect with its tables filled and its token codes numbered; cannot fail.

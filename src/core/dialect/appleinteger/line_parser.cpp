@@ -67,9 +67,10 @@ Error DialectAppleInteger::Parse(interfaces::Interpretable& ent, const std::stri
     tokens->Shift();
     if (tokens->Content.empty()) {
       if (!program.ContainsKey(number)) return {};
+      const uint64_t before = program.C->Generation();
       program.Remove(number);
       // The image is what a save state keeps of the program: the line leaves it too.
-      if (!SkipMemParse()) WriteProgramImage(ent, GetMemoryRepresentation(program));
+      if (!SkipMemParse()) WriteProgramImage(ent, image_.Changed(program, number, before, statementEncoder()));
       return {};
     }
   }
@@ -78,11 +79,12 @@ Error DialectAppleInteger::Parse(interfaces::Interpretable& ent, const std::stri
   const types::Line previous = hadLine ? oldLine : types::Line();
   types::Line line = continuation ? previous : types::Line();
   for (auto& s : statementsOf()) line.Push(std::move(s));
+  const uint64_t before = program.C->Generation();
   program.Put(number, std::move(line));
 
   if (!SkipMemParse()) {
     // The image grows down from $95FF and must stay above the variables.
-    const std::vector<uint64_t> image = GetMemoryRepresentation(program);
+    const std::vector<uint64_t>& image = image_.Changed(program, number, before, statementEncoder());
     if (!ImageFits(ent, image.size())) {
       if (hadLine) {
         program.Put(number, previous);

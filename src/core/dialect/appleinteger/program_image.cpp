@@ -41,7 +41,7 @@ bool ImageFits(interfaces::Interpretable& ent, std::size_t n) {
 
 void WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint64_t>& image) {
   const int64_t start = ImageStart(image.size());
-  for (std::size_t i = 0; i < image.size(); ++i) ent.SetMemory(start + static_cast<int64_t>(i), image[i]);
+  ent.SetMemoryWords(start, image);
   ent.SetMemory(start - 1, static_cast<uint64_t>(kProgramTop - 1));
   ent.SetMemory(kBASBOT, static_cast<uint64_t>(start & 0xFF));
   ent.SetMemory(kBASBOT + 1, static_cast<uint64_t>(start >> 8));
@@ -91,7 +91,12 @@ types::TokenListPtr DialectAppleInteger::UnNTokenize(std::span<const uint64_t> v
 }
 
 std::vector<uint64_t> DialectAppleInteger::GetMemoryRepresentation(const types::Algorithm& a) {
+  if (image_.Holds(a)) return image_.Words();
   return Dialect::GetMemoryRepresentation(a);
+}
+
+const std::vector<uint64_t>& DialectAppleInteger::ProgramImageOf(const types::Algorithm& a) {
+  return image_.Of(a, statementEncoder());
 }
 
 types::Algorithm DialectAppleInteger::ParseMemoryRepresentation(const std::vector<uint64_t>& data) {
@@ -103,7 +108,7 @@ void DialectAppleInteger::InitVarmap(interfaces::Interpretable& ent, std::shared
   vm->SetVector(kVARBOT, kVariableStart);
   vm->SetVector(kVARTOP, kVariableStart);
   // The variables end below the image of the program as it stands.
-  vm->SetVector(kBASBOT, ImageStart(GetMemoryRepresentation(ent.GetCode()).size()));
+  vm->SetVector(kBASBOT, ImageStart(ProgramImageOf(ent.GetCode()).size()));
   vm->SetVector(kBASTOP, kProgramTop);
   ent.SetLocal(vm);
 }

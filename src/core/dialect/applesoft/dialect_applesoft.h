@@ -21,6 +21,7 @@
 
 #include "base/error.h"
 #include "core/dialect/dialect.h"
+#include "core/dialect/image_buffer.h"
 #include "core/memory/device_page.h"
 #include "core/types/algorithm.h"
 #include "core/types/token_list.h"
@@ -79,6 +80,9 @@ class DialectApplesoft : public dialect::Dialect {
   // The program image: one record per line (number, link, code words, 0).
   int64_t GetProgramStart(interfaces::Interpretable& ent);
   std::vector<uint64_t> GetMemoryRepresentation(const types::Algorithm& a) override;
+  // The same image, kept by the dialect for the program it last stored a line into: a line stored next is the
+  // only one encoded again.
+  const std::vector<uint64_t>& ProgramImageOf(const types::Algorithm& a);
   // Stops at the first record that cannot be walked and keeps the lines before it.
   types::Algorithm ParseMemoryRepresentation(const std::vector<uint64_t>& data) override;
 
@@ -141,6 +145,12 @@ class DialectApplesoft : public dialect::Dialect {
   // line whose statements click the speaker in a FOR loop or a sum of reads, or prints a diagnostic line for a line
   // that begins with an IF whose THEN part holds more statements.
   void CheckOptimize(int64_t lno, const std::string& s, types::Algorithm& a) override;
+
+ private:
+  dialect::ImageBuffer::Encoder statementEncoder() {
+    return [this](const types::TokenList& s, std::vector<uint64_t>& out) { NTokenizeInto(s, out); };
+  }
+  dialect::ImageBuffer image_;
 };
 
 // A new dialect with its tables filled; cannot fail.

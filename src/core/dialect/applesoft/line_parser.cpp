@@ -73,15 +73,16 @@ Error DialectApplesoft::Parse(interfaces::Interpretable& ent, const std::string&
   // The change is made, checked against the memory it needs, and taken back when it does not fit.
   auto [oldLine, hadLine] = program.Get(number);
   const types::Line previous = hadLine ? oldLine : types::Line();
+  const uint64_t before = program.C->Generation();
   if (remove) {
     program.Remove(number);
   } else {
     program.Put(number, std::move(line));
   }
-  std::vector<uint64_t> image;
+  const std::vector<uint64_t>* image = nullptr;
   if (!SkipMemParse()) {
-    image = GetMemoryRepresentation(program);
-    if (!remove && FittingImageWords(GetProgramStart(ent), MemSiz(ent), image) < image.size()) {
+    image = &image_.Changed(program, number, before, statementEncoder());
+    if (!remove && FittingImageWords(GetProgramStart(ent), MemSiz(ent), *image) < image->size()) {
       if (hadLine) {
         program.Put(number, previous);
       } else {
@@ -94,7 +95,7 @@ Error DialectApplesoft::Parse(interfaces::Interpretable& ent, const std::string&
     lastLineNumber = number;
     ent.SetState(types::EntityState::STOPPED);
   }
-  if (!SkipMemParse()) fixMemoryPtrs(ent, image);
+  if (image) fixMemoryPtrs(ent, *image);
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include "core/dialect/applesoft/program_image.h"
 
 #include <algorithm>
+#include <span>
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/machine_args.h"
@@ -54,7 +55,7 @@ int64_t WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint
   const int64_t start = ProgramStart(ent), top = MemSiz(ent);
   if (start + 3 > top) return start + 1;
   const size_t words = FittingImageWords(start, top, image);
-  for (size_t i = 0; i < words; ++i) ent.SetMemory(start + 1 + static_cast<int64_t>(i), image[i]);
+  ent.SetMemoryWords(start + 1, std::span<const uint64_t>(image.data(), words));
   const int64_t end = start + 1 + static_cast<int64_t>(words);
   ent.SetMemory(start, static_cast<uint64_t>(end));
   return end;
@@ -71,7 +72,12 @@ std::vector<uint64_t> ReadProgramImage(interfaces::Interpretable& ent) {
   return image;
 }
 
+const std::vector<uint64_t>& DialectApplesoft::ProgramImageOf(const types::Algorithm& a) {
+  return image_.Of(a, statementEncoder());
+}
+
 std::vector<uint64_t> DialectApplesoft::GetMemoryRepresentation(const types::Algorithm& a) {
+  if (image_.Holds(a)) return image_.Words();
   std::vector<uint64_t> image;
   for (const auto& [number, line] : *a.C) {
     const size_t start = image.size();

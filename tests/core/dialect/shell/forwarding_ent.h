@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,6 +190,7 @@ class ForwardingEnt : public interfaces::Interpretable {
   void SetIgnoreMyAudio(bool a0) override { inner->SetIgnoreMyAudio(a0); }
   void SetMemMode(int64_t a0) override { inner->SetMemMode(a0); }
   void SetMemory(int64_t a0, uint64_t a1) override { inner->SetMemory(a0, a1); }
+  void SetMemoryWords(int64_t a0, std::span<const uint64_t> a1) override { inner->SetMemoryWords(a0, a1); }
   void SetMemorySilent(int64_t a0, uint64_t a1) override { inner->SetMemorySilent(a0, a1); }
   void SetSpec(const std::string& a0) override { inner->SetSpec(a0); }
   void Start6502(int64_t a0, int64_t a1, int64_t a2, int64_t a3, int64_t a4, int64_t a5) override { inner->Start6502(a0, a1, a2, a3, a4, a5); }
