@@ -354,7 +354,7 @@ class Core6502 {
       word = (LoadWord(addr) & 0xFFFFFF00) | (word & 0xFF);
     StoreWord(addr, word);
   }
-  [[gnu::cold]] void StoreByteChecked(int64_t addr, int64_t value);
+  [[gnu::cold, gnu::noinline]] void StoreByteChecked(int64_t addr, int64_t value);
   int64_t CodeByteSlow(int64_t addr);
   uint64_t LoadWordSlow(int64_t addr);
   void StoreWordSlow(int64_t addr, uint64_t word);
@@ -402,25 +402,25 @@ class Core6502 {
       HandOverNow();
   }
   // The same, and the window is looked at again after the instruction.
-  [[gnu::cold]] void HandOverNow();
+  [[gnu::cold, gnu::noinline]] void HandOverNow();
   void DeliverHeld();
-  [[gnu::cold]] bool RecheckWindow();
+  [[gnu::cold, gnu::noinline]] bool RecheckWindow();
   // What the window does once an instruction has reached its deadline: go on, return out, or leave for the rest
   // of the instruction's reference step.
   enum class WindowNext { kGoOn, kReturn, kLeave };
-  [[gnu::cold]] WindowNext WindowEvent(int64_t pc, int64_t cycles, bool handEach, FEResponse& out);
+  [[gnu::cold, gnu::noinline]] WindowNext WindowEvent(int64_t pc, int64_t cycles, bool handEach, FEResponse& out);
   // The smallest horizon of the receivers.
   int64_t ReceiversHorizon() const;
   // An instruction whose cycles are 0 or less is counted as the reference
   // loop counts it.
-  [[gnu::cold]] void CountExactly(int64_t cycles);
-  [[gnu::cold]] FEResponse LeaveWindow(FEResponse why);
+  [[gnu::cold, gnu::noinline]] void CountExactly(int64_t cycles);
+  [[gnu::cold, gnu::noinline]] FEResponse LeaveWindow(FEResponse why);
 
-  [[gnu::cold]] bool WarpChanged();
-  [[gnu::cold]] void BlankEdge();
-  [[gnu::cold]] FEResponse Stopped(FEResponse why);
-  [[gnu::cold]] bool OperandTrips(const Op6502& row);
-  [[gnu::cold]] void NoCycleCounters();
+  [[gnu::cold, gnu::noinline]] bool WarpChanged();
+  [[gnu::cold, gnu::noinline]] void BlankEdge();
+  [[gnu::cold, gnu::noinline]] FEResponse Stopped(FEResponse why);
+  [[gnu::cold, gnu::noinline]] bool OperandTrips(const Op6502& row);
+  [[gnu::cold, gnu::noinline]] void NoCycleCounters();
 
   // GlobalCycles values from blankFrom_ on, blankSpan_ of them, share the
   // blank state blankState_.

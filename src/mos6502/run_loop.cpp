@@ -345,8 +345,10 @@ FEResponse Core6502::LeaveWindow(FEResponse why) {
   return Stopped(why);
 }
 
+// Receivers that take every instruction's cycles are rare: their windows go through the rows.
 template <bool kBreakpoints, bool kHandEach>
 FEResponse Core6502::RunWindowOf(const machine::SlotView& v) {
+  if constexpr (kHandEach) return RunWindowWith<kBreakpoints, kHandEach, 0>(v);
   switch (table_) {
     case kNmosTable: return RunWindowWith<kBreakpoints, kHandEach, kNmosTable>(v);
     case kCmosTable: return RunWindowWith<kBreakpoints, kHandEach, kCmosTable>(v);
