@@ -2,6 +2,7 @@
 // call stacks and byte blocks written out and read back, with nesting bounded.
 #include "freeze/text_form.h"
 
+#include <span>
 #include <string>
 
 #include "core/interfaces/dialecter.h"
@@ -48,7 +49,7 @@ void EmitToken(YAML::Emitter& out, const types::Token* tok, int depth) {
   out << EndMap;
 }
 
-void EmitTokens(YAML::Emitter& out, const std::vector<types::TokenPtr>& tokens, int depth) {
+void EmitTokens(YAML::Emitter& out, std::span<const types::TokenPtr> tokens, int depth) {
   out << BeginSeq;
   for (const auto& t : tokens) EmitToken(out, t.get(), depth);
   out << EndSeq;
