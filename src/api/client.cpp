@@ -2,6 +2,7 @@
 // process-wide instance.
 #include "api/client.h"
 
+#include "api/build_info.h"
 #include "base/thread_name.h"
 #include "core/settings/settings.h"
 #include "fmt/kfmt.h"

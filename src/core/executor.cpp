@@ -255,6 +255,15 @@ void Producer::runSlotWork(int slot, interfaces::Interpretable& ent) {
 }
 
 void Producer::restartTurn(int slot) {
+  auto& s = slots_[static_cast<size_t>(slot)];
+  // A state that cannot be restored is found out before anything of the slot changes: the slot runs on as it was.
+  auto restore = takeRestore(slot);
+  if (!restore) {
+    mm_.IntSetSlotRestart(slot, false);
+    if (auto ent = Innermost(slot)) notice(*ent, "Restore failed: " + restore.Err().Text());
+    return;
+  }
+  s.restore = std::move(*restore);
   if (auto ent = Innermost(slot)) {
     if (ent->IsRecordingVideo()) ent->StopRecordingHard();
     apple2helpers::BeepReset(*ent);
@@ -264,6 +273,8 @@ void Producer::restartTurn(int slot) {
   mm_.IntSetSlotRestart(slot, false);
   ResetSlot(slot);
   RestartInterpreter(slot);
+  // A restart that continued or played back instead leaves no state for a later one.
+  s.restore.reset();
   auto ent = Innermost(slot);
   if (!ent) return;
   ent->PeripheralReset();
@@ -314,7 +325,9 @@ void Producer::RestartInterpreter(int64_t slotid) {
   kfmt::Printf("########### SLOT %d RESTART IN PROGRESS ###########\n", slot);
   auto ent = Top(slot);
   if (!ent) return;
-  if (settings::PureBootRestoreStateBin[slot].Get().empty()) clearSlot(*ent, slot);
+  const auto& s = slots_[static_cast<size_t>(slot)];
+  // A state kept in memory restores over the slot's memory as it is.
+  if (!(s.restore && s.restoreFromBytes)) clearSlot(*ent, slot);
   ent->SetDisabled(false);
   mm_.IntSetActiveState(slot, 1);
   mm_.IntSetLayerState(slot, 1);
@@ -389,44 +402,38 @@ bool Producer::ExecutorInit(int slot) {
     return true;
   }
 
-  const std::string file = settings::PureBootRestoreState[slot].Get();
-  const settings::Bytes bin = settings::PureBootRestoreStateBin[slot].Get();
+  // The state the restart turn read and checked; one asked for without that turn is read here, after the reset.
+  std::shared_ptr<freeze::FreezeState> st = std::exchange(slots_[static_cast<size_t>(slot)].restore, nullptr);
   std::string failedRestore;
-  if (!file.empty() || !bin.empty()) {
-    kfmt::Println("In pureboot restore...");
+  if (!st) {
+    auto taken = takeRestore(slot);
+    if (!taken) failedRestore = "Restore failed: " + taken.Err().Text();
+    if (taken) st = std::move(*taken);
+    settings::PBState[slot].store(pbFromSettings());
+  }
+  if (st) {
     apple2helpers::OSDPanel(*ent, false);
     settings::AudioPacketReverse[slot].store(false);
-    freeze::FreezeState st = freeze::NewEmptyState(&clock_);
-    Error err;
-    if (!file.empty()) {
-      kfmt::Printf("Restoring STATE from file %s\n", file);
-      err = st.LoadFromFile(file);
-      settings::PureBootRestoreState[slot].Set("");
-    } else {
-      kfmt::Printf("Restoring STATE from ram\n");
-      err = st.LoadFromBytes(bin);
-      settings::PureBootRestoreStateBin[slot].Set({});
-    }
-    // Apply checks everything before it changes the slot.
-    if (!err) err = st.Apply(*ent);
     settings::VideoRecordFrames[slot].Set({});
-    if (!err) {
-      kfmt::Println("OK");
-      settings::SlotZPEmu[slot].store(false);
-      // A state saved in a language comes back in it, with its run state and the line editor taking keys; one
-      // saved while machine code ran goes on with the processor.
-      settings::PBState[slot].store(!st.OMode);
-      if (!st.OMode) ent->SetState(EntityState::EXEC6502);
-      // The reset before the restore held slot 0's break key back as for the boot program; a program the user
-      // ran and saved stops on Ctrl+C as it did before the save.
-      else ent->SetBreakable(true);
-      autoLive(*ent);
-      return true;
+    if (Error err = st->Apply(*ent)) {
+      failedRestore = "Restore failed: " + err.Text();
+      st.reset();
     }
-    // What is in memory is no machine to run: the slot boots as if no restore had been asked for.
-    if (file.empty()) clearSlot(*ent, slot);
-    failedRestore = "Restore failed: " + err.Text();
-    settings::PBState[slot].store(pbFromSettings());
+  }
+  if (st) {
+    kfmt::Println("OK");
+    const std::string& file = slots_[static_cast<size_t>(slot)].restoreFile;
+    if (!file.empty()) settings::PureBootRestored[slot].Set(file);
+    settings::SlotZPEmu[slot].store(false);
+    // A state saved in a language comes back in it, with its run state and the line editor taking keys; one
+    // saved while machine code ran goes on with the processor.
+    settings::PBState[slot].store(!st->OMode);
+    if (!st->OMode) ent->SetState(EntityState::EXEC6502);
+    // The reset before the restore held slot 0's break key back as for the boot program; a program the user
+    // ran and saved stops on Ctrl+C as it did before the save.
+    else ent->SetBreakable(true);
+    autoLive(*ent);
+    return true;
   }
 
   if (!settings::PBState[slot].load()) {
@@ -438,6 +445,30 @@ bool Producer::ExecutorInit(int slot) {
   if (!failedRestore.empty()) notice(*ent, failedRestore);
   autoLive(*ent);
   return true;
+}
+
+Result<std::shared_ptr<freeze::FreezeState>> Producer::takeRestore(int slot) {
+  const std::string file = settings::PureBootRestoreState[slot].Get();
+  const settings::Bytes bin = settings::PureBootRestoreStateBin[slot].Get();
+  auto& s = slots_[static_cast<size_t>(slot)];
+  s.restoreFile = file;
+  if (file.empty() && bin.empty()) return std::shared_ptr<freeze::FreezeState>{};
+  kfmt::Println("In pureboot restore...");
+  auto st = std::make_shared<freeze::FreezeState>(freeze::NewEmptyState(&clock_));
+  Error err;
+  s.restoreFromBytes = file.empty();
+  if (!file.empty()) {
+    kfmt::Printf("Restoring STATE from file %s\n", file);
+    err = st->LoadFromFile(file);
+    settings::PureBootRestoreState[slot].Set("");
+  } else {
+    kfmt::Printf("Restoring STATE from ram\n");
+    err = st->LoadFromBytes(bin);
+    settings::PureBootRestoreStateBin[slot].Set({});
+  }
+  if (!err) err = st->Check();
+  if (err) return err;
+  return st;
 }
 
 Error Producer::insertLocalDisk(hardware::HardwareHost& host, int drive, const std::string& volume, bool wp) {

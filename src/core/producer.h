@@ -39,6 +39,9 @@ class MemoryMap;
 namespace kestrodyn::hardware {
 class HardwareHost;
 }
+namespace kestrodyn::freeze {
+struct FreezeState;
+}
 
 namespace kestrodyn::core {
 
@@ -163,6 +166,11 @@ class Producer final : public interfaces::Producable,
     // Only the slot's executor touches these.
     std::deque<int64_t> crashes;
     bool skipBoot = false;
+    // The save state a restart restores, read and checked before the restart changed anything.
+    std::shared_ptr<freeze::FreezeState> restore;
+    bool restoreFromBytes = false;
+    // The file it was read from; empty for one read from bytes.
+    std::string restoreFile;
     std::jthread task;
   };
 
@@ -171,6 +179,9 @@ class Producer final : public interfaces::Producable,
   bool runExecutor(int slot, std::string& failure, std::string& trace);
   void executorStart(interfaces::Interpretable& top, int slot);
   void restartTurn(int slot);
+  // The save state the slot's restore settings name, read and checked, the settings cleared; none when no
+  // restore is asked for. An error says why the state cannot be restored.
+  Result<std::shared_ptr<freeze::FreezeState>> takeRestore(int slot);
   void runSlotWork(int slot, interfaces::Interpretable& ent);
   void waitStatement(int slot, interfaces::Interpretable& ent);
   void crashHandler(int slot, const std::string& failure, const std::string& trace);

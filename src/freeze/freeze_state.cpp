@@ -23,6 +23,7 @@
 #include "core/interpreter/dialect_registry.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
+#include "core/types/workspace.h"
 #include "fmt/kfmt.h"
 #include "freeze/text_form.h"
 #include "mos6502/core6502.h"
@@ -164,7 +165,10 @@ Result<FreezeState> NewFreezeState(interfaces::Interpretable& top, bool skipRAM,
     st.OState.CallStack = ent.GetStack();
     st.OState.State = static_cast<int64_t>(ent.GetState());
     st.OState.SubState = static_cast<int64_t>(ent.GetSubState());
-    if (auto d = ent.GetDialect()) st.OState.Dialect = d->GetShortName();
+    if (auto d = ent.GetDialect()) {
+      st.OState.Dialect = d->GetShortName();
+      st.OState.Workspace = d->FreezeWorkspace(ent);
+    }
   }
   if (auto chip = IOChip(ent)) {
     st.MemMode = static_cast<int64_t>(chip->GetMemMode());
@@ -210,6 +214,8 @@ std::vector<uint8_t> FreezeState::SaveToBytes() const {
   out << Key << "state" << Value << OState.State;
   out << Key << "substate" << Value << OState.SubState;
   out << Key << "dialect" << Value << OState.Dialect;
+  out << Key << "workspace" << Value;
+  Emit(out, OState.Workspace.get());
   out << EndMap;
   out << Key << "skipram" << Value << SkipRAM;
   out << Key << "profile" << Value << Profile;
@@ -238,12 +244,9 @@ Error FreezeState::SaveToFile(const std::string& path) const { return utils::Wri
 
 Error FreezeState::LoadFromBytes(const std::vector<uint8_t>& bytes) {
   if (bytes.size() > kMaxStateFileBytes) return Error("save state: larger than any slot's state");
-  YAML::Node root;
-  try {
-    root = YAML::Load(std::string(bytes.begin(), bytes.end()));
-  } catch (const YAML::Exception& e) {
-    return Error(std::string("save state: ") + e.what());
-  }
+  auto doc = LoadDocument(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!doc) return doc.Err();
+  const YAML::Node& root = *doc;
   if (!root.IsMap()) return Error("save state: not a save state");
   // Fill a fresh record and take it only when every field read.
   FreezeState st = NewEmptyState();
@@ -274,6 +277,9 @@ Error FreezeState::LoadFromBytes(const std::vector<uint8_t>& bytes) {
       if (Error e = Scalar(o, "state", st.OState.State)) return e;
       if (Error e = Scalar(o, "substate", st.OState.SubState)) return e;
       if (Error e = Scalar(o, "dialect", st.OState.Dialect)) return e;
+      auto ws = ReadWorkspace(o["workspace"]);
+      if (!ws) return ws.Err();
+      st.OState.Workspace = *ws;
     }
     if (Error e = Scalar(root, "skipram", st.SkipRAM)) return e;
     if (Error e = Scalar(root, "profile", st.Profile)) return e;
@@ -328,6 +334,11 @@ Result<std::vector<uint8_t>> FreezeState::validate(Origin origin) const {
   return image;
 }
 
+Error FreezeState::Check(Origin origin) const {
+  auto image = validate(origin);
+  return image ? Error() : image.Err();
+}
+
 Error FreezeState::Apply(interfaces::Interpretable& ent, Origin origin) const { return apply(ent, origin, false); }
 Error FreezeState::ApplyIO(interfaces::Interpretable& ent, Origin origin) const { return apply(ent, origin, true); }
 
@@ -379,6 +390,9 @@ Error FreezeState::apply(interfaces::Interpretable& top, Origin origin, bool ioO
     apple2helpers::ResyncCursor(ent);
     ent.SaveCPOS();
   }
+  // Last, so that what the language puts back beside memory (a turtle's drawing) is not written over.
+  if (OMode && OState.Workspace)
+    if (auto d = ent.GetDialect()) d->ThawWorkspace(ent, *OState.Workspace);
   const int slot = static_cast<int>(ent.GetMemIndex() % 10);
   // A peer's snapshot must not choose what the next restart reads or writes.
   if (origin == Origin::Local) {

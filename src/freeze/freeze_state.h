@@ -26,6 +26,9 @@ class Clock;
 namespace kestrodyn::interfaces {
 class Interpretable;
 }
+namespace kestrodyn::types {
+struct Workspace;
+}
 
 namespace kestrodyn::freeze {
 
@@ -47,6 +50,8 @@ struct IntState {
   int64_t State = 0;
   int64_t SubState = 0;
   std::string Dialect;
+  // What the language keeps outside memory (Logo's procedures, names and turtle); none in older states.
+  std::shared_ptr<types::Workspace> Workspace;
 };
 
 // Where a state comes from decides what it may change.
@@ -75,9 +80,11 @@ struct FreezeState {
   Error LoadFromBytes(const std::vector<uint8_t>& bytes);
   Error LoadFromFile(const std::string& path);
 
-  // Everything is checked before the slot changes: the image inflates to
-  // exactly one slot, the profile and dialect are known, the disks are
-  // file-layer paths. A slot that was paused before stays paused.
+  // Whether Apply would take the state: the image inflates to exactly one
+  // slot, the profile and dialect are known, the disks are file-layer paths.
+  Error Check(Origin origin = Origin::Local) const;
+  // Everything is checked before the slot changes, as Check does. A slot that
+  // was paused before stays paused.
   Error Apply(interfaces::Interpretable& ent, Origin origin = Origin::Local) const;
   // The same, rebuilding only the I/O components from the profile.
   Error ApplyIO(interfaces::Interpretable& ent, Origin origin = Origin::Local) const;

@@ -2,8 +2,12 @@
 // call stacks and byte blocks written out and read back, with nesting bounded.
 #include "freeze/text_form.h"
 
+#include <cmath>
 #include <span>
+#include <sstream>
 #include <string>
+
+#include <yaml-cpp/eventhandler.h>
 
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/stack_entry.h"
@@ -27,6 +31,23 @@ namespace {
 constexpr int kMaxNesting = 64;
 
 Error Shape(const char* what) { return Error(std::string("save state: bad ") + what); }
+
+// Reads the document's events only, stopping at its first alias.
+class AliasRefusal final : public YAML::EventHandler {
+ public:
+  struct Found {
+    int line;
+  };
+  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnAlias(const YAML::Mark& mark, YAML::anchor_t) override { throw Found{mark.line + 1}; }
+  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnSequenceEnd() override {}
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnMapEnd() override {}
+};
 
 void EmitList(YAML::Emitter& out, const types::TokenList* list, int depth);
 
@@ -317,7 +338,102 @@ Result<std::shared_ptr<interfaces::StackEntry>> ReadEntry(const YAML::Node& n) {
   return e;
 }
 
+void EmitProcedure(YAML::Emitter& out, const types::WorkspaceProcedure& p) {
+  out << BeginMap;
+  out << Key << "name" << Value << p.Name;
+  out << Key << "inputs" << Value << YAML::Flow << BeginSeq;
+  for (const std::string& i : p.Inputs) out << i;
+  out << EndSeq;
+  out << Key << "lines" << Value << BeginSeq;
+  for (const std::string& l : p.Lines) out << l;
+  out << EndSeq;
+  out << Key << "reporter" << Value << p.Reporter;
+  out << Key << "buried" << Value << p.Buried;
+  out << EndMap;
+}
+
+void EmitTurtle(YAML::Emitter& out, const types::WorkspaceTurtle* t) {
+  if (!t) {
+    out << Null;
+    return;
+  }
+  out << BeginMap << Key << "track" << Value << BeginSeq;
+  for (const types::TurtleCommand& c : t->Track) out << YAML::Flow << BeginSeq << c.Type << c.FValue << c.IValue << EndSeq;
+  out << EndSeq;
+  out << Key << "position" << Value;
+  EmitArray(out, t->Position);
+  out << Key << "bounds" << Value << static_cast<int>(t->BoundsMode);
+  out << EndMap;
+}
+
+Error ReadTexts(const YAML::Node& n, const char* key, std::vector<std::string>& out) {
+  const YAML::Node v = n[key];
+  if (!v || v.IsNull()) return {};
+  if (!v.IsSequence()) return Shape(key);
+  out.reserve(v.size());
+  for (const auto& t : v) {
+    if (!t.IsScalar()) return Shape(key);
+    out.push_back(t.as<std::string>());
+  }
+  return {};
+}
+
+Result<types::WorkspaceProcedure> ReadProcedure(const YAML::Node& n) {
+  types::WorkspaceProcedure p;
+  if (!n.IsMap()) return Shape("procedure");
+  if (Error e = Scalar(n, "name", p.Name)) return e;
+  if (p.Name.empty()) return Shape("procedure");
+  if (Error e = ReadTexts(n, "inputs", p.Inputs)) return e;
+  if (Error e = ReadTexts(n, "lines", p.Lines)) return e;
+  if (Error e = Scalar(n, "reporter", p.Reporter)) return e;
+  if (Error e = Scalar(n, "buried", p.Buried)) return e;
+  return p;
+}
+
+Result<std::shared_ptr<types::WorkspaceTurtle>> ReadTurtle(const YAML::Node& n) {
+  if (!n || n.IsNull()) return std::shared_ptr<types::WorkspaceTurtle>{};
+  if (!n.IsMap()) return Shape("turtle");
+  auto t = std::make_shared<types::WorkspaceTurtle>();
+  if (const YAML::Node track = n["track"]; track && !track.IsNull()) {
+    // A longer track is one no turtle would have recorded, and its replay would take the slot's time for long.
+    if (!track.IsSequence() || track.size() > types::Turtle::kMaxCommands) return Shape("turtle track");
+    t->Track.reserve(track.size());
+    for (const auto& c : track) {
+      if (!c.IsSequence() || c.size() != 3) return Shape("turtle track");
+      types::TurtleCommand cmd{.Type = c[0].as<int64_t>(), .FValue = c[1].as<float>(), .IValue = c[2].as<int32_t>()};
+      if (cmd.Type < types::TurtleCmdClear || cmd.Type > types::TurtleCmdHide || !std::isfinite(cmd.FValue))
+        return Shape("turtle track");
+      t->Track.push_back(cmd);
+    }
+  }
+  if (Error e = ReadArray(n, "position", t->Position)) return e;
+  for (const double v : t->Position)
+    if (!std::isfinite(v)) return Shape("position");
+  int bounds = 0;
+  if (Error e = Scalar(n, "bounds", bounds)) return e;
+  if (bounds < 0 || bounds > static_cast<int>(types::TurtleBoundsMode::Wrap)) return Shape("bounds");
+  t->BoundsMode = static_cast<types::TurtleBoundsMode>(bounds);
+  return t;
+}
+
 }  // namespace
+
+Result<YAML::Node> LoadDocument(std::string_view text) {
+  try {
+    // An alias begins with "*": a document without one is read once.
+    if (text.find('*') != std::string_view::npos) {
+      std::istringstream in{std::string(text)};
+      YAML::Parser parser(in);
+      AliasRefusal refusal;
+      parser.HandleNextDocument(refusal);
+    }
+    return YAML::Load(std::string(text));
+  } catch (const AliasRefusal::Found& f) {
+    return Error("save state: an alias at line " + std::to_string(f.line) + ", which no save state holds");
+  } catch (const YAML::Exception& e) {
+    return Error(std::string("save state: ") + e.what());
+  }
+}
 
 void Emit(YAML::Emitter& out, const types::CodeRef* ref) {
   if (!ref) {
@@ -354,6 +470,21 @@ void Emit(YAML::Emitter& out, const interfaces::CallStack* stack) {
   out << BeginMap << Key << "content" << Value << BeginSeq;
   for (const auto& e : stack->Content) EmitEntry(out, e.get());
   out << EndSeq << EndMap;
+}
+
+void Emit(YAML::Emitter& out, const types::Workspace* ws) {
+  if (!ws) {
+    out << Null;
+    return;
+  }
+  out << BeginMap << Key << "procedures" << Value << BeginSeq;
+  for (const types::WorkspaceProcedure& p : ws->Procedures) EmitProcedure(out, p);
+  out << EndSeq;
+  out << Key << "names" << Value;
+  EmitTokenMap(out, ws->Names.get());
+  out << Key << "turtle" << Value;
+  EmitTurtle(out, ws->Turtle.get());
+  out << EndMap;
 }
 
 void EmitBytes(YAML::Emitter& out, std::span<const uint8_t> bytes) {
@@ -418,6 +549,31 @@ Result<std::shared_ptr<interfaces::CallStack>> ReadCallStack(const YAML::Node& n
     }
   }
   return stack;
+}
+
+Result<std::shared_ptr<types::Workspace>> ReadWorkspace(const YAML::Node& n) {
+  if (!n || n.IsNull()) return std::shared_ptr<types::Workspace>{};
+  if (!n.IsMap()) return Shape("workspace");
+  auto ws = std::make_shared<types::Workspace>();
+  try {
+    if (const YAML::Node procs = n["procedures"]; procs && !procs.IsNull()) {
+      if (!procs.IsSequence()) return Shape("procedures");
+      for (const auto& p : procs) {
+        auto proc = ReadProcedure(p);
+        if (!proc) return proc.Err();
+        ws->Procedures.push_back(std::move(*proc));
+      }
+    }
+    auto names = ReadTokenMap(n["names"]);
+    if (!names) return names.Err();
+    ws->Names = *names;
+    auto turtle = ReadTurtle(n["turtle"]);
+    if (!turtle) return turtle.Err();
+    ws->Turtle = *turtle;
+  } catch (const YAML::Exception&) {
+    return Shape("workspace");
+  }
+  return ws;
 }
 
 Result<std::vector<uint8_t>> ReadBytes(const YAML::Node& n) {

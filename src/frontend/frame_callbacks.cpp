@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <bit>
+#include <utility>
 
 #include "api/client.h"
 #include "bus/bus_clock.h"
@@ -167,11 +168,22 @@ bool FrameCallbacks::FrameSignature(int fbWidth, int fbHeight, uint64_t& sig, ui
   return true;
 }
 
+void FrameCallbacks::RedrawWhole() {
+  wholeFramesOwed_ = kWholeFramesAfterChange;
+  redrawText_ = true;
+}
+
 bool FrameCallbacks::OnRenderWindow(int fbWidth, int fbHeight) {
   lastFbWidth_ = fbWidth;
   lastFbHeight_ = fbHeight;
+  if (fbWidth != drawnFbWidth_ || fbHeight != drawnFbHeight_) {
+    drawnFbWidth_ = fbWidth;
+    drawnFbHeight_ = fbHeight;
+    RedrawWhole();
+  }
   if (settings::BlueScreen.load(std::memory_order_relaxed)) {
     haveSignature_ = false;
+    if (wholeFramesOwed_ > 0) --wholeFramesOwed_;
     services_.DrawSplash();
     // The splash leaves the frames idle: the first text picture is made ahead, a part a frame, after the
     // first, which is slow.
@@ -183,14 +195,16 @@ bool FrameCallbacks::OnRenderWindow(int fbWidth, int fbHeight) {
     return true;
   }
 
+  if (std::exchange(redrawText_, false)) tables_.RedrawTextLayers();
   // A frame that would draw what is shown already is not drawn: the software renderer's cost is the drawing.
   ram_.LockForVideo(true);
   const bool producer = services_.HasProducer();
   uint64_t sig = 0, scene = 0;
   const bool comparable = producer && FrameSignature(fbWidth, fbHeight, sig, scene);
   ram_.LockForVideo(false);
-  const bool refresh = services_.TakeRefreshNeeded();
-  const bool likeLast = comparable && haveSignature_ && !refresh && keptInRow_ < kMaxKeptFrames;
+  if (services_.TakeRefreshNeeded()) RedrawWhole();
+  const bool whole = wholeFramesOwed_ > 0;
+  const bool likeLast = comparable && haveSignature_ && !whole && keptInRow_ < kMaxKeptFrames;
   if (likeLast && sig == lastSignature_) {
     ++keptInRow_;
     ++FramesKept;
@@ -205,6 +219,7 @@ bool FrameCallbacks::OnRenderWindow(int fbWidth, int fbHeight) {
   lastSignature_ = sig;
   lastScene_ = scene;
   haveSignature_ = comparable;
+  if (whole) --wholeFramesOwed_;
   if (region) {
     ++RegionsDrawn;
     glEnable(GL_SCISSOR_TEST);

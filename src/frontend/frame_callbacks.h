@@ -69,6 +69,9 @@ class FrameCallbacks {
   // picture shown stands (at most kMaxKeptFrames frames in a row). When only text cells changed and the window
   // can show a region, only the region they cover is drawn and shown.
   bool OnRenderWindow(int fbWidth, int fbHeight);
+  // The window's size, full screen or GL buffers changed: the next frames draw every layer of the shown slots
+  // anew, text pictures redrawn whole, and are shown whole. A frame of another size than the last asks it itself.
+  void RedrawWhole();
   // Only a client that has a connection says goodbye; closing never opens one. The goodbye waits 500 ms.
   static void OnDestroyWindow(const std::shared_ptr<api::Client>& client);
   // synced counts the synchronisation for the frame loop.
@@ -106,6 +109,14 @@ class FrameCallbacks {
   uint64_t lastPixelSize_ = 0;
   std::array<uint64_t, 10> lastSpeakerMode_{};
   int lastFbWidth_ = 0, lastFbHeight_ = 0;
+  // The framebuffer size of the last frame drawn; a frame of another size is drawn whole.
+  int drawnFbWidth_ = 0, drawnFbHeight_ = 0;
+  // Whole frames still owed after a change: the window system may give the GL its buffers of the new size only
+  // at the swap after the change, so the first whole frame can go to the old ones. Until both are shown, a
+  // region drawn into the new buffers would stand on nothing and the window would show the old picture.
+  static constexpr int kWholeFramesAfterChange = 2;
+  int wholeFramesOwed_ = 0;
+  bool redrawText_ = false;
   uint64_t lastSignature_ = 0, lastScene_ = 0;
   bool haveSignature_ = false;
   int keptInRow_ = 0;

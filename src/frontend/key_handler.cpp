@@ -158,7 +158,10 @@ bool KeyHandler::HotKey(int32_t code) {
       Paste();
       return true;
     case kCodeSnapLayers:
-      if (ctx_.screenshots) ctx_.screenshots->SnapLayers();
+      if (ctx_.screenshots) {
+        const Result<std::string> shot = ctx_.screenshots->SnapLayers();
+        meta_.Show(shot ? "Screenshot saved" : "Screenshot failed: " + shot.Err().Text());
+      }
       kfmt::Println("Layer snaps taken");
       return true;
     case clientperipherals::kKeyGameSelect:

@@ -159,6 +159,14 @@ void LayerTables::RenderTextLayers() {
   glDisable(GL_ALPHA_TEST);
 }
 
+void LayerTables::RedrawTextLayers() {
+  for (int s = 0; s < kLayerSlots; ++s) {
+    if (!ramActiveState_[s]) continue;
+    for (auto& l : hudLayers_[s])
+      if (l) l->NeedRefresh = true;
+  }
+}
+
 std::optional<FrameBox> LayerTables::TakeTextDamage(int fbWidth, int fbHeight) {
   std::optional<FrameBox> out;
   const glm::dvec4 viewport(0, 0, fbWidth, fbHeight);

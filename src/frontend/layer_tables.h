@@ -70,6 +70,8 @@ class LayerTables {
   void UpdateTextLayers();
   void UpdateGraphicsLayers();
   void RenderTextLayers();
+  // The shown slots' text layers draw every unit of their pictures again at their next update.
+  void RedrawTextLayers();
   // Where the text pictures uploaded since the last call show on a framebuffer of that size, as the next draw
   // places them; none when nothing shown was uploaded. Every layer's damage is taken, shown or not.
   std::optional<FrameBox> TakeTextDamage(int fbWidth, int fbHeight);

@@ -29,6 +29,9 @@ namespace kestrodyn::frontend {
 namespace {
 
 const std::u32string kDigitChars = U"0123456789";
+constexpr int32_t kSaveTrigger = 0xE083, kRestoreTrigger = 0xE07C;
+// The machine's error beep.
+constexpr int64_t kErrorToneHz = 200, kErrorToneMs = 200;
 
 constexpr std::array<const char*, 4> kTintNames = {"Full Colour", "Black and White", "Green", "Amber"};
 constexpr std::array<const char*, 6> kVideoNames = {"Color Dot Mode", "Color Voxels", "Color Raster",
@@ -59,8 +62,8 @@ std::string DiskName(const std::string& volume) {
 const std::array<MetaTrigger, 13> kTriggers = {{
     {0xE076, kDigitChars, 3},
     {0xE072, kDigitChars, 3},
-    {0xE083, U"12345678", 2},
-    {0xE07C, U"12345678", 2},
+    {kSaveTrigger, U"12345678", 2},
+    {kRestoreTrigger, U"12345678", 2},
     {0xE074, U"123456789", 2},
     {0xE07A, U"12", 2},
     {0xE082, U"WRBSwrbs ", 2},
@@ -126,6 +129,11 @@ std::vector<int32_t> MetaMode::EndMetaMode() {
 }
 
 void MetaMode::CheckMetaMode() {
+  if (restoring_.slot >= 0 && settings::PureBootRestored[restoring_.slot].Get() == restoring_.file) {
+    settings::PureBootRestored[restoring_.slot].Set("");
+    Show(StrPrintf("Restored state %d", restoring_.place), restoring_.slot);
+    restoring_ = {};
+  }
   if (!inMeta) return;
   if (ctx_.clock.NowNanos() - metaStart > closure.Delay ||
       static_cast<int>(collected.size()) >= closure.MaxChars)
@@ -134,7 +142,11 @@ void MetaMode::CheckMetaMode() {
 
 void MetaMode::Collect(int32_t code) {
   if (code < 0 || !inRunes(closure.ValidChars, static_cast<char32_t>(code))) {
+    // A save place outside 1 to 8 is heard as a mistake, after the sequence's own end tone.
+    const bool badPlace = (collected.front() == kSaveTrigger || collected.front() == kRestoreTrigger) &&
+                          collected.size() == 1 && code >= '0' && code <= '9';
     EndMetaMode();
+    if (badPlace) ctx_.host.MakeTone(kErrorToneHz, kErrorToneMs);
     return;
   }
   CheckMetaMode();
@@ -158,8 +170,8 @@ void MetaMode::ProcessCollected() {
   Run(c[0], utils::StrToInt(arg), arg);
 }
 
-void MetaMode::Show(const std::string& text) {
-  const int slot = ctx_.sel.SelectedIndex;
+void MetaMode::Show(const std::string& text, int slot) {
+  if (slot < 0) slot = ctx_.sel.SelectedIndex;
   InterpreterPtr ent = ctx_.host.Interpreter(slot);
   if (!ent) return;
   ctx_.host.ShowOSD(*ent, text);
@@ -243,10 +255,10 @@ void MetaMode::Run(int32_t trigger, int n, const std::string& arg) {
     case 0xE07E:
       EndRemoteSessions(ctx_.host);
       return;
-    case 0xE083:
+    case kSaveTrigger:
       SaveState(n);
       return;
-    case 0xE07C:
+    case kRestoreTrigger:
       RestoreState(n);
       return;
     default:
@@ -305,7 +317,9 @@ void MetaMode::SaveState(int n) {
   if (err) {
     kfmt::RPrintln("Save failed: " + err.Text());
     Show("Save failed: " + err.Text());
+    return;
   }
+  Show(StrPrintf("Saved state %d", n));
 }
 
 void MetaMode::RestoreState(int n) {
@@ -313,9 +327,13 @@ void MetaMode::RestoreState(int n) {
   const std::string file = SaveStatePath(settings::PureBootVolume[slot].Get(), n);
   if (!files::Exists(file)) {
     kfmt::RPrintln("No save in slot");
+    Show(StrPrintf("No saved state %d", n));
     return;
   }
   kfmt::Printf("Restoring STATE from %s\n", file);
+  // The restart restores it on the slot's task; the panel says so once it has.
+  settings::PureBootRestored[slot].Set("");
+  restoring_ = PendingRestore{.slot = slot, .place = n, .file = file};
   settings::PureBootRestoreState[slot].Set(file);
   ctx_.mm.IntSetSlotRestart(slot, true);
 }

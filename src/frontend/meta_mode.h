@@ -55,10 +55,11 @@ class MetaMode {
   std::string GetVideoMode(int slot);
 
   bool Active() const { return inMeta; }
+  // Shows the text on the slot's panel (the selected slot's by default), hidden again 3 s later.
+  void Show(const std::string& text, int slot = -1);
 
  private:
   void Run(int32_t trigger, int n, const std::string& arg);
-  void Show(const std::string& text);
   void SaveState(int n);
   void RestoreState(int n);
   void Recording(const std::string& arg);
@@ -68,6 +69,11 @@ class MetaMode {
   std::vector<int32_t> collected;
   int64_t metaStart = 0;
   MetaInputClosure closure;
+  // A restore asked for and not yet seen done: its slot, save place and file.
+  struct PendingRestore {
+    int slot = -1, place = 0;
+    std::string file;
+  } restoring_;
 };
 
 }  // namespace kestrodyn::frontend

@@ -101,9 +101,9 @@ backend::BackEnd::Options BackEndOptions() {
   return o;
 }
 
-// The rows of the slot's current text screen, trailing blanks dropped.
-std::string ScreenText(interfaces::Interpretable& ent) {
-  auto& t = apple2helpers::TEXT(ent);
+// The rows of a text buffer, each ended by a line end with its trailing blanks dropped; or, with joined, the
+// rows as one text wrapped on them, as a message of the on-screen panel is.
+std::string BufferText(const types::TextBuffer& t, bool joined) {
   const int fw = std::max(1, t.FontW()), fh = std::max(1, t.FontH());
   std::string out;
   for (int y = 0; y < types::TextBuffer::kRows; y += fh) {
@@ -113,9 +113,10 @@ std::string ScreenText(interfaces::Interpretable& ent) {
       const int c = r.Ok() ? (*r & 0x7F) : ' ';
       row += c >= 32 && c < 127 ? static_cast<char>(c) : ' ';
     }
-    row.erase(row.find_last_not_of(' ') + 1);
-    out += row + "\n";
+    if (!joined) row.erase(row.find_last_not_of(' ') + 1);
+    out += joined ? row : row + "\n";
   }
+  if (joined) out.erase(out.find_last_not_of(' ') + 1);
   return out;
 }
 
@@ -268,6 +269,7 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   memory::MemoryMap& ram_;
   api::Options net_;
   std::string textDump_;
+  std::string panelSaid_;
   backend::BackEnd backEnd_{ram_, BackEndOptions()};
   LayerTables tables_{ram_, this};
   vantor::LightSource light_, light2_;
@@ -307,8 +309,16 @@ void Program::DumpText() {
   auto p = backEnd_.Producer();
   auto ent = p ? p->Innermost(0) : nullptr;
   if (!ent) return;
-  const std::string text = ScreenText(*ent);
+  const std::string text = BufferText(apple2helpers::TEXT(*ent), false);
   (void)utils::WriteBinaryFile(textDump_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  // A panel's message shows for seconds: the file keeps the last one after it hides.
+  auto [panel, found] = ent->GetHUDLayerByID("OOSD");
+  if (!found || !panel || !panel->GetActive() || !panel->Control) return;
+  const std::string said = BufferText(*panel->Control, true);
+  if (said == panelSaid_) return;
+  panelSaid_ = said;
+  (void)utils::WriteBinaryFile(textDump_ + ".panel",
+                               std::span(reinterpret_cast<const uint8_t*>(said.data()), said.size()));
 }
 
 void Program::Install() {

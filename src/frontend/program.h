@@ -4,7 +4,8 @@
 //   int main(int argc, char** argv) { return frontend::RunProgram({argv + 1, argv + argc}); }
 //
 // For tests of the running program: KESTRODYN_TEXT_DUMP names a file that gets slot 0's text screen, one
-// row a line, with every frame drawn and a few times a second; KESTRODYN_TEST_FAULT=1 makes the first producer
+// row a line, with every frame drawn and a few times a second, and the file named so with ".panel" after it the
+// message slot 0's on-screen panel last showed; KESTRODYN_TEST_FAULT=1 makes the first producer
 // fail 2 s after it starts; KESTRODYN_FRAME_STATS names a file that gets the median frame time and the frame skip
 // (scripts/idle_cpu reads it); SIGTERM and SIGINT close the window as its close button does.
 #pragma once

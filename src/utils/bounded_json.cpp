@@ -25,7 +25,15 @@ class JSONBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JSONB
     v.bool_ = b;
     return true;
   }
-  bool RawNumber(const char* s, rapidjson::SizeType n, bool) { return Text(JSONValue::Kind::Number, s, n); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+    // A number the reader was given in place of one it cannot take has its own text back.
+    const size_t ordinal = numbers_++;
+    if (kept_ && nextKept_ < kept_->size() && (*kept_)[nextKept_].ordinal == ordinal) {
+      const std::string& text = (*kept_)[nextKept_++].text;
+      return Text(JSONValue::Kind::Number, text.data(), text.size());
+    }
+    return Text(JSONValue::Kind::Number, s, n);
+  }
   bool String(const char* s, rapidjson::SizeType n, bool) { return Text(JSONValue::Kind::String, s, n); }
   bool StartObject() { return Open(JSONValue::Kind::Object); }
   bool Key(const char* s, rapidjson::SizeType n, bool) {
@@ -35,6 +43,13 @@ class JSONBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JSONB
   bool EndObject(rapidjson::SizeType) { return Close(); }
   bool StartArray() { return Open(JSONValue::Kind::Array); }
   bool EndArray(rapidjson::SizeType) { return Close(); }
+
+  // A number of the text, counted from 0 in the order written, and what was written.
+  struct KeptNumber {
+    size_t ordinal;
+    std::string text;
+  };
+  explicit JSONBuilder(const std::vector<KeptNumber>* kept) : kept_(kept) {}
 
   JSONValue root;
 
@@ -66,6 +81,9 @@ class JSONBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JSONB
   }
 
   std::vector<JSONValue*> open_;
+  const std::vector<KeptNumber>* kept_;
+  size_t numbers_ = 0;
+  size_t nextKept_ = 0;
 };
 
 namespace {
@@ -95,6 +113,82 @@ int64_t Magnitude(std::string_view t) {
     mag += negative ? -e : e;
   }
   return mag;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the JSON number that starts t, 0 when none does.
+size_t NumberLength(std::string_view t) {
+  size_t i = 0;
+  if (i < t.size() && t[i] == '-') ++i;
+  if (i >= t.size() || !IsDigit(t[i])) return 0;
+  if (t[i] == '0') {
+    ++i;
+  } else {
+    while (i < t.size() && IsDigit(t[i])) ++i;
+  }
+  if (i < t.size() && t[i] == '.') {
+    size_t j = i + 1;
+    while (j < t.size() && IsDigit(t[j])) ++j;
+    if (j == i + 1) return 0;
+    i = j;
+  }
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+    size_t k = j;
+    while (k < t.size() && IsDigit(t[k])) ++k;
+    if (k == j) return 0;
+    i = k;
+  }
+  return i;
+}
+
+// Whether the reader might refuse the number that no double holds: its value past a double's range either way,
+// or more whole digits than a double's range has.
+bool BeyondDoubles(std::string_view number) {
+  double v = 0;
+  if (std::from_chars(number.data(), number.data() + number.size(), v).ec == std::errc::result_out_of_range)
+    return true;
+  const size_t start = number[0] == '-' ? 1 : 0;
+  size_t digits = start;
+  while (digits < number.size() && IsDigit(number[digits])) ++digits;
+  return digits - start > 308;
+}
+
+// Every number of the text (outside its strings) that no double holds is replaced in place by a 0 and blanks,
+// which the reader takes; the list says which numbers they were and what they read.
+std::vector<JSONBuilder::KeptNumber> KeepHugeNumbers(std::string& text) {
+  std::vector<JSONBuilder::KeptNumber> kept;
+  size_t ordinal = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      continue;
+    }
+    if (c != '-' && !IsDigit(c)) continue;
+    const size_t n = NumberLength(std::string_view(text).substr(i));
+    if (n == 0) continue;
+    const std::string_view number = std::string_view(text).substr(i, n);
+    if (BeyondDoubles(number)) {
+      kept.push_back({.ordinal = ordinal, .text = std::string(number)});
+      text.replace(i, n, std::string(n, ' '));
+      text[i] = '0';
+    }
+    ++ordinal;
+    i += n - 1;
+  }
+  return kept;
 }
 
 template <class T>
@@ -132,7 +226,7 @@ const JSONValue* JSONValue::Find(std::string_view key) const {
   return nullptr;
 }
 
-std::optional<JSONValue> ParseBoundedJSON(std::string_view text, bool stopAtEnd) {
+std::optional<JSONValue> ParseBoundedJSON(std::string_view text, bool stopAtEnd, HugeNumbers huge) {
   if (text.size() > kMaxJSONBytes) return std::nullopt;
   std::string copy(text);
   // The reader ends the text at a NUL. JSON has none outside the value, and after it with stopAtEnd nothing counts.
@@ -140,9 +234,11 @@ std::optional<JSONValue> ParseBoundedJSON(std::string_view text, bool stopAtEnd)
     if (!stopAtEnd) return std::nullopt;
     copy.resize(nul);
   }
+  std::vector<JSONBuilder::KeptNumber> kept;
+  if (huge == HugeNumbers::Kept) kept = KeepHugeNumbers(copy);
   rapidjson::InsituStringStream in(copy.data());
   rapidjson::Reader reader;
-  JSONBuilder builder;
+  JSONBuilder builder(huge == HugeNumbers::Kept ? &kept : nullptr);
   constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
   const bool ok = stopAtEnd ? !reader.Parse<kFlags | rapidjson::kParseStopWhenDoneFlag>(in, builder).IsError()
                             : !reader.Parse<kFlags>(in, builder).IsError();

@@ -70,9 +70,14 @@ class JSONValue {
   std::vector<std::string> keys_;
 };
 
-// None for text that is not one JSON value, is longer than kMaxJSONBytes or nests deeper than kMaxJSONDepth;
-// with stopAtEnd, whatever follows the value is ignored.
-std::optional<JSONValue> ParseBoundedJSON(std::string_view text, bool stopAtEnd = false);
+// What a number past a double's range does to the text: the whole text is refused, the rule of most readers; or
+// the number is kept as written, its Double() none, for a reader that keeps the members it can use and goes on.
+enum class HugeNumbers : uint8_t { Refused, Kept };
+
+// None for text that is not one JSON value, is longer than kMaxJSONBytes or nests deeper than kMaxJSONDepth, or
+// holds a number past a double's range unless huge is Kept; with stopAtEnd, whatever follows the value is ignored.
+std::optional<JSONValue> ParseBoundedJSON(std::string_view text, bool stopAtEnd = false,
+                                          HugeNumbers huge = HugeNumbers::Refused);
 
 // Compact JSON, written value by value; keys and values take their commas and colons by themselves.
 class JSONWriter {

@@ -237,7 +237,8 @@ TEST_F(ProducerTest, ConstructionLeavesSlotZeroToItsExecutorAndTheOthersAtThePro
   Make();
   EXPECT_EQ(producer->GetContext(), 9);
   EXPECT_EQ(producer->GetInputContext(), 0);
-  EXPECT_TRUE(producer->ThreadActive(0));
+  // The executor marks itself active once its thread runs, which a loaded machine may start late.
+  EXPECT_TRUE(WaitUntil([&] { return producer->ThreadActive(0); }));
   for (int s = 1; s < kSlots; s++) {
     EXPECT_FALSE(producer->ThreadActive(s));
     EXPECT_TRUE(producer->Top(s)->IsDisabled()) << s;
@@ -557,7 +558,7 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
   }
 }
 
-TEST_F(ProducerTest, AFailedRestoreShowsItsErrorAndBootsNormally) {
+TEST_F(ProducerTest, AFailedRestoreShowsItsErrorAndLeavesTheSlotAsItWas) {
   Make();
   ASSERT_TRUE(WaitUntil([&] { return probe.initVDUs.load() > 0; }));
   settings::PureBootRestoreStateBin[0].Set({'n', 'o', 't', ' ', 'a', ' ', 's', 't', 'a', 't', 'e'});
@@ -569,8 +570,9 @@ TEST_F(ProducerTest, AFailedRestoreShowsItsErrorAndBootsNormally) {
   EXPECT_FALSE(settings::PBState[0].load());
   EXPECT_NE(top->GetState(), EntityState::EXEC6502);
   EXPECT_TRUE(settings::PureBootRestoreStateBin[0].Get().empty());
-  // What was in memory is gone.
-  EXPECT_EQ(mm->ReadInterpreterMemorySilent(0, 0x2000), 0u);
+  EXPECT_FALSE(mm->IntGetSlotRestart(0));
+  // The state is read before the restart would reset anything: what was in memory is still there.
+  EXPECT_EQ(mm->ReadInterpreterMemorySilent(0, 0x2000), 0x42u);
   EXPECT_NE(Screen(0, "OOSD").find("Restore failed"), std::string::npos);
 }
 

@@ -33,7 +33,7 @@ class Floptool : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v floptool > /dev/null 2>&1") != 0)
-      GTEST_SKIP() << "floptool is not installed (Debian package mame-tools; scripts/setup installs it)";
+      GTEST_SKIP() << "floptool is not installed (Debian package mame-tools; scripts/setup tests installs it)";
     std::string templ = (fs::temp_directory_path() / "kd-floptool-XXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     dir_ = templ;

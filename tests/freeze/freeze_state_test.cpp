@@ -6,6 +6,7 @@
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/settings/settings.h"
+#include "core/types/workspace.h"
 #include "freeze/freeze_state.h"
 #include "interpreter/fixture.h"
 #include "mos6502/core6502.h"
@@ -56,6 +57,16 @@ FreezeState RichState() {
   st.OState.CallStack->Push(frame);
   st.OState.State = 3;
   st.OState.Dialect = "test";
+  st.OState.Workspace = std::make_shared<types::Workspace>();
+  st.OState.Workspace->Procedures.push_back(
+      {.Name = "Greet", .Inputs = {":who"}, .Lines = {"PRINT \"HELLO :who", "END"}, .Buried = true});
+  st.OState.Workspace->Procedures.push_back({.Name = "half", .Lines = {"OUTPUT :n / 2", "END"}, .Reporter = true});
+  st.OState.Workspace->Names = std::make_shared<types::TokenMap>();
+  st.OState.Workspace->Names->Content[":x"] = list;
+  st.OState.Workspace->Turtle = std::make_shared<types::WorkspaceTurtle>(types::WorkspaceTurtle{
+      .Track = {{types::TurtleCmdSetPenColor, 0, 23}, {types::TurtleCmdForward, 0.1f, 0}, {types::TurtleCmdRight, 90, 0}},
+      .Position = {5.25, -6, 0.1},
+      .BoundsMode = types::TurtleBoundsMode::Fence});
   st.Profile = "apple2.yaml";
   st.CPU = {1, 2, 3, 0x1F0, 0x30, 0x300, 0};
   st.ZMem = {0, 255, 7};
@@ -84,10 +95,81 @@ TEST(TextForm, RoundTripsAndReadsLeniently) {
 
   // Malformed documents fail and leave the record as it was.
   for (const std::string bad : {"- just a list", "zmem: [1, 300]", "cpu: {a: x}", "created: yesterday",
-                                "ostate: {alg: {c: {10: 5}}}", "{unclosed"}) {
+                                "ostate: {alg: {c: {10: 5}}}", "{unclosed", "ostate: {workspace: [1]}",
+                                "ostate: {workspace: {procedures: [{name: ''}]}}",
+                                "ostate: {workspace: {procedures: [{name: a, lines: [[1]]}]}}",
+                                "ostate: {workspace: {turtle: {track: [[4, .inf, 0]]}}}",
+                                "ostate: {workspace: {turtle: {track: [[99, 1, 0]]}}}",
+                                "ostate: {workspace: {turtle: {track: [[4, 1]]}}}",
+                                "ostate: {workspace: {turtle: {position: [0, .nan, 0]}}}",
+                                "ostate: {workspace: {turtle: {bounds: 3}}}"}) {
     FreezeState st = RichState();
     EXPECT_TRUE(st.LoadFromBytes({bad.begin(), bad.end()})) << bad;
     EXPECT_EQ(Text(st), Text(RichState())) << bad;
+  }
+}
+
+// Anchors, each list naming the one before ten times: the last stands for 10^levels tokens.
+std::string AliasBomb(int levels, const std::string& where) {
+  std::string doc = "t0: &t0 {content: x, type: 1}\n";
+  for (int i = 1; i <= levels; i++) {
+    const std::string before = "*t" + std::to_string(i - 1);
+    std::string items;
+    for (int k = 0; k < 10; k++) items += (k ? ", " : "") + before;
+    doc += "t" + std::to_string(i) + ": &t" + std::to_string(i) + " {type: 24, list: {content: [" + items + "]}}\n";
+  }
+  const std::string top = "*t" + std::to_string(levels);
+  return doc + where.substr(0, where.find('@')) + top + where.substr(where.find('@') + 1) + "\n";
+}
+
+TEST(TextForm, AliasesAreRefused) {
+  // No state is written with an alias: each is refused where it stands, before a node is built for what it
+  // names, so what a document asks for is bounded by its own size. These expand to 10^5 tokens at most, which
+  // the reader would build in a moment if it took them.
+  const std::vector<std::string> docs = {
+      AliasBomb(5, "ostate: {dalg: {c: {10: [{tokenlist: {content: [@]}}]}}}"),
+      AliasBomb(5, "ostate: {callstack: {content: [{datamap: {content: {\":x\": @}}}]}}"),
+      AliasBomb(4, "ostate: {callstack: {content: [{registers: {treg: [@, @, @]}}]}}"),
+      "bytes: &b [31, 139, 8]\nzmem: *b\n",
+      "p: &p apple2.yaml\nprofile: *p\n",
+      "k: &k profile\n*k : apple2.yaml\n",
+  };
+  for (const std::string& doc : docs) {
+    FreezeState st = RichState();
+    const Error err = st.LoadFromBytes({doc.begin(), doc.end()});
+    EXPECT_TRUE(err.Text().starts_with("save state: an alias at line ")) << doc << "\n" << err.Text();
+    EXPECT_EQ(Text(st), Text(RichState()));
+  }
+  // An anchor alone names nothing more, and "*" inside a text is no alias.
+  const std::string fine = "profile: &p \"a*b.yaml\"\nostate: {dialect: '*'}\n";
+  FreezeState st;
+  ASSERT_FALSE(st.LoadFromBytes({fine.begin(), fine.end()}));
+  EXPECT_EQ(st.Profile, "a*b.yaml");
+  EXPECT_EQ(st.OState.Dialect, "*");
+}
+
+TEST(TextForm, WorkspaceComesBackAsWritten) {
+  FreezeState back;
+  ASSERT_FALSE(back.LoadFromBytes(RichState().SaveToBytes()));
+  ASSERT_TRUE(back.OState.Workspace);
+  const types::Workspace& ws = *back.OState.Workspace;
+  ASSERT_EQ(ws.Procedures.size(), 2u);
+  EXPECT_EQ(ws.Procedures[0].Name, "Greet");
+  EXPECT_EQ(ws.Procedures[0].Inputs, std::vector<std::string>{":who"});
+  EXPECT_EQ(ws.Procedures[0].Lines, (std::vector<std::string>{"PRINT \"HELLO :who", "END"}));
+  EXPECT_TRUE(ws.Procedures[0].Buried && !ws.Procedures[0].Reporter);
+  EXPECT_TRUE(ws.Procedures[1].Reporter && !ws.Procedures[1].Buried);
+  ASSERT_TRUE(ws.Names && ws.Names->Get(":x"));
+  EXPECT_TRUE(ws.Names->Get(":x")->Hidden);
+  ASSERT_TRUE(ws.Turtle);
+  ASSERT_EQ(ws.Turtle->Track.size(), 3u);
+  EXPECT_EQ(ws.Turtle->Track[1].FValue, 0.1f) << "a float's every digit";
+  EXPECT_EQ(ws.Turtle->Position, (std::array<double, 3>{5.25, -6, 0.1}));
+  EXPECT_EQ(ws.Turtle->BoundsMode, types::TurtleBoundsMode::Fence);
+  // A state of a language that keeps everything in memory, and one written before workspaces, have none.
+  for (const std::string doc : {"ostate: {dialect: fp, workspace: ~}", "ostate: {dialect: logo}"}) {
+    ASSERT_FALSE(back.LoadFromBytes({doc.begin(), doc.end()})) << doc;
+    EXPECT_FALSE(back.OState.Workspace) << doc;
   }
 }
 

@@ -139,6 +139,7 @@ TEST(MetaMode, Commands) {
       {.name = "restore with no save", .trigger = 0xE07C, .keys = U"4",
        .setup = [](Rig&) { settings::PureBootVolume[0].Set("local:/nowhere/none at all.dsk"); },
        .check = [](Rig& r) { EXPECT_FALSE(r.mm->IntGetSlotRestart(0)); },
+       .osd = {"No saved state 4"},
        .out = "No save in slot\n"},
   };
   for (const MetaCase& c : cases) {
@@ -184,6 +185,32 @@ TEST(MetaMode, APauseOfASecondEndsTheSequence) {
   r.Key('3');  // too late: the sequence ends first and the key is dropped
   EXPECT_EQ(r.AllHold(), 0xE083);
   EXPECT_FALSE(r.keys.Meta().Active());
+}
+
+// After the save or restore keys, a digit that names no save place sounds the error tone after the end tone;
+// another key, or a digit after another trigger, ends the sequence as before.
+TEST(MetaMode, ADigitThatIsNoSavePlaceSoundsTheErrorTone) {
+  const struct {
+    const char* name;
+    int32_t trigger;
+    char32_t key;
+    std::vector<std::string> tones;
+  } cases[] = {
+      {"save, 9", 0xE083, U'9', {"967/33", "488/33", "200/200"}},
+      {"save, 0", 0xE083, U'0', {"967/33", "488/33", "200/200"}},
+      {"restore, 9", 0xE07C, U'9', {"967/33", "488/33", "200/200"}},
+      {"restore, 0", 0xE07C, U'0', {"967/33", "488/33", "200/200"}},
+      {"save, a letter", 0xE083, U'x', {"967/33", "488/33"}},
+      {"a digit out of another trigger's set", 0xE07A, U'3', {"967/33", "488/33"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.Key(c.trigger);
+    r.Key(static_cast<int32_t>(c.key));
+    EXPECT_FALSE(r.keys.Meta().Active());
+    EXPECT_EQ(r.host.tones, c.tones);
+  }
 }
 
 TEST(MetaMode, DisabledMetaModeSendsTheTriggerToTheSelectedSlotOnly) {

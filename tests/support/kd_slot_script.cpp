@@ -3,7 +3,8 @@
 // types it, followed by Return, and run to the prompt (at most 60 s of the slot's own clock). "!keys E081 59" puts
 // key codes (hexadecimal) in the buffer; "!type TEXT" types TEXT without Return; "!word ADDR" prints a global word
 // ("!word 0x300 = 42"); "!state save" takes a save state of the slot and "!state restore" restarts the slot from it,
-// as the meta keys do; "!file NAME BYTES" makes a file of zeros in the user folder, sparse, of a size no script
+// as the meta keys do ("!state restore NAME" from the file NAME of the user folder, printing what the slot's
+// on-screen panel then says, if anything); "!file NAME BYTES" makes a file of zeros in the user folder, sparse, of a size no script
 // holds. Then it prints the slot's text rows, those that scrolled off first, trailing blanks left out. Without -home
 // the slot's home is a temporary folder, removed at the end. Exit status: 0; 1 when the slot took no key or did not
 // come back to its prompt in time (the rows are printed all the same); 2 for a bad command line, script or dialect.

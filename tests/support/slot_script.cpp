@@ -26,6 +26,7 @@
 #include "files/file_layer.h"
 #include "freeze/freeze_state.h"
 #include "linkweave/client/line_socket.h"
+#include "support/wait_until.h"
 #include "utils/utf8.h"
 
 namespace kestrodyn::testing {
@@ -187,9 +188,12 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
         s.keys += static_cast<char32_t>(code);
       }
     } else if (words[0] == "state") {
-      if (words.size() != 2 || (words[1] != "save" && words[1] != "restore"))
-        return bad("!state takes save or restore");
+      if (words.size() < 2 || (words[1] != "save" && words[1] != "restore") ||
+          words.size() > (words[1] == "restore" ? 3u : 2u) ||
+          (words.size() == 3 && (words[2].find('/') != std::string::npos || words[2].starts_with("."))))
+        return bad("!state takes save, or restore and perhaps a file's name in the user folder");
       s.kind = words[1] == "save" ? Step::SaveState : Step::RestoreState;
+      if (words.size() == 3) s.name = words[2];
     } else if (words[0] == "word") {
       if (words.size() != 2 || !ParseNumber(words[1], 10, s.address) || s.address >= kWords)
         return bad("!word takes one global address below 0xA00000");
@@ -277,8 +281,9 @@ Error SlotScript::Start() {
   mm_->InputToggle(kSlot);
   producer_ = core::NewProducer(mm_.get(), core::kBootText, &clock_);
   producer_->SetNeedsPrompt(true);
-  // Until its task runs, work for the slot would run here, beside that task's start.
-  if (!WaitFor([&] { return producer_->ThreadActive(kSlot); }) || !WaitForPrompt())
+  // Until its task runs, work for the slot would run here, beside that task's start. A task not yet started sleeps
+  // nothing on the clock, so its start is waited for in the host's time, not the slot's.
+  if (!WaitUntil([&] { return producer_->ThreadActive(kSlot); }) || !WaitForPrompt())
     return Error("slot 0 did not reach its prompt");
   atPrompt_ = true;
   if (options_.dialect == "fp") return {};
@@ -405,7 +410,7 @@ Error SlotScript::TypeKeys(const Step& step) {
 Error SlotScript::Run(const Step& step) {
   if (step.kind == Step::Type) return TypeKeys(step);
   if (step.kind == Step::SaveState) return SaveState();
-  if (step.kind == Step::RestoreState) return RestoreState();
+  if (step.kind == Step::RestoreState) return RestoreState(step);
   if (step.kind == Step::File) {
     // Sparse: a file past a limit costs the disk nothing.
     const fs::path path = fs::path(home_) / "Kestrodyn" / step.name;
@@ -421,6 +426,25 @@ Error SlotScript::Run(const Step& step) {
 
 namespace {
 std::string StateFile(const std::string& home) { return home + "/script_state.frz"; }
+
+// The text of the slot's on-screen panel, its rows joined as the text wraps on them.
+std::string PanelText(interfaces::Interpretable& ent) {
+  auto [layer, found] = ent.GetHUDLayerByID("OOSD");
+  if (!found || !layer || !layer->Control) return "";
+  const TextBuffer& t = *layer->Control;
+  std::string text;
+  for (int y = 0; y < TextBuffer::kRows; y += std::max(1, t.FontH())) {
+    std::string row;
+    for (int x = 0; x < TextBuffer::kColumns; x += std::max(1, t.FontW())) {
+      auto r = t.RuneAt(x, y);
+      const char32_t c = r.Ok() ? static_cast<char32_t>(*r) : U' ';
+      row += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : ' ';
+    }
+    if (row.find_first_not_of(' ') == std::string::npos) break;
+    text += row;
+  }
+  return Trimmed(text);
+}
 }  // namespace
 
 Error SlotScript::SaveState() {
@@ -436,8 +460,17 @@ Error SlotScript::SaveState() {
   return *failure;
 }
 
-Error SlotScript::RestoreState() {
-  settings::PureBootRestoreState[kSlot].Set(StateFile(home_));
+Error SlotScript::RestoreState(const Step& step) {
+  // The panel is cleared first: what it shows afterwards is the restore's.
+  auto cleared = std::make_shared<std::atomic<bool>>(false);
+  producer_->RunOnSlot(kSlot, [cleared](interfaces::Interpretable& ent) {
+    auto [layer, found] = ent.GetHUDLayerByID("OOSD");
+    if (found && layer && layer->Control) layer->Control->ClearScreen();
+    cleared->store(true);
+  });
+  if (!WaitFor([&] { return cleared->load(); })) return Error("slot 0 did not take the restore");
+  settings::PureBootRestoreState[kSlot].Set(step.name.empty() ? StateFile(home_)
+                                                              : (fs::path(home_) / "Kestrodyn" / step.name).string());
   mm_->IntSetSlotRestart(kSlot, true);
   const auto busy = [] { return true; };
   // Taken once the restart has read the file's name; work asked for then runs when that turn is over.
@@ -445,8 +478,13 @@ Error SlotScript::RestoreState() {
                busy))
     return Error("slot 0 did not restart from its save state");
   auto restored = std::make_shared<std::atomic<bool>>(false);
-  producer_->RunOnSlot(kSlot, [restored](interfaces::Interpretable&) { restored->store(true); });
+  auto panel = std::make_shared<std::string>();
+  producer_->RunOnSlot(kSlot, [restored, panel](interfaces::Interpretable& ent) {
+    *panel = PanelText(ent);
+    restored->store(true);
+  });
   if (!WaitFor([&] { return restored->load(); }, busy)) return Error("slot 0 did not finish its restore");
+  if (!panel->empty()) output_ += step.text + ": the panel says " + *panel + "\n";
   if (!WaitForPrompt()) return Error("slot 0 did not come back to its prompt after the restore");
   atPrompt_ = true;
   return {};

@@ -2,7 +2,8 @@
 // through the key buffer as a user types, and read back as text rows.
 //
 //   auto steps = SlotScript::Parse(text);          // typed lines, "!keys E081 59", "!type A", "!word 0x300",
-//                                                  // "!state save", "!file big.lgo 17000000"
+//                                                  // "!state save", "!state restore old.frz",
+//                                                  // "!file big.lgo 17000000"
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;
@@ -48,7 +49,7 @@ class SlotScript {
     std::u32string keys{};  // typed, Return included for a line
     std::string text{};     // the script's own line, for messages and the word's output
     int64_t address = 0;  // the word's, or the file's size
-    std::string name{};   // the file's, in the user folder
+    std::string name{};   // the file's, in the user folder (a restore's, when it names one)
   };
   static constexpr const char* kDialects[] = {"fp", "int", "shell", "logo"};
   // Every wait for the slot, on the injected clock.
@@ -92,7 +93,8 @@ class SlotScript {
   Error TypeKeys(const Step& step);
   // As the meta keys do: the state written to a file in the home, or the slot restarted from it.
   Error SaveState();
-  Error RestoreState();
+  // The name in the step's a file of the user folder; what the slot's panel shows then follows in Output.
+  Error RestoreState(const Step& step);
 
   Options options_;
   std::string home_;

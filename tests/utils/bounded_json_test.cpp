@@ -104,6 +104,54 @@ TEST(BoundedJSON, NumbersReadAsWritten) {
   EXPECT_FALSE((*s)[1].Int64());
 }
 
+// Kept, a number no double holds reads as written, a number whose Double() is none, and the rest of the text is
+// read as ever; what is not JSON stays refused.
+TEST(BoundedJSON, HugeNumbersKeptReadAsWritten) {
+  const std::string manyDigits = "1" + std::string(400, '0') + "e-300";
+  struct Case {
+    std::string text;
+    bool ok;
+    std::vector<std::string> numbers = {};  // the texts of the numbers, in order
+    bool stopAtEnd = false;
+  } cases[] = {
+      {.text = "[1e400]", .ok = true, .numbers = {"1e400"}},
+      {.text = R"({"P":[1e400,1,-1E+999],"Z":3})", .ok = true, .numbers = {"1e400", "1", "-1E+999", "3"}},
+      {.text = R"(["1e400 \" 1e400",2e400, 0.5])", .ok = true, .numbers = {"2e400", "0.5"}},
+      {.text = "[" + manyDigits + "," + std::string(400, '9') + "]", .ok = true,
+       .numbers = {manyDigits, std::string(400, '9')}},
+      {.text = "[1e400] 5e999", .ok = true, .numbers = {"1e400"}, .stopAtEnd = true},
+      {.text = "[1e400 2]", .ok = false},
+      {.text = "[1e400x]", .ok = false},
+      {.text = "[01e400]", .ok = false},
+      {.text = "[1e400,]", .ok = false},
+      {.text = "{1e400:1}", .ok = false},
+      {.text = "[-]", .ok = false},
+      {.text = "[1.e400]", .ok = false},
+  };
+  for (const Case& c : cases) {
+    auto v = ParseBoundedJSON(c.text, c.stopAtEnd, HugeNumbers::Kept);
+    ASSERT_EQ(v.has_value(), c.ok) << c.text.substr(0, 80);
+    if (!v) continue;
+    EXPECT_FALSE(ParseBoundedJSON(c.text, c.stopAtEnd)) << "refused unless kept: " << c.text.substr(0, 80);
+    std::vector<std::string> numbers;
+    const auto collect = [&](const auto& self, const JSONValue& j) -> void {
+      if (j.IsNumber()) numbers.push_back(j.Text());
+      for (const JSONValue& e : j.Items()) self(self, e);
+    };
+    collect(collect, *v);
+    EXPECT_EQ(numbers, c.numbers) << c.text.substr(0, 80);
+  }
+  auto v = ParseBoundedJSON(R"({"P":[1e400,-1e400,1e-400],"Z":3})", false, HugeNumbers::Kept);
+  ASSERT_TRUE(v);
+  const JSONValue& p = *v->Find("P");
+  EXPECT_FALSE(p[0].Double());
+  EXPECT_FALSE(p[1].Double());
+  EXPECT_FALSE(p[0].Int64());
+  EXPECT_EQ(p[2].Double(), 0.0);
+  EXPECT_EQ(v->Find("Z")->Double(), 3.0);
+  EXPECT_EQ(ParseBoundedJSON("[" + manyDigits + "]", false, HugeNumbers::Kept)->Items()[0].Double(), 1e100);
+}
+
 // What the writer writes reads back to the same double, bit for bit, alone and inside containers.
 TEST(BoundedJSON, DoublesRoundTripThroughTheWriter) {
   for (double d : kestrodyn::testing::RoundTripDoubles()) {

@@ -193,6 +193,8 @@ class CoreEdit {
   void OnEditorKeypress(int32_t key);
   void InitMouse();
   bool ReadMouse();
+  // A change of buttons, then a move, each reported when it differs from the last reported.
+  bool ReportMouse(uint64_t x, uint64_t y, bool left, bool right);
   bool CheckScroll();
   // Held by Run around key handling and drawing; recursive, so hooks and listeners may draw.
   std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock(mu_); }

@@ -143,30 +143,37 @@ void CoreEdit::InitMouse() {
   memory::MemoryMap& mm = Int->GetMemoryMap();
   const auto [x, y] = mm.IntGetMousePos(Slot());
   const auto [left, right] = mm.IntGetMouseButtons(Slot());
+  // Clicks made before the editor opened are not its own.
+  mm.MouseEventsClear(Slot());
   MX = Cell(x);
   MY = Cell(y);
   MBL = left;
   MBR = right;
 }
 
-bool CoreEdit::ReadMouse() {
-  memory::MemoryMap& mm = Int->GetMemoryMap();
-  const auto [rawX, rawY] = mm.IntGetMousePos(Slot());
-  const uint64_t x = Cell(rawX), y = Cell(rawY);
-  const auto [left, right] = mm.IntGetMouseButtons(Slot());
-  bool reported = false;
-  if (left != MBL || right != MBR) {
+bool CoreEdit::ReportMouse(uint64_t x, uint64_t y, bool left, bool right) {
+  const bool moved = x != MX || y != MY, clicked = left != MBL || right != MBR;
+  // The click first, then the move, but the click acts on the cell it was made on.
+  MX = x;
+  MY = y;
+  if (clicked) {
     if (EventHandler) EventHandler->OnMouseClick(*this, left, right);
     MBL = left;
     MBR = right;
-    reported = true;
   }
-  if (x != MX || y != MY) {
-    if (EventHandler) EventHandler->OnMouseMove(*this, static_cast<int64_t>(x), static_cast<int64_t>(y));
-    MX = x;
-    MY = y;
-    reported = true;
-  }
+  if (moved && EventHandler) EventHandler->OnMouseMove(*this, static_cast<int64_t>(x), static_cast<int64_t>(y));
+  return moved || clicked;
+}
+
+bool CoreEdit::ReadMouse() {
+  memory::MemoryMap& mm = Int->GetMemoryMap();
+  bool reported = false;
+  // The window's button changes in order, each where the pointer was: a quick click is a press and a release.
+  while (const auto e = mm.MouseEventTake(Slot())) reported |= ReportMouse(Cell(e->x), Cell(e->y), e->left, e->right);
+  // Then the cells as they are now: the pointer moved since, or a user of a shared slot wrote them.
+  const auto [rawX, rawY] = mm.IntGetMousePos(Slot());
+  const auto [left, right] = mm.IntGetMouseButtons(Slot());
+  reported |= ReportMouse(Cell(rawX), Cell(rawY), left, right);
   return reported;
 }
 

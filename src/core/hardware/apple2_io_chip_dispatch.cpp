@@ -242,7 +242,7 @@ uint64_t Apple2IOChip::TriggerPaddles(memory::MappedRegion&, int) {
 
 void Apple2IOChip::TriggerPaddlesW(memory::MappedRegion& r, int addr, uint64_t) { TriggerPaddles(r, addr); }
 
-uint64_t Apple2IOChip::ReadPaddleButton(int n) { return mm_->IntGetPaddleButton(slot_, n) != 0 ? 0xFF : 0; }
+uint64_t Apple2IOChip::ReadPaddleButton(int n) { return mm_->TakePaddleButton(slot_, n) ? 0xFF : 0; }
 
 uint64_t Apple2IOChip::PaddleRead(int n) {
   auto& target = PDL_TARGET[static_cast<size_t>(slot_)][static_cast<size_t>(n & 3)];

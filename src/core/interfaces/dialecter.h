@@ -21,6 +21,7 @@
 namespace kestrodyn::types {
 struct NameList;
 class VarManager;
+struct Workspace;
 }  // namespace kestrodyn::types
 
 namespace kestrodyn::interfaces {
@@ -155,6 +156,10 @@ class DialecterRuntime {
   virtual void PostThaw(Interpretable& ent) = 0;
   virtual void PreFreeze(Interpretable& ent) = 0;
   virtual void UpdateRuntimeState(Interpretable& ent) = 0;
+  // The user's work the language keeps outside the slot's memory, for a save state; none where memory holds it all.
+  virtual std::shared_ptr<types::Workspace> FreezeWorkspace(Interpretable&) { return nullptr; }
+  // A save state's workspace put back, once the state's program, run state and memory are in place.
+  virtual void ThawWorkspace(Interpretable&, const types::Workspace&) {}
 };
 
 class Dialecter : public DialecterSettings,

@@ -287,6 +287,8 @@ class InterpretableVariables {
   virtual void PurgeOwnedVariables() = 0;
   virtual void SetClientSync(bool on) = 0;
   virtual void SetData(const std::string& name, types::TokenPtr t) = 0;
+  // Forgets every name of the current data map.
+  virtual void ClearData() = 0;
   virtual void SetLocal(std::shared_ptr<types::VarManager> vm) = 0;
   virtual void SetOuterVars(bool on) = 0;
   virtual void SetVM(std::shared_ptr<types::VarManager> vm) = 0;

@@ -288,6 +288,7 @@ class Interpreter final : public interfaces::Interpretable,
   void PurgeOwnedVariables() override;
   void SetClientSync(bool on) override { clientSync_ = on; }
   void SetData(const std::string& name, types::TokenPtr t) override;
+  void ClearData() override;
   void SetLocal(std::shared_ptr<types::VarManager> vm) override { local_ = std::move(vm); }
   void SetOuterVars(bool on) override { outerVars_ = on; }
   void SetVM(std::shared_ptr<types::VarManager> vm) override { local_ = std::move(vm); }
@@ -415,6 +416,7 @@ class Interpreter final : public interfaces::Interpretable,
     // A child's hardware stays on the slot's bus after the child ends, and calls the child: it is kept until this
     // interpreter builds its own again.
     if (children_ && !child) retired_ = std::move(children_);
+    if (!child) PutBackKept();
     children_ = std::move(child);
   }
   void SetDiskImage(const std::string& path) override { diskImage_ = path; }
@@ -573,6 +575,17 @@ class Interpreter final : public interfaces::Interpretable,
   // call.
   Error PopFrame(bool trimloops, bool position, const char* none);
   void CloseDosFiles();
+  // Runs the typed line under way to its end, waits slept out, before returning.
+  void FinishDirectLine();
+  // A child made on this interpreter's memory lays its own language's program and variables over this one's: the
+  // words of the variable store are put aside as the child is made and written back as it is detached.
+  struct KeptSpan {
+    int64_t from = 0;
+    std::vector<uint64_t> words;
+  };
+  std::vector<KeptSpan> keptForChild_;
+  void KeepForChild();
+  void PutBackKept();
   // A stored program has stopped: the file its output went to is written out and closed, and the screen takes
   // what is printed from now on.
   void EndOutput();

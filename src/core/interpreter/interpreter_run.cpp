@@ -298,6 +298,10 @@ void Interpreter::Parse(const std::string& text) {
 void Interpreter::ParseImm(const std::string& text) {
   SetDisabled(false);
   Parse(text);
+  FinishDirectLine();
+}
+
+void Interpreter::FinishDirectLine() {
   while (IsRunningDirect()) {
     // Sleep out a pending wait rather than spin through it.
     const TimePoint until = GetWaitUntil();

@@ -143,6 +143,8 @@ void Interpreter::SetData(const std::string& name, types::TokenPtr t) {
   held = t ? types::MakeToken(*t) : nullptr;
 }
 
+void Interpreter::ClearData() { dataMap_ = std::make_shared<types::TokenMap>(); }
+
 types::TokenPtr Interpreter::GetData(const std::string& name) {
   const DataKey n(name);
   if (auto it = dataMap_->Content.find(*n); it != dataMap_->Content.end() && it->second) return it->second;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -200,8 +201,18 @@ class MemoryMap {
   std::vector<uint64_t> GetGFXCameraData(int slot, int i);
   void SetGFXCameraData(int slot, int i, const std::vector<uint64_t>& words);
 
+  // The buttons cell holds the latest state; each change set here is also kept, in order, with the pointer's
+  // cells then, for MouseEventTake: a press and its release between two looks of a reader are both seen. Up to
+  // kMouseEventsKept changes wait; the oldest make room for later ones. One writer task and one reader task.
   void IntSetMouseButtons(int slot, bool left, bool right);
   std::pair<bool, bool> IntGetMouseButtons(int slot);
+  struct MouseEvent {
+    bool left = false, right = false;
+    uint64_t x = 0, y = 0;
+  };
+  static constexpr size_t kMouseEventsKept = 16;
+  std::optional<MouseEvent> MouseEventTake(int slot);
+  void MouseEventsClear(int slot);
   void IntSetMouseX(int slot, uint64_t x);
   void IntSetMouseY(int slot, uint64_t y);
   std::pair<uint64_t, uint64_t> IntGetMousePos(int slot);
@@ -216,6 +227,8 @@ class MemoryMap {
   void IntSetPaddleButton(int slot, int n, uint64_t v);
   void IntSetPaddleValue(int slot, int n, uint64_t v);
   uint64_t IntGetPaddleButton(int slot, int n);
+  // The button as a program reads it: pressed also when a press was released before this read took it.
+  bool TakePaddleButton(int slot, int n);
   uint64_t IntGetPaddleValue(int slot, int n);
   void SetPaddleMap(int slot, std::map<int, int> routes);
   std::map<int, int> GetPaddleMap(int slot) const;
@@ -345,7 +358,10 @@ class MemoryMap {
   void RefillKeys(int t);
   // With inputMutex_ held: the error tone of a refused key and its count.
   void RefuseKeys(int t, uint64_t n);
-  bool ChangePaddle(int slot, int n, uint64_t mask, uint64_t bits);
+  // The paddle word written, or 0 when the input reaches no slot.
+  int64_t ChangePaddle(int slot, int n, uint64_t mask, uint64_t bits);
+  // The flag of the paddle word at g among pressUnread_.
+  std::atomic<bool>& PressUnread(int64_t g);
 
   void ApplyIncoming(int slot);
   // Raises attention when [off, off + n) of the slot's area holds a cell
@@ -431,6 +447,15 @@ class MemoryMap {
   std::array<std::atomic<uint64_t>, kSlots> keysRefused_{};
   std::array<std::map<uint64_t, uint64_t>, kSlots> KeyMap;
   std::array<std::map<int, int>, kSlots> PaddleMap;
+  // Per slot and paddle: a press set since a program last took the button.
+  std::array<std::array<std::atomic<bool>, 4>, kSlots> pressUnread_{};
+  // Per slot: the button changes not yet taken, under inputMutex_; their count is also read without it.
+  struct MouseEvents {
+    std::array<MouseEvent, kMouseEventsKept> ring{};
+    size_t head = 0;
+    std::atomic<size_t> count{0};
+  };
+  std::array<MouseEvents, kSlots> mouseEvents_;
 
   // Remote mirror.
   std::mutex remoteMutex_;

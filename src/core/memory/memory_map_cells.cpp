@@ -49,6 +49,35 @@ void MemoryMap::SetGFXCameraData(int slot, int i, const std::vector<uint64_t>& w
 
 void MemoryMap::IntSetMouseButtons(int slot, bool left, bool right) {
   WriteInterpreterMemory(slot, cell::MouseButtons, (left ? 1u : 0u) | (right ? 2u : 0u));
+  const auto [x, y] = IntGetMousePos(slot);
+  MouseEvents& q = mouseEvents_[ReduceSlot(slot)];
+  std::lock_guard lock(inputMutex_);
+  size_t n = q.count.load(std::memory_order_relaxed);
+  if (n == kMouseEventsKept) {
+    q.head = (q.head + 1) % kMouseEventsKept;
+    --n;
+  }
+  q.ring[(q.head + n) % kMouseEventsKept] = MouseEvent{.left = left, .right = right, .x = x, .y = y};
+  q.count.store(n + 1, std::memory_order_relaxed);
+}
+
+std::optional<MemoryMap::MouseEvent> MemoryMap::MouseEventTake(int slot) {
+  MouseEvents& q = mouseEvents_[ReduceSlot(slot)];
+  if (q.count.load(std::memory_order_relaxed) == 0) return std::nullopt;
+  std::lock_guard lock(inputMutex_);
+  const size_t n = q.count.load(std::memory_order_relaxed);
+  if (n == 0) return std::nullopt;
+  const MouseEvent e = q.ring[q.head];
+  q.head = (q.head + 1) % kMouseEventsKept;
+  q.count.store(n - 1, std::memory_order_relaxed);
+  return e;
+}
+
+void MemoryMap::MouseEventsClear(int slot) {
+  MouseEvents& q = mouseEvents_[ReduceSlot(slot)];
+  std::lock_guard lock(inputMutex_);
+  q.head = 0;
+  q.count.store(0, std::memory_order_relaxed);
 }
 
 std::pair<bool, bool> MemoryMap::IntGetMouseButtons(int slot) {
@@ -85,22 +114,40 @@ int64_t MemoryMap::GetPaddleAddress(int slot, int n) const {
   return MEMBASE(t) + cell::Paddles + ((n % 4) + 4) % 4;
 }
 
-bool MemoryMap::ChangePaddle(int slot, int n, uint64_t mask, uint64_t bits) {
+int64_t MemoryMap::ChangePaddle(int slot, int n, uint64_t mask, uint64_t bits) {
   {
     std::lock_guard lock(inputMutex_);
     const auto& routes = PaddleMap[CheckSlot(slot)];
     if (auto it = routes.find(n); it != routes.end()) {
-      if (it->second > 3) return false;
+      if (it->second > 3) return 0;
       n = it->second;
     }
   }
   const int64_t g = GetPaddleAddress(slot, n);
-  if (g == 0) return false;
+  if (g == 0) return 0;
   WriteGlobal(g, (ReadGlobal(g) & mask) | bits);
-  return true;
+  return g;
 }
 
-void MemoryMap::IntSetPaddleButton(int slot, int n, uint64_t v) { ChangePaddle(slot, n, 0xFFFFFF00ull, v & 0xFF); }
+std::atomic<bool>& MemoryMap::PressUnread(int64_t g) {
+  const int64_t off = g % kSlotWords - cell::Paddles;
+  return pressUnread_[static_cast<size_t>(g / kSlotWords)][static_cast<size_t>(off & 3)];
+}
+
+void MemoryMap::IntSetPaddleButton(int slot, int n, uint64_t v) {
+  const int64_t g = ChangePaddle(slot, n, 0xFFFFFF00ull, v & 0xFF);
+  if (g != 0 && (v & 0xFF) != 0) PressUnread(g).store(true, std::memory_order_relaxed);
+}
+
+bool MemoryMap::TakePaddleButton(int slot, int n) {
+  const int64_t g = GetPaddleAddress(slot, n);
+  if (g == 0) return false;
+  const bool down = (ReadGlobal(g) & 0xFF) != 0;
+  // A plain load first: a program polls the button far more often than it is pressed.
+  std::atomic<bool>& unread = PressUnread(g);
+  const bool pressed = unread.load(std::memory_order_relaxed) && unread.exchange(false, std::memory_order_relaxed);
+  return down || pressed;
+}
 
 void MemoryMap::IntSetPaddleValue(int slot, int n, uint64_t v) {
   ChangePaddle(slot, n, 0xFFFF00FFull, (v & 0xFF) << 8);

@@ -91,6 +91,8 @@ inline PerSlot<bool> PureBootVolumeWP2;
 inline SharedValue<std::vector<std::string>> PureBootBanks;
 inline PerSlotShared<std::string> PureBootRestoreState;
 inline PerSlotShared<Bytes> PureBootRestoreStateBin;
+// The file of PureBootRestoreState that the slot's restart last restored, set once the state is applied.
+inline PerSlotShared<std::string> PureBootRestored;
 inline PerSlot<bool> PBState;
 inline PerSlot<bool> SlotRestartContinueCPU;
 inline PerSlot<bool> SlotZPEmu;

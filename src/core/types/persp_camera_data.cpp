@@ -92,8 +92,8 @@ struct CamText {
 };
 
 // Decodes the text form the way a decoder into fixed fields does: keys match without regard to case, a later
-// member over an earlier one; unknown keys and members of the wrong kind are skipped; an array fills at most
-// three elements and leaves the others zero. Numbers read exactly as written, -0 included.
+// member over an earlier one; unknown keys, members of the wrong kind and numbers no double holds are skipped; an
+// array fills at most three elements and leaves the others zero. Numbers read exactly as written, -0 included.
 CamText Decode(const utils::JSONValue& root) {
   CamText t;
   for (size_t i = 0; i < root.Size(); ++i) {
@@ -251,8 +251,9 @@ std::string PerspCameraData::String() const {
 }
 
 void PerspCameraData::FromString(const std::string& text) {
-  // A text that is not well-formed JSON, or not an object, decodes nothing.
-  const std::optional<utils::JSONValue> doc = utils::ParseBoundedJSON(text);
+  // A text that is not well-formed JSON, or not an object, decodes nothing; a number past a double's range is a
+  // member that cannot be used, and the others are kept.
+  const std::optional<utils::JSONValue> doc = utils::ParseBoundedJSON(text, false, utils::HugeNumbers::Kept);
   const CamText t = doc && doc->IsObject() ? Decode(*doc) : CamText{};
   SetPosition(t.P);
   SetUpDir(t.U);

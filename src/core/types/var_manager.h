@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -67,7 +68,19 @@ class VarManager {
   // A number no other store shares that changes whenever an address found earlier may be wrong; 0 for a store
   // whose addresses are not to be kept.
   virtual uint64_t Generation() const { return 0; }
+  // The spans [first, second) of 6502 addresses below the I/O page that the store's variables and pointer cells
+  // take up now, to be kept while another interpreter uses the same memory; none for a store that names none.
+  virtual std::vector<std::pair<int64_t, int64_t>> Footprint() { return {}; }
 };
+
+// Adds [from, to) to a store's footprint, cut to the memory below the I/O page, which no write back may reach
+// whatever a program poked into the pointers; nothing when it ends before it begins.
+inline void AddFootprintSpan(std::vector<std::pair<int64_t, int64_t>>& spans, int64_t from, int64_t to) {
+  constexpr int64_t kIOPage = 0xC000;
+  from = from < 0 ? 0 : from > kIOPage ? kIOPage : from;
+  to = to < 0 ? 0 : to > kIOPage ? kIOPage : to;
+  if (from < to) spans.emplace_back(from, to);
+}
 
 // The next of the generations every store of the process draws from, so a token's kept word can match only the
 // store that wrote it.

@@ -111,6 +111,15 @@ void VarManagerMSBIN::SetVector(int cell, int64_t value) {
   PokeWord(mm, index, cell + 1, w[1]);
 }
 
+std::vector<std::pair<int64_t, int64_t>> VarManagerMSBIN::Footprint() {
+  std::vector<std::pair<int64_t, int64_t>> spans;
+  for (const int cell : {VARTAB, ARRTAB, STREND, FRETOP, MEMSIZ}) AddFootprintSpan(spans, cell, cell + 2);
+  const Cells c = readCells();
+  AddFootprintSpan(spans, c.vartab, c.strend + 1);
+  AddFootprintSpan(spans, c.fretop, c.memsiz);
+  return spans;
+}
+
 void VarManagerMSBIN::ClearCaches() {
   Cache.clear();
   CacheIndexed.clear();

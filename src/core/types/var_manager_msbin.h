@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/memory/device_page.h"
@@ -71,6 +72,9 @@ class VarManagerMSBIN : public VarManager {
                         const VariableValue& value) override;
 
   uint64_t Generation() const override { return generation_; }
+  // The five pointer cells, the records and arrays from VARTAB to STREND (its word included) and the strings
+  // from FRETOP to MEMSIZ.
+  std::vector<std::pair<int64_t, int64_t>> Footprint() override;
   // The address of the record of the simple variable the token names, or of the header of its array; -1 when
   // there is none. Found addresses are kept in the token for this generation.
   int64_t FindScalar(const Token& name) { return Find(name, false); }

@@ -135,6 +135,13 @@ void VarManagerVRIM::SetLoBound(int64_t address) {
   renew();
 }
 
+std::vector<std::pair<int64_t, int64_t>> VarManagerVRIM::Footprint() {
+  std::vector<std::pair<int64_t, int64_t>> spans;
+  for (const int cell : {VARBOT, VARTOP, BASBOT, BASTOP}) AddFootprintSpan(spans, cell, cell + 2);
+  AddFootprintSpan(spans, GetVector(VARBOT), GetVector(VARTOP));
+  return spans;
+}
+
 int64_t VarManagerVRIM::GetFree() { return GetVector(BASBOT) - GetVector(VARTOP); }
 
 bool VarManagerVRIM::Exists(const std::string& name) { return GetVariableAddress(name).addr >= 0; }

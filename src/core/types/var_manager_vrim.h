@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/types/token.h"
@@ -71,6 +72,8 @@ class VarManagerVRIM : public VarManager {
   Search GetVariableAddress(const std::string& name);
 
   uint64_t Generation() const override { return generation_; }
+  // The four pointer cells and the records from VARBOT to VARTOP.
+  std::vector<std::pair<int64_t, int64_t>> Footprint() override;
   // Where the store keeps the 16 bits of the integer scalar (or element 0) the token names; -1 when it has no
   // integer record of that name. The address is kept in the token for this generation, and checked against its
   // record's link each time, as a search of the name would.

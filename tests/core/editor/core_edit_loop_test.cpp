@@ -25,8 +25,9 @@ class RecordingListener final : public CoreEditListener {
     return key == handled;
   }
   void OnEditorMove(CoreEdit&) override { events.push_back("move"); }
-  void OnMouseClick(CoreEdit&, bool left, bool right) override {
+  void OnMouseClick(CoreEdit& e, bool left, bool right) override {
     events.push_back(std::string("click ") + (left ? "L" : "-") + (right ? "R" : "-"));
+    clickedAt.emplace_back(e.MX, e.MY);
   }
   void OnMouseMove(CoreEdit& e, int64_t x, int64_t y) override {
     events.push_back("mouse " + std::to_string(x) + "," + std::to_string(y));
@@ -35,6 +36,8 @@ class RecordingListener final : public CoreEditListener {
   int32_t handled = -1;
   bool setsMouseMoved = false;
   std::vector<std::string> events;
+  // The editor's mouse cell as each click was reported.
+  std::vector<std::pair<uint64_t, uint64_t>> clickedAt;
 
   int Count(const std::string& what) const { return static_cast<int>(std::count(events.begin(), events.end(), what)); }
 };
@@ -153,6 +156,34 @@ TEST_F(CoreEditLoop, MouseClickReportedBeforeMove) {
   EXPECT_LT(click, move);
   EXPECT_EQ(e->MX, 12u);
   EXPECT_EQ(e->MY, 7u);
+}
+
+TEST_F(CoreEditLoop, APressAndItsReleaseBetweenTwoPollsAreAClickWhereThePressWas) {
+  auto e = Make("");
+  Then([this] {
+    mm->IntSetMouseX(0, 30);
+    mm->IntSetMouseY(0, 9);
+    mm->IntSetMouseButtons(0, true, false);
+    mm->IntSetMouseButtons(0, false, false);
+    mm->IntSetMouseX(0, 31);
+  });
+  Key(kKeyEscape);
+  e->Run();
+  std::vector<std::string> mouse;
+  for (const std::string& ev : listener.events)
+    if (ev.starts_with("click") || ev.starts_with("mouse")) mouse.push_back(ev);
+  EXPECT_EQ(mouse, (std::vector<std::string>{"click L-", "mouse 30,9", "click --", "mouse 31,9"}));
+  EXPECT_EQ(listener.clickedAt, (std::vector<std::pair<uint64_t, uint64_t>>{{30, 9}, {30, 9}}));
+  EXPECT_EQ(e->MX, 31u);
+}
+
+TEST_F(CoreEditLoop, ClicksMadeBeforeTheEditorOpensAreNotItsOwn) {
+  mm->IntSetMouseButtons(0, true, false);
+  mm->IntSetMouseButtons(0, false, false);
+  auto e = Make("");
+  Key(kKeyEscape);
+  e->Run();
+  EXPECT_EQ(listener.Count("click L-"), 0);
 }
 
 TEST_F(CoreEditLoop, MouseRestingOnAnEdgeRowScrolls) {

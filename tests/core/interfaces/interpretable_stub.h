@@ -193,6 +193,7 @@ class InterpretableStub : public Interpretable {
   void PurgeOwnedVariables() override { Unused("PurgeOwnedVariables"); }
   void SetClientSync(bool) override { Unused("SetClientSync"); }
   void SetData(const std::string&, types::TokenPtr) override { Unused("SetData"); }
+  void ClearData() override { Unused("ClearData"); }
   void SetLocal(std::shared_ptr<types::VarManager>) override { Unused("SetLocal"); }
   void SetOuterVars(bool) override { Unused("SetOuterVars"); }
   void SetVM(std::shared_ptr<types::VarManager>) override { Unused("SetVM"); }

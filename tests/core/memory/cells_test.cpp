@@ -190,6 +190,61 @@ TEST_F(CellsTest, MouseCells) {
   EXPECT_EQ(mm->IntGetMousePos(0), std::make_pair(uint64_t{79}, uint64_t{47}));
 }
 
+TEST_F(CellsTest, MouseButtonChangesWaitInOrderWithThePointerCell) {
+  mm->IntSetMouseX(4, 10);
+  mm->IntSetMouseY(4, 20);
+  mm->IntSetMouseButtons(4, true, false);
+  mm->IntSetMouseX(4, 11);
+  mm->IntSetMouseButtons(4, false, false);
+  EXPECT_EQ(mm->IntGetMouseButtons(4), std::make_pair(false, false)) << "the cell holds the latest state";
+  auto press = mm->MouseEventTake(4), release = mm->MouseEventTake(4);
+  ASSERT_TRUE(press && release);
+  EXPECT_TRUE(press->left && !press->right && press->x == 10 && press->y == 20);
+  EXPECT_TRUE(!release->left && release->x == 11 && release->y == 20);
+  EXPECT_FALSE(mm->MouseEventTake(4));
+  EXPECT_FALSE(mm->MouseEventTake(3)) << "each slot keeps its own";
+
+  // Nobody reads: the latest changes stay, the oldest give way.
+  for (size_t i = 0; i < memory::MemoryMap::kMouseEventsKept + 3; ++i) {
+    mm->IntSetMouseX(4, i);
+    mm->IntSetMouseButtons(4, i % 2 == 0, false);
+  }
+  for (size_t i = 3; i < memory::MemoryMap::kMouseEventsKept + 3; ++i) {
+    auto e = mm->MouseEventTake(4);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->x, i);
+  }
+  EXPECT_FALSE(mm->MouseEventTake(4));
+  mm->IntSetMouseButtons(4, true, true);
+  mm->MouseEventsClear(4);
+  EXPECT_FALSE(mm->MouseEventTake(4));
+}
+
+TEST_F(CellsTest, APaddlePressReleasedBeforeAnyReadReadsPressedOnce) {
+  struct Case {
+    const char* name;
+    std::vector<uint64_t> set;  // button values written before the reads
+    std::vector<bool> reads;
+  } cases[] = {
+      {.name = "a click", .set = {1, 0}, .reads = {true, false, false}},
+      {.name = "held", .set = {1}, .reads = {true, true}},
+      {.name = "two clicks between reads", .set = {1, 0, 1, 0}, .reads = {true, false}},
+      {.name = "released only", .set = {0}, .reads = {false}},
+  };
+  for (const Case& c : cases) {
+    for (uint64_t v : c.set) mm->IntSetPaddleButton(0, 1, v);
+    for (size_t i = 0; i < c.reads.size(); ++i) EXPECT_EQ(mm->TakePaddleButton(0, 1), c.reads[i]) << c.name << ", read " << i;
+    mm->IntSetPaddleButton(0, 1, 0);
+    (void)mm->TakePaddleButton(0, 1);
+  }
+  // A routed press is taken where it went.
+  mm->SetPaddleMap(0, {{0, 2}});
+  mm->IntSetPaddleButton(0, 0, 1);
+  mm->IntSetPaddleButton(0, 0, 0);
+  EXPECT_FALSE(mm->TakePaddleButton(0, 0));
+  EXPECT_TRUE(mm->TakePaddleButton(0, 2));
+}
+
 TEST_F(CellsTest, BackgroundColourIsProcessWideAndUnlogged) {
   testing::HookRecorder hook;
   hook.Attach(*mm, 0);

@@ -214,6 +214,29 @@ TEST_F(CameraTest, TextFormCarriesEveryDouble) {
   }
 }
 
+// A member that cannot be used, a number no double holds among them, reads as zero and the others are kept.
+TEST_F(CameraTest, FromStringKeepsTheMembersItCanUse) {
+  struct Case {
+    const char* text;
+    glm::dvec3 p;
+    double z;
+  } cases[] = {
+      {.text = R"({"P":[1e400,1,1],"Z":3})", .p = {0, 1, 1}, .z = 3},
+      {.text = R"({"P":[1e300,1,1],"Z":3})", .p = {1e300, 1, 1}, .z = 3},
+      {.text = R"({"P":[1,-1e400,2],"Z":1e999})", .p = {1, 0, 2}, .z = 0},
+      {.text = R"({"Z":3,"P":1e400,"RX":-1e400})", .p = {0, 0, 0}, .z = 3},
+  };
+  for (const Case& c : cases) {
+    cam.SetPosition({9, 9, 9});
+    cam.SetZoom(5);
+    cam.SetRotatedX(7);
+    cam.FromString(c.text);
+    EXPECT_EQ(cam.GetPosition(), c.p) << c.text;
+    EXPECT_EQ(cam.GetZoom(), c.z) << c.text;
+    EXPECT_EQ(cam.GetRotatedX(), 0) << c.text;
+  }
+}
+
 TEST_F(CameraTest, FromStringIsLenient) {
   cam.SetLookAt({1, 1, 1});
   cam.SetFOV(60);

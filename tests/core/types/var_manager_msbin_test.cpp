@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/panic.h"
@@ -219,6 +220,28 @@ TEST_F(MSBINStore, ClearAndBounds) {
   vm->SetVector(MEMSIZ, 0x12345);
   EXPECT_EQ(mm->ReadInterpreterMemory(MSBINStore::kSlot, MEMSIZ + 1), 0x123u);
   EXPECT_EQ(Cell(MEMSIZ), 0x12345);
+}
+
+// What a parent keeps while a child uses the same memory: the pointer cells, the records and arrays with the word at
+// STREND, the strings; pointers poked past the I/O page are cut there, and a span that ends before it begins is none.
+TEST_F(MSBINStore, FootprintCoversTheStoreBelowTheIOPage) {
+  using Spans = std::vector<std::pair<int64_t, int64_t>>;
+  const Spans cells{{0x69, 0x6B}, {0x6B, 0x6D}, {0x6D, 0x6F}, {0x6F, 0x71}, {0x73, 0x75}};
+  const auto with = [&](Spans rest) {
+    Spans all = cells;
+    all.insert(all.end(), rest.begin(), rest.end());
+    return all;
+  };
+  EXPECT_EQ(vm->Footprint(), with({{0x0900, 0x0902}})) << "an empty store";
+
+  ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
+  ASSERT_TRUE(vm->CreateString("C$", "HI").Ok());
+  ASSERT_TRUE(vm->CreateIndexed("D", VariableType::Float, {2}, F(0)).Ok());
+  EXPECT_EQ(vm->Footprint(), with({{0x0900, Cell(STREND) + 1}, {0x95FE, 0x9600}}));
+
+  vm->SetVector(STREND, 0xD000);
+  vm->SetVector(FRETOP, 0xA000);
+  EXPECT_EQ(vm->Footprint(), with({{0x0900, 0xC000}})) << "STREND past the I/O page, FRETOP above MEMSIZ";
 }
 
 TEST_F(MSBINStore, HandlesAndRecords) {

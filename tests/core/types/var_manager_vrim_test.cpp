@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/memory/memory_map.h"
@@ -39,6 +40,23 @@ struct VRIMStore : ::testing::Test {
   Integer2b Int(const std::string& name, int64_t i) { return std::get<Integer2b>(*vm->GetValueIndexed(name, {i})); }
   std::string Str(const std::string& name) { return std::get<std::string>(*vm->GetValue(name)); }
 };
+
+// What a parent keeps while a child uses the same memory: the four pointer cells and the records, none for an empty
+// store, the records cut at the I/O page when VARTOP was poked past it.
+TEST_F(VRIMStore, FootprintCoversTheRecords) {
+  using Spans = std::vector<std::pair<int64_t, int64_t>>;
+  const Spans cells{{VARBOT, VARBOT + 2}, {VARTOP, VARTOP + 2}, {BASBOT, BASBOT + 2}, {BASTOP, BASTOP + 2}};
+  const auto with = [&](Spans rest) {
+    Spans all = cells;
+    all.insert(all.end(), rest.begin(), rest.end());
+    return all;
+  };
+  EXPECT_EQ(vm->Footprint(), cells);
+  ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(5)).Ok());
+  EXPECT_EQ(vm->Footprint(), with({{0x0800, 0x0806}}));
+  vm->SetVector(VARTOP, 0xD000);
+  EXPECT_EQ(vm->Footprint(), with({{0x0800, 0xC000}}));
+}
 
 TEST_F(VRIMStore, RecordBytes) {
   ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(5)).Ok());

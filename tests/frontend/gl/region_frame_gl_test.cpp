@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/console.h"
@@ -38,6 +40,7 @@ struct WindowServices : testing::QuietServices {
 };
 
 constexpr int kW = 1024, kH = 576;
+enum class RedrawnBy { Size, Call };
 
 // The software GL keeps the back buffer through a swap and a region copy, so it holds what the window shows.
 std::vector<uint8_t> Shown() {
@@ -58,8 +61,9 @@ TEST(RegionFrameGL, AChangedCellRedrawsItsRegionAndTheWindowShowsWhatAWholeFrame
   WindowServices services(*win);
   FrameCallbacks f(*mm, t, checks, light, light2, services);
   f.OnCreateWindow(kW, kH);
+  int fbW = kW;
   win->OnRender = [&](vantor::Window& w) {
-    if (!f.OnRenderWindow(kW, kH)) w.KeepFrame();
+    if (!f.OnRenderWindow(fbW, kH)) w.KeepFrame();
   };
 
   mm->SlotReset(0);
@@ -98,6 +102,19 @@ TEST(RegionFrameGL, AChangedCellRedrawsItsRegionAndTheWindowShowsWhatAWholeFrame
   win->Render();
   EXPECT_EQ(f.RegionsDrawn, regions + 1) << "a refresh draws the whole frame";
   EXPECT_TRUE(Shown() == region) << "the region frame shows what the whole frame does";
+
+  // After a change of size the first two frames are whole, though only a cell changes in each; then regions again.
+  for (const auto& [width, redrawn] : {std::pair{kW - 64, RedrawnBy::Size}, {kW, RedrawnBy::Size},
+                                       {kW, RedrawnBy::Call}}) {
+    if (redrawn == RedrawnBy::Call) f.RedrawWhole();
+    fbW = width;
+    const int64_t before = f.RegionsDrawn;
+    for (int n = 0; n < 3; ++n) {
+      mm->WriteInterpreterMemorySilent(0, 0x400, (15u << 16) | (0xC1 + n));
+      win->Render();
+      EXPECT_EQ(f.RegionsDrawn, before + std::max(0, n - 1)) << "width " << width << ", frame " << n;
+    }
+  }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   settings::BlueScreen.store(true);
 }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The file catalog in the running program (cmake/run_gl_test.sh gives it a virtual display and a HOME of its
 # own): Ctrl+Shift+` over slot 0 shows the catalog's title and its listing, Escape at the root gives the
-# Applesoft prompt back, Ctrl+Shift+H then shows the help, and the catalog's key closes the catalog too.
+# Applesoft prompt back, Ctrl+Shift+H then shows the help, where a quick click follows a link, the catalog's key
+# closes the catalog too, and a program polling paddle button 0 sees a quick click.
 # Usage: catalog_gl_test.sh <kestrodyn>
 set -uo pipefail
 bin="$1"
 work="$HOME"
 screen="$work/screen.txt"
 source "$(dirname "$0")/gl_test_lib.sh"
-command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup installs it)"
+command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup tests installs it)"
 
 env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline >"$work/out.log" 2>&1 &
 pid=$!
@@ -30,6 +31,18 @@ echo "Escape gave the prompt back"
 
 xdotool key --delay 80 --window "$win" ctrl+shift+h
 wait_for 10 'grep -q "^ Help System (quickhelp)" "$screen"' || { cat "$screen"; fail "the help did not open"; }
+# A click whose press and release come at once, as a touchpad's tap sends them, follows the link under the pointer:
+# the screen's 80 x 48 cells fill the picture, 576 high and 1.458 times as wide, centred in the 1024 x 576 window,
+# and the dump has a line per cell row. The pointer goes to column 8 of the link's row.
+row=$(($(grep -n "The languages" "$screen" | head -1 | cut -d: -f1) - 1))
+xdotool mousemove --sync --window "$win" $((512 - 315 * 576 * 1458 / 800000)) $((row * 576 / 48 + 6))
+# One call, no pause between the two (xdotool's click waits 12 ms between them).
+xdotool mousedown 1 mouseup 1
+wait_for 10 'grep -q "^ Help System (index)" "$screen"' ||
+  { cat "$screen"; fail "a click on The languages did not follow the link"; }
+echo "a quick click followed the link"
+xdotool key --delay 80 --window "$win" Escape
+wait_for 10 'grep -q "^ Help System (quickhelp)" "$screen"' || { cat "$screen"; fail "Escape did not go back"; }
 xdotool key --delay 80 --window "$win" Escape
 wait_for 10 '! grep -q "Help System" "$screen" && grep -qx "\]" "$screen"' ||
   { cat "$screen"; fail "Escape did not leave the help"; }
@@ -46,6 +59,17 @@ echo "Ctrl+Shift+\` closed the catalog"
 xdotool type --delay 80 --window "$win" "PRINT 6*7"
 xdotool key --window "$win" Return
 wait_for 10 'grep -qx "42" "$screen"' || { cat "$screen"; fail "slot 0 does not take keys after the catalog"; }
+
+# The same quick click on paddle button 0, which the left button presses while the mouse stands in for a
+# joystick, reaches a program that polls it.
+for line in '10 PRINT "WAITING"' '20 IF PEEK(-16287) > 127 THEN PRINT "PRESSED": END' '30 GOTO 20' RUN; do
+  xdotool type --delay 80 --window "$win" "$line"
+  xdotool key --window "$win" Return
+done
+wait_for 10 'grep -qx "WAITING" "$screen"' || { cat "$screen"; fail "the button program did not start"; }
+xdotool mousedown 1 mouseup 1
+wait_for 10 'grep -qx "PRESSED" "$screen"' || { cat "$screen"; fail "the program did not see the quick click"; }
+echo "a program polling paddle button 0 saw a quick click"
 
 kill -TERM "$pid"
 wait_for 5 '! kill -0 "$pid" 2>/dev/null' || fail "still running 5 s after SIGTERM"

@@ -2,14 +2,15 @@
 # Disks and save states in the running program: -offline -drive1 boots a test-built image whose boot sector
 # writes a marker to the screen; a missing image is named on the screen and on standard error and slot 0 starts
 # Applesoft; a state saved at the prompt (Shift+Ctrl+S 1) and restored (Shift+Ctrl+L 1) brings back the program
-# and its variables, and the slot takes keys.
+# and its variables, and the slot takes keys; a state of YAML aliases and one cut short are refused on the
+# terminal and the panel, and the program and variables stay.
 # Usage: disk_state_gl_test.sh <kestrodyn>   (on the display and HOME of cmake/run_gl_test.sh)
 set -uo pipefail
 bin="$1"
 work="$HOME"
 screen="$work/screen.txt"
 source "$(dirname "$0")/gl_test_lib.sh"
-command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup installs it)"
+command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup tests installs it)"
 
 # Starts the program with its options; its log goes to out.log, its standard error also to err.log.
 start() {
@@ -98,5 +99,33 @@ type_line "LIST"
 wait_for 10 'grep -qx "42" "$screen" && grep -qix "10  PRINT 1" "$screen"' ||
   { cat "$screen"; fail "after the restore PRINT A and LIST did not show 42 and the program"; }
 echo "a state saved at the prompt came back: PRINT A shows 42 and LIST the program"
+
+# States that cannot be restored change nothing: the terminal and the panel say why, and the program, its
+# variables and the next line are the slot's as before. The first is anchors and aliases naming each other, a
+# few hundred bytes that stand for a billion tokens; the second the good state cut short.
+saves="$work/Kestrodyn/Saves/nodisk"
+python3 - "$saves/kestrodyn1.frz" <<'PY'
+import sys
+doc = "t0: &t0 {content: x, type: 1}\n"
+for i in range(1, 10):
+    doc += "t%d: &t%d {type: 24, list: {content: [%s]}}\n" % (i, i, ", ".join(["*t%d" % (i - 1)] * 10))
+doc += "omode: true\nostate: {dalg: {c: {10: [{tokenlist: {content: [*t9]}}]}}, dialect: fp}\n"
+open(sys.argv[1], "w").write(doc)
+PY
+head -n 2000 "$saves/kestrodyn0.frz" >"$saves/kestrodyn2.frz"
+panel="$screen.panel"
+refused() {
+  local place=$1 why=$2 n=$3
+  meta l "$place" 'grep -qF "Restore failed: '"$why"'" "$work/out.log"'
+  wait_for 10 'grep -qF "Restore failed: '"$why"'" "$panel"' ||
+    { cat "$panel" 2>/dev/null; fail "the panel did not say why the state of place $place was refused"; }
+  type_line "PRINT A + $n"
+  type_line "LIST"
+  wait_for 10 'grep -qx "$((42 + n))" "$screen" && [ "$(grep -cix "10  PRINT 1" "$screen")" -ge 1 ]' ||
+    { cat "$screen"; fail "after the refused restore of place $place the program or A was gone"; }
+  echo "place $place was refused with \"$(cat "$panel")\"; A and the program are as they were"
+}
+refused 2 "save state: an alias at line 2" 1
+refused 3 "save state: memory image" 2
 stop
 exit 0

@@ -11,7 +11,7 @@ work="$HOME"
 screen="$work/screen.txt"
 source "$(dirname "$0")/gl_test_lib.sh"
 for tool in xdotool xclip python3; do
-  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup installs it)"
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup tests installs it)"
 done
 
 # The screen's rows joined into its logical lines: a row of 40 characters goes on in the next one.

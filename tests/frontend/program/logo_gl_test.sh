@@ -8,7 +8,7 @@ bin="$1"
 work="$HOME"
 screen="$work/screen.txt"
 source "$(dirname "$0")/gl_test_lib.sh"
-command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup installs it)"
+command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup tests installs it)"
 # The bound of every wait for the screen: a failure, never a pacing wait, generous for a loaded machine.
 bound=120
 

@@ -12,7 +12,7 @@ work="$HOME"
 screen="$work/screen.txt"
 source "$here/gl_test_lib.sh"
 for tool in xdotool xwd python3; do
-  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup installs it)"
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup tests installs it)"
 done
 
 env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline >"$work/out.log" 2>&1 &

@@ -2,14 +2,14 @@
 # Save states of a running program and slot resets in the running program: a state saved (Shift+Ctrl+S 1) while
 # a loop prints comes back running (Shift+Ctrl+L 1), Ctrl+C stops it with the break message it gave before the
 # save, and the next typed line runs; after six restores, and after two slot resets (Shift+Ctrl+Backspace), the
-# program has as many threads as after the first restore.
+# program has as many threads as after the first restore. A Logo state keeps the procedures and names.
 # Usage: state_gl_test.sh <kestrodyn>   (on the display and HOME of cmake/run_gl_test.sh)
 set -uo pipefail
 bin="$1"
 work="$HOME"
 screen="$work/screen.txt"
 source "$(dirname "$0")/gl_test_lib.sh"
-command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup installs it)"
+command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup tests installs it)"
 
 # -verbose: the restart's diagnostic line in out.log counts the restarts.
 env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline -verbose >"$work/out.log" 2>"$work/err.log" &
@@ -122,6 +122,32 @@ type_until "PRINT 6*7" 'grep -qx "42" "$screen"'
 reset=$(threads)
 echo "threads after two slot resets: $reset"
 [ "$reset" = "$first" ] || fail "two slot resets left $reset threads, one restore left $first"
+
+# A Logo slot's state carries its workspace: a command, a reporter and a name made before the save are there after
+# the restore, and a name changed after it has its saved value again.
+logo_prompt='[ "$(grep -v "^$" "$screen" | tail -n 1)" = "?" ]'
+type_until "LANG LOGO" "$logo_prompt"
+for line in "to greet" "print \"hello" "end" "to triple :n" "output :n * 3" "end" "make \"x 42"; do
+  type_until "$line" 'grep -qxF -- "?$line" "$screen" || grep -qxF -- ">$line" "$screen"'
+done
+wait_for 10 "$logo_prompt" || { cat "$screen"; fail "Logo did not take the procedures"; }
+for tries in 1 2 3; do
+  xdotool key --window "$(window)" ctrl+shift+s 2
+  wait_for 10 '[ -f "$work/Kestrodyn/Saves/nodisk/kestrodyn1.frz" ]' && break
+  [ $tries = 3 ] && fail "Shift+Ctrl+S 2 saved no Logo state"
+done
+type_until "make \"x 7" 'grep -qxF -- "?make \"x 7" "$screen"'
+before=$(restarts)
+for tries in 1 2 3; do
+  xdotool key --window "$(window)" ctrl+shift+l 2
+  wait_for 20 '[ "$(restarts)" -gt '"$before"' ]' && break
+  [ $tries = 3 ] && fail "Shift+Ctrl+L 2 did not restore the Logo state"
+done
+wait_for 20 "$logo_prompt" || { cat "$screen"; fail "no Logo prompt after the restore"; }
+type_until "greet" 'grep -qx "hello" "$screen"'
+type_until "print triple 5" 'grep -qx "15" "$screen"'
+type_until "print :x" 'grep -qx "42" "$screen"'
+echo "the Logo state came back with greet, triple and x = 42"
 
 kill -TERM "$pid"
 wait_for 5 '! kill -0 "$pid" 2>/dev/null' || fail "still running 5 s after SIGTERM"

@@ -79,10 +79,11 @@ using applesoft::MakeCommand;
 using applesoft::MakeFunction;
 using applesoft::StatementRow;
 
-// A typed answer goes whole, commas included, to the first variable.
+// A typed answer goes whole, commas included, to the first variable; a function's name is none.
 std::shared_ptr<dialect::Command> makeInput() {
   auto input = std::make_shared<applesoft::StandardCommandINPUT>();
   input->IgnoreComma = true;
+  input->NoFunctionNames = true;
   return input;
 }
 

@@ -1,6 +1,7 @@
 // FOR of Integer BASIC.
 #include "core/dialect/appleinteger/standard_command_vrim_for.h"
 
+#include "core/dialect/appleinteger/standard_command_vrim_impliedassign.h"
 #include "core/dialect/token_classes.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
@@ -43,6 +44,7 @@ std::pair<int64_t, Error> StandardCommandVrimFOR::Execute(const std::shared_ptr<
   if (eq != 1 || to < eq || (step >= 0 && step < to)) return {0, kForSyntax};
   const TokenPtr variable = tokens.Content[0];
   if (!variable || variable->Type != TokenType::VARIABLE) return {0, kForSyntax};
+  if (NamesFunction(caller.GetDialect()->GetFunctions(), *variable)) return {0, kForSyntax};
   const std::string name = dialect::Lower(variable->Content);
   if (name.ends_with('$')) return {0, Error("TYPE ERR")};
 

@@ -13,6 +13,7 @@
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/dialecter.h"
+#include "core/interfaces/function_list.h"
 #include "core/interfaces/interpretable.h"
 #include "core/types/slot_bytes.h"
 #include "core/types/var_manager.h"
@@ -249,6 +250,12 @@ void WriteIntegerCell(types::VarManagerVRIM& store, int64_t at, int16_t v) {
   types::PokeBytes<2>(store.mm, store.index, at, {static_cast<uint8_t>(bits & 0xFF), static_cast<uint8_t>(bits >> 8)});
 }
 
+bool NamesFunction(const interfaces::FunctionList& functions, const Token& target) {
+  if (target.Type != TokenType::VARIABLE) return false;
+  const std::string name = dialect::Lower(target.Content);
+  return functions.ContainsKey(name) || functions.ContainsKey(name + "(");
+}
+
 void TraceWatched(interfaces::Interpretable& caller, const std::string& lowerName, int64_t line) {
   apple2helpers::PutStr(caller, "#" + std::to_string(line) + ":" + dialect::Upper(lowerName) + " ");
 }
@@ -263,6 +270,8 @@ std::pair<int64_t, Error> StandardCommandVrimIMPLIEDASSIGN::Execute(const std::s
                                                                     std::shared_ptr<types::Algorithm>,
                                                                     types::CodeRef LPC) {
   Cost = 1;
+  const types::TokenPtr target = tokens.Content.empty() ? nullptr : tokens.Content[0];
+  if (target && NamesFunction(caller.GetDialect()->GetFunctions(), *target)) return {0, kAssignSyntaxUpper};
   Result<dialect::AssignmentParts> parts = scalarParts(caller, tokens);
   if (!parts) return {0, parts.Err()};
   return storeParts(caller, tokens, *parts, LPC);
@@ -273,7 +282,7 @@ std::unique_ptr<applesoft::PreparedArgs> StandardCommandVrimIMPLIEDASSIGN::Prepa
   const types::TokenVector& c = tokens.Content;
   auto* integer = dynamic_cast<DialectAppleInteger*>(&d);
   if (!integer || c.size() < 3 || !c[0] || c[0]->Type != TokenType::VARIABLE || !c[1] ||
-      c[1]->Type != TokenType::ASSIGNMENT)
+      c[1]->Type != TokenType::ASSIGNMENT || NamesFunction(d.Functions, *c[0]))
     return nullptr;
   auto form = std::make_unique<PreparedAssignment>();
   form->dialect = integer;

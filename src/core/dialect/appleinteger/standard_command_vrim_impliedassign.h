@@ -12,6 +12,10 @@
 #include "core/dialect/command.h"
 #include "core/types/token_list.h"
 
+namespace kestrodyn::interfaces {
+class FunctionList;
+}
+
 namespace kestrodyn::types {
 class VarManagerVRIM;
 }
@@ -53,6 +57,10 @@ int16_t ReadIntegerCell(types::VarManagerVRIM& store, int64_t at);
 // The interpreter's variables when they are an Integer BASIC store, else none.
 types::VarManagerVRIM* IntegerStore(interfaces::Interpretable& caller);
 void WriteIntegerCell(types::VarManagerVRIM& store, int64_t at, int16_t v);
+
+// Whether the target is a VARIABLE token spelling a function's name (ASC, with or without its "("): reading one
+// is a SYNTAX ERROR, so an assignment or a loop refuses it the same way and no variable of that name is made.
+bool NamesFunction(const interfaces::FunctionList& functions, const types::Token& target);
 
 // "#line:NAME " before or after a store to a variable on the dialect's watch list, while a program runs.
 void TraceWatched(interfaces::Interpretable& caller, const std::string& lowerName, int64_t line);

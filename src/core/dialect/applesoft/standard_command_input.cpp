@@ -11,6 +11,7 @@
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/dialecter.h"
+#include "core/interfaces/function_list.h"
 #include "core/interfaces/interpretable.h"
 #include "core/interfaces/producable.h"
 #include "core/memory/memory_map.h"
@@ -173,6 +174,11 @@ std::pair<int64_t, Error> StandardCommandINPUT::Execute(const std::shared_ptr<in
       if (Break) return {0, {}};
       const auto name = item.Get(0);
       if (!name || name->Type != TokenType::VARIABLE) return {0, Error("SYNTAX ERROR")};
+      // Asked before the line is read: every answer would be refused.
+      if (NoFunctionNames) {
+        const std::string lower = dialect::Lower(name->Content);
+        if (dialect->GetFunctions().ContainsKey(lower + "(")) return {0, Error("SYNTAX ERROR")};
+      }
       if (!more) {
         auto line = GetLine(caller, env);
         if (!line) return {0, line.Err()};

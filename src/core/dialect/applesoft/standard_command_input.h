@@ -26,6 +26,7 @@ class StandardCommandINPUT : public dialect::Command {
   bool FileMode = false;     // the last line came from the open file or the feed buffer, not the keyboard
   bool Break = false;        // Ctrl-C ended the line
   bool IgnoreComma = false;  // the whole line goes to one variable
+  bool NoFunctionNames = false;  // a function's name is no variable to read into (Integer BASIC)
   // The values go through this assignment, else through the dialect's implied one (the shell has none).
   std::shared_ptr<interfaces::Commander> Assign;
 

@@ -63,6 +63,7 @@ std::string Words(const std::vector<std::u32string>& words) {
 }
 
 // Waits for a key at the pause: false when it is Ctrl-C or the slot's interrupt or restart cell ends the wait.
+// The key is the listing's: a program run next does not find it waiting.
 bool PauseGoesOn(interfaces::Interpretable& caller) {
   caller.SetMemory(kStrobe, 0);
   auto& mm = caller.GetMemoryMap();
@@ -71,11 +72,9 @@ bool PauseGoesOn(interfaces::Interpretable& caller) {
     if (mm.IntGetSlotInterrupt(slot) || mm.IntGetSlotRestart(slot)) return false;
     apple2helpers::GetClock().Sleep(kPausePoll);
   }
-  if ((caller.GetMemory(kKeyboard) & 0x7F) == 3) {
-    caller.SetMemory(kStrobe, 0);
-    return false;
-  }
-  return true;
+  const bool stop = (caller.GetMemory(kKeyboard) & 0x7F) == 3;
+  caller.SetMemory(kStrobe, 0);
+  return !stop;
 }
 
 }  // namespace

@@ -140,6 +140,11 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   void UpdateRuntimeState(interfaces::Interpretable& ent) override;
   void PreFreeze(interfaces::Interpretable& ent) override;
   void PostThaw(interfaces::Interpretable& ent) override;
+  // The workspace of a save state: every procedure with its text, buried or not, the names outside any call and
+  // the turtle's track, bounds and position. Its thaw defines the procedures again in this dialect, gives the
+  // names exactly the state's and redraws the turtle; a run inside a procedure thaws stopped.
+  std::shared_ptr<types::Workspace> FreezeWorkspace(interfaces::Interpretable& ent) override;
+  void ThawWorkspace(interfaces::Interpretable& ent, const types::Workspace& ws) override;
   void ThawVideoConfig(interfaces::Interpretable& ent) override;
   void HomeLeft(interfaces::Interpretable& ent) override;
   void DumpState(interfaces::Interpretable& ent);
@@ -186,6 +191,9 @@ std::string LogoText(const types::TokenList& tokens);
 // The same with every word that is no command or reporter as written, so the reader reads back the tokens the
 // program held: the text of the program image.
 std::string ImageText(const types::TokenList& tokens);
+
+// A procedure's lines as one text, the form DefineProc takes: joined by CR LF.
+std::string JoinedLines(const std::vector<std::string>& lines);
 
 // A new dialect with its tables filled; cannot fail.
 std::shared_ptr<DialectLogo> NewDialectLogo();

@@ -1,5 +1,5 @@
-// The Logo line executor: a token list cut before every command word and procedure name, each statement run or,
-// while a procedure is being defined, captured; procedure definition and the error report.
+// The Logo line executor: a token list cut into statements (statement_split.h), each run or, while a procedure is
+// being defined, captured; procedure definition and the error report.
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +10,7 @@
 #include "core/dialect/logo/control_common.h"
 #include "core/dialect/logo/dialect_logo.h"
 #include "core/dialect/logo/evaluator_state.h"
+#include "core/dialect/logo/statement_split.h"
 #include "core/dialect/reported.h"
 #include "core/dialect/token_classes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
@@ -83,21 +84,6 @@ void appendLogoText(std::string& out, const TokenList& tokens, bool namesInCapit
   }
 }
 
-// Statements of a line typed while a procedure is being defined: cut before every command word and every name
-// of a command procedure, but not before a word that names nothing yet. Such a word may name the procedure being
-// defined, or one defined later, and as a reporter it belongs to the statement before it.
-types::TokenListArray captureStatements(const DialectLogo& d, const TokenList& tl) {
-  types::TokenListArray out;
-  out.emplace_back().Open = true;
-  for (const TokenPtr& t : tl.Content) {
-    if (t->Type == TokenType::KEYWORD ||
-        (t->Type == TokenType::DYNAMICKEYWORD && d.DynaCommands.contains(dialect::Lower(t->Content))))
-      out.emplace_back().Open = true;
-    out.back().Push(t);
-  }
-  return out;
-}
-
 // Whether the tokens, lists included, hold the word as a token of the type.
 bool holdsWord(const TokenList& tl, TokenType type, std::string_view word) {
   for (const TokenPtr& t : tl.Content) {
@@ -112,25 +98,6 @@ bool codeHolds(const dialect::DynaCode& item, TokenType type, std::string_view w
     for (const types::Statement& st : line)
       if (holdsWord(st, type, word)) return true;
   return false;
-}
-
-std::string joinedLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (size_t i = 0; i < lines.size(); i++) {
-    if (i > 0) out += "\r\n";
-    out += lines[i];
-  }
-  return out;
-}
-
-// Whether no token after the first starts a command: a command taken from the pending buffer is one statement.
-bool oneStatement(const TokenList& tl) {
-  for (size_t k = 1; k < tl.Content.size(); k++) {
-    if (!tl.Content[k]) continue;
-    const TokenType type = tl.Content[k]->Type;
-    if (type == TokenType::KEYWORD || type == TokenType::DYNAMICKEYWORD) return false;
-  }
-  return true;
 }
 
 // What a statement's tokens alone decide, found once and used while the tokens and the dialect's tables stay as
@@ -150,7 +117,7 @@ const ReadyStatement* readyStatement(DialectLogo& d, const TokenList& tl) {
   const uint64_t maker = d.Maker.Get();
   if (tl.Prepared && tl.Prepared->Fits(tl, maker)) return static_cast<const ReadyStatement*>(tl.Prepared.get());
   if (tl.Size() == 0 || tl.Content[0]->Type != TokenType::KEYWORD || isWord(*tl.Content[0], "to") ||
-      !oneStatement(tl) || tooDeep(tl) || dialect::NetBracketCount(tl) != 0)
+      !OneLogoStatement(d, tl) || tooDeep(tl) || dialect::NetBracketCount(tl) != 0)
     return nullptr;
   auto command = d.Commands.Get(dialect::Lower(tl.Content[0]->Content));
   if (!command) return nullptr;
@@ -184,6 +151,15 @@ std::vector<std::string> procedureDef(const dialect::DynaMap& table, const std::
 }
 
 }  // namespace
+
+std::string JoinedLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); i++) {
+    if (i > 0) out += "\r\n";
+    out += lines[i];
+  }
+  return out;
+}
 
 std::string LogoText(const TokenList& tokens) {
   std::string out;
@@ -230,7 +206,7 @@ void DialectLogo::DefineProc(const std::string& name, const std::vector<std::str
       if (!proc || !codeHolds(*proc, TokenType::DYNAMICKEYWORD, key)) continue;
       std::shared_ptr<interfaces::Dialecter> reader = proc->GetDialect();
       proc->Code = dialect::NewDynaCodeWithRootDiaS(proc->Name, reader ? reader : BaseView(),
-                                                    joinedLines(proc->RawCode), true)
+                                                    JoinedLines(proc->RawCode), true)
                        ->Code;
     }
   }
@@ -301,11 +277,8 @@ Error DialectLogo::ExecuteDirectCommand(const TokenList& tl, Interpretable& ent,
   std::span<const TokenList> statements(&tl, 1);
   if (ready || (tl.Size() > 0 && isWord(*tl.Content[0], "to"))) {
     // A ready statement is one already, and TO takes the whole line.
-  } else if (DefineMode) {
-    split = captureStatements(*this, tl);
-    statements = split;
-  } else if (!oneStatement(tl)) {
-    split = ent.SplitOnTokenTypeList(tl, {TokenType::KEYWORD, TokenType::DYNAMICKEYWORD});
+  } else if (DefineMode || !OneLogoStatement(*this, tl)) {
+    split = SplitLogoStatements(*this, tl, DefineMode);
     statements = split;
   }
 

@@ -8,6 +8,7 @@
 
 #include "base/clock.h"
 #include "core/dialect/applesoft/standard_command_print.h"
+#include "core/dialect/list_text.h"
 #include "core/dialect/plus/support.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/dialecter.h"
@@ -67,28 +68,8 @@ bool StandardCommandPRINT::PutValue(const Token& v, interfaces::Interpretable& e
 }
 
 bool StandardCommandPRINT::putItems(const Token& list, interfaces::Interpretable& ent) {
-  if (!list.List) return true;
-  // Element by element, so a long list of long words is never held as one text. A nested list prints in its
-  // brackets, not as its empty text; lists nest at most kMaxListDepth deep, which bounds the recursion.
-  std::string piece;
-  for (size_t k = 0; k < list.List->Content.size(); k++) {
-    const Token& e = *list.List->Content[k];
-    piece.clear();
-    if (k > 0) piece += ' ';
-    if (e.Type == TokenType::LIST) {
-      if (!PutStr(piece + "[", ent) || !putItems(e, ent) || !PutStr("]", ent)) return false;
-      continue;
-    }
-    if (e.Type == TokenType::STRING) {
-      piece += '"';
-      piece += e.Content;
-      piece += '"';
-    } else {
-      piece += e.Content;
-    }
-    if (!PutStr(piece, ent)) return false;
-  }
-  return true;
+  // Piece by piece, so a long list of long words is never held as one text.
+  return dialect::PutListItems(list, [&](const std::string& piece) { return PutStr(piece, ent); });
 }
 
 std::pair<int64_t, Error> StandardCommandPRINT::Execute(const std::shared_ptr<interfaces::Producable>&,

@@ -31,12 +31,17 @@ bool namesProcedure(const types::Token& t) {
   }
 }
 
-// Names the lexeme as typed: a quote with the number or sign it stands before.
-Error refused(const types::TokenList& tokens) {
-  types::TokenList one;
-  one.Push(tokens.Content[0]);
-  std::string text = LogoText(one);
-  if (tokens.Content[0]->Type == TokenType::LOGOVAR && tokens.Size() > 1) text += tokens.Content[1]->Content;
+// Names the lexeme at index at as typed: a quote or a colon with the word, number or sign it stands before.
+Error refused(const types::TokenList& tokens, size_t at) {
+  const auto shown = [&](size_t k) {
+    types::TokenList one;
+    one.Push(tokens.Content[k]);
+    return LogoText(one);
+  };
+  std::string text = shown(at);
+  const TokenType type = tokens.Content[at]->Type;
+  if ((type == TokenType::LOGOVAR || type == TokenType::LOGOPARAM) && at + 1 < tokens.Content.size())
+    text += shown(at + 1);
   return Error("TO DOESN'T LIKE " + text + " AS INPUT");
 }
 
@@ -48,7 +53,7 @@ std::pair<int64_t, Error> StandardCommandTO::Execute(const std::shared_ptr<inter
                                                      std::shared_ptr<types::Algorithm>, types::CodeRef) {
   if (tokens.Size() == 0) return {0, {}};
   const types::TokenPtr& first = tokens.Content[0];
-  if (!namesProcedure(*first)) return {0, refused(tokens)};
+  if (!namesProcedure(*first)) return {0, refused(tokens, 0)};
   std::string name = first->Content;
   if (first->Type == TokenType::STRING) {
     auto [value, err] = Evaluate(caller, std::span(tokens.Content).first(1));
@@ -56,8 +61,14 @@ std::pair<int64_t, Error> StandardCommandTO::Execute(const std::shared_ptr<inter
     name = value->Content;
   }
   std::vector<std::string> params;
-  for (size_t i = 1; i < tokens.Content.size() && tokens.Content[i]->Type == TokenType::VARIABLE; i++)
+  for (size_t i = 1; i < tokens.Content.size(); i++) {
+    const TokenType type = tokens.Content[i]->Type;
+    // A colon the reader kept apart from the word after it: a command's or a reporter's name, a number, or
+    // nothing. No input of that name could be read in the body.
+    if (type == TokenType::LOGOPARAM) return {0, refused(tokens, i)};
+    if (type != TokenType::VARIABLE) break;
     params.push_back(tokens.Content[i]->Content);
+  }
   caller.GetDialect()->StartProc(name, params, "");
   caller.SetPrompt(">");
   return {0, {}};

@@ -1,6 +1,8 @@
 // A line for a slot: handed over on another slot's task, or run at once inside the statement of the own slot.
 #include "core/dialect/plus/slot_line.h"
 
+#include "core/dialect/dialect.h"
+#include "core/dialect/list_text.h"
 #include "core/dialect/plus/support.h"
 #include "core/interfaces/interpretable.h"
 
@@ -20,7 +22,17 @@ SlotLine::SlotLine(bool resume) : resume_(resume) {
 Error SlotLine::FunctionExecute(const types::TokenList& params) {
   if (Error err = CoreFunction::FunctionExecute(params)) return err;
   const int64_t slot = Stack->Shift()->AsInteger();
-  std::string line = Stack->Shift()->Content;
+  const types::TokenPtr given = Stack->Shift();
+  // A Logo word holds no blank, so a Logo program gives a line as a list: its text is the line, as PRINT writes
+  // it, and no longer than a word may be.
+  std::string line;
+  if (given->Type == types::TokenType::LIST) {
+    Result<std::string> text = dialect::ListText(*given, dialect::kMaxStringLength);
+    if (!text) return text.Err();
+    line = std::move(*text);
+  } else {
+    line = given->Content;
+  }
   interfaces::Interpretable* ent = GetEntity();
   if (!ent) return {};
   if (auto target = SlotInterpreter(*ent, slot); !target.Ok()) return target.Err();

@@ -1,7 +1,8 @@
 // What @system.new and @slot.exec share: a line typed into a slot's interpreter, which is enabled first (and, for
 // @slot.exec, let run again). In the calling slot the line runs inside the calling statement, which goes on after
 // it; a program line there is refused while a program runs. "invalid slot" outside 0 to 9 and for a slot without
-// an interpreter.
+// an interpreter. A list given as the line (Logo's words hold no blanks) is its text as Logo's PRINT writes it,
+// "STRING TOO LONG" past a word's bound.
 #pragma once
 
 #include <string>

@@ -145,6 +145,8 @@ Error DialectShell::runFile(interfaces::Interpretable& ent, const types::Token& 
     const std::string program = (dir.ends_with('/') ? dir : dir + "/") + lower;
     auto child = ent.NewChildWithParamsAndTask(lower, meta.Dialect, params, program);
     if (!child) return {};
+    // A file that ran EXIT as it loaded (a Logo file's last line) has left the shell already, which keeps the slot.
+    if (!child->GetParent()) return {};
     ent.SetChild(child);
     child->Run(false);
     apple2helpers::HGRClear(*child);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/dialect/core_function.h"
+#include "core/dialect/logo/statement_split.h"
 #include "core/dialect/plus/registry.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/memory/cells.h"
@@ -84,7 +85,10 @@ TEST(DialectLogoTablesTest, EveryPrimitiveWord) {
   for (const auto& [k, v] : d->Commands.Content) {
     commands.insert(k);
     EXPECT_EQ(k, dialect::Lower(k));
+    // Where a statement may begin after it depends on how many inputs it takes.
+    EXPECT_TRUE(CommandInputsOf(k)) << k << " has no count of inputs";
   }
+  EXPECT_FALSE(CommandInputsOf("sum"));
   for (const auto& [k, v] : d->Functions.Content) {
     EXPECT_FALSE(commands.contains(k)) << k;
     EXPECT_EQ(k, dialect::Lower(k));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/dialect/dyna_code.h"
+#include "core/dialect/logo/statement_split.h"
 #include "logo_fixture.h"
 
 namespace kestrodyn::logo::testing {
@@ -257,8 +258,10 @@ TEST_F(LogoExecutorTest, LineErrors) {
       {.line = "\"bird", .err = "I DON'T KNOW HOW TO BIRD"},
       {.line = "nosuch.cmd{1}", .err = "I DON'T KNOW HOW TO NOSUCH.CMD"},
       {.line = "audio.tone{86} print \"x", .err = "Function SOUND expects at least 2 parameter(s)."},
-      // An extension command after a command word is one of its inputs.
-      {.line = "fd 1 audio.tone{86}", .err = "Function SOUND expects at least 2 parameter(s)."},
+      // An extension command a command word still asks a value of is that input; after the command's inputs it is a
+      // statement of its own, which runs after the command.
+      {.line = "fd audio.tone{86}", .err = "Function SOUND expects at least 2 parameter(s)."},
+      {.line = "fd 1 audio.tone{86}", .err = "Function SOUND expects at least 2 parameter(s).", .logged = {"fd 1"}},
       {.line = "audio.tone{86 print \"x", .err = "SYNTAX ERROR"},
       {.line = "audio.tone{:nosuch, 1} print \"x", .err = "NO SUCH VARIABLE :NOSUCH"},
       {.line = kDeepLine.c_str(), .err = "LIST TOO DEEP"},
@@ -270,6 +273,54 @@ TEST_F(LogoExecutorTest, LineErrors) {
     EXPECT_EQ(dialect->reported, (Lines{c.err})) << c.line;
     EXPECT_EQ(log->lines, c.logged) << c.line;
     EXPECT_EQ(ent->GetState(), EntityState::STOPPED) << c.line;
+  }
+}
+
+// Where a line's statements begin, an extension command among them: after a command whose inputs are all taken it
+// begins one; where a command, an operator, a reporter or brackets ask a value of it, it is that value.
+TEST(LogoStatementSplitTest, AnExtensionCommandBeginsAStatementWhereOneCanBegin) {
+  auto d = NewDialectLogo();
+  d->DefineProc("sq", {":n"}, "FD :n\r\nEND");
+  struct Case {
+    const char* line;
+    Lines starts;  // each statement's first token
+    bool defining = false;
+  } cases[] = {
+      {.line = "print \"a system.pause{1}", .starts = {"print", "system.pause{"}},
+      {.line = "make \"x 5 system.pause{1}", .starts = {"make", "system.pause{"}},
+      {.line = "make \"x system.pause{1}", .starts = {"make"}},
+      {.line = "cleartext window.add{\"r,1,1,2,2}", .starts = {"cleartext", "window.add{"}},
+      {.line = "system.pause{1} system.pause{sum 1 2}", .starts = {"system.pause{", "system.pause{"}},
+      {.line = "system.pause{system.pause{1}} print 1", .starts = {"system.pause{", "print"}},
+      {.line = "print 1 + 2 system.pause{1}", .starts = {"print", "system.pause{"}},
+      {.line = "print 1 + system.pause{1}", .starts = {"print"}},
+      {.line = "print - 1 system.pause{1}", .starts = {"print", "system.pause{"}},
+      {.line = "print not system.pause{1}", .starts = {"print"}},
+      {.line = "print 1 = 1 and system.pause{1}", .starts = {"print"}},
+      {.line = "print sum 1 system.pause{1}", .starts = {"print"}},
+      {.line = "print sum 1 2 system.pause{1}", .starts = {"print", "system.pause{"}},
+      {.line = "print xpos system.pause{1}", .starts = {"print", "system.pause{"}},
+      {.line = "print (1 system.pause{1})", .starts = {"print"}},
+      {.line = "print \"a , system.pause{1}", .starts = {"print"}},
+      {.line = "if 1 > 0 [print 1] system.pause{1}", .starts = {"if", "system.pause{"}},
+      {.line = "toot [440 100] system.pause{1}", .starts = {"toot", "system.pause{"}},
+      {.line = "toot 440 100 system.pause{1}", .starts = {"toot", "system.pause{"}},
+      {.line = "toot 440 system.pause{1}", .starts = {"toot"}},
+      {.line = "sq 4 system.pause{1}", .starts = {"sq", "system.pause{"}},
+      {.line = "sq system.pause{1}", .starts = {"sq"}},
+      {.line = "5 system.pause{1}", .starts = {"5", "system.pause{"}},
+      // While defining, a word that names nothing yet may be a reporter: it is a value.
+      {.line = "print later system.pause{1}", .starts = {"print", "system.pause{"}, .defining = true},
+      {.line = "print later system.pause{1}", .starts = {"print", "later", "system.pause{"}},
+      {.line = "fd 1 rt 2", .starts = {"fd", "rt"}},
+  };
+  for (const Case& c : cases) {
+    const auto tl = d->Tokenize(runestring::Cast(c.line));
+    Lines starts;
+    for (const TokenList& st : SplitLogoStatements(*d, *tl, c.defining))
+      if (st.Size() > 0) starts.push_back(st.Content[0]->Content);
+    EXPECT_EQ(starts, c.starts) << c.line;
+    if (!c.defining) EXPECT_EQ(OneLogoStatement(*d, *tl), c.starts.size() == 1) << c.line;
   }
 }
 

@@ -164,6 +164,7 @@ class ForwardingEnt : public interfaces::Interpretable {
   void PurgeOwnedVariables() override { inner->PurgeOwnedVariables(); }
   void SetClientSync(bool a0) override { inner->SetClientSync(a0); }
   void SetData(const std::string& a0, types::TokenPtr a1) override { inner->SetData(a0, a1); }
+  void ClearData() override { inner->ClearData(); }
   void SetLocal(std::shared_ptr<types::VarManager> a0) override { inner->SetLocal(a0); }
   void SetOuterVars(bool a0) override { inner->SetOuterVars(a0); }
   void SetVM(std::shared_ptr<types::VarManager> a0) override { inner->SetVM(a0); }

@@ -189,23 +189,25 @@ class ChildEnt : public interfaces::testing::ForwardingEnt {
     return {};
   }
   void Run(bool keep) override { calls.push_back(std::string("Run ") + (keep ? "true" : "false")); }
-  interfaces::InterpretablePtr GetParent() override { return parent; }
-  void SetParent(interfaces::InterpretablePtr p) override { parent = std::move(p); }
+  interfaces::InterpretablePtr GetParent() override { return parent.lock(); }
+  void SetParent(interfaces::InterpretablePtr p) override { parent = p; }
 
   std::string name, prompt, language, program;
   types::TokenListPtr params;
   std::shared_ptr<interfaces::Dialecter> dialect;
-  interfaces::InterpretablePtr parent;
+  std::weak_ptr<interfaces::Interpretable> parent;
   std::vector<std::string> calls;
 };
 
 // The slot's interpreter with children of the test's own.
-class ParentEnt : public interfaces::testing::ForwardingEnt {
+// As the real ones, a child knows its parent from the start.
+class ParentEnt : public interfaces::testing::ForwardingEnt, public std::enable_shared_from_this<ParentEnt> {
  public:
   using ForwardingEnt::ForwardingEnt;
   interfaces::InterpretablePtr NewChild(const std::string& name) override {
     auto c = std::make_shared<ChildEnt>(inner, name);
     c->dialect = inner->GetDialect();
+    c->parent = shared_from_this();
     made.push_back(c);
     return c;
   }
@@ -213,6 +215,7 @@ class ParentEnt : public interfaces::testing::ForwardingEnt {
                                                          types::TokenListPtr params,
                                                          const std::string& program) override {
     auto c = std::make_shared<ChildEnt>(inner, name);
+    c->parent = shared_from_this();
     c->language = language;
     c->params = std::move(params);
     c->program = program;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "core/editor/key_codes.h"
 #include "core/interpreter/presenters.h"
 #include "editor_fixture.h"
@@ -90,6 +93,41 @@ TEST_F(HelpTest, PagesByName) {
     EXPECT_TRUE(why) << bad;
     EXPECT_EQ(missing, HelpController::kMissing) << bad;
   }
+}
+
+// Every built-in page the help reaches, from the quick help and from HELP in each language, as the browser shows
+// it: no line wider than the browser, no link to a page that is not there.
+TEST_F(HelpTest, EveryPageTheHelpReachesFitsTheBrowserAndLinksToPagesThatExist) {
+  apple2helpers::TEXTMAX(*ent);
+  HelpController builtIn("Help System", "quickhelp", "/boot/help");
+  builtIn.edit = editor::NewCoreEdit(*ent, "Help System", "", false, false);
+  const int64_t width = builtIn.edit->Width;
+  ASSERT_GE(width, 40);
+  std::vector<std::string> todo = {"quickhelp", "dialect/fp", "dialect/int", "dialect/logo", "dialect/shell"};
+  std::set<std::string> seen(todo.begin(), todo.end());
+  std::vector<std::string> faults;
+  while (!todo.empty()) {
+    const std::string page = todo.back();
+    todo.pop_back();
+    auto [text, err] = builtIn.LoadText(page);
+    if (err) {
+      faults.push_back(page + ": " + err.Text());
+      continue;
+    }
+    std::istringstream lines(text);
+    std::string line;
+    for (int n = 1; std::getline(lines, line); ++n) {
+      builtIn.links.clear();
+      const editor::HRec shown = builtIn.ProcessHighlight(0, runestring::Cast(line));
+      if (static_cast<int64_t>(shown.Data.Runes.size()) > width)
+        faults.push_back(page + " line " + std::to_string(n) + " shows " + std::to_string(shown.Data.Runes.size()) +
+                         " columns, the browser " + std::to_string(width));
+      for (const HelpItem& link : builtIn.links[0])
+        if (seen.insert(link.Target).second) todo.push_back(link.Target);
+    }
+  }
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  EXPECT_TRUE(seen.contains("dialect/index")) << "the quick help links to the languages";
 }
 
 TEST_F(HelpTest, AMissingFirstPageSaysSo) {

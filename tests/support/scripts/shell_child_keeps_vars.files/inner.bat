@@ -1,0 +1,3 @@
+set k = 100
+set t$ = "INNER"
+display "INNER "; k

@@ -1,0 +1,1 @@
+in the work folder
