@@ -122,7 +122,7 @@ void TokenVector::GrowFront(TokenPtr t) {
   store_->lo.store(begin_, std::memory_order_relaxed);
 }
 
-TokenPtr TokenVector::take_back() {
+TokenPtr TokenVector::TakeBack() {
   if (empty()) throw Panic("token vector is empty");
   if (store_->refs.load(std::memory_order_acquire) != 1) {
     TokenPtr t = *--end_;

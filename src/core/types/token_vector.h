@@ -129,7 +129,17 @@ class TokenVector {
     GrowFront(std::move(t));
   }
   // The last or first element, taken out; the list must not be empty.
-  TokenPtr take_back();
+  TokenPtr take_back() {
+    // A list used as a stack: the store is its own and its last slot the store's last.
+    if (store_ != nullptr && end_ != begin_ && store_->refs.load(std::memory_order_acquire) == 1 &&
+        store_->hi.load(std::memory_order_relaxed) == end_) [[likely]] {
+      TokenPtr t = std::move(end_[-1]);
+      (--end_)->~TokenPtr();
+      store_->hi.store(end_, std::memory_order_relaxed);
+      return t;
+    }
+    return TakeBack();
+  }
   TokenPtr take_front();
   void pop_back() { (void)take_back(); }
   void pop_front() { (void)take_front(); }
@@ -210,6 +220,7 @@ class TokenVector {
   void RoomFor(size_t n);
   [[gnu::noinline]] void GrowBack(TokenPtr t);
   [[gnu::noinline]] void GrowFront(TokenPtr t);
+  [[gnu::noinline]] TokenPtr TakeBack();
   // The store holds this list's elements alone, and no other list shares it.
   void MakeOwn();
   void InsertMoved(size_t at, std::vector<TokenPtr>& items);
