@@ -4,13 +4,13 @@
 //   v.push_back(t);                  // amortised constant time at either end
 //   v.push_front(t);
 //   TokenVector tail = v.View(1, v.size());   // shares v's slots: no token is copied
-//   tail.push_front(u);              // a slot another list holds is never written: tail moves to a store of its own
+//   tail.push_front(u);              // a shared store is never written: tail moves to a store of its own
 //
-// Elements are read through it, never written in place: anything that changes more than a free end first makes
-// the store the list's own (copying the slots when another list shares them). A copy shares the store as a view
-// does, so copying a list copies no token; either list changed later leaves the other as it was. The slots a
-// store has handed out are never written again while it is shared, so lists that share it may be read by several
-// tasks at once.
+// Elements are read through it, never written in place: any change first makes the store the list's own (copying
+// the slots when another list shares them). A copy shares the store as a view does, so copying a list copies no
+// token; either list changed later leaves the other as it was. A shared store is never written, so lists that
+// share it may be read by several tasks at once; and no token put on a list can hold the list's own store (a list
+// holding a view of itself would keep the store alive for ever).
 #pragma once
 
 #include <algorithm>
@@ -186,7 +186,7 @@ class TokenVector {
 
  private:
   // The slots [lo, hi) hold tokens; [capBegin, capEnd) is allocated. Lists that share the store hold parts of
-  // [lo, hi); one grows in place only into the slot just beyond lo or hi, which it claims first.
+  // [lo, hi); a list grows in place only into a store that is its alone.
   struct Store {
     std::atomic<int> refs{1};
     std::atomic<TokenPtr*> lo{nullptr};
@@ -197,14 +197,11 @@ class TokenVector {
   static constexpr size_t kCopiedIn = 16;
   static constexpr size_t kHeader = (sizeof(Store) + alignof(TokenPtr) - 1) / alignof(TokenPtr) * alignof(TokenPtr);
 
-  // Moves the free end from at to to, when at is the end.
+  // Moves the free end from at to to, when at is the end and the store is the list's alone.
   bool Claim(std::atomic<TokenPtr*>& edge, TokenPtr* at, TokenPtr* to) {
-    if (store_->refs.load(std::memory_order_acquire) == 1) {
-      if (edge.load(std::memory_order_relaxed) != at) return false;
-      edge.store(to, std::memory_order_relaxed);
-      return true;
-    }
-    return edge.compare_exchange_strong(at, to, std::memory_order_acq_rel);
+    if (store_->refs.load(std::memory_order_acquire) != 1 || edge.load(std::memory_order_relaxed) != at) return false;
+    edge.store(to, std::memory_order_relaxed);
+    return true;
   }
   void Release();
   void Share(const TokenVector& o) {

@@ -9,6 +9,7 @@
 
 #include "base/panic.h"
 #include "core/types/token.h"
+#include "core/types/token_list.h"
 #include "core/types/token_vector.h"
 
 namespace kestrodyn::types {
@@ -164,28 +165,52 @@ TEST(TokenVector, TokensLiveAsLongAsAListHoldsThem) {
   for (const auto& w : seen) EXPECT_TRUE(w.expired());
 }
 
-// The list at the front of a store grows into the room before it in place, however many views share the store;
-// a view that starts later is moved to a store of its own by the same change, and the first list never sees it.
-TEST(TokenVector, OnlyTheListAtTheFreeEndGrowsInPlace) {
+// A list grows into the room before it in place while the store is its alone; while a view or a copy shares the
+// store, growing moves the list to a store of its own, and the others never see the change.
+TEST(TokenVector, OnlyAListAloneInItsStoreGrowsInPlace) {
   TokenVector list;
   for (int i = 0; i < 100; i++) list.push_front(FreshWord(i));
   const TokenPtr* at = list.data();
-  TokenVector rest = list.View(1, list.size());
-  TokenVector whole = list;
   list.push_front(FreshWord(100));
   EXPECT_EQ(list.data() + 1, at);
-  EXPECT_EQ(list[0]->Content, "100");
+  at = list.data();
+  TokenVector rest = list.View(1, list.size());
+  TokenVector whole = list;
+  list.push_front(FreshWord(101));
+  EXPECT_NE(list.data() + 1, at);
+  EXPECT_EQ(whole.data(), at);
   rest.push_front(FreshWord(200));
-  EXPECT_NE(rest.data() + 1, at + 1);
+  whole.push_back(FreshWord(300));
+  EXPECT_EQ(list[0]->Content, "101");
+  EXPECT_EQ(list[1]->Content, "100");
+  EXPECT_EQ(list.back()->Content, "0");
   EXPECT_EQ(rest[0]->Content, "200");
-  EXPECT_EQ(rest[1]->Content, "98");
-  whole.push_front(FreshWord(300));
-  EXPECT_EQ(whole[0]->Content, "300");
-  EXPECT_EQ(whole[1]->Content, "99");
-  EXPECT_EQ(list[1]->Content, "99");
-  EXPECT_EQ(list.size(), 101u);
-  EXPECT_EQ(rest.size(), 100u);
-  EXPECT_EQ(whole.size(), 101u);
+  EXPECT_EQ(rest[1]->Content, "99");
+  EXPECT_EQ(whole[0]->Content, "100");
+  EXPECT_EQ(whole.back()->Content, "300");
+  EXPECT_EQ(list.size(), 102u);
+  EXPECT_EQ(rest.size(), 101u);
+  EXPECT_EQ(whole.size(), 102u);
+}
+
+// A list that takes a token holding a view of the list itself (LPUT of a list's BUTFIRST onto the list): the
+// token must not go into the store the view holds, or each would keep the other alive once both are dropped.
+TEST(TokenVector, AListHoldingAViewOfItselfIsFreed) {
+  std::weak_ptr<Token> seen;
+  {
+    // Built a token at a time, the store has room after the list.
+    TokenVector list;
+    for (int i = 1; i <= 3; i++) list.push_back(FreshWord(i));
+    ASSERT_GT(list.capacity(), list.size());
+    auto rest = NewToken(TokenType::LIST, "");
+    rest->List = std::make_shared<TokenList>();
+    rest->List->Content = list.View(1, list.size());
+    seen = rest;
+    list.push_back(rest);
+    EXPECT_EQ(list.size(), 4u);
+    EXPECT_EQ(rest->List->Content.size(), 2u);
+  }
+  EXPECT_TRUE(seen.expired());
 }
 
 TEST(TokenVector, OutOfRangeIsRefused) {
@@ -199,8 +224,8 @@ TEST(TokenVector, OutOfRangeIsRefused) {
   EXPECT_TRUE(v.View(2, 2).empty());
 }
 
-// Tasks that each hold a list over one store grow it at both ends, copy it and shrink it, all at once: the lists
-// that race for the same free slot each get a slot of their own, and every list holds its own tokens throughout.
+// Tasks that each hold a list over one store grow it at both ends, copy it and shrink it, all at once: each
+// list moves to a store of its own as it first grows, and every list holds its own tokens throughout.
 TEST(TokenVector, ListsSharingAStoreChangeOnSeveralTasksAtOnce) {
   TokenVector shared;
   for (int i = 0; i < 64; i++) shared.push_back(FreshWord(i));
