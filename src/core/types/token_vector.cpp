@@ -151,7 +151,7 @@ TokenPtr TokenVector::take_front() {
   return t;
 }
 
-void TokenVector::clear() {
+void TokenVector::Clear() {
   if (store_ == nullptr) return;
   if (store_->refs.load(std::memory_order_acquire) != 1) {
     Release();

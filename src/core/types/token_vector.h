@@ -144,7 +144,18 @@ class TokenVector {
   void pop_back() { (void)take_back(); }
   void pop_front() { (void)take_front(); }
 
-  void clear();
+  void clear() {
+    // A list used as a stack, emptied for its next use: the store is its own and holds its tokens alone.
+    if (store_ != nullptr && store_->refs.load(std::memory_order_acquire) == 1 &&
+        store_->lo.load(std::memory_order_relaxed) == begin_ && store_->hi.load(std::memory_order_relaxed) == end_)
+        [[likely]] {
+      for (TokenPtr* p = begin_; p != end_; ++p) p->~TokenPtr();
+      end_ = begin_;
+      store_->hi.store(begin_, std::memory_order_relaxed);
+      return;
+    }
+    Clear();
+  }
   void reserve(size_t n);
   void resize(size_t n);
   template <class It>
@@ -218,6 +229,7 @@ class TokenVector {
   [[gnu::noinline]] void GrowBack(TokenPtr t);
   [[gnu::noinline]] void GrowFront(TokenPtr t);
   [[gnu::noinline]] TokenPtr TakeBack();
+  [[gnu::noinline]] void Clear();
   // The store holds this list's elements alone, and no other list shares it.
   void MakeOwn();
   void InsertMoved(size_t at, std::vector<TokenPtr>& items);
