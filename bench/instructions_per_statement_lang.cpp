@@ -131,11 +131,11 @@ int main(int argc, char** argv) {
   const bool describe = argc > 1 && std::strcmp(argv[1], "--describe") == 0;
   const int first = peer || describe ? 2 : 1;
   const int which = argc > first ? std::atoi(argv[first]) : 0;
-  if (argc < first + 1 || argc > first + 2 || which < 1 || which > 5) {
-    std::fprintf(stderr, "usage: %s [--peer|--describe] 1|2|3|4|5 [loop count]\n", argv[0]);
+  if (argc < first + 1 || argc > first + 2 || which < 1 || which > 6) {
+    std::fprintf(stderr, "usage: %s [--peer|--describe] 1|2|3|4|5|6 [loop count or list size]\n", argv[0]);
     return 2;
   }
-  const long fallback = which == 1 ? 100000 : which == 3 ? 10 : which == 5 ? 30 : 0;
+  const long fallback = which == 1 ? 100000 : which == 3 ? 10 : which == 5 ? 30 : which == 6 ? 1000 : 0;
   const long count = argc == first + 2 ? std::atol(argv[first + 1]) : fallback;
   const auto p = kestrodyn::bench::MeasuredLangProgram(which, count);
   if (peer) {

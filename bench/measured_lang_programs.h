@@ -19,7 +19,10 @@ struct LangProgram {
 
 // 1: repeat count [make "x :x + 1]; 2: fib 20 by a user reporter; 3: lists built, reversed, summed and sorted by
 // insertion, count times; 4: hanoi 15 as a reporter of four inputs; 5: Integer BASIC's nested FOR loops, count
-// times round the outer one.
+// times round the outer one; 6: a list grown by FPUT in a loop, kFputItems items more on a list of count items
+// built before the count.
+inline constexpr long kFputItems = 1000;
+
 inline LangProgram MeasuredLangProgram(int which, long count) {
   const std::string n = std::to_string(count);
   switch (which) {
@@ -66,6 +69,17 @@ inline LangProgram MeasuredLangProgram(int which, long count) {
       for (const auto& l : procs) peer += l + "\n";
       return {.label = "logo-hanoi15", .before = procs, .counted = {"print (hanoi 15 \"a \"b \"c)"},
               .peer = peer + "print (hanoi 15 \"a \"b \"c)\n", .expect = "32767"};
+    }
+    case 6: {
+      const auto grow = [](long items) {
+        return "repeat " + std::to_string(items) + " [make \"i :i + 1 make \"l fput :i :l]";
+      };
+      const std::string shown = "print first :l";
+      return {.label = "logo-fput",
+              .before = {"make \"i 0", "make \"l []", grow(count)},
+              .counted = {grow(kFputItems), shown},
+              .peer = "make \"i 0\nmake \"l []\n" + grow(count + kFputItems) + "\n" + shown + "\n",
+              .expect = std::to_string(count + kFputItems)};
     }
     default: {
       // One statement a line: bwbasic takes no NEXT on the line of its FOR. A stays below 32,768.

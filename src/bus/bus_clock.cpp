@@ -58,6 +58,11 @@ std::jthread BusClock::TakeTicker() {
   // when the caller holds that lock.
   running_->store(false, std::memory_order_relaxed);
   running_.reset();
+  {
+    // A task waiting for the bus lock sees the stop.
+    std::lock_guard<std::mutex> g(state_);
+  }
+  released_.notify_all();
   std::jthread t = std::move(thread_);
   thread_ = std::jthread();
   kfmt::Println("Stop");
@@ -99,29 +104,48 @@ void BusClock::TickerBody(std::unique_ptr<Ticker> ticker, std::shared_ptr<std::a
   tasks_.fetch_sub(1, std::memory_order_relaxed);
 }
 
+bool BusClock::Acquire(const std::atomic<bool>* running) {
+  std::unique_lock<std::mutex> g(state_);
+  if (held_) {
+    if (running != nullptr) lockWaiters_.fetch_add(1, std::memory_order_relaxed);
+    released_.wait(g, [&] { return !held_ || (running != nullptr && !running->load(std::memory_order_relaxed)); });
+    if (running != nullptr) lockWaiters_.fetch_sub(1, std::memory_order_relaxed);
+    if (held_) return false;
+  }
+  held_ = true;
+  return true;
+}
+
+void BusClock::Release() {
+  {
+    std::lock_guard<std::mutex> g(state_);
+    held_ = false;
+  }
+  released_.notify_all();
+}
+
 void BusClock::Locked(const std::function<void()>& f) {
   if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id())
     throw Panic("bus lock taken again by the task that holds it");
-  std::lock_guard<std::mutex> g(lock_);
+  Acquire(nullptr);
   RunLocked(f);
 }
 
 void BusClock::RunLocked(const std::function<void()>& f) {
   owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
-  struct Release {
-    std::atomic<std::thread::id>& owner;
-    ~Release() { owner.store(std::thread::id(), std::memory_order_relaxed); }
-  } release{owner_};
+  struct Freed {
+    BusClock& bus;
+    ~Freed() {
+      bus.owner_.store(std::thread::id(), std::memory_order_relaxed);
+      bus.Release();
+    }
+  } freed{*this};
   if (f) f();
 }
 
 void BusClock::SyncWhile(const std::atomic<bool>& running) {
   // Waits for the lock only while the clock runs, so a stop never waits on a held bus lock.
-  while (!lock_.try_lock()) {
-    if (!running.load(std::memory_order_relaxed)) return;
-    clock_.Sleep(std::chrono::milliseconds(1));
-  }
-  std::lock_guard<std::mutex> g(lock_, std::adopt_lock);
+  if (!Acquire(&running)) return;
   RunLocked([this] {
     if (auto cb = syncCallback_.Get()) (*cb)();
   });

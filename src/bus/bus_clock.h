@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,11 +51,16 @@ class BusClock final : public mos6502::DisplayBus {
   bool Running() const { return thread_.joinable(); }
   // Ticker tasks alive now.
   int TickerTasks() const { return tasks_.load(std::memory_order_relaxed); }
+  // Ticker tasks waiting now for the bus lock that another task holds.
+  int LockWaiters() const { return lockWaiters_.load(std::memory_order_relaxed); }
 
  private:
   void Locked(const std::function<void()>& f);
-  // f with the lock already held.
+  // f with the lock already held; frees it on the way out.
   void RunLocked(const std::function<void()>& f);
+  // Takes the bus lock when it is free, waiting for its release while running holds; false when the clock stopped.
+  bool Acquire(const std::atomic<bool>* running);
+  void Release();
   void SyncWhile(const std::atomic<bool>& running);
   void TickerBody(std::unique_ptr<Ticker> ticker, std::shared_ptr<std::atomic<bool>> running);
   void JoinRetired();
@@ -68,7 +74,11 @@ class BusClock final : public mos6502::DisplayBus {
   std::atomic<int64_t> origin_{0};
   std::atomic<int> tasks_{0};
 
-  std::mutex lock_;  // the bus lock
+  // The bus lock: held_ under state_; a release or a stop wakes the tasks waiting for it.
+  std::mutex state_;
+  std::condition_variable released_;
+  bool held_ = false;
+  std::atomic<int> lockWaiters_{0};
   std::atomic<std::thread::id> owner_{};
 
   // Starting and stopping may come from several tasks.

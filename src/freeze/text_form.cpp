@@ -3,6 +3,7 @@
 #include "freeze/text_form.h"
 
 #include <cmath>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -69,7 +70,7 @@ void EmitToken(YAML::Emitter& out, const types::Token* tok, int depth) {
   out << EndMap;
 }
 
-void EmitTokens(YAML::Emitter& out, const std::vector<types::TokenPtr>& tokens, int depth) {
+void EmitTokens(YAML::Emitter& out, std::span<const types::TokenPtr> tokens, int depth) {
   out << BeginSeq;
   for (const auto& t : tokens) EmitToken(out, t.get(), depth);
   out << EndSeq;

@@ -13,7 +13,7 @@ namespace kestrodyn::mos6502 {
 Core6502::Core6502(SlotInterpreter* interp, int64_t a, int64_t x, int64_t y, int64_t pc, int64_t p,
                    int64_t sp)
     : PC(pc), A(a), X(x), Y(y), P(p), SP(sp), InitialSP(sp), Int(interp), ticks_(&count),
-      clock_(&SystemClock()) {
+      clock_(&SystemClock()), deadline_(&ownDeadline_) {
   static const std::vector<std::shared_ptr<Countable>> none;
   static std::atomic<uint32_t> noAttention{0};
   counters_ = &none;
@@ -23,10 +23,11 @@ Core6502::Core6502(SlotInterpreter* interp, int64_t a, int64_t x, int64_t y, int
     MemIndex = static_cast<int>(interp->GetMemIndex() % memory::kSlots);
     RAM = &interp->GetMemoryMap();
     attention_ = &RAM->Attention(MemIndex);
+    deadline_ = &RAM->ProcessorDeadline(MemIndex);
   }
-  Warp.RaiseOn(attention_);
-  UserWarp.RaiseOn(attention_);
-  UserWarpMode.RaiseOn(attention_);
+  Warp.RaiseOn(attention_, deadline_);
+  UserWarp.RaiseOn(attention_, deadline_);
+  UserWarpMode.RaiseOn(attention_, deadline_);
   InitTime = std::chrono::system_clock::now();
 }
 
@@ -39,7 +40,7 @@ const std::array<std::atomic<memory::WordCell*>, 256> Core6502::kNoDirectPages{}
 int64_t Core6502::FetchByteAddrSlow(int64_t addr) {
   HandOverCycles();
   if (ReadBreakpoint.Any() && ReadBreakpoint.Contains(addr)) [[unlikely]]
-    MemoryTrip = true;
+    Trip();
   return static_cast<int64_t>(RAM->ReadInterpreterMemory(MemIndex, static_cast<int>(addr)) & 0xFF);
 }
 
@@ -51,20 +52,13 @@ int64_t Core6502::CodeByteSlow(int64_t addr) {
   return static_cast<int64_t>(w & 0xFF);
 }
 
-void Core6502::StoreByteAddr(int64_t addr, int64_t value) {
-  if (addr < 0 || addr > 0x1FFFF || (StorBreakpoint.Any() && StorBreakpoint.Contains(addr))) [[unlikely]] {
-    MemoryTrip = true;
+void Core6502::StoreByteChecked(int64_t addr, int64_t value) {
+  if (addr < 0 || addr > 0x1FFFF || (StorBreakpoint.Any() && StorBreakpoint.Contains(addr))) {
+    Trip();
     return;
   }
-  if (TRACEMEM.load(std::memory_order_relaxed)) [[unlikely]]
-    TraceMemWrite(value, addr);
-  uint64_t word = static_cast<uint64_t>(value);
-  if (addr >= 0x400 && addr <= 0x7FF) {
-    // Text screen words keep their attribute bits above the character.
-    const uint64_t old = LoadWord(addr);
-    word = (old & 0xFFFFFF00) | (word & 0xFF);
-  }
-  StoreWord(addr, word);
+  if (TRACEMEM.load(std::memory_order_relaxed)) TraceMemWrite(value, addr);
+  StoreByteAt(addr, value);
 }
 
 uint64_t Core6502::LoadWordSlow(int64_t addr) {

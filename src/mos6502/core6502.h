@@ -50,6 +50,13 @@ constexpr int64_t F_I = 0x04;
 constexpr int64_t F_Z = 0x02;
 constexpr int64_t F_C = 0x01;
 
+// N and Z of each byte.
+inline constexpr std::array<uint8_t, 256> kNZ = [] {
+  std::array<uint8_t, 256> t{};
+  for (int v = 0; v < 256; v++) t[v] = static_cast<uint8_t>((v & F_N) | (v == 0 ? F_Z : 0));
+  return t;
+}();
+
 class Core6502;
 namespace machine {
 struct SlotView;
@@ -128,6 +135,15 @@ class Core6502 {
   AddressSet StorBreakpoint;
   bool MemoryTrip = false;
   int64_t MemoryTripAddress = 0;
+  // What an instruction sets to stop the run: the run's window looks at it after the instruction.
+  void Halt() {
+    Halted = true;
+    LookAfterInstruction();
+  }
+  void Trip() {
+    MemoryTrip = true;
+    LookAfterInstruction();
+  }
 
   // Diagnostics.
   int64_t tracenum = 0;
@@ -144,7 +160,13 @@ class Core6502 {
   int64_t NotFlag(int64_t mask) const { return (P & mask) == 0 ? 1 : 0; }
   bool Test(int64_t mask) const { return (P & mask) != 0; }
   bool TestFlag(int64_t mask) const { return (P & mask) != 0; }
-  void Set_nz(int64_t v) { P = (P & ~(F_N | F_Z)) | (v & F_N) | (v == 0 ? F_Z : 0); }
+  // A byte's N and Z come from a table; the branch folds away where the value is known to be a byte.
+  void Set_nz(int64_t v) {
+    if (static_cast<uint64_t>(v) <= 0xFF) [[likely]]
+      P = (P & ~(F_N | F_Z)) | kNZ[static_cast<size_t>(v)];
+    else
+      P = (P & ~(F_N | F_Z)) | (v & F_N) | (v == 0 ? F_Z : 0);
+  }
   static int64_t INT8(int64_t v) { return v & 0xFF; }
   static int64_t UINT8(int64_t v) { return v & 0xFF; }
   static bool Page_changing(int64_t addr, int64_t offset) { return (addr + offset) / 256 != addr / 256; }
@@ -167,15 +189,15 @@ class Core6502 {
   // register across them.
   int64_t FetchBytePC() {
     const int64_t pc = PC;
-    const int64_t b = CodeByte(fastRead_, pc);
+    const int64_t b = OperandByte(fastRead_, pc);
     PC = (pc + 1) & 0xFFFF;
     return b;
   }
   int64_t FetchWordPC() {
     const int64_t pc = PC;
     const auto* pages = fastRead_;
-    const int64_t lo = CodeByte(pages, pc);
-    const int64_t hi = CodeByte(pages, (pc + 1) & 0xFFFF);
+    const int64_t lo = OperandByte(pages, pc);
+    const int64_t hi = OperandByte(pages, (pc + 1) & 0xFFFF);
     PC = (pc + 2) & 0xFFFF;
     return lo + 256 * hi;
   }
@@ -195,16 +217,22 @@ class Core6502 {
     return lo + 256 * FetchByteAddr((zp + 1) & 0xFF);
   }
   // Sends the rest of the instruction's reads down the general path.
-  void EndFastReads() { fastRead_ = kNoDirectPages.data(); }
+  void EndFastReads() { fastRead_ = fastWrite_ = kNoDirectPages.data(); }
   // The word at addr of the machine path. Anything but a plain page first
   // hands the cycles held back to the cycle receivers.
   uint64_t LoadWord(int64_t addr) {
-    if (static_cast<uint64_t>(addr) <= 0xFFFF && static_cast<unsigned>(MemIndex) < memory::kSlots) [[likely]]
-      if (const memory::WordCell* page = RAM->BlockMapper(MemIndex).DirectRead(static_cast<int>(addr >> 8))) [[likely]]
+    if (static_cast<uint64_t>(addr) <= 0xFFFF) [[likely]]
+      if (const memory::WordCell* page = fastRead_[addr >> 8].load(std::memory_order_relaxed)) [[likely]]
         return memory::Load(page[addr & 0xFF]);
     return LoadWordSlow(addr);
   }
   void StoreWord(int64_t addr, uint64_t word) {
+    if (static_cast<uint64_t>(addr) <= 0xFFFF) [[likely]]
+      if (memory::WordCell* page = fastWrite_[addr >> 8].load(std::memory_order_relaxed)) [[likely]] {
+        memory::WordCell& cell = page[addr & 0xFF];
+        if (memory::Load(cell) != word) memory::Store(cell, word);
+        return;
+      }
     if (!RAM->WritePlain(MemIndex, static_cast<int>(addr), word)) [[unlikely]]
       StoreWordSlow(addr, word);
   }
@@ -217,7 +245,14 @@ class Core6502 {
     HandOverCycles();
     ExpireWindow();
   }
-  void StoreByteAddr(int64_t addr, int64_t value);
+  void StoreByteAddr(int64_t addr, int64_t value) {
+    if (static_cast<uint64_t>(addr) > 0x1FFFF || StorBreakpoint.Any() || TRACEMEM.load(std::memory_order_relaxed))
+        [[unlikely]] {
+      StoreByteChecked(addr, value);
+      return;
+    }
+    StoreByteAt(addr, value);
+  }
   void Write(int64_t addr, int64_t value);
   void Inject(int64_t addr, const std::vector<uint64_t>& words);
   // Loads a ROM image of the built-in files into the slot's memory at addr.
@@ -318,7 +353,22 @@ class Core6502 {
   int64_t CodeByte(const std::atomic<memory::WordCell*>* pages, int64_t addr) {
     return ByteVia<&Core6502::CodeByteSlow>(pages, addr);
   }
+  // An operand byte at PC, which the opcode's fetch has put within 16 bits for the rest of the instruction.
+  [[gnu::always_inline]] int64_t OperandByte(const std::atomic<memory::WordCell*>* pages, int64_t pc) {
+    if (const memory::WordCell* page = pages[static_cast<uint8_t>(pc >> 8)].load(std::memory_order_relaxed))
+        [[likely]]
+      return static_cast<int64_t>(memory::Load(page[pc & 0xFF]) & 0xFF);
+    return CodeByteSlow(pc);
+  }
   int64_t FetchByteAddrSlow(int64_t addr);
+  // The store of a byte that trips nothing; the text screen's words keep their attribute bits above the character.
+  void StoreByteAt(int64_t addr, int64_t value) {
+    uint64_t word = static_cast<uint64_t>(value);
+    if (static_cast<uint64_t>(addr - 0x400) < 0x400) [[unlikely]]
+      word = (LoadWord(addr) & 0xFFFFFF00) | (word & 0xFF);
+    StoreWord(addr, word);
+  }
+  [[gnu::cold, gnu::noinline]] void StoreByteChecked(int64_t addr, int64_t value);
   int64_t CodeByteSlow(int64_t addr);
   uint64_t LoadWordSlow(int64_t addr);
   void StoreWordSlow(int64_t addr, uint64_t word);
@@ -333,34 +383,58 @@ class Core6502 {
   // window ends at the first cycle count where the blank state changes, the
   // pacing could stop the slice, or a cycle receiver must be handed its
   // cycles; the slot's attention word stands for everything that other
-  // tasks or devices change. Leaves to the reference loop after an
+  // tasks or devices change. After each instruction one compare with the
+  // deadline stands for all of it. Leaves to the reference loop after an
   // instruction; FE_OK when the slice goes on.
   FEResponse RunWindow(const machine::SlotView& v);
+  // kTable: 0 dispatches through the rows, kNmosTable and kCmosTable on the opcode, with every instruction's work
+  // inlined (a core whose table is exactly one of the two).
+  static constexpr int kNmosTable = 1;
+  static constexpr int kCmosTable = 2;
   template <bool kBreakpoints, bool kHandEach>
+  FEResponse RunWindowOf(const machine::SlotView& v);
+  template <bool kBreakpoints, bool kHandEach, int kTable>
   FEResponse RunWindowWith(const machine::SlotView& v);
+  template <int kTable>
+  int64_t Dispatch(uint8_t opcode);
   bool OpenWindow();
   static constexpr int64_t kExpired = INT64_MIN;
-  void ExpireWindow() { eventEnd_ = fixedEnd_ = kExpired; }
+  void ExpireWindow() {
+    fixedEnd_ = kExpired;
+    LookAfterInstruction();
+  }
+  // The window's instruction loop compares the cycle count with one deadline: everything that must be looked at
+  // between instructions (a stop, native code, an access off the plain pages, a raise of attention by any task)
+  // moves it to the lowest count.
+  void LookAfterInstruction() { deadline_->store(kExpired, std::memory_order_relaxed); }
+  // Moves the deadline to end; false when attention was raised meanwhile (the deadline stays at the lowest count).
+  bool SetDeadline(int64_t end);
   // The cycles held back since the last hand-over go to the receivers and
   // the cycle counters other than GlobalCycles.
   void HandOverCycles() {
     if (batched_) [[unlikely]]
       HandOverNow();
   }
-  [[gnu::cold]] void HandOverNow();
-  [[gnu::cold]] bool RecheckWindow();
+  // The same, and the window is looked at again after the instruction.
+  [[gnu::cold, gnu::noinline]] void HandOverNow();
+  void DeliverHeld();
+  [[gnu::cold, gnu::noinline]] bool RecheckWindow();
+  // What the window does once an instruction has reached its deadline: go on, return out, or leave for the rest
+  // of the instruction's reference step.
+  enum class WindowNext { kGoOn, kReturn, kLeave };
+  [[gnu::cold, gnu::noinline]] WindowNext WindowEvent(int64_t pc, int64_t cycles, bool handEach, FEResponse& out);
   // The smallest horizon of the receivers.
   int64_t ReceiversHorizon() const;
   // An instruction whose cycles are 0 or less is counted as the reference
   // loop counts it.
-  [[gnu::cold]] void CountExactly(int64_t cycles);
-  [[gnu::cold]] FEResponse LeaveWindow(FEResponse why);
+  [[gnu::cold, gnu::noinline]] void CountExactly(int64_t cycles);
+  [[gnu::cold, gnu::noinline]] FEResponse LeaveWindow(FEResponse why);
 
-  [[gnu::cold]] bool WarpChanged();
-  [[gnu::cold]] void BlankEdge();
-  [[gnu::cold]] FEResponse Stopped(FEResponse why);
-  [[gnu::cold]] bool OperandTrips(const Op6502& row);
-  [[gnu::cold]] void NoCycleCounters();
+  [[gnu::cold, gnu::noinline]] bool WarpChanged();
+  [[gnu::cold, gnu::noinline]] void BlankEdge();
+  [[gnu::cold, gnu::noinline]] FEResponse Stopped(FEResponse why);
+  [[gnu::cold, gnu::noinline]] bool OperandTrips(const Op6502& row);
+  [[gnu::cold, gnu::noinline]] void NoCycleCounters();
 
   // GlobalCycles values from blankFrom_ on, blankSpan_ of them, share the
   // blank state blankState_.
@@ -370,18 +444,23 @@ class Core6502 {
   bool cmos_ = false;
   // While an instruction runs with neither a read breakpoint nor the heat
   // map, the slot unit's table of directly readable pages; otherwise a table
-  // without any, which sends every read down the general path. Kept for one
-  // instruction only: the unit can be replaced between instructions.
+  // without any, which sends every read down the general path. The reference
+  // loop takes it for one instruction, a window for the window (installing
+  // another unit raises attention, which ends the window).
   static const std::array<std::atomic<memory::WordCell*>, 256> kNoDirectPages;
   const std::atomic<memory::WordCell*>* fastRead_ = kNoDirectPages.data();
+  // While a window runs on a slot whose writes nobody watches, the unit's table of directly writable pages;
+  // otherwise a table without any, which sends every write down the map's path.
+  const std::atomic<memory::WordCell*>* fastWrite_ = kNoDirectPages.data();
   // The interpreter's cycle receivers (none without an interpreter).
   const std::vector<std::shared_ptr<Countable>>* counters_;
   const std::atomic<int64_t>* ticks_;
   Clock* clock_;
-  // The event window: the cycle count it ends at; while batched_, the cycle
-  // count up to which the receivers have been handed their cycles, and
-  // whether they take them after every instruction (a horizon of 0).
-  int64_t eventEnd_ = kExpired;
+  // The event window: the deadline (the slot's, shared with the tasks that raise its attention); while batched_,
+  // the cycle count up to which the receivers have been handed their cycles, and whether they take them after
+  // every instruction (a horizon of 0).
+  std::atomic<int64_t>* deadline_;
+  std::atomic<int64_t> ownDeadline_{kExpired};
   // The part of the window's end that does not depend on the receivers.
   int64_t fixedEnd_ = kExpired;
   // Where the current ExecuteSliced call hands back.
@@ -392,6 +471,12 @@ class Core6502 {
   // Set by a hand-over inside the window: the receivers' horizons are asked
   // again after the instruction.
   bool recheck_ = false;
+  // Set by the window's row for an opcode without one.
+  bool illegal_ = false;
+  // The rows the window dispatches through: Opref's, and a row of its own for each empty entry.
+  std::array<const Op6502*, 256> dispatch_{};
+  int table_ = 0;
+  void MakeDispatch(int table);
   // The slot's attention word (a word of its own without an interpreter).
   std::atomic<uint32_t>* attention_;
   std::FILE* ff_ = nullptr;

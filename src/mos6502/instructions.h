@@ -16,39 +16,39 @@ inline int64_t Read(Core6502& c, const Operand& m) {
   return m.literal ? m.value : c.FetchByteAddr(m.value);
 }
 
-inline int64_t Done(const Op6502& o, const Operand& m) { return o.Cycles + m.penalty; }
+inline int64_t Done(const auto& o, const Operand& m) { return o.Cycles + m.penalty; }
 
 // --- Loads, stores, transfers ---
 
 template <int64_t Core6502::*R, MODE F>
-int64_t Load(Core6502& c, const Op6502& o) {
+int64_t Load(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.*R = Read(c, m) & 0xFF;
   c.Set_nz(c.*R);
   return Done(o, m);
 }
 template <int64_t Core6502::*R, MODE F>
-int64_t Store(Core6502& c, const Op6502& o) {
+int64_t Store(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.StoreByteAddr(m.value, c.*R);
   return Done(o, m);
 }
 template <MODE F>
-int64_t STZ(Core6502& c, const Op6502& o) {
+int64_t STZ(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.StoreByteAddr(m.value, 0);
   return Done(o, m);
 }
 
 template <int64_t Core6502::*From, int64_t Core6502::*To, MODE F>
-int64_t Transfer(Core6502& c, const Op6502& o) {
+int64_t Transfer(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.*To = c.*From;
   c.Set_nz(c.*To);
   return Done(o, m);
 }
 template <MODE F>
-int64_t TSX(Core6502& c, const Op6502& o) {
+int64_t TSX(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.X = c.SP & 0xFF;
   c.Set_nz(c.X);
@@ -56,7 +56,7 @@ int64_t TSX(Core6502& c, const Op6502& o) {
 }
 // A routine that moves its stack above the entry level ends at its own top.
 template <MODE F>
-int64_t TXS(Core6502& c, const Op6502& o) {
+int64_t TXS(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.SP = 0x100 | (c.X & 0xFF);
   if (c.SP > c.InitialSP || c.IgnoreStackFallouts) c.InitialSP = c.SP;
@@ -66,27 +66,27 @@ int64_t TXS(Core6502& c, const Op6502& o) {
 // --- Stack ---
 
 template <int64_t Core6502::*R, MODE F>
-int64_t Push(Core6502& c, const Op6502& o) {
+int64_t Push(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.Push(static_cast<uint64_t>(c.*R));
   return Done(o, m);
 }
 // The pushed status always has B and bit 5 set, as on the chip.
 template <MODE F>
-int64_t PHP(Core6502& c, const Op6502& o) {
+int64_t PHP(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.Push(static_cast<uint64_t>(c.P | F_B | F_R));
   return Done(o, m);
 }
 template <int64_t Core6502::*R, MODE F>
-int64_t Pull(Core6502& c, const Op6502& o) {
+int64_t Pull(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.*R = static_cast<int64_t>(c.Pop() & 0xFF);
   c.Set_nz(c.*R);
   return Done(o, m);
 }
 template <MODE F>
-int64_t PLP(Core6502& c, const Op6502& o) {
+int64_t PLP(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.P = static_cast<int64_t>(c.Pop() & 0xFF);
   return Done(o, m);
@@ -95,7 +95,7 @@ int64_t PLP(Core6502& c, const Op6502& o) {
 // --- Flags ---
 
 template <int64_t Mask, bool On, MODE F>
-int64_t FlagOp(Core6502& c, const Op6502& o) {
+int64_t FlagOp(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.SetFlag(Mask, On);
   return Done(o, m);
@@ -104,21 +104,21 @@ int64_t FlagOp(Core6502& c, const Op6502& o) {
 // --- Logic and compare ---
 
 template <MODE F>
-int64_t AND(Core6502& c, const Op6502& o) {
+int64_t AND(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.A = c.A & Read(c, m);
   c.Set_nz(c.A);
   return Done(o, m);
 }
 template <MODE F>
-int64_t ORA(Core6502& c, const Op6502& o) {
+int64_t ORA(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.A = (c.A | Read(c, m)) & 0xFF;
   c.Set_nz(c.A);
   return Done(o, m);
 }
 template <MODE F>
-int64_t EOR(Core6502& c, const Op6502& o) {
+int64_t EOR(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.A = (c.A ^ Read(c, m)) & 0xFF;
   c.Set_nz(c.A);
@@ -130,7 +130,7 @@ inline void Compare(Core6502& c, int64_t reg, int64_t v) {
   c.P = (c.P & ~(F_C | F_N | F_Z)) | static_cast<int64_t>(d >= 0) | (d & F_N) | (static_cast<int64_t>(d == 0) << 1);
 }
 template <int64_t Core6502::*R, MODE F>
-int64_t CompareOp(Core6502& c, const Op6502& o) {
+int64_t CompareOp(Core6502& c, const auto& o) {
   const Operand m = F(c);
   Compare(c, c.*R, Read(c, m));
   return Done(o, m);
@@ -139,7 +139,7 @@ int64_t CompareOp(Core6502& c, const Op6502& o) {
 // --- Shifts and rotates: the implied mode works on A ---
 
 template <MODE F, class Step>
-inline int64_t Shift(Core6502& c, const Op6502& o, Step step) {
+inline int64_t Shift(Core6502& c, const auto& o, Step step) {
   const Operand m = F(c);
   const int64_t v = m.literal ? c.A : c.FetchByteAddr(m.value);
   const int64_t r = step(v);
@@ -151,21 +151,21 @@ inline int64_t Shift(Core6502& c, const Op6502& o, Step step) {
   return Done(o, m);
 }
 template <MODE F>
-int64_t ASL(Core6502& c, const Op6502& o) {
+int64_t ASL(Core6502& c, const auto& o) {
   return Shift<F>(c, o, [&c](int64_t v) {
     c.SetFlag(F_C, (v & 0x80) != 0);
     return (v << 1) & 0xFE;
   });
 }
 template <MODE F>
-int64_t LSR(Core6502& c, const Op6502& o) {
+int64_t LSR(Core6502& c, const auto& o) {
   return Shift<F>(c, o, [&c](int64_t v) {
     c.SetFlag(F_C, (v & 0x01) != 0);
     return v >> 1;
   });
 }
 template <MODE F>
-int64_t ROL(Core6502& c, const Op6502& o) {
+int64_t ROL(Core6502& c, const auto& o) {
   return Shift<F>(c, o, [&c](int64_t v) {
     const int64_t r = ((v << 1) | c.Flag(F_C)) & 0xFF;
     c.SetFlag(F_C, (v & 0x80) != 0);
@@ -173,7 +173,7 @@ int64_t ROL(Core6502& c, const Op6502& o) {
   });
 }
 template <MODE F>
-int64_t ROR(Core6502& c, const Op6502& o) {
+int64_t ROR(Core6502& c, const auto& o) {
   return Shift<F>(c, o, [&c](int64_t v) {
     const int64_t r = (v >> 1) | (c.Test(F_C) ? 0x80 : 0);
     c.SetFlag(F_C, (v & 0x01) != 0);
@@ -184,7 +184,7 @@ int64_t ROR(Core6502& c, const Op6502& o) {
 // --- Increments and decrements ---
 
 template <int Delta, MODE F>
-int64_t StepMemory(Core6502& c, const Op6502& o) {
+int64_t StepMemory(Core6502& c, const auto& o) {
   const Operand m = F(c);
   const int64_t r = (c.FetchByteAddr(m.value) + Delta) & 0xFF;
   c.StoreByteAddr(m.value, r);
@@ -192,7 +192,7 @@ int64_t StepMemory(Core6502& c, const Op6502& o) {
   return Done(o, m);
 }
 template <int64_t Core6502::*R, int Delta, MODE F>
-int64_t StepRegister(Core6502& c, const Op6502& o) {
+int64_t StepRegister(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.*R = (c.*R + Delta) & 0xFF;
   c.Set_nz(c.*R);
@@ -202,7 +202,7 @@ int64_t StepRegister(Core6502& c, const Op6502& o) {
 // --- Branches and jumps ---
 
 template <int64_t Mask, bool When, MODE F>
-int64_t Branch(Core6502& c, const Op6502& o) {
+int64_t Branch(Core6502& c, const auto& o) {
   const Operand m = F(c);
   if (c.Test(Mask) == When) {
     c.PC = m.value;
@@ -212,14 +212,14 @@ int64_t Branch(Core6502& c, const Op6502& o) {
 }
 // Also the 65C02's unconditional branch: the fetcher gives the target.
 template <MODE F>
-int64_t JMP(Core6502& c, const Op6502& o) {
+int64_t JMP(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.PC = m.value;
   return Done(o, m);
 }
 
 template <MODE F>
-int64_t BIT(Core6502& c, const Op6502& o) {
+int64_t BIT(Core6502& c, const auto& o) {
   const Operand m = F(c);
   const int64_t v = Read(c, m);
   c.SetFlag(F_Z, (c.A & v) == 0);
@@ -231,13 +231,13 @@ int64_t BIT(Core6502& c, const Op6502& o) {
 }
 
 template <MODE F>
-int64_t NOP(Core6502& c, const Op6502& o) {
+int64_t NOP(Core6502& c, const auto& o) {
   return Done(o, F(c));
 }
 
 // Calls meet native code here: a shim, the ROM hook or the skipped disk call.
 template <MODE F>
-int64_t JSR(Core6502& c, const Op6502& o) {
+int64_t JSR(Core6502& c, const auto& o) {
   const Operand m = F(c);
   const int64_t ea = m.value;
   // A shim found for the address runs after BeforeNativeCall.
@@ -263,10 +263,10 @@ int64_t JSR(Core6502& c, const Op6502& o) {
 inline bool PureBoot(const Core6502& c) { return machine::PBState(c.MemIndex); }
 
 template <MODE F>
-int64_t RTS(Core6502& c, const Op6502& o) {
+int64_t RTS(Core6502& c, const auto& o) {
   const Operand m = F(c);
   if (c.SP == c.InitialSP && !PureBoot(c)) {
-    c.Halted = true;
+    c.Halt();
     return Done(o, m);
   }
   const int64_t lo = static_cast<int64_t>(c.Pop() & 0xFF);
@@ -275,10 +275,10 @@ int64_t RTS(Core6502& c, const Op6502& o) {
   return Done(o, m);
 }
 template <MODE F>
-int64_t RTI(Core6502& c, const Op6502& o) {
+int64_t RTI(Core6502& c, const auto& o) {
   const Operand m = F(c);
   if (c.SP > c.InitialSP && !PureBoot(c)) {
-    c.Halted = true;
+    c.Halt();
     return Done(o, m);
   }
   c.P = static_cast<int64_t>(c.Pop() & 0xFF);
@@ -290,10 +290,10 @@ int64_t RTI(Core6502& c, const Op6502& o) {
 // Outside pure-boot mode BRK ends the run; otherwise it is the chip's BRK,
 // which masks interrupts (and on the 65C02 leaves decimal mode).
 template <MODE F>
-int64_t BRK(Core6502& c, const Op6502& o) {
+int64_t BRK(Core6502& c, const auto& o) {
   const Operand m = F(c);
   if (!PureBoot(c)) {
-    c.Halted = true;
+    c.Halt();
     return Done(o, m);
   }
   const int64_t ret = (c.PC + 1) & 0xFFFF;
@@ -379,13 +379,13 @@ inline void DoSBC(Core6502& c, int64_t M) {
 }
 
 template <MODE F>
-int64_t ADC(Core6502& c, const Op6502& o) {
+int64_t ADC(Core6502& c, const auto& o) {
   const Operand m = F(c);
   DoADC(c, Read(c, m));
   return Done(o, m);
 }
 template <MODE F>
-int64_t SBC(Core6502& c, const Op6502& o) {
+int64_t SBC(Core6502& c, const auto& o) {
   const Operand m = F(c);
   DoSBC(c, Read(c, m));
   return Done(o, m);
@@ -394,7 +394,7 @@ int64_t SBC(Core6502& c, const Op6502& o) {
 // --- Undocumented NMOS operations ---
 
 template <MODE F>
-int64_t SLO(Core6502& c, const Op6502& o) {
+int64_t SLO(Core6502& c, const auto& o) {
   const Operand m = F(c);
   const int64_t v = c.FetchByteAddr(m.value);
   c.SetFlag(F_C, (v & 0x80) != 0);
@@ -405,7 +405,7 @@ int64_t SLO(Core6502& c, const Op6502& o) {
   return Done(o, m);
 }
 template <MODE F>
-int64_t RLA(Core6502& c, const Op6502& o) {
+int64_t RLA(Core6502& c, const auto& o) {
   const Operand m = F(c);
   const int64_t v = c.FetchByteAddr(m.value);
   const int64_t w = ((v << 1) | c.Flag(F_C)) & 0xFF;
@@ -416,7 +416,7 @@ int64_t RLA(Core6502& c, const Op6502& o) {
   return Done(o, m);
 }
 template <MODE F>
-int64_t SRE(Core6502& c, const Op6502& o) {
+int64_t SRE(Core6502& c, const auto& o) {
   const Operand m = F(c);
   const int64_t v = c.FetchByteAddr(m.value);
   c.SetFlag(F_C, (v & 0x01) != 0);
@@ -427,7 +427,7 @@ int64_t SRE(Core6502& c, const Op6502& o) {
   return Done(o, m);
 }
 template <MODE F>
-int64_t RRA(Core6502& c, const Op6502& o) {
+int64_t RRA(Core6502& c, const auto& o) {
   const Operand m = F(c);
   const int64_t v = c.FetchByteAddr(m.value);
   const int64_t w = (v >> 1) | (c.Test(F_C) ? 0x80 : 0);
@@ -437,7 +437,7 @@ int64_t RRA(Core6502& c, const Op6502& o) {
   return Done(o, m);
 }
 template <MODE F>
-int64_t DCP(Core6502& c, const Op6502& o) {
+int64_t DCP(Core6502& c, const auto& o) {
   const Operand m = F(c);
   const int64_t w = (c.FetchByteAddr(m.value) - 1) & 0xFF;
   c.StoreByteAddr(m.value, w);
@@ -445,7 +445,7 @@ int64_t DCP(Core6502& c, const Op6502& o) {
   return Done(o, m);
 }
 template <MODE F>
-int64_t INS(Core6502& c, const Op6502& o) {
+int64_t INS(Core6502& c, const auto& o) {
   const Operand m = F(c);
   const int64_t w = (c.FetchByteAddr(m.value) + 1) & 0xFF;
   c.StoreByteAddr(m.value, w);
@@ -454,7 +454,7 @@ int64_t INS(Core6502& c, const Op6502& o) {
 }
 // A memory operand is read twice: once for A, once for X.
 template <MODE F>
-int64_t LXA(Core6502& c, const Op6502& o) {
+int64_t LXA(Core6502& c, const auto& o) {
   const Operand m = F(c);
   if (m.literal) {
     c.A = c.X = m.value & 0xFF;
@@ -466,27 +466,27 @@ int64_t LXA(Core6502& c, const Op6502& o) {
   return Done(o, m);
 }
 template <MODE F>
-int64_t SXA(Core6502& c, const Op6502& o) {
+int64_t SXA(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.StoreByteAddr(m.value, (c.A & c.X) & 0xFF);
   return Done(o, m);
 }
 template <MODE F>
-int64_t SAX(Core6502& c, const Op6502& o) {
+int64_t SAX(Core6502& c, const auto& o) {
   const Operand m = F(c);
   const int64_t h = ((m.value >> 8) + 1) & 0xFF;
   c.StoreByteAddr(m.value, c.A & c.X & h);
   return Done(o, m);
 }
 template <MODE F>
-int64_t AXA(Core6502& c, const Op6502& o) {
+int64_t AXA(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.A = (Read(c, m) & c.X) & 0xFF;
   c.Set_nz(c.A);
   return Done(o, m);
 }
 template <MODE F>
-int64_t ANC(Core6502& c, const Op6502& o) {
+int64_t ANC(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.A &= Read(c, m);
   c.Set_nz(c.A);
@@ -494,7 +494,7 @@ int64_t ANC(Core6502& c, const Op6502& o) {
   return Done(o, m);
 }
 template <MODE F>
-int64_t SBX(Core6502& c, const Op6502& o) {
+int64_t SBX(Core6502& c, const auto& o) {
   const Operand m = F(c);
   const int64_t s = BinaryAdd(c, c.X, 0xFF - Read(c, m), 0);
   c.X = s & 0xFF;
@@ -502,7 +502,7 @@ int64_t SBX(Core6502& c, const Op6502& o) {
   return Done(o, m);
 }
 template <MODE F>
-int64_t ARR(Core6502& c, const Op6502& o) {
+int64_t ARR(Core6502& c, const auto& o) {
   const Operand m = F(c);
   c.A &= Read(c, m);
   const int64_t r = (c.A >> 1) | (c.Test(F_C) ? 0x80 : 0);
@@ -516,7 +516,7 @@ int64_t ARR(Core6502& c, const Op6502& o) {
 // --- 65C02 bit instructions ---
 
 template <MODE F>
-int64_t TRB(Core6502& c, const Op6502& o) {
+int64_t TRB(Core6502& c, const auto& o) {
   const Operand m = F(c);
   const int64_t v = c.FetchByteAddr(m.value);
   c.SetFlag(F_Z, (c.A & v) == 0);
@@ -524,7 +524,7 @@ int64_t TRB(Core6502& c, const Op6502& o) {
   return Done(o, m);
 }
 template <MODE F>
-int64_t TSB(Core6502& c, const Op6502& o) {
+int64_t TSB(Core6502& c, const auto& o) {
   const Operand m = F(c);
   const int64_t v = c.FetchByteAddr(m.value);
   c.SetFlag(F_Z, (c.A & v) == 0);
@@ -533,24 +533,24 @@ int64_t TSB(Core6502& c, const Op6502& o) {
 }
 
 // The bit branches take their own zero-page-relative operand, not the row's.
-inline int64_t BBSn(Core6502& c, const Op6502& o, unsigned bit) {
+inline int64_t BBSn(Core6502& c, const auto& o, unsigned bit) {
   const ZpRelative z = ZP_RELATIVE(c);
   if ((c.FetchByteAddr(z.addr) >> bit) & 1) c.PC = z.value;
   return o.Cycles + z.penalty;
 }
-inline int64_t BBRn(Core6502& c, const Op6502& o, unsigned bit) {
+inline int64_t BBRn(Core6502& c, const auto& o, unsigned bit) {
   const ZpRelative z = ZP_RELATIVE(c);
   if (!((c.FetchByteAddr(z.addr) >> bit) & 1)) c.PC = z.value;
   return o.Cycles + z.penalty;
 }
 template <MODE F>
-inline int64_t SMBn(Core6502& c, const Op6502& o, unsigned bit) {
+inline int64_t SMBn(Core6502& c, const auto& o, unsigned bit) {
   const Operand m = F(c);
   c.StoreByteAddr(m.value, c.FetchByteAddr(m.value) | (1 << bit));
   return Done(o, m);
 }
 template <MODE F>
-inline int64_t RMBn(Core6502& c, const Op6502& o, unsigned bit) {
+inline int64_t RMBn(Core6502& c, const auto& o, unsigned bit) {
   const Operand m = F(c);
   c.StoreByteAddr(m.value, c.FetchByteAddr(m.value) & (0xFF - (1 << bit)));
   return Done(o, m);

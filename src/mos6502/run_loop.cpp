@@ -11,6 +11,7 @@
 #include "mos6502/core6502.h"
 #include "mos6502/display_bus.h"
 #include "mos6502/machine_state.h"
+#include "mos6502/opcode_grid.h"
 #include "mos6502/tick_task.h"
 
 namespace kestrodyn::mos6502 {
@@ -261,6 +262,15 @@ int64_t SaturatedSum(int64_t a, int64_t b) {
 }
 }  // namespace
 
+bool Core6502::SetDeadline(int64_t end) {
+  // Ordered with a raise's two stores: either this sees the raise, or the raise's deadline comes after this one.
+  deadline_->store(end);
+  if (attention_->load() == 0) [[likely]]
+    return true;
+  LookAfterInstruction();
+  return false;
+}
+
 // Whether the window can open after the reference loop's instruction, and
 // where it ends. Everything tested here either cannot change within the
 // window or raises attention when it does.
@@ -283,35 +293,36 @@ bool Core6502::OpenWindow() {
   const int64_t horizon = ReceiversHorizon();
   handEach_ = horizon <= 0;
   if (!handEach_) end = std::min(end, SaturatedSum(GlobalCycles, horizon));
-  eventEnd_ = end;
   recheck_ = false;
-  return GlobalCycles < end;
+  illegal_ = false;
+  return GlobalCycles < end && SetDeadline(end);
+}
+
+void Core6502::DeliverHeld() {
+  const int64_t cycles = GlobalCycles - handedAt_;
+  if (cycles == 0) return;
+  handedAt_ = GlobalCycles;
+  SampleCycles += cycles;
+  for (const auto& counter : *counters_) counter->Increment(cycles);
+  SyncCycleCounter += cycles;
+  CycleInterval += cycles;
 }
 
 // Before a device, a listener or native code sees the machine. What it does
-// may change the receivers' horizons, so they are asked again after the
-// instruction.
+// may change the receivers' horizons, the map or the processor itself, so the
+// window looks again after the instruction.
 void Core6502::HandOverNow() {
-  const int64_t cycles = GlobalCycles - handedAt_;
-  if (cycles != 0) {
-    handedAt_ = GlobalCycles;
-    SampleCycles += cycles;
-    for (const auto& counter : *counters_) counter->Increment(cycles);
-    SyncCycleCounter += cycles;
-    CycleInterval += cycles;
-  }
-  if (!handEach_) {
-    eventEnd_ = kExpired;
-    recheck_ = true;
-  }
+  DeliverHeld();
+  LookAfterInstruction();
+  recheck_ = true;
 }
 
-// Whether the window goes on after an instruction that reached its end.
+// Whether the window goes on after an instruction that a hand-over sent to its deadline.
 bool Core6502::RecheckWindow() {
   if (Halted || !recheck_) return false;
   recheck_ = false;
-  eventEnd_ = std::min(fixedEnd_, SaturatedSum(handedAt_, ReceiversHorizon()));
-  return GlobalCycles < eventEnd_;
+  const int64_t end = handEach_ ? fixedEnd_ : std::min(fixedEnd_, SaturatedSum(handedAt_, ReceiversHorizon()));
+  return GlobalCycles < end && SetDeadline(end);
 }
 
 void Core6502::CountExactly(int64_t cycles) {
@@ -328,69 +339,150 @@ void Core6502::CountExactly(int64_t cycles) {
 
 // A stop inside the window: the instruction's cycles are not counted.
 FEResponse Core6502::LeaveWindow(FEResponse why) {
-  fastRead_ = kNoDirectPages.data();
+  EndFastReads();
   HandOverCycles();
   batched_ = false;
   return Stopped(why);
 }
 
-FEResponse Core6502::RunWindow(const machine::SlotView& v) {
-  if (!OpenWindow()) return FE_OK;
-  if (ExecBreakpoint.Any()) return handEach_ ? RunWindowWith<true, true>(v) : RunWindowWith<true, false>(v);
-  return handEach_ ? RunWindowWith<false, true>(v) : RunWindowWith<false, false>(v);
+// Receivers that take every instruction's cycles are rare: their windows go through the rows.
+template <bool kBreakpoints, bool kHandEach>
+FEResponse Core6502::RunWindowOf(const machine::SlotView& v) {
+  if constexpr (kHandEach) return RunWindowWith<kBreakpoints, kHandEach, 0>(v);
+  switch (table_) {
+    case kNmosTable: return RunWindowWith<kBreakpoints, kHandEach, kNmosTable>(v);
+    case kCmosTable: return RunWindowWith<kBreakpoints, kHandEach, kCmosTable>(v);
+    default: return RunWindowWith<kBreakpoints, kHandEach, 0>(v);
+  }
 }
 
-template <bool kBreakpoints, bool kHandEach>
-FEResponse Core6502::RunWindowWith(const machine::SlotView& v) {
-  const std::atomic<uint32_t>& attention = *attention_;
-  const std::atomic<memory::MemoryManagementUnit*>& unit = *v.unit;
-  std::atomic<bool>& violation = v.mm.SlotMemoryViolation[v.slot];
+FEResponse Core6502::RunWindow(const machine::SlotView& v) {
+  if (!OpenWindow()) return FE_OK;
+  if (ExecBreakpoint.Any()) return handEach_ ? RunWindowOf<true, true>(v) : RunWindowOf<true, false>(v);
+  return handEach_ ? RunWindowOf<false, true>(v) : RunWindowOf<false, false>(v);
+}
+
+// One instruction of a known table by its opcode, its row's work inlined with the row's cycles as a constant.
+#define KD_OPCODE(n)                                                                                          \
+  case (n):                                                                                                  \
+    if constexpr (T[(n)].empty) {                                                                            \
+      illegal_ = true;                                                                                       \
+      LookAfterInstruction();                                                                                \
+      return 0;                                                                                              \
+    } else {                                                                                                 \
+      return grid::Run<T[(n)].routine, T[(n)].fetch, T[(n)].bit>(*this, grid::FixedCycles<T[(n)].cycles>{}); \
+    }
+#define KD_OPCODES4(n) KD_OPCODE(n) KD_OPCODE((n) + 1) KD_OPCODE((n) + 2) KD_OPCODE((n) + 3)
+#define KD_OPCODES16(n) KD_OPCODES4(n) KD_OPCODES4((n) + 4) KD_OPCODES4((n) + 8) KD_OPCODES4((n) + 12)
+#define KD_OPCODES64(n) KD_OPCODES16(n) KD_OPCODES16((n) + 16) KD_OPCODES16((n) + 32) KD_OPCODES16((n) + 48)
+
+template <int kTable>
+[[gnu::always_inline]] inline int64_t Core6502::Dispatch(uint8_t opcode) {
+  constexpr const std::array<grid::Cell, 256>& T = kTable == kNmosTable ? grid::kNmos : grid::kCmosOverNmos;
+  switch (opcode) {
+    KD_OPCODES64(0)
+    KD_OPCODES64(64)
+    KD_OPCODES64(128)
+    KD_OPCODES64(192)
+  }
+  __builtin_unreachable();
+}
+
+#undef KD_OPCODES64
+#undef KD_OPCODES16
+#undef KD_OPCODES4
+#undef KD_OPCODE
+
+// The checks of the reference step after an instruction, for one that reached the window's deadline: the
+// instruction at pc took cycles (already counted in GlobalCycles).
+Core6502::WindowNext Core6502::WindowEvent(int64_t pc, int64_t cycles, bool handEach, FEResponse& out) {
+  MemoryTripAddress = pc;
+  if (illegal_) [[unlikely]] {
+    illegal_ = false;
+    if (!IgnoreILL) {
+      out = LeaveWindow(FE_ILLEGALOPCODE);
+      return WindowNext::kReturn;
+    }
+    // A skipped byte ends the reference loop's step without the rest of it.
+    EndFastReads();
+    HandOverCycles();
+    batched_ = false;
+    out = AfterSlicedStep();
+    return WindowNext::kReturn;
+  }
+  std::atomic<bool>& violation = RAM->SlotMemoryViolation[MemIndex];
+  if (violation.load(std::memory_order_relaxed)) {
+    MemoryTrip = true;
+    violation.store(false, std::memory_order_relaxed);
+  }
+  if (MemoryTrip) {
+    GlobalCycles -= cycles;
+    out = LeaveWindow(FE_MEMORYPROTECT);
+    return WindowNext::kReturn;
+  }
+  if (cycles <= 0)
+    CountExactly(cycles);
+  else if (handEach)
+    DeliverHeld();
+  // Only native code and devices can put PC outside 16 bits; the window's fetches need it within.
+  if (static_cast<uint64_t>(PC) > 0xFFFF || !RecheckWindow()) return WindowNext::kLeave;
+  return WindowNext::kGoOn;
+}
+
+// Flattened: every instruction's work and access path is inlined into the loop; what the loop calls is the cold
+// paths alone.
+template <bool kBreakpoints, bool kHandEach, int kTable>
+[[gnu::flatten]] FEResponse Core6502::RunWindowWith(const machine::SlotView& v) {
+  const std::atomic<int64_t>& deadline = *deadline_;
+  // The unit's page table serves the whole window: installing another unit raises attention.
+  const std::atomic<memory::WordCell*>* pages = v.unit->load(std::memory_order_acquire)->DirectReadPages();
+  const Op6502* const* rows = dispatch_.data();
+  const uint64_t* breakpoints = kBreakpoints ? ExecBreakpoint.Words() : nullptr;
+  // Writes go straight into plain pages while nobody watches the slot's writes; watching raises attention.
+  const std::atomic<memory::WordCell*>* writePages =
+      v.mm.LogsWrites(memory::MemoryMap::MEMBASE(v.slot)) ? kNoDirectPages.data()
+                                                           : v.unit->load(std::memory_order_acquire)->DirectWritePages();
   batched_ = true;
   handedAt_ = GlobalCycles;
-  bool ran = false;
-  const uint64_t* breakpoints = kBreakpoints ? ExecBreakpoint.Words() : nullptr;
-  while (attention.load(std::memory_order_relaxed) == 0) [[likely]] {
-    const int64_t pc = PC;
-    // Only native code and devices can put PC outside 16 bits.
-    if (static_cast<uint64_t>(pc) > 0xFFFF) [[unlikely]]
-      break;
-    MemoryTripAddress = pc;
+  fastRead_ = pages;
+  fastWrite_ = writePages;
+  int64_t pc = PC;
+  const bool ran = static_cast<uint64_t>(pc) <= 0xFFFF;
+  while (ran) {
     if (kBreakpoints && AddressSet::WordsHold(breakpoints, pc)) [[unlikely]] {
+      MemoryTripAddress = pc;
       MemoryTrip = true;
       return LeaveWindow(FE_BREAKPOINT);
     }
-    const std::atomic<memory::WordCell*>* pages = unit.load(std::memory_order_acquire)->DirectReadPages();
-    fastRead_ = pages;
     const memory::WordCell* page = pages[pc >> 8].load(std::memory_order_relaxed);
-    const int64_t opcode = page != nullptr ? static_cast<int64_t>(memory::Load(page[pc & 0xFF]) & 0xFF) : CodeByteSlow(pc);
+    const uint8_t opcode = static_cast<uint8_t>(page != nullptr ? memory::Load(page[pc & 0xFF]) : CodeByteSlow(pc));
     PC = (pc + 1) & 0xFFFF;
-    const Op6502* row = Opref[opcode];
-    if (row == nullptr) [[unlikely]] {
-      if (!IgnoreILL) return LeaveWindow(FE_ILLEGALOPCODE);
-      // A skipped byte ends the reference loop's step without the rest of it.
-      fastRead_ = kNoDirectPages.data();
-      HandOverCycles();
-      batched_ = false;
-      return AfterSlicedStep();
-    }
-    const int64_t cycles = row->Execute(*this, *row);
-    if (violation.load(std::memory_order_relaxed) || MemoryTrip) [[unlikely]] {
-      if (violation.load(std::memory_order_relaxed)) {
-        MemoryTrip = true;
-        violation.store(false, std::memory_order_relaxed);
-      }
-      return LeaveWindow(FE_MEMORYPROTECT);
+    int64_t cycles;
+    if constexpr (kTable == 0) {
+      const Op6502* row = rows[opcode];
+      cycles = row->Execute(*this, *row);
+    } else {
+      cycles = Dispatch<kTable>(opcode);
     }
     GlobalCycles += cycles;
-    ran = true;
-    if (cycles <= 0) [[unlikely]]
-      CountExactly(cycles);
-    else if (kHandEach)
-      HandOverNow();
-    if ((Halted || GlobalCycles >= eventEnd_) && !RecheckWindow()) [[unlikely]]
-      break;
+    if (GlobalCycles >= deadline.load(std::memory_order_relaxed)) [[unlikely]] {
+      FEResponse out = FE_OK;
+      const WindowNext next = WindowEvent(pc, cycles, kHandEach, out);
+      if (next == WindowNext::kReturn) return out;
+      if (next == WindowNext::kLeave) break;
+      fastRead_ = pages;
+      fastWrite_ = writePages;
+    } else if (kHandEach) {
+      DeliverHeld();
+      // A receiver may stop the processor.
+      if (Halted) [[unlikely]] {
+        MemoryTripAddress = pc;
+        break;
+      }
+    }
+    pc = PC;
   }
-  fastRead_ = kNoDirectPages.data();
+  EndFastReads();
   HandOverCycles();
   batched_ = false;
   if (!ran) return FE_OK;

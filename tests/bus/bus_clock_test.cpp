@@ -9,6 +9,7 @@
 #include "base/panic.h"
 #include "fmt/kfmt.h"
 #include "support/step_clock.h"
+#include "support/wait_until.h"
 
 namespace kestrodyn::bus {
 namespace {
@@ -229,6 +230,50 @@ TEST(BusClock, ImplementsTheProcessorsDisplayBus) {
 
 namespace kestrodyn::bus {
 namespace {
+
+// A tick that finds the bus lock held waits for its release, not in short sleeps: the clock task sleeps only until
+// its next tick is due (7 ms here).
+TEST(BusClock, ATickWaitsForTheHeldLocksReleaseWithoutSleeping) {
+  struct Clock7 final : Clock {
+    int64_t NowNanos() override { return now.load(); }
+    void Sleep(std::chrono::nanoseconds d) override {
+      now.fetch_add(d.count());
+      if (d != 7ms) other.fetch_add(1);
+    }
+    std::atomic<int64_t> now{0};
+    std::atomic<int> other{0};
+  } clock;
+  std::atomic<int> pending{0};
+  struct T final : Ticker {
+    explicit T(std::atomic<int>& p) : pending(p) {}
+    bool TakeTick() override {
+      int n = pending.load();
+      return n > 0 && pending.compare_exchange_strong(n, n - 1);
+    }
+    std::chrono::nanoseconds UntilNext() override { return 7ms; }
+    std::atomic<int>& pending;
+  };
+  BusClock bus(clock, [&](std::chrono::nanoseconds) { return std::make_unique<T>(pending); });
+  SyncCounter syncs;
+  bus.SetSyncCallback([&] { syncs.Hit(); });
+  bus.StartClock(1ms);
+  for (int round = 1; round <= 3; round++) {
+    bus.SyncDo([&] {
+      pending = 1;
+      ASSERT_TRUE(testing::WaitUntil([&] { return bus.LockWaiters() == 1; }));
+    });
+    EXPECT_TRUE(syncs.WaitFor(round));
+  }
+  EXPECT_EQ(clock.other.load(), 0);
+  // A stop still ends a wait for a lock that stays held.
+  bus.SyncDo([&] {
+    pending = 1;
+    ASSERT_TRUE(testing::WaitUntil([&] { return bus.LockWaiters() == 1; }));
+    bus.StopClock();
+  });
+  EXPECT_EQ(bus.LockWaiters(), 0);
+  EXPECT_EQ(syncs.count, 3);
+}
 
 TEST(BusClock, StoppingWhileHoldingTheBusLockDoesNotHang) {
   StepClock clock{0};

@@ -94,11 +94,17 @@ class Probe final : public memory::MemoryEventProcessor {
     if (events % 113 == 0) machine->mm->IntSetCPUBreak(machine->slot_, true);
     if (events % 89 == 0) cpu->Warp = cpu->Warp == warp ? warp * 2 : warp;
     if (events % 127 == 0) machine->mm->SlotMemoryViolation[machine->slot_].store(true);
+    // After the access the instruction moves PC no more: the next opcode comes from above $FFFF.
+    if (movesPC && events % 41 == 0) cpu->PC |= 0x10000;
+    // The 6502 stops at it; the 65C02 steps over it, and PLA then pops what no PHA pushed.
+    if (illegal && events == 400) machine->mm->WriteInterpreterMemory(machine->slot_, 0x820, 0xEB);
     return {};
   }
 
   int64_t events = 0;
   double warp = 1;
+  bool movesPC = false;
+  bool illegal = false;
   Digest* digest = nullptr;
   TestMachine* machine = nullptr;
   Buffered* buffered = nullptr;
@@ -108,8 +114,12 @@ class Probe final : public memory::MemoryEventProcessor {
 
 // What a case adds: an execution breakpoint after the inner loop, set again
 // now and then; a call shim in place of the subroutine, which records what
-// the receivers have counted; a ROM hook that serves no call.
-enum Extra { kBreakpoint = 1, kShim = 2, kRomHook = 4 };
+// the receivers have counted; a ROM hook that serves no call; a shim that
+// sends every third return above $FFFF, where the slot's word there is a BRK
+// whose handler returns into the inner loop; the listener writing an opcode
+// without a row over the PHA, once; the listener putting PC above $FFFF now
+// and then.
+enum Extra { kBreakpoint = 1, kShim = 2, kRomHook = 4, kShimOutOfRange = 8, kIllegal = 16, kDevicePC = 32 };
 
 struct LoopCase {
   double warp;
@@ -148,6 +158,8 @@ Digest RunCase(const LoopCase& c, bool exact) {
   SetDisplayBus(&bus);
   *probe = Probe{};
   probe->warp = c.warp;
+  probe->movesPC = (c.extras & kDevicePC) != 0;
+  probe->illegal = (c.extras & kIllegal) != 0;
   probe->digest = &digest;
   probe->machine = &m;
   probe->buffered = buffered.get();
@@ -157,10 +169,12 @@ Digest RunCase(const LoopCase& c, bool exact) {
   cpu->ExactOnly = exact;
   constexpr int64_t kBreakAt = 0x81C;
   if (c.extras & kBreakpoint) cpu->ExecBreakpoint.Set(kBreakAt, true);
-  if (c.extras & kShim)
+  int shimCalls = 0;
+  if (c.extras & (kShim | kShimOutOfRange))
     cpu->RegisterCallShim(0x830, [&](Core6502& core) {
       digest.insert(digest.end(), {5, m.tally->total, buffered->total, core.SampleCycles});
       core.A = (core.A + 3) & 0xFF;
+      if ((c.extras & kShimOutOfRange) && ++shimCalls % 3 == 0) core.PC += 0x10000;
       return int64_t{9};
     });
   if (c.extras & kRomHook) cpu->ROM = [](int64_t, SlotInterpreter*, bool) { return false; };
@@ -211,6 +225,9 @@ TEST_P(FastLoopTest, SameEventsAsTheReferenceLoop) {
   };
   EXPECT_TRUE(stopped(FE_USERINTERRUPT));
   EXPECT_TRUE(stopped(FE_MEMORYPROTECT));
+  if ((GetParam().extras & kIllegal) && !GetParam().cmos) {
+    EXPECT_TRUE(stopped(FE_ILLEGALOPCODE));
+  }
   if (GetParam().extras & kBreakpoint) {
     EXPECT_TRUE(stopped(FE_BREAKPOINT));
   }
@@ -222,7 +239,13 @@ INSTANTIATE_TEST_SUITE_P(Warps, FastLoopTest,
                                            LoopCase{1.0, true, 0}, LoopCase{100.0, true, 0},
                                            LoopCase{1.0, false, 1 << 30, kBreakpoint},
                                            LoopCase{3.7, true, 1 << 30, kShim | kBreakpoint},
-                                           LoopCase{0.3, true, 0, kRomHook}),
+                                           LoopCase{0.3, true, 0, kRomHook},
+                                           LoopCase{1.0, false, 1 << 30, kShimOutOfRange},
+                                           LoopCase{3.7, true, 0, kShimOutOfRange | kIllegal},
+                                           LoopCase{100.0, true, 1 << 30, kIllegal},
+                                           LoopCase{1.0, false, 1 << 30, kIllegal},
+                                           LoopCase{1.0, false, 1 << 30, kDevicePC},
+                                           LoopCase{3.7, true, 0, kDevicePC | kShimOutOfRange}),
                          [](const auto& info) {
                            const LoopCase& c = info.param;
                            std::string name = "warp" + std::to_string(static_cast<int>(c.warp * 10));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "base/console.h"
 #include "core/settings/settings.h"
 #include "fmt/kfmt.h"
@@ -7,6 +10,7 @@
 #include "mos6502/display_bus.h"
 #include "mos6502/test_machine.h"
 #include "support/step_clock.h"
+#include "support/wait_until.h"
 
 namespace kestrodyn::mos6502 {
 namespace {
@@ -173,6 +177,33 @@ TEST_F(RunLoopTest, UserInterruptAndBreakRequest) {
   EXPECT_FALSE(m.mm->IntGetCPUBreak(0));
   EXPECT_EQ(m.Peek(0x1FF), 0x12u);
   EXPECT_EQ(m.Peek(0x1FE), 0x34u);
+}
+
+// The fast path looks at the slot's requests only when its deadline comes: a special break typed by another task
+// moves the deadline, so a processor in a tight loop stops within the instruction it is in.
+TEST_F(RunLoopTest, ASpecialBreakFromAnotherTaskStopsATightLoop) {
+  m.quiet = true;
+  m.tally->horizon = int64_t{1} << 40;
+  m.Poke(0x300, {0xE6, 0x10, 0x4C, 0x00, 0x03});  // INC $10, JMP $0300
+  m.Poke(0x10, {0});
+  cpu->SetWarp(1e6);
+  cpu->CheckWarp();
+  cpu->ResetSliced();
+  cpu->PC = 0x300;
+  cpu->Halted = false;
+  std::atomic<int> result{-1};
+  std::thread run([&] {
+    FEResponse r;
+    do r = cpu->ExecuteSliced();
+    while (r == FE_OK || r == FE_SLEEP);
+    result = r;
+  });
+  // Well into its windows: the loop has gone round more than a slice's first instructions.
+  ASSERT_TRUE(testing::WaitUntil([&] { return m.Peek(0x10) > 200; }));
+  m.mm->KeyBufferAdd(0, 0xE073);
+  EXPECT_TRUE(testing::WaitUntil([&] { return result.load() != -1; }));
+  run.join();
+  EXPECT_EQ(result.load(), FE_USERINTERRUPT);
 }
 
 TEST_F(RunLoopTest, SlicedPacing) {

@@ -30,7 +30,7 @@ std::string Blankless(std::string_view text) { return std::string(utils::Trim(te
 std::vector<TokenPtr> Values(const TokenPtr& result, bool spreadList) {
   if (!result) return {};
   if (spreadList && result->Type == TokenType::LIST)
-    return result->List ? result->List->Content : std::vector<TokenPtr>{};
+    return result->List ? result->List->Content.ToVector() : std::vector<TokenPtr>{};
   return {result};
 }
 

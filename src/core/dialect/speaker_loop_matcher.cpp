@@ -20,7 +20,7 @@ namespace {
 using types::TokenList;
 using types::TokenPtr;
 using types::TokenType;
-using SpeakerTokens = std::vector<TokenPtr>;
+using SpeakerTokens = types::TokenVector;
 
 // The click loop's tone: 6 ms a pass. The click sum's: 8 ms a read.
 constexpr int64_t kLoopPitch = 86;

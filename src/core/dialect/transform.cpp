@@ -59,7 +59,7 @@ void RewriteTargets(Statement& st, const std::unordered_map<int64_t, int64_t>& r
     int64_t old = 0;
     if (!WholeNumber(t, old)) continue;
     const auto it = renumbered.find(old);
-    if (it != renumbered.end()) st.Content[i] = NewToken(t->Type, std::to_string(it->second));
+    if (it != renumbered.end()) st.Content.set(i, NewToken(t->Type, std::to_string(it->second)));
   }
 }
 

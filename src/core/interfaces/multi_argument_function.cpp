@@ -2,6 +2,8 @@
 // call frame of its own.
 #include "core/interfaces/multi_argument_function.h"
 
+#include <span>
+
 #include "core/interfaces/interpretable.h"
 #include "core/types/var_manager.h"
 #include "core/types/variable.h"
@@ -43,7 +45,7 @@ std::pair<types::TokenPtr, Error> MultiArgumentFunction::Evaluate(Interpretable&
   for (int k = 0; k < args.Size(); k++) {
     const types::Token& v = *args.Content[k];
     const std::string param = utils::LowerASCII(Arguments.Content[k]->Content);
-    for (types::TokenPtr& t : body.Content) {
+    for (types::TokenPtr& t : std::span(body.Content.mutable_data(), body.Content.size())) {
       if (t->Type != types::TokenType::VARIABLE || utils::LowerASCII(t->Content) != param) continue;
       t = types::NewToken(types::TokenType::NUMBER,
                           v.Type == types::TokenType::VARIABLE ? LocalValue(ent, v.Content) : v.Content);

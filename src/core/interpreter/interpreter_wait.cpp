@@ -55,7 +55,7 @@ Error Interpreter::Halt() {
   auto& cpu = apple2helpers::GetCPU(*this);
   if (!cpu.Halted) {
     kfmt::Println("Attempting to halt CPU");
-    cpu.Halted = true;
+    cpu.Halt();
     // Lets the processor's task see the flag before the interpreter goes on.
     clock_.Sleep(std::chrono::seconds(1));
   }
@@ -256,7 +256,7 @@ void Interpreter::Halt6502(int64_t code) {
     children_->Halt6502(code);
     return;
   }
-  apple2helpers::GetCPU(*this).Halted = true;
+  apple2helpers::GetCPU(*this).Halt();
   SetOwnState(preCPUState_);
 }
 

@@ -98,6 +98,7 @@ class MemoryManagementUnit {
   WordCell* DirectWrite(int page) const { return directWrite_[page].load(std::memory_order_relaxed); }
   // The same for all 256 pages at once, for a caller that keeps the table.
   const std::atomic<WordCell*>* DirectReadPages() const { return directRead_.data(); }
+  const std::atomic<WordCell*>* DirectWritePages() const { return directWrite_.data(); }
 
   // Moves on whenever a page changes its block, a block its flags or the unit its listeners: what was found
   // about a page holds while it stays the same.

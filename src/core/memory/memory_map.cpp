@@ -102,6 +102,8 @@ std::shared_ptr<MemoryManagementUnit> MemoryMap::InstallBlockMapper(int slot,
     unitInstalls_[slot].fetch_add(1, std::memory_order_relaxed);
     units_[slot].store(unit.get(), std::memory_order_release);
   }
+  // A running processor keeps the unit's page table for as long as nothing calls for its attention.
+  RaiseAttentionOf(slot);
   return unit;
 }
 

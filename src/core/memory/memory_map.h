@@ -287,6 +287,11 @@ class MemoryMap {
   // skip reading them while the word stays down.
   std::atomic<uint32_t>& Attention(int slot) { return attention_[CheckSlot(slot)]; }
   void RaiseAttention(int slot) { RaiseAttentionOf(CheckSlot(slot)); }
+  // The cycle count up to which the slot's running processor goes on without looking at its attention word: every
+  // raise moves it to the lowest count, so the processor looks after the instruction it is in. Only the processor
+  // moves it up, and it reads the attention word after that (both in one order with a raise's two stores, so no
+  // raise goes unseen).
+  std::atomic<int64_t>& ProcessorDeadline(int slot) { return deadline_[CheckSlot(slot)]; }
   // Rung with every raise of the slot's attention: a slot with nothing to do sleeps on it until something it
   // must see changed.
   Bell& SlotBell(int slot) { return bells_[CheckSlot(slot)]; }
@@ -573,10 +578,12 @@ class MemoryMap {
   // anyPagesWatched_ moved by one; from or to none, writesTold_ follows.
   void PagesWatchedBy(int by);
   std::array<std::atomic<uint64_t>, kSlots> watchedChanges_{};
+  std::array<std::atomic<int64_t>, kSlots> deadline_{};
   std::array<Bell, kSlots> bells_;
   Bell soundBell_;
   void RaiseAttentionOf(int slot) {
-    attention_[slot].store(1, std::memory_order_release);
+    attention_[slot].store(1);
+    deadline_[slot].store(INT64_MIN);
     bells_[slot].Ring();
   }
   void RaiseEveryAttention() {

@@ -46,9 +46,10 @@ void MemoryMap::UpdateWatched() {
   timed_.store(timed, std::memory_order_relaxed);
   for (int s = 0; s < kSlots; s++) {
     const bool tracked = Track[s].load(std::memory_order_relaxed), hooked = CallBack[s].IsSet();
-    watched_[s].store(timed || tracked || hooked, std::memory_order_relaxed);
-    writesTold_[s].store(timed || tracked || hooked || anyPagesWatched_.load(std::memory_order_acquire) != 0,
-                               std::memory_order_release);
+    const bool watched = timed || tracked || hooked;
+    // A running processor writes plain pages directly while its slot is not watched, and looks again at attention.
+    if (watched_[s].exchange(watched, std::memory_order_relaxed) != watched) RaiseAttentionOf(s);
+    writesTold_[s].store(watched || anyPagesWatched_.load(std::memory_order_acquire) != 0, std::memory_order_release);
     ChangeRing* ring = captureRing_[s].load(std::memory_order_relaxed);
     fastRing_[s].store(tracked && !timed && !hooked ? ring : nullptr, std::memory_order_release);
   }

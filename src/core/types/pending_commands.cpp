@@ -33,7 +33,7 @@ bool PendingCommands::PushBack(Segment s) {
 std::shared_ptr<const TokenList> PendingCommands::Take() {
   if (queue_.empty()) return nullptr;
   Segment& s = queue_.back();
-  const std::vector<TokenPtr>& c = s.list->Content;
+  const TokenVector& c = s.list->Content;
   size_t end = s.at + 1;
   while (end < c.size() && !startsCommand(c[end])) end++;
   if (s.commands.size() != c.size()) s.commands.resize(c.size());

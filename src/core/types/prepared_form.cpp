@@ -5,7 +5,7 @@
 
 namespace kestrodyn::types {
 
-PreparedForm::PreparedForm(const TokenList& made, uint64_t maker) : tokens_(made.Content), maker_(maker) {}
+PreparedForm::PreparedForm(const TokenList& made, uint64_t maker) : tokens_(made.Content.ToVector()), maker_(maker) {}
 
 bool PreparedForm::Fits(const TokenList& tl, uint64_t maker) const { return Fits(tl.Content, maker); }
 

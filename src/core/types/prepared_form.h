@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/types/token.h"
+#include "core/types/token_vector.h"
 
 namespace kestrodyn::types {
 
@@ -20,10 +21,13 @@ class PreparedForm {
   PreparedForm& operator=(const PreparedForm&) = delete;
 
   // Made by this maker from the very tokens the list holds now.
+  bool Fits(const TokenVector& tokens, uint64_t maker) const { return Fits(tokens.data(), tokens.size(), maker); }
   bool Fits(const std::vector<TokenPtr>& tokens, uint64_t maker) const {
+    return Fits(tokens.data(), tokens.size(), maker);
+  }
+  bool Fits(const TokenPtr* now, size_t count, uint64_t maker) const {
     const size_t n = tokens_.size();
-    if (maker != maker_ || tokens.size() != n) return false;
-    const TokenPtr* now = tokens.data();
+    if (maker != maker_ || count != n) return false;
     const TokenPtr* made = tokens_.data();
     if (n <= 4) {
       for (size_t i = 0; i < n; ++i)

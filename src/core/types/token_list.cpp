@@ -38,19 +38,15 @@ TokenPtr TokenList::Get(int i) const {
 
 TokenPtr TokenList::Pop() {
   if (Content.empty()) return nullptr;
-  TokenPtr t = std::move(Content.back());
-  Content.pop_back();
-  return t;
+  return Content.take_back();
 }
 
 TokenPtr TokenList::Shift() {
   if (Content.empty()) return nullptr;
-  TokenPtr t = std::move(Content.front());
-  Content.erase(Content.begin());
-  return t;
+  return Content.take_front();
 }
 
-void TokenList::UnShift(TokenPtr t) { Content.insert(Content.begin(), std::move(t)); }
+void TokenList::UnShift(TokenPtr t) { Content.push_front(std::move(t)); }
 
 void TokenList::Insert(int i, TokenPtr t) {
   if (i < 0 || i > Size()) throw Panic("token list insert out of range");
@@ -59,7 +55,7 @@ void TokenList::Insert(int i, TokenPtr t) {
 
 TokenPtr TokenList::Remove(int i) {
   if (i < 0 || i >= Size()) return nullptr;
-  TokenPtr t = std::move(Content[i]);
+  TokenPtr t = Content[i];
   Content.erase(Content.begin() + i);
   return t;
 }
@@ -71,7 +67,7 @@ TokenPtr TokenList::RPeek() const { return Content.empty() ? Placeholder() : Con
 TokenList TokenList::SubList(int start, int end) const {
   if (start < 0 || start > end || end > Size()) throw Panic("token sub-list out of range");
   TokenList out;
-  out.Content.assign(Content.begin() + start, Content.begin() + end);
+  out.Content = Content.View(static_cast<size_t>(start), static_cast<size_t>(end));
   out.Open = true;
   return out;
 }

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "core/types/token.h"
+#include "core/types/token_vector.h"
 
 namespace kestrodyn::types {
 
 class PreparedForm;
 
-// An ordered list of shared tokens. Copying it copies the references.
+// An ordered list of shared tokens. Copying it copies the references; SubList shares them.
 class TokenList {
  public:
-  std::vector<TokenPtr> Content;
+  TokenVector Content;
   bool Open = false;  // lists made by SubList start open
   // A stored statement's form made by the language that runs it; it is used only while it Fits the tokens.
   mutable std::shared_ptr<const PreparedForm> Prepared;

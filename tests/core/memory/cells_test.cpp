@@ -33,11 +33,19 @@ TEST_F(CellsTest, AccessorsReduceTheSlotAndUseTheirOffsets) {
 
 // Every way a request cell or a key buffer can change raises the slot's
 // attention word (a key buffer every slot's, as any slot's input may reach
-// it); writes that change nothing watched leave it down.
+// it), and so does a new bank-switching unit or a change in whether writes
+// are watched, which a running processor's window takes as given; a raise
+// moves the slot's processor deadline to the lowest count. Writes that change
+// nothing watched leave both alone.
 TEST_F(CellsTest, AttentionRisesOnEveryChangeOfTheCellsItStandsFor) {
+  constexpr int64_t kLater = 1000;
   auto down = [&] {
-    for (int s = 0; s < kSlots; s++) mm->Attention(s).store(0);
+    for (int s = 0; s < kSlots; s++) {
+      mm->Attention(s).store(0);
+      mm->ProcessorDeadline(s).store(kLater);
+    }
   };
+  auto raised = [&](int s) { return mm->Attention(s).load() == 1 && mm->ProcessorDeadline(s).load() == INT64_MIN; };
   const std::vector<std::pair<const char*, std::function<void()>>> raising = {
       {"help", [&] { mm->IntSetHelpInterrupt(3, true); }},
       {"interrupt", [&] { mm->IntSetSlotInterrupt(3, true); }},
@@ -52,12 +60,14 @@ TEST_F(CellsTest, AttentionRisesOnEveryChangeOfTheCellsItStandsFor) {
          mm->AddIncoming(3, cell::SlotInterrupt, 5);
          mm->W(MemoryMap::MEMBASE(3) + cell::LED0, 1);  // the next store applies it
        }},
+      {"unit installed", [&] { mm->InstallBlockMapper(3, std::make_shared<MemoryManagementUnit>()); }},
   };
   for (const auto& [what, act] : raising) {
     down();
     act();
-    EXPECT_EQ(mm->Attention(3).load(), 1u) << what;
+    EXPECT_TRUE(raised(3)) << what;
     EXPECT_EQ(mm->Attention(4).load(), 0u) << what << " raises its own slot only";
+    EXPECT_EQ(mm->ProcessorDeadline(4).load(), kLater) << what << " moves its own slot's deadline only";
   }
   const std::vector<std::pair<const char*, std::function<void()>>> everyone = {
       {"key added", [&] { mm->KeyBufferAdd(3, 0xC1); }},
@@ -68,18 +78,25 @@ TEST_F(CellsTest, AttentionRisesOnEveryChangeOfTheCellsItStandsFor) {
          mm->KeyBufferEmpty(3);
        }},
       {"input toggle", [&] { mm->InputToggle(-1); }},
+      // Capture with times watches every slot's writes.
+      {"writes watched", [&] { mm->EnableLogTracking(3, {}); }},
+      {"writes no longer watched", [&] { mm->DisableLogTracking(3); }},
   };
   for (const auto& [what, act] : everyone) {
     down();
     act();
-    for (int s = 0; s < kSlots; s++) EXPECT_EQ(mm->Attention(s).load(), 1u) << what << ", slot " << s;
+    for (int s = 0; s < kSlots; s++) EXPECT_TRUE(raised(s)) << what << ", slot " << s;
   }
   down();
   mm->IntSetLED0(3, 9);
   mm->WriteInterpreterMemory(3, cell::CPUBreak, 7);  // unchanged
   mm->WriteInterpreterMemory(3, 0x300, 1);
   mm->KeyBufferEmpty(3);  // already empty
-  for (int s = 0; s < kSlots; s++) EXPECT_EQ(mm->Attention(s).load(), 0u) << "slot " << s;
+  mm->DisableLogTracking(3);  // already not watched
+  for (int s = 0; s < kSlots; s++) {
+    EXPECT_EQ(mm->Attention(s).load(), 0u) << "slot " << s;
+    EXPECT_EQ(mm->ProcessorDeadline(s).load(), kLater) << "slot " << s;
+  }
 }
 
 // The sound poller sleeps until a slot posts a tone or a mailbox command: the cell each poster writes last rings

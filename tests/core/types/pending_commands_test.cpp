@@ -82,7 +82,7 @@ TEST(PendingCommands, ACommandIsCutAgainWhenItsSharedListChanged) {
   const auto first = p.Take();
   ASSERT_TRUE(first);
   ASSERT_TRUE(p.Take());
-  shared->Content[1] = NewToken(TokenType::WORD, "b");
+  shared->Content.set(1, NewToken(TokenType::WORD, "b"));
   const auto changed = p.Take();
   ASSERT_TRUE(changed);
   EXPECT_NE(changed, first);

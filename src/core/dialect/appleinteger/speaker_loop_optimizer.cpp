@@ -2,6 +2,7 @@
 // speaker reads, runs until the next RUN as a line that plays one tone of the same length through @audio.tone.
 // THEN governs only its own statement here, so a loop opened by IF ... THEN stays as typed, and a sum after THEN
 // keeps its condition.
+#include <span>
 #include <string>
 #include <utility>
 
@@ -20,7 +21,7 @@ void DialectAppleInteger::CheckOptimize(int64_t lno, const std::string& s, types
   // The statements at every ":", the tokens moved out of the fresh list.
   types::TokenListArray statements;
   statements.emplace_back();
-  for (types::TokenPtr& t : all->Content) {
+  for (types::TokenPtr& t : std::span(all->Content.mutable_data(), all->Content.size())) {
     if (t && t->Type == types::TokenType::SEPARATOR && t->Content == ":") {
       statements.emplace_back();
     } else {

@@ -173,7 +173,7 @@ dialect::AssignmentParts PartsOfValue(const dialect::Value& v) {
 // leaves the target as it was. NAME = expression, a loop's usual statement, is evaluated where its tokens lie and
 // its value taken as the evaluator holds it, with no token made for it.
 Result<dialect::AssignmentParts> scalarParts(interfaces::Interpretable& caller, const TokenList& tokens) {
-  const std::vector<types::TokenPtr>& c = tokens.Content;
+  const types::TokenVector& c = tokens.Content;
   auto* integer = c.size() >= 3 && c[0] && c[0]->Type == TokenType::VARIABLE && c[1] &&
                           c[1]->Type == TokenType::ASSIGNMENT
                       ? dynamic_cast<DialectAppleInteger*>(caller.DialectNow())
@@ -279,7 +279,7 @@ std::pair<int64_t, Error> StandardCommandVrimIMPLIEDASSIGN::Execute(const std::s
 
 std::unique_ptr<applesoft::PreparedArgs> StandardCommandVrimIMPLIEDASSIGN::Prepare(dialect::Dialect& d,
                                                                                    const TokenList& tokens) {
-  const std::vector<types::TokenPtr>& c = tokens.Content;
+  const types::TokenVector& c = tokens.Content;
   auto* integer = dynamic_cast<DialectAppleInteger*>(&d);
   if (!integer || c.size() < 3 || !c[0] || c[0]->Type != TokenType::VARIABLE || !c[1] ||
       c[1]->Type != TokenType::ASSIGNMENT || NamesFunction(d.Functions, *c[0]))

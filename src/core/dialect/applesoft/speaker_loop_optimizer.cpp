@@ -30,7 +30,7 @@ bool IsKeyword(const TokenPtr& t, std::string_view word) {
 }
 
 // The line begins with an IF whose THEN part holds a further statement.
-bool MultipleIF(const std::vector<TokenPtr>& c) {
+bool MultipleIF(const types::TokenVector& c) {
   if (c.empty() || !IsKeyword(c[0], "if")) return false;
   size_t then = 1;
   while (then < c.size() && !IsKeyword(c[then], "then")) ++then;

@@ -103,7 +103,7 @@ std::pair<int64_t, Error> StandardCommandRUN::Execute(const std::shared_ptr<inte
   if (args.Size() > 0) {
     if (args.Size() == 1 && args.Content[0] && args.Content[0]->Type == TokenType::VARIABLE &&
         !caller.ExistsVar(args.Content[0]->Content))
-      args.Content[0] = types::NewToken(TokenType::STRING, args.Content[0]->Content);
+      args.Content.set(0, types::NewToken(TokenType::STRING, args.Content[0]->Content));
     auto [value, err] = caller.GetDialect()->ParseTokensForResult(caller, args);
     if (err) return {0, err};
     if (value && value->Type == TokenType::STRING) {

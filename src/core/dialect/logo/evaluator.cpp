@@ -1,6 +1,7 @@
 // The Logo expression evaluator: a scan that sorts the tokens into levels of values and operators, a reduction of
 // each level by operator precedence, and the result assembled from what the levels hold.
 #include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -228,7 +229,7 @@ Error apply(EvalState& st, Level& lv, int tidx, const TokenPtr& op, bool& flag) 
 
 // Values side by side make a list one deeper than the deepest of them: past the bound, SHOW, SAVE and freeing the
 // list would have to go as deep, and `make "x :x 1` in a loop gets there.
-bool holdsListAtTheBound(const std::vector<TokenPtr>& values) {
+bool holdsListAtTheBound(std::span<const TokenPtr> values) {
   for (const TokenPtr& v : values)
     if (v->Type == TokenType::LIST && ListDepth(*v, kMaxListDepth) >= kMaxListDepth) return true;
   return false;

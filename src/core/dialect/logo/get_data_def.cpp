@@ -216,7 +216,7 @@ Result<std::vector<std::string>> PropertyLines(interfaces::Dialecter& d, std::st
   if (!entry.List) return lines;
   ValueWriter w(d);
   const std::string head = "PPROP " + w.Word(key.substr(key.empty() ? 0 : 1), false) + " ";
-  const std::vector<types::TokenPtr>& pairs = entry.List->Content;
+  const types::TokenVector& pairs = entry.List->Content;
   for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
     auto line = GetDataDef(d, *pairs[i + 1], head + w.Word(pairs[i]->Content, isNumberType(*pairs[i])) + " ");
     if (!line) return line.Err();

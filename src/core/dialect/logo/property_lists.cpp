@@ -44,7 +44,7 @@ Result<std::vector<TokenPtr>> PropertyInputs(interfaces::Interpretable& ent, con
   auto [value, err] = ent.GetDialect()->ParseTokensForResult(ent, tokens);
   if (err) return err;
   if (!value || !IsList(*value) || !value->List || value->List->Content.size() != count) return Error(wrongCount);
-  return value->List->Content;
+  return value->List->Content.ToVector();
 }
 
 Result<TokenPtr> EditableEntry(interfaces::Interpretable& ent, const std::string& key) {

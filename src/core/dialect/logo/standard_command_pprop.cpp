@@ -16,13 +16,13 @@ std::pair<int64_t, Error> StandardCommandPPROP::Execute(const std::shared_ptr<in
   const std::string key = PropertyKey((*in)[0]->Content);
   auto entry = EditableEntry(caller, key);
   if (!entry) return {0, entry.Err()};
-  std::vector<types::TokenPtr>& pairs = (*entry)->List->Content;
+  types::TokenVector& pairs = (*entry)->List->Content;
   // A literal list would otherwise change in the line it was read from, on every later run of that line.
   types::TokenPtr value = OpenShallowCopy((*in)[2]);
   // The object's own list given as a value would hold itself: every later print or save of it never ends.
   if (ListDepth(*value, kMaxListDepth, (*entry)->List.get()) >= kMaxListDepth) return {0, Error("LIST TOO DEEP")};
   if (const int i = PropertyIndex(*(*entry)->List, property->Content); i >= 0) {
-    pairs[static_cast<size_t>(i) + 1] = std::move(value);
+    pairs.set(static_cast<size_t>(i) + 1, std::move(value));
   } else if (pairs.size() + 2 > kMaxPropertyListItems) {
     return {0, Error("LIST TOO LONG")};
   } else if (LastPropertyWithoutValue(*(*entry)->List, property->Content)) {

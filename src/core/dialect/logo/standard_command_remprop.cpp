@@ -13,7 +13,7 @@ std::pair<int64_t, Error> StandardCommandREMPROP::Execute(const std::shared_ptr<
   const std::string key = PropertyKey((*in)[0]->Content);
   auto entry = EditableEntry(caller, key);
   if (!entry) return {0, entry.Err()};
-  std::vector<types::TokenPtr>& pairs = (*entry)->List->Content;
+  types::TokenVector& pairs = (*entry)->List->Content;
   if (const int i = PropertyIndex(*(*entry)->List, property); i >= 0) {
     pairs.erase(pairs.begin() + i, pairs.begin() + i + 2);
   } else if (LastPropertyWithoutValue(*(*entry)->List, property)) {

@@ -9,10 +9,10 @@ namespace kestrodyn::logo {
 
 Error StandardFunctionGPROP::FunctionExecute(const types::TokenList& params) {
   if (Error err = CoreFunction::FunctionExecute(params)) return err;
-  std::vector<types::TokenPtr> in = params.Content;
+  std::vector<types::TokenPtr> in = params.Content.ToVector();
   if (!in.empty() && IsList(*in[0])) {
     const types::TokenPtr first = in[0];
-    in = first->List ? first->List->Content : std::vector<types::TokenPtr>{};
+    in = first->List ? first->List->Content.ToVector() : std::vector<types::TokenPtr>{};
   }
   if (in.size() < 2) return Error("I NEED 2 OBJECTS");
   types::TokenPtr result = NewList({});

@@ -18,7 +18,7 @@ Error StandardFunctionREADLIST::FunctionExecute(const types::TokenList& params) 
   interfaces::Interpretable* ent = GetEntity();
   if (auto dialect = ent ? ent->GetDialect() : nullptr) {
     const std::string line = ReadTypedLine(*ent);
-    if (types::TokenListPtr tl = dialect->Tokenize(runestring::Cast(line))) items = std::move(tl->Content);
+    if (types::TokenListPtr tl = dialect->Tokenize(runestring::Cast(line))) items = tl->Content.ToVector();
     // What the line reads as stays a word at the top, a number or a command name included.
     for (const types::TokenPtr& t : items)
       if (!IsList(*t)) t->Type = types::TokenType::WORD;

@@ -115,15 +115,20 @@ Error PutThing(types::TokenList& stack, bool front) {
   }
   if (inPlace) {
     auto& items = list->List->Content;
-    items.insert(front ? items.begin() : items.end(), std::move(item));
+    if (front)
+      items.push_front(std::move(item));
+    else
+      items.push_back(std::move(item));
     stack.Push(list);
     return {};
   }
-  std::vector<TokenPtr> items;
-  items.reserve(n + 1);
-  if (front) items.push_back(item);
-  if (isList) items.insert(items.end(), list->List->Content.begin(), list->List->Content.end());
-  if (!front) items.push_back(std::move(item));
+  // A list the reader made stays as it is: the new one shares its tokens, and grows into a store of its own.
+  types::TokenVector items;
+  if (isList) items = list->List->Content;
+  if (front)
+    items.push_front(std::move(item));
+  else
+    items.push_back(std::move(item));
   stack.Push(NewList(std::move(items)));
   return {};
 }

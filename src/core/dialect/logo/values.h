@@ -2,6 +2,7 @@
 // "0", and every failure hands back the empty result beside its error.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -54,12 +55,18 @@ class SameValueWalk {
 inline bool SameValue(const types::Token& a, const types::Token& b) { return SameValueWalk().Same(a, b); }
 
 // A new LIST token over items; open lists may be changed in place by FPUT and LPUT.
-inline types::TokenPtr NewList(std::vector<types::TokenPtr> items, bool open = true) {
+inline types::TokenPtr NewList(types::TokenVector items, bool open = true) {
   auto t = types::NewToken(types::TokenType::LIST, "");
   t->List = std::make_shared<types::TokenList>();
   t->List->Content = std::move(items);
   t->List->Open = open;
   return t;
+}
+inline types::TokenPtr NewList(std::vector<types::TokenPtr> items, bool open = true) {
+  return NewList(types::TokenVector(std::move(items)), open);
+}
+inline types::TokenPtr NewList(std::initializer_list<types::TokenPtr> items, bool open = true) {
+  return NewList(types::TokenVector(items), open);
 }
 
 }  // namespace kestrodyn::logo

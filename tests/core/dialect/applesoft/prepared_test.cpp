@@ -178,7 +178,7 @@ TEST_F(PreparedLines, ChangedLinesArePreparedAnew) {
   // The same statement with one token swapped in place: PRINT 7 * 3.
   auto code = ent->GetCode();
   auto& line = code.C->at(10);
-  line[1].Content[1] = types::NewToken(types::TokenType::NUMBER, "7");
+  line[1].Content.set(1, types::NewToken(types::TokenType::NUMBER, "7"));
   line[1].Content[1]->CacheNumber();
   Home();
   ent->Run(false);
