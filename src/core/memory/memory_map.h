@@ -338,6 +338,9 @@ class MemoryMap {
 
   // Change logs.
   inline void LogMCBWrite(int64_t g, uint64_t newValue, uint64_t oldValue);
+  // Whether the writes of global index g's slot go to a change log, so none may be stored straight (a watched page
+  // is kept out of the direct pages by itself).
+  bool LogsWrites(int64_t g) const { return watched_[static_cast<size_t>(g >> 20)].load(std::memory_order_relaxed); }
   // Whether a write of a word of global index g's slot may have anyone to tell (LogMCBWrite, or a page's watch):
   // while not, a run of words is stored straight.
   bool WritesTold(int64_t g) const { return writesTold_[static_cast<size_t>(g >> 20)].load(std::memory_order_relaxed); }
