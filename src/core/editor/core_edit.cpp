@@ -3,9 +3,9 @@
 #include "core/editor/core_edit.h"
 
 #include "base/panic.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "core/types/packed_char.h"
 #include "core/types/text_buffer.h"
 #include "utils/utf8.h"
@@ -73,18 +73,18 @@ std::unique_ptr<CoreEdit> NewCoreEdit(interfaces::Interpretable& ent, const std:
 
 std::pair<std::string, std::string> CoreEditHook::GetShortcutInfo() const {
   std::string label;
-  if (Key == kKeyInsert) {
+  if (Key == memory::key::Insert) {
     label = "INS";
-  } else if (Key == kKeyDelete) {
+  } else if (Key == memory::key::Delete) {
     label = "DEL";
   } else if (Key >= 0xE021 && Key <= 0xE029) {
-    label = "F" + std::to_string(Key - kKeyF0);
+    label = "F" + std::to_string(Key - memory::key::F0);
   } else if (Key >= 0xE041 && Key <= 0xE05A) {
     label = "^" + std::string(1, static_cast<char>(Key - 0xE000));
-  } else if (Key >= kKeyCtrlShiftA && Key <= kKeyCtrlShiftZ) {
+  } else if (Key >= memory::key::CtrlShiftA && Key <= memory::key::CtrlShiftZ) {
     utils::AppendUTF8(label, 0x41E);
     label += "^" + std::string(1, static_cast<char>(Key - 0xE030));
-  } else if (Key == kKeyCtrlShiftReturn) {
+  } else if (Key == memory::key::CtrlShiftReturn) {
     utils::AppendUTF8(label, 0x41E);
     label += "^";
     utils::AppendUTF8(label, 0x460);
@@ -153,10 +153,10 @@ HRec CoreEdit::ProcessHighlight(int64_t line, const RuneString& stored) {
       raw = false;
     } else if (c == kCodeRawColour) {
       raw = true;
-    } else if (c >= kCodeForeground && c < kCodeForeground + 16) {
-      current = c - kCodeForeground;
-    } else if (c >= kCodeBackground && c < kCodeBackground + 16) {
-      background = c - kCodeBackground;
+    } else if (c >= memory::key::Foreground && c < memory::key::Foreground + 16) {
+      current = c - memory::key::Foreground;
+    } else if (c >= memory::key::Background && c < memory::key::Background + 16) {
+      background = c - memory::key::Background;
     } else if (c >= kCodeShade && c < kCodeShade + 8) {
       shade = c - kCodeShade;
     } else if (c == kCodeInverse) {
@@ -179,11 +179,11 @@ RuneString CoreEdit::Recombine(int64_t line, const HRec& rec) {
     const uint32_t v = rec.Colour.Runes[i];
     if (fg != (v & 15)) {
       fg = v & 15;
-      out.Runes.push_back(kCodeForeground + fg);
+      out.Runes.push_back(memory::key::Foreground + fg);
     }
     if (bg != ((v >> 4) & 15)) {
       bg = (v >> 4) & 15;
-      out.Runes.push_back(kCodeBackground + bg);
+      out.Runes.push_back(memory::key::Background + bg);
     }
     if (shade != ((v >> 16) & 7)) {
       shade = (v >> 16) & 7;
@@ -196,8 +196,8 @@ RuneString CoreEdit::Recombine(int64_t line, const HRec& rec) {
     out.Runes.push_back(rec.Data.Runes[i]);
   }
   if (inverse) out.Runes.push_back(kCodeInverse);
-  if (fg != 15) out.Runes.push_back(kCodeForeground + 15);
-  if (bg != 0) out.Runes.push_back(kCodeBackground);
+  if (fg != 15) out.Runes.push_back(memory::key::Foreground + 15);
+  if (bg != 0) out.Runes.push_back(memory::key::Background);
   if (shade != 0) out.Runes.push_back(kCodeShade);
   return out;
 }
