@@ -93,7 +93,8 @@ void BM_DisplayColouredPage(benchmark::State& state) {
   Slot slot;
   if (!slot.ent) return state.SkipWithError("no slot");
   auto e = NewCoreEdit(*slot.ent, "Coloured", Lines(100, true), false, true);
-  for (int i = 0; i < 12; i++) e->RegisterCommand(memory::key::CtrlShift(static_cast<char>('A' + i)), "Hook", true, nullptr);
+  for (int i = 0; i < 12; i++)
+    e->RegisterCommand(memory::key::CtrlShift(static_cast<char>('A' + i)), "Hook", true, nullptr);
   for (auto _ : state) e->Display();
 }
 BENCHMARK(BM_DisplayColouredPage)->Unit(benchmark::kMicrosecond);

@@ -57,7 +57,7 @@ TEST(KeyHandler, HotKeyTable) {
        .out = "OSB\n"},
       {.name = "forward", .code = memory::key::PlaybackForward,
        .check = [](Rig& r) { EXPECT_EQ(r.host.Scripted(0).calls, std::vector<std::string>{"ForwardVideo"}); }},
-      {.name = "paste in pure-boot state: the slot's keys, as the machine's keyboard types them", .code = 0xE086,
+      {.name = "paste in pure-boot state: the slot's keys, as the machine's keyboard types them", .code = memory::key::Paste,
        .setup = [](Rig& r) {
          settings::PBState[0] = true;
          r.clipboard.text = "PRINT \u201C2\u201D+\u20182\u2019\r\nA\nB";
@@ -69,16 +69,16 @@ TEST(KeyHandler, HotKeyTable) {
          for (int s = 1; s < memory::kSlots; ++s) EXPECT_EQ(r.mm->KeyBufferSize(s), 0u);
        },
        .out = "Pasting some data into pureboot...\n"},
-      {.name = "paste outside pure-boot state goes to the slots", .code = 0xE086,
+      {.name = "paste outside pure-boot state goes to the slots", .code = memory::key::Paste,
        .setup = [](Rig& r) { r.clipboard.text = "x"; },
        .check = [](Rig& r) {
-         EXPECT_EQ(r.AllHold(), 0xE086);
+         EXPECT_EQ(r.AllHold(), memory::key::Paste);
          EXPECT_EQ(r.clipboard.reads, 0);
        }},
-      {.name = "paste while the editor runs goes to the slots", .code = 0xE086,
+      {.name = "paste while the editor runs goes to the slots", .code = memory::key::Paste,
        .setup = [](Rig&) { settings::PBState[0] = true; settings::DisableMetaMode = true; },
-       .check = [](Rig& r) { EXPECT_EQ(r.AllHold(), 0xE086); }},
-      {.name = "an unreadable clipboard drops the key quietly", .code = 0xE086,
+       .check = [](Rig& r) { EXPECT_EQ(r.AllHold(), memory::key::Paste); }},
+      {.name = "an unreadable clipboard drops the key quietly", .code = memory::key::Paste,
        .setup = [](Rig&) { settings::PBState[0] = true; },
        .check = [](Rig& r) {
          EXPECT_EQ(r.clipboard.reads, 1);
@@ -92,19 +92,19 @@ TEST(KeyHandler, HotKeyTable) {
          EXPECT_EQ(r.AllHold(), memory::key::SlotInterrupt);
        },
        .out = "SLOT INTERRUPT SENT TO SLOT #2\n"},
-      {.name = "the game-select code requests the interrupt", .code = 0xE324,
+      {.name = "the game-select code requests the interrupt", .code = memory::key::PadButtonThird,
        .check = [](Rig& r) {
          EXPECT_TRUE(r.mm->IntGetSlotInterrupt(0));
-         r.Key(0xE324);
-         EXPECT_EQ(r.AllHold(), 0xE324);
+         r.Key(memory::key::PadButtonThird);
+         EXPECT_EQ(r.AllHold(), memory::key::PadButtonThird);
        },
        .out = "SLOT INTERRUPT SENT TO SLOT #0\n"},
-      {.name = "help interrupt", .code = 0xE078,
+      {.name = "help interrupt", .code = memory::key::HelpInterrupt,
        .check = [](Rig& r) { EXPECT_TRUE(r.mm->IntGetHelpInterrupt(0)); },
        .out = "HELP INTERRUPT SENT TO SLOT #0\n"},
-      {.name = "a pending help interrupt lets the code through", .code = 0xE078,
+      {.name = "a pending help interrupt lets the code through", .code = memory::key::HelpInterrupt,
        .setup = [](Rig& r) { r.mm->IntSetHelpInterrupt(0, true); },
-       .check = [](Rig& r) { EXPECT_EQ(r.AllHold(), 0xE078); }},
+       .check = [](Rig& r) { EXPECT_EQ(r.AllHold(), memory::key::HelpInterrupt); }},
       {.name = "slot reset", .code = memory::key::SlotReset,
        .setup = [](Rig& r) { r.sel.SelectedIndex = 4; r.mm->IntSetHGRRender(4, settings::VideoMode::MonoRaster); },
        .check = [](Rig& r) {
@@ -183,7 +183,7 @@ TEST(KeyHandler, HotKeyTable) {
       {.name = "a release is ignored", .code = 'A',
        .setup = [](Rig& r) { r.Key('B', vantor::kRelease); },
        .check = [](Rig& r) { EXPECT_EQ(r.AllHold(), 'A'); }},
-      {.name = "a trigger starts a sequence and reaches no slot", .code = 0xE083,
+      {.name = "a trigger starts a sequence and reaches no slot", .code = memory::key::CtrlShift('S'),
        .check = [](Rig& r) {
          EXPECT_TRUE(r.keys.Meta().Active());
          EXPECT_EQ(r.host.tones, std::vector<std::string>{"967/33"});

@@ -162,7 +162,7 @@ TEST_F(CoreEditModel, HookLabels) {
     std::string label;
   } cases[] = {
       {.key = memory::key::CtrlShift('Q'), .label = "\xD0\x9E^Q"},
-      {.key = 0xE025, .label = "F5"},
+      {.key = memory::key::F5, .label = "F5"},
       {.key = 89, .label = "Y"},
       {.key = memory::key::Insert, .label = "INS"},
       {.key = memory::key::Delete, .label = "DEL"},

@@ -65,7 +65,7 @@ TEST_F(ViewsTest, XlistF2LeavesEditOfTheTopRowInTheCommandBuffer) {
   ent->Parse("10 PRINT \"HI\";A");
   StandardCommandXLIST x;
   Then([] { EXPECT_TRUE(settings::DisableMetaMode.load()); });
-  Key(0xE022);
+  Key(memory::key::F2);
   EXPECT_FALSE(Run(x));
   EXPECT_EQ(ent->GetBuffer().String(), "edit 1\r");
   ExpectScreenGivenBack();
@@ -100,10 +100,10 @@ TEST_F(ViewsTest, EditListenerKeysAndClicks) {
     bool wantChanged = false;
   };
   const KeyCase cases[] = {
-      {.name = "colour key in program mode", .key = 0xE103},
-      {.name = "colour key in a file", .file = true, .key = 0xE103, .wantConsumed = true, .wantInsFG = 3},
+      {.name = "colour key in program mode", .key = memory::key::Foreground + 3},
+      {.name = "colour key in a file", .file = true, .key = memory::key::Foreground + 3, .wantConsumed = true, .wantInsFG = 3},
       {.name = "shade key in a file", .file = true, .key = 0xE125, .wantConsumed = true, .wantShade = 5},
-      {.name = "delete marks a change", .key = 0xE009, .wantChanged = true},
+      {.name = "delete marks a change", .key = memory::key::Delete, .wantChanged = true},
       {.name = "escape without a selection", .key = 27},
   };
   for (const KeyCase& c : cases) {
@@ -123,8 +123,8 @@ TEST_F(ViewsTest, EditListenerKeysAndClicks) {
     int64_t wantLine = 0;
   };
   const ClickCase clicks[] = {
-      {.name = "title bar pages up", .row = 0, .wantKey = 0xE004},
-      {.name = "key bar pages down", .row = 46, .wantKey = 0xE005},
+      {.name = "title bar pages up", .row = 0, .wantKey = memory::key::PageUp},
+      {.name = "key bar pages down", .row = 46, .wantKey = memory::key::PageDown},
       {.name = "second text row", .row = 2, .wantLine = 1},
       {.name = "below the last line", .row = 10},
   };

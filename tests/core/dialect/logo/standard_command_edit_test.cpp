@@ -24,8 +24,8 @@ namespace {
 using memory::key::Escape;
 using memory::key::Return;
 
-constexpr int64_t kF2 = 0xE022;
-constexpr int64_t kF5 = 0xE025;
+constexpr int64_t kF2 = memory::key::F2;
+constexpr int64_t kF5 = memory::key::F5;
 
 // The slot's clock, with each sleep of a wait playing the next step of the key script.
 class EditScriptClock final : public Clock {
