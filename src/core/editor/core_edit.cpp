@@ -153,10 +153,10 @@ HRec CoreEdit::ProcessHighlight(int64_t line, const RuneString& stored) {
       raw = false;
     } else if (c == kCodeRawColour) {
       raw = true;
-    } else if (c >= memory::key::Foreground && c < memory::key::Foreground + 16) {
-      current = c - memory::key::Foreground;
-    } else if (c >= memory::key::Background && c < memory::key::Background + 16) {
-      background = c - memory::key::Background;
+    } else if (c >= kCodeForeground && c < kCodeForeground + 16) {
+      current = c - kCodeForeground;
+    } else if (c >= kCodeBackground && c < kCodeBackground + 16) {
+      background = c - kCodeBackground;
     } else if (c >= kCodeShade && c < kCodeShade + 8) {
       shade = c - kCodeShade;
     } else if (c == kCodeInverse) {
@@ -179,11 +179,11 @@ RuneString CoreEdit::Recombine(int64_t line, const HRec& rec) {
     const uint32_t v = rec.Colour.Runes[i];
     if (fg != (v & 15)) {
       fg = v & 15;
-      out.Runes.push_back(memory::key::Foreground + fg);
+      out.Runes.push_back(kCodeForeground + fg);
     }
     if (bg != ((v >> 4) & 15)) {
       bg = (v >> 4) & 15;
-      out.Runes.push_back(memory::key::Background + bg);
+      out.Runes.push_back(kCodeBackground + bg);
     }
     if (shade != ((v >> 16) & 7)) {
       shade = (v >> 16) & 7;
@@ -196,8 +196,8 @@ RuneString CoreEdit::Recombine(int64_t line, const HRec& rec) {
     out.Runes.push_back(rec.Data.Runes[i]);
   }
   if (inverse) out.Runes.push_back(kCodeInverse);
-  if (fg != 15) out.Runes.push_back(memory::key::Foreground + 15);
-  if (bg != 0) out.Runes.push_back(memory::key::Background);
+  if (fg != 15) out.Runes.push_back(kCodeForeground + 15);
+  if (bg != 0) out.Runes.push_back(kCodeBackground);
   if (shade != 0) out.Runes.push_back(kCodeShade);
   return out;
 }

@@ -126,8 +126,8 @@ std::string FileCatalog::ListingLine(const files::FileDef& d) const {
   if (d.Name.size() > 16) description = d.Name;
   std::string line = Pad(Shown(utils::FlattenAccent(d.Name)), 16) + " " + Pad(Shown(ext) + " ", 4) +
                      Pad(std::to_string(d.Size), 8);
-  utils::AppendUTF8(line, memory::key::Background + 4);
-  utils::AppendUTF8(line, memory::key::Foreground + 13);
+  utils::AppendUTF8(line, kCodeBackground + 4);
+  utils::AppendUTF8(line, kCodeForeground + 13);
   return line + Shown(utils::FlattenAccent(description)) + "\r\n";
 }
 

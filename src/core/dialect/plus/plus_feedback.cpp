@@ -88,7 +88,7 @@ bool FeedbackView::OnEditorKeypress(editor::CoreEdit& e, int32_t key) {
       break;
   }
   if (!textMode) return false;
-  const auto fg = static_cast<int32_t>(memory::key::Foreground), bg = static_cast<int32_t>(memory::key::Background),
+  const auto fg = static_cast<int32_t>(editor::kCodeForeground), bg = static_cast<int32_t>(editor::kCodeBackground),
              shade = static_cast<int32_t>(editor::kCodeShade);
   if (key >= fg && key < fg + 16) {
     e.InsFGColor = key - fg;
