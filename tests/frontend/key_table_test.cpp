@@ -112,9 +112,9 @@ std::vector<std::string> ExpectedRows() {
            "SCA [ PR 47B", "SCA ] PR 47D", "SCA \\ PR 47C", "SCA ` PR 47E", "SCA - PR 45F", "SCA = PR 42B",
            "SCA ; PR 43A", "SCA ' PR 422", "SCA / PR 43F", "SCA , PR 43C", "SCA . PR 43E"})
     rows.push_back(r);
-  for (int d = 1; d <= 8; ++d) add("C", std::to_string(d), "P", 0xE02F + d);
-  for (int d = 1; d <= 10; ++d) add("SC", std::to_string(d % 10), "P", 0xE09F + d);
-  for (int d = 1; d <= 8; ++d) add("A", std::to_string(d), "P", 0xE05F + d);
+  for (int d = 1; d <= 8; ++d) add("C", std::to_string(d), "P", memory::key::ControlDigit - 1 + d);
+  for (int d = 1; d <= 10; ++d) add("SC", std::to_string(d % 10), "P", memory::key::SelectSlot - 1 + d);
+  for (int d = 1; d <= 8; ++d) add("A", std::to_string(d), "P", memory::key::AltDigit - 1 + d);
   for (const char* r : {"A LeftAlt PL E05D", "A RightAlt PL E05E", "- LeftAlt PL E05D", "- RightAlt PL E05E"})
     rows.push_back(r);
   return rows;
@@ -193,8 +193,8 @@ TEST(KeyTable, WhatTheKeyHandlerReceives) {
       {.name = "Control+C", .key = 'C', .mods = 2, .code = 3},
       {.name = "Shift+Control+C", .key = 'C', .mods = 3, .code = memory::key::SpecialBreak},
       {.name = "Control+Alt+Shift+2", .key = '2', .mods = 7, .code = 0x440},
-      {.name = "Shift+Control+0", .key = '0', .mods = 3, .code = 0xE0A9},
-      {.name = "Control+1 repeat", .key = '1', .mods = 2, .action = vantor::kRepeat, .code = 0xE030},
+      {.name = "Shift+Control+0", .key = '0', .mods = 3, .code = memory::key::SelectSlot + 9},
+      {.name = "Control+1 repeat", .key = '1', .mods = 2, .action = vantor::kRepeat, .code = memory::key::ControlDigit},
       {.name = "Shift+Control+1 repeat is raw", .key = '1', .mods = 3, .action = vantor::kRepeat, .code = '1'},
       {.name = "Alt+F", .key = 'F', .mods = 4, .code = memory::key::AltF},
       {.name = "left Alt", .key = 342, .code = memory::key::PaddleButton0Pulse},

@@ -47,7 +47,7 @@ TEST(MetaMode, Commands) {
        .check = [](Rig& r) {
          r.Advance(1001);
          r.keys.Meta().CheckMetaMode();
-         EXPECT_EQ(r.AllHold(), 0xE113);
+         EXPECT_EQ(r.AllHold(), memory::key::Background + 3);
        }},
       {.name = "a character outside the set ends the sequence and is dropped", .trigger = memory::key::CtrlShift('L'), .keys = U"9",
        .check = [](Rig& r) {

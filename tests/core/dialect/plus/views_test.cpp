@@ -100,7 +100,7 @@ TEST_F(ViewsTest, ShiftInsertPastesAtTheCursorAndLeavesTheCommandLineEmpty) {
 
   // A colour key colours what is typed next: that line goes with its codes.
   Typed("a\r");
-  Keys({0xE10C, 'r', memory::key::CtrlShift('O')});
+  Keys({memory::key::Foreground + 12, 'r', memory::key::CtrlShift('O')});
   EXPECT_TRUE(RunView("FEEDBACK"));
   const std::string body = Kept(1).Body;
   EXPECT_EQ(body.substr(0, 3), "a\r\n");
