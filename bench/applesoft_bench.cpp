@@ -22,9 +22,9 @@
 #include "core/dialect/applesoft/tokenmap.h"
 #include "core/dialect/keyword_rows.h"
 #include "core/dialect/token_classes.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interpreter/interpreter.h"
+#include "core/memory/key_codes.h"
 #include "files/file_layer.h"
 #include "core/types/var_manager_msbin.h"
 #include "hardware/test_host.h"
@@ -291,7 +291,7 @@ void BM_EditAccept1000Lines(benchmark::State& state) {
   apple2helpers::SetClock(clock);
   StandardCommandEDIT edit;
   for (auto _ : state) {
-    slot.mm->KeyBufferAdd(0, static_cast<uint64_t>(editor::CtrlShift('O')));
+    slot.mm->KeyBufferAdd(0, static_cast<uint64_t>(memory::key::CtrlShift('O')));
     (void)edit.Execute(nullptr, *slot.ent, {}, nullptr, {});
   }
   apple2helpers::SetClock(SystemClock());

@@ -16,10 +16,10 @@
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/editor/core_edit.h"
 #include "core/editor/file_catalog.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/clipboard.h"
 #include "core/interpreter/interpreter.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "core/types/packed_char.h"
 #include "core/types/text_buffer.h"
@@ -93,7 +93,8 @@ void BM_DisplayColouredPage(benchmark::State& state) {
   Slot slot;
   if (!slot.ent) return state.SkipWithError("no slot");
   auto e = NewCoreEdit(*slot.ent, "Coloured", Lines(100, true), false, true);
-  for (int i = 0; i < 12; i++) e->RegisterCommand(CtrlShift(static_cast<char>('A' + i)), "Hook", true, nullptr);
+  for (int i = 0; i < 12; i++)
+    e->RegisterCommand(memory::key::CtrlShift(static_cast<char>('A' + i)), "Hook", true, nullptr);
   for (auto _ : state) e->Display();
 }
 BENCHMARK(BM_DisplayColouredPage)->Unit(benchmark::kMicrosecond);
@@ -176,7 +177,7 @@ BENCHMARK(BM_PasteTenThousandLines)->Unit(benchmark::kMillisecond);
 
 // One listing pass: the folder or image read and listed, its editor made, drawn once and closed.
 void CatalogPass(benchmark::State& state, Slot& slot, const std::string& path) {
-  slot.clock.key = kKeyCatalog;
+  slot.clock.key = memory::key::Catalog;
   FileCatalog cat(*slot.ent, FileCatalog::LauncherSettings());
   for (auto _ : state) {
     cat.path = path;

@@ -10,12 +10,12 @@
 #include "core/hardware/apple2_io_chip.h"
 #include "core/interfaces/interpretable.h"
 #include "core/memory/cells.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "fmt/kfmt.h"
 #include "frontend/clipboard_reader.h"
 #include "frontend/front_end_host.h"
-#include "frontend/key_codes.h"
 #include "frontend/mouse_input.h"
 #include "frontend/screenshot.h"
 #include "frontend/timer_service.h"
@@ -27,9 +27,6 @@ namespace kestrodyn::frontend {
 namespace {
 
 constexpr int64_t kPaddlePulseNanos = 500'000'000;
-constexpr int32_t kCodeHelpInterrupt = 0xE078;
-constexpr int32_t kCodePaste = 0xE086;
-constexpr int32_t kCodeSnapLayers = 0xE079;
 
 uint64_t Word(int32_t code) { return static_cast<uint32_t>(code); }
 
@@ -71,7 +68,7 @@ void KeyHandler::Deliver(int32_t code) {
     return;
   }
   for (int s = 0; s < memory::kSlots; ++s) {
-    if (code == kCodeBreak) ctx_.mm.KeyBufferEmpty(s);
+    if (code == memory::key::Break) ctx_.mm.KeyBufferEmpty(s);
     ctx_.mm.KeyBufferAdd(s, Word(code));
   }
 }
@@ -124,9 +121,9 @@ bool KeyHandler::HotKey(int32_t code) {
     meta_.StartMetaMode(std::vector<char32_t>(t->chars.begin(), t->chars.end()), 1000, code, t->most);
     return true;
   }
-  if (code >= kCodeSelectSlot && code <= kCodeSelectSlot + 9) {
+  if (code >= memory::key::SelectSlot && code <= memory::key::SelectSlot + 9) {
     if (!host.SlotKeysAllowed()) return true;
-    const int n = code - kCodeSelectSlot;
+    const int n = code - memory::key::SelectSlot;
     host.Select(n);
     ctx_.sel.SelectedCamera = n;
     ctx_.sel.SelectedIndex = n;
@@ -134,41 +131,41 @@ bool KeyHandler::HotKey(int32_t code) {
     host.SelectChannel(n);
     return true;
   }
-  if (code >= kCodeF5 && code <= kCodeF5 + 3) {
+  if (code >= memory::key::F5 && code <= memory::key::F5 + 3) {
     static constexpr double kSteps[] = {-1, 1, -10, 10};
     vantor::PerspCamera* cam = host.GraphicsCamera(0, 0);
     if (!cam) return true;
-    cam->SetNear(cam->GetNear() + kSteps[code - kCodeF5]);
+    cam->SetNear(cam->GetNear() + kSteps[code - memory::key::F5]);
     kfmt::Printf("Near = %f\n", cam->GetNear());
     return true;
   }
 
   switch (code) {
-    case kCodePause: {
+    case memory::key::Pause: {
       InterpreterPtr ent = Deepest(host.Interpreter(slot));
       if (!ent) return true;
       if (ent->IsWaitingForWorld()) ent->ResumeTheWorld();
       else ent->StopTheWorld();
       return true;
     }
-    case kCodeVolumeUp:
+    case memory::key::VolumeUp:
       Volume(0.1f, "vol +");
       return true;
-    case kCodeVolumeDown:
+    case memory::key::VolumeDown:
       Volume(-0.1f, "vol -");
       return true;
-    case kCodePlaybackBack:
+    case memory::key::PlaybackBack:
       kfmt::Println("OSB");
       if (InterpreterPtr ent = host.Interpreter(slot)) ent->BackVideo();
       return true;
-    case kCodePlaybackForward:
+    case memory::key::PlaybackForward:
       if (InterpreterPtr ent = host.Interpreter(slot)) ent->ForwardVideo();
       return true;
-    case kCodePaste:
+    case memory::key::Paste:
       if (!settings::PBState[slot] || settings::DisableMetaMode) return false;
       Paste();
       return true;
-    case kCodeSnapLayers:
+    case memory::key::SnapLayers:
       if (ctx_.screenshots) {
         const Result<std::string> shot = ctx_.screenshots->SnapLayers();
         meta_.Show(shot ? "Screenshot saved" : "Screenshot failed: " + shot.Err().Text());
@@ -178,47 +175,47 @@ bool KeyHandler::HotKey(int32_t code) {
     case clientperipherals::kKeyGameSelect:
       if (mm.IntGetSlotInterrupt(slot)) return false;
       [[fallthrough]];
-    case kCodeSlotInterrupt:
+    case memory::key::SlotInterrupt:
       if (mm.IntGetSlotInterrupt(slot)) return false;
       mm.IntSetSlotInterrupt(slot, true);
       kfmt::Printf("SLOT INTERRUPT SENT TO SLOT #%d\n", slot);
       return true;
-    case kCodeHelpInterrupt:
+    case memory::key::HelpInterrupt:
       if (mm.IntGetHelpInterrupt(slot)) return false;
       mm.IntSetHelpInterrupt(slot, true);
       kfmt::Printf("HELP INTERRUPT SENT TO SLOT #%d\n", slot);
       return true;
-    case kCodePaddleButton0Pulse:
+    case memory::key::PaddleButton0Pulse:
       PaddlePulse(0);
       return true;
-    case kCodePaddleButton1Pulse:
+    case memory::key::PaddleButton1Pulse:
       PaddlePulse(1);
       return true;
-    case kCodeSlotReset:
+    case memory::key::SlotReset:
       mm.SlotReset(slot);
       mm.IntSetSlotRestart(slot, true);
       return true;
-    case kCodeProcessorBreak:
+    case memory::key::ProcessorBreak:
       mm.IntSetCPUBreak(slot, true);
       return true;
-    case kCodeCapsLock:
+    case memory::key::CapsLock:
       kfmt::Println("Toggle case");
       ctx_.sel.FlipCase = !ctx_.sel.FlipCase;
       mm.WriteGlobal(memory::MemoryMap::MEMBASE(0) + memory::cell::FlipCase, ctx_.sel.FlipCase ? 1 : 0);
       return true;
-    case kCodePaddleTimingUp:
-    case kCodePaddleTimingDown: {
-      const double v = hardware::PDLTIME.load(std::memory_order_relaxed) + (code == kCodePaddleTimingUp ? 50 : -50);
+    case memory::key::PaddleTimingUp:
+    case memory::key::PaddleTimingDown: {
+      const double v = hardware::PDLTIME.load(std::memory_order_relaxed) + (code == memory::key::PaddleTimingUp ? 50 : -50);
       hardware::PDLTIME.store(v, std::memory_order_relaxed);
       kfmt::Printf("Paddle timing value = %f\n", v);
       return true;
     }
-    case kCodeFullScreen:
+    case memory::key::FullScreen:
       host.SetFullscreen(!host.IsFullscreen());
       UpdatePixelSize(host);
       settings::FrameSkip = settings::DefaultFrameSkip.load();
       return true;
-    case kCodeEndRemoteSessions:
+    case memory::key::EndRemoteSessions:
       EndRemoteSessions(host);
       return true;
     default:
@@ -227,9 +224,9 @@ bool KeyHandler::HotKey(int32_t code) {
 
   // The camera keys move the selected camera.
   switch (code) {
-    case kCodeAscend: case kCodeDescend: case kCodeStrafeRight: case kCodeStrafeLeft: case kCodeCameraReset:
-    case kCodeZoomIn: case kCodeZoomOut: case kCodeRollRight: case kCodeRollLeft: case kCodeOrbitRight:
-    case kCodeOrbitLeft: case kCodeOrbitDown: case kCodeOrbitUp:
+    case memory::key::Ascend: case memory::key::Descend: case memory::key::StrafeRight: case memory::key::StrafeLeft: case memory::key::CameraReset:
+    case memory::key::ZoomIn: case memory::key::ZoomOut: case memory::key::RollRight: case memory::key::RollLeft: case memory::key::OrbitRight:
+    case memory::key::OrbitLeft: case memory::key::OrbitDown: case memory::key::OrbitUp:
       break;
     default:
       return false;
@@ -237,19 +234,19 @@ bool KeyHandler::HotKey(int32_t code) {
   vantor::PerspCamera* cam = host.GraphicsCamera(ctx_.sel.SelectedCamera, ctx_.sel.SelectedCameraIndex);
   if (!cam) return true;
   switch (code) {
-    case kCodeAscend: cam->Ascend(8); break;
-    case kCodeDescend: cam->Ascend(-8); break;
-    case kCodeStrafeRight: cam->Strafe(8); break;
-    case kCodeStrafeLeft: cam->Strafe(-8); break;
-    case kCodeCameraReset: cam->ResetALL(); break;
-    case kCodeZoomIn: cam->SetZoom(cam->GetZoom() * 1.1); break;
-    case kCodeZoomOut: cam->SetZoom(cam->GetZoom() / 1.1); break;
-    case kCodeRollRight: cam->Rotate3DZ(1); break;
-    case kCodeRollLeft: cam->Rotate3DZ(-1); break;
-    case kCodeOrbitRight: cam->Orbit(1, 0); break;
-    case kCodeOrbitLeft: cam->Orbit(-1, 0); break;
-    case kCodeOrbitDown: cam->Orbit(0, 1); break;
-    case kCodeOrbitUp: cam->Orbit(0, -1); break;
+    case memory::key::Ascend: cam->Ascend(8); break;
+    case memory::key::Descend: cam->Ascend(-8); break;
+    case memory::key::StrafeRight: cam->Strafe(8); break;
+    case memory::key::StrafeLeft: cam->Strafe(-8); break;
+    case memory::key::CameraReset: cam->ResetALL(); break;
+    case memory::key::ZoomIn: cam->SetZoom(cam->GetZoom() * 1.1); break;
+    case memory::key::ZoomOut: cam->SetZoom(cam->GetZoom() / 1.1); break;
+    case memory::key::RollRight: cam->Rotate3DZ(1); break;
+    case memory::key::RollLeft: cam->Rotate3DZ(-1); break;
+    case memory::key::OrbitRight: cam->Orbit(1, 0); break;
+    case memory::key::OrbitLeft: cam->Orbit(-1, 0); break;
+    case memory::key::OrbitDown: cam->Orbit(0, 1); break;
+    case memory::key::OrbitUp: cam->Orbit(0, -1); break;
     default: break;
   }
   return true;

@@ -7,6 +7,7 @@
 #include "core/hardware/diskii_functions.h"
 #include "core/hardware/hardware_host.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
@@ -14,7 +15,6 @@
 #include "files/path.h"
 #include "fmt/kfmt.h"
 #include "frontend/front_end_host.h"
-#include "frontend/key_codes.h"
 #include "frontend/key_handler.h"
 #include "video/graphics_layer.h"
 #include "video/text_layer.h"
@@ -117,8 +117,8 @@ void MouseInput::OnMouseButtonEvent(int button, int action, int) {
 
 void MouseInput::OnMouseScroll(double dx, double dy) {
   kfmt::Printf("Mouse scroll dx=%f, dy=%f\n", dx, dy);
-  if (dy < 0) ctx_.mm.KeyBufferAdd(ctx_.sel.SelectedIndex, kCodeDown);
-  else if (dy > 0) ctx_.mm.KeyBufferAdd(ctx_.sel.SelectedIndex, kCodeUp);
+  if (dy < 0) ctx_.mm.KeyBufferAdd(ctx_.sel.SelectedIndex, memory::key::Down);
+  else if (dy > 0) ctx_.mm.KeyBufferAdd(ctx_.sel.SelectedIndex, memory::key::Up);
 }
 
 void MouseInput::OnResizeEvent(int, int) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/memory/key_codes.h"
 #include "vantor/window.h"
 
 namespace kestrodyn::frontend {
@@ -93,7 +94,7 @@ std::vector<std::string> ExpectedRows() {
                         "- KPDivide PR 2F", "- KPDecimal PR 2E", "- KPEqual PR 3D"})
     rows.push_back(r);
   for (const auto& [mods, first] : std::vector<std::pair<std::string, int>>{
-           {"C", 1}, {"-", 65}, {"S", 97}, {"C", 1}, {"SC", 0xE071}})
+           {"C", 1}, {"-", 65}, {"S", 97}, {"C", 1}, {"SC", memory::key::CtrlShift('A')}})
     for (int l = 0; l < 26; ++l) add(mods, std::string(1, static_cast<char>('A' + l)), "PR", first + l);
   for (const char* r : {
            "- CapsLock P E016",
@@ -111,9 +112,9 @@ std::vector<std::string> ExpectedRows() {
            "SCA [ PR 47B", "SCA ] PR 47D", "SCA \\ PR 47C", "SCA ` PR 47E", "SCA - PR 45F", "SCA = PR 42B",
            "SCA ; PR 43A", "SCA ' PR 422", "SCA / PR 43F", "SCA , PR 43C", "SCA . PR 43E"})
     rows.push_back(r);
-  for (int d = 1; d <= 8; ++d) add("C", std::to_string(d), "P", 0xE02F + d);
-  for (int d = 1; d <= 10; ++d) add("SC", std::to_string(d % 10), "P", 0xE09F + d);
-  for (int d = 1; d <= 8; ++d) add("A", std::to_string(d), "P", 0xE05F + d);
+  for (int d = 1; d <= 8; ++d) add("C", std::to_string(d), "P", memory::key::ControlDigit - 1 + d);
+  for (int d = 1; d <= 10; ++d) add("SC", std::to_string(d % 10), "P", memory::key::SelectSlot - 1 + d);
+  for (int d = 1; d <= 8; ++d) add("A", std::to_string(d), "P", memory::key::AltDigit - 1 + d);
   for (const char* r : {"A LeftAlt PL E05D", "A RightAlt PL E05E", "- LeftAlt PL E05D", "- RightAlt PL E05E"})
     rows.push_back(r);
   return rows;
@@ -180,23 +181,23 @@ TEST(KeyTable, WhatTheKeyHandlerReceives) {
       {.name = "A alone goes the character way", .key = 'A', .any = false},
       {.name = "keypad 7", .key = 327, .code = '7'},
       {.name = "keypad 7 repeat", .key = 327, .action = vantor::kRepeat, .code = '7'},
-      {.name = "Page Up", .key = 266, .code = 0xE004},
-      {.name = "Shift+Up", .key = 265, .mods = 1, .code = 0xE004},
-      {.name = "Page Down", .key = 267, .code = 0xE005},
-      {.name = "Shift+Down", .key = 264, .mods = 1, .code = 0xE005},
-      {.name = "Control+[", .key = '[', .mods = 2, .code = 0xE311},
-      {.name = "Control+F1", .key = 290, .mods = 2, .code = 0xE311},
+      {.name = "Page Up", .key = 266, .code = memory::key::PageUp},
+      {.name = "Shift+Up", .key = 265, .mods = 1, .code = memory::key::PageUp},
+      {.name = "Page Down", .key = 267, .code = memory::key::PageDown},
+      {.name = "Shift+Down", .key = 264, .mods = 1, .code = memory::key::PageDown},
+      {.name = "Control+[", .key = '[', .mods = 2, .code = memory::key::PaddleTimingUp},
+      {.name = "Control+F1", .key = 290, .mods = 2, .code = memory::key::PaddleTimingUp},
       {.name = "Enter", .key = 257, .code = 13},
       {.name = "Enter repeat", .key = 257, .action = vantor::kRepeat, .code = 13},
       {.name = "Tab", .key = 258, .code = 9},
       {.name = "Control+C", .key = 'C', .mods = 2, .code = 3},
-      {.name = "Shift+Control+C", .key = 'C', .mods = 3, .code = 0xE073},
+      {.name = "Shift+Control+C", .key = 'C', .mods = 3, .code = memory::key::SpecialBreak},
       {.name = "Control+Alt+Shift+2", .key = '2', .mods = 7, .code = 0x440},
-      {.name = "Shift+Control+0", .key = '0', .mods = 3, .code = 0xE0A9},
-      {.name = "Control+1 repeat", .key = '1', .mods = 2, .action = vantor::kRepeat, .code = 0xE030},
+      {.name = "Shift+Control+0", .key = '0', .mods = 3, .code = memory::key::SelectSlot + 9},
+      {.name = "Control+1 repeat", .key = '1', .mods = 2, .action = vantor::kRepeat, .code = memory::key::ControlDigit},
       {.name = "Shift+Control+1 repeat is raw", .key = '1', .mods = 3, .action = vantor::kRepeat, .code = '1'},
-      {.name = "Alt+F", .key = 'F', .mods = 4, .code = 0xE300},
-      {.name = "left Alt", .key = 342, .code = 0xE05D},
+      {.name = "Alt+F", .key = 'F', .mods = 4, .code = memory::key::AltF},
+      {.name = "left Alt", .key = 342, .code = memory::key::PaddleButton0Pulse},
       {.name = "left Alt release gives nothing", .key = 342, .action = vantor::kRelease, .any = false},
       {.name = "Enter release is raw-less", .key = 257, .action = vantor::kRelease, .any = false},
       {.name = "a release below 256 is raw", .key = '5', .action = vantor::kRelease, .code = '5'},

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "clientperipherals/paddles.h"
+#include "core/memory/key_codes.h"
 #include "core/settings/settings.h"
 #include "fakes.h"
 #include "fmt/kfmt.h"
-#include "frontend/key_codes.h"
 #include "core/types/packed_char.h"
 #include "video/graphics_layer.h"
 #include "video/text_layer.h"
@@ -188,10 +188,10 @@ TEST(MouseInput, TheWheelSendsArrowsToTheSelectedSlotOnly) {
   Rig r;
   r.sel.SelectedIndex = 3;
   r.mouse.OnMouseScroll(0, -1);
-  EXPECT_EQ(r.Held(3), static_cast<uint64_t>(kCodeDown));
+  EXPECT_EQ(r.Held(3), static_cast<uint64_t>(memory::key::Down));
   EXPECT_EQ(r.Held(0), 0u);
   r.mouse.OnMouseScroll(0, 2);
-  EXPECT_EQ(r.Held(3), static_cast<uint64_t>(kCodeUp));
+  EXPECT_EQ(r.Held(3), static_cast<uint64_t>(memory::key::Up));
   r.mm->KeyBufferEmpty(3);
   r.mouse.OnMouseScroll(1, 0);
   EXPECT_EQ(r.Held(3), 0u);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/hardware/apple2helpers/cpu.h"
+#include "core/memory/key_codes.h"
 #include "core/settings/settings.h"
 #include "fakes.h"
 #include "interpreter/fixture.h"
@@ -69,9 +70,9 @@ TEST_F(PasteThreadsTest, TwoPastesAndAKeyWhileTheProgramReadsThemArriveInOrder) 
     }
   });
   // The second paste and the key come while the first is still being read.
-  rig.Key(0xE086);
+  rig.Key(memory::key::Paste);
   ASSERT_TRUE(kestrodyn::testing::WaitUntil([&] { return Stored() > 0; }, std::chrono::seconds(60)));
-  rig.Key(0xE086);
+  rig.Key(memory::key::Paste);
   rig.Key('!');
   const bool all = kestrodyn::testing::WaitUntil([&] { return Stored() >= static_cast<int64_t>(want.size()); },
                                                  std::chrono::seconds(60));

@@ -18,6 +18,7 @@
 #include "core/hardware/diskii_card.h"
 #include "core/hardware/diskii_functions.h"
 #include "core/hardware/hardware_host.h"
+#include "core/memory/key_codes.h"
 #include "test_support.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/settings/settings.h"
@@ -75,7 +76,7 @@ class RealSlotTest : public interpreter::testing::InterpreterFixture {
 
 TEST_F(RealSlotTest, SaveThenRestoreBringsTheSlotBack) {
   Put(0x2000, 0x42);
-  Meta(0xE083, '3');
+  Meta(memory::key::CtrlShift('S'), '3');
   const std::string file = home + "/Kestrodyn/Saves/nodisk/kestrodyn2.frz";
   EXPECT_EQ(rig.console.Output(), "") << "a save that works prints nothing without -verbose";
   struct stat st {};
@@ -84,7 +85,7 @@ TEST_F(RealSlotTest, SaveThenRestoreBringsTheSlotBack) {
   EXPECT_EQ(st.st_mode & 0777, 0755u);
 
   Put(0x2000, 0);
-  Meta(0xE07C, '3');
+  Meta(memory::key::CtrlShift('L'), '3');
   // The file is read and checked off the window's thread; a frame after that asks for the restart.
   ASSERT_TRUE(kestrodyn::testing::WaitUntil([&] {
     rig.keys.Meta().CheckMetaMode();
@@ -102,7 +103,7 @@ TEST_F(RealSlotTest, ARestoreThatCannotBeUsedAsksNothingOfTheSlot) {
   const std::string folder = home + "/Kestrodyn/Saves/nodisk";
   ASSERT_FALSE(MakeFolders(folder));
   { std::ofstream(folder + "/kestrodyn3.frz") << "omode: true\nostate: {dialect: cobol}\nskipram: true\n"; }
-  Meta(0xE07C, '4');
+  Meta(memory::key::CtrlShift('L'), '4');
   ASSERT_TRUE(kestrodyn::testing::WaitUntil([&] {
     rig.keys.Meta().CheckMetaMode();
     return !rig.host.calls.empty();
@@ -126,7 +127,7 @@ TEST_F(RealSlotTest, AFailedSaveSaysSoAndKeepsTheOldSave) {
   small.rlim_cur = 64;
   auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &small);
-  Meta(0xE083, '1');
+  Meta(memory::key::CtrlShift('S'), '1');
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   chmod(folder.c_str(), 0755);
@@ -139,18 +140,18 @@ TEST_F(RealSlotTest, AFailedSaveSaysSoAndKeepsTheOldSave) {
 
 TEST_F(RealSlotTest, ProcessorSpeed) {
   rig.sel.SelectedIndex = 0;
-  Meta(0xE087, '6');
+  Meta(memory::key::CtrlShift('W'), '6');
   auto& cpu = apple2helpers::GetCPU(*ent);
   EXPECT_EQ(static_cast<double>(cpu.Warp), 8.0);
   EXPECT_EQ(static_cast<double>(cpu.UserWarp), 8.0);
   EXPECT_TRUE(cpu.UserWarpMode);
   EXPECT_TRUE(settings::MuteCPU);
-  Meta(0xE087, '3');
+  Meta(memory::key::CtrlShift('W'), '3');
   EXPECT_EQ(static_cast<double>(cpu.Warp), 1.0);
   EXPECT_FALSE(cpu.UserWarpMode);
   EXPECT_FALSE(settings::MuteCPU);
   const kestrodyn::testing::Verbose verbose;
-  Meta(0xE087, '1');
+  Meta(memory::key::CtrlShift('W'), '1');
   EXPECT_EQ(static_cast<double>(cpu.Warp), 0.25);
   EXPECT_EQ(rig.console.Output(), "Slot #0 CPU at 25\n") << "with -verbose";
 }

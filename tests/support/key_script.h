@@ -4,7 +4,7 @@
 //
 //   KeyScript script;  script.scriptMap = mm.get();
 //   clock.onSleep = [&] { script.Feed(); };
-//   script.Type("hi");  script.Key(0xE07F);  ...run the tool...;  EXPECT_FALSE(script.RanOut());
+//   script.Type("hi");  script.Key(memory::key::CtrlShift('O'));  ...run the tool...;  EXPECT_FALSE(script.RanOut());
 #pragma once
 
 #include <cstdint>

@@ -24,6 +24,7 @@
 #include "core/interfaces/interpretable.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/interpreter/interpreter.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "core/producer.h"
 #include "core/settings/settings.h"
@@ -65,6 +66,110 @@ bool ParseNumber(std::string s, int base, int64_t& out) {
   char* end = nullptr;
   out = std::strtoll(s.c_str(), &end, base);
   return *end == '\0' && out >= 0;
+}
+
+// The key codes by the names of core/memory/key_codes.h, for "!keys".
+bool KeyCodeByName(const std::string& word, int64_t& out) {
+  namespace key = memory::key;
+  static constexpr struct {
+    const char* name;
+    int32_t code;
+  } kNames[] = {
+    {"Break", key::Break},
+    {"Backspace", key::Backspace},
+    {"Tab", key::Tab},
+    {"LineFeed", key::LineFeed},
+    {"Return", key::Return},
+    {"Escape", key::Escape},
+    {"Space", key::Space},
+    {"Left", key::Left},
+    {"Right", key::Right},
+    {"Up", key::Up},
+    {"Down", key::Down},
+    {"PageUp", key::PageUp},
+    {"PageDown", key::PageDown},
+    {"End", key::End},
+    {"Home", key::Home},
+    {"Insert", key::Insert},
+    {"Delete", key::Delete},
+    {"ShiftInsert", key::ShiftInsert},
+    {"OrbitLeft", key::OrbitLeft},
+    {"OrbitRight", key::OrbitRight},
+    {"RollLeft", key::RollLeft},
+    {"RollRight", key::RollRight},
+    {"CapsLock", key::CapsLock},
+    {"ZoomIn", key::ZoomIn},
+    {"ZoomOut", key::ZoomOut},
+    {"OrbitUp", key::OrbitUp},
+    {"OrbitDown", key::OrbitDown},
+    {"CameraReset", key::CameraReset},
+    {"FullScreen", key::FullScreen},
+    {"ControlSpace", key::ControlSpace},
+    {"F0", key::F0},
+    {"F2", key::F2},
+    {"F3", key::F3},
+    {"F5", key::F5},
+    {"F9", key::F9},
+    {"ControlDigit", key::ControlDigit},
+    {"ShiftLeft", key::ShiftLeft},
+    {"ShiftRight", key::ShiftRight},
+    {"PaddleButton0Pulse", key::PaddleButton0Pulse},
+    {"PaddleButton1Pulse", key::PaddleButton1Pulse},
+    {"AltDigit", key::AltDigit},
+    {"SlotInterrupt", key::SlotInterrupt},
+    {"Catalog", key::Catalog},
+    {"CtrlShiftA", key::CtrlShiftA},
+    {"SpecialBreak", key::SpecialBreak},
+    {"HelpInterrupt", key::HelpInterrupt},
+    {"SnapLayers", key::SnapLayers},
+    {"Paste", key::Paste},
+    {"CtrlShiftZ", key::CtrlShiftZ},
+    {"SlotReset", key::SlotReset},
+    {"PlaybackBack", key::PlaybackBack},
+    {"PlaybackForward", key::PlaybackForward},
+    {"Pause", key::Pause},
+    {"CtrlShiftReturn", key::CtrlShiftReturn},
+    {"ProcessorBreak", key::ProcessorBreak},
+    {"SelectSlot", key::SelectSlot},
+    {"Foreground", key::Foreground},
+    {"Background", key::Background},
+    {"ColoursEnd", key::ColoursEnd},
+    {"CtrlAltSpace", key::CtrlAltSpace},
+    {"AltF", key::AltF},
+    {"AltT", key::AltT},
+    {"EndRemoteSessions", key::EndRemoteSessions},
+    {"ShiftEscape", key::ShiftEscape},
+    {"StrafeLeft", key::StrafeLeft},
+    {"StrafeRight", key::StrafeRight},
+    {"Ascend", key::Ascend},
+    {"Descend", key::Descend},
+    {"VolumeUp", key::VolumeUp},
+    {"VolumeDown", key::VolumeDown},
+    {"PaddleTimingUp", key::PaddleTimingUp},
+    {"PaddleTimingDown", key::PaddleTimingDown},
+    {"PadStickUp", key::PadStickUp},
+    {"PadStickDown", key::PadStickDown},
+    {"PadStickLeft", key::PadStickLeft},
+    {"PadStickRight", key::PadStickRight},
+    {"PadButtonThird", key::PadButtonThird},
+    {"PadButtonSecond", key::PadButtonSecond},
+    {"PadButtonFirst", key::PadButtonFirst},
+    {"PadStickCentred", key::PadStickCentred},
+    {"PadStickCentredToo", key::PadStickCentredToo},
+    {"PadRepeatUp", key::PadRepeatUp},
+    {"PadRepeatDown", key::PadRepeatDown},
+  };
+  if (word.size() == 10 && word.starts_with("CtrlShift") && word[9] >= 'A' && word[9] <= 'Z') {
+    out = key::CtrlShift(word[9]);
+    return true;
+  }
+  for (const auto& n : kNames) {
+    if (word == n.name) {
+      out = n.code;
+      return true;
+    }
+  }
+  return false;
 }
 
 // One row of cells from sx to ex at the buffer's character size: printable characters as UTF-8, anything else
@@ -198,11 +303,11 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
       if (words.size() < 2) return bad("!type takes the text to type");
       s.keys = utils::DecodeUTF8(line.substr(line.find("type") + 5));
     } else if (words[0] == "keys") {
-      if (words.size() < 2) return bad("!keys takes one or more key codes in hexadecimal");
+      if (words.size() < 2) return bad("!keys takes one or more key codes, by name or in hexadecimal");
       for (size_t i = 1; i < words.size(); i++) {
         int64_t code = 0;
-        if (!ParseNumber(words[i], 16, code) || code == 0 || code > 0xFFFFFFFF)
-          return bad("!keys: " + words[i] + " is no key code in hexadecimal");
+        if (!KeyCodeByName(words[i], code) && (!ParseNumber(words[i], 16, code) || code == 0 || code > 0xFFFFFFFF))
+          return bad("!keys: " + words[i] + " is no key code by name or in hexadecimal");
         s.keys += static_cast<char32_t>(code);
       }
     } else if (words[0] == "nobanner") {

@@ -6,6 +6,10 @@
 //                                                  // "!file big.lgo 17000000", "!fifo p.dsk", "!nobanner",
 //                                                  // and the lines between "!paste" and "!end" put on
 //                                                  // the clipboard and pasted; "!# ..." lines are comments
+//
+// "!keys" takes key codes in hexadecimal or by their names in core/memory/key_codes.h ("!keys CtrlShiftV 0D",
+// "!keys Left Left Delete", "!keys PadStickUp"), CtrlShiftA to CtrlShiftZ for Shift+Control with a letter. A name
+// is read before a number: F2 is the key F2, the code 0xF2 is written 0F2.
 //   SlotScript run({.dialect = "fp"});
 //   Error e = run.Start();                         // slot 0 at its prompt, in the dialect
 //   for (const auto& s : *steps) if ((e = run.Run(s))) break;

@@ -5,11 +5,11 @@
 
 #include "core/editor/boot_strap.h"
 #include "core/editor/file_catalog.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/cpu.h"
 #include "core/hardware/apple2helpers/osd.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
@@ -208,7 +208,7 @@ FileCatalog::Next FileCatalog::OpenReader(const files::FileDef& d) {
     reader->SetEventHandler(this);
     reader->BarFG = 15;
     reader->BarBG = 4;
-    reader->RegisterCommand(CtrlShift('Q'), "Quit", true, [this](CoreEdit& e) { Exit(e); });
+    reader->RegisterCommand(memory::key::CtrlShift('Q'), "Quit", true, [this](CoreEdit& e) { Exit(e); });
     reader->Run();
   }
   // The reader's own saved screen, so that the catalog's comes back next.

@@ -3,9 +3,9 @@
 #include "core/editor/core_edit.h"
 
 #include "base/panic.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "core/types/packed_char.h"
 #include "core/types/text_buffer.h"
 #include "utils/utf8.h"
@@ -73,18 +73,18 @@ std::unique_ptr<CoreEdit> NewCoreEdit(interfaces::Interpretable& ent, const std:
 
 std::pair<std::string, std::string> CoreEditHook::GetShortcutInfo() const {
   std::string label;
-  if (Key == kKeyInsert) {
+  if (Key == memory::key::Insert) {
     label = "INS";
-  } else if (Key == kKeyDelete) {
+  } else if (Key == memory::key::Delete) {
     label = "DEL";
   } else if (Key >= 0xE021 && Key <= 0xE029) {
-    label = "F" + std::to_string(Key - kKeyF0);
+    label = "F" + std::to_string(Key - memory::key::F0);
   } else if (Key >= 0xE041 && Key <= 0xE05A) {
     label = "^" + std::string(1, static_cast<char>(Key - 0xE000));
-  } else if (Key >= kKeyCtrlShiftA && Key <= kKeyCtrlShiftZ) {
+  } else if (Key >= memory::key::CtrlShiftA && Key <= memory::key::CtrlShiftZ) {
     utils::AppendUTF8(label, 0x41E);
     label += "^" + std::string(1, static_cast<char>(Key - 0xE030));
-  } else if (Key == kKeyCtrlShiftReturn) {
+  } else if (Key == memory::key::CtrlShiftReturn) {
     utils::AppendUTF8(label, 0x41E);
     label += "^";
     utils::AppendUTF8(label, 0x460);

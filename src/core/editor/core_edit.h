@@ -3,7 +3,7 @@
 //
 //   apple2helpers::TEXTMAX(ent);                              // the editor counts in 80 x 48 cells
 //   auto e = NewCoreEdit(ent, "Title", text, true, false);     // mutable, no cursor bar
-//   e->RegisterCommand(CtrlShift('Q'), "Quit", true, [](CoreEdit& e) { e.Done(); });
+//   e->RegisterCommand(memory::key::CtrlShift('Q'), "Quit", true, [](CoreEdit& e) { e.Done(); });
 //   e->SetEventHandler(&listener);                             // optional: sees every key first
 //   e->Run();                                                  // returns when a hook or listener calls Done
 //   std::string back = e->GetText();                           // lines joined by CR LF, colour codes kept

@@ -5,9 +5,9 @@
 
 #include "base/clock.h"
 #include "core/editor/core_edit.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 
 namespace kestrodyn::editor {
@@ -123,18 +123,18 @@ void CoreEdit::OnEditorKeypress(int32_t key) {
     return;
   }
   switch (key) {
-    case kKeyBackspace: CursorBackspace(); break;
-    case kKeyTab: CursorTab(); break;
-    case kKeyReturn: CursorCarriageReturn(); break;
-    case kKeyLeft: CursorLeft(); break;
-    case kKeyRight: CursorRight(); break;
-    case kKeyUp: CursorUp(); break;
-    case kKeyDown: CursorDown(); break;
-    case kKeyPageUp: CursorPageUp(); break;
-    case kKeyPageDown: CursorPageDown(); break;
-    case kKeyEnd: CursorEnd(); break;
-    case kKeyHome: CursorHome(); break;
-    case kKeyCtrlAltSpace: ToggleInverse(); break;
+    case memory::key::Backspace: CursorBackspace(); break;
+    case memory::key::Tab: CursorTab(); break;
+    case memory::key::Return: CursorCarriageReturn(); break;
+    case memory::key::Left: CursorLeft(); break;
+    case memory::key::Right: CursorRight(); break;
+    case memory::key::Up: CursorUp(); break;
+    case memory::key::Down: CursorDown(); break;
+    case memory::key::PageUp: CursorPageUp(); break;
+    case memory::key::PageDown: CursorPageDown(); break;
+    case memory::key::End: CursorEnd(); break;
+    case memory::key::Home: CursorHome(); break;
+    case memory::key::CtrlAltSpace: ToggleInverse(); break;
     default: break;
   }
 }
@@ -181,11 +181,11 @@ bool CoreEdit::CheckScroll() {
   if (!MouseMoved) return false;
   memory::MemoryMap& mm = Int->GetMemoryMap();
   if (MY == 0 && Line > 0) {
-    mm.KeyBufferAdd(Slot(), static_cast<uint64_t>(kKeyUp));
+    mm.KeyBufferAdd(Slot(), static_cast<uint64_t>(memory::key::Up));
     return true;
   }
   if (MY == 47 && Line < static_cast<int64_t>(Content.size()) - 1) {
-    mm.KeyBufferAdd(Slot(), static_cast<uint64_t>(kKeyDown));
+    mm.KeyBufferAdd(Slot(), static_cast<uint64_t>(memory::key::Down));
     return true;
   }
   return false;

@@ -4,9 +4,9 @@
 
 #include "base/clock.h"
 #include "core/editor/core_edit.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "utils/utf8.h"
 
@@ -47,7 +47,7 @@ std::string CoreEdit::GetCRTLine(const std::string& prompt) {
   for (;;) {
     const int64_t key = GetCRTKey();
     if (key < 0) return utils::EncodeUTF8(line);
-    if (key == kKeyBackspace) {
+    if (key == memory::key::Backspace) {
       if (!line.empty()) {
         line.pop_back();
         apple2helpers::Backspace(ent);
@@ -56,7 +56,7 @@ std::string CoreEdit::GetCRTLine(const std::string& prompt) {
       }
       continue;
     }
-    if (key == kKeyLineFeed || key == kKeyReturn) {
+    if (key == memory::key::LineFeed || key == memory::key::Return) {
       apple2helpers::PutStr(ent, "\r\n");
       return utils::EncodeUTF8(line);
     }
@@ -135,18 +135,18 @@ int64_t CoreEdit::GridChooser(const std::string& title, const std::vector<GridIt
     }
     switch (WaitBufferKey(ent)) {
       case -1: return -1;
-      case kKeyReturn: return items[static_cast<size_t>(selected)].ID;
-      case kKeyEscape: return -1;
-      case kKeyLeft:
+      case memory::key::Return: return items[static_cast<size_t>(selected)].ID;
+      case memory::key::Escape: return -1;
+      case memory::key::Left:
         if (selected > 0) selected--;
         break;
-      case kKeyRight:
+      case memory::key::Right:
         if (selected < count - 1) selected++;
         break;
-      case kKeyUp:
+      case memory::key::Up:
         if (selected >= per) selected -= per;
         break;
-      case kKeyDown:
+      case memory::key::Down:
         if (selected < count - per) selected += per;
         break;
       default: break;
@@ -165,8 +165,8 @@ int64_t CoreEdit::ShowKeymap(const std::string& text, int64_t mx, int64_t my) {
                              static_cast<int>(apple2helpers::GetRows(ent) - 2 * my), text, true, false);
   for (;;) {
     switch (WaitBufferKey(ent)) {
-      case kKeyReturn: return 0;
-      case kKeyEscape:
+      case memory::key::Return: return 0;
+      case memory::key::Escape:
       case -1: return -1;
       default: break;
     }

@@ -4,12 +4,12 @@
 
 #include "core/editor/boot_strap.h"
 #include "core/editor/file_catalog.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/osd.h"
 #include "core/hardware/diskii_functions.h"
 #include "core/hardware/hardware_host.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "files/file_layer.h"
@@ -50,24 +50,24 @@ void FileCatalog::SetupDiskPicker() {
     void (FileCatalog::*op)(CoreEdit&);
   };
   static constexpr Row kRows[] = {
-      {kKeyCatalog, "Quit", false, &FileCatalog::Exit},
-      {CtrlShift('A'), "Drv 1", true, &FileCatalog::Disk1},
-      {CtrlShift('B'), "Drv 2", true, &FileCatalog::Disk2},
-      {CtrlShift('C'), "Copy", true, &FileCatalog::Copy},
-      {CtrlShift('D'), "Del", true, &FileCatalog::Delete},
-      {CtrlShift('E'), "Ej. 1", true, &FileCatalog::EjectDisk1},
-      {CtrlShift('F'), "Ej. 2", true, &FileCatalog::EjectDisk2},
-      {CtrlShift('G'), "WP. 1", true, &FileCatalog::ToggleWP1},
-      {CtrlShift('H'), "WP. 2", true, &FileCatalog::ToggleWP2},
-      {CtrlShift('O'), "Vesk", false, &FileCatalog::CreateRareradu},
-      {CtrlShift('Q'), "Quit", true, &FileCatalog::Exit},
-      {CtrlShift('R'), "Vesk", true, &FileCatalog::RebootVeskmode},
-      {CtrlShift('S'), "Save 1", true, &FileCatalog::SaveDisk1},
-      {CtrlShift('T'), "Save 2", true, &FileCatalog::SaveDisk2},
-      {CtrlShift('V'), "Paste", true, &FileCatalog::Paste},
-      {CtrlShift('X'), "Reboot", true, &FileCatalog::Reboot},
-      {CtrlShift('Z'), "Swap", true, &FileCatalog::Swap},
-      {kKeyCtrlShiftReturn, "Browse", true, &FileCatalog::BrowseDisk},
+      {memory::key::Catalog, "Quit", false, &FileCatalog::Exit},
+      {memory::key::CtrlShift('A'), "Drv 1", true, &FileCatalog::Disk1},
+      {memory::key::CtrlShift('B'), "Drv 2", true, &FileCatalog::Disk2},
+      {memory::key::CtrlShift('C'), "Copy", true, &FileCatalog::Copy},
+      {memory::key::CtrlShift('D'), "Del", true, &FileCatalog::Delete},
+      {memory::key::CtrlShift('E'), "Ej. 1", true, &FileCatalog::EjectDisk1},
+      {memory::key::CtrlShift('F'), "Ej. 2", true, &FileCatalog::EjectDisk2},
+      {memory::key::CtrlShift('G'), "WP. 1", true, &FileCatalog::ToggleWP1},
+      {memory::key::CtrlShift('H'), "WP. 2", true, &FileCatalog::ToggleWP2},
+      {memory::key::CtrlShift('O'), "Vesk", false, &FileCatalog::CreateRareradu},
+      {memory::key::CtrlShift('Q'), "Quit", true, &FileCatalog::Exit},
+      {memory::key::CtrlShift('R'), "Vesk", true, &FileCatalog::RebootVeskmode},
+      {memory::key::CtrlShift('S'), "Save 1", true, &FileCatalog::SaveDisk1},
+      {memory::key::CtrlShift('T'), "Save 2", true, &FileCatalog::SaveDisk2},
+      {memory::key::CtrlShift('V'), "Paste", true, &FileCatalog::Paste},
+      {memory::key::CtrlShift('X'), "Reboot", true, &FileCatalog::Reboot},
+      {memory::key::CtrlShift('Z'), "Swap", true, &FileCatalog::Swap},
+      {memory::key::CtrlShiftReturn, "Browse", true, &FileCatalog::BrowseDisk},
   };
   for (const Row& r : kRows)
     edit->RegisterCommand(r.key, r.label, r.shown, [this, op = r.op](CoreEdit& e) { (this->*op)(e); });
@@ -76,7 +76,7 @@ void FileCatalog::SetupDiskPicker() {
 void FileCatalog::SetupBrowser() {
   path = Int->GetWorkDir();
   filter = "*.*";
-  edit->RegisterCommand(CtrlShift('Q'), "Quit", true, [this](CoreEdit& e) { Exit(e); });
+  edit->RegisterCommand(memory::key::CtrlShift('Q'), "Quit", true, [this](CoreEdit& e) { Exit(e); });
 }
 
 void FileCatalog::GetVolumes(CoreEdit& e) {

@@ -6,10 +6,10 @@
 
 #include "base/clock.h"
 #include "base/thread_name.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/osd.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "core/types/layer_record_mapped.h"
 #include "disk/dsk_wrapper.h"
@@ -229,13 +229,13 @@ void FileCatalog::OnEditorExit(CoreEdit&) {
 
 bool FileCatalog::OnEditorKeypress(CoreEdit& e, int32_t key) {
   switch (key) {
-    case kKeyReturn:
-    case kPadButtonSecond:
+    case memory::key::Return:
+    case memory::key::PadButtonSecond:
       selected = e.Line;
       e.Done();
       return true;
-    case kKeyEscape:
-    case kPadButtonFirst:
+    case memory::key::Escape:
+    case memory::key::PadButtonFirst:
       if (path.empty() || path == "/") {
         selected = -1;
       } else {
@@ -244,26 +244,26 @@ bool FileCatalog::OnEditorKeypress(CoreEdit& e, int32_t key) {
       }
       e.Done();
       return true;
-    case kKeySpace:
-    case kPadButtonThird:
+    case memory::key::Space:
+    case memory::key::PadButtonThird:
       if (edit) Disk1(*edit);
       return true;
-    case kKeyCatalog:
+    case memory::key::Catalog:
       e.Done();
       return true;
-    case kPadStickUp:
-    case kPadStickDown:
-      RepeatKey = key == kPadStickUp ? kPadRepeatUp : kPadRepeatDown;
+    case memory::key::PadStickUp:
+    case memory::key::PadStickDown:
+      RepeatKey = key == memory::key::PadStickUp ? memory::key::PadRepeatUp : memory::key::PadRepeatDown;
       KeyDown = LastRepeat = apple2helpers::GetClock().NowNanos();
       return OnEditorKeypress(e, RepeatKey);
-    case kPadStickCentred:
-    case kPadStickCentredToo:
+    case memory::key::PadStickCentred:
+    case memory::key::PadStickCentredToo:
       RepeatKey = 0;
       return false;
-    case kPadRepeatUp:
+    case memory::key::PadRepeatUp:
       e.CursorUp();
       return true;
-    case kPadRepeatDown:
+    case memory::key::PadRepeatDown:
       e.CursorDown();
       return true;
     default:
@@ -306,7 +306,7 @@ void FileCatalog::OnMouseClick(CoreEdit& e, bool left, bool) {
   const int64_t line = e.Voffset + static_cast<int64_t>(e.MY) - 1;
   if (line >= static_cast<int64_t>(e.Content.size())) return;
   e.GotoLine(line);
-  Int->GetMemoryMap().KeyBufferAdd(Slot(), kKeyReturn);
+  Int->GetMemoryMap().KeyBufferAdd(Slot(), memory::key::Return);
 }
 
 std::pair<int32_t, bool> FileCatalog::GetRepeatKey() {

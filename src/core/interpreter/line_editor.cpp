@@ -11,6 +11,7 @@
 #include "core/hardware/apple2helpers/clipboard.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interpreter/interpreter.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
@@ -21,24 +22,8 @@ namespace kestrodyn::interpreter {
 
 namespace {
 
-// Key codes of the slot's key buffers.
+// Special keys have codes of the private-use area; the editor acts on some, the rest are no characters.
 enum : uint64_t {
-  kLeft = 0xE000,
-  kRight = 0xE001,
-  kUp = 0xE002,
-  kDown = 0xE003,
-  kEnd = 0xE006,
-  kHome = 0xE007,
-  kDelete = 0xE009,
-  kShiftInsert = 0xE00A,
-  kShiftLeft = 0xE05B,
-  kShiftRight = 0xE05C,
-  kCtrlShiftV = 0xE086,
-  // The colour meta keys' codes: foreground 0-15, then background 0-15.
-  kForeground = 0xE100,
-  kBackground = 0xE110,
-  kColoursEnd = 0xE11F,
-  // Special keys have codes of the private-use area; the editor acts on some, the rest are no characters.
   kSpecialKeys = 0xE000,
   kSpecialKeysEnd = 0xF8FF,
   kLastRune = 0x10FFFF,
@@ -199,13 +184,13 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
       NewCompletionList();
       redraw();
       return;
-    case kLeft:
+    case memory::key::Left:
       if (insertPos_ >= 1) {
         insertPos_--;
         redraw();
       }
       return;
-    case kRight:
+    case memory::key::Right:
       if (clist_->Size() > 0) {
         DoCompletion();
         redraw();
@@ -214,7 +199,7 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
         redraw();
       }
       return;
-    case kUp:
+    case memory::key::Up:
       if (clist_->Size() > 1) {
         PrevCompletion();
       } else if (insertPos_ >= columns) {
@@ -229,7 +214,7 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
       }
       RedoLineWithHint(columns, rows);
       return;
-    case kDown:
+    case memory::key::Down:
       if (clist_->Size() > 1) {
         NextCompletion();
       } else if (insertPos_ < len - columns) {
@@ -241,22 +226,22 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
       }
       RedoLineWithHint(columns, rows);
       return;
-    case kEnd:
+    case memory::key::End:
       insertPos_ = len;
       redraw();
       return;
-    case kHome:
+    case memory::key::Home:
       insertPos_ = 0;
       redraw();
       return;
-    case kDelete:
+    case memory::key::Delete:
       NewCompletionList();
       if (insertPos_ >= len) return;
       commandBuffer_.Runes.erase(static_cast<size_t>(insertPos_), 1);
       redraw();
       return;
-    case kShiftInsert:
-    case kCtrlShiftV: {
+    case memory::key::ShiftInsert:
+    case memory::key::Paste: {
       auto clip = apple2helpers::ReadClipboardPrefix();
       if (!clip.Ok()) return;
       // Typed in as keys where the paste key was, ahead of those typed after it; what the key buffer has no room
@@ -265,19 +250,19 @@ void Interpreter::EditKey(uint64_t code, int64_t columns, int64_t rows) {
                                          clip->more);
       return;
     }
-    case kShiftLeft:
+    case memory::key::ShiftLeft:
       insertPos_ = wordToLeft(commandBuffer_, static_cast<int>(insertPos_));
       redraw();
       return;
-    case kShiftRight:
+    case memory::key::ShiftRight:
       insertPos_ = wordToRight(commandBuffer_, static_cast<int>(insertPos_));
       redraw();
       return;
     default:
       // A colour key changes the colour of what follows, the line redrawn in it; it is no character of the line.
-      if (code >= kForeground && code <= kColoursEnd) {
-        if (code < kBackground) apple2helpers::SetFGColor(*this, code - kForeground);
-        else apple2helpers::SetBGColor(*this, code - kBackground);
+      if (code >= memory::key::Foreground && code <= memory::key::ColoursEnd) {
+        if (code < memory::key::Background) apple2helpers::SetFGColor(*this, code - memory::key::Foreground);
+        else apple2helpers::SetBGColor(*this, code - memory::key::Background);
         redraw();
         return;
       }

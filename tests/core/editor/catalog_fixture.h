@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/editor/file_catalog.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/diskii_functions.h"
+#include "core/memory/key_codes.h"
 #include "editor_fixture.h"
 
 namespace kestrodyn::editor::testing {
@@ -32,7 +32,7 @@ class CatalogFixture : public EditorFixture {
 
   // Reads the screen once a key has been handled and the listing drawn again.
   void Look(std::function<void()> check) {
-    Key(kKeyLeft);
+    Key(memory::key::Left);
     Then(std::move(check));
   }
   std::vector<std::string> Moni() { return Rows("MONI"); }

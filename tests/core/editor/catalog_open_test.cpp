@@ -35,7 +35,7 @@ class CatalogOpen : public CatalogFixture {
   int64_t Open(const std::string& dir, const std::string& name) {
     cat->path = dir;
     Select(name);
-    Key(kKeyReturn);
+    Key(memory::key::Return);
     return cat->Do(0).first;
   }
   // local/arc/x.zip with a text, a program and a subfolder, beside a decoy of the text's name.
@@ -106,12 +106,12 @@ TEST_F(CatalogOpen, NamesThatWouldBreakTheCommandAreNotTyped) {
     const auto state = ent->GetState();
     cat->path = "local/odd/";
     Select(name.substr(0, name.rfind('.')));
-    Key(kKeyReturn);
+    Key(memory::key::Return);
     // The error beep's wait comes first, then the box's.
     Then([] {});
     Then([&] { box = Shown("This name cannot be typed as a command.", "MONI") == 1; });
-    Key(kKeyLeft);
-    Key(CtrlShift('Q'));
+    Key(memory::key::Left);
+    Key(memory::key::CtrlShift('Q'));
     EXPECT_EQ(cat->Do(0).first, -1) << name;
     EXPECT_TRUE(box) << name;
     EXPECT_EQ(ent->GetState(), state) << name;
@@ -149,13 +149,13 @@ TEST_F(CatalogOpen, TheReaderAndFilesThatDoNothing) {
     // Files of no known type are listed only by a pattern of every name.
     cat->filter = "*.*";
     Select(c.name);
-    Key(kKeyReturn);
+    Key(memory::key::Return);
     Look([&] {
       title = Row(0, "MONI");
       shown = Shown(c.shows, "MONI") == 1;
     });
-    Key(kKeyEscape);
-    if (!c.reader) Key(CtrlShift('Q'));
+    Key(memory::key::Escape);
+    if (!c.reader) Key(memory::key::CtrlShift('Q'));
     const int64_t got = cat->Do(0).first;
     EXPECT_TRUE(shown) << c.name;
     if (c.reader) {
@@ -176,9 +176,9 @@ TEST_F(CatalogOpen, ATextTooLargeOpensAnEmptyReader) {
   std::vector<std::string> rows;
   cat->path = "local/docs/";
   Select("big");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   Look([&] { rows = Rows("MONI"); });
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   cat->Do(0);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], " Reader: big.txt");
@@ -200,9 +200,9 @@ TEST_F(CatalogOpen, DiskImagesBootOrList) {
   std::string listed;
   cat->path = "local/games/";
   Select("game");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   Then([&] { listed = cat->path; });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_EQ(listed, "local/games/game.dsk");
   EXPECT_EQ(ent->GetDiskImage(), "local/games/game.dsk");
@@ -217,9 +217,9 @@ TEST_F(CatalogOpen, AnImageTooLargeIsNotReadWhole) {
   std::string path;
   cat->path = "local/games/";
   Select("huge");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   Look([&] { path = cat->path; });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_EQ(path, "local/games/") << "VOLUME IS INVALID, the listing stays";
 }
@@ -229,9 +229,9 @@ TEST_F(CatalogOpen, FilesInsideAListedImage) {
   std::string title;
   cat->path = "local/games/game.dsk";
   Select("notes");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   Look([&] { title = Row(0, "MONI"); });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_EQ(title, " Reader: notes.t");
   EXPECT_EQ(cat->path, "/disk0/") << "the image is mounted as the first disk volume";
@@ -251,11 +251,11 @@ TEST_F(CatalogOpen, InsideAZipArchive) {
   std::vector<std::string> reader;
   cat->path = "local/arc/";
   Select("x");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   Select("notes");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   Look([&] { reader = Moni(); });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   ASSERT_GE(reader.size(), 2u);
   EXPECT_EQ(reader[0], " Reader: notes.txt");
@@ -267,21 +267,21 @@ TEST_F(CatalogOpen, InsideAZipArchive) {
   auto note = [&] { Then([&] { paths.push_back(cat->path); }); };
   cat->path = "local/arc/";
   Select("x");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   Select("sub");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   Look([&] { sub = Listed(); });
   note();
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   note();
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   note();
   Select("x");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   Select("..");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   note();
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   EXPECT_EQ(cat->Do(0).first, -1);
   ASSERT_EQ(sub.size(), 4u) << ::testing::PrintToString(sub);
   EXPECT_EQ(sub[0].substr(0, 2), "..");
@@ -292,7 +292,7 @@ TEST_F(CatalogOpen, InsideAZipArchive) {
   // A program in the archive still starts from it.
   cat->path = "local/arc/x.zip/";
   Select("hello");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   EXPECT_EQ(cat->Do(0).first, 2) << "after .. and sub";
   Drive();
   EXPECT_EQ(Shown("FROM THE ZIP", "TEXT"), 1) << ::testing::PrintToString(Rows("TEXT"));
@@ -305,13 +305,13 @@ TEST_F(CatalogOpen, APasteIntoAZipIsKept) {
   cat->path = "local/arc/";
   // Each hook's box waits first: the spacer key after it is taken by the next listing.
   Select("extra");
-  Key(CtrlShift('C'));
-  Key(kKeyLeft);
+  Key(memory::key::CtrlShift('C'));
+  Key(memory::key::Left);
   Select("x");
-  Key(kKeyReturn);
-  Key(CtrlShift('V'));
-  Key(kKeyLeft);
-  Key(CtrlShift('Q'));
+  Key(memory::key::Return);
+  Key(memory::key::CtrlShift('V'));
+  Key(memory::key::Left);
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_FALSE(RanOut());
   EXPECT_EQ(cat->path, "local/arc/x.zip/");
@@ -334,12 +334,12 @@ TEST_F(CatalogOpen, FoldersWithADotAreEntered) {
     std::string path;
     cat->path = "local/dots/";
     Select(name);
-    Key(kKeyReturn);
+    Key(memory::key::Return);
     Look([&] {
       listed = Listed();
       path = cat->path;
     });
-    Key(CtrlShift('Q'));
+    Key(memory::key::CtrlShift('Q'));
     EXPECT_EQ(cat->Do(0).first, -1) << name;
     EXPECT_EQ(path, "local/dots/" + name + "/");
     ASSERT_EQ(listed.size(), 4u) << name << ::testing::PrintToString(listed);
@@ -361,10 +361,10 @@ TEST_F(CatalogOpen, ArchivesThatCannotBeReadShowABox) {
       for (size_t i = 0; i < cat->recs.size(); i++)
         if (files::FullName(cat->recs[i]) == name) cat->edit->GotoLine(static_cast<int64_t>(i));
     });
-    Key(kKeyReturn);
+    Key(memory::key::Return);
     Then([&] { box = Shown(std::string(name).ends_with("zip") ? "Zip" : "Container", "MONI") == 1; });
-    Key(kKeyLeft);
-    Key(CtrlShift('Q'));
+    Key(memory::key::Left);
+    Key(memory::key::CtrlShift('Q'));
     EXPECT_EQ(cat->Do(0).first, -1) << name;
     EXPECT_TRUE(box) << name;
     EXPECT_EQ(cat->path, "local/arc/") << name;

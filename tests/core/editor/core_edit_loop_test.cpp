@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/editor/core_edit.h"
-#include "core/editor/key_codes.h"
 #include "core/memory/cells.h"
+#include "core/memory/key_codes.h"
 #include "editor_fixture.h"
 
 namespace kestrodyn::editor {
@@ -21,7 +21,7 @@ class RecordingListener final : public CoreEditListener {
   void OnEditorExit(CoreEdit&) override { events.push_back("exit"); }
   bool OnEditorKeypress(CoreEdit& e, int32_t key) override {
     events.push_back("key " + std::to_string(key));
-    if (key == kKeyEscape) e.Done();
+    if (key == memory::key::Escape) e.Done();
     return key == handled;
   }
   void OnEditorMove(CoreEdit&) override { events.push_back("move"); }
@@ -59,7 +59,7 @@ TEST_F(CoreEditLoop, ListenerHookAndKeyMapInTurn) {
   e->RegisterCommand('x', "X", false, [&hooked](CoreEdit&) { hooked += 100; });
   listener.handled = 'x';
   Type("xaby");
-  Keys({kKeyTab, kKeyDelete, kKeyInsert, kKeyEscape});
+  Keys({memory::key::Tab, memory::key::Delete, memory::key::Insert, memory::key::Escape});
   e->Run();
   EXPECT_EQ(hooked, 1) << "the listener's key skips its hook; the hooked key runs its hook";
   EXPECT_EQ(e->GetText(), "by") << "a hooked key types nothing; Tab, Delete and Insert change nothing";
@@ -76,7 +76,7 @@ TEST_F(CoreEditLoop, TypingPastTheLastColumnKeepsTheOrder) {
     e->GotoColumn(kMaxColumns - 2);
     mm->WriteGlobal(toneCell, 0);
     Type("ABCD");
-    Key(kKeyEscape);
+    Key(memory::key::Escape);
     e->Run();
     const std::string line = utils::EncodeUTF8(e->ProcessHighlight(0, e->Content[0]).Data.Runes);
     EXPECT_EQ(line.substr(kMaxColumns - 2), overwrite ? "Ayz" : "A") << overwrite;
@@ -88,7 +88,7 @@ TEST_F(CoreEditLoop, TypingPastTheLastColumnKeepsTheOrder) {
 
 TEST_F(CoreEditLoop, MovesReportedOnlyWhenTheCursorMoves) {
   auto e = Make("ab\ncd");
-  Keys({kKeyRight, kKeyTab, kKeyDown, kKeyDown, kKeyEscape});
+  Keys({memory::key::Right, memory::key::Tab, memory::key::Down, memory::key::Down, memory::key::Escape});
   e->Run();
   EXPECT_EQ(listener.Count("move"), 2) << "the second down step and Tab move nothing";
   EXPECT_EQ(listener.events.front(), "begin");
@@ -122,12 +122,12 @@ TEST_F(CoreEditLoop, LayersHiddenWhileRunning) {
   ASSERT_NE(std::count(before.begin(), before.end(), true), 0);
   std::vector<bool> during;
   bool copy = true;
-  e->RegisterCommand(kKeyF0 + 2, "Look", true, [&](CoreEdit& ed) {
+  e->RegisterCommand(memory::key::F0 + 2, "Look", true, [&](CoreEdit& ed) {
     during = ent->GetGFXLayerState();
     copy = (Layer().Data.Read(types::TextBuffer::kFlags) & types::TextBuffer::kCopyAllowed) != 0;
     ed.Done();
   });
-  Key(kKeyF0 + 2);
+  Key(memory::key::F0 + 2);
   e->Run();
   EXPECT_EQ(during, std::vector<bool>(before.size(), false));
   EXPECT_FALSE(copy) << "no mouse copy of the text while the editor runs";
@@ -147,7 +147,7 @@ TEST_F(CoreEditLoop, SeventeenVisibleHooksTakeThreeFooterRows) {
 TEST_F(CoreEditLoop, MouseClickReportedBeforeMove) {
   auto e = Make("");
   Mouse(12, 7, true);
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   e->Run();
   const auto click = std::find(listener.events.begin(), listener.events.end(), "click L-");
   const auto move = std::find(listener.events.begin(), listener.events.end(), "mouse 12,7");
@@ -167,7 +167,7 @@ TEST_F(CoreEditLoop, APressAndItsReleaseBetweenTwoPollsAreAClickWhereThePressWas
     mm->IntSetMouseButtons(0, false, false);
     mm->IntSetMouseX(0, 31);
   });
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   e->Run();
   std::vector<std::string> mouse;
   for (const std::string& ev : listener.events)
@@ -181,7 +181,7 @@ TEST_F(CoreEditLoop, ClicksMadeBeforeTheEditorOpensAreNotItsOwn) {
   mm->IntSetMouseButtons(0, true, false);
   mm->IntSetMouseButtons(0, false, false);
   auto e = Make("");
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   e->Run();
   EXPECT_EQ(listener.Count("click L-"), 0);
 }
@@ -194,7 +194,7 @@ TEST_F(CoreEditLoop, MouseRestingOnAnEdgeRowScrolls) {
   Mouse(5, 47);
   // Each idle poll on the bottom row adds a down key; fifty polls pass before the last step.
   for (int i = 0; i < 50; i++) Then([] {});
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   e->Run();
   EXPECT_GE(e->Line, 48);
   EXPECT_GT(e->Voffset, 0) << "the cursor went past the window";
@@ -204,7 +204,7 @@ TEST_F(CoreEditLoop, KeysTakeTheCommandBufferAlong) {
   auto e = Make("");
   ent->SetBuffer(runestring::Cast("PRINT"));
   Type("ab");
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   e->Run();
   EXPECT_EQ(ent->GetBuffer().String(), "NT");
 }

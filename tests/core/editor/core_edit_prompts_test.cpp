@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/editor/core_edit.h"
-#include "core/editor/key_codes.h"
+#include "core/memory/key_codes.h"
 #include "editor_fixture.h"
 
 namespace kestrodyn::editor {
@@ -17,13 +17,13 @@ class CoreEditPrompts : public EditorFixture {
 };
 
 TEST_F(CoreEditPrompts, TypedLines) {
-  Keys({kKeyBackspace, 'A', 'B', kKeyBackspace, 'C', kKeyReturn});
+  Keys({memory::key::Backspace, 'A', 'B', memory::key::Backspace, 'C', memory::key::Return});
   EXPECT_EQ(e->GetCRTLine("NAME? "), "AC");
   EXPECT_EQ(Shown("NAME? AC"), 1);
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   EXPECT_EQ(e->PromptString("FIND: ", "last"), "last");
   EXPECT_EQ(Layer().CY, 47) << "the prompt sits on the window's last row";
-  Keys({27, 'x', kKeyDown});
+  Keys({27, 'x', memory::key::Down});
   EXPECT_EQ(e->GetCRTLine(""), "\x1bx") << "Escape is part of the line; the down arrow ends it";
   EXPECT_FALSE(RanOut());
 }
@@ -31,7 +31,7 @@ TEST_F(CoreEditPrompts, TypedLines) {
 TEST_F(CoreEditPrompts, SingleKeysFromTheKeyboardRegister) {
   Key('q');
   EXPECT_EQ(e->GetCRTKey(), 113);
-  Key(kKeyRight);
+  Key(memory::key::Right);
   EXPECT_EQ(e->GetCRTKey(), 21);
 }
 
@@ -64,29 +64,29 @@ TEST_F(CoreEditPrompts, GridOfSixteenOnAnEightyByTwentyFourWindow) {
   };
   std::vector<std::string> seen;
   auto look = [&](int j) { Then([&, j] { seen.push_back(selectedAt(j)); }); };
-  for (int i = 0; i < 8; i++) Key(kKeyRight);
+  for (int i = 0; i < 8; i++) Key(memory::key::Right);
   look(8);
-  Key(kKeyLeft);
+  Key(memory::key::Left);
   look(7);
-  for (int i = 0; i < 7; i++) Key(kKeyLeft);
-  Key(kKeyLeft);
+  for (int i = 0; i < 7; i++) Key(memory::key::Left);
+  Key(memory::key::Left);
   look(0);
-  Keys({kKeyRight, kKeyRight, kKeyDown, kKeyDown});
+  Keys({memory::key::Right, memory::key::Right, memory::key::Down, memory::key::Down});
   look(10);
-  for (int i = 0; i < 6; i++) Key(kKeyRight);
+  for (int i = 0; i < 6; i++) Key(memory::key::Right);
   look(15);
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   EXPECT_EQ(e->GridChooser("COLOURS", items, 22, 9, 4, 2), -1);
   EXPECT_EQ(seen, (std::vector<std::string>{"[08]", "[07]", "[00]", "[10]", "[15]"}));
   EXPECT_EQ(Row(12).substr(23, 4), " 08 ") << "eight a row: item 8 starts the second";
 
-  Keys({kKeyRight, kKeyReturn});
+  Keys({memory::key::Right, memory::key::Return});
   EXPECT_EQ(e->GridChooser("COLOURS", items, 22, 9, 4, 2), 101);
 }
 
 TEST_F(CoreEditPrompts, GridWithoutRoomReturnsAtOnce) {
   const std::vector<GridItem> items{{.FG = 1, .BG = 0, .ID = 7, .Label = "x"}};
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   EXPECT_EQ(e->GridChooser("NARROW", items, 20, 4, 40, 2), -1) << "one cell a row leaves no column to pick";
   EXPECT_EQ(e->GridChooser("FLAT", items, 4, 23, 3, 2), -1) << "one cell high";
   EXPECT_EQ(e->GridChooser("NONE", {}, 4, 4, 3, 2), -1);
@@ -94,10 +94,10 @@ TEST_F(CoreEditPrompts, GridWithoutRoomReturnsAtOnce) {
 }
 
 TEST_F(CoreEditPrompts, KeymapBox) {
-  Keys({'a', kKeyReturn});
+  Keys({'a', memory::key::Return});
   EXPECT_EQ(e->ShowKeymap("KEYS\r\nA: this", 10, 10), 0);
   EXPECT_EQ(Shown("KEYS"), 1);
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   EXPECT_EQ(e->ShowKeymap("KEYS", 10, 10), -1);
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor/key_codes.h"
+#include "core/memory/key_codes.h"
 #include "editor_fixture.h"
 
 namespace kestrodyn::editor {
@@ -161,13 +161,13 @@ TEST_F(CoreEditModel, HookLabels) {
     int32_t key;
     std::string label;
   } cases[] = {
-      {.key = CtrlShift('Q'), .label = "\xD0\x9E^Q"},
-      {.key = 0xE025, .label = "F5"},
+      {.key = memory::key::CtrlShift('Q'), .label = "\xD0\x9E^Q"},
+      {.key = memory::key::F5, .label = "F5"},
       {.key = 89, .label = "Y"},
-      {.key = kKeyInsert, .label = "INS"},
-      {.key = kKeyDelete, .label = "DEL"},
+      {.key = memory::key::Insert, .label = "INS"},
+      {.key = memory::key::Delete, .label = "DEL"},
       {.key = 0xE041, .label = "^A"},
-      {.key = kKeyCtrlShiftReturn, .label = "\xD0\x9E^\xD1\xA0"},
+      {.key = memory::key::CtrlShiftReturn, .label = "\xD0\x9E^\xD1\xA0"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(CoreEditHook{.Key = c.key}.GetShortcutInfo().first, c.label) << std::hex << c.key;
@@ -218,9 +218,9 @@ TEST_F(CoreEditModel, DrawsHighlightSelectionAndScrolledRows) {
 
 TEST_F(CoreEditModel, HookBarRowsOfEight) {
   auto e = Make("");
-  for (int i = 0; i < 10; i++) e->RegisterCommand(CtrlShift(static_cast<char>('A' + i)), "Do" + std::to_string(i),
+  for (int i = 0; i < 10; i++) e->RegisterCommand(memory::key::CtrlShift(static_cast<char>('A' + i)), "Do" + std::to_string(i),
                                                    true, nullptr);
-  e->RegisterCommand(CtrlShift('Z'), "Hidden", false, nullptr);
+  e->RegisterCommand(memory::key::CtrlShift('Z'), "Hidden", false, nullptr);
   e->Display();
   EXPECT_EQ(Row(46).substr(0, 21), "?^ADo0    ?^BDo1    ?");
   EXPECT_EQ(Row(46).substr(70), "?^HDo7");

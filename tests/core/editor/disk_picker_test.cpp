@@ -67,7 +67,7 @@ TEST_F(DiskPicker, SixteenLabelsInTwoRows) {
     second = Row(47, "MONI");
     vesk = Shown("Vesk", "MONI");
   });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   const char* top[] = {"Drv 1", "Drv 2", "Copy", "Del", "Ej. 1", "Ej. 2", "WP. 1", "WP. 2"};
   const char* bottom[] = {"Quit", "Vesk", "Save 1", "Save 2", "Paste", "Reboot", "Swap", "Browse"};
@@ -87,13 +87,13 @@ TEST_F(DiskPicker, SixteenLabelsInTwoRows) {
 TEST_F(DiskPicker, InsertRecordsTheBootPathAndShowsTheStatus) {
   bool a = false, b = false;
   Select("game");
-  Key(CtrlShift('A'));
+  Key(memory::key::CtrlShift('A'));
   Then([&] {
     a = Shown("Drive A: local/games/game.dsk", "MONI") == 1;
     b = Shown("Drive B: Empty", "MONI") == 1;
   });
-  Key(kKeyLeft);
-  Key(CtrlShift('Q'));
+  Key(memory::key::Left);
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_TRUE(a);
   EXPECT_TRUE(b);
@@ -104,9 +104,9 @@ TEST_F(DiskPicker, InsertRecordsTheBootPathAndShowsTheStatus) {
 
 TEST_F(DiskPicker, ARefusedImageRecordsNoBootPath) {
   Select("readme");
-  Key(CtrlShift('A'));
-  Key(kKeyLeft);
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('A'));
+  Key(memory::key::Left);
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_EQ(hardware::GetDisk(Host(), 0), nullptr);
   EXPECT_EQ(settings::PureBootVolume[0].Get(), "");
@@ -124,11 +124,11 @@ TEST_F(DiskPicker, EjectingAChangedDiskAsks) {
     std::filesystem::remove_all(home / "Kestrodyn/mydisks");
     ChangedDiskInDrive1();
     bool asked = false;
-    Key(CtrlShift('E'));
+    Key(memory::key::CtrlShift('E'));
     BoxShows("Save content of disk to local environment? (Y/N)", asked);
     Keys({'x', '1', c.answer});
-    Key(kKeyLeft);
-    Key(CtrlShift('Q'));
+    Key(memory::key::Left);
+    Key(memory::key::CtrlShift('Q'));
     cat->Do(0);
     EXPECT_TRUE(asked) << c.answer;
     EXPECT_EQ(Files(), c.files) << c.answer;
@@ -145,11 +145,11 @@ TEST_F(DiskPicker, ASaveThatFailsKeepsTheDisk) {
   WriteFile("mydisks", "a file where the folder would be");
   ChangedDiskInDrive1();
   bool failed = false;
-  Key(CtrlShift('E'));
+  Key(memory::key::CtrlShift('E'));
   Key('y');
   BoxShows("Save failed", failed);
-  Key(kKeyLeft);
-  Key(CtrlShift('Q'));
+  Key(memory::key::Left);
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_TRUE(failed);
   EXPECT_EQ(hardware::GetDisk(Host(), 0), disk) << "the disk stays in";
@@ -160,10 +160,10 @@ TEST_F(DiskPicker, ASaveThatFailsKeepsTheDisk) {
 TEST_F(DiskPicker, InsertingOverAChangedDiskSavesItFirst) {
   ChangedDiskInDrive1();
   Select("other");
-  Key(CtrlShift('A'));
+  Key(memory::key::CtrlShift('A'));
   Key('y');
-  Key(kKeyLeft);
-  Key(CtrlShift('Q'));
+  Key(memory::key::Left);
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_EQ(Read("mydisks/game.nib"), nibbles);
   EXPECT_EQ(settings::PureBootVolume[0].Get(), "local/games/other.dsk");
@@ -176,9 +176,9 @@ TEST_F(DiskPicker, DriveTwoKeysLeaveDriveOneAlone) {
   ASSERT_TRUE(hardware::DiskInsert(Host(), 1, "local/games/other.dsk", false));
   settings::PureBootVolume2[0].Set("local/games/other.dsk");
   Select("game");
-  Key(CtrlShift('B'));
-  Key(kKeyLeft);
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('B'));
+  Key(memory::key::Left);
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_EQ(settings::PureBootVolume[0].Get(), "local/games/game.dsk");
   EXPECT_EQ(settings::PureBootVolume2[0].Get(), "local/games/game.dsk");
@@ -197,11 +197,11 @@ TEST_F(DiskPicker, SavedDiskNames) {
 
 TEST_F(DiskPicker, SaveWritesIntoMyDisksAndInsertsTheSavedFile) {
   ChangedDiskInDrive1();
-  Key(CtrlShift('S'));
-  Key(kKeyLeft);
-  Key(CtrlShift('S'));
-  Key(kKeyLeft);
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('S'));
+  Key(memory::key::Left);
+  Key(memory::key::CtrlShift('S'));
+  Key(memory::key::Left);
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_EQ(Read("mydisks/game.nib"), nibbles);
   EXPECT_EQ(settings::PureBootVolume[0].Get(), "/local/mydisks/game.nib") << "a saved .nib keeps its name";
@@ -212,10 +212,10 @@ TEST_F(DiskPicker, SaveWritesIntoMyDisksAndInsertsTheSavedFile) {
 TEST_F(DiskPicker, SavingWithoutABootPathWritesNothing) {
   ASSERT_TRUE(hardware::DiskInsert(Host(), 0, "local/games/game.dsk", false));
   bool failed = false;
-  Key(CtrlShift('S'));
+  Key(memory::key::CtrlShift('S'));
   BoxShows("Save failed", failed);
-  Key(kKeyLeft);
-  Key(CtrlShift('Q'));
+  Key(memory::key::Left);
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_TRUE(failed);
   EXPECT_EQ(Files().size(), 3u);
@@ -224,19 +224,19 @@ TEST_F(DiskPicker, SavingWithoutABootPathWritesNothing) {
 
 TEST_F(DiskPicker, WriteProtectionAndSwap) {
   bool enabled = false, off = false;
-  Key(CtrlShift('G'));
+  Key(memory::key::CtrlShift('G'));
   BoxShows("Enabled", enabled);
-  Key(CtrlShift('G'));
+  Key(memory::key::CtrlShift('G'));
   BoxShows("Off", off);
-  Key(CtrlShift('H'));
-  Key(kKeyLeft);
+  Key(memory::key::CtrlShift('H'));
+  Key(memory::key::Left);
   Then([] {
     settings::PureBootVolume[0].Set("a.dsk");
     settings::PureBootVolume2[0].Set("b.dsk");
   });
-  Key(CtrlShift('Z'));
-  Key(kKeyLeft);
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Z'));
+  Key(memory::key::Left);
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_TRUE(enabled);
   EXPECT_TRUE(off);
@@ -250,13 +250,13 @@ TEST_F(DiskPicker, BrowseListsImagesOnly) {
   bool notADisk = false;
   std::string listed;
   Select("readme");
-  Key(kKeyCtrlShiftReturn);
+  Key(memory::key::CtrlShiftReturn);
   BoxShows("Not a disk!", notADisk);
-  Key(kKeyLeft);
+  Key(memory::key::Left);
   Select("game");
-  Key(kKeyCtrlShiftReturn);
+  Key(memory::key::CtrlShiftReturn);
   Then([&] { listed = cat->path; });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_TRUE(notADisk);
   EXPECT_EQ(listed, "local/games/game.dsk");
@@ -270,7 +270,7 @@ TEST_F(DiskPicker, RebootFromAnImageOrAFolder) {
   for (const auto& c : cases) {
     settings::PureBootVolume[0].Set("kept.dsk");
     cat->path = c.path;
-    Key(CtrlShift('X'));
+    Key(memory::key::CtrlShift('X'));
     EXPECT_EQ(cat->Do(0).first, -1);
     EXPECT_TRUE(mm->IntGetSlotRestart(0)) << c.path;
     mm->IntSetSlotRestart(0, false);
@@ -283,13 +283,13 @@ TEST_F(DiskPicker, ProductContainers) {
   WriteFile("games/hello.apl", "10 PRINT \"HI\"\r");
   bool created = false;
   Select("..");
-  Key(CtrlShift('O'));
+  Key(memory::key::CtrlShift('O'));
   Select("hello");
-  Key(CtrlShift('O'));
+  Key(memory::key::CtrlShift('O'));
   // The box's title and text both start in its first cell.
   BoxShows("hello.vskARERADU", created);
-  Key(kKeyLeft);
-  Key(CtrlShift('Q'));
+  Key(memory::key::Left);
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_TRUE(created);
   EXPECT_TRUE(std::filesystem::exists(home / "Kestrodyn/games/hello.vsk"));
@@ -339,10 +339,10 @@ TEST_F(DiskPicker, OpeningAContainer) {
     cat->path = "local/games/";
     bool box = false;
     Select(c.name);
-    Key(kKeyReturn);
+    Key(memory::key::Return);
     if (c.box) {
       BoxShows("Container", box);
-      Key(kKeyLeft);
+      Key(memory::key::Left);
     }
     EXPECT_EQ(cat->Do(0).first, 0) << c.name;
     EXPECT_EQ(box, c.box) << c.name;

@@ -49,9 +49,9 @@ TEST_F(FileCatalogTest, ListingLinesAndTheirEnd) {
   cat->path = "local/progs/";
   std::vector<std::string> listed;
   Look([&] { listed = Listed(); });
-  Key(kKeyEscape);
-  Key(kKeyEscape);
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
+  Key(memory::key::Escape);
+  Key(memory::key::Escape);
   EXPECT_EQ(cat->Do(0).first, -1);
   ASSERT_EQ(listed.size(), 6u) << ::testing::PrintToString(listed);
   EXPECT_EQ(listed[0], "..               /   0       <dir>");
@@ -70,9 +70,9 @@ TEST_F(FileCatalogTest, HiddenEntriesAndTheRoot) {
   cat->path = "local/";
   std::vector<std::string> local, root;
   Look([&] { local = Listed(); });
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   Look([&] { root = Listed(); });
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   EXPECT_EQ(cat->Do(0).first, -1) << "Escape at the root closes the catalog";
   EXPECT_EQ(cat->path, "");
   ASSERT_EQ(local.size(), 4u) << ::testing::PrintToString(local);
@@ -100,12 +100,12 @@ TEST_F(FileCatalogTest, GoingUp) {
     std::string listedPath;
     if (c.dotdot) {
       Select("..");
-      Key(kKeyReturn);
+      Key(memory::key::Return);
     } else {
-      Key(kKeyEscape);
+      Key(memory::key::Escape);
     }
     Then([&] { listedPath = cat->path; });
-    Key(CtrlShift('Q'));
+    Key(memory::key::CtrlShift('Q'));
     cat = std::move(fresh);
     EXPECT_EQ(cat->Do(0).first, -1);
     EXPECT_EQ(listedPath, c.want) << c.from << (c.dotdot ? " .." : " Escape");
@@ -119,11 +119,11 @@ TEST_F(FileCatalogTest, AnImageListsItsFilesAndABrokenOneOnlyGoingUp) {
   std::vector<std::string> good, broken;
   cat->path = "local/games/game.dsk";
   Look([&] { good = Listed(); });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   cat->path = "local/games/broken.dsk";
   Look([&] { broken = Listed(); });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   ASSERT_EQ(good.size(), 4u) << ::testing::PrintToString(good);
   EXPECT_EQ(good[1].substr(0, 21), "notes            t   ");
@@ -141,7 +141,7 @@ TEST_F(FileCatalogTest, ScreenTakenAndGivenBack) {
     title = Row(0, "MONI");
     selectedLayer = apple2helpers::TextSelect(0);
   });
-  Key(kKeyCatalog);
+  Key(memory::key::Catalog);
   EXPECT_EQ(cat->Do(0).first, -1);
   EXPECT_EQ(title, " RareRadu File Manager");
   EXPECT_EQ(selectedLayer, "MONI");
@@ -156,7 +156,7 @@ TEST_F(FileCatalogTest, ARestartEndsAQuestionAndTheScreenComesBack) {
   settings::PureBootVolume[0].Set("local/games/game.dsk");
   hardware::GetDisk(Host(), 0)->NibblesChanged = true;
   cat->path = "local/games/";
-  Key(CtrlShift('E'));
+  Key(memory::key::CtrlShift('E'));
   Then([this] { mm->IntSetSlotRestart(0, true); });
   EXPECT_EQ(cat->Do(0).first, -1);
   RanOut();
@@ -186,7 +186,7 @@ TEST_F(FileCatalogTest, MouseClickOnAnEntryOpensIt) {
   Mouse(3, 2, false);
   Mouse(3, 2, true);
   Look([&] { reader = Row(0, "MONI"); });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_EQ(reader, " Reader: a.txt");
 }
@@ -201,7 +201,7 @@ TEST_F(FileCatalogTest, ALetterJumpsToTheNextEntryWrapping) {
     Key(key);
     Then([&] { lines.push_back(cat->edit->Line); });
   }
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_EQ(lines, (std::vector<int64_t>{3, 4, 3, 2, 2, 1, 1}));
   EXPECT_FALSE(RanOut());
@@ -213,12 +213,12 @@ TEST_F(FileCatalogTest, DeleteArmsThenDeletes) {
   cat->path = "local/docs/";
   std::string subtitle;
   Select("a");
-  Key(CtrlShift('D'));
+  Key(memory::key::CtrlShift('D'));
   Select("b");
-  Key(CtrlShift('D'));
+  Key(memory::key::CtrlShift('D'));
   Look([&] { subtitle = Row(0, "MONI"); });
-  Key(CtrlShift('D'));
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('D'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_EQ(subtitle, " RareRadu File Manager (Ctrl+D again to delete)");
   EXPECT_TRUE(std::filesystem::exists(home / "Kestrodyn/docs/a.txt")) << "arming another file disarms the first";
@@ -234,18 +234,18 @@ TEST_F(FileCatalogTest, CopyTwoAndPaste) {
   std::string subtitle, box;
   // A hook that lists again shows its box first: the spacer key is taken by the next listing.
   Select("one");
-  Key(CtrlShift('C'));
-  Key(kKeyLeft);
+  Key(memory::key::CtrlShift('C'));
+  Key(memory::key::Left);
   Select("two");
-  Key(CtrlShift('C'));
-  Key(kKeyLeft);
+  Key(memory::key::CtrlShift('C'));
+  Key(memory::key::Left);
   Look([&] { subtitle = Row(0, "MONI"); });
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   Select("to");
-  Key(kKeyReturn);
-  Key(CtrlShift('V'));
+  Key(memory::key::Return);
+  Key(memory::key::CtrlShift('V'));
   Then([&] { box = Row(21, "MONI"); });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_EQ(subtitle, " RareRadu File Manager (2 files to copy)");
   EXPECT_EQ(box.substr(5, 2), "OK") << box;
@@ -258,18 +258,18 @@ TEST_F(FileCatalogTest, CopyTwoAndPaste) {
 TEST_F(FileCatalogTest, RepeatKeyTiming) {
   cat->edit = NewCoreEdit(*ent, "t", "a\nb", false, true);
   EXPECT_FALSE(cat->GetRepeatKey().second) << "no stick held";
-  cat->OnEditorKeypress(*cat->edit, kPadStickDown);
+  cat->OnEditorKeypress(*cat->edit, memory::key::PadStickDown);
   EXPECT_EQ(cat->edit->Line, 1) << "one line at once";
   EXPECT_FALSE(cat->GetRepeatKey().second);
   clock.now += 999'000'000;
   EXPECT_FALSE(cat->GetRepeatKey().second) << "nothing before a second";
   clock.now += 1'000'000;
-  EXPECT_EQ(cat->GetRepeatKey(), std::make_pair(kPadRepeatDown, true));
+  EXPECT_EQ(cat->GetRepeatKey(), std::make_pair(memory::key::PadRepeatDown, true));
   clock.now += 50'000'000;
   EXPECT_FALSE(cat->GetRepeatKey().second) << "then every 100 ms";
   clock.now += 50'000'000;
   EXPECT_TRUE(cat->GetRepeatKey().second);
-  EXPECT_FALSE(cat->OnEditorKeypress(*cat->edit, kPadStickCentred));
+  EXPECT_FALSE(cat->OnEditorKeypress(*cat->edit, memory::key::PadStickCentred));
   clock.now += 1'000'000'000;
   EXPECT_FALSE(cat->GetRepeatKey().second) << "until the stick is centred";
 }
@@ -278,7 +278,7 @@ TEST_F(FileCatalogTest, AHeldStickRepeatsFromItsTask) {
   for (int i = 0; i < 30; i++) WriteFile("many/f" + std::to_string(100 + i) + ".txt", "x");
   cat->path = "local/many/";
   bool moved = false;
-  Key(kPadStickDown);
+  Key(memory::key::PadStickDown);
   Then([&] {
     clock.now += 1'000'000'000;
     // The task takes the lock the loop leaves while it sleeps; time goes on as the loop's polls would move it.
@@ -288,8 +288,8 @@ TEST_F(FileCatalogTest, AHeldStickRepeatsFromItsTask) {
       return cat->edit->Line >= 4;
     });
   });
-  Key(kPadStickCentred);
-  Key(CtrlShift('Q'));
+  Key(memory::key::PadStickCentred);
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_TRUE(moved);
 }
@@ -300,7 +300,7 @@ TEST_F(FileCatalogTest, HostileNamesAreShownNotActedOn) {
   cat->path = "local/odd/";
   std::vector<std::string> listed;
   Look([&] { listed = Listed(); });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   ASSERT_EQ(listed.size(), 8u) << ::testing::PrintToString(listed);
   EXPECT_EQ(listed.back(), "6 file(s)") << "each name stays on its own line";
@@ -318,7 +318,7 @@ TEST_F(FileCatalogTest, AFolderOfTenThousandEntries) {
     cat->edit->GotoLine(1 << 30);
   });
   Look([&] { last = Listed().back(); });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   cat->Do(0);
   EXPECT_EQ(last, "10001 file(s)");
 }

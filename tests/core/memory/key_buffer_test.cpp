@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 
 namespace kestrodyn::memory {
@@ -165,7 +166,7 @@ TEST(KeyBuffer, ScansSeeTheWaitingKeysOnly) {
   for (uint64_t k : {'R', 'U', 'N', 'X'}) mm->KeyBufferAdd(3, k);
   EXPECT_FALSE(mm->KeyBufferHasBreak(3));
   mm->KeyBufferAdd(3, 0x10003);  // Ctrl+C: only the low 16 bits count
-  mm->KeyBufferAdd(3, 0xE073);
+  mm->KeyBufferAdd(3, memory::key::SpecialBreak);
   EXPECT_TRUE(mm->KeyBufferHasBreak(3));
   EXPECT_TRUE(mm->KeyBufferHasSpecialBreak(3));
   EXPECT_TRUE(mm->KeyBufferHasRune(3, 'X'));

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "base/console.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "core/types/layer_record_mapped.h"
 #include "fakes.h"
 #include "frame_doubles.h"
 #include "frontend/frame_callbacks.h"
-#include "frontend/key_codes.h"
 #include "frontend/layer_tables.h"
 #include "frontend/render_checks.h"
 #include "gl_context.h"
@@ -75,7 +75,7 @@ TEST(EndRemotesGL, TenFramesAfterTheKeyOverRebuiltTables) {
   const auto slot0Spec = t.HUDSpec(0, 0);
   const auto slot5Spec = t.HUDSpec(5, 0);
 
-  keys.OnKeyEvent(kCodeEndRemoteSessions, 0, vantor::kPress);
+  keys.OnKeyEvent(memory::key::EndRemoteSessions, 0, vantor::kPress);
   EXPECT_TRUE(host.Called("EndRemotes"));
   EXPECT_NE(t.TextLayer(0, 0), nullptr) << "slot 0 keeps its layers";
   EXPECT_EQ(t.HUDSpec(0, 0), slot0Spec);

@@ -8,11 +8,11 @@
 #include "base/clock.h"
 #include "core/dialect/applesoft/program_text.h"
 #include "core/dialect/applesoft/standard_command_load.h"
-#include "core/editor/key_codes.h"
 #include "core/editor/view_guard.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "files/file_layer.h"
 #include "files/file_meta.h"
@@ -25,7 +25,6 @@
 namespace kestrodyn::applesoft {
 
 using editor::CoreEdit;
-using editor::CtrlShift;
 using types::TokenType;
 
 namespace {
@@ -194,13 +193,13 @@ void StandardCommandEDIT::RunEditor(interfaces::Interpretable& caller, const std
       {'S', "Select", EditorSelect}, {'C', "Copy", EditorCopy},   {'X', "Cut", EditorCutSel},
       {'V', "Paste", EditorPaste},  {'W', "Where", EditorFind},
   };
-  for (const HookRow& h : hooks) edit->RegisterCommand(CtrlShift(h.letter), h.description, true, h.hook);
+  for (const HookRow& h : hooks) edit->RegisterCommand(memory::key::CtrlShift(h.letter), h.description, true, h.hook);
   if (richText) {
-    edit->RegisterCommand(CtrlShift('F'), "FgCol", true, EditorFG);
-    edit->RegisterCommand(CtrlShift('B'), "BgCol", true, EditorBG);
+    edit->RegisterCommand(memory::key::CtrlShift('F'), "FgCol", true, EditorFG);
+    edit->RegisterCommand(memory::key::CtrlShift('B'), "BgCol", true, EditorBG);
   }
-  edit->RegisterCommand(CtrlShift('E'), "Chars", true, EditorChar);
-  edit->RegisterCommand(CtrlShift('H'), "KeyHelp", true, ShowKeymap);
+  edit->RegisterCommand(memory::key::CtrlShift('E'), "Chars", true, EditorChar);
+  edit->RegisterCommand(memory::key::CtrlShift('H'), "KeyHelp", true, ShowKeymap);
   edit->Parent = this;
   if (richText) {
     edit->ShowColor = true;
@@ -253,7 +252,7 @@ void StandardCommandEDIT::OnEditorBegin(CoreEdit& e) {
 void StandardCommandEDIT::OnEditorExit(CoreEdit& e) { apple2helpers::Clearscreen(*e.Int); }
 
 bool StandardCommandEDIT::OnEditorKeypress(CoreEdit& e, int32_t key) {
-  if (key == editor::kKeyEscape && e.SelMode) {
+  if (key == memory::key::Escape && e.SelMode) {
     e.SelectMode(false);
     return true;
   }

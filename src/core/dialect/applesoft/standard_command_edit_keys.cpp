@@ -5,9 +5,9 @@
 #include "base/clock.h"
 #include "core/dialect/applesoft/standard_command_edit.h"
 #include "core/dialect/plus/plus_feedback.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "files/file_layer.h"
 #include "fmt/kfmt.h"
@@ -159,7 +159,7 @@ void ShowKeymap(CoreEdit& e) {
   const int slot = static_cast<int>(ent.GetMemIndex());
   Clock& clock = apple2helpers::GetClock();
   // A restart of the slot ends the wait as it ends the editor's own.
-  while (!mm.IntGetSlotRestart(slot) && mm.KeyBufferGetLatest(slot) != editor::kKeyEscape)
+  while (!mm.IntGetSlotRestart(slot) && mm.KeyBufferGetLatest(slot) != memory::key::Escape)
     clock.Sleep(std::chrono::milliseconds(50));
 }
 

@@ -4,9 +4,9 @@
 #include "core/dialect/applesoft/standard_command_edit.h"
 #include "core/dialect/token_classes.h"
 #include "core/editor/core_edit.h"
-#include "core/editor/key_codes.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "fmt/kfmt.h"
 #include "utils/number.h"
 
@@ -46,7 +46,7 @@ std::pair<int64_t, Error> StandardCommandFEEDBACK::Execute(const std::shared_ptr
     }
   }
   return {0, RunFeedback(caller, row, [](editor::CoreEdit& e) {
-            e.RegisterCommand(editor::CtrlShift('H'), "KeyHelp", true, ShowKeymap);
+            e.RegisterCommand(memory::key::CtrlShift('H'), "KeyHelp", true, ShowKeymap);
           })};
 }
 

@@ -4,11 +4,11 @@
 #include <cctype>
 
 #include "core/dialect/applesoft/standard_command_edit.h"
-#include "core/editor/key_codes.h"
 #include "core/editor/view_guard.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "runestring/rune_string.h"
 #include "utils/text.h"
 
@@ -76,8 +76,8 @@ std::pair<int64_t, Error> StandardCommandXLIST::Execute(const std::shared_ptr<in
     edit->FGColor = 15;
     edit->BGColor = 2;
     edit->Title = "XLIST";
-    edit->RegisterCommand(editor::CtrlShift('Q'), "Quit", true, EditorExit);
-    edit->RegisterCommand(editor::CtrlShift('E'), "Edit", true, EditorEdit);
+    edit->RegisterCommand(memory::key::CtrlShift('Q'), "Quit", true, EditorExit);
+    edit->RegisterCommand(memory::key::CtrlShift('E'), "Edit", true, EditorEdit);
     edit->CursorScrollWindow = true;
     edit->SetEventHandler(this);
     openedit = false;
@@ -92,7 +92,7 @@ void StandardCommandXLIST::OnEditorBegin(CoreEdit& e) { e.Int->PutStr("\a"); }
 void StandardCommandXLIST::OnEditorExit(CoreEdit& e) { apple2helpers::Clearscreen(*e.Int); }
 
 bool StandardCommandXLIST::OnEditorKeypress(CoreEdit& e, int32_t key) {
-  if (key == editor::kKeyEscape) {
+  if (key == memory::key::Escape) {
     e.Running = false;
     return true;
   }

@@ -2,8 +2,8 @@
 // the same actions on the same editor.
 #include "core/dialect/logo/standard_command_edit.h"
 #include "core/editor/core_edit.h"
-#include "core/editor/key_codes.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 
 namespace kestrodyn::logo {
 
@@ -54,7 +54,7 @@ void BindEditorActions(editor::CoreEdit& e) {
       {'X', "Cut", applesoft::EditorCutSel},    {'Y', "Redo", applesoft::EditorRedo},
       {'Z', "Undo", applesoft::EditorUndo},
   };
-  for (const Action& a : actions) e.RegisterCommand(editor::CtrlShift(a.letter), a.description, true, a.hook);
+  for (const Action& a : actions) e.RegisterCommand(memory::key::CtrlShift(a.letter), a.description, true, a.hook);
 }
 
 }  // namespace kestrodyn::logo

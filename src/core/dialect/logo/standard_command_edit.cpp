@@ -9,22 +9,19 @@
 #include "core/dialect/logo/workspace_files.h"
 #include "core/dialect/token_classes.h"
 #include "core/editor/core_edit.h"
-#include "core/editor/key_codes.h"
 #include "core/editor/view_guard.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/clipboard.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
 #include "core/interpreter/line_editor.h"
+#include "core/memory/key_codes.h"
 #include "core/settings/settings.h"
 #include "runestring/rune_string.h"
 
 namespace kestrodyn::logo {
 
 namespace {
-
-constexpr int32_t kKeyF2 = editor::kKeyF0 + 2;
-constexpr int32_t kKeyF5 = editor::kKeyF0 + 5;
 
 // Meta keys off while EDIT runs, and back as they were before it on every way out: the setting is the whole
 // program's, and a view already open below may have it off.
@@ -122,11 +119,11 @@ std::pair<int64_t, Error> StandardCommandEDIT::Execute(const std::shared_ptr<int
 
 bool StandardCommandEDIT::OnEditorKeypress(editor::CoreEdit& e, int32_t key) {
   switch (key) {
-    case kKeyF2:
+    case memory::key::F2:
       save = true;
       e.Running = false;
       return true;
-    case kKeyF5: {
+    case memory::key::F5: {
       const bool wide = apple2helpers::GetColumns(*e.Int) == 80;
       if (wide) {
         apple2helpers::TEXT40(*e.Int);
@@ -137,17 +134,17 @@ bool StandardCommandEDIT::OnEditorKeypress(editor::CoreEdit& e, int32_t key) {
       e.Display();
       return true;
     }
-    case editor::kKeyDelete:
+    case memory::key::Delete:
       e.DeleteCurrentLine();
       // Quit asks before it drops a change.
       e.Changed = true;
       return false;
-    case editor::kKeyInsert: e.Overwrite = !e.Overwrite; return false;
-    case editor::kKeyShiftInsert:
+    case memory::key::Insert: e.Overwrite = !e.Overwrite; return false;
+    case memory::key::ShiftInsert:
       if (Result<std::string> clip = apple2helpers::ReadClipboard(); clip.Ok())
         e.Int->SetBuffer(runestring::Cast(utf8Prefix(*clip, interpreter::kMaxPaste)));
       return true;
-    case editor::kKeyEscape: return CommandPrompt(e);
+    case memory::key::Escape: return CommandPrompt(e);
     default: return false;
   }
 }

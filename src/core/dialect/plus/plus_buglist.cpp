@@ -7,11 +7,11 @@
 #include "core/dialect/plus/plus_bugshow.h"
 #include "core/dialect/plus/plus_common.h"
 #include "core/dialect/plus/support.h"
-#include "core/editor/key_codes.h"
 #include "core/editor/view_guard.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/osd.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "fmt/kfmt.h"
 #include "utils/utf8.h"
@@ -69,12 +69,12 @@ Error PlusBugList::FunctionExecute(const types::TokenList& params) {
   e.SetEventHandler(this);
   e.Title = Kind() + " list ";
   e.Parent = this;
-  e.RegisterCommand(editor::CtrlShift('Q'), "Quit", true, [](editor::CoreEdit& ed) { ed.Done(); });
-  e.RegisterCommand(editor::CtrlShift('F'), "Fixed", true,
+  e.RegisterCommand(memory::key::CtrlShift('Q'), "Quit", true, [](editor::CoreEdit& ed) { ed.Done(); });
+  e.RegisterCommand(memory::key::CtrlShift('F'), "Fixed", true,
                     [this](editor::CoreEdit& ed) { Change(ed, ReportChange::Fixed); });
-  e.RegisterCommand(editor::CtrlShift('C'), "Close", true,
+  e.RegisterCommand(memory::key::CtrlShift('C'), "Close", true,
                     [this](editor::CoreEdit& ed) { Change(ed, ReportChange::ListClose); });
-  e.RegisterCommand(editor::CtrlShift('A'), "Assign", true, [this](editor::CoreEdit& ed) {
+  e.RegisterCommand(memory::key::CtrlShift('A'), "Assign", true, [this](editor::CoreEdit& ed) {
     if (bug) Change(ed, ReportChange::Reassign, ed.GetCRTLine("Reassign to: "));
   });
   e.Run();
@@ -109,7 +109,7 @@ bool PlusBugList::OnEditorKeypress(editor::CoreEdit& e, int32_t key) {
   for (const auto& k : kListKeys) {
     if (k.key == lower) Change(e, k.change);
   }
-  if (key == editor::kKeyReturn) {
+  if (key == memory::key::Return) {
     types::TokenList id;
     id.Open = true;
     id.Push(types::NewToken(types::TokenType::NUMBER, std::to_string(list[*bug].DefectID)));
@@ -140,16 +140,16 @@ void PlusBugList::OnMouseClick(editor::CoreEdit& e, bool left, bool right) {
   const int slot = SlotOf(*e.Int);
   const auto row = static_cast<int64_t>(std::min<uint64_t>(e.MY, 1u << 20));
   if (row == 0) {
-    mm.KeyBufferAdd(slot, editor::kKeyPageUp);
+    mm.KeyBufferAdd(slot, memory::key::PageUp);
   } else if (row <= kListLastMouseRow) {
     const int64_t line = e.Voffset + row - 1;
     if (line >= static_cast<int64_t>(e.GetContent().size())) return;
     e.GotoLine(line);
     OnEditorMove(e);
-    mm.KeyBufferAdd(slot, editor::kKeyReturn);
+    mm.KeyBufferAdd(slot, memory::key::Return);
     kfmt::Println("Clicky");
   } else {
-    mm.KeyBufferAdd(slot, editor::kKeyPageDown);
+    mm.KeyBufferAdd(slot, memory::key::PageDown);
   }
 }
 

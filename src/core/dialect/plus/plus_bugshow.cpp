@@ -9,10 +9,10 @@
 #include "core/dialect/plus/report_model.h"
 #include "core/dialect/plus/support.h"
 #include "core/dialect/reported.h"
-#include "core/editor/key_codes.h"
 #include "core/editor/view_guard.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "fmt/kfmt.h"
 
 namespace kestrodyn::plus {
@@ -96,14 +96,14 @@ Error PlusBugShow::FunctionExecute(const types::TokenList& params) {
   e.SetColours(15, 8, 15, 1, e.SelFG, e.SelBG);
   e.SetEventHandler(this);
   e.Title = "View Bug #" + number + " - Esc + E(x)it, (c)omment, c(l)ose, (r)eassign";
-  e.RegisterCommand(editor::CtrlShift('Q'), "Quit", true, [](editor::CoreEdit& ed) { ed.Done(); });
+  e.RegisterCommand(memory::key::CtrlShift('Q'), "Quit", true, [](editor::CoreEdit& ed) { ed.Done(); });
   escaped_ = false;
   e.Run();
   return {};
 }
 
 bool PlusBugShow::OnEditorKeypress(editor::CoreEdit& e, int32_t key) {
-  if (key == editor::kKeyEscape) {
+  if (key == memory::key::Escape) {
     escaped_ = true;
     return true;
   }

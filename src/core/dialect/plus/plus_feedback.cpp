@@ -4,10 +4,10 @@
 #include "api/client.h"
 #include "core/dialect/plus/report_model.h"
 #include "core/dialect/reported.h"
-#include "core/editor/key_codes.h"
 #include "core/editor/view_guard.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "filerecord/file_record.h"
 #include "runestring/rune_string.h"
@@ -74,13 +74,13 @@ void FeedbackView::OnEditorExit(editor::CoreEdit& e) { apple2helpers::Clearscree
 
 bool FeedbackView::OnEditorKeypress(editor::CoreEdit& e, int32_t key) {
   switch (key) {
-    case editor::kKeyDelete:
+    case memory::key::Delete:
       Changing(e, [&] { e.DeleteCurrentLine(); });
       return false;
-    case editor::kKeyInsert:
+    case memory::key::Insert:
       e.Overwrite = !e.Overwrite;
       return false;
-    case editor::kKeyShiftInsert:
+    case memory::key::ShiftInsert:
       // The clipboard goes in at the cursor; it never waits in the command line to be run at the prompt.
       FeedBackPaste(e);
       return true;
@@ -115,7 +115,6 @@ Error FeedbackView::RunFeedback(interfaces::Interpretable& ent, int64_t row,
   e.ShowSwatch = true;
   e.SetColours(15, 2, 15, 6, 12, 2);
   e.Title = "Please enter your feedback... ";
-  using editor::CtrlShift;
   const struct {
     char letter;
     const char* description;
@@ -126,7 +125,7 @@ Error FeedbackView::RunFeedback(interfaces::Interpretable& ent, int64_t row,
       {'S', "Select", FeedBackSelect}, {'C', "Copy", FeedBackCopy},     {'X', "Cut", FeedBackCutSel},
       {'V', "Paste", FeedBackPaste},  {'W', "Where", FeedBackFind},    {'E', "Chars", FeedBackChar},
   };
-  for (const auto& h : hooks) e.RegisterCommand(CtrlShift(h.letter), h.description, true, h.handler);
+  for (const auto& h : hooks) e.RegisterCommand(memory::key::CtrlShift(h.letter), h.description, true, h.handler);
   if (more) more(e);
   e.Parent = static_cast<FeedbackView*>(this);
   e.ShowColor = true;

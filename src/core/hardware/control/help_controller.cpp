@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "core/hardware/apple2helpers/osd.h"
 #include "core/interfaces/interpretable.h"
+#include "core/memory/key_codes.h"
 #include "core/settings/settings.h"
 #include "files/file_layer.h"
 #include "files/path.h"
@@ -228,21 +228,21 @@ void HelpController::HelpQuitFunc(CoreEdit& e) { e.Done(); }
 
 bool HelpController::OnEditorKeypress(CoreEdit& e, int32_t key) {
   switch (key) {
-    case editor::kKeyReturn:
-    case editor::kKeySpace:
+    case memory::key::Return:
+    case memory::key::Space:
       Follow();
       return true;
-    case editor::kKeyEscape:
+    case memory::key::Escape:
       if (stack.empty()) {
         e.Done();
       } else {
         Pop();
       }
       return true;
-    case editor::kKeyUp:
-    case editor::kKeyDown: {
+    case memory::key::Up:
+    case memory::key::Down: {
       kfmt::Println("tab");
-      const bool up = key == editor::kKeyUp;
+      const bool up = key == memory::key::Up;
       auto find = [&] { return up ? PrevLink(mouseLine, mouseCol, -1, -1) : NextLink(mouseLine, mouseCol, -1, -1); };
       std::optional<HelpItem> link = find();
       if (!link) {
@@ -311,7 +311,7 @@ void HelpController::Do(interfaces::Interpretable& ent) {
   edit->UserRecombine = [this](int64_t n, const HRec& h) { return Recombine(n, h); };
   edit->SetColours(15, 2, 2, 15, 2, 14);
   edit->SetEventHandler(this);
-  edit->RegisterCommand(editor::CtrlShift('Q'), "Quit", true, [this](CoreEdit& e) { HelpQuitFunc(e); });
+  edit->RegisterCommand(memory::key::CtrlShift('Q'), "Quit", true, [this](CoreEdit& e) { HelpQuitFunc(e); });
   edit->Run();
 }
 

@@ -8,7 +8,7 @@
 #include "core/dialect/applesoft/standard_command_help.h"
 #include "core/dialect/applesoft/standard_command_xlist.h"
 #include "core/editor/file_catalog.h"
-#include "core/editor/key_codes.h"
+#include "core/memory/key_codes.h"
 #include "files/file_meta.h"
 #include "editor_fixture.h"
 
@@ -65,7 +65,7 @@ TEST_F(ViewsTest, XlistF2LeavesEditOfTheTopRowInTheCommandBuffer) {
   ent->Parse("10 PRINT \"HI\";A");
   StandardCommandXLIST x;
   Then([] { EXPECT_TRUE(settings::DisableMetaMode.load()); });
-  Key(0xE022);
+  Key(memory::key::F2);
   EXPECT_FALSE(Run(x));
   EXPECT_EQ(ent->GetBuffer().String(), "edit 1\r");
   ExpectScreenGivenBack();
@@ -76,12 +76,12 @@ TEST_F(ViewsTest, XlistEditKeyOpensEditAtOnceAndEndsTheViewWithIt) {
   ent->Parse("20 PRINT 2");
   StandardCommandXLIST x;
   std::string title;
-  Key(editor::kKeyDown);
-  Key(editor::kKeyDown);
-  Key(editor::CtrlShift('E'));
+  Key(memory::key::Down);
+  Key(memory::key::Down);
+  Key(memory::key::CtrlShift('E'));
   Then([] {});
   Then([this, &title] { title = Row(0, "MONI"); });
-  Key(editor::CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   EXPECT_FALSE(Run(x));
   EXPECT_NE(title.find("EDIT (BASIC)"), std::string::npos) << title;
   EXPECT_EQ(ent->GetBuffer().String(), "");
@@ -100,10 +100,10 @@ TEST_F(ViewsTest, EditListenerKeysAndClicks) {
     bool wantChanged = false;
   };
   const KeyCase cases[] = {
-      {.name = "colour key in program mode", .key = 0xE103},
-      {.name = "colour key in a file", .file = true, .key = 0xE103, .wantConsumed = true, .wantInsFG = 3},
+      {.name = "colour key in program mode", .key = memory::key::Foreground + 3},
+      {.name = "colour key in a file", .file = true, .key = memory::key::Foreground + 3, .wantConsumed = true, .wantInsFG = 3},
       {.name = "shade key in a file", .file = true, .key = 0xE125, .wantConsumed = true, .wantShade = 5},
-      {.name = "delete marks a change", .key = 0xE009, .wantChanged = true},
+      {.name = "delete marks a change", .key = memory::key::Delete, .wantChanged = true},
       {.name = "escape without a selection", .key = 27},
   };
   for (const KeyCase& c : cases) {
@@ -123,8 +123,8 @@ TEST_F(ViewsTest, EditListenerKeysAndClicks) {
     int64_t wantLine = 0;
   };
   const ClickCase clicks[] = {
-      {.name = "title bar pages up", .row = 0, .wantKey = 0xE004},
-      {.name = "key bar pages down", .row = 46, .wantKey = 0xE005},
+      {.name = "title bar pages up", .row = 0, .wantKey = memory::key::PageUp},
+      {.name = "key bar pages down", .row = 46, .wantKey = memory::key::PageDown},
       {.name = "second text row", .row = 2, .wantLine = 1},
       {.name = "below the last line", .row = 10},
   };
@@ -154,12 +154,12 @@ TEST_F(ViewsTest, EditFindMovesToAHitAndLeavesTheCursorOnAMiss) {
     SCOPED_TRACE(c.name);
     StandardCommandEDIT edit;
     int64_t line = -1;
-    Key(editor::CtrlShift('W'));
+    Key(memory::key::CtrlShift('W'));
     Type(c.term);
-    Key(editor::kKeyReturn);
+    Key(memory::key::Return);
     Then([] {});
     Then([&] { line = edit.edit->Line; });
-    Key(editor::CtrlShift('Q'));
+    Key(memory::key::CtrlShift('Q'));
     EXPECT_FALSE(Run(edit));
     EXPECT_EQ(line, c.wantLine);
     EXPECT_EQ(edit.edit->SearchTerm, c.term);
@@ -172,7 +172,7 @@ TEST_F(ViewsTest, EditSaveStoresTheSameProgramAndImage) {
   const std::string before = ent->GetCode().String();
   const std::vector<uint64_t> image = Image(64);
   StandardCommandEDIT edit;
-  Key(editor::CtrlShift('O'));
+  Key(memory::key::CtrlShift('O'));
   EXPECT_FALSE(Run(edit));
   EXPECT_EQ(ent->GetCode().String(), before);
   EXPECT_EQ(Image(64), image);
@@ -183,10 +183,10 @@ TEST_F(ViewsTest, EditKeepsOnlyNumberedRowsSoATypedNewCannotRun) {
   ent->Parse("10 PRINT \"HI\"");
   const std::string before = ent->GetCode().String();
   StandardCommandEDIT edit;
-  Key(editor::kKeyDown);
-  Key(editor::kKeyDown);
+  Key(memory::key::Down);
+  Key(memory::key::Down);
   Type("NEW");
-  Key(editor::CtrlShift('O'));
+  Key(memory::key::CtrlShift('O'));
   EXPECT_FALSE(Run(edit));
   EXPECT_EQ(ent->GetCode().String(), before);
   EXPECT_EQ(ent->GetBuffer().String(), "");
@@ -198,9 +198,9 @@ TEST_F(ViewsTest, EditOfAPlainFileKeepsAccentsOverTwoEdits) {
   WriteFile("notes.txt", "caf\xC3\xA9");
   for (int round = 0; round < 2; round++) {
     StandardCommandEDIT edit;
-    Key(editor::kKeyEnd);
+    Key(memory::key::End);
     Type("!");
-    Key(editor::CtrlShift('O'));
+    Key(memory::key::CtrlShift('O'));
     EXPECT_FALSE(Run(edit, Arg(types::TokenType::STRING, "notes.txt")));
   }
   EXPECT_EQ(ReadBack("notes.txt"), "caf\xC3\xA9!!");
@@ -253,7 +253,7 @@ TEST_F(ViewsTest, EditArgumentsChooseTheRowOrAFile) {
   for (const EditStart& c : cases) {
     SCOPED_TRACE(c.name);
     StandardCommandEDIT edit;
-    Key(editor::CtrlShift('Q'));
+    Key(memory::key::CtrlShift('Q'));
     EXPECT_FALSE(Run(edit, c.args));
     ASSERT_TRUE(edit.edit);
     EXPECT_EQ(edit.edit->Line, c.wantLine < 0 ? static_cast<int64_t>(edit.edit->Content.size()) - 1 : c.wantLine);
@@ -268,9 +268,9 @@ TEST_F(ViewsTest, EditOfARichFileKeepsWideCharactersAsEscapes) {
   ent->SetWorkDir("/local/");
   WriteFile("memo", "A\\u012C");
   StandardCommandEDIT edit;
-  Key(editor::kKeyEnd);
+  Key(memory::key::End);
   Type("!");
-  Key(editor::CtrlShift('O'));
+  Key(memory::key::CtrlShift('O'));
   EXPECT_FALSE(Run(edit, Arg(types::TokenType::STRING, "memo")));
   EXPECT_TRUE(edit.richText);
   EXPECT_EQ(ReadBack("memo"), "A\\u012C!");
@@ -280,13 +280,13 @@ TEST_F(ViewsTest, AFailedSaveBringsTheEditorBackOnTheText) {
   StandardCommandEDIT edit;
   std::string reopened, subtitle;
   Type("kept");
-  Key(editor::CtrlShift('O'));
+  Key(memory::key::CtrlShift('O'));
   Then([] {});  // the first editor's last sleep before it closes
   Then([&] {
     reopened = edit.edit->GetText();
     subtitle = edit.edit->SubTitle;
   });
-  Key(editor::CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   const Error err = Run(edit, Arg(types::TokenType::STRING, "/boot/kept.txt"));
   EXPECT_FALSE(err) << err.Text();
   EXPECT_EQ(reopened, "kept");
@@ -307,8 +307,8 @@ TEST(EditKeymap, StartsCentredAndNeverAboveTheWindow) {
 TEST_F(ViewsTest, QuitAfterOnlyAKillAsksBeforeDroppingIt) {
   ent->Parse("10 PRINT \"HI\"");
   StandardCommandEDIT edit;
-  Key(editor::CtrlShift('K'));
-  Key(editor::CtrlShift('Q'));
+  Key(memory::key::CtrlShift('K'));
+  Key(memory::key::CtrlShift('Q'));
   Key('Y');
   EXPECT_FALSE(Run(edit));
   EXPECT_EQ(ent->GetCode().Size(), 0);
@@ -339,7 +339,7 @@ TEST_F(ViewsTest, CatHoldsMetaKeysOnlyWhileOpenAndHelpOpensTheLanguagePage) {
   StandardCommandCAT cat;
   bool held = false;
   Then([&held] { held = settings::DisableMetaMode.load(); });
-  Key(editor::kKeyEscape);
+  Key(memory::key::Escape);
   Run(cat);
   EXPECT_TRUE(held);
   EXPECT_FALSE(settings::DisableMetaMode.load());
@@ -353,7 +353,7 @@ TEST_F(ViewsTest, CatHoldsMetaKeysOnlyWhileOpenAndHelpOpensTheLanguagePage) {
   std::string title;
   Then([] {});  // the browser's first sleep comes before it draws
   Then([this, &title] { for (const std::string& r : Rows()) title += r + "\n"; });
-  Key(editor::CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   Run(help);
   EXPECT_NE(title.find("Floating Point BASIC Help"), std::string::npos) << title;
 
@@ -361,7 +361,7 @@ TEST_F(ViewsTest, CatHoldsMetaKeysOnlyWhileOpenAndHelpOpensTheLanguagePage) {
   std::string page;
   Then([] {});
   Then([this, &page] { for (const std::string& r : Rows()) page += r + "\n"; });
-  Key(editor::CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   Run(help, Arg(types::TokenType::VARIABLE, "../../../etc/passwd"));
   EXPECT_NE(page.find("Oh, where oh where"), std::string::npos) << page;
   ExpectScreenGivenBack();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/memory/key_codes.h"
 #include "device_fixture.h"
 
 namespace kestrodyn::logo::testing {
@@ -13,7 +14,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr uint64_t kLeft = 0xE000, kDown = 0xE003, kFunctionKey = 0xE010;
+constexpr uint64_t kLeft = memory::key::Left, kDown = memory::key::Down, kFunctionKey = 0xE010;
 
 struct CharCase {
   std::string name;

@@ -10,10 +10,10 @@
 #include "core/dialect/logo/standard_command_edit.h"
 #include "core/dialect/logo/workspace_files.h"
 #include "core/editor/core_edit.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/clipboard.h"
 #include "core/hardware/apple2helpers/osd.h"
 #include "core/interfaces/dyna_coder.h"
+#include "core/memory/key_codes.h"
 #include "core/settings/settings.h"
 #include "support/key_script.h"
 #include "workspace_fixture.h"
@@ -21,12 +21,11 @@
 namespace kestrodyn::logo::testing {
 namespace {
 
-using editor::CtrlShift;
-using editor::kKeyEscape;
-using editor::kKeyReturn;
+using memory::key::Escape;
+using memory::key::Return;
 
-constexpr int64_t kF2 = 0xE022;
-constexpr int64_t kF5 = 0xE025;
+constexpr int64_t kF2 = memory::key::F2;
+constexpr int64_t kF5 = memory::key::F5;
 
 // The slot's clock, with each sleep of a wait playing the next step of the key script.
 class EditScriptClock final : public Clock {
@@ -59,9 +58,9 @@ class EditTest : public WorkspaceTest, protected kestrodyn::testing::KeyScript {
   editor::CoreEdit& Editor() { return *Edit().edit; }
   // The prompt of Escape answered with the text.
   void Prompt(const std::string& text) {
-    Key(kKeyEscape);
+    Key(memory::key::Escape);
     KeyScript::Type(text);
-    Key(kKeyReturn);
+    Key(memory::key::Return);
   }
   void DefineSquare() {
     for (const char* line : {"to square :n", "fd :n", "end"}) ASSERT_EQ(Run(line), kNoErrors);
@@ -88,10 +87,10 @@ TEST_F(EditTest, TitleColoursAndActionsInKeyOrder) {
     hooks.emplace_back(key, hook.Description);
   }
   EXPECT_EQ(hooks, (std::vector<std::pair<int32_t, std::string>>{
-                       {CtrlShift('C'), "Copy"}, {CtrlShift('K'), "Kill"}, {CtrlShift('O'), "Save"},
-                       {CtrlShift('Q'), "Quit"}, {CtrlShift('S'), "Select"}, {CtrlShift('U'), "Unkill"},
-                       {CtrlShift('V'), "Paste"}, {CtrlShift('W'), "Where"}, {CtrlShift('X'), "Cut"},
-                       {CtrlShift('Y'), "Redo"}, {CtrlShift('Z'), "Undo"}}));
+                       {memory::key::CtrlShift('C'), "Copy"}, {memory::key::CtrlShift('K'), "Kill"}, {memory::key::CtrlShift('O'), "Save"},
+                       {memory::key::CtrlShift('Q'), "Quit"}, {memory::key::CtrlShift('S'), "Select"}, {memory::key::CtrlShift('U'), "Unkill"},
+                       {memory::key::CtrlShift('V'), "Paste"}, {memory::key::CtrlShift('W'), "Where"}, {memory::key::CtrlShift('X'), "Cut"},
+                       {memory::key::CtrlShift('Y'), "Redo"}, {memory::key::CtrlShift('Z'), "Undo"}}));
   EXPECT_EQ(e.GetText(), "") << "an empty workspace opens one empty line";
 }
 
@@ -114,22 +113,22 @@ struct LeaveCase {
 TEST_F(EditTest, AcceptingAppliesTheTextLeavingAppliesNothing) {
   const LeaveCase cases[] = {
       {.name = "F2", .leave = {kF2}, .applied = true},
-      {.name = "Save", .change = {' '}, .leave = {CtrlShift('O')}, .applied = true},
-      {.name = "prompt s, no change", .leave = {kKeyEscape, 's', kKeyReturn}, .applied = true},
-      {.name = "prompt x, no change", .leave = {kKeyEscape, 'x', kKeyReturn}, .applied = false},
+      {.name = "Save", .change = {' '}, .leave = {memory::key::CtrlShift('O')}, .applied = true},
+      {.name = "prompt s, no change", .leave = {memory::key::Escape, 's', memory::key::Return}, .applied = true},
+      {.name = "prompt x, no change", .leave = {memory::key::Escape, 'x', memory::key::Return}, .applied = false},
       {.name = "prompt X, a change, Y",
        .change = {' '},
-       .leave = {kKeyEscape, 'X', kKeyReturn, 'Y', kKeyReturn},
+       .leave = {memory::key::Escape, 'X', memory::key::Return, 'Y', memory::key::Return},
        .applied = true},
       {.name = "prompt x, a change, no answer",
        .change = {' '},
-       .leave = {kKeyEscape, 'x', kKeyReturn, kKeyReturn},
+       .leave = {memory::key::Escape, 'x', memory::key::Return, memory::key::Return},
        .applied = false},
-      {.name = "Quit, no change", .leave = {CtrlShift('Q')}, .applied = false},
-      {.name = "Quit after Kill, No", .change = {CtrlShift('K')}, .leave = {CtrlShift('Q'), 'n'}, .applied = false},
+      {.name = "Quit, no change", .leave = {memory::key::CtrlShift('Q')}, .applied = false},
+      {.name = "Quit after Kill, No", .change = {memory::key::CtrlShift('K')}, .leave = {memory::key::CtrlShift('Q'), 'n'}, .applied = false},
       {.name = "Quit, Cancel, then Yes",
        .change = {' '},
-       .leave = {CtrlShift('Q'), 'c', CtrlShift('Q'), 'y'},
+       .leave = {memory::key::CtrlShift('Q'), 'c', memory::key::CtrlShift('Q'), 'y'},
        .applied = true},
   };
   for (const LeaveCase& c : cases) {
@@ -139,7 +138,7 @@ TEST_F(EditTest, AcceptingAppliesTheTextLeavingAppliesNothing) {
     dialect->GetDynaCommand("square")->SetHidden(true);
     apple2helpers::Clearscreen(*ent);
     // A blank typed at the end of the first line changes the text, not what it defines.
-    Key(editor::kKeyEnd);
+    Key(memory::key::End);
     for (int64_t k : c.change) Key(k);
     for (int64_t k : c.leave) Key(k);
     EXPECT_EQ(Run("edit"), kNoErrors);
@@ -154,18 +153,18 @@ TEST_F(EditTest, AcceptingAppliesTheTextLeavingAppliesNothing) {
 TEST_F(EditTest, AcceptedTextRunsLineByLine) {
   DefineSquare();
   // The first line renamed, a command outside any procedure, a reporter typed in; square itself stays.
-  Keys({editor::kKeyRight, editor::kKeyRight, editor::kKeyRight});
+  Keys({memory::key::Right, memory::key::Right, memory::key::Right});
   KeyScript::Type("n");
-  Key(editor::kKeyDown);
-  Key(editor::kKeyDown);
-  Key(editor::kKeyEnd);
-  Key(kKeyReturn);
+  Key(memory::key::Down);
+  Key(memory::key::Down);
+  Key(memory::key::End);
+  Key(memory::key::Return);
   KeyScript::Type("make \"z 9");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   KeyScript::Type("to twice :v");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   KeyScript::Type("output :v * 2");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   KeyScript::Type("end");
   Key(kF2);
   EXPECT_EQ(Run("edit"), kNoErrors);
@@ -197,7 +196,7 @@ TEST_F(EditTest, F5SwitchesBetween40And80Columns) {
 
 TEST_F(EditTest, ShiftInsertPastesAtMost64KiBIntoTheLineBuffer) {
   apple2helpers::SetClipboardReader([] { return Result<std::string>(std::string(100 << 10, 'p') + "é"); });
-  Key(editor::kKeyShiftInsert);
+  Key(memory::key::ShiftInsert);
   size_t pasted = 0;
   Then([&] { pasted = ent->GetBuffer().Runes.size(); });
   Prompt("x");
@@ -254,9 +253,9 @@ TEST_F(EditTest, TheFindOfThePromptRepeatsTheLastTerm) {
   Then([this] { EXPECT_EQ(Editor().Line, 1); });
   Prompt("f");
   Then([this] { EXPECT_EQ(Editor().Line, 5); });
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   KeyScript::Type("x");
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   EXPECT_EQ(Run("edit"), kNoErrors);
   EXPECT_FALSE(RanOut());
 }

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "base/clock.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/clipboard.h"
+#include "core/memory/key_codes.h"
 #include "frontend/clipboard_reader.h"
 #include "frontend/slot_clipboard.h"
 #include "views_fixture.h"
@@ -21,9 +21,9 @@ TEST_F(ViewsTest, ShiftInsertPastesTheSystemClipboardAtTheCursor) {
   frontend::InstallSlotClipboard(&reader);
   ASSERT_FALSE(apple2helpers::WriteClipboard("PRINT 1\nNEW"));
   Typed("<");
-  Key(editor::kKeyShiftInsert);
+  Key(memory::key::ShiftInsert);
   Typed(">");
-  Key(editor::CtrlShift('O'));
+  Key(memory::key::CtrlShift('O'));
   EXPECT_TRUE(RunView("@system.feedback{}"));
   frontend::InstallSlotClipboard(nullptr);
   ASSERT_EQ(svc.Reports().size(), 1u);

@@ -9,8 +9,8 @@
 #include "base/panic.h"
 #include "core/dialect/plus/plus_buglist.h"
 #include "core/dialect/plus/plus_bugshow.h"
-#include "core/editor/key_codes.h"
 #include "core/hardware/apple2helpers/clipboard.h"
+#include "core/memory/key_codes.h"
 #include "core/settings/settings.h"
 #include "utils/utf8.h"
 #include "views_fixture.h"
@@ -18,7 +18,6 @@
 namespace kestrodyn::plus {
 namespace {
 
-using editor::CtrlShift;
 using filerecord::BugReport;
 using testing::ViewsTest;
 
@@ -31,7 +30,7 @@ TEST_F(ViewsTest, FeedbackFilesTheTypedLinesOrSaysWhyNot) {
     std::string open;
     Typed("a\rb");
     Then([&] { open = ScreenState(); });
-    Key(CtrlShift('O'));
+    Key(memory::key::CtrlShift('O'));
     EXPECT_TRUE(RunView(line));
     EXPECT_EQ(open, "meta on, monitor, ignore special");
     EXPECT_EQ(ScreenState(), "meta on, text");
@@ -49,7 +48,7 @@ TEST_F(ViewsTest, FeedbackFilesTheTypedLinesOrSaysWhyNot) {
 
   svc.SetMode(Double::Mode::Error);
   Typed("x");
-  Key(CtrlShift('O'));
+  Key(memory::key::CtrlShift('O'));
   EXPECT_TRUE(RunView("FEEDBACK"));
   EXPECT_EQ(Shown("Feedback not sent: refused"), 1);
   EXPECT_EQ(Shown("Your feedback has been sent"), 0);
@@ -66,20 +65,20 @@ TEST_F(ViewsTest, QuitAsksOnceTheTextChangedKillAndUndoIncluded) {
       {.name = "untouched", .keys = {}, .answer = nullptr, .sent = false},
       {.name = "typed, no", .keys = {'h', 'i'}, .answer = "n", .sent = false},
       {.name = "typed, yes", .keys = {'h', 'i'}, .answer = "Y", .sent = true},
-      {.name = "kill only", .keys = {CtrlShift('K')}, .answer = "n", .sent = false},
-      {.name = "delete only", .keys = {editor::kKeyDelete}, .answer = "y", .sent = true},
-      {.name = "typed then undone", .keys = {'h', CtrlShift('Z')}, .answer = "y", .sent = true},
+      {.name = "kill only", .keys = {memory::key::CtrlShift('K')}, .answer = "n", .sent = false},
+      {.name = "delete only", .keys = {memory::key::Delete}, .answer = "y", .sent = true},
+      {.name = "typed then undone", .keys = {'h', memory::key::CtrlShift('Z')}, .answer = "y", .sent = true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t before = svc.Reports().size();
     bool asked = false;
     for (int64_t k : c.keys) Key(k);
-    Key(CtrlShift('Q'));
+    Key(memory::key::CtrlShift('Q'));
     if (c.answer) {
       Then([&] { asked = MonitorShows("Save and send your feedback?"); });
       Key('c');  // Cancel: back to the editor, then Quit asks again
-      Key(CtrlShift('Q'));
+      Key(memory::key::CtrlShift('Q'));
       Typed(c.answer);
     }
     EXPECT_TRUE(RunView("FEEDBACK"));
@@ -92,16 +91,16 @@ TEST_F(ViewsTest, QuitAsksOnceTheTextChangedKillAndUndoIncluded) {
 TEST_F(ViewsTest, ShiftInsertPastesAtTheCursorAndLeavesTheCommandLineEmpty) {
   apple2helpers::SetClipboardReader([]() -> Result<std::string> { return std::string("PRINT 1\nNEW"); });
   Typed("<");
-  Key(editor::kKeyShiftInsert);
+  Key(memory::key::ShiftInsert);
   Typed(">");
-  Key(CtrlShift('O'));
+  Key(memory::key::CtrlShift('O'));
   EXPECT_TRUE(RunView("@system.feedback{}"));
   ASSERT_EQ(svc.Reports().size(), 1u);
   EXPECT_EQ(Kept(0).Body, "<PRINT 1\r\nNEW>");
 
   // A colour key colours what is typed next: that line goes with its codes.
   Typed("a\r");
-  Keys({0xE10C, 'r', CtrlShift('O')});
+  Keys({memory::key::Foreground + 12, 'r', memory::key::CtrlShift('O')});
   EXPECT_TRUE(RunView("FEEDBACK"));
   const std::string body = Kept(1).Body;
   EXPECT_EQ(body.substr(0, 3), "a\r\n");
@@ -135,10 +134,10 @@ TEST_F(ViewsTest, TheListShowsOneRowPerReportAndChangesTheOneUnderTheCursor) {
   ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Summary = "second"}));
   std::vector<std::string> shown;
   Then([&] { shown = Monitor(); });
-  Keys({editor::kKeyDown, editor::kKeyDown});
+  Keys({memory::key::Down, memory::key::Down});
   Then([&] { shown.push_back(Monitor()[0]); });
   Key('C');
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   EXPECT_TRUE(RunView("@bug.list{0}"));
   ASSERT_GE(shown.size(), 4u);
   EXPECT_NE(shown[1].find("ID    State      Assigned   Com Att Summary"), std::string::npos) << shown[1];
@@ -167,17 +166,17 @@ TEST_F(ViewsTest, EachListKeyAndHookChangesTheSelectedReportOnly) {
       {.name = "T", .keys = {'t'}, .state = 4, .assigned = "ann", .comment = "State changed to Retest"},
       {.name = "F", .keys = {'F'}, .state = 2, .assigned = "ann", .comment = "State changed to In-Progress"},
       {.name = "O", .keys = {'o'}, .state = 1, .assigned = "ann", .comment = "State changed to Open"},
-      {.name = "Fixed", .keys = {CtrlShift('F')}, .state = 5, .assigned = "ann", .comment = "State changed to Fixed"},
-      {.name = "Close", .keys = {CtrlShift('C')}, .state = 6, .assigned = "ann", .comment = "Bug closed by ann"},
-      {.name = "Assign", .keys = {CtrlShift('A'), 'b', 'o', 'b', 13}, .state = 6, .assigned = "bob", .comment = nullptr},
-      {.name = "Assign nobody", .keys = {CtrlShift('A'), 13}, .state = 6, .assigned = "", .comment = nullptr},
+      {.name = "Fixed", .keys = {memory::key::CtrlShift('F')}, .state = 5, .assigned = "ann", .comment = "State changed to Fixed"},
+      {.name = "Close", .keys = {memory::key::CtrlShift('C')}, .state = 6, .assigned = "ann", .comment = "Bug closed by ann"},
+      {.name = "Assign", .keys = {memory::key::CtrlShift('A'), 'b', 'o', 'b', 13}, .state = 6, .assigned = "bob", .comment = nullptr},
+      {.name = "Assign nobody", .keys = {memory::key::CtrlShift('A'), 13}, .state = 6, .assigned = "", .comment = nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t comments = Kept(0).Comments.size();
-    Key(editor::kKeyDown);
+    Key(memory::key::Down);
     for (int64_t k : c.keys) Key(k);
-    Key(CtrlShift('Q'));
+    Key(memory::key::CtrlShift('Q'));
     EXPECT_TRUE(RunView("@bug.list{0}"));
     const BugReport r = Kept(0);
     EXPECT_EQ(r.State, c.state);
@@ -188,7 +187,7 @@ TEST_F(ViewsTest, EachListKeyAndHookChangesTheSelectedReportOnly) {
     }
   }
   const size_t sent = svc.Got().size();
-  Keys({'c', 't', CtrlShift('F'), CtrlShift('A'), CtrlShift('Q')});
+  Keys({'c', 't', memory::key::CtrlShift('F'), memory::key::CtrlShift('A'), memory::key::CtrlShift('Q')});
   EXPECT_TRUE(RunView("@bug.list{0}")) << "on the heading nothing is selected";
   EXPECT_EQ(Codes(sent), "BGL");
 }
@@ -200,9 +199,9 @@ TEST_F(ViewsTest, AClickOpensTheReportOnItsLineAndTheListComesBack) {
   Mouse(10, 3, false);
   Mouse(10, 3, true);
   Then([&] { detail = Monitor()[0] + "|" + Monitor()[2]; });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   Then([&] { back = ScreenState() + "|" + Monitor()[0]; });
-  Key(CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   EXPECT_TRUE(RunView("@feature.list{1}"));
   EXPECT_NE(detail.find("View Bug #2 - Esc + E(x)it"), std::string::npos) << detail;
   EXPECT_NE(detail.find("Summary   : second"), std::string::npos) << detail;
@@ -217,12 +216,12 @@ TEST_F(ViewsTest, TheDetailViewCommentsClosesAndReassignsBehindEscape) {
   ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Summary = "one", .Body = "line 1\nline 2"}));
   bool before = true, after = false;
   Then([&] { before = MonitorShows("looks fine"); });
-  Keys({editor::kKeyEscape, 'C'});
+  Keys({memory::key::Escape, 'C'});
   Typed("looks fine\r");
   Then([&] { after = MonitorShows("   looks fine"); });
-  Keys({editor::kKeyEscape, 'r'});
+  Keys({memory::key::Escape, 'r'});
   Typed("bob\r");
-  Keys({editor::kKeyEscape, 'L', editor::kKeyEscape, 'x'});
+  Keys({memory::key::Escape, 'L', memory::key::Escape, 'x'});
   EXPECT_TRUE(RunView("@bug.show{id=1}"));
   EXPECT_FALSE(before);
   EXPECT_TRUE(after) << "the detail text drawn again with the comment";

@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor/key_codes.h"
 #include "core/interpreter/presenters.h"
+#include "core/memory/key_codes.h"
 #include "editor_fixture.h"
 
 namespace kestrodyn::control {
 namespace {
 
-using editor::kKeyEscape;
-using editor::kKeyLeft;
-using editor::kKeyReturn;
+using memory::key::Escape;
+using memory::key::Left;
+using memory::key::Return;
 
 class CatalogPresentTest : public editor::testing::EditorFixture {
  protected:
@@ -28,7 +28,7 @@ class CatalogPresentTest : public editor::testing::EditorFixture {
   // The next entry whose name starts with the letter, then Return.
   void Enter(char letter) {
     Key(letter);
-    Key(kKeyReturn);
+    Key(memory::key::Return);
   }
 };
 
@@ -38,12 +38,12 @@ TEST_F(CatalogPresentTest, OpenedFromTheRequestCell) {
   for (int i = 0; i < types::TextBuffer::kWords; i++) text[i] = Layer("TEXT").Data.Read(i);
   std::vector<std::string> moni;
   bool metaOff = false;
-  Key(kKeyLeft);
+  Key(memory::key::Left);
   Then([&] {
     moni = Rows("MONI");
     metaOff = settings::DisableMetaMode;
   });
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   Request();
   EXPECT_FALSE(RanOut());
   EXPECT_FALSE(mm->IntGetSlotInterrupt(0));
@@ -72,7 +72,7 @@ TEST_F(CatalogPresentTest, OpenedFromTheRequestCell) {
   const auto layer = files::Layer();
   std::string folder;
   uint64_t bar = 0;
-  Key(kKeyLeft);
+  Key(memory::key::Left);
   Then([&] {
     folder = Row(2, "MONI");
     bar = CellAt(60, 2, "MONI").Background;
@@ -80,7 +80,7 @@ TEST_F(CatalogPresentTest, OpenedFromTheRequestCell) {
     layer->Project = true;
     layer->System = true;
   });
-  Key(editor::CtrlShift('Q'));
+  Key(memory::key::CtrlShift('Q'));
   Request();
   EXPECT_EQ(folder.substr(0, 4), "menu");
   EXPECT_EQ(bar, 14u) << "the cursor bar on the entry last opened";

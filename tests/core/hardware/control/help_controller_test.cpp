@@ -7,18 +7,18 @@
 #include <set>
 #include <sstream>
 
-#include "core/editor/key_codes.h"
 #include "core/interpreter/presenters.h"
+#include "core/memory/key_codes.h"
 #include "editor_fixture.h"
 
 namespace kestrodyn::control {
 namespace {
 
-using editor::kKeyDown;
-using editor::kKeyEscape;
-using editor::kKeyLeft;
-using editor::kKeyReturn;
-using editor::kKeyUp;
+using memory::key::Down;
+using memory::key::Escape;
+using memory::key::Left;
+using memory::key::Return;
+using memory::key::Up;
 
 class HelpTest : public editor::testing::EditorFixture {
  protected:
@@ -133,9 +133,9 @@ TEST_F(HelpTest, EveryPageTheHelpReachesFitsTheBrowserAndLinksToPagesThatExist) 
 TEST_F(HelpTest, AMissingFirstPageSaysSo) {
   HelpController h("Help System", "nothere", "/local/help");
   std::string row;
-  Key(kKeyLeft);
+  Key(memory::key::Left);
   Then([&] { row = Row(1, "MONI"); });
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   h.Do(*ent);
   EXPECT_EQ(row, HelpController::kMissing);
   EXPECT_EQ(apple2helpers::TextSelect(0), "TEXT");
@@ -144,11 +144,11 @@ TEST_F(HelpTest, AMissingFirstPageSaysSo) {
 TEST_F(HelpTest, LinkKeysInReadingOrder) {
   Page("page", "==Title\n[[p2|one]] and [[p3|two]]\nplain\n[[p4|three]]");
   std::vector<std::string> seen;
-  for (int key : {kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyUp, kKeyUp, kKeyUp}) {
+  for (int key : {memory::key::Down, memory::key::Down, memory::key::Down, memory::key::Down, memory::key::Up, memory::key::Up, memory::key::Up}) {
     Key(key);
     Note(seen);
   }
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   help.Do(*ent);
   EXPECT_EQ(seen, (std::vector<std::string>{"page 1,0 v0", "page 1,8 v0", "page 3,0 v0", "page 3,0 v0", "page 1,8 v0",
                                            "page 1,0 v0", "page 1,0 v0"}));
@@ -163,23 +163,23 @@ TEST_F(HelpTest, FollowingLinksAndComingBack) {
   Page("p3", "three");
   std::vector<std::string> seen;
   std::string title;
-  Keys({editor::kKeyPageDown, kKeyDown});
+  Keys({memory::key::PageDown, memory::key::Down});
   Note(seen);
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   Note(seen);
-  Keys({kKeyDown, kKeyDown});
-  Key(kKeyReturn);
+  Keys({memory::key::Down, memory::key::Down});
+  Key(memory::key::Return);
   Note(seen);
-  Key(kKeyUp);
-  Key(kKeyReturn);
+  Key(memory::key::Up);
+  Key(memory::key::Return);
   Note(seen);
-  Keys({kKeyEscape, kKeyEscape});
+  Keys({memory::key::Escape, memory::key::Escape});
   Note(seen);
-  Key(kKeyLeft);
+  Key(memory::key::Left);
   Then([&] { title = Row(0, "MONI"); });
-  Key(kKeyReturn);
+  Key(memory::key::Return);
   Note(seen);
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   help.Do(*ent);
   EXPECT_FALSE(RanOut()) << "the last Escape left";
   EXPECT_EQ(seen, (std::vector<std::string>{
@@ -202,8 +202,8 @@ TEST_F(HelpTest, MouseFollowsTheLinkUnderIt) {
   Mouse(6, 2, true);
   std::string shown;
   Then([&] { shown = help.filename; });
-  Key(kKeyEscape);
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
+  Key(memory::key::Escape);
   help.Do(*ent);
   EXPECT_EQ(shown, "p2");
 }
@@ -225,15 +225,15 @@ TEST_F(HelpTest, TheMouseChoosesTheLinkUnderThePointer) {
     uint64_t hoverBackground = 0;
     std::string followed;
     // The opening beep's wait takes the first step, before the editor reads where the mouse is.
-    Key(kKeyLeft);
+    Key(memory::key::Left);
     Mouse(c.x, 1, false);
-    Key(kKeyLeft);
+    Key(memory::key::Left);
     Then([&] { hoverBackground = CellAt(4, 1, "MONI").Background; });
     Mouse(c.x, 1, true);
     Then([&] { followed = h.filename; });
     Mouse(c.x, 1, false);
-    if (c.chosen) Key(kKeyEscape);
-    Key(kKeyEscape);
+    if (c.chosen) Key(memory::key::Escape);
+    Key(memory::key::Escape);
     h.Do(*ent);
     EXPECT_EQ(hoverBackground, c.chosen ? 14u : 2u) << "hover at " << c.x;
     EXPECT_EQ(followed, c.chosen ? "p2" : "page") << "click at " << c.x;
@@ -247,11 +247,11 @@ TEST_F(HelpTest, HostilePages) {
   page += "\n\xFF\xFE[[\xC3|\xE2\x82]]\n" + std::string(10000, ']') + "\n";
   Page("page", page);
   std::vector<std::string> seen;
-  for (int i = 0; i < 3; i++) Key(kKeyDown);
+  for (int i = 0; i < 3; i++) Key(memory::key::Down);
   Note(seen);
-  Key(kKeyUp);
+  Key(memory::key::Up);
   Note(seen);
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   help.Do(*ent);
   EXPECT_EQ(seen, (std::vector<std::string>{"page 1,4 v0", "page 1,2 v0"}));
 }
@@ -260,18 +260,18 @@ TEST_F(HelpTest, OpenedFromTheRequestCell) {
   interpreter::SetHelpPresenter(HelpPresent);
   std::vector<std::string> rows;
   std::string followed, back, before;
-  Key(kKeyLeft);
+  Key(memory::key::Left);
   Then([&] {
     rows = Rows("MONI");
     before = Row(5, "MONI");
   });
-  Key(kKeyDown);
-  Key(kKeyReturn);
+  Key(memory::key::Down);
+  Key(memory::key::Return);
   Then([&] { followed = Row(0, "MONI"); });
-  Key(kKeyEscape);
-  Key(kKeyLeft);
+  Key(memory::key::Escape);
+  Key(memory::key::Left);
   Then([&] { back = Row(0, "MONI") + "|" + Row(5, "MONI"); });
-  Key(kKeyEscape);
+  Key(memory::key::Escape);
   mm->IntSetHelpInterrupt(0, true);
   ent->WaitForWorld();
   interpreter::SetHelpPresenter(nullptr);
