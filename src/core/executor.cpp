@@ -233,19 +233,14 @@ void Producer::executorStart(interfaces::Interpretable& top, int slot) {
 }
 
 void Producer::RunOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work) {
-  if (slot < 0 || slot >= kSlots || !work) return;
-  auto& s = slots_[static_cast<size_t>(slot)];
-  if (!active(slot)) {
-    if (auto ent = Innermost(slot)) work(*ent);
-    return;
-  }
-  std::lock_guard lock(s.workMu);
-  s.work.push_back(std::move(work));
-  s.hasWork.store(true, std::memory_order_relaxed);
-  mm_.SlotBell(slot).Ring();
+  postToSlot(slot, std::move(work), false);
 }
 
 void Producer::SnapshotOnSlot(int slot, std::function<void(interfaces::Interpretable&)> work) {
+  postToSlot(slot, std::move(work), true);
+}
+
+void Producer::postToSlot(int slot, std::function<void(interfaces::Interpretable&)> work, bool snapshot) {
   if (slot < 0 || slot >= kSlots || !work) return;
   auto& s = slots_[static_cast<size_t>(slot)];
   if (!active(slot)) {
@@ -253,8 +248,8 @@ void Producer::SnapshotOnSlot(int slot, std::function<void(interfaces::Interpret
     return;
   }
   std::lock_guard lock(s.workMu);
-  s.snapshots.push_back(std::move(work));
-  s.hasSnapshots.store(true, std::memory_order_relaxed);
+  (snapshot ? s.snapshots : s.work).push_back(std::move(work));
+  (snapshot ? s.hasSnapshots : s.hasWork).store(true, std::memory_order_relaxed);
   mm_.SlotBell(slot).Ring();
 }
 

@@ -191,6 +191,8 @@ class Producer final : public interfaces::Producable,
   // restore is asked for. An error says why the state cannot be restored.
   Result<std::shared_ptr<freeze::FreezeState>> takeRestore(int slot);
   void runSlotWork(int slot, interfaces::Interpretable& ent);
+  // Work for the slot's task (a snapshot's runs in its waits too), or at once when it has no task.
+  void postToSlot(int slot, std::function<void(interfaces::Interpretable&)> work, bool snapshot);
   void waitStatement(int slot, interfaces::Interpretable& ent);
   void crashHandler(int slot, const std::string& failure, const std::string& trace);
   // Step 2 of a restart: the slot's memory and machine back to their start.
