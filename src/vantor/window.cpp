@@ -274,11 +274,11 @@ void Window::WaitForSyncs(int64_t tick, bus::BusClock& bus) {
       w.wakeArmed_ = false;
     }
   } disarm{*this};
-  for (int64_t now = clock.NowNanos(); now < planned && !glfwWindowShouldClose(window); now = clock.NowNanos()) {
+  for (int64_t now = clock.NowNanos(); now < planned && !glfwWindowShouldClose(window) && bus.Ticking();
+       now = clock.NowNanos()) {
     if (syncCount.load(std::memory_order_relaxed) >= settings::FrameSkip.load(std::memory_order_relaxed) + 1) {
       // Counted early: on to the look after now, where the frame would have been drawn.
-      const int64_t look = lookAfter(now);
-      if (look < planned) clock.Sleep(std::chrono::nanoseconds(look - now));
+      clock.Sleep(std::chrono::nanoseconds(lookAfter(now) - now));
       break;
     }
     glfwWaitEventsTimeout(static_cast<double>(planned - now) / 1e9);
