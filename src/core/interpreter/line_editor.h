@@ -89,7 +89,7 @@ class LineEditor {
   void Key(uint64_t code, int64_t columns);
   // The line ended at Return has run: it joins the history, and a new empty line waits for the next prompt.
   void Entered(const runestring::RuneString& line);
-  // An empty line ended: the next prompt comes on a new line.
+  // An empty line ended: a new prompt follows, and nothing joins the history.
   void EnteredEmpty() {
     needsPrompt_ = true;
     insertPos_ = 0;
