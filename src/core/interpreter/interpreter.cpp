@@ -72,7 +72,7 @@ void Interpreter::Init(const std::string& spec) {
           if (auto i = self.lock()) i->LED1(on);
         });
   startTime_ = Now();
-  needsPrompt_ = true;
+  editor_.SetNeedsPrompt(true);
   if (!spec.empty()) (void)LoadSpec(spec);
   dialect_->InitVDU(*this, false);
   memory_.IntSetActiveState(memIndex_, 1);
@@ -85,7 +85,6 @@ void Interpreter::Init(const std::string& spec) {
   }
   SetMemory(int64_t{0x67}, 1);
   SetMemory(int64_t{0x68}, 8);
-  clist_ = std::make_shared<types::TokenList>();
   if (settings::Offline.load(std::memory_order_relaxed)) workDir_ = "/local/";
 }
 
@@ -357,8 +356,7 @@ void Interpreter::Send(const std::string& channel, const std::string& content) {
 
 void Interpreter::SaveCPOS() {
   const auto [x, y] = dialect_->GetRealCursorPos(*this);
-  px_ = x;
-  py_ = y;
+  editor_.SetPromptEnd(x, y);
   savedAtLookup_ = hudLookups_.load(std::memory_order_relaxed);
 }
 

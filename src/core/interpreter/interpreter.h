@@ -33,6 +33,7 @@
 #include "core/interfaces/maf_map.h"
 #include "core/interpreter/caller_names.h"
 #include "core/interpreter/input_matrix.h"
+#include "core/interpreter/line_editor.h"
 #include "core/interpreter/trigger_table.h"
 #include "core/types/bregisters.h"
 #include "core/types/loop_stack.h"
@@ -369,12 +370,16 @@ class Interpreter final : public interfaces::Interpretable,
   void WriteLayersToMemory() override {}
 
   // InterpretableInput
-  void AddToHistory(const runestring::RuneString& cmd) override;
-  runestring::RuneString BackHistory(const runestring::RuneString& current) override;
+  void AddToHistory(const runestring::RuneString& cmd) override { editor_.AddToHistory(cmd); }
+  runestring::RuneString BackHistory(const runestring::RuneString& current) override {
+    return editor_.BackHistory(current);
+  }
   void Deliver(const interfaces::InfernalMessage&) override {}
-  runestring::RuneString ForwardHistory(const runestring::RuneString& current) override;
-  runestring::RuneString GetBuffer() override { return commandBuffer_; }
-  bool BufferHolds(char32_t c) override { return commandBuffer_.Runes.find(c) != std::u32string::npos; }
+  runestring::RuneString ForwardHistory(const runestring::RuneString& current) override {
+    return editor_.ForwardHistory(current);
+  }
+  runestring::RuneString GetBuffer() override { return editor_.Buffer(); }
+  bool BufferHolds(char32_t c) override { return editor_.Buffer().Runes.find(c) != std::u32string::npos; }
   std::string GetCharacterCapture() override { return characterCapture_; }
   std::string GetInChannel() override { return inChannel_; }
   char32_t GetLastChar() override { return lastChar_; }
@@ -384,15 +389,12 @@ class Interpreter final : public interfaces::Interpretable,
   bool IsIgnoreSpecial() override { return ignoreSpecial_; }
   void Log(const std::string& component, const std::string& message) override;
   void Send(const std::string& channel, const std::string& content) override;
-  void SetBuffer(const runestring::RuneString& buffer) override {
-    commandBuffer_ = buffer;
-    drawn_ = {};
-  }
+  void SetBuffer(const runestring::RuneString& buffer) override { editor_.SetBuffer(buffer); }
   void SetCharacterCapture(const std::string& capture) override { characterCapture_ = capture; }
   void SetIgnoreSpecial(bool on) override { ignoreSpecial_ = on; }
   void SetInChannel(const std::string& channel) override { inChannel_ = channel; }
   void SetLastChar(char32_t ch) override { lastChar_ = ch; }
-  void SetNeedsPrompt(bool needs) override { needsPrompt_ = needs; }
+  void SetNeedsPrompt(bool needs) override { editor_.SetNeedsPrompt(needs); }
   void SetOutChannel(const std::string& channel) override { outChannel_ = channel; }
   void SetPrompt(const std::string& prompt) override { prompt_ = prompt; }
 
@@ -501,10 +503,10 @@ class Interpreter final : public interfaces::Interpretable,
   void LED1(bool on);
   InputMatrix& GetInputMapper() { return inputMapper_; }
   Clock& GetClock() { return clock_; }
-  bool NeedsPrompt() const { return needsPrompt_; }
-  int64_t GetInsertPos() const { return insertPos_; }
+  bool NeedsPrompt() const { return editor_.NeedsPrompt(); }
+  int64_t GetInsertPos() const { return editor_.GetInsertPos(); }
   // The current completion candidates (an empty list when there are none).
-  const types::TokenList& GetCompletionList() const { return *clist_; }
+  const types::TokenList& GetCompletionList() const { return editor_.GetCompletionList(); }
   TriggerTable& GetTriggers() { return triggers_; }
   int64_t GetPreCPUState() const { return static_cast<int64_t>(preCPUState_); }
   // Statements handed to the dialect by the run loop since the interpreter was made.
@@ -595,31 +597,39 @@ class Interpreter final : public interfaces::Interpretable,
   void ClearTriggers();
   void DebugOff();
 
-  // The line editor and its completions.
-  void RedoLine(bool pcursor, int64_t columns, int64_t rows, const runestring::RuneString& line, int64_t linepos,
-                int64_t hs, int64_t he);
-  void RedoLineWithHint(int64_t columns, int64_t rows);
-  // Draws a rune just typed at the end of the line, and its hint, where the last draw left the cursor; false when
-  // only a whole redraw gives the same screen.
-  bool DrawAppended();
+  // The line editor's keys that reach beyond the line (its end, a paste); the others it takes itself.
+  void EditKey(uint64_t code, int64_t columns);
+  void EndOfLine(bool setPrompt);
   void DoPrompt();
-  void EditKey(uint64_t code, int64_t columns, int64_t rows);
-  void InsertChar(char32_t ch, int64_t columns, int64_t rows);
-  void EndOfLine(bool setPrompt, int64_t columns, int64_t rows);
-  void PutRowBreaks(int64_t oldLength, int64_t newLength, int64_t columns);
-  void NewCompletionList();
-  runestring::RuneString Hint();
-  void UpdateCompletions();
-  void NextCompletion();
-  void PrevCompletion();
-  void DoCompletion();
+  // The slot's text screen and language, as the line editor sees them.
+  class EditorSide final : public EditorScreen, public EditorLanguage {
+   public:
+    explicit EditorSide(Interpreter& i) : i_(i) {}
+    Window GetRealWindow() override;
+    std::pair<int64_t, int64_t> GetRealCursorPos() override;
+    void SetRealCursorPos(int64_t x, int64_t y) override;
+    void ClearToBottom() override;
+    void PutStr(const std::string& text) override { i_.PutStr(text); }
+    void RealPut(char32_t c) override { i_.RealPut(c); }
+    void SetShade(uint64_t shade) override;
+    void SetFGColor(uint64_t colour) override;
+    void SetBGColor(uint64_t colour) override;
+    void ShowTextCursor(bool shown) override;
+    void TEXT40() override;
+    void DoPrompt() override { i_.DoPrompt(); }
+    TextLook Look() override;
+    bool PutsInCells() override { return !i_.dosCommand_ && !i_.nextBytecolor_; }
+    bool IsUpperOnly() override;
+    std::pair<int64_t, types::TokenListPtr> GetCompletions(const runestring::RuneString& line, int64_t pos) override;
+
+   private:
+    Interpreter& i_;
+  };
 
   // Cycle receivers, read by the processor per instruction.
   std::vector<std::shared_ptr<interfaces::Countable>> cycleCounter_;
   std::atomic<bool> disabled_{false};
   bool clientSync_ = true;
-  int64_t insertPos_ = 0;
-  int64_t px_ = 0, py_ = 0;
   // Text layers found by ID, counted: the cursor can move only through one, so a statement after which the
   // count is as SaveCPOS left it has moved nothing to save.
   std::atomic<uint64_t> hudLookups_{0};
@@ -693,8 +703,6 @@ class Interpreter final : public interfaces::Interpretable,
   std::weak_ptr<interfaces::Interpretable> parent_;
   InterpretablePtr children_;
   InterpretablePtr retired_;
-  std::vector<runestring::RuneString> history_;
-  int64_t histIndex_ = 0;
   TimePoint startTime_{};
   int64_t memIndex_;
   types::TokenListPtr params_ = std::make_shared<types::TokenList>();
@@ -705,8 +713,6 @@ class Interpreter final : public interfaces::Interpretable,
   hardware::LayerList hudLayers_{}, gfxLayers_{};
   std::string prompt_;
   int64_t tabWidth_ = 0;
-  runestring::RuneString commandBuffer_;
-  bool needsPrompt_ = true;
   std::string feedBuffer_;
   std::string specFile_;
   std::string displayPage_ = "HGR1", currentPage_ = "HGR1";
@@ -724,22 +730,9 @@ class Interpreter final : public interfaces::Interpretable,
   std::shared_ptr<types::VarManager> local_;
   types::TokenPtr callReturnToken_;
   std::atomic<bool> paused_{false};
-  types::TokenListPtr clist_ = std::make_shared<types::TokenList>();
-  int64_t cprefix_ = 0, cptr_ = 0;
-  bool compupper_ = false;
-  // What the line editor's last draw left on the screen, so a key typed at the end of the line draws only what
-  // changed. Length -1: unknown, the next draw redraws the line.
-  struct DrawnLine {
-    const void* text = nullptr;  // the text buffer drawn in
-    int64_t length = -1;         // runes drawn after the prompt, the hint included
-    int64_t cursor = 0;          // the cursor's index in them; every rune before it took one cell
-    int64_t cx = 0, cy = 0, px = 0, py = 0;
-    std::array<int64_t, 6> window{};
-    std::array<uint64_t, 5> look{};  // font, attribute, colours and shade
-    bool operator==(const DrawnLine&) const = default;
-  };
-  DrawnLine drawn_;
-  DrawnLine Drawn(int64_t length, int64_t cursor);
+  EditorSide editorSide_{*this};
+  // The line at the prompt, its cursor, completions and history.
+  LineEditor editor_{editorSide_, editorSide_};
   EntityState preCPUState_{};
   std::shared_ptr<interfaces::CommandState> currentCommandState_;
   std::string diskImage_;

@@ -53,9 +53,8 @@ void Interpreter::Run(bool keepvars) {
 
 bool Interpreter::BreakRequestedSlow() {
   if (!dialect_->HasCBreak(*this) || !breakable_) return false;
-  needsPrompt_ = true;
-  commandBuffer_ = {};
-  drawn_ = {};
+  editor_.SetNeedsPrompt(true);
+  editor_.SetBuffer({});
   if (Error err = HaltForBreak()) dialect_->HandleException(*this, err);
   return true;
 }

@@ -1,5 +1,5 @@
-// The line editor at the prompt: echo and entry of lines, pastes, the key table, completion hints, the input
-// history, word stops and the service log line.
+// The line editor in a slot: echo and entry of lines, the transcript, pastes, colour keys, wrapping, the drawing
+// of keys at the end, completion hints on the screen, word stops and the service log line.
 #include "core/interpreter/line_editor.h"
 
 #include <gtest/gtest.h>
@@ -165,39 +165,6 @@ TEST_F(LineEditorTest, WaitingKeysGoInOneCallUpToTheLineEnd) {
   EXPECT_EQ(editor->parsed, (std::vector<std::string>{"PRINT 1", "PRINT 2"}));
 }
 
-TEST_F(LineEditorTest, UpperOnlyDialectStoresCapitals) {
-  Keys(U"print");
-  EXPECT_EQ(Line(), "print");
-  Keys(U"\r");
-  editor->upperOnly = true;
-  Keys(U"print");
-  EXPECT_EQ(Line(), "PRINT");
-}
-
-TEST_F(LineEditorTest, KeyTable) {
-  Keys(U"AB");
-  Keys(U"\U0000E007");  // Home
-  EXPECT_EQ(i->GetInsertPos(), 0);
-  Keys(U"\b");
-  EXPECT_EQ(Line(), "AB") << "Backspace at position 0";
-  Keys(U"\x03\U0000E300\U0000E071\x1B");  // Ctrl-C, Alt+F, Ctrl+Shift+A, Escape
-  EXPECT_EQ(Line(), "AB");
-  Keys(U"\U0000E009");  // Delete under the cursor
-  EXPECT_EQ(Line(), "B");
-  EXPECT_EQ(i->GetInsertPos(), 0);
-  Keys(U"A\U0000E006\U0000E009\U0000E008\U0000E022");  // End, Delete past the end, Insert, F2
-  EXPECT_EQ(Line(), "AB");
-  Keys(U"C\b\U0000E000X");  // Backspace at the end, Left, insert
-  EXPECT_EQ(Line(), "AXB");
-  EXPECT_EQ(i->GetInsertPos(), 2);
-  Keys(U"\U0000E001\U0000E001\b");  // Right at the end stays, Backspace removes B
-  EXPECT_EQ(Line(), "AX");
-  Keys(U" CD EF\U0000E05B");
-  EXPECT_EQ(i->GetInsertPos(), 6);
-  Keys(U"\U0000E05B\U0000E05C");
-  EXPECT_EQ(i->GetInsertPos(), 6);
-}
-
 // The colour meta keys' codes set the colour of the line and of what follows, and never enter the line.
 TEST_F(LineEditorTest, ColourKeysColourTheLineAndStayOutOfIt) {
   i->Interactive();  // the prompt
@@ -310,44 +277,6 @@ TEST_F(LineEditorTest, CompletionHintAndAcceptance) {
   Keys(U"P");
   Keys(U"\t");
   EXPECT_EQ(Line(), "P");
-}
-
-TEST_F(LineEditorTest, SeveralCandidatesCycle) {
-  editor->candidates = {"GOTO", "GOSUB"};
-  editor->prefix = 2;
-  Keys(U"GO");
-  EXPECT_EQ(PromptRow(), "]GOTO");
-  Keys(U"\U0000E003");
-  EXPECT_EQ(PromptRow(), "]GOSUB");
-  Keys(U"\U0000E003");
-  EXPECT_EQ(PromptRow(), "]GOTO");
-  Keys(U"\U0000E002");
-  EXPECT_EQ(PromptRow(), "]GOSUB") << "Up from the first is the last";
-
-  // Typing inside the line does not ask again; the hint stays in force.
-  const int asked = editor->asked;
-  Keys(U"\U0000E000X");
-  EXPECT_EQ(editor->asked, asked);
-  EXPECT_EQ(Line(), "GXO");
-}
-
-TEST_F(LineEditorTest, History) {
-  for (const char* l : {"RUN", "RUN", "LIST", "RUN"}) {
-    Keys(runestring::Cast(l).Runes);
-    Keys(U"\r");
-  }
-  Keys(U"\U0000E002");
-  EXPECT_EQ(Line(), "RUN");
-  Keys(U"\U0000E002");
-  EXPECT_EQ(Line(), "LIST");
-  Keys(U"\U0000E002\U0000E002");
-  EXPECT_EQ(Line(), "RUN") << "three entries; at the oldest the line stays";
-  Keys(U"\U0000E003\U0000E003");
-  EXPECT_EQ(Line(), "RUN");
-  Keys(U"\U0000E003");
-  EXPECT_EQ(Line(), "") << "past the newest: an empty line";
-  Keys(U"\U0000E003");
-  EXPECT_EQ(Line(), "");
 }
 
 TEST(LineEditorWords, Stops) {
