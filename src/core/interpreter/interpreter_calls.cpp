@@ -276,7 +276,7 @@ Error Interpreter::CallUserFunction(const std::string&, const types::TokenList&)
 
 int64_t Interpreter::IndexOfLoop(const std::string& forvarname) {
   for (int i = loopStack_->Size() - 1; i >= 0; i--)
-    if (loopStack_->Get(i)->VarName == forvarname) return i;
+    if (loopStack_->At(i)->VarName == forvarname) return i;
   return -1;
 }
 
@@ -288,7 +288,7 @@ int64_t Interpreter::LoopBase() {
 int64_t Interpreter::IndexOfLoopFromBase(const std::string& forvarname) {
   const int64_t base = LoopBase();
   for (int i = loopStack_->Size() - 1; i >= 0 && i > base; i--)
-    if (loopStack_->Get(i)->VarName == forvarname) return i;
+    if (loopStack_->At(i)->VarName == forvarname) return i;
   return -1;
 }
 

@@ -1,6 +1,8 @@
 // The loop stack's checked access and removal, and its save-state form.
 #include "core/types/loop_stack.h"
 
+#include <algorithm>
+
 namespace kestrodyn::types {
 
 std::optional<LoopState> LoopStack::Get(int i) const {
@@ -16,14 +18,29 @@ std::optional<LoopState> LoopStack::Remove(int i) {
 }
 
 std::vector<uint64_t> LoopStack::MarshalBinary() const {
-  std::vector<uint64_t> words;
-  words.reserve(1 + LoopState::kWords * states_.size());
-  words.push_back(states_.size());
-  for (const LoopState& s : states_) {
-    const std::vector<uint64_t> state = s.MarshalBinary();
-    words.insert(words.end(), state.begin(), state.end());
-  }
+  std::vector<uint64_t> words(1 + LoopState::kWords * states_.size());
+  MarshalInto(words);
   return words;
+}
+
+size_t LoopStack::MarshalInto(std::span<uint64_t> out) const {
+  if (out.empty()) return 0;
+  out[0] = states_.size();
+  size_t n = 1;
+  for (const LoopState& s : states_) {
+    if (out.size() - n >= LoopState::kWords) {
+      s.MarshalInto(out.subspan(n).first<LoopState::kWords>());
+      n += LoopState::kWords;
+      continue;
+    }
+    // The last state only in part.
+    uint64_t words[LoopState::kWords];
+    s.MarshalInto(words);
+    const size_t part = out.size() - n;
+    std::copy(words, words + part, out.begin() + static_cast<std::ptrdiff_t>(n));
+    return n + part;
+  }
+  return n;
 }
 
 Error LoopStack::UnmarshalBinary(std::span<const uint64_t> words) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -15,6 +16,7 @@ namespace kestrodyn::types {
 class LoopStack {
  public:
   void Add(const LoopState& s) { states_.push_back(s); }
+  void Add(LoopState&& s) { states_.push_back(std::move(s)); }
   // A copy; none outside 0..Size-1.
   std::optional<LoopState> Get(int i) const;
   // The state itself, valid until the stack changes; none outside 0..Size-1.
@@ -27,6 +29,8 @@ class LoopStack {
   // The count, then every state's nine words, bottom first. Encoding cannot
   // fail.
   std::vector<uint64_t> MarshalBinary() const;
+  // As many of those words as out holds, from the first, with no allocation; how many were written.
+  size_t MarshalInto(std::span<uint64_t> out) const;
   // Words too few for the count they give leave the stack as it was.
   Error UnmarshalBinary(std::span<const uint64_t> words);
 

@@ -10,13 +10,18 @@ uint64_t SingleBits(double v) { return FloatWord(static_cast<float>(v)); }
 }  // namespace
 
 std::vector<uint64_t> LoopState::MarshalBinary() const {
-  std::vector<uint64_t> words = PackName(VarName, 16);
-  words.push_back(SingleBits(Step));
-  words.push_back(SingleBits(Start));
-  words.push_back(SingleBits(Finish));
-  words.push_back(static_cast<uint64_t>(Entry.Line));
-  words.push_back(static_cast<uint64_t>(Entry.Statement));
+  std::vector<uint64_t> words(kWords);
+  MarshalInto(std::span<uint64_t, kWords>(words.data(), kWords));
   return words;
+}
+
+void LoopState::MarshalInto(std::span<uint64_t, kWords> out) const {
+  PackNameInto(VarName, out.first<4>());
+  out[4] = SingleBits(Step);
+  out[5] = SingleBits(Start);
+  out[6] = SingleBits(Finish);
+  out[7] = static_cast<uint64_t>(Entry.Line);
+  out[8] = static_cast<uint64_t>(Entry.Statement);
 }
 
 Error LoopState::UnmarshalBinary(std::span<const uint64_t> words) {

@@ -24,6 +24,8 @@ struct LoopState {
   // The save-state form: the name in four words, the three values in single
   // precision, and the entry's line and statement.
   std::vector<uint64_t> MarshalBinary() const;
+  // The same words into out, with no allocation.
+  void MarshalInto(std::span<uint64_t, kWords> out) const;
   // The program and the entry's token and sub-index are not carried: they
   // come back empty.
   Error UnmarshalBinary(std::span<const uint64_t> words);

@@ -7,10 +7,15 @@ namespace kestrodyn::types {
 
 std::vector<uint64_t> PackName(std::string_view name, int length) {
   std::vector<uint64_t> words(length > 0 ? length / 4 : 0, 0);
-  for (std::size_t k = 0; k < name.size() && k < words.size() * 4; k++) {
-    words[k / 4] |= uint64_t{static_cast<uint8_t>(name[k])} << (24 - 8 * (k % 4));
-  }
+  PackNameInto(name, words);
   return words;
+}
+
+void PackNameInto(std::string_view name, std::span<uint64_t> out) {
+  for (uint64_t& w : out) w = 0;
+  for (std::size_t k = 0; k < name.size() && k < out.size() * 4; k++) {
+    out[k / 4] |= uint64_t{static_cast<uint8_t>(name[k])} << (24 - 8 * (k % 4));
+  }
 }
 
 namespace {

@@ -13,6 +13,8 @@ namespace kestrodyn::types {
 // A name as length/4 memory words, four bytes to a word, first byte most
 // significant; cut or padded with zero bytes to length bytes.
 std::vector<uint64_t> PackName(std::string_view name, int length);
+// The same into the words of out, 4 * out.size() bytes of the name.
+void PackNameInto(std::string_view name, std::span<uint64_t> out);
 // Zero bytes dropped wherever they stand, blanks trimmed at both ends.
 std::string UnpackName(std::span<const uint64_t> words);
 // The same for names padded with blanks: zero bytes stay.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -90,6 +91,26 @@ TEST(LoopStack, WordFormAndBadInput) {
   }
   ASSERT_TRUE(back.UnmarshalBinary(Words{0, 7}).Ok());  // extra words are ignored
   EXPECT_EQ(back.Size(), 0);
+}
+
+// The words written into room of any size are the first words of the word form.
+TEST(LoopStack, WordFormIntoRoom) {
+  LoopStack stack;
+  for (const char* name : {"I", "COUNTER", "A"}) {
+    LoopState s = LoopI();
+    s.VarName = name;
+    stack.Add(s);
+  }
+  const Words words = stack.MarshalBinary();
+  ASSERT_EQ(words.size(), 28u);
+  for (size_t room : {0u, 1u, 5u, 10u, 19u, 23u, 28u, 40u}) {
+    Words into(room, 0xAA);
+    const size_t n = stack.MarshalInto(into);
+    ASSERT_EQ(n, std::min(room, words.size())) << room;
+    EXPECT_EQ(Words(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(n)),
+              Words(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(n)))
+        << room;
+  }
 }
 
 TEST(LoopStack, GetAndRemoveGiveCopies) {
