@@ -26,6 +26,7 @@
 #include "core/memory/memory_map.h"
 #include "core/types/entity_state.h"
 #include "files/file_layer.h"
+#include "support/assert_ok.h"
 #include "support/temp_folder.h"
 #include "interpreter/fixture.h"
 #include "shell/forwarding_ent.h"
@@ -240,7 +241,7 @@ class ShellFixture : public ::testing::Test {
     interpreter::RegisterDialect("shell", [this] { return std::shared_ptr<interfaces::Dialecter>(NewTestShell(log)); });
     shell = NewTestShell(log);
     auto r = interpreter::NewInterpreter("main", shell, nullptr, *mm, 0, "apple2.yaml", &clock);
-    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    EXPECT_OK(r);
     real = *r;
     apple2helpers::TEXT40(*real);
     real->SetWorkDir("/local/");
