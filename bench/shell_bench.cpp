@@ -42,8 +42,8 @@ void BM_ShellCommands(benchmark::State& state) {
   hardware::testing::TestRoms roms;
   LeapingClock clock;
   auto mm = memory::NewMemoryMap();
-  ShellMakers makers = DefaultMakers();
-  makers.Commands["StandardCommandCLS"] = [] { return std::make_shared<Nop>(); };
+  ShellMakers makers;
+  makers.Commands["cls"] = [] { return std::make_shared<Nop>(); };
   auto shell = NewDialectShell(makers);
   auto made = interpreter::NewInterpreter("main", shell, nullptr, *mm, 0, "apple2.yaml", &clock);
   if (!made) {

@@ -34,11 +34,11 @@ void ControllerInput::HandleEvent(const vantor::ControllerEvent& event) {
   const int a = static_cast<int>(action);
   switch (action) {
     case PressPaddleButton0:
-      Key(kKeyPaddleButton0);
+      Key(memory::key::PadButtonFirst);
       SendPaddleButton(mm_, 0, true);
       break;
     case PressPaddleButton1:
-      Key(kKeyPaddleButton1);
+      Key(memory::key::PadButtonSecond);
       SendPaddleButton(mm_, 1, true);
       break;
     case PressPaddleButton2:
@@ -65,20 +65,20 @@ void ControllerInput::HandleEvent(const vantor::ControllerEvent& event) {
       break;
     case ModValuePaddle0:
       if (v <= -1) {
-        Key(kKeyPaddle0Low);
+        Key(memory::key::PadStickLeft);
       } else if (v >= 1) {
-        Key(kKeyPaddle0High);
+        Key(memory::key::PadStickRight);
       }
       SendPaddleValue(mm_, 0, v);
       break;
     case ModValuePaddle1:
       if (v <= -1) {
-        Key(kKeyPaddle1Low);
+        Key(memory::key::PadStickUp);
       } else if (v >= 1) {
-        Key(kKeyPaddle1High);
+        Key(memory::key::PadStickDown);
       } else {
-        Key(kKeyPaddle1Between);
-        Key(kKeyPaddle1BetweenEnd);
+        Key(memory::key::PadStickCentred);
+        Key(memory::key::PadStickCentredToo);
       }
       SendPaddleValue(mm_, 1, v);
       break;
@@ -87,7 +87,7 @@ void ControllerInput::HandleEvent(const vantor::ControllerEvent& event) {
       SendPaddleValue(mm_, a - static_cast<int>(ModValuePaddle0), v);
       break;
     case GameSelect:
-      Key(kKeyGameSelect, event.Pressed ? vantor::kPress : vantor::kRelease);
+      Key(memory::key::PadButtonThird, event.Pressed ? vantor::kPress : vantor::kRelease);
       break;
     case GameBack:
       mm_.WriteInterpreterMemory(0, kKeyboardLatch, kLatchEscape);

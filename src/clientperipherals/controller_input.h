@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/memory/key_codes.h"
 #include "vantor/controller.h"
 #include "vantor/key_translation_map.h"
 
@@ -21,17 +22,6 @@ class MemoryMap;
 }
 
 namespace kestrodyn::clientperipherals {
-
-// The controller key codes.
-constexpr int32_t kKeyPaddle1Low = 0xE320;
-constexpr int32_t kKeyPaddle1High = 0xE321;
-constexpr int32_t kKeyPaddle0Low = 0xE322;
-constexpr int32_t kKeyPaddle0High = 0xE323;
-constexpr int32_t kKeyGameSelect = 0xE324;
-constexpr int32_t kKeyPaddleButton1 = 0xE326;
-constexpr int32_t kKeyPaddleButton0 = 0xE327;
-constexpr int32_t kKeyPaddle1Between = 0xE328;
-constexpr int32_t kKeyPaddle1BetweenEnd = 0xE329;
 
 // The front end's key handler, which the program supplies.
 class KeyEventSink {

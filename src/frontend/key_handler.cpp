@@ -172,7 +172,7 @@ bool KeyHandler::HotKey(int32_t code) {
       }
       kfmt::Println("Layer snaps taken");
       return true;
-    case clientperipherals::kKeyGameSelect:
+    case memory::key::PadButtonThird:
       if (mm.IntGetSlotInterrupt(slot)) return false;
       [[fallthrough]];
     case memory::key::SlotInterrupt:

@@ -18,6 +18,7 @@
 #include "api/replies.h"
 #include "core/settings/settings.h"
 #include "linkweave/crypt/scramble.h"
+#include "support/assert_ok.h"
 #include "utils/bounded_json.h"
 #include "support/fake_service.h"
 #include "support/json_doubles.h"
@@ -65,9 +66,9 @@ TEST(ApiClient, WithoutAServiceEveryRequestIsNotConnectedAtOnce) {
   EXPECT_EQ(std::get<0>(c.Login("ann", "pw")), 500);
   EXPECT_EQ(c.SendAndWait("XYZ", {}, {}).err.Text(), "Not connected");
   auto kv = c.GetKeyValue("GKU", "k");
-  ASSERT_TRUE(kv.Ok());
+  ASSERT_OK(kv);
   EXPECT_EQ(*kv, "");
-  EXPECT_FALSE(c.SetKeyValue("SKU", "k", "v"));
+  EXPECT_OK(c.SetKeyValue("SKU", "k", "v"));
   EXPECT_EQ(clock.Slept(), 0ns);  // no wait of any kind
   EXPECT_FALSE(CONN()->IsConnected());
 }
@@ -79,7 +80,7 @@ TEST(ApiClient, BugReportTravelsAsBSONBehindTheSession) {
   });
   StepClock clock;
   Client c(svc.ClientOptions(), clock);
-  ASSERT_FALSE(c.CreateUpdateBug(Report()));
+  ASSERT_OK(c.CreateUpdateBug(Report()));
   auto got = svc.Got();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].ID, "BGC");
@@ -88,7 +89,7 @@ TEST(ApiClient, BugReportTravelsAsBSONBehindTheSession) {
   ASSERT_GT(got[0].Payload.size(), session.size());
   EXPECT_EQ(Text({got[0].Payload.begin(), got[0].Payload.begin() + 32}), session);
   auto decoded = filerecord::BugReport::FromBSON(std::span(got[0].Payload).subspan(32));
-  ASSERT_TRUE(decoded.Ok());
+  ASSERT_OK(decoded);
   EXPECT_EQ(*decoded, Report());
 
   auto update = Report();
@@ -101,7 +102,7 @@ TEST(ApiClient, SilentServiceTimesOutOnTheInjectedClock) {
   FakeService svc([](const LinkWeaveBundle&) { return std::vector<LinkWeaveBundle>{}; });
   StepClock clock;
   Client c(svc.ClientOptions(), clock);
-  ASSERT_FALSE(c.Connect());
+  ASSERT_OK(c.Connect());
   auto result = std::async(std::launch::async, [&] { return c.CreateUpdateBug(Report()); });
   ASSERT_TRUE(WaitUntil([&] { return svc.Count() == 1; }));
   EXPECT_EQ(result.wait_for(20ms), std::future_status::timeout);
@@ -126,10 +127,10 @@ TEST(ApiClient, OneRequestInFlightAndPushedFramesGoToHandlers) {
   StepClock clock;
   Client c(svc.ClientOptions(), clock);
   auto [handle, err] = c.AppDatabaseConnect("DCA", "games", "cafe");
-  ASSERT_FALSE(err) << err.Text();
+  ASSERT_OK(err);
   EXPECT_EQ(handle, 1);
   auto [stmt, qerr] = c.AppDatabaseQuery("DQE", handle, "cafe", "select * from scores");
-  ASSERT_FALSE(qerr) << qerr.Text();
+  ASSERT_OK(qerr);
 
   std::vector<std::jthread> callers;
   std::atomic<int> mismatches{0};
@@ -147,7 +148,7 @@ TEST(ApiClient, OneRequestInFlightAndPushedFramesGoToHandlers) {
   // One row from the answer, sixty pushed ones for the table that statement queried.
   EXPECT_EQ(std::get<0>(c.DBResultCount(stmt)), 61);
   auto first = c.DBResultFetch(stmt);
-  ASSERT_TRUE(first.Ok());
+  ASSERT_OK(first);
   EXPECT_EQ(first->at("name"), "a");
   EXPECT_EQ(first->at("id"), "1");
   EXPECT_EQ(std::get<1>(c.DBResultCount(99)).Text(), "No such statement handle");
@@ -167,7 +168,7 @@ TEST(ApiClient, DeeplyNestedRepliesAreRefused) {
   Client c(svc.ClientOptions(), clock);
   EXPECT_EQ(c.GetRemoteInstances("").Err().Text(), "remote instances: malformed JSON");
   auto [handle, err] = c.AppDatabaseConnect("DCA", "games", "cafe");
-  ASSERT_FALSE(err) << err.Text();
+  ASSERT_OK(err);
   auto [stmt, qerr] = c.AppDatabaseQuery("DQE", handle, "cafe", "select * from scores");
   EXPECT_EQ(qerr.Text(), "db: malformed JSON rows");
   EXPECT_EQ(std::get<0>(c.DBResultCount(stmt)), 0);
@@ -177,7 +178,7 @@ TEST(ApiReplies, RowValuesReadAsProgramsSeeThem) {
   auto rows = DBRowsFromJSON(
       R"([{"a":2000000,"b":123456,"c":0.5,"d":null,"e":true,"f":"null","g":1e-5,"h":-12,"i":[1,"x"],"j":0.0001,)"
       R"("k":1234567.5,"l":12.0}])");
-  ASSERT_TRUE(rows.Ok()) << rows.Err().Text();
+  ASSERT_OK(rows);
   const DBRow want = {{"a", "2e+06"}, {"b", "123456"}, {"c", "0.5"},         {"d", "<nil>"},
                       {"e", "true"},  {"f", "null"},   {"g", "1e-05"},       {"h", "-12"},
                       {"i", R"([1,"x"])"}, {"j", "0.0001"}, {"k", "1.2345675e+06"}, {"l", "12"}};
@@ -195,7 +196,7 @@ TEST(ApiReplies, RowNumbersCarryEveryDouble) {
     w.EndObject();
     w.EndArray();
     auto rows = DBRowsFromJSON(w.Text());
-    ASSERT_TRUE(rows.Ok()) << w.Text();
+    ASSERT_OK(rows) << w.Text();
     const std::string& text = rows->at(0).at("v");
     EXPECT_EQ(std::bit_cast<uint64_t>(std::strtod(text.c_str(), nullptr)), std::bit_cast<uint64_t>(d)) << text;
   }
@@ -216,7 +217,7 @@ TEST(ApiClient, RequestWrappersReadTheirReplies) {
   StepClock clock;
   Client c(svc.ClientOptions(), clock);
   bool a, b2, c3;
-  ASSERT_FALSE(c.ProjectStatus("p", a, b2, c3));
+  ASSERT_OK(c.ProjectStatus("p", a, b2, c3));
   EXPECT_TRUE(a);
   EXPECT_FALSE(b2);
   EXPECT_TRUE(c3);
@@ -227,25 +228,25 @@ TEST(ApiClient, RequestWrappersReadTheirReplies) {
   EXPECT_EQ(got.back().PayloadText(), svc.ClientOptions().FallbackSession + "bob:team");
 
   auto local = c.GetRemoteToken("localhost", "8581");
-  ASSERT_TRUE(local.Ok());
+  ASSERT_OK(local);
   EXPECT_EQ(Text(*local), "00112233aabbccdd");
   EXPECT_EQ(svc.Count(), got.size());  // asked nothing
   for (const std::string host : {"example.invalid", "192.168.1.5", "10.0.0.2"}) {
     auto remote = c.GetRemoteToken(host, "8581");  // the host's own token, never this installation's
-    ASSERT_TRUE(remote.Ok()) << host;
+    ASSERT_OK(remote) << host;
     EXPECT_EQ(Text(*remote), "remote-token") << host;
     EXPECT_EQ(svc.Got().back().PayloadText(), svc.ClientOptions().FallbackSession + host + ":8581");
   }
 
   auto list = c.GetRemoteInstances("");
-  ASSERT_TRUE(list.Ok());
+  ASSERT_OK(list);
   ASSERT_EQ(list->size(), 2u);
   EXPECT_EQ((*list)[0].Port, 8581);
   EXPECT_EQ((*list)[1].Host, "h2");
   EXPECT_EQ(*c.GetUserFirstName(), "Ann");
   EXPECT_EQ(svc.Got().back().PayloadText(), svc.ClientOptions().FallbackSession + "system");
-  EXPECT_FALSE(c.AddMOTD("hello"));
-  EXPECT_FALSE(c.SetKeyValue("SKU", "k", "v"));
+  EXPECT_OK(c.AddMOTD("hello"));
+  EXPECT_OK(c.SetKeyValue("SKU", "k", "v"));
   EXPECT_EQ(c.GetKeyValue("GKS", "k").Err().Text(), "what");
   auto [bug, bugErr] = c.GetBugByID(12);
   ASSERT_TRUE(bug.has_value());
@@ -283,7 +284,7 @@ TEST(ApiClient, LoginTakesTheSessionOfAWholeLOKOnly) {
     Client c(svc.ClientOptions(), clock);
     auto [code, err] = c.Login(k.user, "pw");
     EXPECT_EQ(code, k.code) << k.user;
-    EXPECT_FALSE(err) << k.user;
+    EXPECT_OK(err) << k.user;
     EXPECT_EQ(c.Authenticated(), k.code == 200) << k.user;
     EXPECT_EQ(c.Session(), k.code == 200 ? std::string(32, 'S') : "") << k.user;
     EXPECT_EQ(c.MOTD(), k.motd) << k.user;
@@ -303,7 +304,7 @@ TEST(ApiClient, LogLinesNeverBlockAndReachTheService) {
   FakeService svc([](const LinkWeaveBundle&) { return std::vector<LinkWeaveBundle>{}; });
   StepClock clock;
   Client c(svc.ClientOptions(), clock);
-  ASSERT_FALSE(c.Connect());
+  ASSERT_OK(c.Connect());
   c.LogMessage("UKL", "10 PRINT 1");
   ASSERT_TRUE(WaitUntil([&] { return svc.Count() == 1; }));
   EXPECT_EQ(svc.Got()[0].ID, "UKL");
@@ -318,13 +319,13 @@ TEST(ApiTokens, InstallationTokenIsPrivateAndKept) {
   auto dir = std::filesystem::temp_directory_path() / ("kd_api_token_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   auto first = InstallationToken(dir.string());
-  ASSERT_TRUE(first.Ok()) << first.Err().Text();
+  ASSERT_OK(first);
   EXPECT_EQ(first->size(), 16u);
   struct stat st{};
   ASSERT_EQ(stat((dir / "access.token").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   auto second = InstallationToken(dir.string());
-  ASSERT_TRUE(second.Ok());
+  ASSERT_OK(second);
   EXPECT_EQ(*second, *first);
   std::filesystem::remove_all(dir);
 }

@@ -1,4 +1,5 @@
 #include "assets/assets.h"
+#include "support/assert_ok.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ namespace {
 TEST(Assets, EveryListedNameIsFound) {
   for (const std::string& name : Names()) {
     auto data = Get(name);
-    ASSERT_TRUE(data) << name;
+    ASSERT_OK(data) << name;
   }
 }
 

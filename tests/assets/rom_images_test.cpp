@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/assets.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::assets {
 namespace {
@@ -14,7 +15,7 @@ constexpr char kDiskRom[] = "data/diskii_aw.rom";
 
 std::span<const uint8_t> Image(const char* name) {
   auto data = Get(name);
-  EXPECT_TRUE(data) << name;
+  EXPECT_OK(data) << name;
   return data ? *data : std::span<const uint8_t>();
 }
 

@@ -21,22 +21,23 @@
 #include "base/task_group.h"
 #include "base/thread_name.h"
 #include "base/zero_pages.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 
 namespace kestrodyn {
 namespace {
 
 TEST(Error, EmptyMeansSuccess) {
-  EXPECT_FALSE(Error());
+  EXPECT_OK(Error());
   EXPECT_TRUE(Error("SYNTAX ERROR"));
   EXPECT_EQ(Error("SYNTAX ERROR").Text(), "SYNTAX ERROR");
   Result<int> ok = 5;
   Result<int> bad = Error("Not enough data");
-  ASSERT_TRUE(ok);
+  ASSERT_OK(ok);
   EXPECT_EQ(*ok, 5);
   EXPECT_FALSE(bad);
   EXPECT_EQ(bad.Err().Text(), "Not enough data");
-  EXPECT_TRUE(ok.Err().Ok());
+  EXPECT_OK(ok.Err());
 }
 
 TEST(StrPrintf, FormatsShortAndLongTexts) {

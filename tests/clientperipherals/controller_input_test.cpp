@@ -10,6 +10,7 @@
 
 #include "clientperipherals/control_map.h"
 #include "clientperipherals/paddles.h"
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "vantor/fake_joysticks.h"
@@ -17,6 +18,7 @@
 namespace kestrodyn::clientperipherals {
 namespace {
 
+namespace key = memory::key;
 using vantor::ControllerEvent;
 using vantor::ControllerEventType;
 using enum ControlAction;
@@ -153,17 +155,17 @@ class ControllerInputTest : public ::testing::Test {
 using Keys = std::vector<KeyEvent>;
 
 TEST_F(ControllerInputTest, ButtonsPressPaddleButtonsAndSendTheirCodes) {
-  EXPECT_EQ(Button(0, true), Keys({{0xE327, vantor::kPress}}));
+  EXPECT_EQ(Button(0, true), Keys({{key::PadButtonFirst, vantor::kPress}}));
   ExpectAllSlots(0, 0, 1, "button 0 pressed");
   EXPECT_EQ(Button(0, false), Keys{});
   ExpectAllSlots(0, 0, 0, "button 0 released");
-  EXPECT_EQ(Button(1, true), Keys({{0xE326, vantor::kPress}}));
+  EXPECT_EQ(Button(1, true), Keys({{key::PadButtonSecond, vantor::kPress}}));
   ExpectAllSlots(1, 0, 1, "button 1 pressed");
   EXPECT_EQ(Button(3, true), Keys{});  // unmapped
   ExpectAllSlots(3, 0, 0, "button 3");
 
-  EXPECT_EQ(Button(8, true), Keys({{0xE324, vantor::kPress}}));
-  EXPECT_EQ(Button(8, false), Keys({{0xE324, vantor::kRelease}}));
+  EXPECT_EQ(Button(8, true), Keys({{key::PadButtonThird, vantor::kPress}}));
+  EXPECT_EQ(Button(8, false), Keys({{key::PadButtonThird, vantor::kRelease}}));
   EXPECT_EQ(Button(9, true), Keys{});  // game start does nothing
 
   // Buttons 10 to 13 nudge on release.
@@ -176,17 +178,17 @@ TEST_F(ControllerInputTest, ButtonsPressPaddleButtonsAndSendTheirCodes) {
 }
 
 TEST_F(ControllerInputTest, AxesSteerPaddlesAndSendTheEndCodes) {
-  EXPECT_EQ(Axis(1, -1.0f), Keys({{0xE320, vantor::kPress}}));
+  EXPECT_EQ(Axis(1, -1.0f), Keys({{key::PadStickUp, vantor::kPress}}));
   ExpectAllSlots(1, 0, 0, "axis 1 at -1");
-  EXPECT_EQ(Axis(1, -0.5f), Keys({{0xE328, vantor::kPress}, {0xE329, vantor::kPress}}));
+  EXPECT_EQ(Axis(1, -0.5f), Keys({{key::PadStickCentred, vantor::kPress}, {key::PadStickCentredToo, vantor::kPress}}));
   ExpectAllSlots(1, 63, 0, "axis 1 at -0.5");
-  EXPECT_EQ(Axis(7, 1.0f), Keys({{0xE321, vantor::kPress}}));
+  EXPECT_EQ(Axis(7, 1.0f), Keys({{key::PadStickDown, vantor::kPress}}));
   ExpectAllSlots(1, 254, 0, "axis 7 at 1");
 
   EXPECT_EQ(Axis(0, 0.2f), Keys{});
   ExpectAllSlots(0, 152, 0, "axis 0 at 0.2");
-  EXPECT_EQ(Axis(4, -1.0f), Keys({{0xE322, vantor::kPress}}));
-  EXPECT_EQ(Axis(6, 1.0f), Keys({{0xE323, vantor::kPress}}));
+  EXPECT_EQ(Axis(4, -1.0f), Keys({{key::PadStickLeft, vantor::kPress}}));
+  EXPECT_EQ(Axis(6, 1.0f), Keys({{key::PadStickRight, vantor::kPress}}));
   ExpectAllSlots(0, 254, 0, "axis 6 at 1");
   EXPECT_EQ(Axis(2, 1.0f), Keys{});  // unmapped
 }

@@ -38,6 +38,7 @@
 #include "fmt/kfmt.h"
 #include "freeze/freeze_state.h"
 #include "mos6502/tick_task.h"
+#include "support/assert_ok.h"
 #include "support/fake_service.h"
 #include "support/step_clock.h"
 #include "support/temp_folder.h"
@@ -107,7 +108,7 @@ class ProducerTest : public ::testing::Test {
     files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = dir.string(), .clock = &clock}));
     // A boot program for the online starts; the probe never runs it.
     std::filesystem::create_directories(dir / "bootvol");
-    EXPECT_FALSE(utils::WriteBinaryFile((dir / "bootvol" / "boot.apl").string(), std::vector<uint8_t>{'1'}));
+    EXPECT_OK(utils::WriteBinaryFile((dir / "bootvol" / "boot.apl").string(), std::vector<uint8_t>{'1'}));
     files::Layer()->Mount("boot", std::make_shared<files::LocalFileProvider>(dir / "bootvol"));
     interpreter::RegisterDialect("fp", [this] { return std::make_shared<ProbeApplesoft>(probe); });
     settings::BootCheckDone.store(false);
@@ -293,12 +294,12 @@ TEST_F(ProducerTest, ContextsReduceIntoTheSlotsAndSelectionMakesInterpretersAfre
     int64_t want;
   };
   for (const Case c : {Case{13, 3}, Case{-1, 9}, Case{-13, 7}, Case{0, 0}}) {
-    ASSERT_FALSE(producer->SetContext(c.in));
+    ASSERT_OK(producer->SetContext(c.in));
     EXPECT_EQ(producer->GetContext(), c.want) << c.in;
-    ASSERT_FALSE(producer->SetInputContext(c.in == -1 ? 21 : c.in));
+    ASSERT_OK(producer->SetInputContext(c.in == -1 ? 21 : c.in));
     EXPECT_EQ(producer->GetInputContext(), c.in == -1 ? 1 : c.want) << c.in;
   }
-  ASSERT_FALSE(producer->SetInputContext(-1));
+  ASSERT_OK(producer->SetInputContext(-1));
   for (int s = 0; s < kSlots; s++) EXPECT_EQ(mm->GetKeyIndex(s), s);
 
   EXPECT_FALSE(producer->CreateInterpreter(10, "main", nullptr, "apple2.yaml"));
@@ -361,7 +362,7 @@ TEST_F(ProducerTest, AFailedTurnIsCapturedShownReportedAndTheSlotBootsAgain) {
     (void)WaitUntil([&] { return release.load(); });
     return std::vector{linkweave::LinkWeaveBundle{.ID = "BOK"}};
   });
-  ASSERT_FALSE(api::NetworkInit(svc.ClientOptions()));
+  ASSERT_OK(api::NetworkInit(svc.ClientOptions()));
   setenv(kSendCrashReportsEnv, "1", 1);
   settings::Offline.store(false);
   probe.panicAtBoot.store(true);
@@ -385,7 +386,7 @@ TEST_F(ProducerTest, AFailedTurnIsCapturedShownReportedAndTheSlotBootsAgain) {
   const size_t session = svc.ClientOptions().FallbackSession.size();
   ASSERT_GT(frame.Payload.size(), session);
   auto report = filerecord::BugReport::FromBSON(std::span(frame.Payload).subspan(session));
-  ASSERT_TRUE(report.Ok()) << report.Err().Text();
+  ASSERT_OK(report);
   EXPECT_EQ(report->Summary, "System crashed");
   EXPECT_TRUE(report->Body.starts_with("\n\tSystem crash  occurred in Slot#0\n\ttest panic\n\n\tStack trace:\n\t"))
       << report->Body;
@@ -397,7 +398,7 @@ TEST_F(ProducerTest, AFailedTurnIsCapturedShownReportedAndTheSlotBootsAgain) {
   ASSERT_EQ(report->Attachments.size(), 1u);
   EXPECT_EQ(report->Attachments[0].Name, "Compressed Runstate");
   auto image = utils::UnGZIPBytes(report->Attachments[0].Content);
-  ASSERT_TRUE(image.Ok());
+  ASSERT_OK(image);
   EXPECT_EQ(image->size(), 8'388'608u);
 
   // The local copy is kept whether or not the report was sent.
@@ -405,11 +406,11 @@ TEST_F(ProducerTest, AFailedTurnIsCapturedShownReportedAndTheSlotBootsAgain) {
   for (const auto& e : std::filesystem::directory_iterator(dir / "Kestrodyn" / "Crashes")) local.push_back(e.path());
   ASSERT_EQ(local.size(), 2u);
   auto text = utils::ReadBinaryFile((local[0].extension() == ".txt" ? local[0] : local[1]).string());
-  ASSERT_TRUE(text.Ok());
+  ASSERT_OK(text);
   EXPECT_TRUE(std::string(text->begin(), text->end()).starts_with("System crashed\n\n\tSystem crash  occurred in Slot#0"));
 
   auto dump = utils::ReadBinaryFile((dir / "stackdump.txt").string());
-  ASSERT_TRUE(dump.Ok());
+  ASSERT_OK(dump);
   EXPECT_FALSE(dump->empty());
   EXPECT_LE(dump->size(), kMaxStackTrace);
 }
@@ -418,7 +419,7 @@ TEST_F(ProducerTest, WithoutConsentACrashIsWrittenLocallyAndNotSent) {
   kestrodyn::testing::FakeService svc([](const linkweave::LinkWeaveBundle&) {
     return std::vector{linkweave::LinkWeaveBundle{.ID = "BOK"}};
   });
-  ASSERT_FALSE(api::NetworkInit(svc.ClientOptions()));
+  ASSERT_OK(api::NetworkInit(svc.ClientOptions()));
   settings::Offline.store(false);
   probe.panicAtBoot.store(true);
   probe.panicsLeft.store(1);
@@ -439,7 +440,7 @@ TEST_F(ProducerTest, ABootProgramThatAlwaysFailsIsReportedThreeTimesThenSkipped)
     if (++received == 3) clock.still.store(true);
     return std::vector{linkweave::LinkWeaveBundle{.ID = "BOK"}};
   });
-  ASSERT_FALSE(api::NetworkInit(svc.ClientOptions()));
+  ASSERT_OK(api::NetworkInit(svc.ClientOptions()));
   setenv(kSendCrashReportsEnv, "1", 1);
   settings::Offline.store(false);
   probe.panicAtBoot.store(true);
@@ -520,7 +521,7 @@ TEST_F(ProducerTest, TheDiskGivenAtStartBootsOrSaysWhyAndTheSlotStartsApplesoft)
       settings::Offline.store(offline);
       const std::string path = c.path ? std::string(c.path) : (dir / c.name).string();
       if (c.write) {
-        ASSERT_FALSE(utils::WriteBinaryFile(path, c.image));
+        ASSERT_OK(utils::WriteBinaryFile(path, c.image));
       }
       if (c.fifo && !std::filesystem::exists(path)) {
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -584,9 +585,9 @@ TEST_F(ProducerTest, AStateSavedAtThePromptComesBackAtThePromptTakingKeys) {
   std::atomic<bool> saved{false};
   producer->RunOnSlot(0, [&](interfaces::Interpretable& ent) {
     auto st = freeze::NewFreezeState(ent, false, &clock);
-    EXPECT_TRUE(st.Ok()) << st.Err().Text();
+    EXPECT_OK(st);
     if (st) {
-      EXPECT_FALSE(st->SaveToFile(file));
+      EXPECT_OK(st->SaveToFile(file));
     }
     saved.store(true);
   });
@@ -632,7 +633,7 @@ TEST_F(ProducerTest, SlotControlsStopResumeTypeAndFreeze) {
   auto frozen = producer->Freeze(3);
   ASSERT_FALSE(frozen.empty());
   auto st = freeze::NewEmptyState(&clock);
-  EXPECT_FALSE(st.LoadFromBytes(frozen));
+  EXPECT_OK(st.LoadFromBytes(frozen));
   // Slots outside 0-9 are left alone.
   producer->StopTheWorld(12);
   EXPECT_TRUE(producer->Freeze(-1).empty());

@@ -8,6 +8,7 @@
 
 #include "decoding/audio_decoder.h"
 #include "decoding/ogg/vorbis.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::decoding {
 namespace {
@@ -91,10 +92,10 @@ TEST(Wav, EncodingsAndHeaders) {
       EXPECT_EQ(clip.Err().Text(), c.err) << c.name;
       continue;
     }
-    ASSERT_TRUE(clip.Ok()) << c.name << ": " << clip.Err().Text();
+    ASSERT_OK(clip) << c.name;
     Error err;
     EXPECT_EQ((*clip)->Samples(err), c.want) << c.name;
-    EXPECT_FALSE(err) << c.name;
+    EXPECT_OK(err) << c.name;
   }
   std::vector<uint8_t> noData = Wav{}.Bytes();
   noData.resize(36);
@@ -125,7 +126,7 @@ TEST(Wav, OneSecondOfStereo) {
   Wav w{.channels = 2, .rate = 22050, .bits = 16};
   w.data.assign(44100 * 2, 0);
   auto clip = NewAudio(w.Bytes());
-  ASSERT_TRUE(clip.Ok());
+  ASSERT_OK(clip);
   EXPECT_EQ((*clip)->Channels(), 2);
   EXPECT_EQ((*clip)->SampleRate(), 22050);
   EXPECT_EQ((*clip)->Length(), std::chrono::seconds(1));
@@ -190,13 +191,13 @@ std::vector<uint8_t> EncodeOgg(int channels, int rate, int frames) {
 TEST(Ogg, ClipWithItsTail) {
   const int rate = 44100, frames = 119070;  // 2.7 s
   auto clip = NewAudio(EncodeOgg(2, rate, frames));
-  ASSERT_TRUE(clip.Ok()) << clip.Err().Text();
+  ASSERT_OK(clip);
   EXPECT_EQ((*clip)->Channels(), 2);
   EXPECT_EQ((*clip)->SampleRate(), rate);
   EXPECT_EQ((*clip)->Length(), std::chrono::milliseconds(2700)) << "the exact length, not whole seconds";
   Error err;
   const std::vector<float> s = (*clip)->Samples(err);
-  EXPECT_FALSE(err) << err.Text();
+  EXPECT_OK(err);
   const int64_t got = static_cast<int64_t>(s.size() / 2);
   EXPECT_NEAR(static_cast<double>(got), frames, 2048) << "the final frames are decoded";
   double tail = 0;
@@ -263,11 +264,11 @@ TEST(Ogg, ChainedLinks) {
       EXPECT_EQ(clip.Err().Text(), c.err) << c.name;
       continue;
     }
-    ASSERT_TRUE(clip.Ok()) << c.name << ": " << clip.Err().Text();
+    ASSERT_OK(clip) << c.name;
     EXPECT_EQ((*clip)->Length(), std::chrono::milliseconds(1500)) << c.name;
     Error err;
     const std::vector<float> s = (*clip)->Samples(err);
-    EXPECT_FALSE(err) << err.Text();
+    EXPECT_OK(err);
     EXPECT_NEAR(static_cast<double>(s.size() / 2), 33075, 4096) << c.name << ": both links decoded";
     double tail = 0;
     for (size_t i = 22050; i < 30000 && i * 2 < s.size(); i++) tail += std::fabs(s[i * 2]);
@@ -283,11 +284,11 @@ TEST(Ogg, LayoutsFitTheArena) {
   };
   for (const LayoutCase c : {LayoutCase{1, 8000}, {2, 48000}, {4, 48000}, {6, 22050}}) {
     auto clip = NewAudio(EncodeOgg(c.channels, c.rate, c.rate / 4));
-    ASSERT_TRUE(clip.Ok()) << c.channels << "x" << c.rate << ": " << clip.Err().Text();
+    ASSERT_OK(clip) << c.channels << "x" << c.rate;
     EXPECT_EQ((*clip)->Channels(), c.channels);
     Error err;
     EXPECT_NEAR(static_cast<double>((*clip)->Samples(err).size()), c.channels * c.rate / 4, c.channels * 2048.0);
-    EXPECT_FALSE(err) << err.Text();
+    EXPECT_OK(err);
   }
 }
 
@@ -366,7 +367,7 @@ TEST(Ogg, HostileHeadersAreUnreadable) {
       {.name = "a value count the decoder overflows", .comment = fine, .setup = setup(4, 40, 1)},
       {.name = "value table past the arena", .comment = fine, .setup = setup(10, 1025, 2)},
   };
-  ASSERT_TRUE(ogg::ReadVorbisLinks(HeaderPages(fine, setup(4, 1, 0)), ogg::kArenaBytes).Ok()) << "the pages hold";
+  ASSERT_OK(ogg::ReadVorbisLinks(HeaderPages(fine, setup(4, 1, 0)), ogg::kArenaBytes)) << "the pages hold";
   for (const HostileCase& c : cases) {
     const std::vector<uint8_t> bytes = HeaderPages(c.comment, c.setup);
     EXPECT_FALSE(ogg::ReadVorbisLinks(bytes, ogg::kArenaBytes).Ok()) << c.name;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "disk/image_builder.h"
+#include "support/assert_ok.h"
 #include "test_support.h"
 
 namespace kestrodyn::disk {
@@ -136,7 +137,7 @@ TEST(DOSVolume, EdgeCases) {
        .check =
            [](DSKWrapper& d, const Verbose& out) {
              BytesRead r = d.ReadFileSectors(Only(d, "LOOP.T"), -1);
-             EXPECT_FALSE(r.err);
+             EXPECT_OK(r.err);
              EXPECT_EQ(r.bytes.size(), 3u * 256);
              EXPECT_EQ(Count(out.Output(), "circular ts list"), 1);
            }},
@@ -161,7 +162,7 @@ TEST(DOSVolume, EdgeCases) {
              FileDescriptor fd;
              fd.SetData(std::vector<uint8_t>{0, 1, 0x00});
              BytesRead r = d.ReadFileSectors(fd, -1);
-             EXPECT_FALSE(r.err);
+             EXPECT_OK(r.err);
              EXPECT_EQ(r.bytes.size(), 560u * 256);
            }},
       {.name = "a catalog chain looping past 15 sectors stops at the 105th entry",
@@ -173,7 +174,7 @@ TEST(DOSVolume, EdgeCases) {
        .check =
            [](DSKWrapper& d, const Verbose&) {
              DOSCatalog c = d.GetCatalog("");
-             EXPECT_FALSE(c.err);
+             EXPECT_OK(c.err);
              EXPECT_EQ(Names(c), std::vector<std::string>(8, "once.t"));
            }},
       {.name = "a catalog start off the disk is the seek's error, with the table",
@@ -194,7 +195,7 @@ TEST(DOSVolume, EdgeCases) {
        .check =
            [](DSKWrapper& d, const Verbose&) {
              Result<VTOC> v = d.GetVTOC();
-             ASSERT_TRUE(v.Ok());
+             ASSERT_OK(v);
              EXPECT_TRUE(v->IsTSFree(17, 0));
              EXPECT_FALSE(v->IsTSFree(17, 1));
              EXPECT_FALSE(v->IsTSFree(17, 8));
@@ -223,7 +224,7 @@ TEST(DOSVolume, EdgeCases) {
        .check =
            [](DSKWrapper& d, const Verbose&) {
              UsedMap m = d.GetUsedBitmapDOS();
-             ASSERT_FALSE(m.err);
+             ASSERT_OK(m.err);
              ASSERT_EQ(m.used.size(), 560u);
              // The builder takes track 18 in order: list, data, list, data, data.
              const std::vector<bool> track18(m.used.begin() + 18 * 16, m.used.begin() + 18 * 16 + 6);

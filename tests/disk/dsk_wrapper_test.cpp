@@ -5,6 +5,7 @@
 #include "base/console.h"
 #include "disk/checksum.h"
 #include "disk/poke_to_ascii.h"
+#include "support/assert_ok.h"
 #include "test_support.h"
 
 namespace kestrodyn::disk {
@@ -17,7 +18,7 @@ TEST(DiskImageSize, EveryAcceptedSizeIsTakenAndItsNeighboursRefused) {
   ConsoleCapture quiet;
   for (size_t size : {116480, 143360, 143424, 232960, 409600, 409664, 819200, 819264}) {
     SCOPED_TRACE(size);
-    EXPECT_TRUE(NewDSKWrapperBin(nullptr, DSKContainer(size), "x.dsk").Ok());
+    EXPECT_OK(NewDSKWrapperBin(nullptr, DSKContainer(size), "x.dsk"));
     for (size_t off : {size - 1, size + 1}) {
       auto r = NewDSKWrapperBin(nullptr, DSKContainer(off), "x.dsk");
       ASSERT_FALSE(r.Ok());
@@ -78,7 +79,7 @@ class SectorImage : public ::testing::Test {
 };
 
 TEST_F(SectorImage, SeekChecksTrackThenSector) {
-  ASSERT_FALSE(dsk->Seek(3, 4));
+  ASSERT_OK(dsk->Seek(3, 4));
   EXPECT_EQ(dsk->Seek(35, 0).Text(), "Invalid track");
   EXPECT_EQ(dsk->CurrentTrack, 3);
   EXPECT_EQ(dsk->CurrentSector, 4);
@@ -88,7 +89,7 @@ TEST_F(SectorImage, SeekChecksTrackThenSector) {
   EXPECT_EQ(dsk->CurrentSector, 4);
   EXPECT_EQ(dsk->SetSector(-1).Text(), "Invalid sector");
 
-  ASSERT_FALSE(dsk->Seek(34, 15));
+  ASSERT_OK(dsk->Seek(34, 15));
   EXPECT_EQ(dsk->SectorPointer, 34 * 4096 + 15 * 256);
   std::span<const uint8_t> bytes = dsk->Read();
   ASSERT_EQ(bytes.size(), 256u);
@@ -97,14 +98,14 @@ TEST_F(SectorImage, SeekChecksTrackThenSector) {
 
 TEST_F(SectorImage, SkewLayoutsTranslateSectors) {
   dsk->Layout = SO_DOS33_SKEW;
-  ASSERT_FALSE(dsk->Seek(0, 1));
+  ASSERT_OK(dsk->Seek(0, 1));
   EXPECT_EQ(dsk->SectorPointer, 1792);
   dsk->Layout = SO_PRODOS_SKEW;
-  ASSERT_FALSE(dsk->Seek(1, 8));
+  ASSERT_OK(dsk->Seek(1, 8));
   EXPECT_EQ(dsk->SectorPointer, 4352);
   for (SectorOrder plain : {SO_DOS33, SO_DOS32, SO_PRODOS}) {
     dsk->Layout = plain;
-    ASSERT_FALSE(dsk->Seek(1, 8));
+    ASSERT_OK(dsk->Seek(1, 8));
     EXPECT_EQ(dsk->SectorPointer, 4096 + 8 * 256);
   }
 }
@@ -114,11 +115,11 @@ TEST_F(SectorImage, PositionsOutsideTheImageAreNotRead) {
   // 140 KB image points past its end.
   dsk->Format = GetDiskFormat(DF_PRODOS_800KB);
   dsk->Layout = SO_DOS33_SKEW;
-  ASSERT_FALSE(dsk->Seek(1, 20));
+  ASSERT_OK(dsk->Seek(1, 20));
   EXPECT_TRUE(dsk->Read().empty());
   EXPECT_EQ(dsk->GetProDOS800KBBlock(50).Err().Text(), "Invalid sector");
   dsk->Layout = SO_DOS33;
-  ASSERT_FALSE(dsk->Seek(79, 39));
+  ASSERT_OK(dsk->Seek(79, 39));
   EXPECT_TRUE(dsk->Read().empty());
   EXPECT_EQ(dsk->ChecksumSector(79, 39), Checksum({}));
 }
@@ -138,12 +139,12 @@ TEST_F(SectorImage, ProDOSBlocksFollowTheLayout) {
     SCOPED_TRACE(c.block);
     EXPECT_EQ(dsk->GetProdosBlockSectors(c.block), std::make_tuple(c.track, c.first, c.second));
     auto block = dsk->GetProDOSBlock(c.block);
-    ASSERT_TRUE(block.Ok());
+    ASSERT_OK(block);
     EXPECT_EQ(*block, joined(c.track * 4096 + c.first * 256, c.track * 4096 + c.second * 256));
   }
   dsk->Layout = SO_PRODOS;
   auto block = dsk->GetProDOSBlock(9);
-  ASSERT_TRUE(block.Ok());
+  ASSERT_OK(block);
   EXPECT_EQ(*block, joined(9 * 512, 9 * 512 + 256));
   EXPECT_EQ(dsk->GetProDOSBlock(280).Err().Text(), "Invalid track");
   EXPECT_EQ(dsk->GetProDOSBlock(-1).Err().Text(), "Invalid sector");
@@ -157,7 +158,7 @@ TEST(DiskImage800KB, BlocksAreConsecutiveHalfKilobytes) {
   dsk->Layout = SO_DOS33;
   EXPECT_EQ(dsk->GetProdos800KBBlockSectors(1599), std::make_tuple(79, 38, 39));
   auto block = dsk->GetProDOS800KBBlock(20);
-  ASSERT_TRUE(block.Ok());
+  ASSERT_OK(block);
   EXPECT_EQ(*block, std::vector<uint8_t>(dsk->Data.begin() + 10240, dsk->Data.begin() + 10752));
 }
 
@@ -173,7 +174,7 @@ TEST_F(SectorImage, VolumeHeaderIsBytes4To42OfTheBlock) {
   header[37] = 0x18;
   header[38] = 0x01;
   auto vdh = dsk->GetProDOSVDH(2);
-  ASSERT_TRUE(vdh.Ok());
+  ASSERT_OK(vdh);
   EXPECT_EQ(vdh->GetStorageType(), 0xF);
   EXPECT_EQ(vdh->GetNameLength(), 5);
   EXPECT_EQ(vdh->GetVolumeName(), "HELL");

@@ -12,6 +12,7 @@
 
 #include "disk/image_builder.h"
 #include "disk/prodos_volume.h"
+#include "support/assert_ok.h"
 #include "test_support.h"
 
 namespace kestrodyn::disk {
@@ -65,10 +66,10 @@ TEST_F(Floptool, AnImageItFormatsIsAnEmpty800KProDOSVolume) {
   EXPECT_EQ(d->Format.ID, DF_PRODOS_800KB);
   EXPECT_EQ(d->Layout, SO_DOS33);
   Result<VDH> vdh = d->GetProDOS800KBVDH(2);
-  ASSERT_TRUE(vdh.Ok());
+  ASSERT_OK(vdh);
   EXPECT_EQ(vdh->GetVolumeName(), "UNTITLED");
   ProDOSCatalog root = d->GetCatalogProDOSPathed(2, "", "");
-  EXPECT_FALSE(root.err);
+  EXPECT_OK(root.err);
   EXPECT_TRUE(root.files.empty());
 }
 

@@ -5,6 +5,7 @@
 #include "base/console.h"
 #include "disk/dsk_wrapper.h"
 #include "disk/image_builder.h"
+#include "support/assert_ok.h"
 #include "test_support.h"
 
 namespace kestrodyn::disk {
@@ -194,7 +195,7 @@ TEST_F(Identify, ATwoIMGBlockCountMustFitItsPayload) {
   wide.Data = payload;
   wide.Format = DiskFormat{DF_PRODOS_CUSTOM, 0x7FFFFFFF, 0x7FFFFFFF / 80, 0x7FFFFFFF / 80, 80};
   wide.Layout = SO_PRODOS;
-  ASSERT_FALSE(wide.Seek(79, 5));
+  ASSERT_OK(wide.Seek(79, 5));
   EXPECT_EQ(wide.SectorPointer, -1);
   EXPECT_TRUE(wide.Read().empty());
 }

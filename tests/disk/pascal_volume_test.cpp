@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "disk/image_builder.h"
+#include "support/assert_ok.h"
 #include "test_support.h"
 
 namespace kestrodyn::disk {
@@ -126,7 +127,7 @@ TEST(PascalVolume, EdgeCases) {
        .check =
            [](DSKWrapper& d) {
              Result<std::vector<PascalFileEntry>> files = d.GetCatalogPascal("");
-             ASSERT_TRUE(files.Ok());
+             ASSERT_OK(files);
              ASSERT_EQ(files->size(), 3u);
              const PascalFileEntry& two = (*files)[0];
              EXPECT_EQ(two.GetFileSize(), 612);
@@ -137,7 +138,7 @@ TEST(PascalVolume, EdgeCases) {
              EXPECT_TRUE(d.ReadPascalFile((*files)[1]).bytes.empty());
              BytesRead past = d.ReadPascalFile((*files)[2]);
              EXPECT_TRUE(past.bytes.empty());
-             EXPECT_FALSE(past.err);
+             EXPECT_OK(past.err);
              UsedMap m = d.GetUsedBitmapPascal();
              EXPECT_EQ(std::count(m.used.begin(), m.used.end(), true), 2);
              EXPECT_TRUE(m.used[10] && m.used[11]);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "disk/image_builder.h"
+#include "support/assert_ok.h"
 #include "test_support.h"
 
 namespace kestrodyn::disk {
@@ -129,7 +130,7 @@ TEST(ProDOSVolume, EdgeCases) {
              EXPECT_EQ(program.err.Text(), "Not a directory");
              EXPECT_EQ(Names(program), std::vector<std::string>{"readme.t"});
              ProDOSCatalog none = d.GetCatalogProDOSPathed(2, "games/none", "");
-             EXPECT_FALSE(none.err);
+             EXPECT_OK(none.err);
              EXPECT_TRUE(none.files.empty());
              FileRead f = d.ReadFileProDOS(Only(d, "games/arcade", "PONG.S"));
              EXPECT_EQ(f.address, 0x2000);
@@ -202,7 +203,7 @@ TEST(ProDOSVolume, EdgeCases) {
        .check =
            [](DSKWrapper& d, const Verbose&) {
              ProDOSCatalog root = d.GetCatalogProDOS(2, "");
-             EXPECT_FALSE(root.err);
+             EXPECT_OK(root.err);
              EXPECT_EQ(Names(root), std::vector<std::string>{"dir"});
              EXPECT_EQ(Names(d.GetCatalogProDOSPathed(2, "dir", "")), std::vector<std::string>{"one.t"});
            }},
@@ -245,7 +246,7 @@ TEST(ProDOSVolume, EdgeCases) {
        .check =
            [](DSKWrapper& d, const Verbose&) {
              ProDOSBitmapRead b = d.GetProDOSVolumeBitmap();
-             ASSERT_FALSE(b.err);
+             ASSERT_OK(b.err);
              EXPECT_FALSE(b.bitmap.IsBlockFree(0));
              EXPECT_FALSE(b.bitmap.IsBlockFree(6));
              EXPECT_TRUE(b.bitmap.IsBlockFree(7));
@@ -267,7 +268,7 @@ TEST(ProDOSVolume, EdgeCases) {
              EXPECT_EQ(d.Format.ID, DF_PRODOS_800KB);
              EXPECT_EQ(d.ReadFileProDOS(Only(d, "a/b/c", "BIG.S")).bytes, Pattern(64 * 1024));
              ProDOSBitmapRead b = d.GetProDOS800VolumeBitmap();
-             EXPECT_FALSE(b.err);
+             EXPECT_OK(b.err);
              EXPECT_TRUE(b.bitmap.IsBlockFree(1599));
            }},
   };

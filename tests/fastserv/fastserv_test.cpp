@@ -16,6 +16,7 @@
 #include "encoding/ffpak/ffpak.h"
 #include "fastserv/client/fs_client.h"
 #include "fastserv/server.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 #include "support/wait_until.h"
 #include "raw_user.h"
@@ -38,7 +39,7 @@ class ServerTest : public ::testing::Test {
   std::atomic<int> connects{0}, disconnects{0};
   void StartServer() {
     Error err = server->Start();
-    ASSERT_FALSE(err) << err.Text();
+    ASSERT_OK(err);
     port = server->BoundPort();
   }
   // A connect returns before the server has accepted it; the hello's deadline is set only then.
@@ -329,7 +330,7 @@ TEST(ServerClient, SendMessageRefusesOverNineThousand) {
   int fds[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
   Client c("x", std::make_unique<LineSocket>(fds[0], 100), "t", 0);
-  for (int i = 0; i <= 9000; ++i) ASSERT_FALSE(c.SendMessage({'a'})) << i;
+  for (int i = 0; i <= 9000; ++i) ASSERT_OK(c.SendMessage({'a'})) << i;
   EXPECT_EQ(c.SendMessage({'a'}).Text(), "buffer full");
   close(fds[1]);
 }
@@ -413,12 +414,12 @@ TEST(FSClientProtocol, AnswersKeepAliveAndEndsOnBye) {
   c.Start();
   auto peer = listener.Accept();
   EXPECT_EQ(ReadMessage(*peer), "Fgus");
-  ASSERT_FALSE(peer->WriteAll(Wire("H")));
+  ASSERT_OK(peer->WriteAll(Wire("H")));
   ASSERT_TRUE(WaitUntil([&] { return c.GetState() == ClientState::Connected; }));
-  ASSERT_FALSE(peer->WriteAll(Wire("L")));
+  ASSERT_OK(peer->WriteAll(Wire("L")));
   EXPECT_EQ(ReadMessage(*peer), std::string("I\0", 2));
-  ASSERT_FALSE(peer->WriteAll(Wire("")));  // empty messages are dropped
-  ASSERT_FALSE(peer->WriteAll(Wire("K")));
+  ASSERT_OK(peer->WriteAll(Wire("")));  // empty messages are dropped
+  ASSERT_OK(peer->WriteAll(Wire("K")));
   ASSERT_TRUE(WaitUntil([&] { return c.GetState() == ClientState::DisconnectedByRequest; }));
   EXPECT_FALSE(c.Connected);
   EXPECT_EQ(c.Incoming.Size(), 0u);
@@ -479,15 +480,15 @@ TEST(LineSocketEnd, PeerCloseAndOverlongLinesShutTheConnectionDown) {
   listener.Listen();
   Bytes line;
   auto closedByPeer = LineSocket::Dial("127.0.0.1", listener.Port(), 1024);
-  ASSERT_TRUE(closedByPeer.Ok());
+  ASSERT_OK(closedByPeer);
   listener.Accept().reset();
   ASSERT_TRUE(WaitUntil([&] { return (*closedByPeer)->ReadLine(line, 20ms) == LineSocket::Status::Closed; }));
   EXPECT_TRUE(WaitUntil([&] { return SocketsToPortInState(listener.Port(), 8) == 0; }));
 
   auto overlong = LineSocket::Dial("127.0.0.1", listener.Port(), 1024);
-  ASSERT_TRUE(overlong.Ok());
+  ASSERT_OK(overlong);
   auto peer = listener.Accept();
-  ASSERT_FALSE(peer->WriteAll(Bytes(2000, 'a')));
+  ASSERT_OK(peer->WriteAll(Bytes(2000, 'a')));
   ASSERT_TRUE(WaitUntil([&] { return (*overlong)->ReadLine(line, 20ms) == LineSocket::Status::TooLong; }));
   EXPECT_TRUE(WaitUntil([&] { return PeerClosed(peer->Fd()); }));  // its sends fail rather than fill a queue
 }

@@ -14,6 +14,7 @@
 #include "base/sanitizers.h"
 #include "encoding/ffpak/ffpak.h"
 #include "linkweave/client/line_socket.h"
+#include "support/assert_ok.h"
 #include "support/dial_from.h"
 
 namespace kestrodyn::fastserv {
@@ -52,10 +53,10 @@ struct RawUser {
   std::unique_ptr<lwclient::LineSocket> conn;
   explicit RawUser(int port) {
     auto c = lwclient::LineSocket::Dial("127.0.0.1", port, 32 << 20);
-    EXPECT_TRUE(c.Ok()) << c.Err().Text();
+    EXPECT_OK(c);
     if (c.Ok()) conn = std::move(c).Value();
   }
-  void Send(const Bytes& message) { ASSERT_FALSE(conn->WriteAll(Wire(message))); }
+  void Send(const Bytes& message) { ASSERT_OK(conn->WriteAll(Wire(message))); }
   void Send(const std::string& message) { Send(B(message)); }
   // The next message, or "<closed>" / "<timeout>".
   std::string Next(std::chrono::milliseconds bound = std::chrono::milliseconds(5000)) {

@@ -19,6 +19,7 @@
 #include "encoding/mempak/mempak.h"
 #include "fastserv/server.h"
 #include "raw_user.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 #include "support/wait_until.h"
 #include "utils/gzip.h"
@@ -103,7 +104,7 @@ class ShareTest : public ::testing::Test {
     mm->CreateMemoryHint(kSlot, "hires", {{.Base = 0x2000, .Size = 0x2000}});
     share = memory::NewShareService(*mm, LoopbackFactory(clock), clock);
     Error err = share->Start(control, kSlot, 8582);
-    ASSERT_FALSE(err) << err.Text();
+    ASSERT_OK(err);
     port = static_cast<Server*>(share->Server())->BoundPort();
   }
   void TearDown() override { share.reset(); }
@@ -241,7 +242,7 @@ TEST_F(ShareTest, SnapshotIsTheGzippedFreeze) {
   ASSERT_FALSE(reply.empty());
   EXPECT_EQ(reply[0], 'A');
   auto content = utils::UnGZIPBytes(std::span(reply).subspan(1));
-  ASSERT_TRUE(content.Ok());
+  ASSERT_OK(content);
   EXPECT_EQ(*content, control->frozen);
 }
 
@@ -460,7 +461,7 @@ TEST_F(ShareTest, UsersThatReadNothingAreDroppedAndTheHostsMemoryStaysBounded) {
   for (int64_t sent = 0, n = 0; sent < total; sent += static_cast<int64_t>(message.size()), ++n) {
     // Rita keeps up with what comes back to her, however slowly her reader runs: she is not the one dropped.
     ASSERT_TRUE(WaitUntil([&] { return (n * static_cast<int64_t>(wire.size())) - back.load() < 2 * kMB; }));
-    ASSERT_FALSE(relay->conn->WriteAll(wire)) << "after " << sent << " bytes";
+    ASSERT_OK(relay->conn->WriteAll(wire)) << "after " << sent << " bytes";
     if (n % 32 == 0) peak = std::max(peak, ResidentBytes());
   }
   ASSERT_TRUE(WaitUntil([&] { return share->Connections() == 1; }, 30s)) << share->Connections() << " users";
@@ -545,7 +546,7 @@ TEST_F(ShareTest, AudioTravelsAsPackedWords) {
   Bytes m;
   ASSERT_EQ(u->NextBytes(m).substr(0, 1), "E");
   auto words = mempak::UnpackSliceUints(std::span(m).subspan(1));
-  ASSERT_TRUE(words.Ok());
+  ASSERT_OK(words);
   EXPECT_EQ(*words, (std::vector<uint64_t>{44100, 0xAAAA, 0x5555, 1}));
 }
 
@@ -559,7 +560,7 @@ TEST_F(ShareTest, StopEndsCaptureAndService) {
 TEST(ShareStart, OccupiedPortIsAnErrorAndWritesNeverHang) {
   StepClock clock;
   auto blocker = NewServer("127.0.0.1:0", clock);
-  ASSERT_FALSE(blocker->Start());
+  ASSERT_OK(blocker->Start());
   const int taken = blocker->BoundPort();
 
   auto mm = memory::NewMemoryMap();

@@ -1,4 +1,5 @@
 #include "filerecord/bug_report.h"
+#include "support/assert_ok.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +43,10 @@ TEST(BugReport, TypeAndStateTexts) {
 TEST(BugReport, BSONRoundTrip) {
   BugReport r = Sample();
   auto back = BugReport::FromBSON(r.ToBSON());
-  ASSERT_TRUE(back.Ok()) << back.Err().Text();
+  ASSERT_OK(back);
   EXPECT_EQ(*back, r);
   auto empty = BugReport::FromBSON(BugReport{}.ToBSON());
-  ASSERT_TRUE(empty.Ok());
+  ASSERT_OK(empty);
   EXPECT_EQ(*empty, BugReport{});
 }
 
@@ -66,12 +67,12 @@ TEST(BugReport, BSONRejectsDamage) {
 TEST(BugReport, JSONRoundTripAndList) {
   BugReport r = Sample();
   auto back = BugReport::FromJSON(r.ToJSON());
-  ASSERT_TRUE(back.Ok()) << back.Err().Text();
+  ASSERT_OK(back);
   EXPECT_EQ(*back, r);
   EXPECT_NE(r.ToJSON().find("\"Created\":\"2023-11-14T22:13:20.123Z\""), std::string::npos) << r.ToJSON();
 
   auto list = BugReportsFromJSON("[" + r.ToJSON() + "," + BugReport{}.ToJSON() + "]");
-  ASSERT_TRUE(list.Ok());
+  ASSERT_OK(list);
   ASSERT_EQ(list->size(), 2u);
   EXPECT_EQ((*list)[0], r);
   EXPECT_TRUE(BugReportsFromJSON("null")->empty());
@@ -81,7 +82,7 @@ TEST(BugReport, JSONFromTheServiceWithOffsetsAndNulls) {
   auto r = BugReport::FromJSON(
       R"({"DefectID":12,"Summary":"x","Created":"2024-01-02T03:04:05+01:00","Comments":null,"Extra":[1,2],)"
       R"("Attachments":[{"Name":"a","Content":"AAH/","Created":"2024-01-02T02:04:05Z"}]})");
-  ASSERT_TRUE(r.Ok()) << r.Err().Text();
+  ASSERT_OK(r);
   EXPECT_EQ(r->DefectID, 12);
   EXPECT_EQ(r->Created, r->Attachments.at(0).Created);
   EXPECT_EQ(r->Attachments[0].Content, (std::vector<uint8_t>{0, 1, 0xFF}));
@@ -113,7 +114,7 @@ TEST(BugReport, JSONTimesPastTheClockAreClamped) {
   };
   for (const auto& c : cases) {
     auto r = BugReport::FromJSON(std::string(R"({"Created":")") + c.created + "\"}");
-    ASSERT_TRUE(r.Ok()) << c.created;
+    ASSERT_OK(r) << c.created;
     EXPECT_EQ(r->Created, c.want) << c.created;
   }
   EXPECT_GT(BugTimeFromMillis(INT64_MAX), At(9'214'646'400'000));

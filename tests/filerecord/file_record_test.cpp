@@ -1,5 +1,6 @@
 // File records: reads from the read position and the BSON cache form.
 #include "filerecord/file_record.h"
+#include "support/assert_ok.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,10 @@ TEST(FileRecord, ReadBytesAdvancesAndEndsWithEOF) {
   FileRecord r{.Content = {1, 2, 3, 4, 5}};
   uint8_t buf[3];
   Result<int> n = r.ReadBytes(buf);
-  ASSERT_TRUE(n.Ok());
+  ASSERT_OK(n);
   EXPECT_EQ(*n, 3);
   n = r.ReadBytes(buf);
-  ASSERT_TRUE(n.Ok());
+  ASSERT_OK(n);
   EXPECT_EQ(*n, 2);
   EXPECT_EQ(buf[1], 5);
   EXPECT_EQ(r.ReadBytes(buf).Err().Text(), "EOF");
@@ -38,7 +39,7 @@ TEST(FileRecord, BSONRoundTripsEveryField) {
                .MetaData = {{"owner", "me"}, {"kind", ""}}};
   std::vector<uint8_t> bytes = r.MarshalBSON();
   Result<FileRecord> back = FileRecord::UnmarshalBSON(bytes);
-  ASSERT_TRUE(back.Ok()) << back.Err().Text();
+  ASSERT_OK(back);
   EXPECT_EQ(*back, r);
   // The field names are the lower-cased ones.
   const std::string raw(bytes.begin(), bytes.end());

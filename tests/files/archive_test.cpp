@@ -9,6 +9,7 @@
 #include "files/package.h"
 #include "files/vsk_container.h"
 #include "files/zip_file_provider.h"
+#include "support/assert_ok.h"
 #include "utils/files.h"
 
 namespace kestrodyn::files {
@@ -68,7 +69,7 @@ TEST_F(Archives, ABoundedReadRefusesLongerFilesFromTheirSize) {
     SCOPED_TRACE(c.dir + "/" + c.name + " at most " + std::to_string(c.bound));
     Result<filerecord::FileRecord> r = layer->ReadBytesViaProvider(c.dir, c.name, c.bound);
     if (c.ok) {
-      ASSERT_TRUE(r.Ok()) << r.Err().Text();
+      ASSERT_OK(r);
       EXPECT_EQ(r->Content.size(), c.bound);
     } else {
       EXPECT_EQ(r.Err().Text(), utils::kFileTooLarge);
@@ -87,7 +88,7 @@ TEST_F(Archives, AZipInTheUserFolderIsAutomountedAndServesItsMembers) {
   EXPECT_FALSE(layer->ExistsViaProvider("/local/games/pack.zip", "missing"));
 
   Result<filerecord::FileRecord> r = layer->ReadBytesViaProvider("local/games/pack.zip/docs", "a.apl");
-  ASSERT_TRUE(r.Ok()) << r.Err().Text();
+  ASSERT_OK(r);
   EXPECT_EQ(Text(r->Content), "10 END");
   DirListing l = layer->ReadDirViaProvider("local/games/pack.zip", "*.*");
   ASSERT_EQ(l.Dirs.size(), 2u);
@@ -98,17 +99,17 @@ TEST_F(Archives, AZipInTheUserFolderIsAutomountedAndServesItsMembers) {
   EXPECT_EQ(layer->ReadBytesViaProvider("local/games/pack.zip/../..", "x").Err().Text(), "Invalid path");
 
   // A write goes into the archive, and the archive file is replaced.
-  ASSERT_FALSE(layer->WriteBytesViaProvider("local/games/pack.zip", "new.t", Bytes("fresh")));
+  ASSERT_OK(layer->WriteBytesViaProvider("local/games/pack.zip", "new.t", Bytes("fresh")));
   Result<std::shared_ptr<ZipFileProvider>> again =
       ZipFileProvider::Open(std::vector<uint8_t>(zip.begin(), zip.end()), "");
-  ASSERT_TRUE(again.Ok());
+  ASSERT_OK(again);
   filerecord::FileRecord onDisk{.Content = std::vector<uint8_t>()};
   {
     const std::string bytes = Get(user / "games/pack.zip");
     onDisk.Content.assign(bytes.begin(), bytes.end());
   }
   Result<std::shared_ptr<ZipFileProvider>> reread = NewZipProvider(onDisk, "local/games/pack.zip");
-  ASSERT_TRUE(reread.Ok());
+  ASSERT_OK(reread);
   EXPECT_EQ((*reread)->Members(), (std::vector<std::string>{"docs/a.apl", "new.t", "readme.txt"}));
   EXPECT_EQ(Text((*reread)->GetFileContent("", "NEW.T")->Content), "fresh");
 }
@@ -125,7 +126,7 @@ TEST_F(Archives, ArchivesFromOutsideAreBounded) {
   const std::vector<uint8_t> bomb = MakeZip({{"big.bin", std::string(kMaxMemberBytes + 1, '\0')}, {"ok.t", "ok"}});
   ASSERT_LT(bomb.size(), 1u << 20);
   Result<std::shared_ptr<ZipFileProvider>> z = ZipFileProvider::Open(bomb, "");
-  ASSERT_TRUE(z.Ok());
+  ASSERT_OK(z);
   EXPECT_EQ((*z)->GetFileContent("", "big.bin").Err().Text(), "Archive member too large");
   EXPECT_EQ(Text((*z)->GetFileContent("", "ok.t")->Content), "ok");
 
@@ -161,7 +162,7 @@ std::vector<uint8_t> DOSImage() {
 TEST_F(Archives, AContainerMadeFromADiskImageBootsItsNibbleImage) {
   filerecord::FileRecord rec{.FileName = "game.dsk", .Content = DOSImage()};
   Result<std::shared_ptr<VskContainer>> c = NewVskContainerFromFile(*layer, rec, "/local/games/game.vsk");
-  ASSERT_TRUE(c.Ok()) << c.Err().Text();
+  ASSERT_OK(c);
   EXPECT_EQ((*c)->Members(), (std::vector<std::string>{"boot.ini", "game.nib", "vsk.id"}));
   EXPECT_EQ((*c)->GetStartup(), "game.nib");
   EXPECT_EQ((*c)->Identity().size(), 32u);
@@ -178,11 +179,11 @@ TEST_F(Archives, AContainerMadeFromADiskImageBootsItsNibbleImage) {
   // A plain file is stored as it is; an archive without an identity gets one.
   Result<std::shared_ptr<VskContainer>> plain = NewVskContainerFromFile(
       *layer, filerecord::FileRecord{.FileName = "hello.apl", .Content = {'1', '0'}}, "/local/hello.vsk");
-  ASSERT_TRUE(plain.Ok());
+  ASSERT_OK(plain);
   EXPECT_EQ((*plain)->GetStartup(), "hello.apl");
   Result<std::shared_ptr<VskContainer>> bare =
       NewVskContainer(filerecord::FileRecord{.Content = MakeZip({{"boot.ini", "[Boot]\r\nx=1\r\n"}})}, "");
-  ASSERT_TRUE(bare.Ok());
+  ASSERT_OK(bare);
   EXPECT_EQ((*bare)->GetStartup(), "");
   EXPECT_EQ((*bare)->Identity().size(), 32u);
   EXPECT_EQ(NewVskContainerFromFile(*layer, rec, "/profile/x.vsk").Err().Text(), "Access is denied");
@@ -198,15 +199,15 @@ TEST(Package, RoundTripsAndEditsItsMetadata) {
   p.SetMetadata("c", "3");
   p.SetMetadata("a", "");
   EXPECT_EQ(p.Meta, "c=3");
-  ASSERT_FALSE(p.SetFileMetadata("two.s", "z", "1"));
+  ASSERT_OK(p.SetFileMetadata("two.s", "z", "1"));
   EXPECT_EQ(p.Content[1].Meta, "x=y,z=1");
   EXPECT_EQ(p.SetFileMetadata("none", "z", "1").Text(), "No such file: none");
 
   Result<std::vector<uint8_t>> bytes = p.MarshalBinary();
-  ASSERT_TRUE(bytes.Ok());
+  ASSERT_OK(bytes);
   EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 8), std::string("Q7CT\0\0\0\4", 8));
   Package back;
-  ASSERT_FALSE(back.UnmarshalBinary(*bytes));
+  ASSERT_OK(back.UnmarshalBinary(*bytes));
   EXPECT_EQ(back, p);
   p.Remove("one.apl");
   p.Remove("none");

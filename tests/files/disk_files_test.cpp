@@ -8,6 +8,7 @@
 #include "disk/image_builder.h"
 #include "files/disk_image_files.h"
 #include "files_fixture.h"
+#include "support/assert_ok.h"
 #include "utils/files.h"
 
 namespace kestrodyn::files {
@@ -34,10 +35,10 @@ class DiskFiles : public testing::Home {
  protected:
   // Writes the image into the user folder and mounts it in drive 0.
   void Mount(const std::vector<uint8_t>& image, const std::string& name) {
-    ASSERT_FALSE(layer->WriteBytesViaProvider("local", name, image));
+    ASSERT_OK(layer->WriteBytesViaProvider("local", name, image));
     ConsoleCapture quiet;
     Result<std::string> where = layer->MountDSKImage("local", name, 0);
-    ASSERT_TRUE(where.Ok()) << where.Err().Text();
+    ASSERT_OK(where);
     before = layer->dskp0->pack()->ChecksumDisk();
   }
   void TearDown() override {
@@ -62,10 +63,10 @@ TEST_F(DiskFiles, ADOSDiskOpensLikeAFolder) {
             std::vector<std::string>{"start|a|APPLESOFT Basic file|512"});
 
   Result<filerecord::FileRecord> start = layer->ReadBytesViaProvider("disk0", "start.a");
-  ASSERT_TRUE(start.Ok()) << start.Err().Text();
+  ASSERT_OK(start);
   EXPECT_EQ(Text(start->Content), kStartListing);
   Result<filerecord::FileRecord> game = layer->ReadBytesViaProvider("disk0", "GAME.S");
-  ASSERT_TRUE(game.Ok());
+  ASSERT_OK(game);
   EXPECT_EQ(game->Content, (std::vector<uint8_t>{0xA9, 0x00, 0x60}));
   EXPECT_EQ(game->Address, 0x6000);
   EXPECT_EQ(layer->ReadBytesViaProvider("disk0", "notes.t")->Content.size(), 256u);
@@ -89,7 +90,7 @@ TEST_F(DiskFiles, AFileOpensOnlyWhenItsNameNamesOneEntry) {
   EXPECT_EQ(layer->ReadDirViaProvider("disk0", "").Files.size(), 2u);
   EXPECT_EQ(layer->ReadBytesViaProvider("disk0", "twice.t").Err().Text(), kNotFound);
   EXPECT_FALSE(layer->ExistsViaProvider("disk0", "twice.t"));
-  EXPECT_TRUE(layer->ReadBytesViaProvider("disk0", "once.t").Ok());
+  EXPECT_OK(layer->ReadBytesViaProvider("disk0", "once.t"));
 }
 
 TEST_F(DiskFiles, AProDOSDiskOpensItsFoldersThroughThePath) {
@@ -114,10 +115,10 @@ TEST_F(DiskFiles, AProDOSDiskOpensItsFoldersThroughThePath) {
             (std::vector<std::string>{"pong|s|Binary File|700",
                                       "start|a|Applesoft basic program|" + std::to_string(kStart.size())}));
   Result<filerecord::FileRecord> start = layer->ReadBytesViaProvider("disk0/games", "start.a");
-  ASSERT_TRUE(start.Ok()) << start.Err().Text();
+  ASSERT_OK(start);
   EXPECT_EQ(Text(start->Content), kStartListing);
   Result<filerecord::FileRecord> pong = layer->ReadBytesViaProvider("/disk0/games/", "pong.s");
-  ASSERT_TRUE(pong.Ok());
+  ASSERT_OK(pong);
   EXPECT_EQ(pong->Content, std::vector<uint8_t>(700, 0xEA));
   EXPECT_EQ(pong->Address, 0x2000);
 

@@ -7,6 +7,7 @@
 
 #include "base/console.h"
 #include "files/files_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::files {
 namespace {
@@ -32,62 +33,62 @@ class DOS : public testing::Home {
 };
 
 TEST_F(DOS, ASequentialFileIsWrittenAndReadBack) {
-  ASSERT_FALSE(layer->DOSOPEN("local", "Data.T", 0));
+  ASSERT_OK(layer->DOSOPEN("local", "Data.T", 0));
   EXPECT_EQ(layer->DOSPRINT("local", "data.t", "X").Text(), "FILE NOT IN WRITE MODE");
-  ASSERT_FALSE(layer->DOSWRITE("local", "data.t", 0));
-  for (const char* part : {"HELLO\r", "1,2", "\r", "\n\nLAST"}) ASSERT_FALSE(layer->DOSPRINT("local", "data.t", part));
+  ASSERT_OK(layer->DOSWRITE("local", "data.t", 0));
+  for (const char* part : {"HELLO\r", "1,2", "\r", "\n\nLAST"}) ASSERT_OK(layer->DOSPRINT("local", "data.t", part));
   EXPECT_EQ(layer->DOSBUFFERS(), (std::vector<std::string>{"Data.T"}));
-  ASSERT_FALSE(layer->DOSCLOSE("LOCAL", "DATA.T"));
+  ASSERT_OK(layer->DOSCLOSE("LOCAL", "DATA.T"));
   EXPECT_EQ(Get(user / "data.t"), "HELLO\r1,2\r\n\nLAST");
   EXPECT_TRUE(layer->DOSBUFFERS().empty());
 
-  ASSERT_FALSE(layer->DOSOPEN("local", "data.t", 0));
+  ASSERT_OK(layer->DOSOPEN("local", "data.t", 0));
   EXPECT_EQ(layer->DOSOPEN("local", "DATA.T", 0).Text(), "FILE ALREADY OPEN");
-  ASSERT_FALSE(layer->DOSREAD("local", "data.t", 0));
+  ASSERT_OK(layer->DOSREAD("local", "data.t", 0));
   EXPECT_EQ(layer->DOSPRINT("local", "data.t", "X").Text(), "FILE NOT IN WRITE MODE");
   EXPECT_EQ(Inputs("local", "data.t"), (std::vector<std::string>{"HELLO", "1", "2", "EOF:LAST"}));
   EXPECT_EQ(Inputs("local", "data.t"), (std::vector<std::string>{"EOF:"}));
 
   // Writing again from the start cuts the old content.
-  ASSERT_FALSE(layer->DOSWRITE("local", "data.t", 0));
-  ASSERT_FALSE(layer->DOSPRINT("local", "data.t", "NEW\r"));
-  ASSERT_FALSE(layer->DOSCLOSE("local", "data.t"));
+  ASSERT_OK(layer->DOSWRITE("local", "data.t", 0));
+  ASSERT_OK(layer->DOSPRINT("local", "data.t", "NEW\r"));
+  ASSERT_OK(layer->DOSCLOSE("local", "data.t"));
   EXPECT_EQ(Get(user / "data.t"), "NEW\r");
   // Closing what is not open is no error; a read-only close writes nothing.
-  EXPECT_FALSE(layer->DOSCLOSE("local", "data.t"));
-  ASSERT_FALSE(layer->DOSOPEN("local", "data.t", 0));
+  EXPECT_OK(layer->DOSCLOSE("local", "data.t"));
+  ASSERT_OK(layer->DOSOPEN("local", "data.t", 0));
   fs::remove(user / "data.t");
-  ASSERT_FALSE(layer->DOSCLOSE("local", "data.t"));
+  ASSERT_OK(layer->DOSCLOSE("local", "data.t"));
   EXPECT_FALSE(fs::exists(user / "data.t"));
 }
 
 TEST_F(DOS, ARandomAccessFileKeepsItsRecords) {
-  ASSERT_FALSE(layer->DOSOPEN("local", "rand.t", 10));
-  ASSERT_FALSE(layer->DOSWRITE("local", "rand.t", 2));
-  ASSERT_FALSE(layer->DOSPRINT("local", "rand.t", "THIRD\r"));
-  ASSERT_FALSE(layer->DOSWRITE("local", "rand.t", 0));
-  ASSERT_FALSE(layer->DOSPRINT("local", "rand.t", "FIRST,1\r"));
-  ASSERT_FALSE(layer->DOSPRINT("local", "rand.t", "xyz"));  // runs on into the next record
-  ASSERT_FALSE(layer->DOSWRITE("local", "rand.t", 2));
+  ASSERT_OK(layer->DOSOPEN("local", "rand.t", 10));
+  ASSERT_OK(layer->DOSWRITE("local", "rand.t", 2));
+  ASSERT_OK(layer->DOSPRINT("local", "rand.t", "THIRD\r"));
+  ASSERT_OK(layer->DOSWRITE("local", "rand.t", 0));
+  ASSERT_OK(layer->DOSPRINT("local", "rand.t", "FIRST,1\r"));
+  ASSERT_OK(layer->DOSPRINT("local", "rand.t", "xyz"));  // runs on into the next record
+  ASSERT_OK(layer->DOSWRITE("local", "rand.t", 2));
   EXPECT_EQ(layer->DOSPRINT("local", "rand.t", "0123456789AB").Text(), "RECORD TOO LONG");
-  ASSERT_FALSE(layer->DOSCLOSE("local", "rand.t"));
+  ASSERT_OK(layer->DOSCLOSE("local", "rand.t"));
   EXPECT_EQ(Get(user / "rand.t"), std::string("FIRST,1\rxyz") + std::string(9, '\0') + "0123456789");
 
-  ASSERT_FALSE(layer->DOSOPEN("local", "rand.t", 10));
-  ASSERT_FALSE(layer->DOSREAD("local", "rand.t", 0));
+  ASSERT_OK(layer->DOSOPEN("local", "rand.t", 10));
+  ASSERT_OK(layer->DOSREAD("local", "rand.t", 0));
   EXPECT_EQ(layer->DOSINPUT("local", "rand.t").Data, "FIRST");
   EXPECT_EQ(layer->DOSINPUT("local", "rand.t").Data, "1");
-  ASSERT_FALSE(layer->DOSREAD("local", "rand.t", 5));
+  ASSERT_OK(layer->DOSREAD("local", "rand.t", 5));
   EXPECT_EQ(layer->DOSINPUT("local", "rand.t").Err.Text(), "EOF");
 }
 
 TEST_F(DOS, RecordNumbersFromProgramsAreBounded) {
-  ASSERT_FALSE(layer->DOSOPEN("local", "r.t", 100));
+  ASSERT_OK(layer->DOSOPEN("local", "r.t", 100));
   for (int64_t record : {int64_t{-1}, int64_t{1} << 20, INT64_MAX / 2, INT64_MAX}) {
     SCOPED_TRACE(record);
     EXPECT_EQ(layer->DOSWRITE("local", "r.t", record).Text(), "RANGE ERROR");
     EXPECT_EQ(layer->DOSREAD("local", "r.t", record).Text(), "FILE NOT FOUND");
-    ASSERT_FALSE(layer->DOSOPEN("local", "r.t", 100));
+    ASSERT_OK(layer->DOSOPEN("local", "r.t", 100));
   }
   size_t size = 0;
   layer->WithBuffer("local/r.t", [&](filerecord::FileRecord* r) { size = r ? r->Content.size() : 99; });
@@ -105,23 +106,23 @@ TEST_F(DOS, AFilePastTheBoundIsNotOpened) {
   EXPECT_EQ(layer->DOSOPEN("local", "big.t", 0).Text(), "file too large");
   EXPECT_FALSE(layer->IsOpen("local/big.t"));
   EXPECT_EQ(layer->DOSWRITE("local", "big.t", 0).Text(), "FILE NOT OPEN");
-  EXPECT_FALSE(layer->DOSCLOSEALL());
+  EXPECT_OK(layer->DOSCLOSEALL());
   EXPECT_EQ(fs::file_size(user / "big.t"), static_cast<uintmax_t>(FileLayer::kMaxDOSFileBytes + 1));
-  ASSERT_FALSE(layer->DOSOPEN("local", "edge.t", 0));
-  EXPECT_FALSE(layer->DOSCLOSE("local", "edge.t"));
+  ASSERT_OK(layer->DOSOPEN("local", "edge.t", 0));
+  EXPECT_OK(layer->DOSCLOSE("local", "edge.t"));
 }
 
 // A program printing in a loop cannot grow a buffer without bound.
 TEST_F(DOS, PrintingStopsAtTheBound) {
-  ASSERT_FALSE(layer->DOSOPEN("local", "full.t", 0));
-  ASSERT_FALSE(layer->DOSWRITE("local", "full.t", 0));
+  ASSERT_OK(layer->DOSOPEN("local", "full.t", 0));
+  ASSERT_OK(layer->DOSWRITE("local", "full.t", 0));
   const std::string block(1 << 20, 'x');
   for (int64_t i = 0; i < FileLayer::kMaxDOSFileBytes / (1 << 20); i++)
-    ASSERT_FALSE(layer->DOSPRINT("local", "full.t", block));
+    ASSERT_OK(layer->DOSPRINT("local", "full.t", block));
   EXPECT_EQ(layer->DOSPRINT("local", "full.t", "y").Text(), "DISK FULL");
   EXPECT_TRUE(layer->DOSPRINTLower("local/full.t", "y")) << "open, so taken and dropped";
   EXPECT_FALSE(layer->DOSPRINTLower("local/none.t", "y"));
-  ASSERT_FALSE(layer->DOSCLOSE("local", "full.t"));
+  ASSERT_OK(layer->DOSCLOSE("local", "full.t"));
   EXPECT_EQ(fs::file_size(user / "full.t"), static_cast<uintmax_t>(FileLayer::kMaxDOSFileBytes));
 }
 
@@ -129,12 +130,12 @@ TEST_F(DOS, AppendWritesAfterTheContentOfSequentialFilesOnly) {
   fs::create_directories(user);
   std::ofstream(user / "log.t") << "A\r";
   EXPECT_EQ(layer->DOSAPPEND("local", "log.t").Text(), "FILE NOT OPEN");
-  ASSERT_FALSE(layer->DOSOPEN("local", "log.t", 0));
-  ASSERT_FALSE(layer->DOSAPPEND("LOCAL", "LOG.T"));
-  ASSERT_FALSE(layer->DOSPRINT("local", "log.t", "B\r"));
-  ASSERT_FALSE(layer->DOSCLOSE("local", "log.t"));
+  ASSERT_OK(layer->DOSOPEN("local", "log.t", 0));
+  ASSERT_OK(layer->DOSAPPEND("LOCAL", "LOG.T"));
+  ASSERT_OK(layer->DOSPRINT("local", "log.t", "B\r"));
+  ASSERT_OK(layer->DOSCLOSE("local", "log.t"));
   EXPECT_EQ(Get(user / "log.t"), "A\rB\r");
-  ASSERT_FALSE(layer->DOSOPEN("local", "rand.t", 10));
+  ASSERT_OK(layer->DOSOPEN("local", "rand.t", 10));
   EXPECT_EQ(layer->DOSAPPEND("local", "rand.t").Text(), "FILE NOT SEQUENTIAL");
 }
 
@@ -143,36 +144,36 @@ TEST_F(DOS, MissingFilesAndClosedBuffers) {
   EXPECT_EQ(layer->DOSWRITE("local", "none.t", 0).Text(), "FILE NOT OPEN");
   EXPECT_EQ(layer->DOSPRINT("local", "none.t", "x").Text(), "FILE NOT OPEN");
   EXPECT_EQ(layer->DOSINPUT("local", "none.t").Err.Text(), "FILE NOT OPEN");
-  ASSERT_FALSE(layer->DOSOPEN("local", "none.t", 0));
+  ASSERT_OK(layer->DOSOPEN("local", "none.t", 0));
   EXPECT_EQ(layer->DOSREAD("local", "none.t", 0).Text(), "FILE NOT FOUND");
   EXPECT_FALSE(layer->IsOpen("local/none.t"));
 }
 
 TEST_F(DOS, CloseAllWritesBackAndReportsTheFirstFailure) {
-  ASSERT_FALSE(layer->DOSOPEN("local", "a.t", 0));
-  ASSERT_FALSE(layer->DOSWRITE("local", "a.t", 0));
-  ASSERT_FALSE(layer->DOSPRINT("local", "a.t", "A"));
-  ASSERT_FALSE(layer->DOSOPEN("profile", "b.t", 0));
-  ASSERT_FALSE(layer->DOSWRITE("profile", "b.t", 0));
-  ASSERT_FALSE(layer->DOSPRINT("profile", "b.t", "B"));
+  ASSERT_OK(layer->DOSOPEN("local", "a.t", 0));
+  ASSERT_OK(layer->DOSWRITE("local", "a.t", 0));
+  ASSERT_OK(layer->DOSPRINT("local", "a.t", "A"));
+  ASSERT_OK(layer->DOSOPEN("profile", "b.t", 0));
+  ASSERT_OK(layer->DOSWRITE("profile", "b.t", 0));
+  ASSERT_OK(layer->DOSPRINT("profile", "b.t", "B"));
   EXPECT_EQ(layer->DOSCLOSEALL().Text(), "Access is denied");
   EXPECT_EQ(Get(user / "a.t"), "A");
   EXPECT_TRUE(layer->DOSBUFFERS().empty());
-  EXPECT_FALSE(layer->DOSCLOSEALL());
+  EXPECT_OK(layer->DOSCLOSEALL());
 }
 
 TEST_F(DOS, ATranscriptTakesEverythingUntilItEnds) {
-  EXPECT_FALSE(layer->DOSDRIBBLEDATA("ignored"));
-  ASSERT_FALSE(layer->DOSDRIBBLE("local", "log.t"));
+  EXPECT_OK(layer->DOSDRIBBLEDATA("ignored"));
+  ASSERT_OK(layer->DOSDRIBBLE("local", "log.t"));
   EXPECT_EQ(layer->DOSDRIBBLE("local", "LOG.T").Text(), "FILE ALREADY OPEN");
   EXPECT_EQ(layer->Dribble(), "local/log.t");
-  ASSERT_FALSE(layer->DOSDRIBBLEDATA("HI "));
-  ASSERT_FALSE(layer->DOSDRIBBLEDATA("THERE\r"));
-  ASSERT_FALSE(layer->DOSNODRIBBLE());
+  ASSERT_OK(layer->DOSDRIBBLEDATA("HI "));
+  ASSERT_OK(layer->DOSDRIBBLEDATA("THERE\r"));
+  ASSERT_OK(layer->DOSNODRIBBLE());
   EXPECT_EQ(Get(user / "log.t"), "HI THERE\r");
   EXPECT_EQ(layer->Dribble(), "local/log.t");
   EXPECT_EQ(layer->DOSDRIBBLEDATA("x").Text(), "FILE NOT OPEN");
-  EXPECT_FALSE(layer->DOSNODRIBBLE());
+  EXPECT_OK(layer->DOSNODRIBBLE());
 
   layer->SetReader("local/log.t");
   layer->SetWriter("local/w.t");
@@ -185,16 +186,16 @@ TEST_F(DOS, ATranscriptIsActiveUntilItsBufferCloses) {
   EXPECT_FALSE(layer->DribbleActive());
   for (int way = 0; way < 3; way++) {
     SCOPED_TRACE(way);
-    ASSERT_FALSE(layer->DOSDRIBBLE("local", "t.t"));
+    ASSERT_OK(layer->DOSDRIBBLE("local", "t.t"));
     EXPECT_TRUE(layer->DribbleActive());
     ASSERT_FALSE(way == 0 ? layer->DOSNODRIBBLE() : way == 1 ? layer->DOSCLOSE("LOCAL", "T.T") : layer->DOSCLOSEALL());
     EXPECT_FALSE(layer->DribbleActive());
   }
-  ASSERT_FALSE(layer->DOSOPEN("local", "t.t", 0));
+  ASSERT_OK(layer->DOSOPEN("local", "t.t", 0));
   EXPECT_FALSE(layer->DribbleActive());
   // Another file's close leaves the transcript running.
-  ASSERT_FALSE(layer->DOSDRIBBLE("local", "u.t"));
-  ASSERT_FALSE(layer->DOSCLOSE("local", "t.t"));
+  ASSERT_OK(layer->DOSDRIBBLE("local", "u.t"));
+  ASSERT_OK(layer->DOSCLOSE("local", "t.t"));
   EXPECT_TRUE(layer->DribbleActive());
 }
 
@@ -203,7 +204,7 @@ TEST_F(DOS, ATranscriptStopsAtTheBoundAndItsCloseReportsIt) {
   const std::string block(1 << 20, 'x');
   for (int way = 0; way < 3; way++) {
     SCOPED_TRACE(way);
-    ASSERT_FALSE(layer->DOSDRIBBLE("local", "big.t"));
+    ASSERT_OK(layer->DOSDRIBBLE("local", "big.t"));
     for (int i = 0; i < 20; i++) (void)layer->DOSDRIBBLEDATA(block);
     EXPECT_EQ(layer->DOSDRIBBLEDATA("y").Text(), "DISK FULL");
     const Error err =

@@ -4,6 +4,7 @@
 
 #include "files/files_fixture.h"
 #include "files/host.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::files {
 namespace {
@@ -20,10 +21,10 @@ TEST_F(Host, UserPathsStayInTheUserFolder) {
   const std::string p = GetUserPath("Kestrodyn", {"work", "notes.d"});
   fs::create_directories(user / "work");
   EXPECT_TRUE(WriteString(p, "more", true));  // append needs the file
-  ASSERT_FALSE(WriteString(p, "one\r", false));
-  ASSERT_FALSE(WriteString(p, "two\r", true));
+  ASSERT_OK(WriteString(p, "one\r", false));
+  ASSERT_OK(WriteString(p, "two\r", true));
   EXPECT_EQ(Get(p), "one\rtwo\r");
-  ASSERT_FALSE(WriteString(p, "new", false));
+  ASSERT_OK(WriteString(p, "new", false));
   EXPECT_EQ(Get(p), "new");
   EXPECT_TRUE(Exists(p));
   EXPECT_FALSE(Exists(p + ".none"));
@@ -39,7 +40,7 @@ TEST_F(Host, ExtractFromCacheWritesTheRecordsContent) {
   const fs::path cwd = fs::current_path();
   fs::create_directories(root / "out");
   fs::current_path(root / "out");
-  EXPECT_FALSE(ExtractFromCache("store/game.apl.obj"));
+  EXPECT_OK(ExtractFromCache("store/game.apl.obj"));
   EXPECT_EQ(Get(root / "out/game.apl"), "10 E");
   for (const char* bad : {"store/missing.obj", "store/bad.obj", "../../outside.obj", "store/.."})
     EXPECT_EQ(ExtractFromCache(bad).Text(), "Extract failed") << bad;

@@ -9,6 +9,7 @@
 #include "files/files_fixture.h"
 #include "files/host.h"
 #include "files/project_file_provider.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::files {
 namespace {
@@ -33,12 +34,12 @@ TEST_F(Layer, WritesReadsListsAndLogs) {
   layer->SetBlinkenCallbacks(3, [&](bool on) { lights.push_back(on); }, nullptr);
 
   const std::string b = std::string("10 PRINT \"HI\"\r\n\0\xFF", 17);
-  ASSERT_FALSE(layer->WriteBytesViaProvider("/local/Games", "Hello.APL", Bytes(b)));
+  ASSERT_OK(layer->WriteBytesViaProvider("/local/Games", "Hello.APL", Bytes(b)));
   EXPECT_EQ(Get(user / "games/hello.apl"), b);
   EXPECT_EQ(lights, (std::vector<bool>{true, false}));
 
   Result<filerecord::FileRecord> r = layer->ReadBytesViaProvider("LOCAL/games/", "hello.apl");
-  ASSERT_TRUE(r.Ok()) << r.Err().Text();
+  ASSERT_OK(r);
   EXPECT_EQ(std::string(r->Content.begin(), r->Content.end()), b);
   EXPECT_EQ(r->FileName, "hello.apl");
   EXPECT_EQ(r->FilePath, "local/games");
@@ -58,7 +59,7 @@ TEST_F(Layer, WritesReadsListsAndLogs) {
   // Logging to the service can be turned off.
   log.clear();
   settings::DONTLOG.store(true);
-  ASSERT_TRUE(layer->ReadBytesViaProvider("local/games", "hello.apl").Ok());
+  ASSERT_OK(layer->ReadBytesViaProvider("local/games", "hello.apl"));
   settings::DONTLOG.store(false);
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(layer->ReadBytesViaProvider("local/games", "missing.apl").Err().Text(), "File Not Found");
@@ -122,7 +123,7 @@ TEST_F(Layer, VolumesRouteAndGuardTheirRoots) {
 
   // The built-in set reads, and refuses changes.
   Result<filerecord::FileRecord> profile = layer->ReadBytesViaProvider("/profile", "apple2.yaml");
-  ASSERT_TRUE(profile.Ok());
+  ASSERT_OK(profile);
   EXPECT_FALSE(profile->Content.empty());
   EXPECT_TRUE(layer->ExistsViaProvider("profile", "APPLE2.YAML"));
   EXPECT_EQ(layer->WriteBytesViaProvider("/profile", "x.apl", Bytes("x")).Text(), "Access is denied");
@@ -131,18 +132,18 @@ TEST_F(Layer, VolumesRouteAndGuardTheirRoots) {
   EXPECT_EQ(layer->DeleteViaProvider("").Text(), "File Not Found");
   EXPECT_EQ(layer->DeleteViaProvider("/local").Text(), "File Not Found");
 
-  ASSERT_FALSE(layer->MkdirViaProvider("/local/New/Sub"));
+  ASSERT_OK(layer->MkdirViaProvider("/local/New/Sub"));
   EXPECT_TRUE(fs::is_directory(user / "new/sub"));
   EXPECT_TRUE(layer->ExistsViaProvider("local/new", "sub"));
-  ASSERT_FALSE(layer->WriteBytesViaProvider("local/new", "a.t", Bytes("1")));
-  ASSERT_FALSE(layer->CopyFileViaProviders("/local/new/a.t", "/local/B.T"));
+  ASSERT_OK(layer->WriteBytesViaProvider("local/new", "a.t", Bytes("1")));
+  ASSERT_OK(layer->CopyFileViaProviders("/local/new/a.t", "/local/B.T"));
   EXPECT_EQ(Get(user / "b.t"), "1");
-  ASSERT_FALSE(layer->DeleteViaProvider("/local/new/a.t"));
+  ASSERT_OK(layer->DeleteViaProvider("/local/new/a.t"));
   EXPECT_FALSE(fs::exists(user / "new/a.t"));
   EXPECT_EQ(layer->DeleteViaProvider("/local/new/a.t").Text(), "File Not Found");
 
-  EXPECT_FALSE(layer->LockViaProvider("local", "b.t"));
-  EXPECT_FALSE(layer->UnlockViaProvider("local", "b.t"));
+  EXPECT_OK(layer->LockViaProvider("local", "b.t"));
+  EXPECT_OK(layer->UnlockViaProvider("local", "b.t"));
   EXPECT_EQ(layer->UnlockViaProvider("profile", "apple2.yaml").Text(), "Failed");
   EXPECT_EQ(layer->MetaUpdateViaProvider("local", "b.t", {{"k", "v"}}).Text(), "Failed");
 }
@@ -161,9 +162,9 @@ TEST_F(Layer, AProjectHoldsTheUsersFilesUnderUserdataAndSaysItsOwnAreNotServed) 
   EXPECT_TRUE(root.Files.empty());
 
   Result<filerecord::FileRecord> mine = layer->ReadBytesViaProvider("/userdata/games", "hello.apl");
-  ASSERT_TRUE(mine.Ok()) << mine.Err().Text();
+  ASSERT_OK(mine);
   EXPECT_EQ(std::string(mine->Content.begin(), mine->Content.end()), "mine");
-  ASSERT_FALSE(layer->WriteBytesViaProvider("userdata", "new.t", Bytes("n")));
+  ASSERT_OK(layer->WriteBytesViaProvider("userdata", "new.t", Bytes("n")));
   EXPECT_EQ(Get(user / "new.t"), "n");
   EXPECT_EQ(layer->ReadBytesViaProvider("userdata", "missing.t").Err().Text(), "File Not Found");
 
@@ -180,12 +181,12 @@ TEST_F(Layer, AProjectHoldsTheUsersFilesUnderUserdataAndSaysItsOwnAreNotServed) 
   EXPECT_EQ(layer->DeleteViaProvider("/start.apl").Text(), kProjectFilesNotServed);
 
   layer->System = true;
-  EXPECT_TRUE(layer->ReadBytesViaProvider("local/games", "hello.apl").Ok()) << "no session: the system set";
+  EXPECT_OK(layer->ReadBytesViaProvider("local/games", "hello.apl")) << "no session: the system set";
   layer->System = false;
   EXPECT_FALSE(layer->ReadBytesViaProvider("local/games", "hello.apl").Ok());
   EXPECT_EQ(layer->SetProject(""), "");
   EXPECT_FALSE(layer->Project);
-  EXPECT_TRUE(layer->ReadBytesViaProvider("local/games", "hello.apl").Ok()) << "the user's files again";
+  EXPECT_OK(layer->ReadBytesViaProvider("local/games", "hello.apl")) << "the user's files again";
 }
 
 TEST_F(Layer, ProviderSetsMergeFirstWinsAndFollowTheFlags) {
@@ -237,14 +238,14 @@ std::vector<uint8_t> MountedDOSImage() {
 
 TEST_F(Layer, MountsADiskImageInADrive) {
   const std::vector<uint8_t> image = MountedDOSImage();
-  ASSERT_FALSE(layer->WriteBytesViaProvider("local/disks", "test.dsk", image));
+  ASSERT_OK(layer->WriteBytesViaProvider("local/disks", "test.dsk", image));
   Result<std::string> where = layer->MountDSKImage("/local/disks", "TEST.DSK", 0);
-  ASSERT_TRUE(where.Ok()) << where.Err().Text();
+  ASSERT_OK(where);
   EXPECT_EQ(*where, "/disk0/");
   std::shared_ptr<disk::DSKWrapper> d = layer->dskp0->pack();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(layer->dskp1->pack(), nullptr);
-  ASSERT_FALSE(d->Seek(17, 0));
+  ASSERT_OK(d->Seek(17, 0));
   std::span<const uint8_t> sector = d->Read();
   ASSERT_EQ(sector.size(), 256u);
   EXPECT_TRUE(std::equal(sector.begin(), sector.end(), image.begin() + 17 * 4096));
@@ -252,7 +253,7 @@ TEST_F(Layer, MountsADiskImageInADrive) {
 
   EXPECT_EQ(layer->MountDSKImage("/local/disks", "test.dsk", 2).Err().Text(), "Bad disk number");
   EXPECT_EQ(layer->MountDSKImage("/local/disks", "none.dsk", 1).Err().Text(), "File Not Found");
-  ASSERT_FALSE(layer->WriteBytesViaProvider("local/disks", "short.dsk", Bytes("short")));
+  ASSERT_OK(layer->WriteBytesViaProvider("local/disks", "short.dsk", Bytes("short")));
   EXPECT_TRUE(layer->MountDSKImage("/local/disks", "short.dsk", 1).Err());
   EXPECT_EQ(layer->dskp1->pack(), nullptr);
 }
@@ -261,7 +262,7 @@ TEST_F(Layer, TheDefaultStoreIsTheProcessLayerOverHome) {
   SetLayer(nullptr);
   SetFileStore(nullptr);
   EXPECT_EQ(GetFileStore(), files::Layer());
-  ASSERT_FALSE(WriteBytesViaProvider("local", "p.t", Bytes("p")));
+  ASSERT_OK(WriteBytesViaProvider("local", "p.t", Bytes("p")));
   EXPECT_EQ(Get(user / "p.t"), "p");
   SetLayer(nullptr);
 }

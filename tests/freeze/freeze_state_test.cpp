@@ -10,6 +10,7 @@
 #include "freeze/freeze_state.h"
 #include "interpreter/fixture.h"
 #include "mos6502/core6502.h"
+#include "support/assert_ok.h"
 #include "utils/gzip.h"
 #include "support/temp_folder.h"
 
@@ -78,7 +79,7 @@ FreezeState RichState() {
 TEST(TextForm, RoundTripsAndReadsLeniently) {
   for (const FreezeState& st : {FreezeState{}, RichState()}) {
     FreezeState back;
-    ASSERT_FALSE(back.LoadFromBytes(st.SaveToBytes()));
+    ASSERT_OK(back.LoadFromBytes(st.SaveToBytes()));
     EXPECT_EQ(Text(back), Text(st));
   }
   const std::string text = Text(RichState());
@@ -88,7 +89,7 @@ TEST(TextForm, RoundTripsAndReadsLeniently) {
   // Unknown keys are ignored; absent ones keep the empty state's values.
   FreezeState partial;
   const std::string yaml = "profile: p.yaml\nfuture: [1, 2]\ncpu: {a: 9}\n";
-  ASSERT_FALSE(partial.LoadFromBytes({yaml.begin(), yaml.end()}));
+  ASSERT_OK(partial.LoadFromBytes({yaml.begin(), yaml.end()}));
   EXPECT_EQ(partial.Profile, "p.yaml");
   EXPECT_EQ(partial.CPU.A, 9);
   EXPECT_EQ(partial.CPU.PC, 0);
@@ -143,14 +144,14 @@ TEST(TextForm, AliasesAreRefused) {
   // An anchor alone names nothing more, and "*" inside a text is no alias.
   const std::string fine = "profile: &p \"a*b.yaml\"\nostate: {dialect: '*'}\n";
   FreezeState st;
-  ASSERT_FALSE(st.LoadFromBytes({fine.begin(), fine.end()}));
+  ASSERT_OK(st.LoadFromBytes({fine.begin(), fine.end()}));
   EXPECT_EQ(st.Profile, "a*b.yaml");
   EXPECT_EQ(st.OState.Dialect, "*");
 }
 
 TEST(TextForm, WorkspaceComesBackAsWritten) {
   FreezeState back;
-  ASSERT_FALSE(back.LoadFromBytes(RichState().SaveToBytes()));
+  ASSERT_OK(back.LoadFromBytes(RichState().SaveToBytes()));
   ASSERT_TRUE(back.OState.Workspace);
   const types::Workspace& ws = *back.OState.Workspace;
   ASSERT_EQ(ws.Procedures.size(), 2u);
@@ -168,14 +169,14 @@ TEST(TextForm, WorkspaceComesBackAsWritten) {
   EXPECT_EQ(ws.Turtle->BoundsMode, types::TurtleBoundsMode::Fence);
   // A state of a language that keeps everything in memory, and one written before workspaces, have none.
   for (const std::string doc : {"ostate: {dialect: fp, workspace: ~}", "ostate: {dialect: logo}"}) {
-    ASSERT_FALSE(back.LoadFromBytes({doc.begin(), doc.end()})) << doc;
+    ASSERT_OK(back.LoadFromBytes({doc.begin(), doc.end()})) << doc;
     EXPECT_FALSE(back.OState.Workspace) << doc;
   }
 }
 
 TEST(TextForm, PendingCommandsOfAFrame) {
   FreezeState back;
-  ASSERT_FALSE(back.LoadFromBytes(RichState().SaveToBytes()));
+  ASSERT_OK(back.LoadFromBytes(RichState().SaveToBytes()));
   const auto& pending = back.OState.CallStack->Content.at(0)->CreatedTokens;
   ASSERT_TRUE(pending);
   std::vector<std::pair<size_t, int64_t>> segs;
@@ -184,7 +185,7 @@ TEST(TextForm, PendingCommandsOfAFrame) {
 
   // An older state's plain list is one copy; a segment past its list's end is refused.
   const std::string old = "ostate: {callstack: {content: [{createdtokens: {content: [{content: HOME, type: 6}]}}]}}";
-  ASSERT_FALSE(back.LoadFromBytes({old.begin(), old.end()}));
+  ASSERT_OK(back.LoadFromBytes({old.begin(), old.end()}));
   EXPECT_EQ(back.OState.CallStack->Content.at(0)->CreatedTokens->Segments(), 1u);
   const std::string bad =
       "ostate: {callstack: {content: [{pending: [{list: {content: [{content: HOME, type: 6}]}, at: 5, left: 1}]}]}}";
@@ -196,7 +197,7 @@ TEST(TextForm, CreatedTimes) {
                     int64_t{1'700'000'000'000'000'001}}) {
     const std::string s = FormatCreated(t);
     auto back = ParseCreated(s);
-    ASSERT_TRUE(back.Ok()) << s;
+    ASSERT_OK(back) << s;
     EXPECT_EQ(*back, t) << s;
   }
   EXPECT_EQ(*ParseCreated("2023-11-14T22:13:20.5+01:00"), 1'699'996'400'500'000'000);
@@ -236,28 +237,28 @@ TEST_F(ApplyTest, SavedSlotComesBack) {
   settings::PureBootVolume[0].Set("/boot/a.dsk");
 
   auto st = NewFreezeState(*ent, false, &clock);
-  ASSERT_TRUE(st.Ok()) << st.Err().Text();
+  ASSERT_OK(st);
   EXPECT_TRUE(st->OMode);
   EXPECT_EQ(st->OState.Dialect, "test");
   EXPECT_EQ(st->Disk0, "/boot/a.dsk");
   EXPECT_EQ(st->Created, clock.now);
   EXPECT_FALSE(ent->IsWaitingForWorld());
   auto raw = utils::UnGZIPBytes(st->ZMem);
-  ASSERT_TRUE(raw.Ok());
+  ASSERT_OK(raw);
   EXPECT_EQ(raw->size(), kImageBytes);
 
   const kestrodyn::testing::TempFolder tmp("freeze");
   const std::string path = tmp.String() + "/kestrodyn1.frz";
-  ASSERT_FALSE(st->SaveToFile(path));
+  ASSERT_OK(st->SaveToFile(path));
   Put(0x2000, 0);
   cpu.A = 0;
   ent->SetCode(types::Algorithm{});
   settings::PureBootVolume[0].Set("");
 
   FreezeState back = NewEmptyState();
-  ASSERT_FALSE(back.LoadFromFile(path));
+  ASSERT_OK(back.LoadFromFile(path));
   ent->StopTheWorld();  // paused before: stays paused
-  ASSERT_FALSE(back.Apply(*ent));
+  ASSERT_OK(back.Apply(*ent));
   EXPECT_TRUE(ent->IsWaitingForWorld());
   EXPECT_EQ(Word(0x2000), 0x42u);
   EXPECT_EQ(apple2helpers::GetCPU(*ent).A, 0x11);
@@ -269,7 +270,7 @@ TEST_F(ApplyTest, SavedSlotComesBack) {
 TEST_F(ApplyTest, MachineCodeStateWithoutMemoryLeavesTheProgram) {
   apple2helpers::GetCPU(*ent).Halted = false;
   auto st = NewFreezeState(*ent, true, &clock);
-  ASSERT_TRUE(st.Ok());
+  ASSERT_OK(st);
   EXPECT_TRUE(st->SkipRAM);
   EXPECT_TRUE(st->ZMem.empty());
   EXPECT_FALSE(st->OMode);
@@ -278,7 +279,7 @@ TEST_F(ApplyTest, MachineCodeStateWithoutMemoryLeavesTheProgram) {
   types::Algorithm code;
   code.Put(30, types::Line{});
   ent->SetCode(code);
-  ASSERT_FALSE(st->Apply(*ent));
+  ASSERT_OK(st->Apply(*ent));
   EXPECT_EQ(Word(0x2000), 0x77u);
   EXPECT_TRUE(ent->GetCode().ContainsKey(30));
   EXPECT_FALSE(apple2helpers::GetCPU(*ent).Halted);
@@ -286,7 +287,7 @@ TEST_F(ApplyTest, MachineCodeStateWithoutMemoryLeavesTheProgram) {
 
 TEST_F(ApplyTest, NothingChangesWhenTheStateIsBad) {
   auto good = NewFreezeState(*ent, false, &clock);
-  ASSERT_TRUE(good.Ok());
+  ASSERT_OK(good);
   std::vector<uint8_t> big(kImageBytes + 1, 0);
   const std::vector<uint8_t> shortImage(16, 0);
   struct Case {
@@ -319,7 +320,7 @@ TEST_F(ApplyTest, FrameDialectComesBackByName) {
   FreezeState st = RichState();
   st.OState.CallStack->Content[0]->CurrentDialect = dialect;
   FreezeState back;
-  ASSERT_FALSE(back.LoadFromBytes(st.SaveToBytes()));
+  ASSERT_OK(back.LoadFromBytes(st.SaveToBytes()));
   const auto& frame = back.OState.CallStack->Content.at(0);
   ASSERT_TRUE(frame->CurrentDialect);
   EXPECT_EQ(frame->CurrentDialect->GetShortName(), "test");
@@ -330,10 +331,10 @@ TEST_F(ApplyTest, FrameDialectComesBackByName) {
 
 TEST_F(ApplyTest, PeerSnapshotNeverNamesTheBootDisks) {
   auto st = NewFreezeState(*ent, true, &clock);
-  ASSERT_TRUE(st.Ok());
+  ASSERT_OK(st);
   st->Disk0 = "local:/etc/passwd";
   settings::PureBootVolume[0].Set("/mine.dsk");
-  ASSERT_FALSE(st->Apply(*ent, Origin::Remote));
+  ASSERT_OK(st->Apply(*ent, Origin::Remote));
   EXPECT_EQ(settings::PureBootVolume[0].Get(), "/mine.dsk");
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "base/clock.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 #include "video/text_layer.h"
 
@@ -30,7 +31,7 @@ bool OnPath(const std::string& tool) {
 TEST(ClipboardReader, ATextComesBackWordForWordWithoutAShell) {
   Clock& clock = SystemClock();
   auto r = RunForOutput({"printf", "%s", "$(id); echo `x` > /tmp/nothing"}, kClipboardTimeout, 1024, clock);
-  ASSERT_TRUE(r.Ok()) << r.Err().Text();
+  ASSERT_OK(r);
   EXPECT_EQ(*r, "$(id); echo `x` > /tmp/nothing");
 }
 
@@ -100,7 +101,7 @@ TEST(ClipboardReader, APrefixEndsOnACharacterAndCountsTheRest) {
   for (const Case& c : cases) {
     uint64_t more = 99;
     auto r = RunForOutput({"printf", "%s", c.out}, kClipboardTimeout, 8, clock, &more);
-    ASSERT_TRUE(r.Ok()) << c.name << ": " << r.Err().Text();
+    ASSERT_OK(r) << c.name;
     EXPECT_EQ(*r, c.wantText) << c.name;
     EXPECT_EQ(more, c.wantMore) << c.name;
   }
@@ -109,10 +110,10 @@ TEST(ClipboardReader, APrefixEndsOnACharacterAndCountsTheRest) {
 TEST(ClipboardReader, ASelectionCopiedComesBackFromTheClipboard) {
   if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed: the system clipboard is not tried";
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the system clipboard is not tried";
-  ASSERT_FALSE(video::SystemClipboard().Write("HELLO FROM SLOT 0"));
+  ASSERT_OK(video::SystemClipboard().Write("HELLO FROM SLOT 0"));
   ToolClipboardReader reader(SystemClock());
   auto r = reader.Read();
-  ASSERT_TRUE(r.Ok()) << r.Err().Text();
+  ASSERT_OK(r);
   EXPECT_EQ(*r, "HELLO FROM SLOT 0");
 }
 

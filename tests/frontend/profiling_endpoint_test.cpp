@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/command_line.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::frontend {
 namespace {
@@ -33,7 +34,7 @@ std::string Get(int port, const std::string& request) {
 
 TEST(ProfilingEndpoint, ServesOnLoopbackOnly) {
   auto ep = ProfilingEndpoint::Start(0);
-  ASSERT_TRUE(ep.Ok()) << ep.Err().Text();
+  ASSERT_OK(ep);
   const int port = (*ep)->Port();
   ASSERT_GT(port, 0);
   const std::string page = Get(port, "GET /debug/pprof/ HTTP/1.0\r\n\r\n");

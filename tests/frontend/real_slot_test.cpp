@@ -19,6 +19,7 @@
 #include "core/hardware/diskii_functions.h"
 #include "core/hardware/hardware_host.h"
 #include "core/memory/key_codes.h"
+#include "support/assert_ok.h"
 #include "test_support.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/settings/settings.h"
@@ -93,15 +94,15 @@ TEST_F(RealSlotTest, SaveThenRestoreBringsTheSlotBack) {
   }));
   EXPECT_EQ(settings::PureBootRestoreState[0].Get(), file);
   // What the slot's restart does with the request.
-  ASSERT_FALSE(ApplyRestoreState(*ent));
+  ASSERT_OK(ApplyRestoreState(*ent));
   EXPECT_EQ(Word(0x2000), 0x42u);
   EXPECT_EQ(settings::PureBootRestoreState[0].Get(), "");
-  EXPECT_FALSE(ApplyRestoreState(*ent));  // nothing asked: nothing done
+  EXPECT_OK(ApplyRestoreState(*ent));  // nothing asked: nothing done
 }
 
 TEST_F(RealSlotTest, ARestoreThatCannotBeUsedAsksNothingOfTheSlot) {
   const std::string folder = home + "/Kestrodyn/Saves/nodisk";
-  ASSERT_FALSE(MakeFolders(folder));
+  ASSERT_OK(MakeFolders(folder));
   { std::ofstream(folder + "/kestrodyn3.frz") << "omode: true\nostate: {dialect: cobol}\nskipram: true\n"; }
   Meta(memory::key::CtrlShift('L'), '4');
   ASSERT_TRUE(kestrodyn::testing::WaitUntil([&] {
@@ -117,7 +118,7 @@ TEST_F(RealSlotTest, ARestoreThatCannotBeUsedAsksNothingOfTheSlot) {
 TEST_F(RealSlotTest, AFailedSaveSaysSoAndKeepsTheOldSave) {
   const std::string folder = home + "/Kestrodyn/Saves/nodisk";
   const std::string file = folder + "/kestrodyn0.frz";
-  ASSERT_FALSE(MakeFolders(folder));
+  ASSERT_OK(MakeFolders(folder));
   { std::ofstream(file) << "the old save"; }
   // The folder is made unwritable; for root, which ignores that, files may not grow either.
   chmod(folder.c_str(), 0555);
@@ -211,7 +212,7 @@ TEST_F(RealSlotTest, ADroppedDiskBootsOnTheSlot) {
   rig.host.ents[1] = slot1;
   const std::vector<uint8_t> bytes = MarkerDisk();
   auto wrapped = disk::NewDSKWrapperBin(nullptr, bytes, "Boot.dsk");
-  ASSERT_TRUE(wrapped.Ok()) << wrapped.Err().Text();
+  ASSERT_OK(wrapped);
   ASSERT_EQ((*wrapped)->Layout, disk::SO_DOS33);
   const std::string image = home + "/Boot.dsk";
   { std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size()); }
@@ -256,7 +257,7 @@ TEST_F(RealSlotTest, AKeyIsEchoedWithinOneFrame) {
   // Slot 0 at the Applesoft prompt.
   auto made = interpreter::NewInterpreter("main", applesoft::NewDialectApplesoft(), nullptr, *mm, 0, "apple2.yaml",
                                           &clock);
-  ASSERT_TRUE(made.Ok()) << made.Err().Text();
+  ASSERT_OK(made);
   ent = *made;
   rig.host.ents[0] = ent;
   ent->Zero(true);

@@ -8,6 +8,7 @@
 
 #include "base/console.h"
 #include "frontend/folders.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 #include "video/font/decal_font.h"
 #include "support/temp_folder.h"
@@ -75,18 +76,18 @@ TEST(Screenshots, ASecondShotInTheSameSecondIsKeptAndErrorsAreReported) {
   Screenshots shots(fb, clock, folder);
   auto first = shots.SnapLayers();
   auto second = shots.SnapLayers();
-  ASSERT_TRUE(first.Ok()) << first.Err().Text();
-  ASSERT_TRUE(second.Ok()) << second.Err().Text();
+  ASSERT_OK(first);
+  ASSERT_OK(second);
   EXPECT_TRUE(first->starts_with(folder + "/screenshot-"));
   EXPECT_EQ(second->substr(0, second->size() - 6), first->substr(0, first->size() - 4));
   EXPECT_TRUE(second->ends_with("-2.png"));
   EXPECT_EQ(console.Output(), *first + "\n" + *second + "\n");
 
   auto img = font::DecodePNG(ReadFile(*second));
-  ASSERT_TRUE(img.Ok()) << img.Err().Text();
+  ASSERT_OK(img);
   EXPECT_EQ(img->W, 8);
   EXPECT_EQ(img->H, 5);
-  EXPECT_TRUE(font::DecodePNG(ReadFile(*first)).Ok()) << "the first shot is still there";
+  EXPECT_OK(font::DecodePNG(ReadFile(*first))) << "the first shot is still there";
 
   // A folder that cannot be made: said on the console and returned.
   const std::string blocker = tmp.String() + "/file";

@@ -29,11 +29,10 @@ constexpr size_t kLineBytes = 300;
 constexpr int kStatements = 3000;
 
 std::shared_ptr<shell::DialectShell> FuzzShell() {
-  shell::ShellMakers makers = shell::DefaultMakers();
-  for (const char* type : {"StandardCommandDIALECT", "StandardCommandCAT", "StandardCommandEDIT",
-                           "StandardCommandHELP"})
-    makers.Commands.erase(type);
-  makers.Functions.erase("PlusDisplayMOTD");
+  shell::ShellMakers makers;
+  for (const char* word : {"fp", "logo", "int", "lang", "cat", "edit", "help"}) makers.Commands[word] = nullptr;
+  makers.Functions["motd"] = nullptr;
+  makers.Extensions["PlusDisplayMOTD"] = nullptr;
   return shell::NewDialectShell(makers);
 }
 

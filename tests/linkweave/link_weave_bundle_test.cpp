@@ -1,4 +1,5 @@
 #include "linkweave/link_weave_bundle.h"
+#include "support/assert_ok.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,12 @@ Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 TEST(LinkWeaveBundle, MarshalsPlainAndBinaryFrames) {
   LinkWeaveBundle plain{.ID = "MTD", .Payload = B("hello")};
   auto wire = plain.MarshalBinary();
-  ASSERT_TRUE(wire.Ok());
+  ASSERT_OK(wire);
   EXPECT_EQ(*wire, B("MTD hello\r\n"));
 
   LinkWeaveBundle bin{.ID = "BGC", .Payload = {0x00, 'a', 0xFF, 0x0D}, .Binary = true};
   wire = bin.MarshalBinary();
-  ASSERT_TRUE(wire.Ok());
+  ASSERT_OK(wire);
   EXPECT_EQ(*wire, (Bytes{'B', 'G', 'C', '#', 0xFF, 0x80, 'a', 0xFF, 0x7F, 0xFF, 0x8D, '\r', '\n'}));
 }
 
@@ -37,11 +38,11 @@ TEST(LinkWeaveBundle, RejectsBadIDsAndShortData) {
 
 TEST(LinkWeaveBundle, UnmarshalKeepsTrailingLineEnd) {
   LinkWeaveBundle in;
-  ASSERT_FALSE(in.UnmarshalBinary(B("LOK abc\r\n")));
+  ASSERT_OK(in.UnmarshalBinary(B("LOK abc\r\n")));
   EXPECT_EQ(in.ID, "LOK");
   EXPECT_FALSE(in.Binary);
   EXPECT_EQ(in.PayloadText(), "abc\r\n");
-  ASSERT_FALSE(in.UnmarshalBinary(B("ERR ")));
+  ASSERT_OK(in.UnmarshalBinary(B("ERR ")));
   EXPECT_TRUE(in.Payload.empty());
 }
 
@@ -52,10 +53,10 @@ TEST(LinkWeaveBundle, RandomBinaryPayloadsRoundTrip) {
     out.Payload.resize(rng() % 500);
     for (auto& b : out.Payload) b = static_cast<uint8_t>(rng());
     auto wire = out.MarshalBinary();
-    ASSERT_TRUE(wire.Ok());
+    ASSERT_OK(wire);
     Bytes line(wire->begin(), wire->end() - 2);  // the reader splits at CR LF
     LinkWeaveBundle in;
-    ASSERT_FALSE(in.UnmarshalBinary(line));
+    ASSERT_OK(in.UnmarshalBinary(line));
     EXPECT_TRUE(in.Binary);
     ASSERT_EQ(in.Payload, out.Payload);
   }

@@ -13,6 +13,7 @@
 #include "mos6502/core6502.h"
 #include "mos6502/diagnostics.h"
 #include "mos6502/test_machine.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::mos6502 {
 namespace {
@@ -119,7 +120,7 @@ TEST_F(DiagnosticsTest, MemoryWriteTrace) {
 TEST_F(DiagnosticsTest, OwnTraceFile) {
   EXPECT_TRUE(cpu->StartTrace(dir_ + "/missing/trace.txt"));
   EXPECT_FALSE(TRACE.load());
-  ASSERT_FALSE(cpu->StartTrace("own.txt"));
+  ASSERT_OK(cpu->StartTrace("own.txt"));
   EXPECT_TRUE(TRACE.load());
   m.Poke(0x300, {0xEA, 0x00});
   cpu->PC = 0x300;

@@ -9,6 +9,7 @@
 #include "base/console.h"
 #include "core/interfaces/interpretable_stub.h"
 #include "core/memory/memory_map.h"
+#include "support/assert_ok.h"
 #include "support/verbose.h"
 
 namespace kestrodyn::presentation {
@@ -27,7 +28,7 @@ TEST(OgdlGraph, ValuesByPath) {
       "    deep\r\n"
       "'single q' 'it''s'\n";
   OgdlGraph g;
-  ASSERT_FALSE(g.Parse(doc));
+  ASSERT_OK(g.Parse(doc));
   struct Case {
     const char* path;
     const char* want = "";
@@ -63,11 +64,11 @@ TEST(OgdlGraph, ValuesByPath) {
   }
   // Tabs count as one column each.
   OgdlGraph tabs;
-  ASSERT_FALSE(tabs.Parse("a\n\tb 1\n\tc 2\n\t\td\n"));
+  ASSERT_OK(tabs.Parse("a\n\tb 1\n\tc 2\n\t\td\n"));
   EXPECT_EQ(tabs.String(), "a (b 1, c 2 d)");
 
   OgdlGraph back;
-  ASSERT_FALSE(back.Parse(g.String()));
+  ASSERT_OK(back.Parse(g.String()));
   EXPECT_EQ(back.String(), g.String());
   EXPECT_EQ(back.Size(), g.Size());
 }
@@ -103,7 +104,7 @@ TEST(OgdlGraph, HostileDocumentsFailClearlyAndLeaveNothing) {
   };
   for (const Case& c : cases) {
     OgdlGraph g;
-    ASSERT_FALSE(g.Parse("left over"));
+    ASSERT_OK(g.Parse("left over"));
     const Error err = g.Parse(c.doc);
     EXPECT_EQ(err.Text(), c.err) << c.doc.substr(0, 40);
     EXPECT_EQ(g.Size(), 0u);
@@ -112,12 +113,12 @@ TEST(OgdlGraph, HostileDocumentsFailClearlyAndLeaveNothing) {
   OgdlGraph g;
   std::string deepest;
   for (int i = 0; i < 64; ++i) deepest += "n ";
-  EXPECT_FALSE(g.Parse(deepest));
+  EXPECT_OK(g.Parse(deepest));
 }
 
 TEST(Presentation, ReadIntAndVec3) {
   Presentation p;
-  ASSERT_FALSE(p.LoadString("v (1, +2, x), i 42, n -7, t text, f 1.5, big 99999999999999999999, p (0.5, 2)\n"));
+  ASSERT_OK(p.LoadString("v (1, +2, x), i 42, n -7, t text, f 1.5, big 99999999999999999999, p (0.5, 2)\n"));
   struct Case {
     const char* path;
     int64_t want;
@@ -145,9 +146,9 @@ TEST(Presentation, ReadIntAndVec3) {
   EXPECT_EQ(err.Text(), "no value at p[2]");
   std::tie(v, err) = p.ReadVec3("v2");
   EXPECT_EQ(err.Text(), "no value at v2[2]");
-  ASSERT_FALSE(p.LoadBytes(std::vector<uint8_t>{'q', ' ', '(', '1', ',', '2', ',', '3', ')'}));
+  ASSERT_OK(p.LoadBytes(std::vector<uint8_t>{'q', ' ', '(', '1', ',', '2', ',', '3', ')'}));
   std::tie(v, err) = p.ReadVec3("q");
-  EXPECT_TRUE(err.Ok());
+  EXPECT_OK(err);
   EXPECT_EQ(v, (std::array<double, 3>{1, 2, 3}));
 }
 
@@ -176,14 +177,14 @@ TEST(Presentation, ApplyWritesTheVideoSettingsThatReadAsIntegers) {
     mm.IntSetVideoTint(s, VideoPaletteTint::Amber);
   }
   Presentation p;
-  ASSERT_FALSE(p.LoadString("init\n  video\n    tintmode 2\n    hgrmode text\n"));
+  ASSERT_OK(p.LoadString("init\n  video\n    tintmode 2\n    hgrmode text\n"));
   SlotInterpreter ent(3);
   ConsoleCapture out;
-  EXPECT_TRUE(p.Apply("init", ent).Ok());
+  EXPECT_OK(p.Apply("init", ent));
   EXPECT_EQ(out.Output(), "") << "the document and mode lines show with -verbose only";
   {
     const kestrodyn::testing::Verbose verbose;
-    EXPECT_TRUE(p.Apply("init", ent).Ok());
+    EXPECT_OK(p.Apply("init", ent));
   }
   EXPECT_EQ(out.Output(),
             "init video (tintmode 2, hgrmode text)\n"
@@ -195,8 +196,8 @@ TEST(Presentation, ApplyWritesTheVideoSettingsThatReadAsIntegers) {
   EXPECT_EQ(mm.IntGetDHGRRender(3), VideoMode::MonoVoxels);
   EXPECT_EQ(mm.IntGetVideoTint(2), VideoPaletteTint::Amber);
 
-  ASSERT_FALSE(p.LoadString("init video (hgrmode 1, dhgrmode 4, tintmode 0)"));
-  EXPECT_TRUE(p.Apply("init", ent).Ok());
+  ASSERT_OK(p.LoadString("init video (hgrmode 1, dhgrmode 4, tintmode 0)"));
+  EXPECT_OK(p.Apply("init", ent));
   EXPECT_EQ(mm.IntGetHGRRender(3), VideoMode::ColorVoxels);
   EXPECT_EQ(mm.IntGetDHGRRender(3), VideoMode::MonoVoxels);
   EXPECT_EQ(mm.IntGetVideoTint(3), VideoPaletteTint::FullColour);
@@ -205,7 +206,7 @@ TEST(Presentation, ApplyWritesTheVideoSettingsThatReadAsIntegers) {
   // A document that failed to load applies nothing.
   mm.IntSetVideoTint(3, VideoPaletteTint::Amber);
   EXPECT_TRUE(p.LoadString("init video (tintmode 1").Text().size() > 0);
-  EXPECT_TRUE(p.Apply("init", ent).Ok());
+  EXPECT_OK(p.Apply("init", ent));
   EXPECT_EQ(mm.IntGetVideoTint(3), VideoPaletteTint::Amber);
 }
 

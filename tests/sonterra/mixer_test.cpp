@@ -12,6 +12,7 @@
 #include "sonterra/mixer.h"
 #include "sonterra/pcm_recorder.h"
 #include "sonterra/voice.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::sonterra {
 namespace {
@@ -120,7 +121,7 @@ TEST(Mixer, RecordsEveryBlock) {
   TempFile f;
   ConsoleCapture capture;
   Mixer m;
-  ASSERT_FALSE(m.Record(f.Path()));
+  ASSERT_OK(m.Record(f.Path()));
   m.AddVoice(ConstantVoice());
   std::vector<float> b(100);
   for (int i = 0; i < 3; i++) m.FillStereo(b);
@@ -134,7 +135,7 @@ TEST(Mixer, RecordsEveryBlock) {
 TEST(Mixer, FailedRecordingStopsButTheSoundGoesOn) {
   ConsoleCapture capture;
   Mixer m;
-  ASSERT_FALSE(m.Record("/dev/full"));
+  ASSERT_OK(m.Record("/dev/full"));
   m.AddVoice(ConstantVoice());
   std::vector<float> b(256);
   for (int i = 0; i < 10; i++) m.FillStereo(b);

@@ -5,6 +5,7 @@
 
 #include "sonterra/song.h"
 #include "sonterra/voice.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::sonterra {
 namespace {
@@ -52,7 +53,7 @@ TEST(Song, DirectivesInstrumentsAndAliases) {
   EXPECT_TRUE(s->IsPlaying());
   EXPECT_EQ(s->GetCurrentSongPattern(), "p1");
   auto bad = MakeSong();
-  ASSERT_FALSE(bad->LoadString("SPEED fast\nTRACK t LENGTH=0\nPATTERN p t\nSONG p\n"));
+  ASSERT_OK(bad->LoadString("SPEED fast\nTRACK t LENGTH=0\nPATTERN p t\nSONG p\n"));
   EXPECT_EQ(bad->GetSpeed(), 0);
 }
 
@@ -86,7 +87,7 @@ TEST(Song, PlaysLinesAtItsSpeedAndStopsAfterTheOrder) {
 
 TEST(Song, LoopingTrackWithoutNotesIsHarmless) {
   auto s = MakeSong();
-  ASSERT_FALSE(s->LoadString("SPEED 1\nTRACK t LENGTH=0 LOOP=1\nPATTERN p t\nSONG p\n"));
+  ASSERT_OK(s->LoadString("SPEED 1\nTRACK t LENGTH=0 LOOP=1\nPATTERN p t\nSONG p\n"));
   for (int i = 0; i < 1000; i++) s->PullSampleStereo();
   EXPECT_FALSE(s->IsPlaying());
 }

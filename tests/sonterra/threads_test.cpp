@@ -10,6 +10,7 @@
 #include "sonterra/mixer.h"
 #include "sonterra/song.h"
 #include "sonterra/voice.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::sonterra {
 namespace {
@@ -19,7 +20,7 @@ TEST(AudioThread, ControlChangesAgainstThePuller) {
   constexpr int64_t kFrames = int64_t{kRate} * 10;
   Mixer m;
   auto song = *NewSong("", kRate);
-  ASSERT_FALSE(song->LoadString("SPEED 5\nTRACK t LENGTH=2 LOOP=1\nC4\nE4\nPATTERN p t\nSONG p\n"));
+  ASSERT_OK(song->LoadString("SPEED 5\nTRACK t LENGTH=2 LOOP=1\nC4\nE4\nPATTERN p t\nSONG p\n"));
   m.SetSong(song);
   std::atomic<int64_t> pulled{0};
   std::atomic<bool> bad{false};

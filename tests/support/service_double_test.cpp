@@ -16,6 +16,7 @@
 
 #include "core/settings/settings.h"
 #include "linkweave/crypt/scramble.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 #include "support/wait_until.h"
 
@@ -37,9 +38,9 @@ std::string Scrambled(const std::string& s) {
 
 // A request through the client's one request path, for the codes it has no operation for yet.
 linkweave::LinkWeaveBundle Ask(Client& c, const std::string& code, const std::string& payload) {
-  EXPECT_FALSE(c.Connect());
+  EXPECT_OK(c.Connect());
   api::Reply r = c.SendAndWait(code, Bytes(payload), {});
-  EXPECT_FALSE(r.err) << code << ": " << r.err.Text();
+  EXPECT_OK(r.err) << code;
   return r.message;
 }
 
@@ -61,10 +62,10 @@ class ServiceDoubleTest : public ::testing::Test {
 };
 
 TEST_F(ServiceDoubleTest, ALoginHandsOutASessionAndTheMessageOfTheDayAndAWrongOneIsRefused) {
-  ASSERT_FALSE(svc.Failure());
+  ASSERT_OK(svc.Failure());
   auto [code, err] = c.Login("ann", "pw");
   EXPECT_EQ(code, 200);
-  EXPECT_FALSE(err);
+  EXPECT_OK(err);
   EXPECT_EQ(c.Session().size(), ServiceDouble::kSession);
   EXPECT_EQ(c.MOTD(), "Hello\r\nWorld");
   EXPECT_EQ(c.Username(), "ann");
@@ -95,7 +96,7 @@ TEST_F(ServiceDoubleTest, RegistrationMakesAnAccountOnceWithItsProfile) {
   EXPECT_EQ(again.ID, "ERR");
   EXPECT_EQ(again.PayloadText(), "user exists");
   EXPECT_EQ(c.Register("bob", "x", "", "", "", "", "").Text(), "registration failed: user exists");
-  EXPECT_FALSE(c.Register("cat", "pw3", "Cat", "f", "30", "", "Rome"));
+  EXPECT_OK(c.Register("cat", "pw3", "Cat", "f", "30", "", "Rome"));
   EXPECT_EQ(c.Session().size(), ServiceDouble::kSession);
   EXPECT_EQ(std::get<0>(c.Login("bob", "pw2")), 200);
 
@@ -115,17 +116,17 @@ TEST_F(ServiceDoubleTest, RegistrationMakesAnAccountOnceWithItsProfile) {
 }
 
 TEST_F(ServiceDoubleTest, TheUserStoreFollowsTheSessionAndTheSystemStoreIsShared) {
-  ASSERT_FALSE(c.SetKeyValue("SKU", "colour", "green:ish"));
-  ASSERT_FALSE(c.SetKeyValue("SKS", "motto", "hi"));
+  ASSERT_OK(c.SetKeyValue("SKU", "colour", "green:ish"));
+  ASSERT_OK(c.SetKeyValue("SKS", "motto", "hi"));
   c.SetSession(Session(c, "ann", "pw"));
   EXPECT_EQ(*c.GetKeyValue("GKU", "colour"), "") << "ann's store is not system's";
-  ASSERT_FALSE(c.SetKeyValue("SKU", "colour", "blue"));
+  ASSERT_OK(c.SetKeyValue("SKU", "colour", "blue"));
   EXPECT_EQ(*c.GetKeyValue("GKU", "colour"), "blue");
   EXPECT_EQ(*c.GetKeyValue("GKS", "motto"), "hi");
   c.SetSession("");
   EXPECT_EQ(*c.GetKeyValue("GKU", "colour"), "green:ish");
 
-  ASSERT_FALSE(c.AddMOTD("New day"));
+  ASSERT_OK(c.AddMOTD("New day"));
   EXPECT_EQ(Ask(c, "LGN", Scrambled("ann:pw")).PayloadText().substr(ServiceDouble::kSession), ":New day");
   EXPECT_EQ(Ask(c, "GKU", "short").PayloadText(), "no session");
 }
@@ -134,22 +135,22 @@ TEST_F(ServiceDoubleTest, ReportsAreNumberedKeptUpdatedFetchedAndListedByType) {
   filerecord::BugReport bug{.Summary = "Crash", .Body = "a\r\nb", .Creator = "ann"};
   bug.Attachments = {{.Name = "LISTING", .Content = {1, 2, 3}}};
   filerecord::BugReport feature{.Type = filerecord::BugTypeFeature, .Summary = "Wish"};
-  ASSERT_FALSE(c.CreateUpdateBug(bug));
-  ASSERT_FALSE(c.CreateUpdateBug(feature));
+  ASSERT_OK(c.CreateUpdateBug(bug));
+  ASSERT_OK(c.CreateUpdateBug(feature));
   ASSERT_EQ(svc.Reports().size(), 2u);
   EXPECT_EQ(svc.Reports()[1].DefectID, 2);
 
   auto [fetched, err] = c.GetBugByID(1);
-  ASSERT_FALSE(err) << err.Text();
+  ASSERT_OK(err);
   bug.DefectID = 1;
   EXPECT_EQ(*fetched, bug);
   bug.State = filerecord::BugStateClosed;
   bug.Comments = {{.User = "ann", .Content = "done"}};
-  ASSERT_FALSE(c.CreateUpdateBug(bug));
+  ASSERT_OK(c.CreateUpdateBug(bug));
   EXPECT_EQ(svc.Reports()[0], bug);
 
   auto bugs = c.GetBugList(filerecord::BugTypeBug);
-  ASSERT_TRUE(bugs.Ok()) << bugs.Err().Text();
+  ASSERT_OK(bugs);
   ASSERT_EQ(bugs->size(), 1u);
   EXPECT_EQ((*bugs)[0].State, filerecord::BugStateClosed);
   EXPECT_EQ(c.GetBugList(filerecord::BugTypeFeature)->at(0).Summary, "Wish");
@@ -162,30 +163,30 @@ TEST_F(ServiceDoubleTest, ReportsAreNumberedKeptUpdatedFetchedAndListedByType) {
 
 TEST_F(ServiceDoubleTest, ProjectsGroupsInstancesTokensAndSharedVariables) {
   bool exists = true, owned = true, writable = true;
-  ASSERT_FALSE(c.ProjectStatus("game", exists, owned, writable));
+  ASSERT_OK(c.ProjectStatus("game", exists, owned, writable));
   EXPECT_FALSE(exists || owned || writable);
-  ASSERT_FALSE(c.CreateProjectDir("game"));
+  ASSERT_OK(c.CreateProjectDir("game"));
   EXPECT_EQ(c.CreateProjectDir("game").Text(), "Project create failed");
-  ASSERT_FALSE(c.ProjectStatus("game", exists, owned, writable));
+  ASSERT_OK(c.ProjectStatus("game", exists, owned, writable));
   EXPECT_TRUE(exists && owned && writable);
   c.SetSession(Session(c, "ann", "pw"));
-  ASSERT_FALSE(c.ProjectStatus("game", exists, owned, writable));
+  ASSERT_OK(c.ProjectStatus("game", exists, owned, writable));
   EXPECT_TRUE(exists && !owned) << "made by system, asked by ann";
 
-  EXPECT_FALSE(c.GrantWriteGroup("ann", "team"));
-  EXPECT_FALSE(c.RevokeWriteGroup("ann", "team"));
+  EXPECT_OK(c.GrantWriteGroup("ann", "team"));
+  EXPECT_OK(c.RevokeWriteGroup("ann", "team"));
   EXPECT_EQ(c.RevokeWriteGroup("ann", "team").Text(), "i/o error") << "no longer a member";
   EXPECT_EQ(c.GrantReadGroup("eve", "team").Text(), "i/o error") << "no such user";
 
   svc.AddInstance({.Host = "alpha.lan", .Port = 8581, .PID = 7});
   svc.AddInstance({.Host = "beta.lan", .Port = 8582, .PID = 8});
   auto all = c.GetRemoteInstances("");
-  ASSERT_TRUE(all.Ok());
+  ASSERT_OK(all);
   ASSERT_EQ(all->size(), 2u);
   EXPECT_EQ((*all)[1].PID, 8);
   ASSERT_EQ(c.GetRemoteInstances("beta")->size(), 1u);
   auto token = c.GetRemoteToken("beta.lan", "8582");
-  ASSERT_TRUE(token.Ok());
+  ASSERT_OK(token);
   EXPECT_EQ(token->size(), 16u);
 
   const std::string s = c.Session();
@@ -195,12 +196,12 @@ TEST_F(ServiceDoubleTest, ProjectsGroupsInstancesTokensAndSharedVariables) {
 }
 
 TEST_F(ServiceDoubleTest, DatabaseQueriesReadAndAddRowsAndSubscribersAreSentNewOnes) {
-  ASSERT_FALSE(svc.AddRows("games", "scores", R"([{"name":"ann","score":12}])"));
+  ASSERT_OK(svc.AddRows("games", "scores", R"([{"name":"ann","score":12}])"));
   EXPECT_TRUE(svc.AddRows("games", "scores", "[1]"));
   auto [handle, err] = c.AppDatabaseConnect("DCA", "games", "cafe");
-  ASSERT_FALSE(err) << err.Text();
+  ASSERT_OK(err);
   const auto [watch, werr] = c.AppDatabaseQuery("DQS", handle, "cafe", "select * from scores;");
-  ASSERT_FALSE(werr) << werr.Text();
+  ASSERT_OK(werr);
   const int watched = watch;
   EXPECT_EQ(std::get<0>(c.DBResultCount(watch)), 1);
 
@@ -208,21 +209,21 @@ TEST_F(ServiceDoubleTest, DatabaseQueriesReadAndAddRowsAndSubscribersAreSentNewO
   StepClock otherClock;
   Client other(svc.ClientOptions(), otherClock);
   auto [h2, e2] = other.AppDatabaseConnect("DCA", "games", "beef");
-  ASSERT_FALSE(e2);
+  ASSERT_OK(e2);
   auto [ins, ierr] = other.AppDatabaseQuery(
       "DQE", h2, "beef", R"(INSERT INTO scores (name, score, best) VALUES ('O\'Brien\, Jr', 2000000, true))");
-  ASSERT_FALSE(ierr) << ierr.Text();
+  ASSERT_OK(ierr);
   EXPECT_EQ(std::get<0>(other.DBResultCount(ins)), 0);
   ASSERT_TRUE(WaitUntil([&] { return std::get<0>(c.DBResultCount(watched)) == 2; }));
   (void)c.DBResultFetch(watch);
   auto pushed = c.DBResultFetch(watch);
-  ASSERT_TRUE(pushed.Ok());
+  ASSERT_OK(pushed);
   EXPECT_EQ(pushed->at("name"), "O'Brien, Jr");
   EXPECT_EQ(pushed->at("score"), "2e+06");
   EXPECT_EQ(pushed->at("best"), "true");
 
   auto [all, aerr] = other.AppDatabaseQuery("DQE", h2, "beef", "SELECT name FROM scores");
-  ASSERT_FALSE(aerr);
+  ASSERT_OK(aerr);
   EXPECT_EQ(std::get<0>(other.DBResultCount(all)), 2);
   for (const char* bad : {"DELETE FROM scores", "SELECT * FROM scores WHERE a=1", "INSERT INTO t (a, b) VALUES (1)",
                           "INSERT INTO t (a) VALUES ('open)", "SELECT *"})

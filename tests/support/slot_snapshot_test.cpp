@@ -15,6 +15,7 @@
 #include "core/producer.h"
 #include "core/types/workspace.h"
 #include "freeze/freeze_state.h"
+#include "support/assert_ok.h"
 #include "support/slot_script.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
@@ -27,8 +28,8 @@ constexpr int kSaves = 5;
 
 void TypeAll(SlotScript& run, const std::string& script) {
   auto steps = SlotScript::Parse(script);
-  ASSERT_TRUE(steps.Ok()) << steps.Err().Text();
-  for (const auto& step : *steps) ASSERT_FALSE(run.Run(step)) << step.text;
+  ASSERT_OK(steps);
+  for (const auto& step : *steps) ASSERT_OK(run.Run(step)) << step.text;
 }
 
 // The window's save and the share server's snapshot, each taken kSaves times while the program runs; every one
@@ -48,15 +49,15 @@ freeze::FreezeState SaveWhileRunning(SlotScript& run) {
     });
     EXPECT_TRUE(WaitUntil([&] { return taken->done.load(std::memory_order_acquire); })) << "save " << i;
     freeze::FreezeState st = freeze::NewEmptyState();
-    EXPECT_FALSE(st.LoadFromBytes(taken->bytes)) << "save " << i;
-    EXPECT_FALSE(st.Check()) << "save " << i;
+    EXPECT_OK(st.LoadFromBytes(taken->bytes)) << "save " << i;
+    EXPECT_OK(st.Check()) << "save " << i;
     last = std::move(st);
 
     // A snapshot the slot did not take within the server's bound is none; a loaded host may ask again.
     std::vector<uint8_t> shared;
     EXPECT_TRUE(WaitUntil([&] { return !(shared = producer.Freeze(0)).empty(); })) << "snapshot " << i;
     freeze::FreezeState snapshot = freeze::NewEmptyState();
-    EXPECT_FALSE(snapshot.LoadFromBytes(shared)) << "snapshot " << i;
+    EXPECT_OK(snapshot.LoadFromBytes(shared)) << "snapshot " << i;
   }
   return last;
 }
@@ -64,7 +65,7 @@ freeze::FreezeState SaveWhileRunning(SlotScript& run) {
 // Ctrl+C ends the program; the slot comes back to its prompt.
 void Break(SlotScript& run) {
   run.Memory().KeyBufferAdd(0, 3);
-  EXPECT_FALSE(run.Finish());
+  EXPECT_OK(run.Finish());
 }
 
 TEST(SlotSnapshotTest, ALogoProgramRedefiningItsProceduresAndNames) {
@@ -74,7 +75,7 @@ TEST(SlotSnapshotTest, ALogoProgramRedefiningItsProceduresAndNames) {
   std::ofstream(home.Path() / "Kestrodyn" / "defs.lgo") << "to one\nprint 1\nend\nto two :a\noutput :a * 2\nend\n"
                                                             "make \"loaded :n\n";
   SlotScript run({.dialect = "logo", .home = home.String()});
-  ASSERT_FALSE(run.Start());
+  ASSERT_OK(run.Start());
   TypeAll(run,
           "make \"n 0\n"
           "to churn\nrepeat 100000000 [load \"defs make \"n :n + 1 make \"twice two :n pprop \"bird \"age :n]\nend\n");
@@ -96,7 +97,7 @@ TEST(SlotSnapshotTest, ALogoProgramRedefiningItsProceduresAndNames) {
 
 TEST(SlotSnapshotTest, AnApplesoftProgram) {
   SlotScript run({.dialect = "fp"});
-  ASSERT_FALSE(run.Start());
+  ASSERT_OK(run.Start());
   TypeAll(run, "10 DIM B(20)\n20 A = A + 1: A$ = STR$(A): B(A - INT(A / 20) * 20) = A\n30 GOTO 20\n");
   run.Memory().KeyBufferAddRunes(0, U"RUN\r");
   const freeze::FreezeState last = SaveWhileRunning(run);

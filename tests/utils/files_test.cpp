@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/assert_ok.h"
 #include "utils/files.h"
 
 namespace kestrodyn::utils {
@@ -26,7 +27,7 @@ TEST(ReadTextFile, LinesEndAtLF) {
   const std::string path = TempPath("kd_utils_lines.txt");
   WriteRaw(path, "one\r\ntwo\n\nthree\rmore\nlast");
   const TextFileLines got = ReadTextFile(path);
-  EXPECT_TRUE(got.error.Ok());
+  EXPECT_OK(got.error);
   EXPECT_EQ(got.lines, (std::vector<std::string>{"one", "two", "", "three\rmore", "last"}));
   std::remove(path.c_str());
 }
@@ -50,7 +51,7 @@ TEST(ReadTextFile, MissingFile) {
 TEST(WriteBinaryFile, WritesAndReportsFailures) {
   const std::string path = TempPath("kd_utils_bin");
   const std::vector<uint8_t> bytes = {0, 1, 2, 255};
-  ASSERT_TRUE(WriteBinaryFile(path, bytes).Ok());
+  ASSERT_OK(WriteBinaryFile(path, bytes));
   std::ifstream f(path, std::ios::binary);
   const std::string back((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_EQ(back, std::string("\0\1\2\xff", 4));
@@ -108,7 +109,7 @@ TEST(WriteBinaryFile, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 
   // A good write replaces the content and keeps the file's mode.
-  ASSERT_TRUE(WriteBinaryFile(path, std::vector<uint8_t>{1, 2, 3}).Ok());
+  ASSERT_OK(WriteBinaryFile(path, std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(ReadRaw(path), std::string("\1\2\3", 3));
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -117,13 +118,13 @@ TEST(WriteBinaryFile, AFailedWriteLeavesTheOldFileWhole) {
   // Through a link, the linked file is replaced and the link stays.
   const std::string link = (folder / "link.nib").string();
   std::filesystem::create_symlink(path, link);
-  ASSERT_TRUE(WriteBinaryFile(link, std::vector<uint8_t>{9}).Ok());
+  ASSERT_OK(WriteBinaryFile(link, std::vector<uint8_t>{9}));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadRaw(path), "\x09");
 
   // A name as long as a name may be still has room for its temporary file.
   const std::string longest = (folder / std::string(255, 'n')).string();
-  ASSERT_TRUE(WriteBinaryFile(longest, std::vector<uint8_t>{4}).Ok());
+  ASSERT_OK(WriteBinaryFile(longest, std::vector<uint8_t>{4}));
   EXPECT_EQ(ReadRaw(longest), "\x04");
   std::filesystem::remove_all(folder);
 }
@@ -132,9 +133,9 @@ TEST(ReadBinaryFile, ReadsWholeRegularFilesOnly) {
   const std::string path = TempPath("kd_utils_read");
   std::vector<uint8_t> bytes(200000);
   for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 7);
-  ASSERT_TRUE(WriteBinaryFile(path, bytes).Ok());
+  ASSERT_OK(WriteBinaryFile(path, bytes));
   auto back = ReadBinaryFile(path);
-  ASSERT_TRUE(back.Ok());
+  ASSERT_OK(back);
   EXPECT_EQ(*back, bytes);
   std::remove(path.c_str());
   EXPECT_FALSE(ReadBinaryFile(path).Ok());
@@ -159,9 +160,9 @@ TEST(ReadBinaryFile, ReadsWholeRegularFilesOnly) {
   std::remove(fifo.c_str());
 
   // A size limit refuses the file before reading it; a file at the limit passes.
-  ASSERT_TRUE(WriteBinaryFile(path, bytes).Ok());
+  ASSERT_OK(WriteBinaryFile(path, bytes));
   EXPECT_EQ(ReadBinaryFile(path, bytes.size() - 1).Err(), Error(kFileTooLarge));
-  EXPECT_TRUE(ReadBinaryFile(path, bytes.size()).Ok());
+  EXPECT_OK(ReadBinaryFile(path, bytes.size()));
   std::filesystem::resize_file(path, uintmax_t{1} << 40);
   EXPECT_EQ(ReadBinaryFile(path, 1 << 20).Err(), Error(kFileTooLarge));
   std::remove(path.c_str());

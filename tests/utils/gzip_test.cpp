@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/assert_ok.h"
 #include "utils/gzip.h"
 
 namespace kestrodyn::utils {
@@ -24,11 +25,11 @@ TEST(GZIP, RoundTripAndOneMember) {
   EXPECT_EQ(packed[1], 0x8B);
   EXPECT_LT(packed.size(), data.size());
   const Result<std::vector<uint8_t>> back = UnGZIPBytes(packed);
-  ASSERT_TRUE(back.Ok()) << back.Err().Text();
+  ASSERT_OK(back);
   EXPECT_EQ(*back, data);
 
   const Result<std::vector<uint8_t>> empty = UnGZIPBytes(GZIPBytes({}));
-  ASSERT_TRUE(empty.Ok());
+  ASSERT_OK(empty);
   EXPECT_TRUE(empty->empty());
 }
 
@@ -37,7 +38,7 @@ TEST(GZIP, ConcatenatedMembers) {
   const std::vector<uint8_t> second = GZIPBytes(Bytes("def"));
   both.insert(both.end(), second.begin(), second.end());
   const Result<std::vector<uint8_t>> back = UnGZIPBytes(both);
-  ASSERT_TRUE(back.Ok());
+  ASSERT_OK(back);
   EXPECT_EQ(*back, Bytes("abcdef"));
 }
 
@@ -66,12 +67,12 @@ TEST(GZIP, BrokenStreamsAreErrors) {
 TEST(GZIP, SizeLimit) {
   const std::vector<uint8_t> data = Sample();
   const std::vector<uint8_t> packed = GZIPBytes(data);
-  EXPECT_TRUE(UnGZIPBytes(packed, data.size()).Ok());
+  EXPECT_OK(UnGZIPBytes(packed, data.size()));
   const Result<std::vector<uint8_t>> over = UnGZIPBytes(packed, data.size() - 1);
   EXPECT_FALSE(over.Ok());
   EXPECT_EQ(over.Err().Text(), "gzip: content larger than allowed");
   EXPECT_FALSE(UnGZIPBytes(GZIPBytes(Bytes("x")), 0).Ok());
-  EXPECT_TRUE(UnGZIPBytes(GZIPBytes({}), 0).Ok());
+  EXPECT_OK(UnGZIPBytes(GZIPBytes({}), 0));
 }
 
 }  // namespace

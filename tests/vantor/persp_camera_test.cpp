@@ -10,6 +10,7 @@
 
 #include "core/memory/cells.h"
 #include "fakes.h"
+#include "support/assert_ok.h"
 #include "support/json_doubles.h"
 
 namespace kestrodyn::vantor {
@@ -183,7 +184,7 @@ TEST_F(CameraTest, JSONRoundTrip) {
 
   cam.ResetALL();
   cam.ZoomViewport = false;
-  ASSERT_TRUE(cam.FromJSON(text).Ok());
+  ASSERT_OK(cam.FromJSON(text));
   for (int i = 0; i < 40; ++i) EXPECT_EQ(cam.MCB.Read(i), words[i]) << "word " << i;
   ASSERT_EQ(cam.DollyPos.size(), 2u);
   EXPECT_EQ(cam.DollyPos[1], glm::dvec3(1.0 / 3, 2e-300, -7));
@@ -197,7 +198,7 @@ TEST_F(CameraTest, JSONRoundTrip) {
   cam.ZoomViewport = false;
   const std::string bare = cam.ToJSON();
   cam.DollyPos = {{9, 9, 9}};
-  ASSERT_TRUE(cam.FromJSON(bare).Ok());
+  ASSERT_OK(cam.FromJSON(bare));
   EXPECT_EQ(cam.DollyPos.size(), 1u);
 
   // A queued value that is not finite cannot be written.
@@ -225,7 +226,7 @@ TEST_F(CameraTest, JSONQueuesCarryEveryDouble) {
   const auto pos = bits(cam.DollyPos), target = bits(cam.DollyTarget);
   cam.DollyPos.clear();
   cam.DollyTarget.clear();
-  ASSERT_TRUE(cam.FromJSON(text).Ok());
+  ASSERT_OK(cam.FromJSON(text));
   EXPECT_EQ(bits(cam.DollyPos), pos);
   EXPECT_EQ(bits(cam.DollyTarget), target);
   EXPECT_EQ(cam.ToJSON(), text);
@@ -262,7 +263,7 @@ TEST_F(CameraTest, ForeignJSONIsRefused) {
   const size_t g = other.find("\"GStart\":[") + 10;
   other.replace(g, other.find(']', g) - g, "0");
   cam.SetPos(0, 0, 0);
-  ASSERT_TRUE(cam.FromJSON(other).Ok());
+  ASSERT_OK(cam.FromJSON(other));
   EXPECT_EQ(cam.MCB.GStart[0], int64_t{kCameraSlot} * 0x100000 + memory::cell::GFXCameraRecords);
   ExpectNear(cam.GetPosition(), {5, 6, 7}, 1e-6);
 }
@@ -273,7 +274,7 @@ TEST_F(CameraTest, ScreenPosToWorldPos) {
   cam.SetNear(1);
   cam.SetFar(100);
   auto p = cam.ScreenPosToWorldPos({50, 50, 0}, 1, 90, 0, 0, 100, 100);
-  ASSERT_TRUE(p.Ok());
+  ASSERT_OK(p);
   EXPECT_NEAR(p->x, 0, 1e-4);
   EXPECT_NEAR(p->z, 9, 1e-4);
   cam.SetLookAt({0, 0, 10});  // eye on the look-at point: no view

@@ -17,8 +17,13 @@ void RegisterStatements(Dialect& d, std::span<const StatementRow> rows) {
 }
 
 void RegisterFunctions(Dialect& d, std::span<const FunctionRow> rows) {
+  RegisterFunctions(d, rows, [](const FunctionRow& row) { return row.make(); });
+}
+
+void RegisterFunctions(Dialect& d, std::span<const FunctionRow> rows, const FunctionRowMaker& make) {
   for (const FunctionRow& row : rows) {
-    auto function = row.make();
+    auto function = make(row);
+    if (!function) continue;
     function->Name = std::string(row.name);
     function->Stack->Open = true;
     function->MinParams = row.minParams;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -63,6 +64,9 @@ std::shared_ptr<CoreFunction> MakeFunction() {
 
 void RegisterStatements(Dialect& d, std::span<const StatementRow> rows);
 void RegisterFunctions(Dialect& d, std::span<const FunctionRow> rows);
+// The same with objects from make in place of the rows' makers; a row it makes nothing for is left out.
+using FunctionRowMaker = std::function<std::shared_ptr<CoreFunction>(const FunctionRow&)>;
+void RegisterFunctions(Dialect& d, std::span<const FunctionRow> rows, const FunctionRowMaker& make);
 void RegisterExtensions(Dialect& d, std::span<const ExtensionRow> rows);
 
 }  // namespace kestrodyn::dialect

@@ -10,6 +10,7 @@
 #include "core/dialect/token_classes.h"
 #include "core/types/entity_state.h"
 #include "dialect_test_util.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::dialect {
 namespace {
@@ -107,14 +108,14 @@ class Direct : public ::testing::Test {
 };
 
 TEST_F(Direct, TypedLineRunsAndChargesEachStatement) {
-  ASSERT_FALSE(d.Parse(ent, "x=5 : y=x*2"));
+  ASSERT_OK(d.Parse(ent, "x=5 : y=x*2"));
   EXPECT_EQ(ent.state, EntityState::RUNNING_INTERACTIVE);
   ASSERT_TRUE(ent.lpc);
   EXPECT_EQ(ent.lpc->Line, 999);
   auto [line, ok] = ent.direct.Get(999);
   ASSERT_TRUE(ok);
   ASSERT_EQ(line.size(), 2u);
-  for (const auto& st : line) ASSERT_FALSE(d.ExecuteDirectCommand(st, ent, nullptr, ent.lpc));
+  for (const auto& st : line) ASSERT_OK(d.ExecuteDirectCommand(st, ent, nullptr, ent.lpc));
   EXPECT_EQ(*ent.Handle("y").GetContentScalar(), "10");
   EXPECT_THAT(ent.waits, ElementsAre(1250000, 1250000));
 }
@@ -140,7 +141,7 @@ TEST_F(Direct, DispatchAndErrors) {
 
 TEST_F(Direct, FailingCommandHaltsARunAndStillCharges) {
   ent.state = EntityState::RUNNING;
-  EXPECT_FALSE(Exec("FAIL"));
+  EXPECT_OK(Exec("FAIL"));
   EXPECT_EQ(ent.halts, 1);
   EXPECT_THAT(ent.waits, ElementsAre(7));
   d.HandleException(ent, Error("x"));
@@ -148,15 +149,15 @@ TEST_F(Direct, FailingCommandHaltsARunAndStillCharges) {
 }
 
 TEST_F(Direct, NumberedLinesAreStoredOrRemoved) {
-  ASSERT_FALSE(d.Parse(ent, "10 PRINT 1::END"));
+  ASSERT_OK(d.Parse(ent, "10 PRINT 1::END"));
   EXPECT_EQ(ent.state, EntityState::STOPPED);
   auto [line, ok] = ent.code.Get(10);
   ASSERT_TRUE(ok);
   ASSERT_EQ(line.size(), 3u);
   EXPECT_EQ(TokenListAsString(line[1]), "REM");
-  ASSERT_FALSE(d.Parse(ent, "10"));
+  ASSERT_OK(d.Parse(ent, "10"));
   EXPECT_FALSE(ent.code.ContainsKey(10));
-  ASSERT_FALSE(d.Parse(ent, "PRINT 1::END"));
+  ASSERT_OK(d.Parse(ent, "PRINT 1::END"));
   EXPECT_EQ(ent.direct.Get(999).first.size(), 2u) << "the empty piece is dropped";
 }
 
@@ -183,7 +184,7 @@ class Named : public CoreFunction {
 TEST_F(Direct, FunctionBaseCountsAndNamedParameters) {
   CoreFunction one;
   one.Name = "F";
-  EXPECT_FALSE(one.FunctionExecute(testing::Toks({"N:1"})));
+  EXPECT_OK(one.FunctionExecute(testing::Toks({"N:1"})));
   EXPECT_EQ(one.MinParams, 1);
   EXPECT_EQ(one.MaxParams, 1);
   CoreFunction two;
@@ -200,7 +201,7 @@ TEST_F(Direct, FunctionBaseCountsAndNamedParameters) {
   auto defaults = cat.ParseParams(TokenList{});
   EXPECT_EQ(defaults.at("spec")->Content, "*.*");
   EXPECT_EQ(defaults.at("path")->Content, "");
-  ASSERT_TRUE(ent.Handle("y").SetContentScalar("3").Ok());
+  ASSERT_OK(ent.Handle("y").SetContentScalar("3"));
   auto both = cat.ParseParams(testing::Toks({"S:a", "P:,", "S:b"}));
   EXPECT_EQ(both.at("path")->Content, "a");
   EXPECT_EQ(both.at("spec")->Content, "b");
@@ -262,7 +263,7 @@ TEST_F(Direct, NamedArgumentsAreBuiltLocally) {
   };
   d.AddFunction("inner(", std::make_shared<Inner>(echo, &ent));
   echo->SetEntity(&ent);
-  ASSERT_FALSE(echo->FunctionExecute(testing::Toks({"F:INNER("})));
+  ASSERT_OK(echo->FunctionExecute(testing::Toks({"F:INNER("})));
   EXPECT_THAT(echo->seen, ElementsAre("inner", "outer"));
   EXPECT_EQ(echo->GetStack()->Size(), 1);
   EXPECT_EQ(echo->GetStack()->Content[0]->Content, "INNER(");
@@ -275,12 +276,12 @@ TEST_F(Direct, ExtensionCommands) {
   tl.Push(NewToken(TokenType::PLUSFUNCTION, "sys.echo{"));
   tl.Push(NewToken(TokenType::STRING, "hi"));
   tl.Push(NewToken(TokenType::CBRACKET, "}"));
-  EXPECT_FALSE(d.ExecuteDirectCommand(tl, ent, nullptr, nullptr));
+  EXPECT_OK(d.ExecuteDirectCommand(tl, ent, nullptr, nullptr));
   EXPECT_THAT(echo->seen, ElementsAre("hi"));
   EXPECT_EQ(d.CurrentNameSpace, "sys");
   ent.state = EntityState::RUNNING;
   tl.Push(NewToken(TokenType::STRING, "after"));  // balanced, but not ending in the brace
-  EXPECT_FALSE(d.ExecuteDirectCommand(tl, ent, nullptr, nullptr));
+  EXPECT_OK(d.ExecuteDirectCommand(tl, ent, nullptr, nullptr));
   EXPECT_EQ(ent.halts, 1) << "no closing brace";
 }
 

@@ -13,6 +13,7 @@
 #include "base/panic.h"
 #include "dialect_test_util.h"
 #include "files/file_layer.h"
+#include "support/assert_ok.h"
 #include "support/temp_folder.h"
 
 namespace kestrodyn::dialect {
@@ -98,7 +99,7 @@ TEST_F(Includes, IncludedLinesComeFromTheUserFolderOnly) {
   };
   for (const auto& c : cases) {
     DynaCode item;
-    EXPECT_FALSE(item.Parse(c.directive)) << c.name;
+    EXPECT_OK(item.Parse(c.directive)) << c.name;
     EXPECT_EQ(static_cast<size_t>(item.Code->Size()), c.lines) << c.name;
   }
 }

@@ -10,6 +10,7 @@
 #include "core/types/var_manager_msbin.h"
 #include "core/types/variable.h"
 #include "dialect_test_util.h"
+#include "support/assert_ok.h"
 #include "utils/number.h"
 
 namespace kestrodyn::dialect {
@@ -176,12 +177,12 @@ TEST_F(Evaluator, ComparisonsAndLogic) {
 }
 
 TEST_F(Evaluator, VariablesAndFunctions) {
-  ASSERT_TRUE(ent.Handle("a").SetContentScalar("4").Ok());
-  ASSERT_TRUE(ent.Handle("s$").SetContentScalar("hi").Ok());
+  ASSERT_OK(ent.Handle("a").SetContentScalar("4"));
+  ASSERT_OK(ent.Handle("s$").SetContentScalar("hi"));
   types::Variable arr = ent.Handle("b");
   arr.Context = types::VarDriverContext::Array;
-  ASSERT_TRUE(arr.SetContentByIndex(10, 65535, {2}, "9").Ok());
-  ASSERT_TRUE(arr.SetContentByIndex(10, 65535, {0}, "1").Ok());
+  ASSERT_OK(arr.SetContentByIndex(10, 65535, {2}, "9"));
+  ASSERT_OK(arr.SetContentByIndex(10, 65535, {0}, "1"));
   Run({
       {.expr = "V:A O:* N:2", .want = "NUMBER:8"},
       {.expr = "V:S$", .want = "STRING:hi"},

@@ -1,5 +1,6 @@
 // A list's text as PRINT writes it, and the bound on the whole of it.
 #include "core/dialect/list_text.h"
+#include "support/assert_ok.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(ListTextTest, ElementsAsPrintWritesThem) {
                               List({NewToken(TokenType::NUMBER, "5"), inner, List({})}),
                               NewToken(TokenType::FUNCTION, "SUM")});
   const Result<std::string> text = ListText(*list, 100);
-  ASSERT_TRUE(text);
+  ASSERT_OK(text);
   EXPECT_EQ(*text, "print \"hi\" [5 [\"d\"] []] SUM");
   EXPECT_EQ(*ListText(*List({}), 0), "");
   EXPECT_EQ(*ListText(*NewToken(TokenType::LIST, ""), 0), "") << "a list token without elements";

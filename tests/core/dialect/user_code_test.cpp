@@ -13,6 +13,7 @@
 #include "core/types/entity_state.h"
 #include "dialect_test_util.h"
 #include "files/file_layer.h"
+#include "support/assert_ok.h"
 #include "support/temp_folder.h"
 
 namespace kestrodyn::dialect {
@@ -158,7 +159,7 @@ TEST(UserCode, DirectExecutionCallsTheCommandsCode) {
   CallInterp ent(d);
   auto tl = d.Tokenize(runestring::Cast("SQUARE 5"));
   ASSERT_EQ(tl->Content[0]->Type, TokenType::DYNAMICKEYWORD);
-  ASSERT_FALSE(d.ExecuteDirectCommand(*tl, ent, nullptr, nullptr));
+  ASSERT_OK(d.ExecuteDirectCommand(*tl, ent, nullptr, nullptr));
   ASSERT_EQ(ent.calls.size(), 1u);
   const auto& c = ent.calls[0];
   EXPECT_EQ(c.target, (types::CodeRef{.Line = 20}));
@@ -174,7 +175,7 @@ TEST(UserCode, DirectExecutionCallsTheCommandsCode) {
   EXPECT_EQ(d.ExecuteDirectCommand(*d.Tokenize(runestring::Cast("EMPTY")), ent, nullptr, nullptr).Text(),
             "Dynamic Code Hook has no content");
   ent.panic = "OUT OF MEMORY";
-  EXPECT_FALSE(d.ExecuteDirectCommand(*tl, ent, nullptr, nullptr));
+  EXPECT_OK(d.ExecuteDirectCommand(*tl, ent, nullptr, nullptr));
   EXPECT_EQ(ent.halts, 1) << "a panic while calling is reported, the run halted";
 }
 
@@ -187,7 +188,7 @@ TEST(UserCode, FunctionRunsToItsResult) {
   d.AddDynaFunction("twice", f);
 
   auto [v, err] = d.ExecuteDynamicFunction(ent, "Twice", testing::Toks({"N:1", "N:2", "N:3"}));
-  ASSERT_FALSE(err) << err.Text();
+  ASSERT_OK(err);
   EXPECT_EQ(v->Content, "42");
   ASSERT_EQ(ent.calls.size(), 1u);
   EXPECT_EQ(TokenListAsString(ent.calls[0].args), "2 3") << "the last arguments, in order";
@@ -222,7 +223,7 @@ TEST(UserCode, FunctionRunsToItsResult) {
   ent.state = EntityState::RUNNING;
   auto [none, noErr] = d.ExecuteDynamicFunction(ent, "twice", testing::Toks({"N:1", "N:2"}));
   EXPECT_FALSE(none);
-  EXPECT_FALSE(noErr);
+  EXPECT_OK(noErr);
   EXPECT_EQ(ent.halts, 1);
 }
 

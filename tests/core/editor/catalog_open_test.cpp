@@ -11,6 +11,7 @@
 #include "files/file_layer.h"
 #include "files/file_meta.h"
 #include "files/zip_file_provider.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::editor {
 namespace {
@@ -41,7 +42,7 @@ class CatalogOpen : public CatalogFixture {
   // local/arc/x.zip with a text, a program and a subfolder, beside a decoy of the text's name.
   void ArchiveBesideDecoy() {
     auto zip = files::ZipFileProvider::Open({}, "x");
-    ASSERT_TRUE(zip.Ok());
+    ASSERT_OK(zip);
     const struct {
       const char* dir;
       const char* name;
@@ -316,11 +317,11 @@ TEST_F(CatalogOpen, APasteIntoAZipIsKept) {
   EXPECT_FALSE(RanOut());
   EXPECT_EQ(cat->path, "local/arc/x.zip/");
   auto bytes = utils::ReadBinaryFile((home / "Kestrodyn/arc/x.zip").string());
-  ASSERT_TRUE(bytes.Ok());
+  ASSERT_OK(bytes);
   auto onDisk = files::ZipFileProvider::Open(*bytes, "x");
-  ASSERT_TRUE(onDisk.Ok()) << onDisk.Err().Text();
+  ASSERT_OK(onDisk);
   auto extra = (*onDisk)->GetFileContent("", "extra.txt");
-  ASSERT_TRUE(extra.Ok()) << "the member is in the file";
+  ASSERT_OK(extra) << "the member is in the file";
   EXPECT_EQ(std::string(extra->Content.begin(), extra->Content.end()), "EXTRA");
   EXPECT_TRUE((*onDisk)->Exists("sub", "inner.txt")) << "and the members it had";
 }

@@ -11,6 +11,7 @@
 #include "disk/image_builder.h"
 #include "files/file_layer.h"
 #include "files/zip_file_provider.h"
+#include "support/assert_ok.h"
 #include "utils/files.h"
 
 namespace kestrodyn::editor {
@@ -299,7 +300,7 @@ TEST_F(DiskPicker, ProductContainers) {
 TEST_F(DiskPicker, OpeningAContainer) {
   auto zipWith = [](const std::string& bootIni, const std::string& pre) {
     auto zip = files::ZipFileProvider::Open({}, "x");
-    EXPECT_TRUE(zip.Ok());
+    EXPECT_OK(zip);
     auto put = [&](const char* name, const std::string& text) {
       if (!text.empty()) (void)(*zip)->SetFileContent("", name, std::vector<uint8_t>(text.begin(), text.end()));
     };

@@ -30,6 +30,7 @@
 #include "core/types/text_buffer.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/assert_ok.h"
 #include "support/key_script.h"
 #include "utils/files.h"
 #include "utils/utf8.h"
@@ -72,7 +73,7 @@ class EditorFixture : public ::testing::Test, protected kestrodyn::testing::KeyS
     mm = memory::NewMemoryMap();
     auto made = interpreter::NewInterpreter("main", applesoft::NewDialectApplesoft(), nullptr, *mm, 0, "apple2.yaml",
                                             &clock);
-    EXPECT_TRUE(made.Ok()) << made.Err().Text();
+    EXPECT_OK(made);
     ent = *made;
     ent->Zero(true);
     ent->ScreenReset();
@@ -142,7 +143,7 @@ class EditorFixture : public ::testing::Test, protected kestrodyn::testing::KeyS
   void WriteFile(const std::string& rel, const std::string& content) {
     const auto p = home / "Kestrodyn" / rel;
     std::filesystem::create_directories(p.parent_path());
-    ASSERT_FALSE(utils::WriteBinaryFile(p.string(), std::vector<uint8_t>(content.begin(), content.end())));
+    ASSERT_OK(utils::WriteBinaryFile(p.string(), std::vector<uint8_t>(content.begin(), content.end())));
   }
 
   std::filesystem::path home;

@@ -4,6 +4,7 @@
 
 #include "core/types/vector_buffer.h"
 #include "hardware/test_host.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::hardware {
 namespace {
@@ -131,7 +132,7 @@ TEST(BuildHardware, FailuresStopTheBuild) {
   EXPECT_EQ(host.GetSpec(), "none.yaml");
 
   auto ms = LoadSpec("apple2.yaml");
-  ASSERT_TRUE(ms.Ok());
+  ASSERT_OK(ms);
   MachineSpec bad = *ms;
   bad.Components.back().Misc["slots"]["6"] = "DiskIIcard";
   EXPECT_EQ(BuildHardware(host, bad, false).Text(), "Failed to create card DiskIIcard");
@@ -159,8 +160,8 @@ TEST(BuildHardware, ModesAndBlankRegions) {
     regions:
       - {name: fill, base: 0x3000, end: 0x30FF, blank: true, fill: 0x77}
 )");
-  ASSERT_TRUE(ms.Ok());
-  ASSERT_FALSE(BuildHardware(host, *ms, false));
+  ASSERT_OK(ms);
+  ASSERT_OK(BuildHardware(host, *ms, false));
   auto r = host.Unit().Get("m.r");
   EXPECT_TRUE(r->Active() && r->ReadOk() && !r->WriteOk());
   auto off = host.Unit().Get("m.off");
@@ -179,10 +180,10 @@ TEST_F(BuildInSlot3, IODevicesAreRebuiltOnTheSameUnit) {
   memory::MemoryManagementUnit* unit = &host.Unit();
   Apple2IOChip* chip = &host.Chip();
   host.Poke(0x800, 0x99);
-  EXPECT_FALSE(LoadIOToInterpreter(host, "apple2.yaml"));
+  EXPECT_OK(LoadIOToInterpreter(host, "apple2.yaml"));
   EXPECT_EQ(&host.Chip(), chip) << "same profile: nothing rebuilt";
   host.SetSpec("");
-  EXPECT_FALSE(LoadIOToInterpreter(host, "apple2.yaml"));
+  EXPECT_OK(LoadIOToInterpreter(host, "apple2.yaml"));
   EXPECT_EQ(&host.Unit(), unit);
   EXPECT_NE(&host.Chip(), chip);
   EXPECT_EQ(host.Unit().IndexOf("apple2iochip"), 13) << "replaced in place";

@@ -6,6 +6,7 @@
 #include "core/memory/memory_map.h"
 #include "core/settings/settings.h"
 #include "disk/nibble_decoder.h"
+#include "support/assert_ok.h"
 #include "test_support.h"
 
 namespace kestrodyn::hardware {
@@ -37,7 +38,7 @@ TEST(WriteBackTarget, NamesTheNibbleFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto target = WriteBackTarget(c.name);
-    ASSERT_TRUE(target.Ok());
+    ASSERT_OK(target);
     EXPECT_EQ(*target, c.target);
   }
   for (const char* nameless : {"", "/local/games/", "/"}) EXPECT_FALSE(WriteBackTarget(nameless).Ok()) << nameless;
@@ -242,7 +243,7 @@ TEST_F(Card, AFailedWriteBackKeepsTheDiskInTheDrive) {
 
   // Once the store takes it, the eject goes through.
   store.Install();
-  EXPECT_FALSE(card->EjectHelper(0));
+  EXPECT_OK(card->EjectHelper(0));
   EXPECT_EQ(card->GetDisk(0), nullptr);
   EXPECT_EQ(store.folder.Get("local/games/zork.nib")[0], 0xAA);
 }
@@ -259,7 +260,7 @@ TEST_F(Card, ADiskWithoutANameIsNotWrittenBack) {
 TEST_F(Card, EjectingOrReplacingAChangedDiskWritesItBackFirst) {
   InsertNamed(0, "/local/games/one.dsk", 7);
   Scribble();
-  EXPECT_FALSE(card->EjectHelper(0));
+  EXPECT_OK(card->EjectHelper(0));
   EXPECT_EQ(card->GetDisk(0), nullptr);
   EXPECT_EQ(card->GetVolumes()[0], "Empty");
   EXPECT_EQ(store.folder.Get("local/games/one.nib")[0], 0xAA);

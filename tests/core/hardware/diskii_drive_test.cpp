@@ -7,6 +7,7 @@
 #include "base/console.h"
 #include "core/memory/memory_map.h"
 #include "fmt/kfmt.h"
+#include "support/assert_ok.h"
 #include "test_support.h"
 
 namespace kestrodyn::hardware {
@@ -20,7 +21,7 @@ constexpr int kDriveSlot = 2;
 class Drive : public ::testing::Test {
  protected:
   void Insert(uint32_t seed = 1) {
-    ASSERT_FALSE(drive->InsertDiskBin(DOSImage(seed), "test.dsk", false));
+    ASSERT_OK(drive->InsertDiskBin(DOSImage(seed), "test.dsk", false));
     nibbles = drive->GetDisk()->Nibblize();
   }
   uint64_t BlockWord(int base, int word) { return mm->R(memory::MemoryMap::MEMBASE(kDriveSlot) + base + word); }
@@ -249,7 +250,7 @@ TEST_F(Drive, MotorAndReset) {
 TEST_F(Drive, InsertingFromTheFileLayerAndTheHost) {
   InstalledStore store;
   store.folder.Put("games/zork.dsk", DOSImage(4));
-  ASSERT_FALSE(drive->InsertDisk("/games/zork.dsk", true));
+  ASSERT_OK(drive->InsertDisk("/games/zork.dsk", true));
   EXPECT_EQ(drive->VolumeName(), "zork.dsk");
   EXPECT_TRUE(drive->GetDisk()->WriteProtected);
   EXPECT_TRUE(drive->HasDisk());
@@ -257,7 +258,7 @@ TEST_F(Drive, InsertingFromTheFileLayerAndTheHost) {
 
   const std::string host = (store.folder.Path() / "Dropped.DSK").string();
   store.folder.Put("Dropped.DSK", DOSImage(5));
-  ASSERT_FALSE(drive->InsertDisk("local:" + host, false));
+  ASSERT_OK(drive->InsertDisk("local:" + host, false));
   EXPECT_EQ(drive->VolumeName(), "Dropped.DSK");
   std::string lower = host;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -277,7 +278,7 @@ TEST_F(Drive, InsertingFromTheFileLayerAndTheHost) {
   // Bytes given directly keep the volume name.
   drive->Eject();
   EXPECT_EQ(drive->VolumeName(), "Empty");
-  ASSERT_FALSE(drive->InsertDiskBin(DOSImage(6), "bin.dsk", false));
+  ASSERT_OK(drive->InsertDiskBin(DOSImage(6), "bin.dsk", false));
   EXPECT_EQ(drive->VolumeName(), "Empty");
 }
 
@@ -301,7 +302,7 @@ TEST_F(Drive, AHugeFileThroughTheStoreIsRefusedBeforeItIsRead) {
 }
 
 TEST_F(Drive, OnlySixteenSectorDisksCount) {
-  ASSERT_FALSE(drive->InsertDiskBin(testing::ThirteenSectorImage(), "old.dsk", false));
+  ASSERT_OK(drive->InsertDiskBin(testing::ThirteenSectorImage(), "old.dsk", false));
   EXPECT_FALSE(drive->HasDisk());
   EXPECT_EQ(drive->GetNibble(5000), 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hardware/test_host.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::hardware {
 namespace {
@@ -26,7 +27,7 @@ TEST(MachineSpec, BuiltInProfilesHaveTheirAreasComponentsAndLayers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     auto ms = LoadSpec(c.file);
-    ASSERT_TRUE(ms.Ok()) << ms.Err().Text();
+    ASSERT_OK(ms);
     EXPECT_EQ(ms->Name, c.name);
     EXPECT_EQ(ms->ID, c.id);
     ASSERT_EQ(ms->RAM.size(), 3u);
@@ -43,7 +44,7 @@ TEST(MachineSpec, BuiltInProfilesHaveTheirAreasComponentsAndLayers) {
 
 TEST(MachineSpec, RegionsFollowTheTable) {
   auto ms = LoadSpec("apple2.yaml");
-  ASSERT_TRUE(ms.Ok());
+  ASSERT_OK(ms);
   struct Row {
     std::string label;
     int base, end, mux;
@@ -126,7 +127,7 @@ ram:
     regions:
       - {name: a, base: 0xC100, end: 53247, srcBegin: 0x10, srclength: 010}
 )");
-  ASSERT_TRUE(ms.Ok()) << ms.Err().Text();
+  ASSERT_OK(ms);
   const RAMBlock& r = ms->RAM[0].Regions[0];
   EXPECT_EQ(r.Base, 0xC100);
   EXPECT_EQ(r.End, 0xCFFF);
@@ -140,7 +141,7 @@ layers:
   - {id: TEXT, virtualwidth: 0x230, virtualheight: 384, pos: {x: -5, y: 7, z: 0x10}}
   - {id: TXT2, virtualWidth: 9, pos: {X: 1}}
 )");
-  ASSERT_TRUE(ms.Ok()) << ms.Err().Text();
+  ASSERT_OK(ms);
   ASSERT_EQ(ms->Layers.size(), 2u);
   const types::LayerSpec& l = ms->Layers[0];
   EXPECT_EQ(l.VirtualWidth, 0x230);
@@ -181,15 +182,15 @@ TEST(MachineSpec, AProfileWhoseTextChangesIsReadAnew) {
 TEST(MachineSpec, LoadDataTakesARangeOfTheImage) {
   testing::TestRoms roms;
   auto last = LoadData("data/apple2e_enhanced_aw.rom", 0x3800, 0x800);
-  ASSERT_TRUE(last.Ok());
+  ASSERT_OK(last);
   ASSERT_EQ(last->size(), 0x800u);
   EXPECT_EQ((*last)[0], TestRomByte(0xF800));
   EXPECT_EQ(last->back(), TestRomByte(0xFFFF));
   auto rest = LoadData("data/apple2e_enhanced_aw.rom", 0x3F00, 0);
-  ASSERT_TRUE(rest.Ok());
+  ASSERT_OK(rest);
   EXPECT_EQ(rest->size(), 0x100u);
   auto whole = LoadData("data/diskii_aw.rom", 0, 0);
-  ASSERT_TRUE(whole.Ok());
+  ASSERT_OK(whole);
   EXPECT_EQ(whole->size(), 256u);
   EXPECT_FALSE(LoadData("data/diskii_aw.rom", 200, 100).Ok());
   EXPECT_EQ(LoadData("data/none.rom", 0, 0).Err().Text(), "Asset data/none.rom not found");

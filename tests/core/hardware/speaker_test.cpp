@@ -10,6 +10,7 @@
 #include "core/settings/settings.h"
 #include "hardware/test_host.h"
 #include "base/clock.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 
 namespace kestrodyn::hardware {
@@ -21,7 +22,7 @@ using Sink = testing::RecordingSink;
 
 std::unique_ptr<SpeakerBitstream> Stream(Sink& sink, int words = 384) {
   auto s = NewSpeakerBitstream(words, &sink, 22050, &settings::SpeakerBitstreamDiv);
-  EXPECT_TRUE(s.Ok());
+  EXPECT_OK(s);
   return std::move(*s);
 }
 

@@ -6,6 +6,7 @@
 #include "base/panic.h"
 #include "core/interfaces/call_stack.h"
 #include "core/interfaces/command_state.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::interfaces {
 namespace {
@@ -28,7 +29,7 @@ TEST(StackEntry, WordForm) {
 
   StackEntry back;
   back.VarPrefix = "old";
-  ASSERT_TRUE(back.UnmarshalBinary(kEntryI).Ok());
+  ASSERT_OK(back.UnmarshalBinary(kEntryI));
   EXPECT_EQ(back.LoopVariable, "I");
   EXPECT_EQ(back.LoopStep, 1.0f);
   EXPECT_EQ(back.LoopStackSize, 3);
@@ -41,7 +42,7 @@ TEST(StackEntry, WordForm) {
   EXPECT_FALSE(back.Code);
 
   // Zero bytes are kept; only blanks are trimmed.
-  ASSERT_TRUE(back.UnmarshalBinary(Words{0x20410042, 0x20202020, 0x20202020, 0x20202020, 0, 0, 0, 0}).Ok());
+  ASSERT_OK(back.UnmarshalBinary(Words{0x20410042, 0x20202020, 0x20202020, 0x20202020, 0, 0, 0, 0}));
   EXPECT_EQ(back.LoopVariable, std::string("A\0B", 3));
 
   StackEntry noPC;
@@ -64,7 +65,7 @@ TEST(CallStack, PushPopGet) {
   EXPECT_THROW(stack.Get(2), Panic);
   (void)stack.Pop();
   const Result<std::shared_ptr<StackEntry>> top = stack.Pop();
-  ASSERT_TRUE(top.Ok());
+  ASSERT_OK(top);
   EXPECT_EQ(*top, e);
   stack.Push(e);
   stack.Clear();
@@ -80,7 +81,7 @@ TEST(CallStack, WordFormAndBadInput) {
   ASSERT_EQ(words.size(), 17u);
 
   CallStack back;
-  ASSERT_TRUE(back.UnmarshalBinary(words).Ok());
+  ASSERT_OK(back.UnmarshalBinary(words));
   ASSERT_EQ(back.Size(), 2);
   EXPECT_EQ(back.Get(1)->LoopStackSize, 3);
 

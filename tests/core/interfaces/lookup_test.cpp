@@ -9,6 +9,7 @@
 #include "core/interfaces/functioner.h"
 #include "core/interfaces/name_space_function_list.h"
 #include "interpretable_stub.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::interfaces {
 namespace {
@@ -83,7 +84,7 @@ TEST(NameSpaceFunctionList, FoundFunctionsWorkForAnInterpreter) {
   const std::shared_ptr<Functioner> tone = families.GetFunctionByNameContext("", "audio.tone{").Function;
   ASSERT_NE(tone, nullptr);
   tone->SetEntity(&printer);
-  ASSERT_TRUE(tone->FunctionExecute(types::TokenList{}).Ok());
+  ASSERT_OK(tone->FunctionExecute(types::TokenList{}));
   EXPECT_EQ(printer.out, "tone{");
 }
 

@@ -10,6 +10,7 @@
 #include "core/types/var_manager_msbin.h"
 #include "core/types/variable.h"
 #include "interpretable_stub.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::interfaces {
 namespace {
@@ -95,7 +96,7 @@ TEST(UserFunction, SubstitutesValuesInACopyOfTheBody) {
   MafMap maps;
   maps.Put("double", Double());
   const auto [result, err] = maps.Get("double").Evaluate(host, Args({NewToken(TokenType::NUMBER, "3")}));
-  ASSERT_TRUE(err.Ok());
+  ASSERT_OK(err);
   EXPECT_EQ(result->Content, "42");
   EXPECT_EQ(host.evaluated, std::vector<std::string>{"NUMBER:3 OPERATOR:* NUMBER:2"});
   EXPECT_EQ(host.depthWhileEvaluating, 1) << "inside a frame of its own";
@@ -111,7 +112,7 @@ TEST(UserFunction, ArgumentsOfEveryKind) {
   auto store = types::NewVarManagerMSBIN(*mm, 1, 0x69, 0x6B, 0x6F, 0x6D, 0x73, types::VarUndefinedResponse::Zero, true);
   store->SetLoBound(0x0900);
   store->SetHiBound(0x9600);
-  ASSERT_TRUE(types::NewVariableP(*store, "a", types::VariableType::Float, "4", false).second.Ok());
+  ASSERT_OK(types::NewVariableP(*store, "a", types::VariableType::Float, "4", false).second);
   FunctionHost host;
   host.local = store;
 
@@ -119,7 +120,7 @@ TEST(UserFunction, ArgumentsOfEveryKind) {
                                                  NewToken(TokenType::VARIABLE, "Y")});
   const types::TokenPtr args[] = {NewToken(TokenType::VARIABLE, "A"), NewToken(TokenType::VARIABLE, "B"),
                                   NewToken(TokenType::STRING, "hi"), NewToken(TokenType::NUMBER, "")};
-  for (const types::TokenPtr& a : args) ASSERT_TRUE(lower.Evaluate(host, Args({a})).second.Ok());
+  for (const types::TokenPtr& a : args) ASSERT_OK(lower.Evaluate(host, Args({a})).second);
   EXPECT_EQ(host.evaluated, (std::vector<std::string>{
                                 "NUMBER:4 OPERATOR:+ VARIABLE:Y",  // the variable's value, case ignored
                                 "NUMBER:0 OPERATOR:+ VARIABLE:Y",  // no such variable
@@ -130,8 +131,7 @@ TEST(UserFunction, ArgumentsOfEveryKind) {
   // With two parameters of one name, the first argument wins.
   host.evaluated.clear();
   const MultiArgumentFunction twice = Fn({"P", "P"}, {NewToken(TokenType::VARIABLE, "P")});
-  ASSERT_TRUE(
-      twice.Evaluate(host, Args({NewToken(TokenType::NUMBER, "1"), NewToken(TokenType::NUMBER, "2")})).second.Ok());
+  ASSERT_OK(twice.Evaluate(host, Args({NewToken(TokenType::NUMBER, "1"), NewToken(TokenType::NUMBER, "2")})).second);
   EXPECT_EQ(host.evaluated, std::vector<std::string>{"NUMBER:1"});
 }
 
@@ -160,7 +160,7 @@ TEST(UserFunction, DirectModeAndUnknownNames) {
   EXPECT_FALSE(maps.ContainsKey("nope"));
   const MultiArgumentFunction none = maps.Get("nope");
   EXPECT_EQ(none.Arguments.Size(), 0);
-  ASSERT_TRUE(none.Evaluate(host, Args({})).second.Ok());
+  ASSERT_OK(none.Evaluate(host, Args({})).second);
   EXPECT_EQ(host.evaluated, std::vector<std::string>{""});
   EXPECT_EQ(*host.lpc, (types::CodeRef{.Line = 0, .Statement = 0, .Token = 1}));
   EXPECT_EQ(*host.pc, pc) << "direct mode leaves the program counter alone";

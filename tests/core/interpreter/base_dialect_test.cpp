@@ -13,6 +13,7 @@
 #include "core/types/var_manager_msbin.h"
 #include "core/types/variable.h"
 #include "interpreter/fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::interpreter::testing {
 namespace {
@@ -68,7 +69,7 @@ class BaseDialectTest : public InterpreterFixture {
   }
   std::shared_ptr<Interpreter> MakeBase() {
     auto r = NewInterpreter("main", base, nullptr, *mm, 0, "apple2.yaml", &clock);
-    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    EXPECT_OK(r);
     if (!r.Ok()) return nullptr;
     // The base keeps no variable store of its own; the test gives one.
     vm = types::NewVarManagerMSBIN(*mm, 0, 0x69, 0x6B, 0x6F, 0x6D, 0x73, types::VarUndefinedResponse::Zero, true);

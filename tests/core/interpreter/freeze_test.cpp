@@ -7,6 +7,7 @@
 
 #include "interpreter/fixture.h"
 #include "core/types/layer_record_mapped.h"
+#include "support/assert_ok.h"
 #include "utils/files.h"
 
 namespace kestrodyn::interpreter::testing {
@@ -39,7 +40,7 @@ TEST_F(FreezeTest, ImageIsEveryWordBigEndianAndThawKeepsTheViewersCells) {
   Put(0, 0x0102030405060708);
   Put(0x300, 0xAB);
   auto image = ent->FreezeBytes();
-  ASSERT_TRUE(image.Ok());
+  ASSERT_OK(image);
   ASSERT_EQ(image->size(), kImage);
   EXPECT_EQ(std::vector<uint8_t>(image->begin(), image->begin() + 8),
             (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
@@ -52,7 +53,7 @@ TEST_F(FreezeTest, ImageIsEveryWordBigEndianAndThawKeepsTheViewersCells) {
   Put(0xFA23B, 9);  // just past the camera cells: restored
   for (const auto& l : ent->GetGFXLayerSet()) l->SetDirty(false);
 
-  ASSERT_FALSE(ent->ThawBytesNoPost(*image));
+  ASSERT_OK(ent->ThawBytesNoPost(*image));
   EXPECT_EQ(Word(0x300), 0xABu);
   EXPECT_EQ(Word(0xFA0D1), 77u);
   EXPECT_EQ(Word(0xFA23A), 3u);
@@ -86,10 +87,10 @@ TEST_F(FreezeTest, ShortImageWritesWholeWordsOnlyAndIsAnError) {
 
 TEST_F(FreezeTest, NoProfileNameNoReload) {
   auto image = ent->FreezeBytes();
-  ASSERT_TRUE(image.Ok());
+  ASSERT_OK(image);
   for (size_t b = 0x1FFF8 * 8; b < 0x20000 * 8; b++) (*image)[b] = 0;
   ent->SetSpec("marker");
-  ASSERT_FALSE(ent->ThawBytes(*image));
+  ASSERT_OK(ent->ThawBytes(*image));
   EXPECT_EQ(ent->GetSpec(), "marker");
   EXPECT_EQ(fd->postThaws, 1);
 }
@@ -97,17 +98,17 @@ TEST_F(FreezeTest, NoProfileNameNoReload) {
 TEST_F(FreezeTest, FileRoundTripAndRefusals) {
   const std::string path = ::testing::TempDir() + "/slot.img";
   Put(0x4000, 0x1234);
-  ASSERT_FALSE(ent->Freeze(path));
+  ASSERT_OK(ent->Freeze(path));
   EXPECT_EQ(fd->preFreezes, 1);
   EXPECT_EQ(std::filesystem::file_size(path), kImage);
   Put(0x4000, 0);
-  ASSERT_FALSE(ent->Thaw(path));
+  ASSERT_OK(ent->Thaw(path));
   EXPECT_EQ(Word(0x4000), 0x1234u);
 
   EXPECT_TRUE(ent->Thaw(::testing::TempDir() + "/missing.img"));
   // Larger than any slot image: refused before anything is written.
   std::vector<uint8_t> big(kImage + 8, 0);
-  ASSERT_FALSE(utils::WriteBinaryFile(path, big));
+  ASSERT_OK(utils::WriteBinaryFile(path, big));
   EXPECT_TRUE(ent->Thaw(path));
   EXPECT_EQ(Word(0x4000), 0x1234u);
   // Into a folder that does not exist: an error, not a cut file.

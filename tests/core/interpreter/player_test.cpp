@@ -12,6 +12,7 @@
 #include "encoding/mempak/mempak.h"
 #include "interpreter/fixture.h"
 #include "mos6502/core6502.h"
+#include "support/assert_ok.h"
 #include "utils/gzip.h"
 
 namespace kestrodyn::interpreter::testing {
@@ -70,7 +71,7 @@ class PlayerTest : public InterpreterFixture {
   // A player over blocks, rewinding from the end.
   std::shared_ptr<Player> Over(interfaces::ByteBlocks blocks, bool backwards = true) {
     auto p = NewPlayer(*ent, "", std::move(blocks), backwards);
-    EXPECT_TRUE(p.Ok()) << p.Err().Text();
+    EXPECT_OK(p);
     return p.Ok() ? *p : nullptr;
   }
   uint64_t Word(int off) { return mm->ReadInterpreterMemorySilent(0, off); }
@@ -88,7 +89,7 @@ TEST_F(PlayerTest, ChangesApplyNewValuesForwardsAndOldOnesBackwards) {
   ASSERT_TRUE(p);
   // Backwards from the end: the flags chunk first, then the changes.
   auto c = p->Prev();
-  ASSERT_FALSE(c.err) << c.err.Text();
+  ASSERT_OK(c.err);
   EXPECT_EQ(c.bundle.ID, "MMD");
   p->SetBackwards(true);
   EXPECT_TRUE(p->Do(c.bundle));
@@ -98,7 +99,7 @@ TEST_F(PlayerTest, ChangesApplyNewValuesForwardsAndOldOnesBackwards) {
   EXPECT_EQ(Chip()->GetMemMode(), 0x630u);
 
   auto b = p->Prev();
-  ASSERT_FALSE(b.err) << b.err.Text();
+  ASSERT_OK(b.err);
   EXPECT_EQ(b.bundle.ID, "BMU");
   p->Do(b.bundle);
   EXPECT_EQ(Word(0x800), 1u);
@@ -156,10 +157,10 @@ TEST_F(PlayerTest, PlaybackSleepsOnlyWhenAheadAndALongGapTakesItsWholeTime) {
     for (size_t i = 0; i < tc.delays.size(); i++) parts.push_back(chunk(tc.delays[i], 0x900 + static_cast<int>(i)));
     // Played from a folder, forwards, to its end.
     auto fl = files::Layer();
-    ASSERT_FALSE(fl->MkdirViaProvider("/local/play.rec"));
-    ASSERT_FALSE(fl->WriteBytesViaProvider("/local/play.rec", "block000001.s", Join(parts)));
+    ASSERT_OK(fl->MkdirViaProvider("/local/play.rec"));
+    ASSERT_OK(fl->WriteBytesViaProvider("/local/play.rec", "block000001.s", Join(parts)));
     auto p = NewPlayer(*ent, "/local/play.rec", {}, false);
-    ASSERT_TRUE(p.Ok()) << p.Err().Text();
+    ASSERT_OK(p);
     const int64_t t0 = clock.now;
     const int sleeps0 = clock.sleeps;
     (*p)->Playback();
@@ -176,12 +177,12 @@ TEST_F(PlayerTest, PlaybackSleepsOnlyWhenAheadAndALongGapTakesItsWholeTime) {
 
 TEST_F(PlayerTest, ALongSleepEndsEarlyForARestartOrATurnOfDirection) {
   auto fl = files::Layer();
-  ASSERT_FALSE(fl->MkdirViaProvider("/local/gap.rec"));
+  ASSERT_OK(fl->MkdirViaProvider("/local/gap.rec"));
   ASSERT_FALSE(fl->WriteBytesViaProvider("/local/gap.rec", "block000001.s",
                                          Join({ChunkBytes(0xFFFFFF, "BMU", Records({{0x900, 1}, {0x900, 0}})),
                                                ChunkBytes(0, "BMU", Records({{0x901, 1}, {0x901, 0}}))})));
   auto p = NewPlayer(*ent, "/local/gap.rec", {}, false);
-  ASSERT_TRUE(p.Ok());
+  ASSERT_OK(p);
   clock.onSleep = [&] { mm->IntSetSlotRestart(0, true); };
   const int64_t t0 = clock.now;
   (*p)->Playback();
@@ -194,13 +195,13 @@ TEST_F(PlayerTest, ALongSleepEndsEarlyForARestartOrATurnOfDirection) {
 
 TEST_F(PlayerTest, AFaultyChunkEndsForwardPlaybackWithAHandOverAtTheStateReached) {
   auto fl = files::Layer();
-  ASSERT_FALSE(fl->MkdirViaProvider("/local/bad.rec"));
+  ASSERT_OK(fl->MkdirViaProvider("/local/bad.rec"));
   ASSERT_FALSE(fl->WriteBytesViaProvider(
       "/local/bad.rec", "block000001.s",
       Join({ChunkBytes(0, "BMU", Records({{0xA00, 7}, {0xA00, 0}})),
             ChunkBytes(0, "BMU", Records({{0xA01, 7}, {0xA01, 0}}), 5), ChunkBytes(0, "BMU", Records({{0xA02, 7}, {0xA02, 0}}))})));
   auto p = NewPlayer(*ent, "/local/bad.rec", {}, false);
-  ASSERT_TRUE(p.Ok());
+  ASSERT_OK(p);
   (*p)->Playback();
   EXPECT_EQ(Word(0xA00), 7u);
   EXPECT_EQ(Word(0xA02), 0u);
@@ -231,7 +232,7 @@ TEST_F(PlayerTest, ARecordedSessionPlaysIntoAFreshSlotAndRewindsToItsSnapshot) {
   auto fresh = Make(1);
   ASSERT_TRUE(fresh);
   auto p = NewPlayer(*fresh, "/local/session.rec", {}, false);
-  ASSERT_TRUE(p.Ok()) << p.Err().Text();
+  ASSERT_OK(p);
   (*p)->Playback();
   for (int off = 0x2400; off < 0x2410; off++) EXPECT_EQ(mm->ReadInterpreterMemorySilent(1, off), Word(off)) << off;
   EXPECT_EQ(mm->ReadInterpreterMemorySilent(1, 0x2400), 192u);
@@ -267,7 +268,7 @@ TEST_F(PlayerTest, TheProcessorsWritesAreRecordedAndPlayBackIntoAFreshSlot) {
   auto fresh = Make(1);
   ASSERT_TRUE(fresh);
   auto p = NewPlayer(*fresh, "/local/program.rec", {}, false);
-  ASSERT_TRUE(p.Ok()) << p.Err().Text();
+  ASSERT_OK(p);
   (*p)->Playback();
   for (int x = 0; x < 256; x++) EXPECT_EQ(mm->ReadInterpreterMemorySilent(1, 0x2000 + x), Word(0x2000 + x)) << x;
 }

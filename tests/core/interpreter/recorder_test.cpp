@@ -11,6 +11,7 @@
 #include "interpreter/fixture.h"
 #include "interpreter/shared_fake_clock.h"
 #include "linkweave/link_weave_bundle.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::interpreter::testing {
 namespace {
@@ -36,7 +37,7 @@ std::vector<Chunk> Chunks(const std::vector<uint8_t>& block) {
     if (at + 9 + len > block.size()) break;
     EXPECT_EQ(Get24(block, at + 6 + len), len);
     linkweave::LinkWeaveBundle b;
-    EXPECT_FALSE(b.UnmarshalBinary(std::span(block).subspan(at + 6, len)));
+    EXPECT_OK(b.UnmarshalBinary(std::span(block).subspan(at + 6, len)));
     if (b.Payload.size() >= 2) b.Payload.resize(b.Payload.size() - 2);
     out.push_back({delay, b.ID, b.Payload});
     at += 9 + len;
@@ -51,7 +52,7 @@ std::vector<std::pair<int64_t, uint64_t>> Records(const std::vector<uint8_t>& pa
   size_t at = 3;
   for (uint64_t i = 0; i < Get24(payload, 0) && at < payload.size(); i++) {
     auto d = mempak::Decode(std::span(payload).subspan(at));
-    EXPECT_FALSE(d.error);
+    EXPECT_OK(d.error);
     if (d.error || d.length <= 0) break;
     out.emplace_back(d.address, d.value);
     at += static_cast<size_t>(d.length);
@@ -68,7 +69,7 @@ class RecorderTest : public InterpreterFixture {
   }
   std::shared_ptr<Recorder> Started(const std::string& folder = "") {
     auto r = NewRecorder(*ent, folder, {});
-    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    EXPECT_OK(r);
     (*r)->Start(false);
     (*r)->Drain();
     return *r;
@@ -192,7 +193,7 @@ TEST_F(RecorderTest, ChangesMakeRecordsOrNothing) {
       size_t at = 3;
       for (size_t i = 0; i < tc.addresses.size(); i++) {
         auto d = mempak::Decode(std::span(c[0].payload).subspan(at));
-        ASSERT_FALSE(d.error);
+        ASSERT_OK(d.error);
         EXPECT_EQ(d.address, tc.addresses[i]);
         EXPECT_EQ(d.value, tc.values[i]);
         at += static_cast<size_t>(d.length);
@@ -300,7 +301,7 @@ TEST(RecorderTask, ThePollerWritesEveryEventBeforeStopEnds) {
   const kestrodyn::testing::TempFolder home("recorder");
   files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.String()}));
   auto ent = NewInterpreter("main", std::make_shared<TestDialect>(), nullptr, *mm, 1, "apple2.yaml", &clock);
-  ASSERT_TRUE(ent.Ok());
+  ASSERT_OK(ent);
   {
     auto r = *NewRecorder(**ent, "", {});
     r->Start();

@@ -18,6 +18,7 @@
 #include "hardware/test_host.h"
 #include "interpreter/shared_fake_clock.h"
 #include "interpreter/test_dialect.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::interpreter::testing {
 namespace {
@@ -42,7 +43,7 @@ class RecordingControlTest : public ::testing::Test {
   }
   void SetUp() override {
     auto r = NewInterpreter("main", std::make_shared<TestDialect>(), nullptr, *mm, 0, "apple2.yaml", &clock);
-    ASSERT_TRUE(r.Ok()) << r.Err().Text();
+    ASSERT_OK(r);
     ent = *r;
   }
   fs::path Local(const std::string& name) { return home / "Kestrodyn" / name; }
@@ -193,13 +194,13 @@ TEST_F(RecordingControlTest, SliceStartsWithASnapshotAndHoldsTheChunksOfItsTime)
     }
     r->Stop();
   }
-  ASSERT_FALSE(ent->SliceRecording("/local/whole.rec", "/local/slice.rec", 1000, 2000));
+  ASSERT_OK(ent->SliceRecording("/local/whole.rec", "/local/slice.rec", 1000, 2000));
   auto rec = files::Layer()->ReadBytesViaProvider("/local/slice.rec", "block000001.s");
-  ASSERT_TRUE(rec.Ok());
+  ASSERT_OK(rec);
   EXPECT_EQ(std::string(rec->Content.begin() + 6, rec->Content.begin() + 9), "FUL");
   // Its changes run from about 1 s to about 2 s of the recording, the first without a delay.
   auto p = NewPlayer(*ent, "/local/slice.rec", {}, false);
-  ASSERT_TRUE(p.Ok());
+  ASSERT_OK(p);
   std::vector<Player::Chunk> changes;
   for (auto c = (*p)->Next(); !c.err; c = (*p)->Next())
     if (c.bundle.ID == "BMU") changes.push_back(c);

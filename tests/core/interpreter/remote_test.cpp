@@ -25,6 +25,7 @@
 #include "linkweave/client/line_socket.h"
 #include "base/sanitizers.h"
 #include "interpreter/fixture.h"
+#include "support/assert_ok.h"
 #include "support/wait_until.h"
 #include "utils/gzip.h"
 
@@ -137,13 +138,13 @@ TEST_F(RemoteTest, SessionOverLoopback) {
   auto control = std::make_shared<Snapshots>();
   // The snapshot names a host file as its boot disk: a viewer never takes it.
   auto st = freeze::NewFreezeState(*shared, true, &clock);
-  ASSERT_TRUE(st.Ok());
+  ASSERT_OK(st);
   st->Disk0 = "local:/etc/passwd";
   control->snapshot = utils::GZIPBytes(st->SaveToBytes());
   mm->SetShareServerFactory([](const std::string&) -> std::unique_ptr<memory::ShareServer> {
     return fastserv::NewServer("127.0.0.1:0", SystemClock());
   });
-  ASSERT_FALSE(mm->Share(1, control, 8581));
+  ASSERT_OK(mm->Share(1, control, 8581));
   const int port = static_cast<fastserv::Server*>(mm->SlotShare(1)->Server())->BoundPort();
 
   EXPECT_TRUE(shared->IsSharing());
@@ -188,7 +189,7 @@ TEST_F(RemoteTest, ASnapshotOfAliasesIsRefusedAndTheSessionGoesOn) {
   mm->SetShareServerFactory([](const std::string&) -> std::unique_ptr<memory::ShareServer> {
     return fastserv::NewServer("127.0.0.1:0", SystemClock());
   });
-  ASSERT_FALSE(mm->Share(1, control, 8581));
+  ASSERT_OK(mm->Share(1, control, 8581));
   const int port = static_cast<fastserv::Server*>(mm->SlotShare(1)->Server())->BoundPort();
   apple2helpers::GetCPU(*viewer).A = 5;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/types/turtle.h"
+#include "support/assert_ok.h"
 #include "vector_test_support.h"
 
 namespace kestrodyn::types {
@@ -170,11 +171,11 @@ TEST_F(CubeMapTest, LinePlotsFromTheFirstEnd) {
 
 TEST_F(CubeMapTest, TurtleAndCubesShareTheList) {
   layer.vb->Turtle->Forward(10);
-  ASSERT_TRUE(layer.vb->Turtle->Render().Ok());
+  ASSERT_OK(layer.vb->Turtle->Render());
   map.Clear();
   EXPECT_EQ(layer.Word(0), 0u);
   map.Plot(1, 1, 1, 1);
-  ASSERT_TRUE(layer.vb->Turtle->Render().Ok());
+  ASSERT_OK(layer.vb->Turtle->Render());
   EXPECT_EQ(layer.Word(0), 7u);
 }
 
@@ -271,7 +272,7 @@ TEST_F(CubeMapTest, PatchedPlotsMatchWholeRenders) {
           types::Turtle& turtle = *l->vb->Turtle;
           if (step.op == Turtle) {
             turtle.Forward(10);
-            ASSERT_TRUE(turtle.Render().Ok());
+            ASSERT_OK(turtle.Render());
           } else if (step.op == TurtleFails) {
             // The list is rebuilt and the block left alone.
             turtle.SetBoundsMode(TurtleBoundsMode::Fence);
@@ -295,7 +296,7 @@ TEST_F(CubeMapTest, PatchedPlotsMatchWholeRenders) {
           } else if (step.op == ReplaceList) {
             // As many vectors as the map has cubes: only the buffer's generation tells them apart.
             l->vb->Vectors.assign(l->vb->CubeMap->cubes.size(), testing::Line(0, 0, 0, 1, 1, 1, 2));
-            ASSERT_TRUE(l->vb->WriteToMemory().Ok());
+            ASSERT_OK(l->vb->WriteToMemory());
           }
         }
     }

@@ -12,6 +12,7 @@
 #include "core/types/loop_state_map.h"
 #include "core/types/name_list.h"
 #include "core/types/pack_name.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::types {
 namespace {
@@ -35,7 +36,7 @@ TEST(LoopState, WordForm) {
 
   LoopState back;
   back.Code.Put(1, Line{});
-  ASSERT_TRUE(back.UnmarshalBinary(kLoopI).Ok());
+  ASSERT_OK(back.UnmarshalBinary(kLoopI));
   EXPECT_EQ(back.VarName, "I");
   EXPECT_EQ(back.Step, 1);
   EXPECT_EQ(back.Finish, 10);
@@ -45,7 +46,7 @@ TEST(LoopState, WordForm) {
   LoopState tenth = LoopI();
   tenth.Step = 0.1;
   tenth.VarName = "A_VERY_LONG_LOOP_NAME";
-  ASSERT_TRUE(back.UnmarshalBinary(tenth.MarshalBinary()).Ok());
+  ASSERT_OK(back.UnmarshalBinary(tenth.MarshalBinary()));
   EXPECT_EQ(back.Step, static_cast<double>(0.1f));
   EXPECT_NE(back.Step, 0.1);
   EXPECT_EQ(back.VarName, "A_VERY_LONG_LOOP");
@@ -53,7 +54,7 @@ TEST(LoopState, WordForm) {
   LoopState negative = LoopI();
   negative.Entry.Line = -1;
   EXPECT_EQ(negative.MarshalBinary()[7], UINT64_MAX);
-  ASSERT_TRUE(back.UnmarshalBinary(negative.MarshalBinary()).Ok());
+  ASSERT_OK(back.UnmarshalBinary(negative.MarshalBinary()));
   EXPECT_EQ(back.Entry.Line, -1);
 
   EXPECT_EQ(back.UnmarshalBinary(Words(8, 0)).Text(), "Not enough data to unpack loop state");
@@ -72,7 +73,7 @@ TEST(LoopStack, WordFormAndBadInput) {
   EXPECT_EQ(words[0], 2u);
 
   LoopStack back;
-  ASSERT_TRUE(back.UnmarshalBinary(words).Ok());
+  ASSERT_OK(back.UnmarshalBinary(words));
   ASSERT_EQ(back.Size(), 2);
   EXPECT_EQ(back.Get(1)->VarName, "J");
 
@@ -89,7 +90,7 @@ TEST(LoopStack, WordFormAndBadInput) {
     EXPECT_EQ(back.UnmarshalBinary(w).Text(), "not enough data") << w.size();
     EXPECT_EQ(back.Size(), 2);
   }
-  ASSERT_TRUE(back.UnmarshalBinary(Words{0, 7}).Ok());  // extra words are ignored
+  ASSERT_OK(back.UnmarshalBinary(Words{0, 7}));  // extra words are ignored
   EXPECT_EQ(back.Size(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "base/console.h"
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::types {
 namespace {
@@ -19,8 +20,8 @@ struct InlineImageTest : ::testing::Test {
 };
 
 TEST_F(InlineImageTest, AddAndRead) {
-  ASSERT_TRUE(images.Add('A', "/img/a.png").Ok());
-  ASSERT_TRUE(images.Add(0x441, "b\u00e9").Ok());
+  ASSERT_OK(images.Add('A', "/img/a.png"));
+  ASSERT_OK(images.Add(0x441, "b\u00e9"));
   EXPECT_EQ(images.Count(), 2u);
   EXPECT_EQ(Word(memory::cell::InlineImageTableEnd - 8), 0x441u);
   EXPECT_EQ(Word(memory::cell::InlineImageTable + 101 + 2), 13u);
@@ -32,9 +33,9 @@ TEST_F(InlineImageTest, AddAndRead) {
 }
 
 TEST_F(InlineImageTest, TableLimits) {
-  for (int i = 0; i < 10; i++) ASSERT_TRUE(images.Add('a' + i, "s").Ok());
+  for (int i = 0; i < 10; i++) ASSERT_OK(images.Add('a' + i, "s"));
   EXPECT_EQ(images.Count(), 10u);
-  EXPECT_TRUE(images.Add('z', "ignored").Ok());
+  EXPECT_OK(images.Add('z', "ignored"));
   EXPECT_EQ(images.Count(), 10u);
 
   // A count that memory says is larger still reads only the ten entries.
@@ -46,7 +47,7 @@ TEST_F(InlineImageTest, TableLimits) {
 
 TEST_F(InlineImageTest, SourceLengths) {
   const std::string longest(99, 'x');
-  ASSERT_TRUE(images.Add('A', longest).Ok());
+  ASSERT_OK(images.Add('A', longest));
   ConsoleCapture out;
   EXPECT_EQ(images.GetImage(0).second, longest);
   EXPECT_EQ(Word(memory::cell::InlineImageTable + 100), 13u);
@@ -58,7 +59,7 @@ TEST_F(InlineImageTest, SourceLengths) {
   EXPECT_EQ(Word(memory::cell::InlineImageTable + 1), 'x');
 
   // A new short source over a longer old one ends at its own return.
-  ASSERT_TRUE(images.Add('C', "ab").Ok());
+  ASSERT_OK(images.Add('C', "ab"));
   EXPECT_EQ(images.GetImage(0), std::make_pair(int{'C'}, std::string("ab")));
   EXPECT_EQ(Word(memory::cell::InlineImageTable + 4), 'x');
 }

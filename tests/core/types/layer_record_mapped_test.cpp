@@ -5,6 +5,7 @@
 #include "core/memory/cells.h"
 #include "core/memory/memory_map.h"
 #include "core/types/layer_record.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::types {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(RecordTest, WordEncodings) {
 }
 
 TEST_F(RecordTest, Palette) {
-  ASSERT_TRUE(rec.SetPaletteSize(2).Ok());
+  ASSERT_OK(rec.SetPaletteSize(2));
   rec.SetPaletteColor(1, {1, 2, 3, 4, -3});
   rec.SetPaletteColor(2, {9, 9, 9, 9, 9});
   EXPECT_EQ(Word(28), 0x01020304u);
@@ -93,7 +94,7 @@ TEST_F(RecordTest, Palette) {
 TEST_F(RecordTest, PaletteNeverReachesPastTheRecord) {
   const int64_t next = int64_t{kLayerSlot} * memory::kSlotWords + kBase + LayerSpecMapped::kWords;
   mm->W(next, 0x5555);
-  EXPECT_TRUE(rec.SetPaletteSize(115).Ok());
+  EXPECT_OK(rec.SetPaletteSize(115));
   EXPECT_EQ(rec.SetPaletteSize(116).Text(), "palette bigger than layer record");
   EXPECT_EQ(rec.GetPaletteSize(), 115u);
   rec.SetPaletteColor(114, {1, 1, 1, 1, 1});
@@ -123,7 +124,7 @@ TEST_F(RecordTest, PopulateFromSpec) {
   SetWord(6, 3);
   SetWord(22, 0x8010);
   auto made = NewLayerSpecMapped(mm.get(), spec, kLayerSlot, int64_t{kLayerSlot} * memory::kSlotWords + kBase);
-  ASSERT_TRUE(made.Ok());
+  ASSERT_OK(made);
   const LayerSpecMapped& r = **made;
   EXPECT_EQ(r.Base, kBase);
   EXPECT_EQ(r.GetID(), "TEXT");
@@ -147,7 +148,7 @@ TEST_F(RecordTest, PopulateFromSpec) {
   rec.SetDirty(false);
   LayerSpec again = spec;
   again.Palette.Items[0] = {9, 9, 9, 9, 9};
-  ASSERT_TRUE(rec.PopulateFromSpec(again).Ok());
+  ASSERT_OK(rec.PopulateFromSpec(again));
   EXPECT_FALSE(rec.GetActive());
   EXPECT_EQ(rec.GetWidth(), 40);
   EXPECT_EQ(rec.GetPos().X, 7);
@@ -157,7 +158,7 @@ TEST_F(RecordTest, PopulateFromSpec) {
   // An ID that is not four characters long never matches its record.
   LayerSpec shortID = spec;
   shortID.ID = "TXT";
-  ASSERT_TRUE(rec.PopulateFromSpec(shortID).Ok());
+  ASSERT_OK(rec.PopulateFromSpec(shortID));
   EXPECT_TRUE(rec.GetActive());
   EXPECT_EQ(rec.GetWidth(), 80);
   EXPECT_EQ(rec.GetPos().X, 3);
@@ -166,7 +167,7 @@ TEST_F(RecordTest, PopulateFromSpec) {
   LayerSpec hidden = spec;
   hidden.ID = "MONI";
   hidden.Active = 0;
-  ASSERT_TRUE(rec.PopulateFromSpec(hidden).Ok());
+  ASSERT_OK(rec.PopulateFromSpec(hidden));
   EXPECT_FALSE(rec.GetActive());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/memory/memory_map.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::types {
 namespace {
@@ -42,7 +43,7 @@ TEST(LayerSpecTest, ByteForm) {
   EXPECT_EQ(s.ID, "TXT ");
 
   LayerSpec d;
-  ASSERT_TRUE(d.UnmarshalBinary(b).Ok());
+  ASSERT_OK(d.UnmarshalBinary(b));
   EXPECT_EQ(d.Format, s.Format);
   EXPECT_EQ(std::vector<int>({d.Index, d.Type, d.Active, d.Width, d.Height, d.VirtualWidth, d.VirtualHeight}),
             (std::vector<int>{3, 1, 1, 0x1234, 300, 7, 8}));
@@ -69,7 +70,7 @@ TEST(LayerSpecTest, DecodingFailures) {
   std::vector<uint8_t> header(34, 0);
   header[0] = 23;
   header[2] = 9;
-  ASSERT_TRUE(d.UnmarshalBinary(header).Ok());
+  ASSERT_OK(d.UnmarshalBinary(header));
   EXPECT_EQ(d.Index, 9);
   EXPECT_EQ(d.Palette.Size(), 2);
 }
@@ -98,12 +99,12 @@ TEST(LayerSpecTest, MemoryForm) {
   const int64_t g = 2 * memory::kSlotWords + 0x50000;
   LayerSpec s = Sample();
   s.Palette = Colours(44);
-  ASSERT_TRUE(s.WriteToMemory(*mm, g).Ok());
+  ASSERT_OK(s.WriteToMemory(*mm, g));
   EXPECT_EQ(mm->R(g), 23u);
   EXPECT_EQ(mm->R(g + 254), static_cast<uint8_t>(-43));
 
   LayerSpec r;
-  ASSERT_TRUE(r.ReadFromMemory(*mm, g).Ok());
+  ASSERT_OK(r.ReadFromMemory(*mm, g));
   EXPECT_EQ(r.Base, 0x234567u);
   EXPECT_EQ(r.ID, "TXT ");
   EXPECT_EQ(r.Palette.Items, s.Palette.Items);
@@ -125,12 +126,12 @@ TEST(LayerRectTest, ValueTypes) {
   EXPECT_EQ(b, (std::vector<uint8_t>{2, 1, 3, 0, 4, 0, 5, 0}));
   b.push_back(9);
   LayerRect d;
-  ASSERT_TRUE(d.UnmarshalBinary(b).Ok());
+  ASSERT_OK(d.UnmarshalBinary(b));
   EXPECT_TRUE(d.Equals({0x102, 3, 4, 5}));
   EXPECT_EQ(d.UnmarshalBinary(std::vector<uint8_t>(7)).Text(), "not enough data for LayerRect");
 
   LayerPos p;
-  ASSERT_TRUE(p.UnmarshalBinary(LayerPos{-2, 0, 3}.MarshalBinary()).Ok());
+  ASSERT_OK(p.UnmarshalBinary(LayerPos{-2, 0, 3}.MarshalBinary()));
   EXPECT_EQ(std::vector<int>({p.X, p.Y, p.Z}), (std::vector<int>{-2, 0, 3}));
   EXPECT_EQ(p.UnmarshalBinary(std::vector<uint8_t>(5)).Text(), "not enough data for LayerPos");
 }

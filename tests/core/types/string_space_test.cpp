@@ -8,6 +8,7 @@
 
 #include "core/memory/memory_block.h"
 #include "msbin_test_support.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::types {
 namespace {
@@ -16,13 +17,13 @@ using testing::MSBINStore;
 
 struct StringSpace : MSBINStore {
   void Assign(const std::string& name, const std::string& text) {
-    ASSERT_TRUE(Handle(name).SetContentScalar(text).Ok()) << name;
+    ASSERT_OK(Handle(name).SetContentScalar(text)) << name;
   }
 };
 
 TEST_F(StringSpace, PlacingAString) {
   const Result<StringPtr3b> hi = vm->allocStringMemory("HI");
-  ASSERT_TRUE(hi.Ok());
+  ASSERT_OK(hi);
   EXPECT_EQ(*hi, NewStringPtr3b(2, 0x95FE));
   EXPECT_EQ(Read(0x95FE, 2), (std::vector<uint8_t>{0x48, 0x49}));
   EXPECT_EQ(Cell(FRETOP), 0x95FE);
@@ -68,7 +69,7 @@ TEST_F(StringSpace, CollectionPacksAgainstTheTop) {
 }
 
 TEST_F(StringSpace, LengthLimits) {
-  EXPECT_TRUE(vm->allocStringMemory(std::string(255, 'a')).Ok());
+  EXPECT_OK(vm->allocStringMemory(std::string(255, 'a')));
   const int64_t fretop = Cell(FRETOP);
   const Result<StringPtr3b> tooLong = vm->allocStringMemory(std::string(256, 'a'));
   EXPECT_EQ(tooLong.Err().Text(), "STRING TOO LONG");
@@ -96,17 +97,17 @@ TEST_F(StringSpace, CollectingFreesWhatLiesBelowPackedStrings) {
   vm->SetHiBound(0x0930);
   Assign("A$", "KEEP");
   // Texts no variable holds (the pieces of an expression) fill the space under the one live string.
-  while (vm->GetFree() >= 20) ASSERT_TRUE(vm->allocStringMemory(std::string(20, 't')).Ok());
+  while (vm->GetFree() >= 20) ASSERT_OK(vm->allocStringMemory(std::string(20, 't')));
   const Result<StringPtr3b> c = vm->allocStringMemory(std::string(20, 'c'));
-  ASSERT_TRUE(c.Ok()) << c.Err().Text();
+  ASSERT_OK(c);
   EXPECT_EQ(*c, NewStringPtr3b(20, 0x0930 - 24));
   EXPECT_EQ(Cell(FRETOP), 0x0930 - 24);
   EXPECT_EQ(Text("A$"), "KEEP");
 }
 
 TEST_F(StringSpace, ArrayElementsShareOneString) {
-  ASSERT_TRUE(vm->CreateString("A$", "lost").Ok());
-  ASSERT_TRUE(vm->CreateStringIndexed("S$", {2}, "AB").Ok());
+  ASSERT_OK(vm->CreateString("A$", "lost"));
+  ASSERT_OK(vm->CreateStringIndexed("S$", {2}, "AB"));
   const Variable s = Handle("S$", VarDriverContext::Array);
   for (int64_t i : {0, 1, 2}) EXPECT_EQ(*s.GetContentByIndex(0, 0, {i}), "AB");
   Assign("A$", "x");  // "lost" becomes garbage above the shared string
@@ -227,12 +228,12 @@ TEST_F(StringSpace, WhatChangesBehindTheStoreCountsAtTheNextPlacing) {
     Assign("B$", "BBBB");
     Assign("H$", "HH");
     Assign("C$", "CCCC");
-    ASSERT_TRUE(Handle("D$").SetContentScalar("").Ok());
-    ASSERT_TRUE(Handle("X").SetContentScalar("5").Ok());
-    ASSERT_TRUE(vm->CreateStringIndexed("S$", {4}, "").Ok());
+    ASSERT_OK(Handle("D$").SetContentScalar(""));
+    ASSERT_OK(Handle("X").SetContentScalar("5"));
+    ASSERT_OK(vm->CreateStringIndexed("S$", {4}, ""));
     Variable s = Handle("S$", VarDriverContext::Array);
     for (int64_t i = 0; i <= 4; i++)
-      ASSERT_TRUE(s.SetContentByIndex(0, 0, {i}, std::string(static_cast<size_t>(i + 1), 'e')).Ok());
+      ASSERT_OK(s.SetContentByIndex(0, 0, {i}, std::string(static_cast<size_t>(i + 1), 'e')));
     Assign("D$", "DDDD");
     // The gaps, the last placing keeping what its walk read.
     Assign("G$", "");
@@ -353,7 +354,7 @@ TEST(StringSpacePlacing, EveryPlacingIsWhereThePlainWalkPutsIt) {
           }
           const std::string name{static_cast<char>('A' + next(20)), '$'};
           if (std::find(simple.begin(), simple.end(), name) == simple.end()) {
-            ASSERT_TRUE(handle(name, VarDriverContext::Scalar).SetContentScalar("").Ok());
+            ASSERT_OK(handle(name, VarDriverContext::Scalar).SetContentScalar(""));
             simple.push_back(name);
           }
           place("", 0, name, text(op));

@@ -10,6 +10,7 @@
 
 #include "base/console.h"
 #include "core/types/cube_map.h"
+#include "support/assert_ok.h"
 #include "vector_test_support.h"
 
 namespace kestrodyn::types {
@@ -52,45 +53,45 @@ struct TurtleTest : ::testing::Test {
 TEST_F(TurtleTest, NewBufferHoldsTheTurtleAtTheOrigin) { ExpectBlock(layer, Picture(0, 0)); }
 
 TEST_F(TurtleTest, ForwardDrawsAndMoves) {
-  ASSERT_TRUE(Do(TurtleCmdForward, 10).Ok());
+  ASSERT_OK(Do(TurtleCmdForward, 10));
   ExpectBlock(layer, With({Line(0, 0, 0, 0, 10, 0, 23)}, Picture(0, 10)));
   EXPECT_EQ(t.Position, glm::dvec3(0, 10, 0));
   EXPECT_EQ(t.String(), "Pos: 0.0,10.0,0.0, facing 0.0,1.0,0.0, right is 1.0,0.0,0.0, up is 0.0,0.0,-1.0\n");
   // Rendering the same track again writes the same vectors.
-  ASSERT_TRUE(t.Render().Ok());
+  ASSERT_OK(t.Render());
   ExpectBlock(layer, With({Line(0, 0, 0, 0, 10, 0, 23)}, Picture(0, 10)));
 }
 
 TEST_F(TurtleTest, FenceRefusesAMoveOutOfTheBox) {
   t.SetBoundsMode(TurtleBoundsMode::Fence);
-  ASSERT_TRUE(Do(TurtleCmdForward, 50).Ok());
+  ASSERT_OK(Do(TurtleCmdForward, 50));
   EXPECT_EQ(Do(TurtleCmdForward, 50).Text(), "TURTLE OUT OF BOUNDS");
   EXPECT_EQ(out.Output(), "") << "the caller shows the error; the terminal has it with -verbose only";
   EXPECT_EQ(t.Track.size(), 2u);
   ExpectBlock(layer, With({Line(0, 0, 0, 0, 50, 0, 23)}, Picture(0, 50)));
 
   // The edges themselves are inside.
-  ASSERT_TRUE(Do(TurtleCmdBackward, 146).Ok());
+  ASSERT_OK(Do(TurtleCmdBackward, 146));
   EXPECT_EQ(t.Position.y, -96);
-  ASSERT_TRUE(Do(TurtleCmdRight, 90).Ok());
-  ASSERT_TRUE(Do(TurtleCmdForward, 140).Ok());
+  ASSERT_OK(Do(TurtleCmdRight, 90));
+  ASSERT_OK(Do(TurtleCmdForward, 140));
   EXPECT_NEAR(t.Position.x, 140, 1e-4);
 }
 
 TEST_F(TurtleTest, WrapEndsAtTheOppositeEdge) {
   t.SetBoundsMode(TurtleBoundsMode::Wrap);
-  ASSERT_TRUE(Do(TurtleCmdForward, 90).Ok());
-  ASSERT_TRUE(Do(TurtleCmdForward, 10).Ok());
+  ASSERT_OK(Do(TurtleCmdForward, 90));
+  ASSERT_OK(Do(TurtleCmdForward, 10));
   EXPECT_EQ(t.Position, glm::dvec3(0, -96, 0));
   // The line stops at the edge it crosses, not at the end across the screen.
   ExpectBlock(layer, With({Line(0, 0, 0, 0, 90, 0, 23), Line(0, 90, 0, 0, 96, 0, 23)}, Picture(0, -96)));
-  ASSERT_TRUE(Do(TurtleCmdBackward, 0).Ok());
+  ASSERT_OK(Do(TurtleCmdBackward, 0));
   EXPECT_EQ(t.Position.y, -96);
 
   // Across a corner: the line stops at the first edge it meets, the turtle at the corner opposite.
   t.ClearScreen();
-  ASSERT_TRUE(Do(TurtleCmdRight, 45).Ok());
-  ASSERT_TRUE(Do(TurtleCmdForward, 200).Ok());
+  ASSERT_OK(Do(TurtleCmdRight, 45));
+  ASSERT_OK(Do(TurtleCmdForward, 200));
   EXPECT_EQ(t.Position, glm::dvec3(-140, -96, 0));
   const Vector& drawn = t.vb.Vectors[0];
   EXPECT_NEAR(drawn.X2, 96, 1e-3);
@@ -111,7 +112,7 @@ TEST_F(TurtleTest, Turns) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.type);
     t.ClearScreen();
-    ASSERT_TRUE(Do(k.type, k.amount).Ok());
+    ASSERT_OK(Do(k.type, k.amount));
     for (int i = 0; i < 3; i++) {
       EXPECT_NEAR(t.ViewDir[i], k.view[i], 1e-12);
       EXPECT_NEAR(t.UpDir[i], k.up[i], 1e-12);
@@ -119,19 +120,19 @@ TEST_F(TurtleTest, Turns) {
     }
   }
   t.ClearScreen();
-  ASSERT_TRUE(Do(TurtleCmdRight, 400).Ok());
+  ASSERT_OK(Do(TurtleCmdRight, 400));
   EXPECT_DOUBLE_EQ(t.Heading, 40);
   t.ClearScreen();
-  ASSERT_TRUE(Do(TurtleCmdLeft, 30).Ok());
+  ASSERT_OK(Do(TurtleCmdLeft, 30));
   EXPECT_DOUBLE_EQ(t.Heading, 330);
-  ASSERT_TRUE(Do(TurtleCmdDown, 30).Ok());
-  ASSERT_TRUE(Do(TurtleCmdRollRight, 720).Ok());
+  ASSERT_OK(Do(TurtleCmdDown, 30));
+  ASSERT_OK(Do(TurtleCmdRollRight, 720));
   EXPECT_DOUBLE_EQ(t.Pitch, 330);
   EXPECT_DOUBLE_EQ(t.Roll, 0);
 }
 
 TEST_F(TurtleTest, HugeAnglesReduceAtOnceAndNonFiniteOnesAreRefused) {
-  ASSERT_TRUE(Do(TurtleCmdRight, 3.0e38f).Ok());
+  ASSERT_OK(Do(TurtleCmdRight, 3.0e38f));
   EXPECT_GE(t.Heading, 0);
   EXPECT_LT(t.Heading, 360);
   EXPECT_DOUBLE_EQ(t.Heading, std::fmod(static_cast<double>(3.0e38f), 360));
@@ -141,13 +142,13 @@ TEST_F(TurtleTest, HugeAnglesReduceAtOnceAndNonFiniteOnesAreRefused) {
   EXPECT_EQ(t.Heading, 0);
 
   const size_t before = t.Track.size();
-  ASSERT_TRUE(Do(TurtleCmdForward, 5).Ok());
+  ASSERT_OK(Do(TurtleCmdForward, 5));
   const VectorList shown = layer.Block();
   EXPECT_EQ(Do(TurtleCmdLeft, std::numeric_limits<float>::infinity()).Text(), "TURTLE ANGLE NOT A NUMBER");
   EXPECT_EQ(Do(TurtleCmdUp, std::numeric_limits<float>::quiet_NaN()).Text(), "TURTLE ANGLE NOT A NUMBER");
   EXPECT_EQ(t.Track.size(), before + 1);
   EXPECT_EQ(layer.Block().size(), shown.size());
-  EXPECT_TRUE(t.RotateRoll(1e300).Ok());
+  EXPECT_OK(t.RotateRoll(1e300));
   EXPECT_LT(t.Roll, 360);
 }
 
@@ -155,7 +156,7 @@ TEST_F(TurtleTest, PenAndVisibility) {
   t.SetPenUp();
   t.Forward(10);
   t.DoHome();
-  ASSERT_TRUE(t.Render().Ok());
+  ASSERT_OK(t.Render());
   ExpectBlock(layer, Picture(0, 0));
 
   t.ClearScreen();
@@ -163,17 +164,17 @@ TEST_F(TurtleTest, PenAndVisibility) {
   t.SetPenColor(3);
   t.Forward(10);
   t.DoHome();
-  ASSERT_TRUE(t.Render().Ok());
+  ASSERT_OK(t.Render());
   // Home puts the pen colour back and shows the turtle again.
   ExpectBlock(layer, With({Line(0, 0, 0, 0, 10, 0, 3), Line(0, 10, 0, 0, 0, 0, 3)}, Picture(0, 0)));
 
   t.ClearScreen();
   t.Forward(10);
   t.SetHide();
-  ASSERT_TRUE(t.Render().Ok());
+  ASSERT_OK(t.Render());
   ExpectBlock(layer, {Line(0, 0, 0, 0, 10, 0, 23)});
   t.SetShow();
-  ASSERT_TRUE(t.Render().Ok());
+  ASSERT_OK(t.Render());
   EXPECT_EQ(layer.Block().size(), 7u);
 }
 
@@ -184,7 +185,7 @@ TEST_F(TurtleTest, ClearAndUnknownCommands) {
   t.AddCommand(16, 99, 99);
   t.AddCommand(-4, 99, 99);
   t.Backward(5);
-  ASSERT_TRUE(t.Render().Ok());
+  ASSERT_OK(t.Render());
   ExpectBlock(layer, With({Line(0, 10, 0, 0, 5, 0, 23)}, Picture(0, 5)));
 
   t.Reset();
@@ -200,25 +201,25 @@ TEST_F(TurtleTest, TooManyVectors) {
   // The buffer's own pen-colour command, then every move that fitted.
   EXPECT_EQ(t.Track.size(), Turtle::kMaxLines + 1);
   EXPECT_EQ(layer.Word(0), 6u);
-  ASSERT_TRUE(t.Render().Ok());
+  ASSERT_OK(t.Render());
   EXPECT_EQ(layer.Word(0), 8191u);
 }
 
 TEST_F(TurtleTest, ARefusedMoveLeavesTheTurtleWhereItWas) {
   t.SetBoundsMode(TurtleBoundsMode::Fence);
-  ASSERT_TRUE(Do(TurtleCmdForward, 50).Ok());
+  ASSERT_OK(Do(TurtleCmdForward, 50));
   EXPECT_EQ(Do(TurtleCmdForward, 100).Text(), "TURTLE OUT OF BOUNDS");
   EXPECT_EQ(t.Position, glm::dvec3(0, 50, 0));
 }
 
 TEST_F(TurtleTest, TheTrackHasACap) {
   t.Track.resize(Turtle::kMaxCommands - 1, {TurtleCmdRight, 1, 0});
-  EXPECT_TRUE(t.Right(1).Ok());
+  EXPECT_OK(t.Right(1));
   EXPECT_EQ(t.Right(1).Text(), "TOO MANY TURTLE COMMANDS");
   EXPECT_EQ(t.AddCommand(TurtleCmdForward, 1, 0).Text(), "TOO MANY TURTLE COMMANDS");
   EXPECT_EQ(t.Track.size(), Turtle::kMaxCommands);
   t.ClearScreen();
-  EXPECT_TRUE(t.Forward(1).Ok());
+  EXPECT_OK(t.Forward(1));
 }
 
 // Whatever happens between renders, a render that resumes from the last one must leave the turtle, the list and the
@@ -287,7 +288,7 @@ TEST(TurtleIncrementalTest, RendersMatchWholeReplays) {
       Error err;
       switch (step.op) {
         case Commands:
-          for (const TurtleCommand& c : step.commands) ASSERT_TRUE(t.AddCommand(c.Type, c.FValue, c.IValue).Ok());
+          for (const TurtleCommand& c : step.commands) ASSERT_OK(t.AddCommand(c.Type, c.FValue, c.IValue));
           break;
         case Bounds:
           if (&t == &b) t.Invalidate();

@@ -11,6 +11,7 @@
 #include "core/types/func_ptr5b.h"
 #include "core/types/integer2b.h"
 #include "core/types/string_ptr3b.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::types {
 namespace {
@@ -23,7 +24,7 @@ Bytes Of(const Float5b& f) { return {f.exp, f.m4, f.m3, f.m2, f.m1}; }
 
 Float5b Make(double v) {
   Result<Float5b> f = NewFloat5b(v);
-  EXPECT_TRUE(f.Ok()) << v;
+  EXPECT_OK(f) << v;
   return f.Ok() ? *f : Float5b{};
 }
 

@@ -9,6 +9,7 @@
 #include "base/panic.h"
 #include "core/types/msbin_array_record.h"
 #include "msbin_test_support.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::types {
 namespace {
@@ -20,33 +21,33 @@ using testing::MSBINStore;
 Float5b F(double v) { return *NewFloat5b(v); }
 
 TEST_F(MSBINStore, LayoutWalkthrough) {
-  ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
+  ASSERT_OK(vm->Create("A", VariableType::Float, F(1)));
   EXPECT_EQ(Read(0x0900, 7), (Bytes{0x41, 0x00, 0x81, 0x00, 0x00, 0x00, 0x00}));
   EXPECT_EQ(Read(ARRTAB, 4), (Bytes{0x07, 0x09, 0x08, 0x09}));  // ARRTAB and STREND, low byte first
 
-  ASSERT_TRUE(vm->Create("B%", VariableType::Integer, NewInteger2b(-1)).Ok());
+  ASSERT_OK(vm->Create("B%", VariableType::Integer, NewInteger2b(-1)));
   EXPECT_EQ(Read(0x0907, 7), (Bytes{0xC2, 0x80, 0xFF, 0xFF, 0x00, 0x00, 0x00}));
   EXPECT_EQ(Cell(ARRTAB), 0x090E);
   EXPECT_EQ(Cell(STREND), 0x090F);
 
-  ASSERT_TRUE(vm->CreateString("C$", "HI").Ok());
+  ASSERT_OK(vm->CreateString("C$", "HI"));
   EXPECT_EQ(Read(0x95FE, 2), (Bytes{0x48, 0x49}));
   EXPECT_EQ(Cell(FRETOP), 0x95FE);
   EXPECT_EQ(Read(0x090E, 7), (Bytes{0x43, 0x80, 0x02, 0x95, 0xFE, 0x00, 0x00}));
   EXPECT_EQ(Cell(ARRTAB), 0x0915);
   EXPECT_EQ(Cell(STREND), 0x0916);
 
-  ASSERT_TRUE(vm->CreateIndexed("D", VariableType::Float, {2, 3}, F(0)).Ok());
+  ASSERT_OK(vm->CreateIndexed("D", VariableType::Float, {2, 3}, F(0)));
   EXPECT_EQ(Read(0x0915, 9), (Bytes{0x44, 0x00, 0x45, 0x00, 0x02, 0x00, 0x02, 0x00, 0x03}));
   EXPECT_EQ(Read(0x091E, 60), Bytes(60, 0));
   EXPECT_EQ(Cell(STREND), 0x095B);
-  ASSERT_TRUE(vm->SetValueIndexed("D", {1, 2}, F(-1)).Ok());
+  ASSERT_OK(vm->SetValueIndexed("D", {1, 2}, F(-1)));
   EXPECT_EQ(Read(0x091E + 30, 5), (Bytes{0x81, 0x80, 0, 0, 0}));
 
   // A new simple variable moves the arrays up; the array is found at its new place.
   ASSERT_TRUE(vm->ExistsIndexed("D"));
   EXPECT_FALSE(vm->CacheIndexed.empty());
-  ASSERT_TRUE(vm->Create("E", VariableType::Float, F(2)).Ok());
+  ASSERT_OK(vm->Create("E", VariableType::Float, F(2)));
   EXPECT_TRUE(vm->Cache.empty());
   EXPECT_TRUE(vm->CacheIndexed.empty());
   EXPECT_EQ(Read(0x091C, 2), (Bytes{0x44, 0x00}));
@@ -62,16 +63,16 @@ TEST_F(MSBINStore, LayoutWalkthrough) {
 }
 
 TEST_F(MSBINStore, NamesCountTwoCharacters) {
-  ASSERT_TRUE(Handle("COUNT").SetContentScalar("5").Ok());
+  ASSERT_OK(Handle("COUNT").SetContentScalar("5"));
   EXPECT_EQ(Text("CO"), "5");
   EXPECT_EQ(Text("co"), "5");
-  ASSERT_TRUE(Handle("CO$").SetContentScalar("text").Ok());
-  ASSERT_TRUE(Handle("CO%").SetContentScalar("7").Ok());
+  ASSERT_OK(Handle("CO$").SetContentScalar("text"));
+  ASSERT_OK(Handle("CO%").SetContentScalar("7"));
   EXPECT_EQ(vm->GetVarNames(), (Names{"CO", "CO$", "CO%"}));
   EXPECT_EQ(Text("COUNT"), "5");
 
   // The kind comes from the argument, not the name's suffix.
-  ASSERT_TRUE(vm->Create("Z", VariableType::Integer, NewInteger2b(1)).Ok());
+  ASSERT_OK(vm->Create("Z", VariableType::Integer, NewInteger2b(1)));
   EXPECT_EQ(vm->GetVarNames().back(), "Z%");
   EXPECT_FALSE(vm->Exists("Z"));
   EXPECT_TRUE(vm->Exists("Z%"));
@@ -102,8 +103,8 @@ TEST_F(MSBINStore, ReservedUndefinedPolicies) {
 }
 
 TEST_F(MSBINStore, Errors) {
-  ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
-  ASSERT_TRUE(vm->CreateIndexed("D", VariableType::Float, {2, 3}, F(0)).Ok());
+  ASSERT_OK(vm->Create("A", VariableType::Float, F(1)));
+  ASSERT_OK(vm->CreateIndexed("D", VariableType::Float, {2, 3}, F(0)));
   const Bytes before = Read(0x0900, 0x80);
   const int64_t strend = Cell(STREND);
 
@@ -179,7 +180,7 @@ TEST(MSBINArrayRecord, FlatIndexOverflowIsABadSubscript) {
 }
 
 TEST_F(MSBINStore, OutOfMemoryChangesNothing) {
-  ASSERT_TRUE(vm->CreateIndexed("D", VariableType::Integer, {2}, NewInteger2b(9)).Ok());
+  ASSERT_OK(vm->CreateIndexed("D", VariableType::Integer, {2}, NewInteger2b(9)));
   vm->SetHiBound(Cell(STREND) + 6);
   const Bytes before = Read(0x0900, 0x20);
   EXPECT_EQ(vm->Create("A", VariableType::Float, F(1)).Text(), "OUT OF MEMORY");
@@ -189,23 +190,23 @@ TEST_F(MSBINStore, OutOfMemoryChangesNothing) {
   EXPECT_EQ(*Handle("D%", VarDriverContext::Array).GetContentByIndex(0, 0, {2}), "9");
 
   vm->SetHiBound(Cell(STREND) + 7);
-  EXPECT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok()) << "exactly fits";
+  EXPECT_OK(vm->Create("A", VariableType::Float, F(1))) << "exactly fits";
   EXPECT_EQ(vm->GetFree(), 0);
 }
 
 TEST_F(MSBINStore, ClearAndBounds) {
-  ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
-  ASSERT_TRUE(vm->CreateStringIndexed("S$", {3}, "x").Ok());
+  ASSERT_OK(vm->Create("A", VariableType::Float, F(1)));
+  ASSERT_OK(vm->CreateStringIndexed("S$", {3}, "x"));
   EXPECT_TRUE(vm->Contains("S$"));
   EXPECT_FALSE(vm->Exists("S$"));
-  ASSERT_TRUE(vm->Create("S$", VariableType::String, StringPtr3b{}).Ok());
+  ASSERT_OK(vm->Create("S$", VariableType::String, StringPtr3b{}));
   EXPECT_EQ(vm->Dimensions("S$"), std::vector<int64_t>{1}) << "the simple variable wins";
 
   vm->Clear();
   EXPECT_FALSE(vm->Exists("A"));
   EXPECT_FALSE(vm->ExistsIndexed("S$"));
   EXPECT_EQ(Cell(FRETOP), 0x9600);
-  ASSERT_TRUE(vm->Create("B", VariableType::Float, F(2)).Ok());
+  ASSERT_OK(vm->Create("B", VariableType::Float, F(2)));
   EXPECT_EQ(Read(0x0900, 2), (Bytes{0x42, 0x00}));
 
   vm->SetLoBound(0x2000);
@@ -234,9 +235,9 @@ TEST_F(MSBINStore, FootprintCoversTheStoreBelowTheIOPage) {
   };
   EXPECT_EQ(vm->Footprint(), with({{0x0900, 0x0902}})) << "an empty store";
 
-  ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
-  ASSERT_TRUE(vm->CreateString("C$", "HI").Ok());
-  ASSERT_TRUE(vm->CreateIndexed("D", VariableType::Float, {2}, F(0)).Ok());
+  ASSERT_OK(vm->Create("A", VariableType::Float, F(1)));
+  ASSERT_OK(vm->CreateString("C$", "HI"));
+  ASSERT_OK(vm->CreateIndexed("D", VariableType::Float, {2}, F(0)));
   EXPECT_EQ(vm->Footprint(), with({{0x0900, Cell(STREND) + 1}, {0x95FE, 0x9600}}));
 
   vm->SetVector(STREND, 0xD000);
@@ -245,7 +246,7 @@ TEST_F(MSBINStore, FootprintCoversTheStoreBelowTheIOPage) {
 }
 
 TEST_F(MSBINStore, HandlesAndRecords) {
-  ASSERT_TRUE(vm->CreateIndexed("N%", VariableType::Integer, {4}, NewInteger2b(0)).Ok());
+  ASSERT_OK(vm->CreateIndexed("N%", VariableType::Integer, {4}, NewInteger2b(0)));
   const VariablePtr v = vm->Get("n%");
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->Name, "n%");
@@ -257,7 +258,7 @@ TEST_F(MSBINStore, HandlesAndRecords) {
   FuncPtr5b fn;
   fn.SetPointer(0x0812);
   fn.SetArgPointer(0x0907);
-  ASSERT_TRUE(vm->Create("F", VariableType::Expression, fn).Ok());
+  ASSERT_OK(vm->Create("F", VariableType::Expression, fn));
   EXPECT_EQ(Read(0x0900, 7), (Bytes{0xC6, 0x00, 0x08, 0x12, 0x09, 0x07, 0x00}));
   EXPECT_EQ(vm->GetVarNames(), Names{"F"});
   EXPECT_FALSE(vm->Exists("F"));
@@ -278,7 +279,7 @@ TEST_F(MSBINStore, HandlesAndRecords) {
 }
 
 TEST_F(MSBINStore, SearchesUseTheCaches) {
-  ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
+  ASSERT_OK(vm->Create("A", VariableType::Float, F(1)));
   ASSERT_TRUE(vm->Exists("A"));
   ASSERT_EQ(vm->Cache.size(), 1u);
   // A cached address is believed without reading the table again.
@@ -288,7 +289,7 @@ TEST_F(MSBINStore, SearchesUseTheCaches) {
   EXPECT_FALSE(vm->Exists("A"));
 
   vm->UseCache = false;
-  ASSERT_TRUE(vm->Create("B", VariableType::Float, F(1)).Ok());
+  ASSERT_OK(vm->Create("B", VariableType::Float, F(1)));
   EXPECT_TRUE(vm->Exists("B"));
   EXPECT_TRUE(vm->Cache.empty());
 }
@@ -318,8 +319,8 @@ TEST_F(MSBINStore, TokensKeepAddressesForOneGeneration) {
   };
   for (const auto& c : cases) {
     vm->SetLoBound(0x0900);
-    ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
-    ASSERT_TRUE(vm->CreateIndexed("X", VariableType::Float, {2}, F(0)).Ok());
+    ASSERT_OK(vm->Create("A", VariableType::Float, F(1)));
+    ASSERT_OK(vm->CreateIndexed("X", VariableType::Float, {2}, F(0)));
     const auto a = NewToken(TokenType::VARIABLE, "a"), x = NewToken(TokenType::VARIABLE, "X");
     ASSERT_EQ(vm->FindScalar(*a), 0x0900) << c.name;
     const int64_t array = vm->FindArray(*x);
@@ -333,7 +334,7 @@ TEST_F(MSBINStore, TokensKeepAddressesForOneGeneration) {
   // Another store never takes a token's word for its own.
   const auto a = NewToken(TokenType::VARIABLE, "A");
   vm->SetLoBound(0x0900);
-  ASSERT_TRUE(vm->Create("A", VariableType::Float, F(1)).Ok());
+  ASSERT_OK(vm->Create("A", VariableType::Float, F(1)));
   ASSERT_EQ(vm->FindScalar(*a), 0x0900);
   auto other = NewVarManagerMSBIN(*mm, MSBINStore::kSlot, VARTAB, ARRTAB, FRETOP, STREND, MEMSIZ,
                                   VarUndefinedResponse::Zero, true);

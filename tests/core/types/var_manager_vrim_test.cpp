@@ -10,6 +10,7 @@
 
 #include "core/memory/memory_map.h"
 #include "core/types/variable.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::types {
 namespace {
@@ -52,22 +53,22 @@ TEST_F(VRIMStore, FootprintCoversTheRecords) {
     return all;
   };
   EXPECT_EQ(vm->Footprint(), cells);
-  ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(5)).Ok());
+  ASSERT_OK(vm->Create("A", VariableType::Integer, NewInteger2b(5)));
   EXPECT_EQ(vm->Footprint(), with({{0x0800, 0x0806}}));
   vm->SetVector(VARTOP, 0xD000);
   EXPECT_EQ(vm->Footprint(), with({{0x0800, 0xC000}}));
 }
 
 TEST_F(VRIMStore, RecordBytes) {
-  ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(5)).Ok());
+  ASSERT_OK(vm->Create("A", VariableType::Integer, NewInteger2b(5)));
   EXPECT_EQ(Read(0x0800, 6), (Bytes{0xC1, 0x00, 0x06, 0x08, 0x05, 0x00}));
   EXPECT_EQ(Read(VARTOP, 2), (Bytes{0x06, 0x08}));
 
-  ASSERT_TRUE(vm->CreateString("B$", "HI").Ok());
+  ASSERT_OK(vm->CreateString("B$", "HI"));
   EXPECT_EQ(Read(0x0806, 8), (Bytes{0xC2, 0x40, 0x00, 0x0E, 0x08, 0xC8, 0xC9, 0x1E}));
   EXPECT_EQ(vm->GetVector(VARTOP), 0x080E);
 
-  ASSERT_TRUE(vm->CreateIndexed("C", VariableType::Integer, {10}, NewInteger2b(-2)).Ok());
+  ASSERT_OK(vm->CreateIndexed("C", VariableType::Integer, {10}, NewInteger2b(-2)));
   EXPECT_EQ(Read(0x080E, 4), (Bytes{0xC3, 0x00, 0x28, 0x08}));  // 22 data bytes
   EXPECT_EQ(Read(0x0812, 2), (Bytes{0xFE, 0xFF}));
   EXPECT_EQ(vm->GetFree(), 0x9600 - 0x0828);
@@ -78,24 +79,24 @@ TEST_F(VRIMStore, RecordBytes) {
 }
 
 TEST_F(VRIMStore, ArraysAndStrings) {
-  ASSERT_TRUE(vm->CreateIndexed("C", VariableType::Integer, {10}, NewInteger2b(0)).Ok());
+  ASSERT_OK(vm->CreateIndexed("C", VariableType::Integer, {10}, NewInteger2b(0)));
   EXPECT_EQ(Int("C", 10).GetValue(), 0);
   EXPECT_EQ(vm->GetValueIndexed("C", {11}).Err().Text(), "RANGE ERR");
   EXPECT_EQ(vm->GetValueIndexed("C", {-1}).Err().Text(), "RANGE ERR");
   EXPECT_TRUE(vm->ExistsIndexed("C"));
   EXPECT_EQ(vm->Dimensions("C"), std::vector<int64_t>{11});
   EXPECT_EQ(vm->CreateIndexed("C", VariableType::Integer, {3}, NewInteger2b(0)).Text(), "DIM ERR");
-  ASSERT_TRUE(vm->SetValueIndexed("c", {7}, NewInteger2b(300)).Ok());
+  ASSERT_OK(vm->SetValueIndexed("c", {7}, NewInteger2b(300)));
   EXPECT_EQ(Int("C", 7).GetValue(), 300);
   EXPECT_EQ(std::get<Integer2b>(*vm->GetValue("C")).GetValue(), 0) << "element 0";
 
   EXPECT_EQ(vm->CreateIndexed("S$", VariableType::String, {256}, std::string()).Text(), "STR OVFL ERR");
-  ASSERT_TRUE(vm->CreateIndexed("S$", VariableType::String, {5}, std::string()).Ok());
+  ASSERT_OK(vm->CreateIndexed("S$", VariableType::String, {5}, std::string()));
   EXPECT_FALSE(vm->ExistsIndexed("S$")) << "a string is one element";
   EXPECT_EQ(vm->SetValue("S$", std::string("ABCDEF")).Text(), "STR OVFL ERR");
-  ASSERT_TRUE(vm->SetValue("S$", std::string("ABCDE")).Ok());
+  ASSERT_OK(vm->SetValue("S$", std::string("ABCDE")));
   EXPECT_EQ(Str("S$"), "ABCDE");
-  ASSERT_TRUE(vm->SetValue("S$", std::string("XY")).Ok());
+  ASSERT_OK(vm->SetValue("S$", std::string("XY")));
   EXPECT_EQ(Str("S$"), "XY");
 
   const VariablePtr c = vm->Get("C");
@@ -107,16 +108,16 @@ TEST_F(VRIMStore, ArraysAndStrings) {
 }
 
 TEST_F(VRIMStore, Names) {
-  ASSERT_TRUE(vm->Create("abc", VariableType::Integer, NewInteger2b(1)).Ok());
+  ASSERT_OK(vm->Create("abc", VariableType::Integer, NewInteger2b(1)));
   EXPECT_TRUE(vm->Exists("ABC"));
-  ASSERT_TRUE(vm->Create("ABC", VariableType::Integer, NewInteger2b(2)).Ok()) << "an existing name is set";
+  ASSERT_OK(vm->Create("ABC", VariableType::Integer, NewInteger2b(2))) << "an existing name is set";
   EXPECT_EQ(vm->GetVarNames(), Names{"ABC"});
   EXPECT_EQ(std::get<Integer2b>(*vm->GetValue("Abc")).GetValue(), 2);
   EXPECT_FALSE(vm->Exists("AB"));
   EXPECT_FALSE(vm->Exists("ABCD"));
 
   const std::string longName(120, 'Q');
-  ASSERT_TRUE(vm->Create(longName, VariableType::Integer, NewInteger2b(3)).Ok());
+  ASSERT_OK(vm->Create(longName, VariableType::Integer, NewInteger2b(3)));
   EXPECT_EQ(vm->GetVarNames().back(), std::string(100, 'Q'));
   vm->Cache.clear();
   EXPECT_TRUE(vm->Exists(std::string(100, 'Q') + "R")) << "significant to 100 characters";
@@ -131,7 +132,7 @@ TEST_F(VRIMStore, MissingNames) {
   EXPECT_TRUE(vm->GetVarNames().empty());
   EXPECT_EQ(vm->Get("N"), nullptr);
 
-  ASSERT_TRUE(vm->SetValue("N", NewInteger2b(4)).Ok()) << "an integer is made on first store";
+  ASSERT_OK(vm->SetValue("N", NewInteger2b(4))) << "an integer is made on first store";
   EXPECT_EQ(std::get<Integer2b>(*vm->GetValue("N")).GetValue(), 4);
 
   vm->UndefResponse = VarUndefinedResponse::NoSuchVariable;
@@ -139,8 +140,8 @@ TEST_F(VRIMStore, MissingNames) {
 }
 
 TEST_F(VRIMStore, Errors) {
-  ASSERT_TRUE(vm->Create("N", VariableType::Integer, NewInteger2b(1)).Ok());
-  ASSERT_TRUE(vm->CreateString("S$", "AB").Ok());
+  ASSERT_OK(vm->Create("N", VariableType::Integer, NewInteger2b(1)));
+  ASSERT_OK(vm->CreateString("S$", "AB"));
   const Bytes before = Read(0x0800, 0x20);
   struct Case {
     const char* what;
@@ -170,7 +171,7 @@ TEST_F(VRIMStore, Errors) {
 // Records stop at the program text instead of running into it.
 TEST_F(VRIMStore, RecordsNeverCrossTheProgram) {
   vm->SetHiBound(0x0810);
-  ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(1)).Ok());  // to $0806
+  ASSERT_OK(vm->Create("A", VariableType::Integer, NewInteger2b(1)));  // to $0806
   const Bytes program = Read(0x0806, 16);
   EXPECT_EQ(vm->CreateIndexed("B", VariableType::Integer, {3}, NewInteger2b(0)).Text(), "MEM FULL ERR");
   EXPECT_EQ(vm->CreateString("C$", "TOO LONG").Text(), "MEM FULL ERR");
@@ -179,18 +180,18 @@ TEST_F(VRIMStore, RecordsNeverCrossTheProgram) {
   EXPECT_EQ(Read(0x0806, 16), program);
   EXPECT_EQ(vm->GetVector(VARTOP), 0x0806);
 
-  ASSERT_TRUE(vm->CreateIndexed("B", VariableType::Integer, {2}, NewInteger2b(0)).Ok()) << "ends at BASBOT";
+  ASSERT_OK(vm->CreateIndexed("B", VariableType::Integer, {2}, NewInteger2b(0))) << "ends at BASBOT";
   EXPECT_EQ(vm->GetVector(VARTOP), 0x0810);
   EXPECT_EQ(vm->GetFree(), 0);
 }
 
 TEST_F(VRIMStore, ClearAndBounds) {
-  ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(1)).Ok());
+  ASSERT_OK(vm->Create("A", VariableType::Integer, NewInteger2b(1)));
   ASSERT_TRUE(vm->Exists("A"));
   vm->Clear();
   EXPECT_FALSE(vm->Exists("A"));
   EXPECT_EQ(vm->GetVector(VARTOP), 0x0800);
-  ASSERT_TRUE(vm->Create("B", VariableType::Integer, NewInteger2b(2)).Ok());
+  ASSERT_OK(vm->Create("B", VariableType::Integer, NewInteger2b(2)));
   EXPECT_EQ(Read(0x0800, 1), Bytes{0xC2});
 
   vm->SetLoBound(0x1000);
@@ -202,8 +203,8 @@ TEST_F(VRIMStore, ClearAndBounds) {
 
 // A program may POKE anything into the variable area.
 TEST_F(VRIMStore, DamagedChainsAreSurvived) {
-  ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(1)).Ok());
-  ASSERT_TRUE(vm->Create("B", VariableType::Integer, NewInteger2b(2)).Ok());
+  ASSERT_OK(vm->Create("A", VariableType::Integer, NewInteger2b(1)));
+  ASSERT_OK(vm->Create("B", VariableType::Integer, NewInteger2b(2)));
   mm->WriteInterpreterMemory(kVRIMSlot, 0x0802, 0x00);  // A's link points back at itself
   mm->WriteInterpreterMemory(kVRIMSlot, 0x0803, 0x08);
   vm->Cache.clear();
@@ -237,19 +238,19 @@ TEST_F(VRIMStore, NamesAsTheWalkSpellsThem) {
   // Records across a page's end are read through both pages.
   vm->SetLoBound(0x08F9);
   for (const char* name : {"LONGNAME1", "LONGNAME2", "LONGNAME3"})
-    ASSERT_TRUE(vm->Create(name, VariableType::Integer, NewInteger2b(7)).Ok());
+    ASSERT_OK(vm->Create(name, VariableType::Integer, NewInteger2b(7)));
   vm->Cache.clear();
   EXPECT_TRUE(vm->Exists("LONGNAME2"));
   EXPECT_TRUE(vm->Exists("LONGNAME3"));
 
   // A chain whose walk ends before VARTOP never finds what is made at VARTOP: each store of it makes another.
   vm->SetLoBound(0x0800);
-  ASSERT_TRUE(vm->Create("A", VariableType::Integer, NewInteger2b(1)).Ok());
+  ASSERT_OK(vm->Create("A", VariableType::Integer, NewInteger2b(1)));
   put(0x0802, {0x00, 0x08});
   const int64_t top = vm->GetVector(VARTOP);
-  ASSERT_TRUE(vm->SetValue("Z", NewInteger2b(2)).Ok());
+  ASSERT_OK(vm->SetValue("Z", NewInteger2b(2)));
   EXPECT_FALSE(vm->Exists("Z"));
-  ASSERT_TRUE(vm->SetValue("Z", NewInteger2b(3)).Ok());
+  ASSERT_OK(vm->SetValue("Z", NewInteger2b(3)));
   EXPECT_EQ(vm->GetVector(VARTOP), top + 12) << "two records of Z";
 }
 

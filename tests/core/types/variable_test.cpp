@@ -7,6 +7,7 @@
 #include "core/types/var_manager_vrim.h"
 #include "core/types/var_value.h"
 #include "msbin_test_support.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::types {
 namespace {
@@ -17,40 +18,40 @@ using Variables = MSBINStore;
 
 TEST_F(Variables, ScalarsAreCreatedOnFirstStore) {
   Variable n = Handle("N%");
-  ASSERT_TRUE(n.SetContentScalar("12").Ok());
+  ASSERT_OK(n.SetContentScalar("12"));
   EXPECT_EQ(*n.GetContentScalar(), "12");
-  ASSERT_TRUE(n.SetContentScalar("0x10").Ok());
+  ASSERT_OK(n.SetContentScalar("0x10"));
   EXPECT_EQ(*n.GetContentScalar(), "16");
-  ASSERT_TRUE(n.SetContentScalar("40000").Ok()) << "the low 16 bits";
+  ASSERT_OK(n.SetContentScalar("40000")) << "the low 16 bits";
   EXPECT_EQ(*n.GetContentScalar(), "-25536");
 
   Variable f = Handle("F");
-  ASSERT_TRUE(f.SetContentScalar("2.5").Ok());
+  ASSERT_OK(f.SetContentScalar("2.5"));
   EXPECT_EQ(*f.GetContentScalar(), "2.5");
   EXPECT_EQ(f.SetContentScalar("1E39").Text(), "OVERFLOW ERROR");
   EXPECT_EQ(*f.GetContentScalar(), "2.5") << "nothing stored";
 
   Variable s = Handle("S$");
-  ASSERT_TRUE(s.SetContentScalar("hello").Ok());
+  ASSERT_OK(s.SetContentScalar("hello"));
   EXPECT_EQ(*s.GetContentScalar(), "hello");
   EXPECT_EQ(vm->GetVarNames(), (std::vector<std::string>{"N%", "F", "S$"}));
 }
 
 TEST_F(Variables, ElementsOfAMissingArray) {
   Variable a = Handle("A", VarDriverContext::Array);
-  ASSERT_TRUE(a.SetContentByIndex(10, 32767, {3}, "7.5").Ok());
+  ASSERT_OK(a.SetContentByIndex(10, 32767, {3}, "7.5"));
   EXPECT_EQ(vm->Dimensions("A"), std::vector<int64_t>{10});
   for (int64_t i = 0; i <= 10; i++) EXPECT_EQ(*a.GetContentByIndex(10, 32767, {i}), i == 3 ? "7.5" : "0");
 
   Variable s = Handle("S$", VarDriverContext::Array);
-  ASSERT_TRUE(s.SetContentByIndex(10, 32767, {10}, "top").Ok());
+  ASSERT_OK(s.SetContentByIndex(10, 32767, {10}, "top"));
   EXPECT_EQ(*s.GetContentByIndex(10, 32767, {10}), "top");
   EXPECT_EQ(*s.GetContentByIndex(10, 32767, {0}), "");
 }
 
 // A store beyond the bounds of an existing array is reported, not lost.
 TEST_F(Variables, StoresOutsideTheBoundsFail) {
-  ASSERT_TRUE(vm->CreateIndexed("A%", VariableType::Integer, {2}, Integer2b{}).Ok());
+  ASSERT_OK(vm->CreateIndexed("A%", VariableType::Integer, {2}, Integer2b{}));
   Variable a = Handle("A%", VarDriverContext::Array);
   EXPECT_EQ(a.SetContentByIndex(10, 32767, {3}, "1").Text(), "BAD SUBSCRIPT");
   EXPECT_EQ(a.SetContentByIndex(10, 32767, {0, 0}, "1").Text(), "BAD SUBSCRIPT");
@@ -64,10 +65,10 @@ TEST_F(Variables, StoresOutsideTheBoundsFail) {
       NewVarManagerVRIM(*mm, MSBINStore::kSlot + 1, 0x4A, 0xCC, 0xCA, 0x4C, VarUndefinedResponse::Zero);
   ib->SetLoBound(0x0800);
   ib->SetHiBound(0x9600);
-  ASSERT_TRUE(ib->CreateIndexed("C", VariableType::Integer, {5}, Integer2b{}).Ok());
+  ASSERT_OK(ib->CreateIndexed("C", VariableType::Integer, {5}, Integer2b{}));
   Variable c = *ib->Get("C");
   EXPECT_EQ(c.SetContentByIndex(10, 32767, {7}, "1").Text(), "RANGE ERR");
-  ASSERT_TRUE(c.SetContentByIndex(10, 32767, {5}, "9").Ok());
+  ASSERT_OK(c.SetContentByIndex(10, 32767, {5}, "9"));
   EXPECT_EQ(*c.GetContentByIndex(10, 32767, {5}), "9");
 }
 
@@ -94,7 +95,7 @@ TEST_F(Variables, ConversionsByLayout) {
 
 TEST_F(Variables, Constructors) {
   auto [a, err] = NewVariableP(*vm, "A%", VariableType::Integer, "5", true);
-  ASSERT_TRUE(err.Ok());
+  ASSERT_OK(err);
   EXPECT_EQ(a->Name, "A%");
   EXPECT_EQ(a->Driver, VarDriver::Applesoft);
   EXPECT_FALSE(a->IsArray());
@@ -110,7 +111,7 @@ TEST_F(Variables, Constructors) {
   EXPECT_EQ(bad.Text(), "OVERFLOW ERROR");
 
   auto [s, serr] = NewVariablePA(*vm, "S$", VariableType::String, "x", true, {2, 2});
-  ASSERT_TRUE(serr.Ok());
+  ASSERT_OK(serr);
   EXPECT_TRUE(s->IsArray());
   EXPECT_EQ(s->Dimensions(), (std::vector<int64_t>{2, 2}));
   EXPECT_EQ(*s->GetContentByIndex(0, 0, {2, 1}), "x");

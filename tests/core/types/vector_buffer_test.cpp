@@ -4,6 +4,7 @@
 
 #include "core/types/cube_map.h"
 #include "core/types/turtle.h"
+#include "support/assert_ok.h"
 #include "vector_test_support.h"
 
 namespace kestrodyn::types {
@@ -24,13 +25,13 @@ TEST(VectorTest, WordForm) {
   EXPECT_EQ(w[2], 0x3F800000u);
   EXPECT_EQ(w[3], 0xC0200000u);
   Vector back;
-  ASSERT_TRUE(back.UnmarshalBinary(w).Ok());
+  ASSERT_OK(back.UnmarshalBinary(w));
   EXPECT_TRUE(testing::SameVector(back, v));
 
   // Only the low half of a coordinate word counts.
   Vector::Words dirty = w;
   dirty[2] |= 0xFFFFFFFF00000000u;
-  ASSERT_TRUE(back.UnmarshalBinary(dirty).Ok());
+  ASSERT_OK(back.UnmarshalBinary(dirty));
   EXPECT_EQ(back.X1, 1.0f);
   EXPECT_EQ(back.UnmarshalBinary(std::span(w).first(7)).Text(), "not enough data");
   EXPECT_EQ(Vector({1, 0, 1, 2, 3, 4, 5, 6}).String(),
@@ -45,10 +46,10 @@ TEST(VectorTest, ListForm) {
   EXPECT_EQ(words[1], 1u);
 
   auto [all, ok] = Many(2).MarshalBinary(18);
-  EXPECT_TRUE(ok.Ok());
+  EXPECT_OK(ok);
   VectorList twice;
-  ASSERT_TRUE(twice.UnmarshalBinary(all).Ok());
-  ASSERT_TRUE(twice.UnmarshalBinary(all).Ok());
+  ASSERT_OK(twice.UnmarshalBinary(all));
+  ASSERT_OK(twice.UnmarshalBinary(all));
   EXPECT_EQ(twice.size(), 4u);
 
   VectorList list;
@@ -59,7 +60,7 @@ TEST(VectorTest, ListForm) {
   const std::vector<uint64_t> huge{uint64_t{1} << 61, 1, 0, 0};
   EXPECT_EQ(list.UnmarshalBinary(huge).Text(), "not enough data");
   const std::vector<uint64_t> negative{~uint64_t{0}};
-  EXPECT_TRUE(list.UnmarshalBinary(negative).Ok());
+  EXPECT_OK(list.UnmarshalBinary(negative));
   EXPECT_TRUE(list.empty());
 }
 
@@ -75,13 +76,13 @@ TEST(VectorBufferTest, WritesAndLimits) {
   VectorLayer layer;
   layer.vb->Vectors.clear();
   layer.region->Data.Write(1, 0);
-  ASSERT_TRUE(layer.vb->WriteToMemory().Ok());
+  ASSERT_OK(layer.vb->WriteToMemory());
   EXPECT_EQ(layer.Word(0), 0u);
   EXPECT_EQ(layer.Word(1), 1u);
   EXPECT_EQ(layer.Word(2), static_cast<uint64_t>(VectorLine));
 
   layer.vb->Vectors = Many(8191);
-  ASSERT_TRUE(layer.vb->WriteToMemory().Ok());
+  ASSERT_OK(layer.vb->WriteToMemory());
   EXPECT_EQ(layer.Word(0), 8191u);
   EXPECT_EQ(layer.Word(65529), 0x40C00000u);
   layer.vb->Vectors = Many(8192);
@@ -89,7 +90,7 @@ TEST(VectorBufferTest, WritesAndLimits) {
   EXPECT_EQ(layer.Word(0), 8191u);
 
   layer.vb->Vectors.clear();
-  ASSERT_TRUE(layer.vb->ReadFromMemory().Ok());
+  ASSERT_OK(layer.vb->ReadFromMemory());
   EXPECT_EQ(layer.vb->Vectors.size(), 8191u);
 
   VectorLayer small(100);

@@ -1,4 +1,5 @@
 #include "core/types/video_color.h"
+#include "support/assert_ok.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST(VideoColorTest, WordAndByteForms) {
   EXPECT_EQ(e.String(), "RGBAO(10,20,30,255,-1)");
   VideoColor f;
   const std::vector<uint8_t> six{0x0A, 0x14, 0x1E, 0xFF, 0xFF, 0x99};
-  EXPECT_TRUE(f.UnmarshalBinary(six).Ok());
+  EXPECT_OK(f.UnmarshalBinary(six));
   EXPECT_EQ(f, e);
   const std::vector<uint8_t> four{1, 2, 3, 4};
   EXPECT_EQ(f.UnmarshalBinary(four).Text(), "Not enough data");

@@ -1,4 +1,5 @@
 #include "core/types/video_palette.h"
+#include "support/assert_ok.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(VideoPaletteTest, ByteForm) {
   const std::vector<uint8_t> bytes = p.MarshalBinary();
   EXPECT_EQ(bytes, (std::vector<uint8_t>{2, 0, 0, 0, 255, 0, 1, 2, 3, 4, 0xFB}));
   VideoPalette q = Numbered(3);
-  ASSERT_TRUE(q.UnmarshalBinary(bytes).Ok());
+  ASSERT_OK(q.UnmarshalBinary(bytes));
   EXPECT_EQ(q.Items, p.Items);
 
   const std::vector<uint8_t> shortForm{2, 1, 2, 3, 4, 5, 6, 7, 8, 9};

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "support/assert_ok.h"
 #include "utils/gzip.h"
 
 namespace kestrodyn::mempak {
@@ -30,7 +31,7 @@ TEST(Mempak, EncodesSingleChanges) {
 
 TEST(Mempak, DecodesAndReportsLength) {
   DecodedChange r = Decode(Bytes{0x28, 0x00, 0x20, 0x00});
-  EXPECT_FALSE(r.error);
+  EXPECT_OK(r.error);
   EXPECT_EQ(r.address, 0x2000);
   EXPECT_EQ(r.value, 0u);
   EXPECT_TRUE(r.read);
@@ -57,7 +58,7 @@ TEST(Mempak, SingleRecordsRoundTrip) {
     const bool read = rng() & 1;
     Bytes rec = Encode(3, addr, value, read);
     DecodedChange d = Decode(rec);
-    ASSERT_FALSE(d.error);
+    ASSERT_OK(d.error);
     EXPECT_EQ(d.address, addr);
     EXPECT_EQ(d.value, read ? 0 : value);
     EXPECT_EQ(d.read, read);
@@ -72,7 +73,7 @@ TEST(Mempak, PacksBytePlanes) {
   EXPECT_EQ(packed[0], 2);
   EXPECT_EQ(packed[1], 0);
   auto planes = utils::UnGZIPBytes(std::span(packed).subspan(2));
-  ASSERT_TRUE(planes);
+  ASSERT_OK(planes);
   Bytes want(16, 0);
   want[0] = 1, want[1] = 3, want[3] = 2;
   EXPECT_EQ(*planes, want);
@@ -89,7 +90,7 @@ TEST(Mempak, PackedListsRoundTrip) {
     std::vector<uint64_t> words(n);
     for (auto& w : words) w = rng() >> (rng() % 64);
     auto back = UnpackSliceUints(PackSliceUints(words));
-    ASSERT_TRUE(back) << n;
+    ASSERT_OK(back) << n;
     EXPECT_EQ(*back, words);
   }
 }
@@ -125,7 +126,7 @@ TEST(Mempak, Blocks) {
   Bytes rec = EncodeBlock(0, 0x053210, std::vector<uint64_t>{7});
   EXPECT_EQ(Bytes(rec.begin(), rec.begin() + 3), (Bytes{0x10, 0x32, 0x05}));
   DecodedBlock b = DecodeBlock(rec);
-  EXPECT_FALSE(b.error);
+  EXPECT_OK(b.error);
   EXPECT_EQ(b.address, 0x053210);
   EXPECT_EQ(b.words, std::vector<uint64_t>{7});
 

@@ -15,6 +15,7 @@
 #include "frontend/render_checks.h"
 #include "gl_context.h"
 #include "layer_descriptions.h"
+#include "support/assert_ok.h"
 #include "vantor/persp_camera.h"
 #include "video/graphics_layer.h"
 #include "video/text_layer.h"
@@ -203,7 +204,7 @@ TEST_F(TablesGL, FramesBeforeAndAfterTheProducer) {
 
 TEST_F(TablesGL, SplashAndDriveLights) {
   BootScreen b;
-  ASSERT_TRUE(b.LoadSplash().Ok());
+  ASSERT_OK(b.LoadSplash());
   b.DrawSplash(t, 1024, 576);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   std::vector<GLubyte> px(1024 * 576 * 4);

@@ -18,6 +18,7 @@
 #include "frontend/screenshot.h"
 #include "frontend/slot_clipboard.h"
 #include "gl_context.h"
+#include "support/assert_ok.h"
 #include "video/font/decal_font.h"
 #include "video/text_layer.h"
 #include "support/temp_folder.h"
@@ -43,12 +44,12 @@ TEST(ScreenshotGL, TheWholeWindowTopRowFirst) {
   const kestrodyn::testing::TempFolder tmp("glshots");
   Screenshots shots(fb, SystemClock(), tmp.String());
   auto name = shots.SnapLayers();
-  ASSERT_TRUE(name.Ok()) << name.Err().Text();
+  ASSERT_OK(name);
 
   std::ifstream in(*name, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   auto img = font::DecodePNG(bytes);
-  ASSERT_TRUE(img.Ok()) << img.Err().Text();
+  ASSERT_OK(img);
   ASSERT_EQ(img->W, 1024);
   ASSERT_EQ(img->H, 576);
   auto px = [&](int x, int y) {
@@ -76,7 +77,7 @@ void AwaitClipboard(const std::string& text) {
 // A copied selection comes back through the paste key (the display lets the clipboard tools work).
 TEST(ClipboardGL, ACopiedSelectionIsPasted) {
   if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed: the clipboard is not tried";
-  ASSERT_FALSE(video::SystemClipboard().Write("PRINT 2+2\r"));
+  ASSERT_OK(video::SystemClipboard().Write("PRINT 2+2\r"));
   ToolClipboardReader reader(SystemClock());
   InstallSlotClipboard(&reader);
   AwaitClipboard("PRINT 2+2\r");
@@ -99,7 +100,7 @@ TEST(ClipboardGL, AClipboardPastTheCapIsCutWithTheRestCounted) {
   InstallSlotClipboard(&reader);
   const std::string kept(kMaxClipboardBytes - 1, 'x');
   const std::string text = kept + "\xC3\xA9" + std::string(200'000, 'y') + "\r\nz";
-  ASSERT_FALSE(apple2helpers::WriteClipboard(text));
+  ASSERT_OK(apple2helpers::WriteClipboard(text));
   // As AwaitClipboard waits, for a text the whole read refuses.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   Result<apple2helpers::ClipboardText> got = apple2helpers::ReadClipboardPrefix();
@@ -127,7 +128,7 @@ TEST(ClipboardGL, TheSlotsHooksRoundTripThroughTheSystemClipboard) {
       std::string(kMaxClipboardBytes - 1, 'x'),
   };
   for (const std::string& text : cases) {
-    ASSERT_FALSE(apple2helpers::WriteClipboard(text)) << text.substr(0, 40);
+    ASSERT_OK(apple2helpers::WriteClipboard(text)) << text.substr(0, 40);
     AwaitClipboard(text);
   }
   InstallSlotClipboard(nullptr);

@@ -8,6 +8,7 @@
 #include "asm_test_util.h"
 #include "base/console.h"
 #include "mos6502/asm/asm6502.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::kasm {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 CodeBlocks TwoBlocks() {
   const auto a = NewAsm65C02();
   const PassResult r = a->AssembleMultipass(Lines("  LDA #1\n  ORG $300\n  RTS"), 0x4000);
-  EXPECT_FALSE(r.err);
+  EXPECT_OK(r.err);
   return r.blocks;
 }
 
@@ -30,7 +31,7 @@ TEST(OutputTest, SymbolTableGoesToTheCursor) {
 TEST(OutputTest, FilesThroughTheFileLayerOnePerBlock) {
   RecordingSlot slot;
   MemoryFiles files;
-  EXPECT_FALSE(DumpFilesNFS("prog", TwoBlocks(), slot, files));
+  EXPECT_OK(DumpFilesNFS("prog", TwoBlocks(), slot, files));
   EXPECT_EQ(slot.events, (std::vector<std::string>{"put:Writing prog0300h.s...\r\n", "put:Writing prog4000h.s...\r\n"}));
   ASSERT_EQ(files.files.size(), 2u);
   EXPECT_EQ(files.files[0].path, "");
@@ -43,7 +44,7 @@ TEST(OutputTest, FilesThroughTheFileLayerOnePerBlock) {
 TEST(OutputTest, FileNameSplitsIntoDirectoryAndName) {
   RecordingSlot slot;
   MemoryFiles files;
-  EXPECT_FALSE(DumpFilesNFS("/work/out/prog", {{0x4000, {0xEA}}}, slot, files));
+  EXPECT_OK(DumpFilesNFS("/work/out/prog", {{0x4000, {0xEA}}}, slot, files));
   ASSERT_EQ(files.files.size(), 1u);
   EXPECT_EQ(files.files[0].path, "work/out");
   EXPECT_EQ(files.files[0].name, "prog4000h.s");
@@ -83,7 +84,7 @@ TEST(OutputTest, LocalFilesOnePerBlock) {
   const std::string base = (dir / "prog").string();
   const Verbose verbose;
   ConsoleCapture capture;
-  EXPECT_FALSE(DumpFiles(base, {{0x300, {0xA9, 0x01, 0x60}}}));
+  EXPECT_OK(DumpFiles(base, {{0x300, {0xA9, 0x01, 0x60}}}));
   EXPECT_EQ(capture.Output(), "Writing " + base + "-0x0300.o...OK!\n");
   std::ifstream in(base + "-0x0300.o", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -5,6 +5,7 @@
 #include "asm_test_util.h"
 #include "base/console.h"
 #include "mos6502/asm/asm6502.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::kasm {
 namespace {
@@ -37,7 +38,7 @@ TEST(PassesTest, PassesRunUntilAddressesSettle) {
     ConsoleCapture capture;
     const auto a = NewAsm65C02();
     const PassResult r = a->AssembleMultipass(Lines(c.source), 0x4000);
-    EXPECT_FALSE(r.err);
+    EXPECT_OK(r.err);
     EXPECT_EQ(Describe(r.blocks), c.bytes);
     EXPECT_EQ(PassLines(capture.Output()), c.passes);
     EXPECT_FALSE(a->Unresolved);
@@ -52,7 +53,7 @@ TEST(PassesTest, BranchReachIsJudgedOnSettledAddresses) {
   source += "FAR: RTS\nZP = $10";
   const auto a = NewAsm65C02();
   const PassResult r = a->AssembleMultipass(Lines(source), 0x4000);
-  ASSERT_FALSE(r.err) << r.err.Text();
+  ASSERT_OK(r.err);
   EXPECT_EQ(r.blocks.at(0x4000).size(), 2u + 100u + 1u);
   EXPECT_EQ(r.blocks.at(0x4000)[1], 100);
 }
@@ -94,7 +95,7 @@ TEST(PassesTest, BlankAndCommentLinesGiveNothing) {
   const auto a = NewAsm65C02();
   for (const char* source : {"", "   \n\t\n; only a comment\n   ; another"}) {
     const PassResult r = a->AssembleMultipass(Lines(source), 0x4000);
-    EXPECT_FALSE(r.err);
+    EXPECT_OK(r.err);
     EXPECT_TRUE(r.blocks.empty());
     EXPECT_EQ(r.line, 0);
     EXPECT_EQ(r.text, "");
@@ -107,7 +108,7 @@ TEST(PassesTest, SymbolsOutliveARun) {
   ASSERT_FALSE(a->AssembleMultipass(lines, 0x4000).err);
   EXPECT_EQ(a->PassCount, 2);
   const PassResult again = a->AssembleMultipass(lines, 0x4000);
-  EXPECT_FALSE(again.err);
+  EXPECT_OK(again.err);
   EXPECT_EQ(a->PassCount, 1);
   EXPECT_EQ(Describe(again.blocks), "4C 03 40 60");
 }

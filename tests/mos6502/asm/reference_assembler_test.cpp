@@ -13,6 +13,7 @@
 #include "asm_test_util.h"
 #include "mos6502/asm/asm6502.h"
 #include "mos6502/core6502.h"
+#include "support/assert_ok.h"
 
 // Every documented instruction in every addressing mode, assembled by this
 // assembler and by ca65/ld65 from the same generated source, must give the
@@ -165,7 +166,7 @@ class ReferenceAssemblerTest : public ::testing::Test {
     const std::string expected = Reference(cpu, p.reference, why);
     EXPECT_FALSE(expected.empty()) << why;
     const PassResult r = a.AssembleMultipass(p.ours, 0x4000);
-    EXPECT_FALSE(r.err) << r.err.Text() << " in " << r.text;
+    EXPECT_OK(r.err) << r.err.Text() << " in " << r.text;
     if (expected.empty() || r.err) return {};
     const std::vector<uint8_t>& ours = r.blocks.at(0x4000);
 

@@ -18,6 +18,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "fakes.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::vantor {
 namespace {
@@ -200,7 +201,7 @@ TEST_F(GLTest, TexturesFromBytes) {
     v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
   }, &png, 2, 1, 4, rgba, 8);
   auto good = NewTextureFromBytes(png);
-  ASSERT_TRUE(good.Ok()) << good.Err().Text();
+  ASSERT_OK(good);
   EXPECT_EQ((*good)->Width(), 2);
   EXPECT_EQ((*good)->Height(), 1);
   // A truncated image is the decoder's error.

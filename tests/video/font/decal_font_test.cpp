@@ -1,3 +1,4 @@
+#include "support/assert_ok.h"
 #include "video/font/decal_font.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace {
 std::shared_ptr<DecalFont> SystemFont() {
   static auto font = NewDecalFont({{32, 288, "fonts/Zu21Normal_0.png"}, {1056, 1536, "fonts/Zu21Alt_0.png"}}, 1, 1, 7,
                                   8, 1, 0);
-  EXPECT_TRUE(font.Ok()) << font.Err().Text();
+  EXPECT_OK(font);
   return font.Ok() ? *font : nullptr;
 }
 
@@ -106,7 +107,7 @@ TEST(DecodePNG, RefusesChunksTheDecoderCannotTake) {
   const Chunk pixels{"IDAT", {0x78, 0x01, 0x01, 0x02, 0x00, 0xFD, 0xFF, 0x00, 0x80, 0x00, 0x82, 0x00, 0x81}};
   const Chunk end{"IEND"};
   auto good = DecodePNG(Png({header, pixels, end}));
-  ASSERT_TRUE(good.Ok()) << good.Err().Text();
+  ASSERT_OK(good);
   EXPECT_EQ(good->RGBA, (std::vector<uint8_t>{0x80, 0x80, 0x80, 0xFF}));
   const struct {
     const char* name;
@@ -127,7 +128,7 @@ TEST(DecodePNG, RefusesChunksTheDecoderCannotTake) {
 TEST(DecalFont, ImageModeStampsTheDotAtEverySetDot) {
   auto points = SystemFont();
   auto f = LoadNormalFont();
-  ASSERT_TRUE(f.Ok()) << f.Err().Text();
+  ASSERT_OK(f);
   const DecalFont& font = **f;
   for (int s : {1, 2, 4, 8}) {
     const auto* g = font.Glyph(false, s, 'A');
@@ -160,7 +161,7 @@ TEST(DecalFont, ImageModeStampsTheDotAtEverySetDot) {
 // many tasks ask at the same time.
 TEST(DecalFont, GlyphImagesAreStampedOnceAtTheirFirstUse) {
   auto f = LoadNormalFont();
-  ASSERT_TRUE(f.Ok()) << f.Err().Text();
+  ASSERT_OK(f);
   const DecalFont& font = **f;
   EXPECT_EQ(font.GlyphsMade(), 0u);
   std::vector<const accelimage::RGBAImage*> seen(8);
@@ -197,17 +198,17 @@ TEST(ResizeLanczos3, KeepsFlatPicturesFlatAndSizesAtLeastOne) {
 
 TEST(BuiltInImages, SizesAndGlowRow) {
   auto glow = LoadPNG("images/pixel-glow-crop-sl.png");
-  ASSERT_TRUE(glow.Ok());
+  ASSERT_OK(glow);
   EXPECT_EQ(glow->W, 5);
   EXPECT_EQ(glow->H, 11);
   EXPECT_EQ(glow->RGBA[3], 0x77);
   EXPECT_EQ(glow->RGBA[4 * 4 + 3], 0x91);
   EXPECT_EQ(glow->RGBA[5 * 4 + 3], 0xFF);
   auto brick = LoadPNG("images/pixel-brick.png");
-  ASSERT_TRUE(brick.Ok());
+  ASSERT_OK(brick);
   EXPECT_EQ(brick->W, 11);
   EXPECT_EQ(brick->H, 20);
-  for (const char* name : {"images/ledon.png", "images/vesksplash.png"}) EXPECT_TRUE(LoadPNG(name).Ok()) << name;
+  for (const char* name : {"images/ledon.png", "images/vesksplash.png"}) EXPECT_OK(LoadPNG(name)) << name;
 }
 
 TEST(HighChar2Unicode, Table) {

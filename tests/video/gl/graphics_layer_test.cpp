@@ -10,6 +10,7 @@
 #include "core/settings/settings.h"
 #include "core/types/vector.h"
 #include "layer_fixture.h"
+#include "support/assert_ok.h"
 #include "vantor/texture.h"
 #include "video/cube_plane.h"
 
@@ -31,7 +32,7 @@ struct GraphicsTest : ::testing::Test {
   std::unique_ptr<GraphicsLayer> Make(const std::shared_ptr<types::LayerSpecMapped>& spec, memory::MemoryControlBlock b,
                                       int w, int h) {
     auto g = NewGraphicsLayer(w, h, kW, kH, spec->GetFormat(), std::move(b), spec);
-    EXPECT_TRUE(g.Ok()) << (g.Ok() ? "" : g.Err().Text());
+    EXPECT_OK(g) << (g.Ok() ? "" : g.Err().Text());
     return g.Ok() ? std::move(*g) : nullptr;
   }
   static void Poke(int addr, uint64_t v) { Map().WriteInterpreterMemorySilent(0, addr, v); }
@@ -476,7 +477,7 @@ TEST_F(GraphicsTest, VectorSquareDrawsFourLinesAndHugeCountsNothing) {
     square.push_back({.Type = types::VectorLine, .RGBA = 15, .X1 = pts[i][0], .Y1 = pts[i][1], .X2 = pts[i + 1][0],
                       .Y2 = pts[i + 1][1]});
   auto [words, err] = square.MarshalBinary(0x10000);
-  ASSERT_TRUE(err.Ok());
+  ASSERT_OK(err);
   for (size_t i = 0; i < words.size(); i++) block.Write(static_cast<int64_t>(i), words[i]);
   block.Write(1, 1);
   glClear(GL_COLOR_BUFFER_BIT);

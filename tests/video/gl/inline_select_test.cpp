@@ -5,6 +5,7 @@
 #include "files/file_store.h"
 #include "filerecord/file_record.h"
 #include "layer_fixture.h"
+#include "support/assert_ok.h"
 #include "video/text_layer.h"
 
 namespace kestrodyn::video {
@@ -84,7 +85,7 @@ struct InlineTest : ::testing::Test {
     im.Empty();
     block.Write(kTextFlags, kFlagCursorHidden);
     auto r = NewTextLayer(80, 48, SW, SH, block, spec);
-    ASSERT_TRUE(r.Ok());
+    ASSERT_OK(r);
     t = std::move(*r);
     t->Format = types::LayerFormat(0);
     t->clipboard = &clip;
@@ -107,7 +108,7 @@ struct InlineTest : ::testing::Test {
 
 TEST_F(InlineTest, OneCodeFarApartOnARowIsOneStretchedPicture) {
   store->files["local/pic.png"] = Png(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
-  ASSERT_TRUE(im.Add('Z', "/local/pic.png").Ok());
+  ASSERT_OK(im.Add('Z', "/local/pic.png"));
   Put(0, 0, 'Z');
   Put(20, 0, 'Z');
   Frame();
@@ -122,8 +123,8 @@ TEST_F(InlineTest, OneCodeFarApartOnARowIsOneStretchedPicture) {
 
 TEST_F(InlineTest, MissingOrHugePicturesShowYellow) {
   store->files["local/huge.png"] = Claiming(20000, 20000);
-  ASSERT_TRUE(im.Add('Y', "/local/none.png").Ok());
-  ASSERT_TRUE(im.Add('X', "/local/huge.png").Ok());
+  ASSERT_OK(im.Add('Y', "/local/none.png"));
+  ASSERT_OK(im.Add('X', "/local/huge.png"));
   Put(0, 0, 'Y');
   Put(10, 0, 'X');
   Frame();

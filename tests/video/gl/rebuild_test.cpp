@@ -6,6 +6,7 @@
 
 #include "core/memory/memory_management_unit.h"
 #include "layer_fixture.h"
+#include "support/assert_ok.h"
 #include "vantor/texture.h"
 #include "video/graphics_layer.h"
 
@@ -23,7 +24,7 @@ struct GraphicsTest : ::testing::Test {
   std::unique_ptr<GraphicsLayer> Make(const std::shared_ptr<types::LayerSpecMapped>& spec, memory::MemoryControlBlock b,
                                       int w, int h) {
     auto g = NewGraphicsLayer(w, h, kW, kH, spec->GetFormat(), std::move(b), spec);
-    EXPECT_TRUE(g.Ok()) << (g.Ok() ? "" : g.Err().Text());
+    EXPECT_OK(g) << (g.Ok() ? "" : g.Err().Text());
     return g.Ok() ? std::move(*g) : nullptr;
   }
 };

@@ -10,6 +10,7 @@
 
 #include "core/types/packed_char.h"
 #include "layer_fixture.h"
+#include "support/assert_ok.h"
 #include "support/test_paths.h"
 #include "vantor/texture.h"
 #include "video/font/decal_font.h"
@@ -32,7 +33,7 @@ struct TextLayerTest : ::testing::Test {
 
   std::unique_ptr<TextLayer> Make(int w = 80, int h = 48) {
     auto t = NewTextLayer(w, h, SW, SH, block, spec, &clock);
-    EXPECT_TRUE(t.Ok()) << (t.Ok() ? "" : t.Err().Text());
+    EXPECT_OK(t) << (t.Ok() ? "" : t.Err().Text());
     if (!t.Ok()) return nullptr;
     (*t)->Format = types::LayerFormat(1);
     (*t)->clipboard = nullptr;
@@ -71,7 +72,7 @@ TEST_F(TextLayerTest, HelloMatchesGoldenAndFontDots) {
   EXPECT_EQ(outside, 0);
   // Every dot of the sheet shows as a lit 4 x 2 area, every clear dot as dark.
   auto font = font::NewDecalFont({{32, 288, "fonts/Zu21Normal_0.png"}}, 1, 1, 7, 8, 1, 0);
-  ASSERT_TRUE(font.Ok());
+  ASSERT_OK(font);
   for (size_t k = 0; k < hello.size(); k++) {
     for (const font::DecalPoint& d : (*font)->GlyphsN.at(hello[k]))
       EXPECT_TRUE(lit(static_cast<int>(k) * 28 + d.X * 4 + 1, d.Y * 2 + 1)) << hello[k] << " " << d.X << "," << d.Y;
@@ -87,7 +88,7 @@ TEST_F(TextLayerTest, HelloMatchesGoldenAndFontDots) {
   std::ifstream in(golden, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto want = font::DecodePNG(bytes);
-  ASSERT_TRUE(want.Ok()) << "missing " << golden;
+  ASSERT_OK(want) << "missing " << golden;
   ASSERT_EQ(want->W, gw);
   ASSERT_EQ(want->H, gh);
   int differ = 0;

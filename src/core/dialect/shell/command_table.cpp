@@ -1,6 +1,7 @@
 // The shell's vocabulary: 36 command words and 27 functions, registered in
 // this order by Init; its extension commands come from the plus key table.
-#include <array>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,6 @@
 #include "core/dialect/applesoft/standard_command_cat.h"
 #include "core/dialect/applesoft/standard_command_edit.h"
 #include "core/dialect/applesoft/standard_command_help.h"
-#include "core/dialect/plus/registry.h"
 #include "core/dialect/shell/dialect_shell.h"
 #include "core/dialect/shell/standard_command_dialect.h"
 
@@ -53,154 +53,107 @@ namespace kestrodyn::shell {
 
 namespace {
 
+using dialect::MakeCommand;
+using dialect::MakeFunction;
 using types::TokenType;
-constexpr Wrap C = Wrap::Command;
-constexpr Wrap P = Wrap::Plus;
 
-constexpr std::array<CommandRow, 36> kCommands{{
-    {"cat", C, "StandardCommandCAT", "cat"},
-    {"display", C, "StandardCommandPRINT", "display"},
-    {"?", C, "StandardCommandPRINT", "?"},
-    {"exit", C, "StandardCommandRETURN", "exit"},
-    {"halt", C, "StandardCommandSTOP", "halt"},
-    {"feedback", C, "StandardCommandFEEDBACK", "feedback"},
-    {"cls", C, "StandardCommandCLS", "cls"},
-    {"eighty", C, "StandardCommandPR", "eighty", TokenType::INTEGER, "3"},
-    {"forty", C, "StandardCommandPR", "forty", TokenType::INTEGER, "0"},
-    {"run", C, "StandardCommandRUN", "run"},
-    {"edit", C, "StandardCommandEDIT", "edit"},
-    {"prompt", C, "StandardCommandINPUT", "prompt"},
-    {"lowgr", C, "StandardCommandGR", "lowgr"},
-    {"help", C, "StandardCommandHELP", "help"},
-    {"#", C, "StandardCommandREM", "#"},
-    {"load", C, "StandardCommandLOAD", "load"},
-    {"text", C, "StandardCommandTEXT", "text"},
-    {"fp", C, "StandardCommandDIALECT", "applesoft", TokenType::VARIABLE, "fp"},
-    {"logo", C, "StandardCommandDIALECT", "logo", TokenType::VARIABLE, "logo"},
-    {"int", C, "StandardCommandDIALECT", "integer", TokenType::VARIABLE, "int"},
-    {"lang", C, "StandardCommandDIALECT", "lang"},
-    {"splash", P, "PlusSplash", "splash"},
-    {"textcolor", P, "PlusFGColor", "textcolor"},
-    {"bgcolor", P, "PlusBGColor", "bgcolor"},
-    {"spacecolor", P, "PlusCGColor", "spacecolor"},
-    {"ls", P, "PlusDir", "ls"},
-    {"dir", P, "PlusDir", "dir"},
-    {"cd", P, "PlusCd", "cd"},
-    {"rm", P, "PlusDelete", "rm"},
-    {"del", P, "PlusDelete", "rm"},
-    {"mkdir", P, "PlusMkDir", "mkdir"},
-    {"cp", P, "PlusCopy", "copy"},
-    {"nobreak", P, "PlusNoBreak", "nobreak"},
-    {"norestore", P, "PlusNoRestore", "norestore"},
-    {"set", C, "StandardCommandIMPLIEDASSIGN", "set"},
-    {"motd", P, "PlusDisplayMOTD", "motd"},
-}};
+// The shell's "exit" returns from a call, and with none open it does nothing.
+std::shared_ptr<dialect::Command> MakeExit() {
+  auto r = std::make_shared<applesoft::StandardCommandRETURN>();
+  r->SilentWithoutCall = true;
+  return r;
+}
 
-constexpr std::array<FunctionRow, 27> kFunctions{{
-    {"abs(", "StandardFunctionABS", "ABS"},
-    {"fix(", "StandardFunctionINT", "INT"},
-    {"rnd(", "StandardFunctionASRND", "RND"},
-    {"sqr(", "StandardFunctionSQR", "SQR"},
-    {"log(", "StandardFunctionLOG", "LOG"},
-    {"exp(", "StandardFunctionEXP", "EXP"},
-    {"int(", "StandardFunctionINT", "INT"},
-    {"sin(", "StandardFunctionSIN", "SIN"},
-    {"cos(", "StandardFunctionCOS", "COS"},
-    {"tan(", "StandardFunctionTAN", "TAN"},
-    {"atn(", "StandardFunctionATAN", "ATAN"},
-    {"sgn(", "StandardFunctionSGN", "SGN"},
-    {"ordinal(", "StandardFunctionASC", "ASC"},
-    {"char(", "StandardFunctionCHRDollar", "CHR$"},
-    {"left(", "StandardFunctionLEFTDollar", "LEFT$", 2, 2},
-    {"right(", "StandardFunctionRIGHTDollar", "RIGHT$", 2, 2},
-    {"substr(", "StandardFunctionMIDDollar", "MID$", 2, 3},
-    {"length(", "StandardFunctionLEN", "LEN"},
-    {"string(", "StandardFunctionSTRDollar", "STR$"},
-    {"value(", "StandardFunctionVAL", "VAL"},
-    {"tab(", "StandardFunctionTAB", "TAB"},
-    {"spc(", "StandardFunctionSPC", "SPC"},
-    {"pos(", "StandardFunctionPOS", "POS"},
-    {"peek(", "StandardFunctionPEEK", "PEEK"},
-    {"scrn(", "StandardFunctionSCRN", "SCRN", 2, 2},
-    {"pdl(", "StandardFunctionPDL", "PDL"},
-    {"fre(", "StandardFunctionABS", "ABS"},
-}};
+// The shell has no implied assignment: "prompt" stores what is typed as "set" would.
+std::shared_ptr<dialect::Command> MakePrompt() {
+  auto input = std::make_shared<applesoft::StandardCommandINPUT>();
+  input->Assign = std::make_shared<applesoft::StandardCommandIMPLIEDASSIGN>();
+  return input;
+}
 
+constexpr auto kDialect = MakeCommand<StandardCommandDIALECT>;
+
+// The word, the name Syntax reports, the statement or extension command wrapped, the preset token.
+constexpr CommandRow kCommands[] = {
+    {"cat", "cat", MakeCommand<applesoft::StandardCommandCAT>},
+    {"display", "display", MakeCommand<applesoft::StandardCommandPRINT>},
+    {"?", "?", MakeCommand<applesoft::StandardCommandPRINT>},
+    {"exit", "exit", MakeExit},
+    {"halt", "halt", MakeCommand<applesoft::StandardCommandSTOP>},
+    {"feedback", "feedback", MakeCommand<applesoft::StandardCommandFEEDBACK>},
+    {"cls", "cls", MakeCommand<applesoft::StandardCommandCLS>},
+    {"eighty", "eighty", MakeCommand<applesoft::StandardCommandPR>, {}, TokenType::INTEGER, "3"},
+    {"forty", "forty", MakeCommand<applesoft::StandardCommandPR>, {}, TokenType::INTEGER, "0"},
+    {"run", "run", MakeCommand<applesoft::StandardCommandRUN>},
+    {"edit", "edit", MakeCommand<applesoft::StandardCommandEDIT>},
+    {"prompt", "prompt", MakePrompt},
+    {"lowgr", "lowgr", MakeCommand<applesoft::StandardCommandGR>},
+    {"help", "help", MakeCommand<applesoft::StandardCommandHELP>},
+    {"#", "#", MakeCommand<applesoft::StandardCommandREM>},
+    {"load", "load", MakeCommand<applesoft::StandardCommandLOAD>},
+    {"text", "text", MakeCommand<applesoft::StandardCommandTEXT>},
+    {"fp", "applesoft", kDialect, {}, TokenType::VARIABLE, "fp"},
+    {"logo", "logo", kDialect, {}, TokenType::VARIABLE, "logo"},
+    {"int", "integer", kDialect, {}, TokenType::VARIABLE, "int"},
+    {"lang", "lang", kDialect},
+    {"splash", "splash", nullptr, "PlusSplash"},
+    {"textcolor", "textcolor", nullptr, "PlusFGColor"},
+    {"bgcolor", "bgcolor", nullptr, "PlusBGColor"},
+    {"spacecolor", "spacecolor", nullptr, "PlusCGColor"},
+    {"ls", "ls", nullptr, "PlusDir"},
+    {"dir", "dir", nullptr, "PlusDir"},
+    {"cd", "cd", nullptr, "PlusCd"},
+    {"rm", "rm", nullptr, "PlusDelete"},
+    {"del", "rm", nullptr, "PlusDelete"},
+    {"mkdir", "mkdir", nullptr, "PlusMkDir"},
+    {"cp", "copy", nullptr, "PlusCopy"},
+    {"nobreak", "nobreak", nullptr, "PlusNoBreak"},
+    {"norestore", "norestore", nullptr, "PlusNoRestore"},
+    {"set", "set", MakeCommand<applesoft::StandardCommandIMPLIEDASSIGN>},
+    {"motd", "motd", nullptr, "PlusDisplayMOTD"},
+};
+
+// The word, the type, the name of its parameter-count messages and its limits.
+constexpr dialect::FunctionRow kFunctions[] = {
+    {"abs(", MakeFunction<applesoft::StandardFunctionABS>, "ABS"},
+    {"fix(", MakeFunction<applesoft::StandardFunctionINT>, "INT"},
+    {"rnd(", MakeFunction<applesoft::StandardFunctionASRND>, "RND"},
+    {"sqr(", MakeFunction<applesoft::StandardFunctionSQR>, "SQR"},
+    {"log(", MakeFunction<applesoft::StandardFunctionLOG>, "LOG"},
+    {"exp(", MakeFunction<applesoft::StandardFunctionEXP>, "EXP"},
+    {"int(", MakeFunction<applesoft::StandardFunctionINT>, "INT"},
+    {"sin(", MakeFunction<applesoft::StandardFunctionSIN>, "SIN"},
+    {"cos(", MakeFunction<applesoft::StandardFunctionCOS>, "COS"},
+    {"tan(", MakeFunction<applesoft::StandardFunctionTAN>, "TAN"},
+    {"atn(", MakeFunction<applesoft::StandardFunctionATAN>, "ATAN"},
+    {"sgn(", MakeFunction<applesoft::StandardFunctionSGN>, "SGN"},
+    {"ordinal(", MakeFunction<applesoft::StandardFunctionASC>, "ASC"},
+    {"char(", MakeFunction<applesoft::StandardFunctionCHRDollar>, "CHR$"},
+    {"left(", MakeFunction<applesoft::StandardFunctionLEFTDollar>, "LEFT$", 2, 2},
+    {"right(", MakeFunction<applesoft::StandardFunctionRIGHTDollar>, "RIGHT$", 2, 2},
+    {"substr(", MakeFunction<applesoft::StandardFunctionMIDDollar>, "MID$", 2, 3},
+    {"length(", MakeFunction<applesoft::StandardFunctionLEN>, "LEN"},
+    {"string(", MakeFunction<applesoft::StandardFunctionSTRDollar>, "STR$"},
+    {"value(", MakeFunction<applesoft::StandardFunctionVAL>, "VAL"},
+    {"tab(", MakeFunction<applesoft::StandardFunctionTAB>, "TAB"},
+    {"spc(", MakeFunction<applesoft::StandardFunctionSPC>, "SPC"},
+    {"pos(", MakeFunction<applesoft::StandardFunctionPOS>, "POS"},
+    {"peek(", MakeFunction<applesoft::StandardFunctionPEEK>, "PEEK"},
+    {"scrn(", MakeFunction<applesoft::StandardFunctionSCRN>, "SCRN", 2, 2},
+    {"pdl(", MakeFunction<applesoft::StandardFunctionPDL>, "PDL"},
+    {"fre(", MakeFunction<applesoft::StandardFunctionABS>, "ABS"},
+};
 
 }  // namespace
 
 std::span<const CommandRow> CommandTable() { return kCommands; }
-std::span<const FunctionRow> FunctionTable() { return kFunctions; }
+std::span<const dialect::FunctionRow> FunctionTable() { return kFunctions; }
 
 bool TakesFileWords(std::string_view lowerName) {
   static constexpr std::string_view kFileWords[] = {"ls", "dir", "cd", "rm", "del", "mkdir", "cp"};
   for (std::string_view w : kFileWords)
     if (w == lowerName) return true;
   return false;
-}
-
-// The Applesoft statements and functions and the extension commands join
-// here as their modules land.
-ShellMakers DefaultMakers() {
-  ShellMakers m;
-  m.Commands["StandardCommandDIALECT"] = [] { return std::make_shared<StandardCommandDIALECT>(); };
-  m.Commands["StandardCommandPRINT"] = [] { return std::make_shared<applesoft::StandardCommandPRINT>(); };
-  m.Commands["StandardCommandIMPLIEDASSIGN"] = [] {
-    return std::make_shared<applesoft::StandardCommandIMPLIEDASSIGN>();
-  };
-  m.Commands["StandardCommandCLS"] = [] { return std::make_shared<applesoft::StandardCommandCLS>(); };
-  m.Commands["StandardCommandPR"] = [] { return std::make_shared<applesoft::StandardCommandPR>(); };
-  m.Commands["StandardCommandTEXT"] = [] { return std::make_shared<applesoft::StandardCommandTEXT>(); };
-  m.Commands["StandardCommandGR"] = [] { return std::make_shared<applesoft::StandardCommandGR>(); };
-  // The shell's "exit" returns from a call, and with none open it does nothing.
-  m.Commands["StandardCommandRETURN"] = [] {
-    auto r = std::make_shared<applesoft::StandardCommandRETURN>();
-    r->SilentWithoutCall = true;
-    return r;
-  };
-  m.Commands["StandardCommandFEEDBACK"] = [] { return std::make_shared<applesoft::StandardCommandFEEDBACK>(); };
-  m.Commands["StandardCommandSTOP"] = [] { return std::make_shared<applesoft::StandardCommandSTOP>(); };
-  m.Commands["StandardCommandRUN"] = [] { return std::make_shared<applesoft::StandardCommandRUN>(); };
-  // The shell has no implied assignment: "prompt" stores what is typed as "set" would.
-  m.Commands["StandardCommandINPUT"] = [] {
-    auto input = std::make_shared<applesoft::StandardCommandINPUT>();
-    input->Assign = std::make_shared<applesoft::StandardCommandIMPLIEDASSIGN>();
-    return input;
-  };
-  m.Commands["StandardCommandREM"] = [] { return std::make_shared<applesoft::StandardCommandREM>(); };
-  m.Commands["StandardCommandLOAD"] = [] { return std::make_shared<applesoft::StandardCommandLOAD>(); };
-  m.Commands["StandardCommandCAT"] = [] { return std::make_shared<applesoft::StandardCommandCAT>(); };
-  m.Commands["StandardCommandEDIT"] = [] { return std::make_shared<applesoft::StandardCommandEDIT>(); };
-  m.Commands["StandardCommandHELP"] = [] { return std::make_shared<applesoft::StandardCommandHELP>(); };
-  m.Functions["StandardFunctionTAB"] = [] { return std::make_shared<applesoft::StandardFunctionTAB>(); };
-  m.Functions["StandardFunctionSPC"] = [] { return std::make_shared<applesoft::StandardFunctionSPC>(); };
-  m.Functions["StandardFunctionABS"] = [] { return std::make_shared<applesoft::StandardFunctionABS>(); };
-  m.Functions["StandardFunctionINT"] = [] { return std::make_shared<applesoft::StandardFunctionINT>(); };
-  m.Functions["StandardFunctionASRND"] = [] { return std::make_shared<applesoft::StandardFunctionASRND>(); };
-  m.Functions["StandardFunctionSQR"] = [] { return std::make_shared<applesoft::StandardFunctionSQR>(); };
-  m.Functions["StandardFunctionLOG"] = [] { return std::make_shared<applesoft::StandardFunctionLOG>(); };
-  m.Functions["StandardFunctionEXP"] = [] { return std::make_shared<applesoft::StandardFunctionEXP>(); };
-  m.Functions["StandardFunctionSIN"] = [] { return std::make_shared<applesoft::StandardFunctionSIN>(); };
-  m.Functions["StandardFunctionCOS"] = [] { return std::make_shared<applesoft::StandardFunctionCOS>(); };
-  m.Functions["StandardFunctionTAN"] = [] { return std::make_shared<applesoft::StandardFunctionTAN>(); };
-  m.Functions["StandardFunctionATAN"] = [] { return std::make_shared<applesoft::StandardFunctionATAN>(); };
-  m.Functions["StandardFunctionSGN"] = [] { return std::make_shared<applesoft::StandardFunctionSGN>(); };
-  m.Functions["StandardFunctionASC"] = [] { return std::make_shared<applesoft::StandardFunctionASC>(); };
-  m.Functions["StandardFunctionCHRDollar"] = [] { return std::make_shared<applesoft::StandardFunctionCHRDollar>(); };
-  m.Functions["StandardFunctionLEFTDollar"] = [] { return std::make_shared<applesoft::StandardFunctionLEFTDollar>(); };
-  m.Functions["StandardFunctionRIGHTDollar"] = [] {
-    return std::make_shared<applesoft::StandardFunctionRIGHTDollar>();
-  };
-  m.Functions["StandardFunctionMIDDollar"] = [] { return std::make_shared<applesoft::StandardFunctionMIDDollar>(); };
-  m.Functions["StandardFunctionLEN"] = [] { return std::make_shared<applesoft::StandardFunctionLEN>(); };
-  m.Functions["StandardFunctionSTRDollar"] = [] { return std::make_shared<applesoft::StandardFunctionSTRDollar>(); };
-  m.Functions["StandardFunctionVAL"] = [] { return std::make_shared<applesoft::StandardFunctionVAL>(); };
-  m.Functions["StandardFunctionPOS"] = [] { return std::make_shared<applesoft::StandardFunctionPOS>(); };
-  m.Functions["StandardFunctionPEEK"] = [] { return std::make_shared<applesoft::StandardFunctionPEEK>(); };
-  m.Functions["StandardFunctionSCRN"] = [] { return std::make_shared<applesoft::StandardFunctionSCRN>(); };
-  m.Functions["StandardFunctionPDL"] = [] { return std::make_shared<applesoft::StandardFunctionPDL>(); };
-  for (const plus::Row& row : plus::Rows()) m.Functions.emplace(std::string(row.Type), row.Make);
-  return m;
 }
 
 }  // namespace kestrodyn::shell

@@ -18,24 +18,37 @@ namespace kestrodyn::shell {
 
 namespace {
 
-// The command word a table row names, its statement made by the row's maker; null when no maker makes it.
-template <class W, class Makers>
-std::shared_ptr<interfaces::Commander> wrap(const Makers& makers, const CommandRow& row,
-                                            std::vector<types::TokenPtr> presets) {
-  auto it = makers.find(std::string(row.Type));
-  if (it == makers.end() || !it->second) return nullptr;
+// The maker the stand-ins give for key; the row's own where they give none, and an empty one (the row left out)
+// where they give an empty one.
+template <class Maker, class Own>
+typename Maker::result_type Made(const std::unordered_map<std::string, Maker>& standIns, std::string_view key,
+                                 const Own& own) {
+  auto it = standIns.find(std::string(key));
+  if (it == standIns.end()) return own();
+  return it->second ? it->second() : nullptr;
+}
+
+template <class W, class Held>
+std::shared_ptr<interfaces::Commander> wrap(const CommandRow& row, std::shared_ptr<Held> held) {
+  if (!held) return nullptr;
   auto w = std::make_shared<W>();
   w->WrappedName = row.WrappedName;
-  w->WrappedCommand = it->second();
-  w->WrappedParam = std::move(presets);
+  w->WrappedCommand = std::move(held);
+  if (row.PresetType != types::TokenType::UNKNOWN)
+    w->WrappedParam.push_back(types::NewToken(row.PresetType, std::string(row.Preset)));
   return w;
+}
+
+std::shared_ptr<dialect::CoreFunction> plusMade(std::string_view type) {
+  const plus::Row* row = plus::FindType(type);
+  return row ? row->Make() : nullptr;
 }
 
 }  // namespace
 
 DialectShell::DialectShell(ShellMakers makers) : makers_(std::move(makers)) {}
 
-std::shared_ptr<DialectShell> NewDialectShell() { return NewDialectShell(DefaultMakers()); }
+std::shared_ptr<DialectShell> NewDialectShell() { return NewDialectShell(ShellMakers{}); }
 
 std::shared_ptr<DialectShell> NewDialectShell(const ShellMakers& makers) {
   auto d = std::make_shared<DialectShell>(makers);
@@ -57,26 +70,19 @@ void DialectShell::Init() {
   ImpliedAssign.reset();
 
   for (const CommandRow& row : CommandTable()) {
-    std::vector<types::TokenPtr> presets;
-    if (row.PresetType != types::TokenType::UNKNOWN) presets.push_back(types::NewToken(row.PresetType, std::string(row.Preset)));
-    auto w = row.Wrapper == Wrap::Command ? wrap<CommandWrapper>(makers_.Commands, row, std::move(presets))
-                                          : wrap<PlusWrapper>(makers_.Functions, row, std::move(presets));
+    std::shared_ptr<interfaces::Commander> w;
+    if (row.Statement) {
+      w = wrap<CommandWrapper>(row, Made(makers_.Commands, row.Name, [&] { return row.Statement(); }));
+    } else {
+      w = wrap<PlusWrapper>(row, Made(makers_.Functions, row.Name, [&] { return plusMade(row.PlusType); }));
+    }
     if (w) AddCommand(std::string(row.Name), std::move(w));
   }
-  for (const FunctionRow& row : FunctionTable()) {
-    auto it = makers_.Functions.find(std::string(row.Type));
-    if (it == makers_.Functions.end() || !it->second) continue;
-    auto f = it->second();
-    if (auto* core = dynamic_cast<dialect::CoreFunction*>(f.get())) {
-      core->Name = row.CoreName;
-      core->MinParams = row.MinParams;
-      core->MaxParams = row.MaxParams;
-    }
-    AddFunction(std::string(row.Name), std::move(f));
-  }
+  dialect::RegisterFunctions(*this, FunctionTable(), [this](const dialect::FunctionRow& row) {
+    return Made(makers_.Functions, row.key, [&] { return row.make(); });
+  });
   plus::Register(*this, plus::kShell, [this](const plus::Row& row) -> std::shared_ptr<interfaces::Functioner> {
-    auto it = makers_.Functions.find(std::string(row.Type));
-    return it == makers_.Functions.end() || !it->second ? nullptr : it->second();
+    return Made(makers_.Extensions, row.Type, [&] { return row.Make(); });
   });
 
   VarSuffixes = "%$!&#";

@@ -26,6 +26,7 @@
 
 #include "base/error.h"
 #include "core/dialect/dialect.h"
+#include "core/dialect/keyword_rows.h"
 #include "core/types/token.h"
 #include "core/types/token_list.h"
 #include "runestring/rune_string.h"
@@ -42,42 +43,30 @@ class Interpretable;
 namespace kestrodyn::shell {
 
 using CommandMaker = std::function<std::shared_ptr<interfaces::Commander>()>;
-using FunctionMaker = std::function<std::shared_ptr<interfaces::Functioner>()>;
+using FunctionMaker = std::function<std::shared_ptr<dialect::CoreFunction>()>;
 
-// Constructors of the types the tables name, by type name
-// ("StandardCommandPRINT", "StandardFunctionABS", "PlusNoBreak"), the
-// extension commands' from the plus key table. A row whose type has no maker
-// is not registered.
+// Stand-ins for what the tables make, for tests and harnesses: the statement or extension command a command word
+// wraps and the function of a function word, by the word ("cls", "ls", "abs("), and the extension commands of the
+// plus key table by type ("PlusDir"). A word or type given an empty maker is left out.
 struct ShellMakers {
   std::unordered_map<std::string, CommandMaker> Commands;
-  std::unordered_map<std::string, FunctionMaker> Functions;  // functions and extension commands
+  std::unordered_map<std::string, FunctionMaker> Functions;  // function words and extension-command words
+  std::unordered_map<std::string, FunctionMaker> Extensions;
 };
-// The types that are built so far.
-ShellMakers DefaultMakers();
 
-enum class Wrap { Command, Plus };
-
-// One command word: the wrapper, the type of the object it holds, the name
-// Syntax reports and at most one preset token (UNKNOWN: none).
+// One command word: the name Syntax reports, what it wraps and at most one preset token (UNKNOWN: none). A
+// CommandWrapper holds a new statement from Statement; a PlusWrapper, without one, the plus table's PlusType.
 struct CommandRow {
   std::string_view Name;
-  Wrap Wrapper;
-  std::string_view Type;
   std::string_view WrappedName;
+  std::shared_ptr<dialect::Command> (*Statement)() = nullptr;
+  std::string_view PlusType{};
   types::TokenType PresetType = types::TokenType::UNKNOWN;
   std::string_view Preset{};
 };
-// One function with the name its base reports and its argument limits.
-struct FunctionRow {
-  std::string_view Name;
-  std::string_view Type;
-  std::string_view CoreName;
-  int64_t MinParams = -1;
-  int64_t MaxParams = -1;
-};
 // The tables in the order of registration.
 std::span<const CommandRow> CommandTable();
-std::span<const FunctionRow> FunctionTable();
+std::span<const dialect::FunctionRow> FunctionTable();
 // The commands that name files and folders: their arguments are the words typed, not expressions.
 bool TakesFileWords(std::string_view lowerName);
 

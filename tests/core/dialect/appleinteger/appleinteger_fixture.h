@@ -22,6 +22,7 @@
 #include "runestring/rune_string.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 #include "support/temp_folder.h"
 
@@ -54,7 +55,7 @@ class AppleIntegerTest : public ::testing::Test {
   interpreter::Interpreter& ent() {
     if (!interp) {
       auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
-      EXPECT_TRUE(r.Ok()) << r.Err().Text();
+      EXPECT_OK(r);
       interp = *r;
       interp->Zero(true);
       interp->ScreenReset();

@@ -8,6 +8,7 @@
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/interpreter/dialect_registry.h"
 #include "statement_run.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -74,9 +75,9 @@ TEST_F(DimTest, ElementsStartAtZero) {
 TEST_F(DimTest, ASlotSwitchedFromApplesoftGetsItsOwnStore) {
   interpreter::RegisterDialect("fp", [] { return std::shared_ptr<interfaces::Dialecter>(applesoft::NewDialectApplesoft()); });
   RegisterAppleIntegerDialect();
-  ASSERT_FALSE(ent().Bootstrap("fp", true));
+  ASSERT_OK(ent().Bootstrap("fp", true));
   ASSERT_EQ(ent().GetLocal()->GetDriver(), types::VarDriver::Applesoft);
-  ASSERT_FALSE(ent().Bootstrap("int", true));
+  ASSERT_OK(ent().Bootstrap("int", true));
   EXPECT_EQ(ent().GetLocal()->GetDriver(), types::VarDriver::IntegerBasic);
   Type("DIM A$(10)");
   Type("A$ = \"HELLO\"");

@@ -9,6 +9,7 @@
 #include "core/dialect/core_function.h"
 #include "core/dialect/dyna_code.h"
 #include "core/interfaces/command_state.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -128,7 +129,7 @@ TEST_F(AppleIntegerTest, StateBasedCommandIsHandedToTheInterpreter) {
   dialect->AddCommand("later", kept);
   auto tl = dialect->Tokenize(runestring::Cast("LATER 1"));
   ent().SetWaitUntil({});
-  ASSERT_TRUE(dialect->ExecuteDirectCommand(*tl, ent(), nullptr, nullptr).Ok());
+  ASSERT_OK(dialect->ExecuteDirectCommand(*tl, ent(), nullptr, nullptr));
   ASSERT_NE(ent().GetCommandState(), nullptr);
   EXPECT_EQ(ent().GetCommandState()->CurrentCommand, kept);
   EXPECT_EQ(kept->given, "");  // not run here

@@ -14,6 +14,7 @@
 #include "core/types/integer2b.h"
 #include "core/types/var_manager.h"
 #include "integer_program.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -33,26 +34,26 @@ class DosHookTest : public AppleIntegerTest {
 
 TEST_F(DosHookTest, AppendAndCloseNameTheDataFileWhenItIsOpenElseTheTextFile) {
   auto layer = files::Layer();
-  ASSERT_FALSE(Dos("OPEN LOG"));
+  ASSERT_OK(Dos("OPEN LOG"));
   EXPECT_TRUE(layer->IsOpen("local/log.dat"));
-  EXPECT_FALSE(Dos("APPEND LOG"));
+  EXPECT_OK(Dos("APPEND LOG"));
   EXPECT_EQ(ent().GetOutChannel(), "/local/log.dat");
-  EXPECT_FALSE(Dos("CLOSE LOG"));
+  EXPECT_OK(Dos("CLOSE LOG"));
   EXPECT_FALSE(layer->IsOpen("local/log.dat"));
 
   // Not open as name.dat: the sequential text file name.t.
   EXPECT_EQ(Dos("APPEND NOTES").Text(), "FILE NOT OPEN");
-  ASSERT_FALSE(layer->DOSOPEN("local", "notes.t", 0));
-  EXPECT_FALSE(Dos("APPEND NOTES"));
+  ASSERT_OK(layer->DOSOPEN("local", "notes.t", 0));
+  EXPECT_OK(Dos("APPEND NOTES"));
   EXPECT_EQ(ent().GetOutChannel(), "/local/notes.t");
-  EXPECT_FALSE(Dos("CLOSE NOTES"));
+  EXPECT_OK(Dos("CLOSE NOTES"));
   EXPECT_FALSE(layer->IsOpen("local/notes.t"));
-  EXPECT_FALSE(Dos("CLOSE NOTHING"));
+  EXPECT_OK(Dos("CLOSE NOTHING"));
 }
 
 TEST_F(DosHookTest, BinaryFilesStayInsideTheProcessorsMemory) {
   for (int64_t a = 0x300; a < 0x310; ++a) ent().SetMemory(a, static_cast<uint64_t>(a & 0xFF));
-  ASSERT_FALSE(Dos("BSAVE P,A$300,L$10"));
+  ASSERT_OK(Dos("BSAVE P,A$300,L$10"));
   EXPECT_EQ(fs::file_size(Folder() / "p.bin"), 16u);
 
   for (int i = 0; i < 16; ++i) dialect::SetOwn(ent(), 0x10000 + i, 0x77);
@@ -151,19 +152,19 @@ TEST_F(DosHookTest, ChainKeepsTheVariablesAndAnEmptyProgramStops) {
   std::ofstream(Folder() / "empty.i") << "PRINT 1\r\n";
   ent().SetCode(IntegerProgram(*dialect, {{10, "PRINT 1"}}));
   fixMemoryPtrs(ent());
-  ASSERT_FALSE(ent().GetLocal()->Create("a", types::VariableType::Integer, types::NewInteger2b(7)));
+  ASSERT_OK(ent().GetLocal()->Create("a", types::VariableType::Integer, types::NewInteger2b(7)));
   ent().SetState(types::EntityState::RUNNING);
 
-  ASSERT_FALSE(Dos("CHAIN NEXT"));
+  ASSERT_OK(Dos("CHAIN NEXT"));
   EXPECT_EQ(ent().GetCode().GetLowIndex(), 50);
   EXPECT_EQ(ent().GetPC()->Line, 50);
   EXPECT_EQ(ent().GetState(), types::EntityState::RUNNING);
   auto a = ent().GetLocal()->GetValue("a");
-  ASSERT_TRUE(a.Ok());
+  ASSERT_OK(a);
   EXPECT_EQ(std::get<types::Integer2b>(*a).GetValue(), 7);
   EXPECT_EQ(ReadProgramImage(ent()), dialect->GetMemoryRepresentation(ent().GetCode()));
 
-  ASSERT_FALSE(Dos("CHAIN EMPTY"));
+  ASSERT_OK(Dos("CHAIN EMPTY"));
   EXPECT_EQ(ent().GetCode().Size(), 0);
   EXPECT_NE(ent().GetState(), types::EntityState::RUNNING);
 }

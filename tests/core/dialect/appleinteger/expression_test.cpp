@@ -8,6 +8,7 @@
 #include "core/dialect/appleinteger/prepared_expression.h"
 #include "core/dialect/core_function.h"
 #include "core/types/integer2b.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -20,9 +21,9 @@ struct EvalCase {
 class AppleIntegerExpression : public AppleIntegerTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Store().Create("x", types::VariableType::Integer, types::NewInteger2b(5)).Ok());
-    ASSERT_TRUE(Store().CreateString("a$", "HELLO").Ok());
-    ASSERT_TRUE(Store().CreateString("t$", "10").Ok());
+    ASSERT_OK(Store().Create("x", types::VariableType::Integer, types::NewInteger2b(5)));
+    ASSERT_OK(Store().CreateString("a$", "HELLO"));
+    ASSERT_OK(Store().CreateString("t$", "10"));
   }
   // What Eval gives, from the expression's prepared form run twice (the second run from the cells the first kept).
   std::string EvalPrepared(const std::string& text) {
@@ -146,17 +147,17 @@ TEST_F(AppleIntegerExpression, PreparedGivesWhatTheTokensGive) {
   const auto e = IntegerExpression::Make(tl->Content);
   const auto run = [&] {
     dialect::Value v;
-    EXPECT_FALSE(e->Run(*dialect, ent(), v));
+    EXPECT_OK(e->Run(*dialect, ent(), v));
     return v.Content();
   };
   EXPECT_EQ(run(), "6");
-  ASSERT_TRUE(Store().SetValue("x", types::NewInteger2b(-8)).Ok());
+  ASSERT_OK(Store().SetValue("x", types::NewInteger2b(-8)));
   EXPECT_EQ(run(), "-7");
   // Made again in another place, X is read there.
   Store().Clear();
-  ASSERT_TRUE(Store().Create("y", types::VariableType::Integer, types::NewInteger2b(100)).Ok());
+  ASSERT_OK(Store().Create("y", types::VariableType::Integer, types::NewInteger2b(100)));
   EXPECT_EQ(run(), "1");
-  ASSERT_TRUE(Store().Create("x", types::VariableType::Integer, types::NewInteger2b(41)).Ok());
+  ASSERT_OK(Store().Create("x", types::VariableType::Integer, types::NewInteger2b(41)));
   EXPECT_EQ(run(), "42");
 }
 

@@ -5,6 +5,7 @@
 
 #include "appleinteger_fixture.h"
 #include "core/interfaces/functioner.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -46,7 +47,7 @@ TEST(AppleIntegerRnd, ZeroGivesAFractionInPlainForm) {
   for (const char* arg : {"0", "X"}) {
     types::TokenList params;
     params.Push(types::NewToken(arg[0] == 'X' ? types::TokenType::STRING : types::TokenType::NUMBER, arg));
-    ASSERT_TRUE(fn->FunctionExecute(params).Ok());
+    ASSERT_OK(fn->FunctionExecute(params));
     auto v = fn->GetStack()->Pop();
     const double r = std::stod(v->Content);
     EXPECT_TRUE(r >= 0 && r < 1) << v->Content;

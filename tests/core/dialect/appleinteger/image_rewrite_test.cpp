@@ -8,6 +8,7 @@
 
 #include "appleinteger_fixture.h"
 #include "core/dialect/appleinteger/program_image.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -16,7 +17,7 @@ class ImageRewriteTest : public AppleIntegerTest {
  protected:
   ImageRewriteTest() {
     auto r = interpreter::NewInterpreter("plain", plainDialect, nullptr, *mm, 1, "apple2.yaml", &clock);
-    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    EXPECT_OK(r);
     plain = *r;
     plain->Zero(true);
     plain->ScreenReset();

@@ -7,6 +7,7 @@
 
 #include "appleinteger_fixture.h"
 #include "core/dialect/appleinteger/program_image.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(AppleIntegerLines, NumberedContinuationAndBareLines) {
       {"32767 END", 32767, "END"},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(dialect->Parse(ent(), c.line).Ok()) << c.line;
+    EXPECT_OK(dialect->Parse(ent(), c.line)) << c.line;
     EXPECT_EQ(Stored(c.number), c.want) << c.line;
   }
   EXPECT_EQ(dialect->lastLineNumber, 32767);
@@ -115,7 +116,7 @@ TEST_F(AppleIntegerLines, LineReachingTheVariablesIsRefusedAndTheOldLineKept) {
   EXPECT_EQ(Row(0), "*** MEM FULL ERR");
   EXPECT_EQ(dialect->Parse(ent(), "20 PRINT").Text(), "MEM FULL ERR");
   EXPECT_EQ(Stored(20), "(none)");
-  EXPECT_TRUE(dialect->Parse(ent(), "10 PRINT 2").Ok());
+  EXPECT_OK(dialect->Parse(ent(), "10 PRINT 2"));
 }
 
 TEST_F(AppleIntegerLines, HostileStoredLinesAreKeptWholeAndFailOnlyWhenRun) {
@@ -133,7 +134,7 @@ TEST_F(AppleIntegerLines, HostileStoredLinesAreKeptWholeAndFailOnlyWhenRun) {
   for (const auto& c : cases) {
     const std::string name = c.line.substr(0, 20);
     Type("NEW");
-    ASSERT_FALSE(dialect->Parse(ent(), c.line)) << name;
+    ASSERT_OK(dialect->Parse(ent(), c.line)) << name;
     const std::string stored = Stored(10);
     // The image holds the whole line: read back, it is the line stored.
     const types::Algorithm back = dialect->ParseMemoryRepresentation(ReadProgramImage(ent()));

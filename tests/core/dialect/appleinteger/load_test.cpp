@@ -21,6 +21,7 @@
 #include "core/interpreter/dialect_registry.h"
 #include "disk/image_builder.h"
 #include "integer_program.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -125,12 +126,12 @@ TEST_F(LoadTest, TheFirstExtensionFoundChoosesTheLanguage) {
 
 TEST_F(LoadTest, TheLoadedLanguageWritesItsOwnImage) {
   Write("int.i", "10 PRINT 1\n20 END");
-  ASSERT_FALSE(Load("INT"));
+  ASSERT_OK(Load("INT"));
   EXPECT_EQ(ReadProgramImage(ent()), ent().GetDialect()->GetMemoryRepresentation(ent().GetCode()));
   EXPECT_EQ(ent().GetWorkDir(), "local/");
 
   Write("fp.a", "10 PRINT 1\n20 END");
-  ASSERT_FALSE(Load("FP"));
+  ASSERT_OK(Load("FP"));
   ASSERT_EQ(Title(), "Applesoft");
   EXPECT_EQ(applesoft::ReadProgramImage(ent()), ent().GetDialect()->GetMemoryRepresentation(ent().GetCode()));
 }
@@ -155,7 +156,7 @@ TEST_F(LoadTest, TheClipboardIsReadWithoutAFile) {
   EXPECT_EQ(Load("@").Text(), "clipboard unavailable");
   EXPECT_EQ(Lines(), (std::vector<int64_t>{5}));
   apple2helpers::SetClipboardReader([] { return Result<std::string>(std::string("40 PRINT 9\r\n50 END")); });
-  EXPECT_FALSE(Load("@"));
+  EXPECT_OK(Load("@"));
   apple2helpers::SetClipboardReader(nullptr);
   EXPECT_EQ(Title(), "INTEGER");
   EXPECT_EQ(Lines(), (std::vector<int64_t>{40, 50}));
@@ -191,10 +192,10 @@ TEST_F(LoadTest, GarbageProgramsOnADiskLoadSafely) {
   dos.AddFile("NOISE", 0x01, disk::testing::WithLength(noise));
   dos.AddFile("LONG", 0x01, std::vector<uint8_t>{0xFF, 0xFF, 0x05, 0x0A, 0x00});  // a length past the file
   dos.AddFile("EMPTY", 0x01, {});
-  ASSERT_FALSE(files::Layer()->WriteBytesViaProvider("local", "bad.dsk", dos.bytes));
+  ASSERT_OK(files::Layer()->WriteBytesViaProvider("local", "bad.dsk", dos.bytes));
   {
     ConsoleCapture quiet;
-    ASSERT_TRUE(files::Layer()->MountDSKImage("local", "bad.dsk", 0).Ok());
+    ASSERT_OK(files::Layer()->MountDSKImage("local", "bad.dsk", 0));
   }
   for (const char* name : {"/DISK0/ONES", "/DISK0/NOISE", "/DISK0/LONG", "/DISK0/EMPTY"}) {
     SCOPED_TRACE(name);
@@ -217,7 +218,7 @@ TEST_F(LoadTest, ALoadAtThePromptClearsPageThree) {
     SCOPED_TRACE(running ? "in a program" : "at the prompt");
     for (int64_t a = 0x300; a < 0x400; ++a) ent().SetMemory(a, 0x42);
     ent().SetState(running ? types::EntityState::RUNNING : types::EntityState::STOPPED);
-    ASSERT_FALSE(Load("HELLO"));
+    ASSERT_OK(Load("HELLO"));
     EXPECT_EQ(Peek(0x300), running ? 0x42u : 0u);
     EXPECT_EQ(Peek(0x3FF), running ? 0x42u : 0u);
   }

@@ -11,6 +11,7 @@
 #include "core/types/integer2b.h"
 #include "core/types/var_manager.h"
 #include "integer_program.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -175,13 +176,13 @@ TEST_F(ProgramImageTest, VariablesEndBelowTheImage) {
   std::vector<std::pair<int64_t, std::string>> lines;
   for (int64_t n = 1; n <= 3000; ++n) lines.emplace_back(n, "PRINT 12345");
   Store(lines);
-  ASSERT_FALSE(fixMemoryPtrs(ent(), false));
+  ASSERT_OK(fixMemoryPtrs(ent(), false));
   const std::vector<uint64_t> image = ReadProgramImage(ent());
   ASSERT_EQ(image.size(), 27000u);
   auto vm = ent().GetLocal();
   EXPECT_EQ(vm->CreateIndexed("a", types::VariableType::Integer, {10001}, types::NewInteger2b(0)).Text(),
             "MEM FULL ERR");
-  EXPECT_FALSE(vm->CreateIndexed("b", types::VariableType::Integer, {1000}, types::NewInteger2b(0)));
+  EXPECT_OK(vm->CreateIndexed("b", types::VariableType::Integer, {1000}, types::NewInteger2b(0)));
   EXPECT_EQ(ReadProgramImage(ent()), image);
   Home();
   Type("DIM A(10000)");
@@ -197,7 +198,7 @@ TEST_F(ProgramImageTest, VariablesEndBelowTheImage) {
 
 TEST_F(ProgramImageTest, TheRewriteKeepsVariablesOnlyWhenAskedAndTheyWalk) {
   const auto setA = [&] {
-    ASSERT_FALSE(ent().GetLocal()->Create("a", types::VariableType::Integer, types::NewInteger2b(5)));
+    ASSERT_OK(ent().GetLocal()->Create("a", types::VariableType::Integer, types::NewInteger2b(5)));
   };
   const auto hasA = [&] { return ent().GetLocal()->Exists("a"); };
   Store({{10, "PRINT 1"}});
@@ -205,10 +206,10 @@ TEST_F(ProgramImageTest, TheRewriteKeepsVariablesOnlyWhenAskedAndTheyWalk) {
   setA();
   ASSERT_TRUE(hasA());
 
-  EXPECT_FALSE(fixMemoryPtrs(ent(), true));
+  EXPECT_OK(fixMemoryPtrs(ent(), true));
   EXPECT_TRUE(hasA());
   auto value = ent().GetLocal()->GetValue("a");
-  ASSERT_TRUE(value.Ok());
+  ASSERT_OK(value);
   EXPECT_EQ(std::get<types::Integer2b>(*value).GetValue(), 5);
 
   fixMemoryPtrs(ent());
@@ -216,7 +217,7 @@ TEST_F(ProgramImageTest, TheRewriteKeepsVariablesOnlyWhenAskedAndTheyWalk) {
 
   setA();
   ent().SetMemory(kVARTOP, Peek(kVARTOP) + 1);  // no longer the end of a record
-  EXPECT_FALSE(fixMemoryPtrs(ent(), true));
+  EXPECT_OK(fixMemoryPtrs(ent(), true));
   EXPECT_FALSE(hasA());
   EXPECT_EQ(Pointer(kVARTOP), 0x0800);
 }

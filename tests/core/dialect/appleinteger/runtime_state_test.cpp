@@ -21,6 +21,7 @@
 #include "core/types/pack_name.h"
 #include "core/types/var_manager.h"
 #include "integer_program.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::appleinteger::testing {
 namespace {
@@ -37,7 +38,7 @@ class RuntimeStateTest : public AppleIntegerTest {
   void StopInLoop() {
     ent().SetCode(IntegerProgram(*dialect, {{10, "GOSUB 100"}, {100, "FOR J=1 TO 3:X=X+J:NEXT J:RETURN"}}));
     fixMemoryPtrs(ent());
-    ASSERT_FALSE(ent().GetLocal()->Create("x", types::VariableType::Integer, types::NewInteger2b(3)));
+    ASSERT_OK(ent().GetLocal()->Create("x", types::VariableType::Integer, types::NewInteger2b(3)));
     types::LoopState loop;
     loop.VarName = "j";
     loop.Step = 1;
@@ -58,13 +59,13 @@ class RuntimeStateTest : public AppleIntegerTest {
   std::vector<uint8_t> Frozen() {
     dialect->PreFreeze(ent());
     auto bytes = ent().FreezeBytes();
-    EXPECT_TRUE(bytes.Ok());
+    EXPECT_OK(bytes);
     return bytes.Ok() ? *bytes : std::vector<uint8_t>{};
   }
   // An interpreter of its own in slot 1.
   interpreter::Interpreter& Fresh() {
     auto r = interpreter::NewInterpreter("fresh", freshDialect, nullptr, *mm, 1, "apple2.yaml", &clock);
-    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    EXPECT_OK(r);
     fresh = *r;
     return *fresh;
   }
@@ -78,7 +79,7 @@ TEST_F(RuntimeStateTest, AThawIntoAFreshSlotResumesTheRunAsItWas) {
   StopInLoop();
   const std::vector<uint8_t> frozen = Frozen();
   interpreter::Interpreter& other = Fresh();
-  ASSERT_FALSE(other.ThawBytes(frozen));
+  ASSERT_OK(other.ThawBytes(frozen));
 
   EXPECT_EQ(other.GetState(), types::EntityState::RUNNING);
   EXPECT_EQ(other.GetCode().Size(), 2);
@@ -101,7 +102,7 @@ TEST_F(RuntimeStateTest, AThawIntoAFreshSlotResumesTheRunAsItWas) {
 
   // The image decoded and the variables walked: X is still there.
   auto x = other.GetLocal()->GetValue("x");
-  ASSERT_TRUE(x.Ok());
+  ASSERT_OK(x);
   EXPECT_EQ(std::get<types::Integer2b>(*x).GetValue(), 3);
 }
 
@@ -153,7 +154,7 @@ TEST_F(RuntimeStateTest, ARunFrozenAtItsSecondNextEndsInAFreshSlotAsAnUnfrozenRu
   interpreter::Interpreter& other = Fresh();
   apple2helpers::Clearscreen(other);
   apple2helpers::Gotoxy(other, 0, 0);
-  ASSERT_FALSE(other.ThawBytes(frozen));
+  ASSERT_OK(other.ThawBytes(frozen));
   StepUntil(other, clock, nullptr);
   EXPECT_EQ(FirstRow(other), unfrozen);
   EXPECT_TRUE(freshDialect->reported.empty()) << freshDialect->reported.front();
@@ -272,10 +273,10 @@ TEST_F(RuntimeStateTest, TheScreenComesBackInTheModeItWasSavedIn) {
   const std::vector<uint8_t> lores = Frozen();
   ASSERT_FALSE(active(true, "TEXT"));
 
-  ASSERT_FALSE(ent().ThawBytes(text));
+  ASSERT_OK(ent().ThawBytes(text));
   EXPECT_TRUE(active(true, "TEXT"));
   EXPECT_FALSE(active(false, "LOGR"));
-  ASSERT_FALSE(ent().ThawBytes(lores));
+  ASSERT_OK(ent().ThawBytes(lores));
   EXPECT_FALSE(active(true, "TEXT"));
   EXPECT_TRUE(active(false, "LOGR"));
 }

@@ -20,6 +20,7 @@
 #include "core/memory/memory_map.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 #include "support/temp_folder.h"
 
@@ -118,7 +119,7 @@ class ApplesoftTest : public ::testing::Test {
   interpreter::Interpreter& ent() {
     if (!interp) {
       auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
-      EXPECT_TRUE(r.Ok()) << r.Err().Text();
+      EXPECT_OK(r);
       interp = *r;
     }
     return *interp;

@@ -4,6 +4,7 @@
 #include "applesoft_fixture.h"
 #include "core/interpreter/dialect_registry.h"
 #include "core/memory/cells.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(ScreenTest, BootingFpShowsTheBanner) {
   ent().SetMemory(int64_t{228}, 0);
   const int slot = static_cast<int>(ent().GetMemIndex());
   mm->WriteGlobal(memory::MemoryMap::MEMBASE(slot) + memory::cell::CameraMailbox, 0);
-  ASSERT_FALSE(ent().Bootstrap("fp", false));
+  ASSERT_OK(ent().Bootstrap("fp", false));
   interpreter::RegisterDialect("fp", nullptr);
 
   EXPECT_EQ(ent().GetDialect()->GetTitle(), "Applesoft");

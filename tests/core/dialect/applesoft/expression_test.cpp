@@ -5,6 +5,7 @@
 #include <string>
 
 #include "statement_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
@@ -91,7 +92,7 @@ TEST_F(ExpressionTest, ValuesAndErrors) {
 
 TEST_F(ExpressionTest, EmptyListHasNoValue) {
   auto [v, err] = dialect->ParseTokensForResult(*ent, types::TokenList{});
-  EXPECT_FALSE(err);
+  EXPECT_OK(err);
   EXPECT_EQ(v->Type, TokenType::UNKNOWN);
   EXPECT_EQ(v->Content, "");
 }
@@ -124,7 +125,7 @@ TEST_F(ExpressionTest, VariablesKeepTheirKinds) {
   };
   for (const auto& c : cases) {
     auto [v, err] = Eval(c.expr);
-    EXPECT_FALSE(err) << c.expr << ": " << err.Text();
+    EXPECT_OK(err) << c.expr;
     EXPECT_EQ(v->Content, c.want) << c.expr;
     EXPECT_EQ(v->Type, c.type) << c.expr;
   }

@@ -12,6 +12,7 @@
 #include "core/hires/hgr_screen.h"
 #include "core/types/layer_record_mapped.h"
 #include "statement_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
@@ -87,7 +88,7 @@ TEST_F(GraphicsTest, GrShowsLoresAboveFourTextLines) {
   Type("PLOT 5,11");
   EXPECT_EQ(Cells("LOGR").GetValueXY(10, 10) & 0xFF, 0x33u);
   auto [v, err] = Eval("SCRN(5,10)");
-  ASSERT_FALSE(err) << err.Text();
+  ASSERT_OK(err);
   EXPECT_EQ(v->Content, "3");
 }
 
@@ -312,7 +313,7 @@ TEST_F(GraphicsTest, ExtendedLayersAreShownAndDrawnOn) {
 
 TEST_F(GraphicsTest, TheLastPointBelongsToItsSlot) {
   auto other = interpreter::NewInterpreter("second", MakeTestApplesoft(), nullptr, *mm, 1, "apple2.yaml", &clock);
-  ASSERT_TRUE(other.Ok()) << other.Err().Text();
+  ASSERT_OK(other);
   auto& second = **other;
   second.Zero(true);
   second.Parse("HGR : HCOLOR=3 : HPLOT 100,100");

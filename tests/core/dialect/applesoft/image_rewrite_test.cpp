@@ -9,6 +9,7 @@
 #include "core/dialect/applesoft/program_image.h"
 #include "core/dialect/applesoft/standard_command_load.h"
 #include "statement_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
@@ -17,7 +18,7 @@ class ImageRewriteTest : public StatementFixture {
  protected:
   ImageRewriteTest() {
     auto r = interpreter::NewInterpreter("plain", plainDialect, nullptr, *mm, 1, "apple2.yaml", &clock);
-    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    EXPECT_OK(r);
     plain = *r;
     plain->Zero(true);
     plain->ScreenReset();

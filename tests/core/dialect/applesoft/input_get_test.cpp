@@ -6,6 +6,7 @@
 #include "program_fixture.h"
 #include "core/dialect/applesoft/standard_command_input.h"
 #include "core/memory/memory_map.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
@@ -78,30 +79,30 @@ TEST_F(InputGetTest, CtrlCBreaksARunningProgram) {
 TEST_F(InputGetTest, InputReadsFieldsOfTheOpenFile) {
   auto layer = files::Layer();
   ASSERT_TRUE(layer);
-  ASSERT_FALSE(layer->DOSOPEN("local", "data.t", 0));
-  ASSERT_FALSE(layer->DOSWRITE("local", "data.t", 0));
-  ASSERT_FALSE(layer->DOSPRINT("local", "data.t", "42,HI\r7\r"));
-  ASSERT_FALSE(layer->DOSCLOSE("local", "data.t"));
-  ASSERT_FALSE(layer->DOSOPEN("local", "data.t", 0));
-  ASSERT_FALSE(layer->DOSREAD("local", "data.t", 0));
+  ASSERT_OK(layer->DOSOPEN("local", "data.t", 0));
+  ASSERT_OK(layer->DOSWRITE("local", "data.t", 0));
+  ASSERT_OK(layer->DOSPRINT("local", "data.t", "42,HI\r7\r"));
+  ASSERT_OK(layer->DOSCLOSE("local", "data.t"));
+  ASSERT_OK(layer->DOSOPEN("local", "data.t", 0));
+  ASSERT_OK(layer->DOSREAD("local", "data.t", 0));
   ent->SetInChannel("local/data.t");
   EXPECT_EQ(Say("INPUT A,B$:PRINT A;B$"), "42HI") << "no prompt for a file line";
   // The file runs out in line 30: an error a program can trap.
   EXPECT_EQ(RunProgram({"10 INPUT A", "30 INPUT A", "40 PRINT \"NO\""}),
             "?END OF DATA AT LINE 30");
   EXPECT_EQ(Say("PRINT A"), "7");
-  ASSERT_FALSE(layer->DOSCLOSE("local", "data.t"));
+  ASSERT_OK(layer->DOSCLOSE("local", "data.t"));
 
   // A field a numeric variable cannot take is an error: a file cannot be asked again.
-  ASSERT_FALSE(layer->DOSOPEN("local", "data.t", 0));
-  ASSERT_FALSE(layer->DOSWRITE("local", "data.t", 0));
-  ASSERT_FALSE(layer->DOSPRINT("local", "data.t", "X\r"));
-  ASSERT_FALSE(layer->DOSCLOSE("local", "data.t"));
-  ASSERT_FALSE(layer->DOSOPEN("local", "data.t", 0));
-  ASSERT_FALSE(layer->DOSREAD("local", "data.t", 0));
+  ASSERT_OK(layer->DOSOPEN("local", "data.t", 0));
+  ASSERT_OK(layer->DOSWRITE("local", "data.t", 0));
+  ASSERT_OK(layer->DOSPRINT("local", "data.t", "X\r"));
+  ASSERT_OK(layer->DOSCLOSE("local", "data.t"));
+  ASSERT_OK(layer->DOSOPEN("local", "data.t", 0));
+  ASSERT_OK(layer->DOSREAD("local", "data.t", 0));
   ent->SetInChannel("local/data.t");
   EXPECT_EQ(Say("INPUT A"), "?SYNTAX ERROR");
-  ASSERT_FALSE(layer->DOSCLOSE("local", "data.t"));
+  ASSERT_OK(layer->DOSCLOSE("local", "data.t"));
 }
 
 TEST_F(InputGetTest, GetTakesSingleKeys) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "applesoft_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::applesoft::testing {
 namespace {
@@ -117,7 +118,7 @@ TEST_F(LineParserTest, LineNumbers) {
       EXPECT_EQ(ent().GetCode().Size(), 0) << r.line;
       EXPECT_EQ(Peek(2049), 7u) << r.line;
     } else {
-      EXPECT_FALSE(err) << r.line;
+      EXPECT_OK(err) << r.line;
       EXPECT_TRUE(ent().GetCode().ContainsKey(r.stored)) << r.line;
     }
   }

@@ -13,6 +13,7 @@
 #include "core/hardware/apple2helpers/clipboard.h"
 #include "files/package.h"
 #include "program_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::applesoft {
 namespace {
@@ -188,12 +189,12 @@ TEST_F(LoadSave, ExtensionsAndFolders) {
 
 TEST_F(LoadSave, LoadThroughTheFunctionAndTheFeedBuffer) {
   Write("f.apl", "10  PRINT 7");
-  ASSERT_TRUE(LoadProgramFile(nullptr, *ent, "F").Ok());
+  ASSERT_OK(LoadProgramFile(nullptr, *ent, "F"));
   EXPECT_EQ(Listing(), "10  print 7\r\n");
   EXPECT_EQ(LoadProgramFile(nullptr, *ent, "NONE"), Error("FILE NOT FOUND"));
   EXPECT_EQ(Listing(), "10  print 7\r\n");
   ent->SetFeedBuffer("20  PRINT 8\r\n30  END");
-  ASSERT_TRUE(LoadProgramFile(nullptr, *ent, "!").Ok());
+  ASSERT_OK(LoadProgramFile(nullptr, *ent, "!"));
   EXPECT_EQ(Listing(), "20  print 8\r\n30  end\r\n");
   EXPECT_TRUE(ent->GetFileRecord().Content.empty());
   // The clipboard as the program text; its failure is the command's and changes nothing.
@@ -204,7 +205,7 @@ TEST_F(LoadSave, LoadThroughTheFunctionAndTheFeedBuffer) {
   EXPECT_EQ(Say("LOAD \"@\""), "?CLIPBOARD UNAVAILABLE");
   EXPECT_EQ(Listing(), "40  print 9\r\n");
   apple2helpers::SetClipboardReader(nullptr);
-  ASSERT_TRUE(SaveProgramFile(*ent, "BACK").Ok());
+  ASSERT_OK(SaveProgramFile(*ent, "BACK"));
   EXPECT_EQ(Read("back.apl"), "40  print 9");
 }
 
@@ -241,7 +242,7 @@ class Package : public LoadSave {
   files::Package Load() {
     files::Package p;
     const std::string bytes = Read("games.q7p");
-    EXPECT_TRUE(p.UnmarshalBinary(std::vector<uint8_t>(bytes.begin(), bytes.end())).Ok());
+    EXPECT_OK(p.UnmarshalBinary(std::vector<uint8_t>(bytes.begin(), bytes.end())));
     return p;
   }
 };

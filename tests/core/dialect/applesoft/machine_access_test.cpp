@@ -15,6 +15,7 @@
 #include "core/types/var_manager.h"
 #include "core/types/variable.h"
 #include "program_fixture.h"
+#include "support/assert_ok.h"
 #include "temp_home.h"
 
 namespace kestrodyn::applesoft::testing {
@@ -109,7 +110,7 @@ TEST_F(MachineAccessTest, KeyboardCellsAndTheCursorColumn) {
 TEST_F(MachineAccessTest, FirstStringCellInAnIntegerDialect) {
   // Made the way a dialect's assignment makes it, so it is the slot's first string.
   auto [var, err] = types::NewVariableP(*ent->GetLocal(), "A$", types::VariableType::String, "HELLO", true);
-  ASSERT_FALSE(err) << err.Text();
+  ASSERT_OK(err);
   ent->CreateVar("A$", *var);
   ASSERT_EQ(ent->GetFirstString(), "A$");
   EXPECT_EQ(Value("PEEK(2053)"), std::to_string(ent->GetMemory(2053) & 0xFFFF)) << "only a cell in Applesoft";
@@ -311,8 +312,8 @@ TEST_F(MachineAccessTest, VariableWatch) {
     return dsp.Execute(nullptr, *ent, *tokens, nullptr, {}).second;
   };
   types::NameList& watched = dialect->GetWatchVars();
-  EXPECT_FALSE(run("X Y"));
-  EXPECT_FALSE(run("x"));
+  EXPECT_OK(run("X Y"));
+  EXPECT_OK(run("x"));
   EXPECT_EQ(ScreenText(), "DSP (X Y)DSP ()");
   EXPECT_TRUE(watched.ContainsKey("x"));
   EXPECT_TRUE(watched.ContainsKey("y"));

@@ -36,7 +36,7 @@ class RuntimeStateTest : public ProgramFixture {
   std::vector<uint8_t> Frozen() {
     dialect->PreFreeze(*ent);
     auto bytes = ent->FreezeBytes();
-    EXPECT_TRUE(bytes.Ok());
+    EXPECT_OK(bytes);
     return bytes.Ok() ? *bytes : std::vector<uint8_t>{};
   }
   static void SetWord(std::vector<uint8_t>& image, int off, uint64_t v) {

@@ -23,6 +23,7 @@
 #include "core/types/var_manager_msbin.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 #include "support/temp_folder.h"
 
@@ -45,7 +46,7 @@ class StatementFixture : public ::testing::Test {
     ent.reset();
     mm = memory::NewMemoryMap();
     auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
-    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    EXPECT_OK(r);
     ent = *r;
     ent->Zero(true);
     ent->ScreenReset();

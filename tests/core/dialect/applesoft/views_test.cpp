@@ -11,6 +11,7 @@
 #include "core/memory/key_codes.h"
 #include "files/file_meta.h"
 #include "editor_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::applesoft {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(ViewsTest, XlistF2LeavesEditOfTheTopRowInTheCommandBuffer) {
   StandardCommandXLIST x;
   Then([] { EXPECT_TRUE(settings::DisableMetaMode.load()); });
   Key(memory::key::F2);
-  EXPECT_FALSE(Run(x));
+  EXPECT_OK(Run(x));
   EXPECT_EQ(ent->GetBuffer().String(), "edit 1\r");
   ExpectScreenGivenBack();
 }
@@ -82,7 +83,7 @@ TEST_F(ViewsTest, XlistEditKeyOpensEditAtOnceAndEndsTheViewWithIt) {
   Then([] {});
   Then([this, &title] { title = Row(0, "MONI"); });
   Key(memory::key::CtrlShift('Q'));
-  EXPECT_FALSE(Run(x));
+  EXPECT_OK(Run(x));
   EXPECT_NE(title.find("EDIT (BASIC)"), std::string::npos) << title;
   EXPECT_EQ(ent->GetBuffer().String(), "");
   EXPECT_EQ(ent->GetCode().Size(), 2);
@@ -160,7 +161,7 @@ TEST_F(ViewsTest, EditFindMovesToAHitAndLeavesTheCursorOnAMiss) {
     Then([] {});
     Then([&] { line = edit.edit->Line; });
     Key(memory::key::CtrlShift('Q'));
-    EXPECT_FALSE(Run(edit));
+    EXPECT_OK(Run(edit));
     EXPECT_EQ(line, c.wantLine);
     EXPECT_EQ(edit.edit->SearchTerm, c.term);
     EXPECT_EQ(mm->GetBGColor(), background);
@@ -173,7 +174,7 @@ TEST_F(ViewsTest, EditSaveStoresTheSameProgramAndImage) {
   const std::vector<uint64_t> image = Image(64);
   StandardCommandEDIT edit;
   Key(memory::key::CtrlShift('O'));
-  EXPECT_FALSE(Run(edit));
+  EXPECT_OK(Run(edit));
   EXPECT_EQ(ent->GetCode().String(), before);
   EXPECT_EQ(Image(64), image);
   ExpectScreenGivenBack();
@@ -187,7 +188,7 @@ TEST_F(ViewsTest, EditKeepsOnlyNumberedRowsSoATypedNewCannotRun) {
   Key(memory::key::Down);
   Type("NEW");
   Key(memory::key::CtrlShift('O'));
-  EXPECT_FALSE(Run(edit));
+  EXPECT_OK(Run(edit));
   EXPECT_EQ(ent->GetCode().String(), before);
   EXPECT_EQ(ent->GetBuffer().String(), "");
   EXPECT_GE(Shown("?NO LINE NUMBER: NEW"), 1);
@@ -201,7 +202,7 @@ TEST_F(ViewsTest, EditOfAPlainFileKeepsAccentsOverTwoEdits) {
     Key(memory::key::End);
     Type("!");
     Key(memory::key::CtrlShift('O'));
-    EXPECT_FALSE(Run(edit, Arg(types::TokenType::STRING, "notes.txt")));
+    EXPECT_OK(Run(edit, Arg(types::TokenType::STRING, "notes.txt")));
   }
   EXPECT_EQ(ReadBack("notes.txt"), "caf\xC3\xA9!!");
 }
@@ -254,7 +255,7 @@ TEST_F(ViewsTest, EditArgumentsChooseTheRowOrAFile) {
     SCOPED_TRACE(c.name);
     StandardCommandEDIT edit;
     Key(memory::key::CtrlShift('Q'));
-    EXPECT_FALSE(Run(edit, c.args));
+    EXPECT_OK(Run(edit, c.args));
     ASSERT_TRUE(edit.edit);
     EXPECT_EQ(edit.edit->Line, c.wantLine < 0 ? static_cast<int64_t>(edit.edit->Content.size()) - 1 : c.wantLine);
     EXPECT_EQ(edit.textMode, c.wantFile);
@@ -271,7 +272,7 @@ TEST_F(ViewsTest, EditOfARichFileKeepsWideCharactersAsEscapes) {
   Key(memory::key::End);
   Type("!");
   Key(memory::key::CtrlShift('O'));
-  EXPECT_FALSE(Run(edit, Arg(types::TokenType::STRING, "memo")));
+  EXPECT_OK(Run(edit, Arg(types::TokenType::STRING, "memo")));
   EXPECT_TRUE(edit.richText);
   EXPECT_EQ(ReadBack("memo"), "A\\u012C!");
 }
@@ -288,7 +289,7 @@ TEST_F(ViewsTest, AFailedSaveBringsTheEditorBackOnTheText) {
   });
   Key(memory::key::CtrlShift('Q'));
   const Error err = Run(edit, Arg(types::TokenType::STRING, "/boot/kept.txt"));
-  EXPECT_FALSE(err) << err.Text();
+  EXPECT_OK(err);
   EXPECT_EQ(reopened, "kept");
   EXPECT_EQ(subtitle, edit.edit->SubTitle);
   EXPECT_FALSE(subtitle.empty());
@@ -310,7 +311,7 @@ TEST_F(ViewsTest, QuitAfterOnlyAKillAsksBeforeDroppingIt) {
   Key(memory::key::CtrlShift('K'));
   Key(memory::key::CtrlShift('Q'));
   Key('Y');
-  EXPECT_FALSE(Run(edit));
+  EXPECT_OK(Run(edit));
   EXPECT_EQ(ent->GetCode().Size(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/interfaces/call_stack.h"
 #include "logo_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::logo::testing {
 namespace {
@@ -87,9 +88,9 @@ TEST_F(LogoReporterTest, NoCallOutsideARun) {
 }
 
 TEST_F(LogoReporterTest, InARunningProgram) {
-  ASSERT_FALSE(dialect->Parse(*ent, "10 print half 7"));
-  ASSERT_FALSE(dialect->Parse(*ent, "20 print nag 1"));
-  ASSERT_FALSE(dialect->Parse(*ent, "30 print 5"));
+  ASSERT_OK(dialect->Parse(*ent, "10 print half 7"));
+  ASSERT_OK(dialect->Parse(*ent, "20 print nag 1"));
+  ASSERT_OK(dialect->Parse(*ent, "30 print 5"));
   apple2helpers::Clearscreen(*ent);
   ent->Run(false);
   for (int n = 0; n < 1000 && ent->GetState() == EntityState::RUNNING; n++) {

@@ -8,6 +8,7 @@
 #include "core/dialect/core_function.h"
 
 #include "logo_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::logo::testing {
 namespace {
@@ -226,7 +227,7 @@ TEST_F(LogoTest, ExtensionFunctionsInExpressions) {
   for (const auto& c : cases) {
     ext->inputs.clear();
     auto [v, err] = Eval(c.expr);
-    ASSERT_FALSE(err) << c.expr << ": " << err.Text();
+    ASSERT_OK(err) << c.expr;
     if (*c.want) {
       EXPECT_EQ(Shown(*v), c.want) << c.expr;
     }
@@ -288,7 +289,7 @@ TEST_F(LogoTest, HostileExpressionsEndCleanly) {
   std::string wide;
   for (int i = 0; i < 20000; i++) wide += "1234 ";
   auto [v, err] = Eval(wide);
-  ASSERT_FALSE(err);
+  ASSERT_OK(err);
   EXPECT_EQ(v->List->Size(), 20000);
   EXPECT_EQ(Eval(std::string(100000, '[')).second.Text(), "LIST TOO DEEP");
 }

@@ -8,6 +8,7 @@
 
 #include "core/memory/key_codes.h"
 #include "device_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::logo::testing {
 namespace {
@@ -49,7 +50,7 @@ TEST_F(DeviceTest, ReadcharTakesKeysAsTheyCome) {
     const int64_t mark = clock.now;
     const int64_t sleeps = scripted.sleeps;
     auto [v, err] = Eval(c.expr);
-    ASSERT_TRUE(err.Ok()) << err.Text();
+    ASSERT_OK(err);
     EXPECT_EQ(v->Type, TokenType::WORD);
     EXPECT_EQ(v->Content, c.want);
     if (c.keys.empty()) {
@@ -86,7 +87,7 @@ TEST_F(DeviceTest, ReadwordTakesATypedLineWithItsEditingKeys) {
     mm->KeyBufferEmpty(Slot());
     KeysLater(milliseconds(5), c.keys);
     auto [v, err] = Eval("readword");
-    ASSERT_TRUE(err.Ok()) << err.Text();
+    ASSERT_OK(err);
     EXPECT_EQ(v->Type, TokenType::WORD);
     EXPECT_EQ(v->Content, c.want);
     const std::vector<std::string> rows = Screen();
@@ -98,7 +99,7 @@ TEST_F(DeviceTest, ReadwordTakesATypedLineWithItsEditingKeys) {
 TEST_F(DeviceTest, ReadlistSplitsTheLineAsLogoReadsIt) {
   KeysLater(milliseconds(5), {'a', ' ', '[', 'b', ' ', '1', ']', ' ', '1', '2', ' ', 'p', 'r', 'i', 'n', 't', 13});
   auto [v, err] = Eval("readlist");
-  ASSERT_TRUE(err.Ok()) << err.Text();
+  ASSERT_OK(err);
   ASSERT_EQ(v->Type, TokenType::LIST);
   EXPECT_EQ(Shown(*v), "[a [b 1] 12 print]");
   const auto& items = v->List->Content;

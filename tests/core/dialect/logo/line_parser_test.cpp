@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "logo_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::logo::testing {
 namespace {
@@ -31,7 +32,7 @@ class LogoParserTest : public LogoTest {
 
 TEST_F(LogoParserTest, StoresAndRemovesNumberedLines) {
   ent->SetState(EntityState::EMPTY);
-  ASSERT_FALSE(dialect->Parse(*ent, "10 fd 20 rt 90"));
+  ASSERT_OK(dialect->Parse(*ent, "10 fd 20 rt 90"));
   auto [line, ok] = ent->GetCode().Get(10);
   ASSERT_TRUE(ok);
   ASSERT_EQ(line.size(), 1u);
@@ -42,13 +43,13 @@ TEST_F(LogoParserTest, StoresAndRemovesNumberedLines) {
   EXPECT_GT(endWord, 0x0802u);
 
   ent->SetState(EntityState::EMPTY);
-  ASSERT_FALSE(dialect->Parse(*ent, "10"));
+  ASSERT_OK(dialect->Parse(*ent, "10"));
   EXPECT_EQ(Stored(10), "(none)");
   EXPECT_EQ(ent->GetState(), EntityState::EMPTY);
   EXPECT_EQ(dialect->lastLineNumber, 10);
   EXPECT_EQ(ent->GetMemory(int64_t{0x0801}), static_cast<uint64_t>(0x0802 + dialect->GetMemoryRepresentation(ent->GetCode()).size()));
   ent->SetMemory(int64_t{0x0801}, 0);
-  ASSERT_FALSE(dialect->Parse(*ent, "10"));  // nothing to remove, the image is still rewritten
+  ASSERT_OK(dialect->Parse(*ent, "10"));  // nothing to remove, the image is still rewritten
   EXPECT_NE(ent->GetMemory(int64_t{0x0801}), 0u);
 }
 
@@ -77,7 +78,7 @@ TEST_F(LogoParserTest, LineNumbersAndWhatIsStored) {
 }
 
 TEST_F(LogoParserTest, ImmediateOnlyWordsAreNamesInStoredLines) {
-  ASSERT_FALSE(dialect->Parse(*ent, "10 cat"));
+  ASSERT_OK(dialect->Parse(*ent, "10 cat"));
   auto [line, ok] = ent->GetCode().Get(10);
   ASSERT_TRUE(ok);
   EXPECT_EQ(line[0].Content[0]->Type, TokenType::VARIABLE);
@@ -86,7 +87,7 @@ TEST_F(LogoParserTest, ImmediateOnlyWordsAreNamesInStoredLines) {
 }
 
 TEST_F(LogoParserTest, DirectLines) {
-  ASSERT_FALSE(dialect->Parse(*ent, "fd 10 rt 90"));
+  ASSERT_OK(dialect->Parse(*ent, "fd 10 rt 90"));
   EXPECT_EQ(ent->GetState(), EntityState::RUNNING_INTERACTIVE);
   auto [line, ok] = ent->GetDirectAlgorithm().Get(kDirectLine);
   ASSERT_TRUE(ok);
@@ -95,14 +96,14 @@ TEST_F(LogoParserTest, DirectLines) {
   EXPECT_TRUE(ent->GetCode().C->empty());
 
   ent->SetState(EntityState::EMPTY);
-  ASSERT_FALSE(dialect->Parse(*ent, "    "));
+  ASSERT_OK(dialect->Parse(*ent, "    "));
   EXPECT_EQ(ent->GetState(), EntityState::EMPTY);
 }
 
 TEST_F(LogoParserTest, SkipImageLeavesMemory) {
   dialect->SetSkipMemParse(true);
   ent->SetMemory(int64_t{0x0801}, 0);
-  ASSERT_FALSE(dialect->Parse(*ent, "10 fd 20"));
+  ASSERT_OK(dialect->Parse(*ent, "10 fd 20"));
   EXPECT_EQ(Stored(10), "FD 20");
   EXPECT_EQ(ent->GetMemory(int64_t{0x0801}), 0u);
 }
@@ -111,12 +112,12 @@ TEST_F(LogoParserTest, ImageAreaBounds) {
   // A start outside the image area counts as $0801.
   ent->SetMemory(int64_t{103}, 0);
   ent->SetMemory(int64_t{104}, 0xA0);
-  ASSERT_FALSE(dialect->Parse(*ent, "10 fd 20"));
+  ASSERT_OK(dialect->Parse(*ent, "10 fd 20"));
   EXPECT_GT(ent->GetMemory(int64_t{0x0801}), 0x0802u);
   // A program that would pass $95FF is refused and the one before kept.
   ent->SetMemory(int64_t{103}, 0x00);
   ent->SetMemory(int64_t{104}, 0x95);
-  ASSERT_FALSE(dialect->Parse(*ent, "10 fd 30"));
+  ASSERT_OK(dialect->Parse(*ent, "10 fd 30"));
   const uint64_t end = ent->GetMemory(int64_t{0x9500});
   std::string longLine = "10";
   for (int i = 0; i < 300; i++) longLine += " fd 1";
@@ -131,8 +132,8 @@ TEST_F(LogoParserTest, StoredProgramCallsProcedures) {
   Type("to ab");
   Type("print \"a print \"b");
   Type("end");
-  ASSERT_FALSE(dialect->Parse(*ent, "10 ab ab print \"c"));
-  ASSERT_FALSE(dialect->Parse(*ent, "20 print \"d"));
+  ASSERT_OK(dialect->Parse(*ent, "10 ab ab print \"c"));
+  ASSERT_OK(dialect->Parse(*ent, "20 print \"d"));
   log->lines.clear();
   RunProgram();
   EXPECT_EQ(log->lines, (Lines{"print a", "print b", "print a", "print b", "print c", "print d"}));

@@ -21,6 +21,7 @@
 #include "core/types/entity_state.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 #include "support/temp_folder.h"
 
@@ -158,7 +159,7 @@ class LogoTest : public ::testing::Test {
     apple2helpers::SetClock(clock);
     files::SetLayer(std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = tempHome.String()}));
     auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
-    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    EXPECT_OK(r);
     ent = *r;
     apple2helpers::TEXT40(*ent);
     dialect->InitVDU(*ent, false);

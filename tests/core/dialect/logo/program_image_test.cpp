@@ -7,6 +7,7 @@
 #include "core/interfaces/call_stack.h"
 #include "core/types/loop_stack.h"
 #include "logo_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::logo::testing {
 namespace {
@@ -44,7 +45,7 @@ class LogoImageTest : public LogoTest {
     return out;
   }
   void Store(const std::vector<std::string>& lines) {
-    for (const std::string& l : lines) ASSERT_FALSE(dialect->Parse(*ent, l)) << l;
+    for (const std::string& l : lines) ASSERT_OK(dialect->Parse(*ent, l)) << l;
   }
   // The program as the thaw hook would rebuild it from memory.
   types::Algorithm FromMemory() { return dialect->ParseMemoryRepresentation(dialect->ReadProgramImage(*ent)); }
@@ -63,7 +64,7 @@ TEST_F(LogoImageTest, LinesAreKeptAsLogoText) {
       {.line = "10 fd []", .text = "FD []"},
   };
   for (const TextCase& c : cases) {
-    ASSERT_FALSE(dialect->Parse(*ent, c.line));
+    ASSERT_OK(dialect->Parse(*ent, c.line));
     EXPECT_EQ(FirstRecordText(), c.text) << c.line;
     EXPECT_EQ(SpelledProgram(FromMemory()), SpelledProgram(ent->GetCode())) << c.line;
   }
@@ -100,7 +101,7 @@ TEST_F(LogoImageTest, RandomLinesSurviveTheImage) {
       line += " " + p;
     }
     for (; depth > 0; depth--) line += " ]";
-    ASSERT_FALSE(dialect->Parse(*ent, line)) << line;
+    ASSERT_OK(dialect->Parse(*ent, line)) << line;
   }
   EXPECT_EQ(SpelledProgram(dialect->ParseMemoryRepresentation(dialect->GetMemoryRepresentation(ent->GetCode()))),
             SpelledProgram(ent->GetCode()));
@@ -137,7 +138,7 @@ TEST_F(LogoImageTest, HostileImagesThaw) {
       {.name = "first links past the end", .at = 0x0803, .value = 0xFFFF, .lines = 0},
   };
   for (const HostileCase& c : cases) {
-    ASSERT_FALSE(dialect->Parse(*ent, "30 fd 3"));
+    ASSERT_OK(dialect->Parse(*ent, "30 fd 3"));
     if (c.at) ent->SetMemorySilent(c.at, c.value);
     dialect->PostThaw(*ent);
     EXPECT_EQ(ent->GetCode().C->size(), c.lines) << c.name;
@@ -158,7 +159,7 @@ class LogoThawTest : public LogoImageTest {
  protected:
   LogoThawTest() : mm2(memory::NewMemoryMap()) {
     auto r = interpreter::NewInterpreter("main", dialect2, nullptr, *mm2, 0, "apple2.yaml", &clock);
-    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    EXPECT_OK(r);
     ent2 = *r;
     apple2helpers::TEXT40(*ent2);
     dialect2->InitVDU(*ent2, false);
@@ -167,8 +168,8 @@ class LogoThawTest : public LogoImageTest {
   void Carry() {
     dialect->PreFreeze(*ent);
     auto bytes = ent->FreezeBytes();
-    ASSERT_TRUE(bytes.Ok());
-    ASSERT_FALSE(ent2->ThawBytes(*bytes));
+    ASSERT_OK(bytes);
+    ASSERT_OK(ent2->ThawBytes(*bytes));
   }
   void Steps(interpreter::Interpreter& e, int n) {
     for (int k = 0; k < n && e.GetState() == EntityState::RUNNING; k++) {
@@ -229,8 +230,8 @@ TEST_F(LogoThawTest, RunStateThatCannotGoOnThawsStopped) {
     dialect->PreFreeze(*ent);
     ent->SetMemory(c.cell, c.value);
     auto bytes = ent->FreezeBytes();
-    ASSERT_TRUE(bytes.Ok());
-    ASSERT_FALSE(ent2->ThawBytes(*bytes));
+    ASSERT_OK(bytes);
+    ASSERT_OK(ent2->ThawBytes(*bytes));
     EXPECT_EQ(ent2->GetState(), EntityState::STOPPED) << c.name;
     EXPECT_EQ(ent2->GetStack()->Size(), 0) << c.name;
     (void)ent->Halt();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/dialect/logo/property_lists.h"
+#include "support/assert_ok.h"
 #include "workspace_fixture.h"
 
 namespace kestrodyn::logo::testing {
@@ -99,7 +100,7 @@ TEST_F(PropertyListTest, PairsPutReplacedAndRemovedInTheirOrder) {
     EXPECT_EQ(Name(c.key)->IsPropList, c.propList);
     if (c.gprop) {
       auto [v, err] = Eval(c.gprop);
-      ASSERT_FALSE(err) << err.Text();
+      ASSERT_OK(err);
       EXPECT_EQ(Shown(*v), c.gpropWant);
     }
   }
@@ -107,7 +108,7 @@ TEST_F(PropertyListTest, PairsPutReplacedAndRemovedInTheirOrder) {
 
 TEST_F(PropertyListTest, GpropCreatesNothing) {
   auto [v, err] = Eval("gprop \"nobody \"x");
-  ASSERT_FALSE(err);
+  ASSERT_OK(err);
   EXPECT_TRUE(IsList(*v));
   EXPECT_EQ(Shown(*v), "[]");
   EXPECT_EQ(Name(":nobody"), nullptr);
@@ -142,7 +143,7 @@ TEST_F(PropertyListTest, ErrorsStoreNothing) {
     EXPECT_FALSE(Name(":w")->IsPropList);
   }
   auto [v, err] = Eval("gprop \"w \"a");
-  ASSERT_FALSE(err);
+  ASSERT_OK(err);
   EXPECT_EQ(Shown(*v), "[]");
 }
 
@@ -164,7 +165,7 @@ TEST_F(PropertyListTest, LiteralListsAreCopiedBeforeTheyChange) {
                                           std::make_shared<types::CodeRef>()),
             Error());
   auto [v, err] = Eval("gprop \"o \"k");
-  ASSERT_FALSE(err);
+  ASSERT_OK(err);
   EXPECT_EQ(Shown(*v), "[x y]");
   EXPECT_TRUE(v->List->Open);
   EXPECT_NE(v->List, value->List);

@@ -1,5 +1,6 @@
 // Fresh stacks for deep nesting: the same thread, its thread-local state, errors and exceptions carried back.
 #include "core/dialect/logo/stack_room.h"
+#include "support/assert_ok.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(StackRoom, ExceptionsAndNestedHopsComeBack) {
       return Error();
     });
   });
-  EXPECT_FALSE(err);
+  EXPECT_OK(err);
   EXPECT_EQ(depth, 2);
 }
 

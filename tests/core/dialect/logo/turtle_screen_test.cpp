@@ -5,6 +5,7 @@
 
 #include "core/dialect/logo/values.h"
 #include "core/settings/settings.h"
+#include "support/assert_ok.h"
 #include "turtle_fixture.h"
 
 namespace kestrodyn::logo::testing {
@@ -147,7 +148,7 @@ TEST_F(LogoTurtleScreenTest, ReportersTakeNoInputs) {
 
 TEST_F(LogoTurtleScreenTest, BackgroundFromThePalette) {
   auto layer = apple2helpers::GETGFX(*ent, "VCTR");
-  ASSERT_TRUE(layer->SetPaletteSize(16).Ok());
+  ASSERT_OK(layer->SetPaletteSize(16));
   for (int k = 0; k < 16; k++)
     layer->SetPaletteColor(k, {.Red = uint8_t(k), .Green = uint8_t(2 * k), .Blue = 3, .Alpha = 255});
   struct BackgroundCase {
@@ -166,7 +167,7 @@ TEST_F(LogoTurtleScreenTest, BackgroundFromThePalette) {
   EXPECT_EQ(Errors("setbg"), std::vector<std::string>({"I NEED A VALUE"}));
   EXPECT_EQ(Errors("setbg :zz"), std::vector<std::string>({"NO SUCH VARIABLE :ZZ"}));
   // No palette, no colour: nothing changes.
-  ASSERT_TRUE(layer->SetPaletteSize(0).Ok());
+  ASSERT_OK(layer->SetPaletteSize(0));
   EXPECT_EQ(Errors("setbg 3"), std::vector<std::string>());
   EXPECT_EQ(mm->GetBGColor(), std::make_tuple(uint8_t(5), uint8_t(10), uint8_t(3), uint8_t(255)));
 }

@@ -5,6 +5,7 @@
 
 #include "core/dialect/dialect.h"
 #include "core/dialect/logo/value_support.h"
+#include "support/assert_ok.h"
 #include "value_fixture.h"
 
 namespace kestrodyn::logo::testing {
@@ -79,7 +80,7 @@ TEST_F(LogoValueTest, WhatTheReaderCannotWrite) {
     TokenList in;
     in.Push(Words({}));
     auto f = dialect->Functions.Get(key);
-    ASSERT_FALSE(f->FunctionExecute(in)) << key;
+    ASSERT_OK(f->FunctionExecute(in)) << key;
     EXPECT_EQ(f->GetStack()->Pop()->Type, std::string(key) == "last" ? TokenType::UNKNOWN : TokenType::STRING) << key;
   }
 }
@@ -89,13 +90,13 @@ TEST_F(LogoValueTest, ElementsAreSharedNotCopied) {
   TokenPtr list = NewList({Word("a"), inner});
   ent->SetData(":l", list);
   auto [second, err] = Eval("item 2 :l");
-  ASSERT_FALSE(err);
+  ASSERT_OK(err);
   EXPECT_EQ(second, inner);
   auto [wrapped, err2] = Eval("list :l \"c");
-  ASSERT_FALSE(err2);
+  ASSERT_OK(err2);
   EXPECT_EQ(wrapped->List->Content[0]->List, list->List);
   auto [rest, err3] = Eval("bf :l");
-  ASSERT_FALSE(err3);
+  ASSERT_OK(err3);
   EXPECT_EQ(rest->List->Content[0], inner);
 }
 
@@ -117,7 +118,7 @@ TEST_F(LogoValueTest, FputAndLputChangeOnlyAnOpenList) {
   auto tokens = Read("lput \"x []");
   for (int run = 0; run < 3; run++) {
     auto [v, err] = dialect->ParseTokensForResult(*ent, *tokens);
-    ASSERT_FALSE(err);
+    ASSERT_OK(err);
     EXPECT_EQ(ShowText(*v), "[\"x]") << run;
   }
 }

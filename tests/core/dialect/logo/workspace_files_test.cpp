@@ -7,6 +7,7 @@
 
 #include "core/dialect/logo/workspace_files.h"
 #include "core/interfaces/dyna_coder.h"
+#include "support/assert_ok.h"
 #include "workspace_fixture.h"
 
 namespace kestrodyn::logo::testing {
@@ -120,7 +121,7 @@ TEST_F(WorkspaceFilesTest, WrittenFormsOfWordsAndLists) {
   };
   for (const FormCase& c : cases) {
     auto text = GetDataDef(*dialect, *c.value, "MAKE \"X ");
-    ASSERT_TRUE(text.Ok()) << text.Err().Text();
+    ASSERT_OK(text);
     EXPECT_EQ(*text, std::string("MAKE \"X ") + c.want);
   }
   // Deeper than the reader reads is refused rather than written.

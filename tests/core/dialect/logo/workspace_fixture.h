@@ -14,6 +14,7 @@
 #include "core/dialect/core_function.h"
 #include "core/dialect/logo/values.h"
 #include "logo_fixture.h"
+#include "support/assert_ok.h"
 #include "utils/utf8.h"
 
 namespace kestrodyn::logo::testing {
@@ -104,7 +105,7 @@ class WorkspaceTest : public LogoRealTest {
     ent.reset();
     dialect = NewTestLogo(log, true);
     auto r = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2.yaml", &clock);
-    ASSERT_TRUE(r.Ok()) << r.Err().Text();
+    ASSERT_OK(r);
     ent = *r;
     apple2helpers::TEXT40(*ent);
     dialect->InitVDU(*ent, false);

@@ -27,6 +27,7 @@
 #include "core/hardware/apple2helpers/clipboard.h"
 #include "core/settings/settings.h"
 #include "plus_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::plus {
 namespace {
@@ -166,7 +167,7 @@ TEST_F(CameraTest, ResultsAndCountErrors) {
     for (const auto& a : c.args) params.Push(types::NewToken(a.type, a.text));
     c.fn->SetEntity(ent.get());
     c.fn->SetQuery(true);
-    EXPECT_FALSE(c.fn->FunctionExecute(params)) << c.fn->GetName();
+    EXPECT_OK(c.fn->FunctionExecute(params)) << c.fn->GetName();
     EXPECT_EQ(c.fn->GetStack()->Size() ? c.fn->GetStack()->Content.back()->Content : "(none)", c.want)
         << c.fn->GetName();
   }
@@ -205,7 +206,7 @@ TEST_F(CameraTest, ResetTakesItsModeInAnyCase) {
 
 TEST_F(CameraTest, ParamsSaveToTextAndClipboardAndRestore) {
   auto [text, err] = Eval("@camera.params{}");
-  ASSERT_FALSE(err);
+  ASSERT_OK(err);
   EXPECT_EQ(text->Content, kResetText);
   EXPECT_EQ(clipboard, std::vector<std::string>{kResetText});
   EXPECT_EQ(text->Type, types::TokenType::STRING);
@@ -258,7 +259,7 @@ TEST_F(CameraTest, SavedTextRestoresThroughAVariable) {
   Type("@camera.reset{\"ALL\"}:@camera.location{1,2,3}:@camera.zoom{2}");
   Type("A$=@camera.params{}");
   auto [saved, err] = Eval("A$");
-  ASSERT_FALSE(err);
+  ASSERT_OK(err);
   EXPECT_TRUE(saved->Content.starts_with("'P':[1,2,3]")) << saved->Content;
   EXPECT_NE(saved->Content.find("'Z':2"), std::string::npos);
   EXPECT_EQ(clipboard, std::vector<std::string>{saved->Content});

@@ -8,6 +8,7 @@
 #include "core/dialect/plus/plus_common.h"
 #include "core/dialect/reported.h"
 #include "plus_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::plus {
 namespace {
@@ -19,7 +20,7 @@ class CommonTest : public testing::PlusFixture {
  protected:
   std::string Value(const std::string& expression) {
     auto [v, err] = Eval(expression);
-    EXPECT_FALSE(err) << expression << ": " << err.Text();
+    EXPECT_OK(err) << expression;
     return v ? v->Content : "(none)";
   }
 };
@@ -87,7 +88,7 @@ TEST(FullNameTest, RelativeNamesJoinTheWorkingDirectoryAndNothingClimbsOut) {
       EXPECT_EQ(got.Err().Text(), "Invalid path") << c.dir << " " << c.name;
       continue;
     }
-    ASSERT_TRUE(got.Ok()) << c.dir << " " << c.name << ": " << got.Err().Text();
+    ASSERT_OK(got) << c.dir << " " << c.name;
     EXPECT_EQ(got->Full, c.full) << c.name;
     EXPECT_EQ(got->Path, c.path) << c.name;
     EXPECT_EQ(got->File, c.file) << c.name;

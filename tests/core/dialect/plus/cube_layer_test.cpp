@@ -17,6 +17,7 @@
 #include "core/types/vector_buffer.h"
 #include "plus_fixture.h"
 #include "slot_producer.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::plus {
 namespace {
@@ -31,7 +32,7 @@ class CubeTest : public testing::PlusFixture {
   std::vector<std::pair<Voxel, uint64_t>> Block() {
     types::VectorBuffer& vb = apple2helpers::VECTOR(*ent);
     types::VectorBuffer probe(vb.Data, vb.BaseAddress, vb.Size);
-    EXPECT_FALSE(probe.ReadFromMemory());
+    EXPECT_OK(probe.ReadFromMemory());
     std::vector<std::pair<Voxel, uint64_t>> out;
     for (const types::Vector& v : probe.Vectors) {
       EXPECT_EQ(v.Type, types::VectorCube);
@@ -117,7 +118,7 @@ class LayerTest : public testing::PlusFixture {
     for (int s : {2, 3}) {
       auto made = interpreter::NewInterpreter("other", applesoft::NewDialectApplesoft(), nullptr, *mm, s,
                                               "apple2.yaml", &clock);
-      EXPECT_TRUE(made.Ok());
+      EXPECT_OK(made);
       producer->slots[static_cast<size_t>(s)] = *made;
     }
   }

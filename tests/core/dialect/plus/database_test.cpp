@@ -7,6 +7,7 @@
 
 #include "core/dialect/plus/plus_appdbconnect.h"
 #include "service_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::plus {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 class DatabaseTest : public testing::ServiceFixture {
  protected:
   DatabaseTest() {
-    EXPECT_FALSE(svc.AddRows("games", "scores", R"([{"name":"ann","score":2000000},{"name":"bob","score":12}])"));
+    EXPECT_OK(svc.AddRows("games", "scores", R"([{"name":"ann","score":2000000},{"name":"bob","score":12}])"));
   }
 };
 
@@ -63,14 +64,14 @@ TEST_F(DatabaseTest, EmptyNamesAreRefusedAndAMissingServiceGivesMinusOne) {
 
 TEST_F(DatabaseTest, ASubscriptionGetsTheRowsAddedLaterUntilUnsub) {
   ASSERT_EQ(Output("@db.connect{\"games\",\"H\"} : @db.dosub{H,\"SELECT * FROM scores\",\"W\"} : PRINT W"), "1");
-  ASSERT_FALSE(svc.AddRows("games", "scores", R"({"name":"cat","score":0.5})"));
+  ASSERT_OK(svc.AddRows("games", "scores", R"({"name":"cat","score":0.5})"));
   ASSERT_TRUE(::kestrodyn::testing::WaitUntil([&] { return Value("@db.count{W}") == "3"; }));
   EXPECT_EQ(Output("DIM R$(2) : X = @db.fetch{W,\"name\",\"R$\"} : X = @db.fetch{W,\"name\",\"R$\"} : "
                    "X = @db.fetch{W,\"name,score\",\"R$\"} : PRINT R$(1);R$(2)"),
             "cat0.5");
 
   EXPECT_EQ(Value("@db.unsub{}"), "0");
-  ASSERT_FALSE(svc.AddRows("games", "scores", R"({"name":"dan","score":1})"));
+  ASSERT_OK(svc.AddRows("games", "scores", R"({"name":"dan","score":1})"));
   // A reply that comes after the pushed row: the row has been taken, or dropped, by then.
   (void)Value("@user.getkey{\"k\"}");
   EXPECT_EQ(Value("@db.count{W}"), "0");

@@ -20,6 +20,7 @@
 #include "core/hardware/apple2helpers/dither.h"
 #include "core/types/inline_image_manager.h"
 #include "plus_fixture.h"
+#include "support/assert_ok.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -87,7 +88,7 @@ TEST_F(ImageTest, DrawUsesTheKernelOfItsMethod) {
     const std::vector<uint64_t> want = Page();
     Scribble();
     auto [err, result] = Call(draw, {S("/local/pics/ramp.png"), N("0.997"), N(std::to_string(m + (m == 7 ? 8 : 0)))});
-    EXPECT_FALSE(err) << m;
+    EXPECT_OK(err) << m;
     EXPECT_EQ(result, "") << m;
     EXPECT_EQ(Page(), want) << "method " << m;
     seen.push_back(want);
@@ -132,7 +133,7 @@ TEST_F(ImageTest, DrawSkipsWhatItCannotUse) {
     Scribble();
     const std::vector<uint64_t> before = Page();
     auto [err, result] = Call(draw, c.args, c.query);
-    EXPECT_FALSE(err) << c.name;
+    EXPECT_OK(err) << c.name;
     EXPECT_EQ(result, "") << c.name;
     if (c.cleared) {
       EXPECT_EQ(Page(), std::vector<uint64_t>(before.size(), 0)) << c.name;

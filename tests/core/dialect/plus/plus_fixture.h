@@ -16,6 +16,7 @@
 #include "core/memory/memory_map.h"
 #include "files/file_layer.h"
 #include "statement_fixture.h"
+#include "support/assert_ok.h"
 #include "utils/files.h"
 
 namespace kestrodyn::plus::testing {
@@ -74,7 +75,7 @@ class PlusFixture : public applesoft::testing::StatementFixture {
   void WriteFile(const std::string& rel, const std::string& content) {
     const auto p = home / "Kestrodyn" / rel;
     std::filesystem::create_directories(p.parent_path());
-    ASSERT_FALSE(utils::WriteBinaryFile(p.string(), std::vector<uint8_t>(content.begin(), content.end())));
+    ASSERT_OK(utils::WriteBinaryFile(p.string(), std::vector<uint8_t>(content.begin(), content.end())));
   }
   // How often the text occurs on the screen.
   int Shown(const std::string& text) {

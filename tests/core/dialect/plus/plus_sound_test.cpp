@@ -9,6 +9,7 @@
 
 #include "core/memory/cells.h"
 #include "statement_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::plus {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(PlusSoundTest, WritesTheCellsAndWaitsTheDuration) {
     SCOPED_TRACE(c.values[0] + "," + c.values[1]);
     clock.slept = 0;
     auto [err, result] = Tone(c.values);
-    EXPECT_FALSE(err) << err.Text();
+    EXPECT_OK(err);
     EXPECT_EQ(result, "1");
     EXPECT_EQ(tone.GetStack()->Size(), 1);
     EXPECT_EQ(Pitch(), c.pitch);
@@ -91,7 +92,7 @@ TEST_F(PlusSoundTest, InterruptEndsALongWait) {
   };
   auto [err, result] = Tone({"440", "3600000"});
   mm->IntSetSlotInterrupt(0, false);
-  EXPECT_FALSE(err);
+  EXPECT_OK(err);
   EXPECT_EQ(result, "1");
   EXPECT_EQ(slices, 3);
   EXPECT_LT(clock.slept, int64_t{1'000'000'000});

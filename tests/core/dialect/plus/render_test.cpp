@@ -16,6 +16,7 @@
 #include "core/dialect/plus/plus_video_mode.h"
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "plus_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::plus {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(RenderTest, ModesAreWrittenUnderTheBusLock) {
 TEST_F(RenderTest, ASlotWithoutExtendedLayersMarksOnlyItsOwn) {
   ent.reset();
   auto made = interpreter::NewInterpreter("main", dialect, nullptr, *mm, 0, "apple2x.yaml", &clock);
-  ASSERT_TRUE(made.Ok()) << made.Err().Text();
+  ASSERT_OK(made);
   ent = *made;
   ASSERT_FALSE(ent->GetGFXLayerByID("XGR1").second);
   Clean();

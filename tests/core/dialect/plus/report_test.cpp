@@ -9,6 +9,7 @@
 #include "core/dialect/plus/plus_bugload.h"
 #include "core/dialect/plus/report_model.h"
 #include "service_fixture.h"
+#include "support/assert_ok.h"
 #include "utils/gzip.h"
 
 namespace kestrodyn::plus {
@@ -29,7 +30,7 @@ class ReportTest : public testing::ServiceFixture {
  protected:
   // Reports 1 to n, each a bug with a summary only.
   void FileReports(int n) {
-    for (int i = 0; i < n; i++) ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Summary = "r"}));
+    for (int i = 0; i < n; i++) ASSERT_OK(api::CONN()->CreateUpdateBug(BugReport{.Summary = "r"}));
   }
   BugReport Kept(size_t i) { return svc.Reports().at(i); }
 };
@@ -108,13 +109,13 @@ TEST_F(ReportTest, ALoadedListingStoresItsNumberedLinesOnly) {
   r.Attachments = {{.Name = "LISTING", .Content = Gzipped("10 PRINT \"FIRST\"\r\n")},
                    {.Name = "listing", .Content = Gzipped("10 PRINT \"LOWER\"\r\n")},
                    {.Name = "LISTING", .Content = Gzipped(listing)}};
-  ASSERT_FALSE(api::CONN()->CreateUpdateBug(r));
+  ASSERT_OK(api::CONN()->CreateUpdateBug(r));
   r.Attachments = {{.Name = "listing", .Content = Gzipped("10 PRINT \"LOWER\"\r\n")}};
-  ASSERT_FALSE(api::CONN()->CreateUpdateBug(r));
+  ASSERT_OK(api::CONN()->CreateUpdateBug(r));
   r.Attachments = {{.Name = "LISTING", .Content = Gzipped(std::string(PlusBugLoad::kMaxListing + 1, '1'))}};
-  ASSERT_FALSE(api::CONN()->CreateUpdateBug(r));
+  ASSERT_OK(api::CONN()->CreateUpdateBug(r));
   r.Attachments = {{.Name = "LISTING", .Content = {'5', ' ', 'E', 'N', 'D', '\r', '\n'}}};
-  ASSERT_FALSE(api::CONN()->CreateUpdateBug(r));
+  ASSERT_OK(api::CONN()->CreateUpdateBug(r));
 
   ent->SetFeedBuffer("");
   EXPECT_EQ(Output("@bug.load{id=1}"), "Skipped 1 line without a line number|Loaded listing.");

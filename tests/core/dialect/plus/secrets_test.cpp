@@ -9,6 +9,7 @@
 #include "base/console.h"
 #include "filerecord/bug_report.h"
 #include "fmt/kfmt.h"
+#include "support/assert_ok.h"
 #include "support/service_double.h"
 #include "support/slot_script.h"
 #include "support/wait_until.h"
@@ -27,7 +28,7 @@ bool HoldsSecret(std::string text) {
 
 TEST(PasswordTest, NoPasswordShowsInOutputLogLinesOrAListing) {
   ServiceDouble svc;
-  ASSERT_FALSE(svc.Failure());
+  ASSERT_OK(svc.Failure());
   svc.AddAccount({.User = "ann", .Password = "secretpw"});
   auto steps = SlotScript::Parse(
       "10 @auth.login{\"ann\",\"SecretPW\",900,\"S$\"}\n"
@@ -36,7 +37,7 @@ TEST(PasswordTest, NoPasswordShowsInOutputLogLinesOrAListing) {
       "@auth.login{\"ann\",\"SecretPW\",900,\"S$\"}\n"
       "X$ = @user.changepassword{\"NewSecret\"}\n"
       "PRINT \"DONE\"\n");
-  ASSERT_TRUE(steps.Ok()) << steps.Err().Text();
+  ASSERT_OK(steps);
 
   const bool silent = kfmt::SILENT.load();
   kfmt::SILENT.store(false);
@@ -44,8 +45,8 @@ TEST(PasswordTest, NoPasswordShowsInOutputLogLinesOrAListing) {
   {
     ConsoleCapture capture;
     SlotScript run({.service = "127.0.0.1:" + std::to_string(svc.Port())});
-    ASSERT_FALSE(run.Start());
-    for (const auto& step : *steps) ASSERT_FALSE(run.Run(step)) << step.text;
+    ASSERT_OK(run.Start());
+    for (const auto& step : *steps) ASSERT_OK(run.Run(step)) << step.text;
     // The typed lines after the login go to the service as log lines.
     const auto logged = [&] {
       int n = 0;
@@ -53,7 +54,7 @@ TEST(PasswordTest, NoPasswordShowsInOutputLogLinesOrAListing) {
       return n;
     };
     EXPECT_TRUE(::kestrodyn::testing::WaitUntil([&] { return logged() >= 3; }));
-    ASSERT_FALSE(run.Finish());
+    ASSERT_OK(run.Finish());
     rows = run.Rows();
     printed = capture.Output() + capture.Log();
   }
@@ -82,7 +83,7 @@ TEST(PasswordTest, NoPasswordShowsInOutputLogLinesOrAListing) {
   for (const auto& a : reports[0].Attachments) {
     if (a.Name != "LISTING") continue;
     auto listing = utils::UnGZIPBytes(a.Content);
-    ASSERT_TRUE(listing.Ok());
+    ASSERT_OK(listing);
     const std::string text(listing->begin(), listing->end());
     EXPECT_FALSE(HoldsSecret(text)) << text;
     EXPECT_NE(text.find("{***}"), std::string::npos) << text;

@@ -10,6 +10,7 @@
 #include "api/client.h"
 #include "files/file_layer.h"
 #include "plus_fixture.h"
+#include "support/assert_ok.h"
 #include "support/service_double.h"
 #include "support/step_clock.h"
 #include "support/wait_until.h"
@@ -22,7 +23,7 @@ class ServiceFixture : public PlusFixture {
 
   ServiceFixture() {
     svc.AddAccount({.User = "ann", .Password = "pw", .Name = "Ann Lee", .Gender = "f", .DOB = "1990-01-02"});
-    EXPECT_FALSE(api::NetworkInit(svc.ClientOptions(), netClock));
+    EXPECT_OK(api::NetworkInit(svc.ClientOptions(), netClock));
   }
   ~ServiceFixture() override { (void)api::NetworkInit(api::Options{}); }
 
@@ -42,7 +43,7 @@ class ServiceFixture : public PlusFixture {
   }
   std::string Value(const std::string& expression) {
     auto [v, err] = Eval(expression);
-    EXPECT_FALSE(err) << expression << ": " << err.Text();
+    EXPECT_OK(err) << expression;
     return v ? v->Content : "(none)";
   }
   // Runs the line with the service silent, letting the client's wait run out.

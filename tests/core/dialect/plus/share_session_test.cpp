@@ -23,6 +23,7 @@
 #include "fastserv/server.h"
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 #include "support/wait_until.h"
 
@@ -64,7 +65,7 @@ TEST(ShareSession, ConnectMirrorsTheSharedSlotUntilEndRemotes) {
     mm->SetShareServerFactory([](const std::string&) -> std::unique_ptr<memory::ShareServer> {
       return fastserv::NewServer("127.0.0.1:0", SystemClock());
     });
-    ASSERT_FALSE(mm->Share(1, std::make_shared<NoSnapshots>(), 8581));
+    ASSERT_OK(mm->Share(1, std::make_shared<NoSnapshots>(), 8581));
     const int port = static_cast<fastserv::Server*>(mm->SlotShare(1)->Server())->BoundPort();
     auto viewer = producer->GetInterpreters()[2];
     ASSERT_TRUE(viewer);
@@ -81,7 +82,7 @@ TEST(ShareSession, ConnectMirrorsTheSharedSlotUntilEndRemotes) {
 
     PlusEndRemotes end;
     end.SetEntity(viewer.get());
-    ASSERT_FALSE(end.FunctionExecute(Values({})));
+    ASSERT_OK(end.FunctionExecute(Values({})));
     EXPECT_EQ(end.GetStack()->RPeek()->Content, "1");
     EXPECT_TRUE(viewer->IsRemote()) << "the producer's own task ends it";
     std::jthread turns([&] { producer->Run(); });

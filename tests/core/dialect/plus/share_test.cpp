@@ -15,6 +15,7 @@
 #include "core/hardware/apple2helpers/apple2helpers.h"
 #include "plus_fixture.h"
 #include "slot_producer.h"
+#include "support/assert_ok.h"
 #include "support/service_double.h"
 #include "support/step_clock.h"
 
@@ -54,7 +55,7 @@ class ShareTest : public testing::PlusFixture {
  protected:
   ShareTest() {
     apple2helpers::TEXT80(*ent);
-    EXPECT_FALSE(api::NetworkInit(svc.ClientOptions(), netClock));
+    EXPECT_OK(api::NetworkInit(svc.ClientOptions(), netClock));
     producer->slots[0] = ent;
     ent->SetProducer(producer);
     for (int s : {1, 2}) producer->slots[static_cast<size_t>(s)] = probes[s] = std::make_shared<SessionProbe>(ent.get(), s);

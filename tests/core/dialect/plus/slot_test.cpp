@@ -19,6 +19,7 @@
 #include "core/interpreter/trigger_table.h"
 #include "plus_fixture.h"
 #include "slot_producer.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::plus {
 namespace {
@@ -35,7 +36,7 @@ class SlotTest : public testing::PlusFixture {
     ent->SetProducer(producer);
     auto made = interpreter::NewInterpreter("two", applesoft::NewDialectApplesoft(), nullptr, *mm, 2, "apple2.yaml",
                                             &clock);
-    EXPECT_TRUE(made.Ok());
+    EXPECT_OK(made);
     two = *made;
     two->SetProducer(producer);
     producer->slots[2] = two;

@@ -23,6 +23,7 @@
 #include "sonterra/driver/output.h"
 #include "sonterra/song.h"
 #include "sonterra/voice.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::plus {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(SoundTest, ASecondRequestWaitsForThePollOrFailsAfterTwoSeconds) {
     if (++sleeps == 40) glue.PollOnce();
   };
   auto [err, result] = Call(second, {S("WAVE=TRIANGLE")});
-  EXPECT_FALSE(err) << err.Text();
+  EXPECT_OK(err);
   EXPECT_EQ(result, "1");
   EXPECT_EQ(sleeps, 40);
   EXPECT_EQ(Data(), Codes("WAVE=TRIANGLE"));
@@ -127,7 +128,7 @@ TEST_F(SoundTest, CustomToneWithoutInstrumentPostsOnlyTheToneAndWaits) {
   clock.onSleep = [&] { glue.PollOnce(); };
   clock.slept = 0;
   auto [err, result] = Call(sound, {N("300"), N("-5"), S("WAVE=SAW")});
-  EXPECT_FALSE(err) << err.Text();
+  EXPECT_OK(err);
   EXPECT_EQ(result, "1");
   EXPECT_EQ(Data(), (std::vector<uint64_t>{300, 0}));
   EXPECT_LT(clock.slept, 1'000'000);
@@ -149,7 +150,7 @@ TEST_F(SoundTest, RequestsThatDoNotFitPostNothing) {
   // Exactly the data area fits, the last word below the backdrop; code points above 255 are kept whole.
   std::string full(kMailboxDataWords - 1, 'C');
   full += "\xE2\x82\xAC";
-  EXPECT_FALSE(SendNoteStream(*ent, full));
+  EXPECT_OK(SendNoteStream(*ent, full));
   EXPECT_EQ(Count(), kMailboxDataWords);
   EXPECT_EQ(Cell(cell::SoundMailbox + 2 + kMailboxDataWords - 1), 0x20ACu);
   EXPECT_EQ(Cell(cell::BGColor), backdrop);
@@ -215,7 +216,7 @@ TEST_F(SoundTest, PlayGivesZeroForFilesThatDoNotPlay) {
   PlusPlay play;
   for (const char* name : {"local/none.wav", "local/noise.wav"}) {
     auto [err, result] = Call(play, {S(name), N("1")});
-    EXPECT_FALSE(err) << name;
+    EXPECT_OK(err) << name;
     EXPECT_EQ(result, "0") << name;
   }
   EXPECT_TRUE(Call(play, {S("a"), N("1"), N("2")}).first) << "at most two values";

@@ -21,6 +21,7 @@
 #include "core/settings/settings.h"
 #include "files/host.h"
 #include "plus_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::plus {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(SystemTest, ThawAsksForAFileInTheUserFolderOnly) {
     SetCell(cell::SlotRestart, 0);
     auto [err, result] = Call(thaw, {S(c.path)});
     if (*c.want) {
-      EXPECT_FALSE(err) << c.path;
+      EXPECT_OK(err) << c.path;
       EXPECT_EQ(Pending(), files::GetUserDirectory(std::string("Kestrodyn/") + c.want)) << c.path;
       EXPECT_EQ(Cell(cell::SlotRestart), 1u) << c.path;
     } else {
@@ -189,7 +190,7 @@ TEST_F(SystemTest, ExitDetachesAChild) {
   exitCommand.SetEntity(child.get());
   types::TokenList one;
   one.Push(types::NewToken(types::TokenType::NUMBER, "1"));
-  EXPECT_FALSE(exitCommand.FunctionExecute(one));
+  EXPECT_OK(exitCommand.FunctionExecute(one));
   EXPECT_FALSE(ent->GetChild());
   EXPECT_FALSE(child->GetParent());
   EXPECT_TRUE(Call(exitCommand, {}, true).first) << "in an expression it gets no value and does nothing";
@@ -206,7 +207,7 @@ TEST_F(SystemTest, PaddleSwapAndReset) {
   EXPECT_EQ(Output("@paddle.swap{4,0}"), "?INVALID PARAMETERS");
   EXPECT_EQ(mm->GetPaddleMap(0), map);
   auto [err, result] = Call(swap, {N("2"), N("2")});
-  EXPECT_FALSE(err);
+  EXPECT_OK(err);
   EXPECT_EQ(result, "(none)") << "a reset gives no value";
   EXPECT_EQ(mm->GetPaddleMap(0), (std::map<int, int>{{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
 }

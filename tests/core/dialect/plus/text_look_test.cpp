@@ -21,6 +21,7 @@
 #include "core/types/layer_record_mapped.h"
 #include "core/types/packed_char.h"
 #include "plus_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::plus {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(TextLookTest, ColoursAndSizeApplyToWhatIsPrintedNext) {
     Text().FGColor = Text().BGColor = 9;
     Text().Font = 9;
     auto [err, result] = Call(*c.fn, c.args, c.query);
-    EXPECT_FALSE(err) << c.name;
+    EXPECT_OK(err) << c.name;
     EXPECT_EQ(result, "0") << c.name;
     EXPECT_EQ(Text().FGColor, c.wantFG) << c.name;
     EXPECT_EQ(Text().BGColor, c.wantBG) << c.name;

@@ -8,6 +8,7 @@
 #include "core/memory/key_codes.h"
 #include "frontend/clipboard_reader.h"
 #include "frontend/slot_clipboard.h"
+#include "support/assert_ok.h"
 #include "views_fixture.h"
 
 namespace kestrodyn::plus {
@@ -19,7 +20,7 @@ TEST_F(ViewsTest, ShiftInsertPastesTheSystemClipboardAtTheCursor) {
   if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed: the clipboard is not tried";
   frontend::ToolClipboardReader reader(SystemClock());
   frontend::InstallSlotClipboard(&reader);
-  ASSERT_FALSE(apple2helpers::WriteClipboard("PRINT 1\nNEW"));
+  ASSERT_OK(apple2helpers::WriteClipboard("PRINT 1\nNEW"));
   Typed("<");
   Key(memory::key::ShiftInsert);
   Typed(">");

@@ -12,6 +12,7 @@
 #include "core/hardware/apple2helpers/clipboard.h"
 #include "core/memory/key_codes.h"
 #include "core/settings/settings.h"
+#include "support/assert_ok.h"
 #include "utils/utf8.h"
 #include "views_fixture.h"
 
@@ -109,7 +110,7 @@ TEST_F(ViewsTest, ShiftInsertPastesAtTheCursorAndLeavesTheCommandLineEmpty) {
 }
 
 TEST_F(ViewsTest, APanicInsideAViewGivesTheScreenBack) {
-  ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Summary = "r"}));
+  ASSERT_OK(api::CONN()->CreateUpdateBug(BugReport{.Summary = "r"}));
   for (const char* line : {"FEEDBACK", "@system.feedback{}", "@bug.list{0}", "@bug.show{id=1}"}) {
     SCOPED_TRACE(line);
     settings::DisableMetaMode = false;
@@ -130,8 +131,8 @@ TEST_F(ViewsTest, APanicInsideAViewGivesTheScreenBack) {
 
 TEST_F(ViewsTest, TheListShowsOneRowPerReportAndChangesTheOneUnderTheCursor) {
   Login();
-  ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Summary = "first\r\nline", .Assigned = "x\ty"}));
-  ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Summary = "second"}));
+  ASSERT_OK(api::CONN()->CreateUpdateBug(BugReport{.Summary = "first\r\nline", .Assigned = "x\ty"}));
+  ASSERT_OK(api::CONN()->CreateUpdateBug(BugReport{.Summary = "second"}));
   std::vector<std::string> shown;
   Then([&] { shown = Monitor(); });
   Keys({memory::key::Down, memory::key::Down});
@@ -155,7 +156,7 @@ TEST_F(ViewsTest, TheListShowsOneRowPerReportAndChangesTheOneUnderTheCursor) {
 
 TEST_F(ViewsTest, EachListKeyAndHookChangesTheSelectedReportOnly) {
   Login();
-  ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Summary = "r"}));
+  ASSERT_OK(api::CONN()->CreateUpdateBug(BugReport{.Summary = "r"}));
   const struct {
     const char* name;
     std::vector<int64_t> keys;  // after the cursor went to the report's line
@@ -193,8 +194,8 @@ TEST_F(ViewsTest, EachListKeyAndHookChangesTheSelectedReportOnly) {
 }
 
 TEST_F(ViewsTest, AClickOpensTheReportOnItsLineAndTheListComesBack) {
-  ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Type = filerecord::BugTypeFeature, .Summary = "first"}));
-  ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Type = filerecord::BugTypeFeature, .Summary = "second"}));
+  ASSERT_OK(api::CONN()->CreateUpdateBug(BugReport{.Type = filerecord::BugTypeFeature, .Summary = "first"}));
+  ASSERT_OK(api::CONN()->CreateUpdateBug(BugReport{.Type = filerecord::BugTypeFeature, .Summary = "second"}));
   std::string detail, back;
   Mouse(10, 3, false);
   Mouse(10, 3, true);
@@ -213,7 +214,7 @@ TEST_F(ViewsTest, AClickOpensTheReportOnItsLineAndTheListComesBack) {
 
 TEST_F(ViewsTest, TheDetailViewCommentsClosesAndReassignsBehindEscape) {
   Login();
-  ASSERT_FALSE(api::CONN()->CreateUpdateBug(BugReport{.Summary = "one", .Body = "line 1\nline 2"}));
+  ASSERT_OK(api::CONN()->CreateUpdateBug(BugReport{.Summary = "one", .Body = "line 1\nline 2"}));
   bool before = true, after = false;
   Then([&] { before = MonitorShows("looks fine"); });
   Keys({memory::key::Escape, 'C'});

@@ -9,6 +9,7 @@
 #include "core/types/var_manager_msbin.h"
 #include "core/types/variable.h"
 #include "shell/shell_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::shell::testing {
 namespace {
@@ -28,7 +29,7 @@ class ShellEvaluator : public ShellFixture {
     EXPECT_FALSE(types::NewVariableP(store, "b", types::VariableType::Float, "0", true).second);
     EXPECT_FALSE(types::NewVariablePA(store, "q", types::VariableType::Float, "0", true, {10}).second);
     auto q = store.Get("q");
-    EXPECT_FALSE(q->SetContentByIndex(10, 65535, {3}, "7"));
+    EXPECT_OK(q->SetContentByIndex(10, 65535, {3}, "7"));
   }
   // "TYPE:text", or the error's text.
   std::string Value(const std::string& expression) {

@@ -11,6 +11,7 @@
 #include "core/interfaces/dyna_coder.h"
 #include "core/types/persp_camera_data.h"
 #include "shell/shell_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::shell::testing {
 namespace {
@@ -48,7 +49,7 @@ TEST_F(ShellExecutor, DispatchByTheFirstToken) {
   // A numbered line's empty statement holds the word REM, which is no command.
   TokenList rem;
   rem.Push(NewToken(TokenType::KEYWORD, "REM"));
-  EXPECT_FALSE(shell->ExecuteDirectCommand(rem, *ent, nullptr, nullptr));
+  EXPECT_OK(shell->ExecuteDirectCommand(rem, *ent, nullptr, nullptr));
   EXPECT_TRUE(log->lines.empty());
 }
 
@@ -71,20 +72,20 @@ TEST_F(ShellExecutor, CommandCostFollowsTheThrottle) {
   for (const auto& c : cases) {
     shell->Throttle = c.throttle;
     Rewait();
-    ASSERT_FALSE(Exec("cls"));
+    ASSERT_OK(Exec("cls"));
     EXPECT_EQ(Waited(), c.wait) << c.throttle;
   }
   // A failing command is charged all the same.
   shell->Throttle = 100;
   Held("cls")->error = Error("NOPE");
   Rewait();
-  ASSERT_FALSE(Exec("cls"));
+  ASSERT_OK(Exec("cls"));
   EXPECT_EQ(Waited() % 625'000, 0) << Waited();
 }
 
 TEST_F(ShellExecutor, ErrorReportByState) {
-  ASSERT_FALSE(shell->Parse(*real, "20 cls"));
-  ASSERT_FALSE(shell->Parse(*real, "30 #"));
+  ASSERT_OK(shell->Parse(*real, "20 cls"));
+  ASSERT_OK(shell->Parse(*real, "30 #"));
   const Error err("SYNTAX ERROR");
 
   // A running program: the line, and the program halts.
@@ -139,7 +140,7 @@ TEST_F(ShellExecutor, ErrorReportByState) {
 
 TEST_F(ShellExecutor, ExtensionCommandInBraces) {
   shell->CurrentNameSpace = "color";
-  ASSERT_FALSE(Exec(R"(system.pause{"a","b"})"));
+  ASSERT_OK(Exec(R"(system.pause{"a","b"})"));
   EXPECT_EQ(log->lines, std::vector<std::string>{R"(PlusPause: "a" "b")"});
   EXPECT_EQ(shell->CurrentNameSpace, "system");
   EXPECT_EQ(Plus("system", "pause{")->GetEntity(), ent.get());
@@ -151,22 +152,22 @@ TEST_F(ShellExecutor, ExtensionCommandInBraces) {
   // Arguments are evaluated, top-level commas split; a raw command gets them as typed.
   log->lines.clear();
   Plus("system", "pause{")->MaxParams = 9;
-  ASSERT_FALSE(Exec("system.pause{1+2, abs(-3), (4,5)}"));
+  ASSERT_OK(Exec("system.pause{1+2, abs(-3), (4,5)}"));
   EXPECT_EQ(log->lines, (std::vector<std::string>{"StandardFunctionABS: -3", "PlusPause: 3 3 9"}));
   Plus("system", "pause{")->Raw = true;
   log->lines.clear();
-  ASSERT_FALSE(Exec("system.pause{1+2,x}"));
+  ASSERT_OK(Exec("system.pause{1+2,x}"));
   EXPECT_EQ(log->lines, (std::vector<std::string>{"PlusPause: 1 + 2 , x"}));
   Plus("system", "pause{")->Raw = false;
 
   // Failures are shown, and a bad argument runs nothing.
   log->lines.clear();
   Rewait();
-  ASSERT_FALSE(Exec("system.pause{1 / 0}"));
+  ASSERT_OK(Exec("system.pause{1 / 0}"));
   EXPECT_EQ(Screen().back(), "error: DIVIDE BY ZERO ERROR");
   EXPECT_TRUE(log->lines.empty());
   Plus("system", "pause{")->error = Error("File Not Found");
-  ASSERT_FALSE(Exec("system.pause{1}"));
+  ASSERT_OK(Exec("system.pause{1}"));
   EXPECT_EQ(Screen().back(), "error: File Not Found");
   EXPECT_LE(Waited(), 0) << "no cost is charged";
 }
@@ -196,7 +197,7 @@ TEST_F(ShellExecutor, UserDefinedCommand) {
   types::Line line;
   line.Push(types::Statement(*shell->Tokenize(runestring::Cast("cls"))));
   proc->code->Put(5, line);
-  ASSERT_FALSE(Exec("GREET 1"));
+  ASSERT_OK(Exec("GREET 1"));
   EXPECT_EQ(real->GetStack()->Size(), 1);
   EXPECT_EQ(real->GetLPC()->Line, 5);
 }
@@ -226,7 +227,7 @@ TEST_F(ShellExecutor, WordsRunProgramFilesByExtension) {
     ent->child = nullptr;
     log->lines.clear();
     const int64_t before = clock.now;
-    ASSERT_FALSE(Exec(c.line)) << c.name;
+    ASSERT_OK(Exec(c.line)) << c.name;
     ASSERT_EQ(ent->made.size(), 1u) << c.name;
     auto child = ent->made[0];
     EXPECT_EQ(ent->child, child) << c.name;
@@ -239,7 +240,7 @@ TEST_F(ShellExecutor, WordsRunProgramFilesByExtension) {
   std::filesystem::remove_all(home / "Kestrodyn");
   WriteFile("hello.bat", "");
   ent->made.clear();
-  ASSERT_FALSE(Exec("hello a b"));
+  ASSERT_OK(Exec("hello a b"));
   ASSERT_EQ(ent->made.size(), 1u);
   EXPECT_EQ(dialect::TokenListAsString(*ent->made[0]->params), "a b");
   EXPECT_TRUE(ent->made[0]->params->Open);
@@ -253,7 +254,7 @@ TEST_F(ShellExecutor, StartingAProgramResetsTheCamera) {
   mcb.Add(mm->BlockRead(g, types::PerspCameraData::kWords), g);
   types::PerspCameraData cam(std::move(mcb));
   cam.SetZoom(3);
-  ASSERT_FALSE(Exec("hello"));
+  ASSERT_OK(Exec("hello"));
   EXPECT_EQ(cam.GetZoom(), 16);
 }
 
@@ -271,7 +272,7 @@ TEST_F(ShellExecutor, UnknownWords) {
   WriteFile("hello.bat", "");
   for (const auto& c : cases) {
     mm->WriteGlobal(memory::MemoryMap::MEMBASE(0) + memory::cell::SpeakerTone, 0);
-    ASSERT_FALSE(Exec(c.line)) << c.line;
+    ASSERT_OK(Exec(c.line)) << c.line;
     EXPECT_EQ(Screen().back(), c.error);
     EXPECT_EQ(ToneCell(), 933u);
     EXPECT_TRUE(ent->made.empty());

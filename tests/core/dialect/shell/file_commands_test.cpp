@@ -10,6 +10,7 @@
 
 #include "core/dialect/shell/channel_sink.h"
 #include "shell/shell_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::shell::testing {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(ShellFiles, BinaryLoads) {
   };
   for (const auto& c : cases) {
     Memory m(real.get());
-    ASSERT_FALSE(shell->ProcessDynamicCommand(m, c.cmd)) << c.cmd;
+    ASSERT_OK(shell->ProcessDynamicCommand(m, c.cmd)) << c.cmd;
     ASSERT_EQ(m.writes.size(), c.count) << c.cmd;
     for (size_t j = 0; j < c.count; j++) {
       EXPECT_EQ(m.writes[j].first, (c.first + static_cast<int64_t>(j)) % 65536) << c.cmd;
@@ -66,11 +67,11 @@ TEST_F(ShellFiles, BinaryLoads) {
     }
   }
   Memory m(real.get());
-  EXPECT_FALSE(shell->ProcessDynamicCommand(m, "bload pic")) << "lower case is no command";
+  EXPECT_OK(shell->ProcessDynamicCommand(m, "bload pic")) << "lower case is no command";
   EXPECT_EQ(shell->ProcessDynamicCommand(m, "BLOAD NOPE"), Error("FILE NOT FOUND"));
   EXPECT_TRUE(m.writes.empty());
-  EXPECT_FALSE(shell->ProcessDynamicCommand(m, "RUN HELLO"));
-  EXPECT_FALSE(shell->ProcessDynamicCommand(m, "PR#3"));
+  EXPECT_OK(shell->ProcessDynamicCommand(m, "RUN HELLO"));
+  EXPECT_OK(shell->ProcessDynamicCommand(m, "PR#3"));
 }
 
 TEST_F(ShellFiles, WriteAppendReadClose) {
@@ -86,11 +87,11 @@ TEST_F(ShellFiles, WriteAppendReadClose) {
   Print("\x04" "APPEND DATA\r\nC\r\n\x04" "CLOSE\r\n");
   EXPECT_EQ(Host(Data("data")), "A\r\nB\r\nC\r\n");
 
-  ASSERT_FALSE(Dos("READ DATA"));
+  ASSERT_OK(Dos("READ DATA"));
   EXPECT_EQ(real->GetFeedBuffer(), "B\r\nC");
-  ASSERT_FALSE(Dos("READ DATA,R0"));
+  ASSERT_OK(Dos("READ DATA,R0"));
   EXPECT_EQ(real->GetFeedBuffer(), "A\r\nB\r\nC");
-  ASSERT_FALSE(Dos("OPEN DATA"));
+  ASSERT_OK(Dos("OPEN DATA"));
   EXPECT_EQ(real->GetFeedBuffer(), "");
 
   // A second WRITE of the file while it is open starts it anew.
@@ -98,12 +99,12 @@ TEST_F(ShellFiles, WriteAppendReadClose) {
   EXPECT_EQ(Host(Data("data")), "NEW\r\n");
 
   // WRITE starts the file anew; what is pending is read back too.
-  ASSERT_FALSE(Dos("WRITE DATA"));
+  ASSERT_OK(Dos("WRITE DATA"));
   EXPECT_EQ(Host(Data("data")), "");
   Print("X\r\nY\r\n");
-  ASSERT_FALSE(Dos("READ DATA,R0"));
+  ASSERT_OK(Dos("READ DATA,R0"));
   EXPECT_EQ(real->GetFeedBuffer(), "X\r\nY");
-  ASSERT_FALSE(Dos("CLOSE"));
+  ASSERT_OK(Dos("CLOSE"));
   EXPECT_EQ(Host(Data("data")), "X\r\nY\r\n");
   EXPECT_EQ(Dos("READ NONE"), Error("FILE NOT FOUND"));
 }
@@ -140,9 +141,9 @@ TEST_F(ShellFiles, NamesStayInsideTheUserFolder) {
   }
   // A work folder that climbs is kept inside.
   real->SetWorkDir("../../..");
-  ASSERT_FALSE(Dos("WRITE x"));
+  ASSERT_OK(Dos("WRITE x"));
   EXPECT_EQ(real->GetOutChannel(), (home / "Kestrodyn" / "x.d").string());
-  ASSERT_FALSE(Dos("CLOSE"));
+  ASSERT_OK(Dos("CLOSE"));
   // So is a link that leads out.
   fs::create_directories(home / "Kestrodyn" / "local");
   fs::create_directory_symlink(outside, home / "Kestrodyn" / "local" / "away");
@@ -163,7 +164,7 @@ TEST_F(ShellFiles, FailuresAreReported) {
   std::string lines;
   while (lines.size() + 1024 <= kMaxFeedBytes) lines += std::string(1023, 'a') + "\n";
   WriteFile("local/fits.d", lines);
-  EXPECT_FALSE(Dos("READ FITS,R0"));
+  EXPECT_OK(Dos("READ FITS,R0"));
   EXPECT_EQ(real->GetFeedBuffer().size(), lines.size() + lines.size() / 1024 - 2);
 
   // Through the character output the error is shown the shell's way.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/shell_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::shell::testing {
 namespace {
@@ -39,16 +40,16 @@ TEST_F(ShellParser, NumberedLines) {
   };
   for (const auto& c : cases) {
     real->SetState(EntityState::EMPTY);
-    ASSERT_FALSE(shell->Parse(*real, c.line)) << c.line;
+    ASSERT_OK(shell->Parse(*real, c.line)) << c.line;
     EXPECT_EQ(Stored(c.number), c.want) << c.line;
     EXPECT_EQ(real->GetState(), EntityState::STOPPED) << c.line;
   }
-  ASSERT_FALSE(shell->Parse(*real, "10"));
+  ASSERT_OK(shell->Parse(*real, "10"));
   EXPECT_EQ(Stored(10), std::vector<std::string>{"(none)"});
   const int before = real->GetCode().Size();
-  ASSERT_FALSE(shell->Parse(*real, "11"));
+  ASSERT_OK(shell->Parse(*real, "11"));
   EXPECT_EQ(real->GetCode().Size(), before);
-  ASSERT_FALSE(shell->Parse(*real, "   "));
+  ASSERT_OK(shell->Parse(*real, "   "));
   EXPECT_EQ(real->GetCode().Size(), before);
 }
 
@@ -63,8 +64,8 @@ TEST_F(ShellParser, LineNumbersOutOfRangeAreSyntaxErrors) {
 }
 
 TEST_F(ShellParser, DirectLinesReplaceTheDirectProgram) {
-  ASSERT_FALSE(shell->Parse(*real, "10 cls"));
-  ASSERT_FALSE(shell->Parse(*real, R"(display "a" : : display "b")"));
+  ASSERT_OK(shell->Parse(*real, "10 cls"));
+  ASSERT_OK(shell->Parse(*real, R"(display "a" : : display "b")"));
   auto direct = real->GetDirectAlgorithm();
   ASSERT_EQ(direct.Size(), 1);
   auto [line, ok] = direct.Get(999);
@@ -74,7 +75,7 @@ TEST_F(ShellParser, DirectLinesReplaceTheDirectProgram) {
   EXPECT_EQ(*real->GetLPC(), (types::CodeRef{.Line = 999}));
   EXPECT_EQ(real->GetState(), EntityState::RUNNING_INTERACTIVE);
 
-  ASSERT_FALSE(shell->Parse(*real, ":"));
+  ASSERT_OK(shell->Parse(*real, ":"));
   direct = real->GetDirectAlgorithm();
   ASSERT_EQ(direct.Size(), 1);
   EXPECT_TRUE(direct.Get(999).first.empty()) << "nothing of the earlier line remains";

@@ -26,6 +26,7 @@
 #include "core/memory/memory_map.h"
 #include "core/types/entity_state.h"
 #include "files/file_layer.h"
+#include "support/assert_ok.h"
 #include "support/temp_folder.h"
 #include "interpreter/fixture.h"
 #include "shell/forwarding_ent.h"
@@ -92,26 +93,29 @@ class RecFunction : public dialect::CoreFunction {
 
 inline TokenPtr Num(double v) { return NewToken(TokenType::NUMBER, utils::FormatFloat("", v)); }
 
-// The types the shell's tests watch run through their call log, real or not.
-inline bool Recorded(const std::string& type) {
-  return type == "StandardCommandCLS" || type == "StandardCommandPR" || type == "StandardFunctionABS" ||
-         type == "StandardFunctionLEN" || type == "StandardFunctionMIDDollar" || type == "PlusDir";
-}
+// The words the shell's tests watch through their call log, with the type each logs as; the plus table's
+// extension commands of type PlusDir are watched too.
+struct Watched {
+  const char* word;
+  const char* type;
+};
+inline constexpr Watched kWatchedCommands[] = {
+    {"cls", "StandardCommandCLS"}, {"eighty", "StandardCommandPR"}, {"forty", "StandardCommandPR"}};
+inline constexpr Watched kWatchedFunctions[] = {{"abs(", "StandardFunctionABS"},
+                                                {"fre(", "StandardFunctionABS"},
+                                                {"length(", "StandardFunctionLEN"},
+                                                {"substr(", "StandardFunctionMIDDollar"},
+                                                {"ls", "PlusDir"},
+                                                {"dir", "PlusDir"}};
 
-// Every type the tables name that is not built yet, and the recorded ones, as
-// a stand-in; a few compute what the real ones do, so expressions can be
-// checked.
+// The watched words and types as stand-ins; a few compute what the real ones do, so expressions can be checked.
 inline ShellMakers TestMakers(const std::shared_ptr<Log>& log) {
-  ShellMakers m = DefaultMakers();
-  for (const CommandRow& row : CommandTable()) {
-    const std::string type(row.Type);
-    if (row.Wrapper == Wrap::Command && (!m.Commands.contains(type) || Recorded(type))) {
-      m.Commands[type] = [type, log] { return std::make_shared<RecCommand>(type, log); };
-    }
+  ShellMakers m;
+  for (const Watched& w : kWatchedCommands) {
+    m.Commands[w.word] = [type = std::string(w.type), log] { return std::make_shared<RecCommand>(type, log); };
   }
-  auto fn = [&](const std::string& type) {
-    if (m.Functions.contains(type) && !Recorded(type)) return;
-    m.Functions[type] = [type, log]() -> std::shared_ptr<interfaces::Functioner> {
+  auto fn = [log](const std::string& type) -> FunctionMaker {
+    return [type, log]() -> std::shared_ptr<dialect::CoreFunction> {
       auto f = std::make_shared<RecFunction>(type, log);
       if (type == "StandardFunctionABS") {
         f->compute = [](const TokenList& s) { return Num(std::fabs(s.RPeek()->AsNumeric())); };
@@ -130,13 +134,8 @@ inline ShellMakers TestMakers(const std::shared_ptr<Log>& log) {
       return f;
     };
   };
-  for (const FunctionRow& row : FunctionTable()) fn(std::string(row.Type));
-  for (const CommandRow& row : CommandTable()) {
-    if (row.Wrapper == Wrap::Plus) fn(std::string(row.Type));
-  }
-  for (const plus::Row& row : plus::Rows()) {
-    if (row.Dialects & plus::kShell) fn(std::string(row.Type));
-  }
+  for (const Watched& w : kWatchedFunctions) m.Functions[w.word] = fn(w.type);
+  m.Extensions["PlusDir"] = fn("PlusDir");
   return m;
 }
 
@@ -240,7 +239,7 @@ class ShellFixture : public ::testing::Test {
     interpreter::RegisterDialect("shell", [this] { return std::shared_ptr<interfaces::Dialecter>(NewTestShell(log)); });
     shell = NewTestShell(log);
     auto r = interpreter::NewInterpreter("main", shell, nullptr, *mm, 0, "apple2.yaml", &clock);
-    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    EXPECT_OK(r);
     real = *r;
     apple2helpers::TEXT40(*real);
     real->SetWorkDir("/local/");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/shell_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::shell::testing {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(ShellSlot, TypedLinesShowInTheTextWords) {
 
 TEST_F(ShellSlot, AFailingStatementStopsTheProgramAtItsLine) {
   apple2helpers::TEXT80(*real);
-  for (const char* line : {"10 display 1", "20 foo", "30 display 3"}) ASSERT_FALSE(shell->Parse(*real, line));
+  for (const char* line : {"10 display 1", "20 foo", "30 display 3"}) ASSERT_OK(shell->Parse(*real, line));
   RunProgram();
   EXPECT_EQ(real->GetState(), EntityState::STOPPED);
   const auto screen = Screen();
@@ -49,13 +50,13 @@ TEST_F(ShellSlot, AFailingStatementStopsTheProgramAtItsLine) {
 
   // A wrapped command's failure stops it the same way.
   Held("cls")->error = Error("DISK FULL");
-  for (const char* line : {"20 cls", "30 display 3"}) ASSERT_FALSE(shell->Parse(*real, line));
+  for (const char* line : {"20 cls", "30 display 3"}) ASSERT_OK(shell->Parse(*real, line));
   RunProgram();
   EXPECT_EQ(Screen().back(), "error: DISK FULL AT LINE 20");
 }
 
 TEST_F(ShellSlot, AThousandCommandsTakeTheirTime) {
-  for (int n = 1; n <= 1000; n++) ASSERT_FALSE(shell->Parse(*real, std::to_string(n) + " cls"));
+  for (int n = 1; n <= 1000; n++) ASSERT_OK(shell->Parse(*real, std::to_string(n) + " cls"));
   const int64_t start = clock.now;
   RunProgram();
   EXPECT_EQ(real->GetState(), EntityState::STOPPED);

@@ -7,6 +7,7 @@
 #include "core/dialect/shell/plus_wrapper.h"
 #include "core/dialect/shell/standard_command_dialect.h"
 #include "shell/shell_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::shell::testing {
 namespace {
@@ -54,8 +55,8 @@ TEST(ShellWrappers, PresetArguments) {
 class ShellWrapperTest : public ShellFixture {};
 
 TEST_F(ShellWrapperTest, HeldStatementGetsThePresetsAndItsErrorComesBack) {
-  ASSERT_FALSE(Exec("eighty 5"));
-  ASSERT_FALSE(Exec("forty"));
+  ASSERT_OK(Exec("eighty 5"));
+  ASSERT_OK(Exec("forty"));
   EXPECT_EQ(log->lines, (std::vector<std::string>{"StandardCommandPR: 3", "StandardCommandPR: 0"}));
 
   CommandWrapper w;
@@ -72,13 +73,13 @@ TEST_F(ShellWrapperTest, ExtensionCommandRunsOnTheTokensAsTypedAndItsErrorIsShow
   auto dir = HeldPlus("ls");
   ASSERT_TRUE(dir);
   dir->GetStack()->Push(NewToken(TokenType::STRING, "left over"));
-  ASSERT_FALSE(Exec("ls 1+2"));
+  ASSERT_OK(Exec("ls 1+2"));
   EXPECT_EQ(log->lines.back(), "PlusDir: \"1+2\"") << "a folder's name is the word typed";
   EXPECT_EQ(dir->GetEntity(), ent.get());
   EXPECT_EQ(dir->GetStack()->Size(), 1) << "emptied, then the one word";
 
   dir->error = Error("Directory does not exist");
-  ASSERT_FALSE(Exec("ls nowhere"));
+  ASSERT_OK(Exec("ls nowhere"));
   EXPECT_EQ(Screen().back(), "error: Directory does not exist");
   EXPECT_EQ(real->GetState(), EntityState::STOPPED) << "the failure stops the line";
 }
@@ -99,7 +100,7 @@ TEST_F(ShellWrapperTest, LanguageSwitchStartsAChildInThatLanguage) {
   };
   for (const auto& c : cases) {
     ent->made.clear();
-    ASSERT_FALSE(Exec(c.line)) << c.line;
+    ASSERT_OK(Exec(c.line)) << c.line;
     ASSERT_EQ(ent->made.size(), 1u) << c.line;
     auto child = ent->made[0];
     EXPECT_EQ(ent->child, child) << c.line;
@@ -129,7 +130,7 @@ TEST_F(ShellWrapperTest, NamesNoLanguageHasMakeNoChild) {
   const size_t saved = apple2helpers::TEXT(*real).States.size();
   for (const auto& c : cases) {
     const uint64_t before = clock.now;
-    ASSERT_FALSE(Exec(c.line)) << c.line;
+    ASSERT_OK(Exec(c.line)) << c.line;
     EXPECT_EQ(Screen().back(), c.error);
     EXPECT_TRUE(ent->made.empty()) << c.line;
     EXPECT_FALSE(ent->child) << c.line;

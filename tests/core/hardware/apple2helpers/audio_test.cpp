@@ -9,6 +9,7 @@
 
 #include "files/file_layer.h"
 #include "slot_host.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::apple2helpers {
 namespace {
@@ -53,7 +54,7 @@ struct AudioTest : HelperTest {
     std::filesystem::remove_all(home);
   }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    ASSERT_FALSE(layer->WriteBytesViaProvider("local", name, bytes));
+    ASSERT_OK(layer->WriteBytesViaProvider("local", name, bytes));
   }
   std::filesystem::path home;
   std::shared_ptr<files::FileLayer> layer;
@@ -62,7 +63,7 @@ struct AudioTest : HelperTest {
 TEST_F(AudioTest, StereoClipPlaysItsLeftChannelAndWaitsItsLength) {
   Write("clip.wav", Wav(2, 44100, 44100));
   auto [count, err] = PlayAudio(ent(), "local", "clip.wav", true);
-  ASSERT_FALSE(err) << err.Text();
+  ASSERT_OK(err);
   EXPECT_EQ(count, 0);
   ASSERT_EQ(ent().played.size(), 1u);
   const std::vector<float>& mono = ent().played[0];

@@ -9,6 +9,7 @@
 #include "core/settings/settings.h"
 #include "disk/dsk_wrapper.h"
 #include "files/file_layer.h"
+#include "support/assert_ok.h"
 #include "test_support.h"
 #include "slot_host.h"
 
@@ -192,7 +193,7 @@ struct RWTSTest : CallTest {
     disk::DSKContainer data(143360);
     for (size_t i = 0; i < data.size(); i++) data[i] = ImageByte(static_cast<int>(i));
     auto img = disk::NewDSKWrapperBin(nullptr, std::move(data), "test.dsk");
-    EXPECT_TRUE(img.Ok()) << img.Err().Text();
+    EXPECT_OK(img);
     disks->one = *img;
     SetRWTSDisks(disks);
   }
@@ -261,7 +262,7 @@ TEST_F(RWTSTest, WriteReachesTheImageAndReadsBack) {
 TEST_F(RWTSTest, BufferWrapsAtFFFF) {
   Call(1, 17, 1, RWTSRead, 0xFF80);
   EXPECT_FALSE(Carry());
-  ASSERT_TRUE(disks->one->Seek(17, 1).Ok());
+  ASSERT_OK(disks->one->Seek(17, 1));
   const auto sector = disks->one->Read();
   ASSERT_EQ(sector.size(), 256u);
   EXPECT_EQ(ent().Peek(0x0000), sector[0x80]);
@@ -272,8 +273,8 @@ TEST_F(RWTSTest, BufferWrapsAtFFFF) {
 TEST_F(RWTSTest, DriveOneIsTheLayersFirstDiskProvider) {
   hardware::testing::TempFolder home;
   auto layer = std::make_shared<files::FileLayer>(files::FileLayer::Options{.home = home.Path().string()});
-  ASSERT_FALSE(layer->WriteBytesViaProvider("local/disks", "test.dsk", disks->one->Data));
-  ASSERT_TRUE(layer->MountDSKImage("/local/disks", "test.dsk", 0).Ok());
+  ASSERT_OK(layer->WriteBytesViaProvider("local/disks", "test.dsk", disks->one->Data));
+  ASSERT_OK(layer->MountDSKImage("/local/disks", "test.dsk", 0));
   SetRWTSDisks(NewLayerDisks(layer));
   Call(1, 17, 0, RWTSRead);
   EXPECT_FALSE(Carry());

@@ -10,6 +10,7 @@
 #include "core/types/layer_record_mapped.h"
 #include "core/types/video_palette.h"
 #include "slot_host.h"
+#include "support/assert_ok.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -43,7 +44,7 @@ types::VideoColor Grey(uint8_t v) { return {.Red = v, .Green = v, .Blue = v, .Al
 struct DitherTest : HelperTest {
   void UsePalette(const char* id, const std::vector<types::VideoColor>& colours) {
     auto layer = GETGFX(ent(), id);
-    ASSERT_TRUE(layer->SetPaletteSize(colours.size()).Ok());
+    ASSERT_OK(layer->SetPaletteSize(colours.size()));
     for (size_t i = 0; i < colours.size(); i++) layer->SetPaletteColor(static_cast<int>(i), colours[i]);
   }
 };
@@ -53,7 +54,7 @@ TEST_F(DitherTest, WhiteStaysWhite) {
   auto& s = dynamic_cast<hires::HGRScreen&>(*GETGFX(ent(), "HGR1")->HControl);
   for (const DiffusionMatrix* m : {&FloydSteinberg(), &Atkinson(), &Stucki(), &JaJuNi(), &RedirEdiz(), &Burkes(),
                                    &Sierra3Row()}) {
-    ASSERT_TRUE(HGRDither(ent(), Png(50, 40, [](int, int) { return 0xFFFFFF; }), 1, *m, false).Ok());
+    ASSERT_OK(HGRDither(ent(), Png(50, 40, [](int, int) { return 0xFFFFFF; }), 1, *m, false));
     for (int y = 0; y < 192; y += 7)
       for (int x = 0; x < 280; x++) ASSERT_EQ(s.ColorAt(x, y), 7) << x << "," << y;
   }
@@ -65,8 +66,7 @@ TEST_F(DitherTest, DoubleHiresIsScaledTo140Groups) {
   std::vector<types::VideoColor> colours(16, Grey(0));
   colours[15] = Grey(255);
   UsePalette("DHR1", colours);
-  ASSERT_TRUE(HGRDither(ent(), Png(140, 192, [](int x, int) { return x < 70 ? 0xFFFFFF : 0; }), 1, Atkinson(), false)
-                  .Ok());
+  ASSERT_OK(HGRDither(ent(), Png(140, 192, [](int x, int) { return x < 70 ? 0xFFFFFF : 0; }), 1, Atkinson(), false));
   EXPECT_EQ(d.ColorAt(4 * 69 + 3, 100), 15);
   EXPECT_EQ(d.ColorAt(4 * 70 + 3, 100), 0);
   EXPECT_EQ(d.ColorAt(3, 191), 15);
@@ -76,7 +76,7 @@ TEST_F(DitherTest, BayerNeverDarkens) {
   ent().page = "XGR1";
   UsePalette("XGR1", {Grey(0x80), Grey(0x88), Grey(0xFF)});
   auto& v = dynamic_cast<hires::IndexedVideoBuffer&>(*GETGFX(ent(), "XGR1")->HControl);
-  ASSERT_TRUE(HGRDitherBayer4x4(ent(), Png(280, 192, [](int, int) { return 0x808080; }), 1, false).Ok());
+  ASSERT_OK(HGRDitherBayer4x4(ent(), Png(280, 192, [](int, int) { return 0x808080; }), 1, false));
   EXPECT_EQ(v.ColorAt(0, 0), 1) << "0x80 x (1 + 1/17) is 0x88";
   EXPECT_EQ(v.ColorAt(1, 0), 2);
 }
@@ -98,7 +98,7 @@ TEST(DitherImage, GreyBecomesAMixAndEmptyPaletteFails) {
   font::Image grey{.W = 16, .H = 16, .RGBA = std::vector<uint8_t>(16 * 16 * 4, 0x80)};
   for (size_t i = 3; i < grey.RGBA.size(); i += 4) grey.RGBA[i] = 255;
   auto out = DitherImage(bw, grey, 1, FloydSteinberg(), false);
-  ASSERT_TRUE(out.Ok());
+  ASSERT_OK(out);
   int white = 0;
   for (size_t i = 0; i < out->RGBA.size(); i += 4) white += out->RGBA[i] == 255;
   EXPECT_GT(white, 256 / 3);

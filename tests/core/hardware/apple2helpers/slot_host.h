@@ -22,6 +22,7 @@
 #include "core/types/memory_publisher.h"
 #include "hardware/test_host.h"
 #include "mos6502/slot_interpreter.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 
 namespace kestrodyn::apple2helpers::testing {
@@ -144,7 +145,7 @@ class SlotHost final : public interfaces::testing::InterpretableStub,
 
   void Load() {
     auto lists = hardware::LoadSpecToInterpreter(*this, "apple2.yaml");
-    ASSERT_TRUE(lists.Ok()) << lists.Err().Text();
+    ASSERT_OK(lists);
     layers = *lists;
   }
   uint64_t Peek(int a) { return GetMemory(int64_t{a}); }

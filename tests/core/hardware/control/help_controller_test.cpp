@@ -10,6 +10,7 @@
 #include "core/interpreter/presenters.h"
 #include "core/memory/key_codes.h"
 #include "editor_fixture.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::control {
 namespace {
@@ -80,13 +81,13 @@ TEST_F(HelpTest, MarkUp) {
 TEST_F(HelpTest, PagesByName) {
   HelpController builtIn("Help System", "quickhelp", "/boot/help");
   auto [text, err] = builtIn.LoadText("general/catalog");
-  EXPECT_FALSE(err) << err.Text();
+  EXPECT_OK(err);
   EXPECT_NE(text.find("catalog"), std::string::npos);
   EXPECT_FALSE(builtIn.LoadText("/boot/quickhelp.txt").second) << "a full name with its extension";
   // HELP opens "dialect/" and the language's short name: every language has its page.
   for (const char* language : {"fp", "int", "logo", "shell"}) {
     auto [page, missing] = builtIn.LoadText(std::string("dialect/") + language);
-    EXPECT_FALSE(missing) << language << ": " << missing.Text();
+    EXPECT_OK(missing) << language;
   }
   for (const char* bad : {"../../x", "/etc/passwd", "nothere", "a\x01z"}) {
     auto [missing, why] = builtIn.LoadText(bad);

@@ -27,6 +27,7 @@
 #include "core/types/text_buffer.h"
 #include "mos6502/core6502.h"
 #include "mos6502/slot_interpreter.h"
+#include "support/assert_ok.h"
 
 namespace kestrodyn::hardware::testing {
 
@@ -237,7 +238,7 @@ class TestHost final : public HardwareHost, public types::MemoryPublisher {
   // Loads the profile as the interpreter does and keeps its layer lists.
   void Load(const std::string& profile) {
     auto lists = LoadSpecToInterpreter(*this, profile);
-    ASSERT_TRUE(lists.Ok()) << lists.Err().Text();
+    ASSERT_OK(lists);
     layers = *lists;
     if (auto text = layers.HUD[0]) helpers.text = text->Control.get();
   }

@@ -15,6 +15,7 @@
 #include "files/file_layer.h"
 #include "hardware/test_host.h"
 #include "interpreter/test_dialect.h"
+#include "support/assert_ok.h"
 #include "support/step_clock.h"
 #include "support/temp_folder.h"
 
@@ -36,7 +37,7 @@ class InterpreterFixture : public ::testing::Test {
 
   std::shared_ptr<Interpreter> Make(int slot = 0, std::shared_ptr<TestDialect> d = nullptr) {
     auto r = NewInterpreter("main", d ? d : dialect, nullptr, *mm, slot, "apple2.yaml", &clock);
-    EXPECT_TRUE(r.Ok()) << r.Err().Text();
+    EXPECT_OK(r);
     return r.Ok() ? *r : nullptr;
   }
   // One executor turn: the statement's wait is let pass first.
