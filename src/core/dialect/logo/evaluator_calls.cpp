@@ -2,6 +2,7 @@
 // them, and extension functions (family.name{...}) called during the scan.
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,15 +82,24 @@ void ScanReporter(EvalState& st, const TokenPtr& tok) {
 }
 
 Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
+  // The inputs go to the evaluation's own list, emptied on every way out as its levels are: a user reporter's
+  // body evaluates at the depths past this one, so the list stays as it is until its call returns.
+  TokenList& par = st.inputs;
+  struct Emptied {
+    TokenList& list;
+    ~Emptied() { list.Clear(); }
+  } emptied{par};
+  par.Clear();
+  par.Open = true;
+  std::vector<TokenPtr>& values = lv.values;
+  // The values from at on, as many as there are up to n, moved out of the level into the inputs.
+  const auto takeInputs = [&](size_t at, size_t n) {
+    const auto from = values.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto to = from + static_cast<std::ptrdiff_t>(std::min(n, values.size() - at));
+    par.Content.assign(std::make_move_iterator(from), std::make_move_iterator(to));
+    values.erase(from, to);
+  };
   if (op->Type == TokenType::FUNCTION) {
-    TokenList& par = st.inputs;
-    // Emptied on every way out, as the evaluation's levels are.
-    struct Emptied {
-      TokenList& list;
-      ~Emptied() { list.Clear(); }
-    } emptied{par};
-    par.Clear();
-    par.Open = true;
     // As the scan found it, unless the tables have changed since; held while it runs either way.
     std::shared_ptr<interfaces::Functioner> looked;
     const std::shared_ptr<interfaces::Functioner>* f = nullptr;
@@ -106,34 +116,26 @@ Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
       f = &looked;
       n = r->inputs;
     }
-    const size_t at = inputPosition(tidx, n, lv.values.size());
-    for (int k = 0; k < n && at < lv.values.size(); k++) {
-      par.Push(lv.values[at]);
-      lv.values.erase(lv.values.begin() + static_cast<std::ptrdiff_t>(at));
-    }
+    const size_t at = inputPosition(tidx, n, values.size());
+    if (at < values.size() && n > 0) takeInputs(at, static_cast<size_t>(n));
     (*f)->SetEntity(&st.ent);
     if (Error err = (*f)->FunctionExecute(par)) return err;
     TokenPtr value = takeValue(**f);
     if (!value) return Error(dialect::Upper(op->Content) + " DIDN'T OUTPUT");
-    lv.values.push_back(std::move(value));
+    values.push_back(std::move(value));
     return {};
   }
-  TokenList par;
-  par.Open = true;
   const std::string name = dialect::Lower(op->Content);
   auto it = st.dialect.DynaFunctions.find(name);
   if (it == st.dialect.DynaFunctions.end() || !it->second) return Error("Unknown dynamic function: " + op->Content);
   interfaces::DynaCoder& proc = *it->second;
   const int n = static_cast<int>(std::max<int64_t>(proc.GetParamCount(), 0));
-  const size_t at = inputPosition(tidx, n, lv.values.size());
-  if (at + static_cast<size_t>(n) > lv.values.size()) return Error("NOT ENOUGH INPUTS TO " + dialect::Upper(name));
-  par.Content.assign(lv.values.begin() + static_cast<std::ptrdiff_t>(at),
-                     lv.values.begin() + static_cast<std::ptrdiff_t>(at) + n);
-  lv.values.erase(lv.values.begin() + static_cast<std::ptrdiff_t>(at),
-                  lv.values.begin() + static_cast<std::ptrdiff_t>(at) + n);
+  const size_t at = inputPosition(tidx, n, values.size());
+  if (at + static_cast<size_t>(n) > values.size()) return Error("NOT ENOUGH INPUTS TO " + dialect::Upper(name));
+  if (n > 0) takeInputs(at, static_cast<size_t>(n));
   TokenPtr value;
   if (Error err = WithStackRoom([&] { return RunUserReporter(st.ent, proc, name, par, value); })) return err;
-  lv.values.push_back(std::move(value));
+  values.push_back(std::move(value));
   return {};
 }
 
