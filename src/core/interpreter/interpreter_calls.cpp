@@ -10,6 +10,8 @@ namespace {
 
 // Enough for a call inside a call inside a call, the usual depth of what returns at once.
 constexpr size_t kSpares = 16;
+// As deep as the recursions of most programs go.
+constexpr size_t kSpareFrames = 256;
 
 template <class T>
 std::shared_ptr<T> takeSpare(std::vector<std::shared_ptr<T>>& spares) {
@@ -113,8 +115,7 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
                             types::EntityState state, bool iso, const std::string* prefix,
                             const types::TokenList* stackstate, std::shared_ptr<interfaces::Dialecter> dia) {
   const bool running = OwnState() == EntityState::RUNNING;
-  std::shared_ptr<interfaces::StackEntry> e =
-      spareFrame_ ? std::move(spareFrame_) : std::make_shared<interfaces::StackEntry>();
+  std::shared_ptr<interfaces::StackEntry> e = takeSpare(spareFrames_);
   if (e->PC && e->PC.use_count() == 1)
     *e->PC = back;
   else
@@ -232,13 +233,14 @@ Error Interpreter::PopFrame(bool trimloops, bool position, const char* none) {
     keepInFrame(e->DataMap);
     keepInFrame(e->CreatedTokens);
     e->Registers.reset();
-    if (spareFrame_) {
-      // The frame kept before gives its objects to the spares.
-      keepSpare(spareFrame_->TokenStack, spareStacks_);
-      keepSpare(spareFrame_->DataMap, spareMaps_);
-      keepSpare(spareFrame_->CreatedTokens, sparePending_);
+    if (spareFrames_.size() < kSpareFrames) {
+      spareFrames_.push_back(std::move(e));
+    } else {
+      // A frame not kept gives its objects to the spares.
+      keepSpare(e->TokenStack, spareStacks_);
+      keepSpare(e->DataMap, spareMaps_);
+      keepSpare(e->CreatedTokens, sparePending_);
     }
-    spareFrame_ = std::move(e);
   }
   return {};
 }
