@@ -1,4 +1,5 @@
 // Calls and returns through the call stack, and loop lookups on the loop stack.
+#include <cstring>
 #include <type_traits>
 
 #include "core/interfaces/stack_entry.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr size_t kSpares = 16;
 // As deep as the recursions of most programs go.
 constexpr size_t kSpareFrames = 256;
+// A text no longer than this is compared a byte at a time.
+constexpr size_t kShortText = 16;
 
 template <class T>
 std::shared_ptr<T> takeSpare(std::vector<std::shared_ptr<T>>& spares) {
@@ -69,13 +72,18 @@ template <class T>
   field = std::shared_ptr<T>(value);
 }
 
-// The names compared here are a few characters: a loop over them costs less than a call to compare them.
+// Most names compared here are a few characters, where a loop over them costs less than a call to compare them;
+// a recursion's prefix of variables is as long as the names of its frames, compared a block at a time.
 [[gnu::always_inline]] inline void copyText(std::string& to, const std::string& from) {
   const size_t n = from.size();
   if (to.size() == n) {
-    size_t i = 0;
-    while (i < n && to[i] == from[i]) ++i;
-    if (i == n) return;
+    if (n > kShortText) {
+      if (std::memcmp(to.data(), from.data(), n) == 0) return;
+    } else {
+      size_t i = 0;
+      while (i < n && to[i] == from[i]) ++i;
+      if (i == n) return;
+    }
   }
   to = from;
 }
