@@ -2,7 +2,6 @@
 // them, and extension functions (family.name{...}) called during the scan.
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,14 +88,14 @@ Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
     TokenList& list;
     ~Emptied() { list.Clear(); }
   } emptied{par};
-  par.Clear();
+  if (!par.Content.empty()) par.Clear();
   par.Open = true;
   std::vector<TokenPtr>& values = lv.values;
   // The values from at on, as many as there are up to n, moved out of the level into the inputs.
   const auto takeInputs = [&](size_t at, size_t n) {
     const auto from = values.begin() + static_cast<std::ptrdiff_t>(at);
     const auto to = from + static_cast<std::ptrdiff_t>(std::min(n, values.size() - at));
-    par.Content.assign(std::make_move_iterator(from), std::make_move_iterator(to));
+    for (auto it = from; it != to; ++it) par.Content.push_back(std::move(*it));
     values.erase(from, to);
   };
   if (op->Type == TokenType::FUNCTION) {
