@@ -666,7 +666,9 @@ class Interpreter final : public interfaces::Interpretable,
   // recursion that returns and calls again as deep makes no frame. Each refers to nothing but the emptied token
   // stack, names and pending commands it keeps for its callee; its texts stay, to be written only where the next
   // call's differ.
-  std::vector<std::shared_ptr<interfaces::StackEntry>> spareFrames_;
+  static constexpr size_t kSpareFrames = 256;
+  std::array<std::shared_ptr<interfaces::StackEntry>, kSpareFrames> spareFrames_;
+  size_t spareFrameCount_ = 0;
   double loopStep_ = 1.0;
   std::string loopVariable_;
   bool ignoreMyAudio_ = false;

@@ -11,10 +11,6 @@ namespace {
 
 // Enough for a call inside a call inside a call, the usual depth of what returns at once.
 constexpr size_t kSpares = 16;
-// As deep as the recursions of most programs go.
-constexpr size_t kSpareFrames = 256;
-// A text no longer than this is compared a byte at a time.
-constexpr size_t kShortText = 16;
 
 template <class T>
 std::shared_ptr<T> takeSpare(std::vector<std::shared_ptr<T>>& spares) {
@@ -72,19 +68,22 @@ template <class T>
   field = std::shared_ptr<T>(value);
 }
 
-// Most names compared here are a few characters, where a loop over them costs less than a call to compare them;
-// a recursion's prefix of variables is as long as the names of its frames, compared a block at a time.
+// The names compared here are a few characters: a loop over them costs less than a call to compare them.
 [[gnu::always_inline]] inline void copyText(std::string& to, const std::string& from) {
   const size_t n = from.size();
   if (to.size() == n) {
-    if (n > kShortText) {
-      if (std::memcmp(to.data(), from.data(), n) == 0) return;
-    } else {
-      size_t i = 0;
-      while (i < n && to[i] == from[i]) ++i;
-      if (i == n) return;
-    }
+    size_t i = 0;
+    while (i < n && to[i] == from[i]) ++i;
+    if (i == n) return;
   }
+  to = from;
+}
+
+// A variable prefix is empty outside procedures, and in a recursion as long as the names of its frames: compared a
+// block at a time.
+[[gnu::always_inline]] inline void copyPrefix(std::string& to, const std::string& from) {
+  const size_t n = from.size();
+  if (to.size() == n && (n == 0 || std::memcmp(to.data(), from.data(), n) == 0)) return;
   to = from;
 }
 
@@ -123,7 +122,8 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
                             types::EntityState state, bool iso, const std::string* prefix,
                             const types::TokenList* stackstate, std::shared_ptr<interfaces::Dialecter> dia) {
   const bool running = OwnState() == EntityState::RUNNING;
-  std::shared_ptr<interfaces::StackEntry> e = takeSpare(spareFrames_);
+  std::shared_ptr<interfaces::StackEntry> e = spareFrameCount_ > 0 ? std::move(spareFrames_[--spareFrameCount_])
+                                                                    : std::make_shared<interfaces::StackEntry>();
   if (e->PC && e->PC.use_count() == 1)
     *e->PC = back;
   else
@@ -132,7 +132,7 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   e->State = OwnState();
   hold(e->Locals, local_);
   e->IsolateVars = isolateVars_;
-  copyText(e->VarPrefix, varPrefix_);
+  copyPrefix(e->VarPrefix, varPrefix_);
   // What the callee is given afresh moves into the frame instead of being copied.
   handOver(e->TokenStack, tokenStack_, spareStacks_);
   hold(e->CurrentDialect, static_cast<const std::shared_ptr<interfaces::Dialecter>&>(dialect_));
@@ -155,7 +155,7 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   }
   SetOwnState(state);
   isolateVars_ = false;
-  if (prefix) copyText(varPrefix_, *prefix);
+  if (prefix) copyPrefix(varPrefix_, *prefix);
   if (!stackstate) stackstate = saved.TokenStack.get();
   if (stackstate)
     copyList(*tokenStack_, *stackstate);
@@ -207,7 +207,7 @@ void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool triml
   };
   exchange(dataMap_, e.DataMap, spareMaps_);
   isolateVars_ = e.IsolateVars;
-  copyText(varPrefix_, e.VarPrefix);
+  copyPrefix(varPrefix_, e.VarPrefix);
   if (e.CurrentDialect) take(dialect_, e.CurrentDialect);
   share(registers_, e.Registers);
   exchange(createdTokens_, e.CreatedTokens, sparePending_);
@@ -241,8 +241,8 @@ Error Interpreter::PopFrame(bool trimloops, bool position, const char* none) {
     keepInFrame(e->DataMap);
     keepInFrame(e->CreatedTokens);
     e->Registers.reset();
-    if (spareFrames_.size() < kSpareFrames) {
-      spareFrames_.push_back(std::move(e));
+    if (spareFrameCount_ < kSpareFrames) {
+      spareFrames_[spareFrameCount_++] = std::move(e);
     } else {
       // A frame not kept gives its objects to the spares.
       keepSpare(e->TokenStack, spareStacks_);
