@@ -672,10 +672,13 @@ class Interpreter final : public interfaces::Interpretable,
   int linesInStatements_ = 0;  // ParseInStatement calls under way, one inside another
   std::shared_ptr<interfaces::CallStack> stack_ = std::make_shared<interfaces::CallStack>();
   types::BRegistersPtr registers_;  // none: a fresh bank, made when a save state needs it
-  // A returned frame's storage, that the next call fills instead of making a frame. It refers to nothing but the
-  // emptied token stack, names and pending commands it keeps for that callee; its texts stay, to be written only
-  // where the next call's differ.
-  std::shared_ptr<interfaces::StackEntry> spareFrame_;
+  // Returned frames' storage, that the next calls fill instead of making frames, the last returned taken first: a
+  // recursion that returns and calls again as deep makes no frame. Each refers to nothing but the emptied token
+  // stack, names and pending commands it keeps for its callee; its texts stay, to be written only where the next
+  // call's differ.
+  static constexpr size_t kSpareFrames = 256;
+  std::array<std::shared_ptr<interfaces::StackEntry>, kSpareFrames> spareFrames_;
+  size_t spareFrameCount_ = 0;
   double loopStep_ = 1.0;
   std::string loopVariable_;
   bool ignoreMyAudio_ = false;

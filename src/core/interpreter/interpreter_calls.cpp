@@ -1,4 +1,5 @@
 // Calls and returns through the call stack, and loop lookups on the loop stack.
+#include <cstring>
 #include <type_traits>
 
 #include "core/interfaces/stack_entry.h"
@@ -78,6 +79,14 @@ template <class T>
   to = from;
 }
 
+// A variable prefix is empty outside procedures, and in a recursion as long as the names of its frames: compared a
+// block at a time.
+[[gnu::always_inline]] inline void copyPrefix(std::string& to, const std::string& from) {
+  const size_t n = from.size();
+  if (to.size() == n && (n == 0 || std::memcmp(to.data(), from.data(), n) == 0)) return;
+  to = from;
+}
+
 }  // namespace
 
 bool Interpreter::CallReturnsTo(types::CodeRef& back) {
@@ -113,8 +122,8 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
                             types::EntityState state, bool iso, const std::string* prefix,
                             const types::TokenList* stackstate, std::shared_ptr<interfaces::Dialecter> dia) {
   const bool running = OwnState() == EntityState::RUNNING;
-  std::shared_ptr<interfaces::StackEntry> e =
-      spareFrame_ ? std::move(spareFrame_) : std::make_shared<interfaces::StackEntry>();
+  std::shared_ptr<interfaces::StackEntry> e = spareFrameCount_ > 0 ? std::move(spareFrames_[--spareFrameCount_])
+                                                                    : std::make_shared<interfaces::StackEntry>();
   if (e->PC && e->PC.use_count() == 1)
     *e->PC = back;
   else
@@ -123,7 +132,7 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   e->State = OwnState();
   hold(e->Locals, local_);
   e->IsolateVars = isolateVars_;
-  copyText(e->VarPrefix, varPrefix_);
+  copyPrefix(e->VarPrefix, varPrefix_);
   // What the callee is given afresh moves into the frame instead of being copied.
   handOver(e->TokenStack, tokenStack_, spareStacks_);
   hold(e->CurrentDialect, static_cast<const std::shared_ptr<interfaces::Dialecter>&>(dialect_));
@@ -146,7 +155,7 @@ void Interpreter::PushFrame(types::CodeRef back, types::CodeRef target, std::sha
   }
   SetOwnState(state);
   isolateVars_ = false;
-  if (prefix) copyText(varPrefix_, *prefix);
+  if (prefix) copyPrefix(varPrefix_, *prefix);
   if (!stackstate) stackstate = saved.TokenStack.get();
   if (stackstate)
     copyList(*tokenStack_, *stackstate);
@@ -198,7 +207,7 @@ void Interpreter::RestoreFrame(interfaces::StackEntry& e, bool owned, bool triml
   };
   exchange(dataMap_, e.DataMap, spareMaps_);
   isolateVars_ = e.IsolateVars;
-  copyText(varPrefix_, e.VarPrefix);
+  copyPrefix(varPrefix_, e.VarPrefix);
   if (e.CurrentDialect) take(dialect_, e.CurrentDialect);
   share(registers_, e.Registers);
   exchange(createdTokens_, e.CreatedTokens, sparePending_);
@@ -232,13 +241,14 @@ Error Interpreter::PopFrame(bool trimloops, bool position, const char* none) {
     keepInFrame(e->DataMap);
     keepInFrame(e->CreatedTokens);
     e->Registers.reset();
-    if (spareFrame_) {
-      // The frame kept before gives its objects to the spares.
-      keepSpare(spareFrame_->TokenStack, spareStacks_);
-      keepSpare(spareFrame_->DataMap, spareMaps_);
-      keepSpare(spareFrame_->CreatedTokens, sparePending_);
+    if (spareFrameCount_ < kSpareFrames) {
+      spareFrames_[spareFrameCount_++] = std::move(e);
+    } else {
+      // A frame not kept gives its objects to the spares.
+      keepSpare(e->TokenStack, spareStacks_);
+      keepSpare(e->DataMap, spareMaps_);
+      keepSpare(e->CreatedTokens, sparePending_);
     }
-    spareFrame_ = std::move(e);
   }
   return {};
 }

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,9 @@
 #include "runestring/rune_string.h"
 
 namespace kestrodyn::interfaces {
+class Functioner;
 class Interpretable;
-}
+}  // namespace kestrodyn::interfaces
 
 namespace kestrodyn::logo {
 
@@ -66,6 +68,14 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   // evaluation), kept so that an evaluation reuses the room of the last at its depth.
   std::vector<std::shared_ptr<EvalRoom>> EvalRooms;
   size_t EvalDepth = 0;
+  // A built-in reporter and its count of inputs, as the evaluator found it by the name written in a line.
+  struct KnownReporter {
+    std::shared_ptr<interfaces::Functioner> function;
+    int inputs = 0;
+  };
+  // The reporter a name written in a line stands for in the tables as they are now, or none: each spelling is
+  // looked up once while the tables stay as they were, not at every call.
+  const KnownReporter* FindReporter(const std::string& written);
 
   // Settings and the registrations of the tables (primitive_table.cpp, extension_table.cpp).
   void Init() override;
@@ -173,6 +183,10 @@ class DialectLogo : public dialect::Dialect, public std::enable_shared_from_this
   Error ProcessDynamicCommand(interfaces::Interpretable& ent, const std::string& cmd) override;
   // The replacement of a line that clicks the speaker (speaker_loop_optimizer.cpp).
   void CheckOptimize(int64_t lno, const std::string& text, types::Algorithm& OCode) override;
+
+ private:
+  std::unordered_map<std::string, KnownReporter> knownReporters_;
+  uint64_t knownReportersMaker_ = 0;
 };
 
 // The rows of the primitive table whose types are shared with the BASICs (primitive_table.cpp); Logo's own rows are

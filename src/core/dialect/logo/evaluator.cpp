@@ -1,6 +1,7 @@
 // The Logo expression evaluator: a scan that sorts the tokens into levels of values and operators, a reduction of
 // each level by operator precedence, and the result assembled from what the levels hold.
 #include <cmath>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -171,8 +172,8 @@ Error apply(EvalState& st, Level& lv, int tidx, const TokenPtr& op, bool& flag) 
   const int count = static_cast<int>(v.size());
   const auto twoValuePos = [&] { return (tidx != 0 && tidx + 1 >= count) ? count - 2 : tidx; };
   const auto takeTwo = [&](int si) {
-    TokenPtr a = v[static_cast<size_t>(si)];
-    TokenPtr b = v[static_cast<size_t>(si) + 1];
+    TokenPtr a = std::move(v[static_cast<size_t>(si)]);
+    TokenPtr b = std::move(v[static_cast<size_t>(si) + 1]);
     v.erase(v.begin() + si, v.begin() + si + 2);
     return std::pair{a, b};
   };
@@ -424,14 +425,14 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
     if (!op && st.collectCount > 0) st.collectCount--;
     st.p2nlastop = st.nlastop;
     st.nlastop = op;
-    st.lasttok = t;
+    st.lasttok = t.get();
   }
 
   bool flag = false;
   for (Level& lv : st.levels) {
     while (!lv.ops.empty() && !flag) {
       const int tidx = HPOpIndex(lv.ops);
-      TokenPtr op = lv.ops[static_cast<size_t>(tidx)];
+      TokenPtr op = std::move(lv.ops[static_cast<size_t>(tidx)]);
       lv.ops.erase(lv.ops.begin() + tidx);
       if (Error err = apply(st, lv, tidx, op, flag)) return {empty(), err};
     }
@@ -441,9 +442,10 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
   if (inputs) {
     if (st.levels.size() > 1) {
       for (Level& lv : st.levels)
-        if (!lv.values.empty()) inputs->push_back(lv.values.back());
+        if (!lv.values.empty()) inputs->push_back(std::move(lv.values.back()));
     } else {
-      inputs->insert(inputs->end(), st.levels[0].values.begin(), st.levels[0].values.end());
+      inputs->insert(inputs->end(), std::make_move_iterator(st.levels[0].values.begin()),
+                     std::make_move_iterator(st.levels[0].values.end()));
     }
     return {empty(), {}};
   }
@@ -459,7 +461,7 @@ std::pair<TokenPtr, Error> DialectLogo::EvaluateAt(interfaces::Interpretable& en
   } else if (st.levels[0].values.empty()) {
     result = NewToken(TokenType::STRING, "");
   } else if (st.levels[0].values.size() == 1) {
-    result = st.levels[0].values[0];
+    result = std::move(st.levels[0].values[0]);
   } else {
     if (holdsListAtTheBound(st.levels[0].values)) return {empty(), kTooDeep};
     result = NewToken(TokenType::LIST, "");

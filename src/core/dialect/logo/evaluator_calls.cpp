@@ -29,6 +29,9 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// More spellings of the reporters' names than any program writes.
+constexpr size_t kMaxKnownReporters = 4096;
+
 using types::NewToken;
 using types::TokenList;
 using types::TokenPtr;
@@ -49,72 +52,89 @@ size_t inputPosition(int tidx, int n, size_t count) {
 
 }  // namespace
 
+const DialectLogo::KnownReporter* DialectLogo::FindReporter(const std::string& written) {
+  if (knownReportersMaker_ != Maker.Get()) {
+    knownReporters_.clear();
+    knownReportersMaker_ = Maker.Get();
+  }
+  if (const auto it = knownReporters_.find(written); it != knownReporters_.end()) return &it->second;
+  auto f = Functions.Get(dialect::Lower(written));
+  if (!f) return nullptr;
+  // A name written in every mix of cases must not fill the table without end.
+  if (knownReporters_.size() >= kMaxKnownReporters) knownReporters_.clear();
+  const int n = static_cast<int>(f->FunctionParams().size());
+  return &knownReporters_.emplace(written, KnownReporter{.function = std::move(f), .inputs = n}).first->second;
+}
+
 void ScanReporter(EvalState& st, const TokenPtr& tok) {
   st.current().ops.push_back(tok);
-  const std::string name = dialect::Lower(tok->Content);
   if (tok->Type == TokenType::FUNCTION) {
-    if (auto f = st.dialect.Functions.Get(name)) {
-      f->SetEntity(&st.ent);
-      const int n = static_cast<int>(f->FunctionParams().size());
-      st.collectCount += n;
-      st.found.push_back(FoundReporter{.op = tok.get(), .function = std::move(f), .inputs = n});
+    if (const DialectLogo::KnownReporter* r = st.dialect.FindReporter(tok->Content)) {
+      r->function->SetEntity(&st.ent);
+      st.collectCount += r->inputs;
+      st.found.push_back(FoundReporter{.op = tok.get(), .function = r->function, .inputs = r->inputs});
     }
-  } else if (auto it = st.dialect.DynaFunctions.find(name); it != st.dialect.DynaFunctions.end() && it->second) {
+  } else if (auto it = st.dialect.DynaFunctions.find(dialect::Lower(tok->Content));
+             it != st.dialect.DynaFunctions.end() && it->second) {
     st.collectCount += it->second->GetParamCount();
   }
 }
 
 Error ReduceReporter(EvalState& st, Level& lv, int tidx, const TokenPtr& op) {
+  // The inputs go to the evaluation's own list, emptied on every way out as its levels are: a user reporter's
+  // body evaluates at the depths past this one, so the list stays as it is until its call returns.
+  TokenList& par = st.inputs;
+  struct Emptied {
+    TokenList& list;
+    ~Emptied() { list.Clear(); }
+  } emptied{par};
+  if (!par.Content.empty()) par.Clear();
+  par.Open = true;
+  std::vector<TokenPtr>& values = lv.values;
+  // The values from at on, as many as there are up to n, moved out of the level into the inputs.
+  const auto takeInputs = [&](size_t at, size_t n) {
+    const auto from = values.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto to = from + static_cast<std::ptrdiff_t>(std::min(n, values.size() - at));
+    for (auto it = from; it != to; ++it) par.Content.push_back(std::move(*it));
+    values.erase(from, to);
+  };
   if (op->Type == TokenType::FUNCTION) {
-    TokenList& par = st.inputs;
-    // Emptied on every way out, as the evaluation's levels are.
-    struct Emptied {
-      TokenList& list;
-      ~Emptied() { list.Clear(); }
-    } emptied{par};
-    par.Clear();
-    par.Open = true;
-    // As the scan found it, unless the tables have changed since.
-    std::shared_ptr<interfaces::Functioner> f;
+    // As the scan found it, unless the tables have changed since; held while it runs either way.
+    std::shared_ptr<interfaces::Functioner> looked;
+    const std::shared_ptr<interfaces::Functioner>* f = nullptr;
     int n = 0;
     const auto seen = std::find_if(st.found.begin(), st.found.end(),
                                    [&](const FoundReporter& r) { return r.op == op.get(); });
     if (seen != st.found.end() && st.dialect.Maker.Get() == st.maker) {
-      f = seen->function;
+      f = &seen->function;
       n = seen->inputs;
     } else {
-      f = st.dialect.Functions.Get(dialect::Lower(op->Content));
-      if (!f) return Error("Unknown function: " + op->Content);
-      n = static_cast<int>(f->FunctionParams().size());
+      const DialectLogo::KnownReporter* r = st.dialect.FindReporter(op->Content);
+      if (!r) return Error("Unknown function: " + op->Content);
+      looked = r->function;
+      f = &looked;
+      n = r->inputs;
     }
-    const size_t at = inputPosition(tidx, n, lv.values.size());
-    for (int k = 0; k < n && at < lv.values.size(); k++) {
-      par.Push(lv.values[at]);
-      lv.values.erase(lv.values.begin() + static_cast<std::ptrdiff_t>(at));
-    }
-    f->SetEntity(&st.ent);
-    if (Error err = f->FunctionExecute(par)) return err;
-    TokenPtr value = takeValue(*f);
+    const size_t at = inputPosition(tidx, n, values.size());
+    if (at < values.size() && n > 0) takeInputs(at, static_cast<size_t>(n));
+    (*f)->SetEntity(&st.ent);
+    if (Error err = (*f)->FunctionExecute(par)) return err;
+    TokenPtr value = takeValue(**f);
     if (!value) return Error(dialect::Upper(op->Content) + " DIDN'T OUTPUT");
-    lv.values.push_back(std::move(value));
+    values.push_back(std::move(value));
     return {};
   }
-  TokenList par;
-  par.Open = true;
   const std::string name = dialect::Lower(op->Content);
   auto it = st.dialect.DynaFunctions.find(name);
   if (it == st.dialect.DynaFunctions.end() || !it->second) return Error("Unknown dynamic function: " + op->Content);
   interfaces::DynaCoder& proc = *it->second;
   const int n = static_cast<int>(std::max<int64_t>(proc.GetParamCount(), 0));
-  const size_t at = inputPosition(tidx, n, lv.values.size());
-  if (at + static_cast<size_t>(n) > lv.values.size()) return Error("NOT ENOUGH INPUTS TO " + dialect::Upper(name));
-  par.Content.assign(lv.values.begin() + static_cast<std::ptrdiff_t>(at),
-                     lv.values.begin() + static_cast<std::ptrdiff_t>(at) + n);
-  lv.values.erase(lv.values.begin() + static_cast<std::ptrdiff_t>(at),
-                  lv.values.begin() + static_cast<std::ptrdiff_t>(at) + n);
+  const size_t at = inputPosition(tidx, n, values.size());
+  if (at + static_cast<size_t>(n) > values.size()) return Error("NOT ENOUGH INPUTS TO " + dialect::Upper(name));
+  if (n > 0) takeInputs(at, static_cast<size_t>(n));
   TokenPtr value;
   if (Error err = WithStackRoom([&] { return RunUserReporter(st.ent, proc, name, par, value); })) return err;
-  lv.values.push_back(std::move(value));
+  values.push_back(std::move(value));
   return {};
 }
 

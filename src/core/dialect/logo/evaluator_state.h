@@ -59,7 +59,7 @@ struct EvalState {
   std::vector<FoundReporter>& found;
   types::TokenList& inputs;
   uint64_t maker = 0;  // of the dialect's tables when the scan began
-  types::TokenPtr lasttok{};
+  const types::Token* lasttok = nullptr;  // of the tokens evaluated, which outlive the scan
   bool nlastop = false;
   bool p2nlastop = false;
   int64_t collectCount = 0;
