@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -39,14 +40,14 @@ class WrittenPages {
     uint32_t stamp = 0;
   };
 
-  // Where and through what the last Write went; addr_ is -1 when nothing it wrote may be skipped.
+  // Where and through what the last Write went, and the cells it left from lo_ to hi_ (the cell under the words
+  // first), by address.
   const memory::MemoryMap* map_ = nullptr;
   const memory::MemoryManagementUnit* unit_ = nullptr;
   uint32_t layout_ = 0;
   int slot_ = -1;
-  int64_t addr_ = -1;
-  std::vector<uint64_t> words_;
-  uint64_t under_ = 0;
+  int64_t lo_ = 0, hi_ = 0;
+  std::unique_ptr<uint64_t[]> cells_;
   std::array<Watch, 256> watches_{};
   std::vector<int> written_;
 };
