@@ -126,11 +126,17 @@ void Client::LogSender() {
       api::LogMessage m;
       {
         std::unique_lock lock(logMu_);
-        logReady_.wait_for(lock, 50ms, [&] { return stopping_ || !Messages.empty(); });
+        // With nothing to send the task sleeps until a line comes.
+        logReady_.wait_for(lock, 1000ms, [&] { return stopping_ || !Messages.empty(); });
         if (stopping_) return;
         if (Messages.empty()) continue;
         auto t = Transport();
-        if (!t || !t->IsConnected()) continue;  // they wait, the oldest going first when full
+        if (!t || !t->IsConnected()) {
+          // They wait, the oldest going first when full, and are tried again every 50 ms: lines already waiting
+          // made the wait above return at once, and the task spun.
+          logReady_.wait_for(lock, 50ms, [&] { return stopping_; });
+          continue;
+        }
         m = std::move(Messages.front());
         Messages.pop_front();
       }

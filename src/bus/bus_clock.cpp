@@ -30,6 +30,7 @@ void BusClock::StartClock(std::chrono::nanoseconds period) {
     origin_.store(clock_.NowNanos(), std::memory_order_relaxed);
     auto running = std::make_shared<std::atomic<bool>>(true);
     running_ = running;
+    ticking_.store(true, std::memory_order_relaxed);
     tasks_.fetch_add(1, std::memory_order_relaxed);
     thread_ = std::jthread([this, t = tickers_(period), running]() mutable {
       NameThisThread("bus-clock");
@@ -54,6 +55,7 @@ void BusClock::StopClock() {
 std::jthread BusClock::TakeTicker() {
   JoinRetired();
   if (!thread_.joinable()) return {};
+  ticking_.store(false, std::memory_order_relaxed);
   // Once stopped, the task no longer waits for the bus lock, so joining it is bounded even
   // when the caller holds that lock.
   running_->store(false, std::memory_order_relaxed);

@@ -49,6 +49,8 @@ class BusClock final : public mos6502::DisplayBus {
   // The clock time the last start's ticks count from: they come a whole number of periods after it.
   int64_t TickOrigin() const { return origin_.load(std::memory_order_relaxed); }
   bool Running() const { return thread_.joinable(); }
+  // Whether the clock was started and not stopped since; any task may ask.
+  bool Ticking() const { return ticking_.load(std::memory_order_relaxed); }
   // Ticker tasks alive now.
   int TickerTasks() const { return tasks_.load(std::memory_order_relaxed); }
   // Ticker tasks waiting now for the bus lock that another task holds.
@@ -73,6 +75,7 @@ class BusClock final : public mos6502::DisplayBus {
   std::atomic<int64_t> clockTime_{0};
   std::atomic<int64_t> origin_{0};
   std::atomic<int> tasks_{0};
+  std::atomic<bool> ticking_{false};
 
   // The bus lock: held_ under state_; a release or a stop wakes the tasks waiting for it.
   std::mutex state_;

@@ -3,12 +3,12 @@
 #include "frontend/program.h"
 
 #include <GL/gl.h>
-#include <GLFW/glfw3.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -172,9 +172,8 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
     if (w_) w_->SetFullscreen(on);
   }
   std::pair<int, int> FramebufferSize() override {
-    int w = 0, h = 0;
-    if (w_ && w_->GetGLFWWindow()) glfwGetFramebufferSize(w_->GetGLFWWindow(), &w, &h);
-    return {w, h};
+    if (w_ && w_->GetGLFWWindow()) return w_->FramebufferSize();
+    return {0, 0};
   }
   void CenterPAD() override {
     if (w_) w_->CenterPAD();
@@ -273,6 +272,7 @@ class Program final : public FrontEndHost, public FrameServices, public LayerPro
   memory::MemoryMap& ram_;
   api::Options net_;
   std::string textDump_;
+  std::string textDumped_;
   std::string panelSaid_;
   backend::BackEnd backEnd_{ram_, BackEndOptions()};
   LayerTables tables_{ram_, this};
@@ -313,8 +313,14 @@ void Program::DumpText() {
   auto p = backEnd_.Producer();
   auto ent = p ? p->Innermost(0) : nullptr;
   if (!ent) return;
-  const std::string text = BufferText(apple2helpers::TEXT(*ent), false);
-  (void)utils::WriteBinaryFile(textDump_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  std::string text = BufferText(apple2helpers::TEXT(*ent), false);
+  // Each write syncs the file and its folder, which blocks: the text shown is written again only when it changed,
+  // or when the file went away.
+  std::error_code gone;
+  if (text != textDumped_ || !std::filesystem::exists(textDump_, gone)) {
+    if (utils::WriteBinaryFile(textDump_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())).Ok())
+      textDumped_ = std::move(text);
+  }
   // A panel's message shows for seconds: the file keeps the last one after it hides.
   auto [panel, found] = ent->GetHUDLayerByID("OOSD");
   if (!found || !panel || !panel->GetActive() || !panel->Control) return;

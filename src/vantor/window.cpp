@@ -91,10 +91,11 @@ std::unique_ptr<Window> NewWindow(std::shared_ptr<WindowProperties> p, WindowEnv
 }
 
 void Window::Install() {
+  ReadFramebufferSize();
   glfwSetFramebufferSizeCallback(window, [](GLFWwindow* gw, int, int) {
     Window* w = Of(gw);
-    int fw = 0, fh = 0;
-    glfwGetFramebufferSize(gw, &fw, &fh);
+    w->ReadFramebufferSize();
+    auto [fw, fh] = w->FramebufferSize();
     if (w->OnResize) w->OnResize(*w, fw, fh);
   });
   glfwSetWindowRefreshCallback(window, [](GLFWwindow* gw) { Of(gw)->refreshNeeded_ = true; });
@@ -117,6 +118,13 @@ void Window::Install() {
     Window* w = Of(gw);
     if (w->OnMouseButton) w->OnMouseButton(*w, button, action, mods);
   });
+}
+
+void Window::ReadFramebufferSize() {
+  int fw = 0, fh = 0;
+  glfwGetFramebufferSize(window, &fw, &fh);
+  fbWidth_.store(fw, std::memory_order_relaxed);
+  fbHeight_.store(fh, std::memory_order_relaxed);
 }
 
 void Window::HandleKey(int key, int, int action, int mods) {
@@ -208,6 +216,9 @@ void Window::Run() {
   settings::FrameSkip.store(skip, std::memory_order_relaxed);
   bus.StartClock(tick);
   votes_.Reset();
+  tickNanos_ = tick.count();
+  // Tests pace the loop with tickers of their own and a clock that only counts.
+  const bool waitsForSyncs = !env_.tickers && env_.clock == &SystemClock();
 
   while (!glfwWindowShouldClose(window)) {
     const int64_t budget = BudgetNanos(settings::FrameSkip.load(std::memory_order_relaxed), fpsClock);
@@ -231,12 +242,62 @@ void Window::Run() {
         SetTitle(kfmt::Sprintf("%s (frameskip=%d)", properties->Title, settings::FrameSkip.load()));
     }
     glfwPollEvents();
+    if (waitsForSyncs) WaitForSyncs(tick.count(), bus);
   }
 }
 
+void Window::WaitForSyncs(int64_t tick, bus::BusClock& bus) {
+  // Each look follows one tick of the bus clock, so a look before the frame's synchronisations can have been
+  // counted would only poll events: the loop waits for events until the first look that can render instead.
+  // A synchronisation counted from elsewhere (a PRINT, a processor's vertical blank) that reaches the frame
+  // before that look wakes the wait in Synced, and the frame comes at the next look, as it would have.
+  if (!bus.Ticking()) return;
+  const int need = settings::FrameSkip.load(std::memory_order_relaxed) + 1 - syncCount.load(std::memory_order_relaxed);
+  if (need < 2) return;
+  Clock& clock = *env_.clock;
+  const int64_t grid = bus.TickOrigin() + tick / 2;
+  const auto lookAfter = [&](int64_t t) {
+    const int64_t d = t - grid;
+    return grid + ((d >= 0 ? d / tick : -((-d + tick - 1) / tick)) + 1) * tick;
+  };
+  const int64_t planned = lookAfter(clock.NowNanos()) + int64_t{need - 1} * tick;
+  {
+    std::lock_guard g(wakeMu_);
+    plannedLook_ = planned;
+    wakeArmed_ = true;
+  }
+  // Disarmed also when a handler's fault ends the loop: the window system goes away after it.
+  struct Disarm {
+    Window& w;
+    ~Disarm() {
+      std::lock_guard g(w.wakeMu_);
+      w.wakeArmed_ = false;
+    }
+  } disarm{*this};
+  for (int64_t now = clock.NowNanos(); now < planned && !glfwWindowShouldClose(window) && bus.Ticking();
+       now = clock.NowNanos()) {
+    if (syncCount.load(std::memory_order_relaxed) >= settings::FrameSkip.load(std::memory_order_relaxed) + 1) {
+      // Counted early: on to the look after now, where the frame would have been drawn.
+      clock.Sleep(std::chrono::nanoseconds(lookAfter(now) - now));
+      break;
+    }
+    glfwWaitEventsTimeout(static_cast<double>(planned - now) / 1e9);
+  }
+}
+
+void Window::Synced() {
+  const int n = syncCount.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (n < settings::FrameSkip.load(std::memory_order_relaxed) + 1) return;
+  std::lock_guard g(wakeMu_);
+  if (!wakeArmed_) return;
+  // A look before the planned one can draw the frame now.
+  if (env_.clock->NowNanos() > plannedLook_ - tickNanos_) return;
+  wakeArmed_ = false;
+  glfwPostEmptyEvent();
+}
+
 void Window::SampleDPAD() {
-  int w = 0, h = 0;
-  if (window != nullptr) glfwGetFramebufferSize(window, &w, &h);
+  auto [w, h] = FramebufferSize();
   dpad.Sample(mx, my, w, h);
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,7 +77,8 @@ class Window {
   void SetTitle(const std::string& s);
   // The title last set.
   const std::string& Title() const { return title_; }
-  void Synced() { syncCount.fetch_add(1, std::memory_order_relaxed); }
+  // Counts a synchronisation; any task.
+  void Synced();
   void MuteKeys() { keysMuted_ = true; }
   void UnmuteKeys() { keysMuted_ = false; }
   bool KeyPressed(Key key) const;
@@ -90,6 +92,11 @@ class Window {
   void ShowRegion(int x, int y, int w, int h) { region_ = {x, y, w, h, true}; }
   // True once after the window system asked for the contents again (exposed, resized).
   bool TakeRefreshNeeded() { return std::exchange(refreshNeeded_, false); }
+  // The framebuffer's size in pixels as the window system last reported it: asking the window system is a round
+  // trip to the display server, and every frame needs the size.
+  std::pair<int, int> FramebufferSize() const {
+    return {fbWidth_.load(std::memory_order_relaxed), fbHeight_.load(std::memory_order_relaxed)};
+  }
   GLFWwindow* GetGLFWWindow() const { return window; }
   std::shared_ptr<WindowProperties> GetProperties() const { return properties; }
   // Asks the loop to end after this tick.
@@ -134,6 +141,9 @@ class Window {
  private:
   friend std::unique_ptr<Window> NewWindow(std::shared_ptr<WindowProperties> p, WindowEnv env);
   void Install();
+  void ReadFramebufferSize();
+  // Between looks that cannot render, waits for events instead of waking at each.
+  void WaitForSyncs(int64_t tick, bus::BusClock& bus);
 
   GLFWwindow* window = nullptr;
   std::shared_ptr<WindowProperties> properties;
@@ -149,6 +159,14 @@ class Window {
   RegionCopy regionCopy_;
   bool refreshNeeded_ = true;
   FrameVotes votes_;
+  // Written on the main thread by the size handler, read by any task.
+  std::atomic<int> fbWidth_{0}, fbHeight_{0};
+  // While the loop waits for synchronisations it has not counted: the look it plans to render at. Synced wakes the
+  // wait, once, when the frame's synchronisations were counted before the look ahead of that one.
+  std::mutex wakeMu_;
+  bool wakeArmed_ = false;
+  int64_t plannedLook_ = 0;
+  int64_t tickNanos_ = 0;
 };
 
 // Creates and shows the window; no properties means 800 x 600, GL 2.0, "Vantor Window".

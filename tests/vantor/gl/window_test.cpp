@@ -6,6 +6,7 @@
 #include "base/panic.h"
 #include "core/settings/settings.h"
 #include "fakes.h"
+#include "support/wait_until.h"
 
 namespace kestrodyn::vantor {
 namespace {
@@ -257,6 +258,23 @@ TEST(Window, DPadSamplesAgainstTheFramebuffer) {
   w->HandleCursorPos(500, 260);
   w->SampleDPAD();
   EXPECT_EQ(w->GetPADValues(), std::make_pair(0, -1));
+}
+
+// The frame and the D-pad read the size the window system last reported, not the display server each time.
+TEST(Window, TheFramebufferSizeFollowsAResize) {
+  auto w = NewWindow(Kestrodyn(30));
+  EXPECT_EQ(w->FramebufferSize(), std::make_pair(1024, 576));
+  std::pair<int, int> resized;
+  w->OnResize = [&](Window&, int width, int height) { resized = {width, height}; };
+  glfwSetWindowSize(w->GetGLFWWindow(), 800, 500);
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    glfwPollEvents();
+    return w->FramebufferSize() == std::make_pair(800, 500);
+  }));
+  EXPECT_EQ(resized, std::make_pair(800, 500));
+  w->HandleCursorPos(790, 250);
+  w->SampleDPAD();
+  EXPECT_EQ(w->GetPADValues(), std::make_pair(1, 0));
 }
 
 TEST(Window, FullscreenTwiceAndBack) {
