@@ -100,9 +100,17 @@ inline void MemoryMap::LogMCBWrite(int64_t g, uint64_t newValue, uint64_t oldVal
   if (static_cast<unsigned>(slot) < kSlots && static_cast<unsigned>(off) <= 0xFFFF && (off & 0xFF) + n <= 256 &&
       !watched_[slot].load(std::memory_order_relaxed)) [[likely]] {
     if (WordCell* page = units_[slot].load(std::memory_order_acquire)->DirectWrite(off >> 8)) [[likely]] {
+      // No one is told of these writes, so a word stored again unchanged is not seen: stored four a turn without
+      // a look at what was there, as a program image that moves rewrites thousands.
       WordCell* words = page + (off & 0xFF);
-      for (int i = 0; i < n; i++)
-        if (Load(words[i]) != values[i]) Store(words[i], values[i]);
+      int i = 0;
+      for (; i + 4 <= n; i += 4) {
+        Store(words[i], values[i]);
+        Store(words[i + 1], values[i + 1]);
+        Store(words[i + 2], values[i + 2]);
+        Store(words[i + 3], values[i + 3]);
+      }
+      for (; i < n; i++) Store(words[i], values[i]);
       return;
     }
   }

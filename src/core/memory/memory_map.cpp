@@ -175,7 +175,16 @@ void MemoryMap::WriteInterpreterWordsSlow(int slot, int off, const uint64_t* val
       return;
     }
   }
-  for (int i = 0; i < n; i++) WriteInterpreterMemory(slot, off + i, values[i]);
+  for (int i = 0; i < n; i++) {
+    WriteInterpreterMemory(slot, off + i, values[i]);
+    // A write that ended the page's watch gives it its direct path back: the rest of the page goes at once.
+    if (i + 1 < n && static_cast<unsigned>(slot) < kSlots && static_cast<unsigned>(off) <= 0xFFFF &&
+        (off & 0xFF) + n <= 256 && !watched_[slot].load(std::memory_order_relaxed) &&
+        units_[slot].load(std::memory_order_acquire)->DirectWrite(off >> 8)) {
+      WriteInterpreterWords(slot, off + i + 1, values + i + 1, n - i - 1);
+      return;
+    }
+  }
 }
 
 void MemoryMap::WriteThroughUnit(int slot, int off, uint64_t v) {

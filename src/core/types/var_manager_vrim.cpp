@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/memory/memory_management_unit.h"
+
 #include "core/types/slot_bytes.h"
 #include "core/types/variable.h"
 
@@ -73,6 +75,19 @@ VarManagerVRIM::Search VarManagerVRIM::GetVariableAddress(const std::string& nam
   }
   const int64_t vartop = GetVector(VARTOP);
   int64_t at = GetVector(VARBOT);
+  if (indexHolds(at, vartop)) {
+    answered_++;
+    if (const auto it = index_.find(key); it != index_.end()) {
+      Cache[key] = it->second;
+      s.addr = it->second;
+      missed_.clear();
+      return s;
+    }
+    missed_ = std::move(key);
+    missedTop_ = vartop;
+    return s;
+  }
+  const int64_t bottom = at;
   // Each record's name is compared where it lies: the record is the name's when its name spells as many
   // characters as the name has and begins with the name's bytes (bytes that spell nothing may follow them, and
   // the name's own bytes all spell). Within one page of plain memory the words are read straight.
@@ -101,7 +116,112 @@ VarManagerVRIM::Search VarManagerVRIM::GetVariableAddress(const std::string& nam
   // A walk through every record up to VARTOP: a record made there next is the first of the name a walk meets.
   missed_ = std::move(key);
   missedTop_ = at == vartop ? vartop : -1;
+  if (at == vartop) buildIndex(bottom, vartop);
   return s;
+}
+
+bool VarManagerVRIM::indexHolds(int64_t bottom, int64_t top) {
+  if (!indexed_) return false;
+  const memory::MemoryManagementUnit& unit = mm.BlockMapper(index);
+  if (bottom != indexBottom_ || top != indexTop_ || &unit != unitSeen_ || unit.Layout() != layoutSeen_) {
+    dropIndex();
+    return false;
+  }
+  const uint64_t changes = mm.WatchedChanges(index);
+  if (changes == changesSeen_) return true;
+  for (const PageWatch& w : watches_)
+    if (w.stampCell->load(std::memory_order_acquire) != w.stamp) {
+      dropIndex();
+      return false;
+    }
+  changesSeen_ = changes;
+  return true;
+}
+
+void VarManagerVRIM::dropIndex() {
+  if (!indexed_) return;
+  indexed_ = false;
+  index_.clear();
+  watches_.clear();
+  if (answered_ == 0) {
+    skipBuilds_ = std::min(2 * skipBuilds_ + 1, 64);
+  } else {
+    skipBuilds_ = 0;
+  }
+  skipped_ = 0;
+}
+
+void VarManagerVRIM::watchPage(int page) {
+  const memory::WordCell* words = mm.BlockMapper(index).DirectRead(page);
+  const uint32_t stamp = words ? mm.WatchWords(words) : 0;
+  if (stamp == 0) {
+    // A page read some other way than from plain words cannot be watched: no index.
+    indexed_ = true;
+    dropIndex();
+    return;
+  }
+  for (PageWatch& w : watches_)
+    if (w.page == page) {
+      w = PageWatch{mm.StampCell(words), stamp, page};
+      return;
+    }
+  watches_.push_back(PageWatch{mm.StampCell(words), stamp, page});
+}
+
+void VarManagerVRIM::buildIndex(int64_t bottom, int64_t top) {
+  // Few records walk quickly enough without it.
+  constexpr int64_t kIndexAbove = 64;
+  if (top - bottom < kIndexAbove || top > 0x10000) return;
+  if (skipped_ < skipBuilds_) {
+    skipped_++;
+    return;
+  }
+  const memory::MemoryManagementUnit& unit = mm.BlockMapper(index);
+  // Watched before the records are read: a write from here on is seen at the next look.
+  changesSeen_ = mm.WatchedChanges(index);
+  unitSeen_ = &unit;
+  layoutSeen_ = unit.Layout();
+  indexed_ = true;
+  answered_ = 0;
+  for (int p = static_cast<int>(bottom >> 8); indexed_ && p <= static_cast<int>((top - 1) >> 8); p++) watchPage(p);
+  if (!indexed_) return;
+  std::string key;
+  for (int64_t at = bottom; at < top;) {
+    // A record is the name's whose name bytes, up to the first that spells nothing, are the name's, when none
+    // after that spells: the key is those bytes, and a record with a spelling byte after them has none.
+    key.clear();
+    int k = 0;
+    uint8_t b;
+    while (k < VRIMName::kBytes && (b = PeekByte(mm, index, at + k)) >= 2 && ((b & 0x80) || b == 0x40)) {
+      key.push_back(static_cast<char>(b));
+      k++;
+    }
+    bool spells = false;
+    for (; k < VRIMName::kBytes && (b = PeekByte(mm, index, at + k)) >= 2; k++) spells = spells || (b & 0x80) || b == 0x40;
+    if (!spells) index_.emplace(key, at);
+    const int64_t next = PeekByte(mm, index, at + k + 1) + 256 * PeekByte(mm, index, at + k + 2);
+    if (next <= at || next > top) {
+      dropIndex();
+      return;
+    }
+    at = next;
+  }
+  indexBottom_ = bottom;
+  indexTop_ = top;
+}
+
+void VarManagerVRIM::wroteOwn(bool held, int64_t from, int64_t to) {
+  if (!held || !indexed_ || to <= from) return;
+  const uint64_t changes = mm.WatchedChanges(index);
+  for (int p = static_cast<int>(from >> 8); indexed_ && p <= static_cast<int>((to - 1) >> 8); p++) watchPage(p);
+  if (!indexed_) return;
+  // Another write meanwhile to a page of the records still shows in its stamp.
+  for (const PageWatch& w : watches_)
+    if (w.stampCell->load(std::memory_order_acquire) != w.stamp) {
+      dropIndex();
+      return;
+    }
+  changesSeen_ = changes;
 }
 
 Error VarManagerVRIM::appendNew(const std::string& name, VariableType kind, const VariableValue& value, int64_t size) {
@@ -132,8 +252,14 @@ Error VarManagerVRIM::appendNew(const std::string& name, VariableType kind, cons
   const int64_t next = at + rec.GetSize();
   rec.NextLo = static_cast<uint8_t>(next);
   rec.NextHi = static_cast<uint8_t>(next >> 8);
+  const bool held = next <= 0x10000 && indexHolds(GetVector(VARBOT), at);
   rec.WriteMemory(mm, index, static_cast<int>(at));
   SetVector(VARTOP, next);
+  if (held) {
+    index_.emplace(n.Key(), at);
+    indexTop_ = next;
+    wroteOwn(held, at, next);
+  }
   if (missedTop_ == at && missed_ == n.Key()) Cache[std::move(missed_)] = at;
   missed_.clear();
   renew();
@@ -141,6 +267,7 @@ Error VarManagerVRIM::appendNew(const std::string& name, VariableType kind, cons
 }
 
 void VarManagerVRIM::Clear() {
+  dropIndex();
   SetVector(VARTOP, GetVector(VARBOT));
   Cache.clear();
   missed_.clear();
@@ -148,6 +275,7 @@ void VarManagerVRIM::Clear() {
 }
 
 void VarManagerVRIM::SetLoBound(int64_t address) {
+  dropIndex();
   SetVector(VARBOT, address);
   SetVector(VARTOP, address);
   Cache.clear();
@@ -280,7 +408,9 @@ Error VarManagerVRIM::SetValue(const std::string& name, const VariableValue& val
     err = kSyntaxErr;
   }
   if (err) return err;
+  const bool held = indexHolds(GetVector(VARBOT), GetVector(VARTOP));
   for (std::size_t i = 0; i < changed; i++) PokeWord(mm, index, e.DataAddr + i, rec.VData[i]);
+  wroteOwn(held, e.DataAddr, e.DataAddr + static_cast<int64_t>(changed));
   return {};
 }
 
@@ -295,8 +425,10 @@ Error VarManagerVRIM::SetValueIndexed(const std::string& name, const std::vector
   if (rec.GetType() == VariableType::String || v == nullptr) return kSyntaxErr;
   const int64_t i = indices[0];
   if (i < 0 || i >= VRIMVarRecord::CountOf(VariableType::Integer, e.DataLength)) return kRangeErr;
+  const bool held = indexHolds(GetVector(VARBOT), GetVector(VARTOP));
   PokeWord(mm, index, e.DataAddr + 2 * i, v->lo);
   PokeWord(mm, index, e.DataAddr + 2 * i + 1, v->hi);
+  wroteOwn(held, e.DataAddr + 2 * i, e.DataAddr + 2 * i + 2);
   return {};
 }
 

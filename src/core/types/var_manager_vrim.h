@@ -1,6 +1,7 @@
 // VarManagerVRIM: Integer BASIC's variable store, a chain of records in slot memory below the program text.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,10 @@
 #include "core/types/token.h"
 #include "core/types/var_manager.h"
 #include "core/types/vrim_var_record.h"
+
+namespace kestrodyn::memory {
+class MemoryManagementUnit;
+}
 
 namespace kestrodyn::types {
 
@@ -102,6 +107,33 @@ class VarManagerVRIM : public VarManager {
   Error appendNew(const std::string& name, VariableType kind, const VariableValue& value, int64_t size);
   Result<VariableValue> undefined(VariableType kind) const;
   std::vector<std::string> names(bool arraysOnly);
+
+  // Every name of the records from VARBOT to VARTOP with the record a walk finds first for it, so that a name
+  // with no record is known without a walk. It holds while VARBOT and VARTOP are as it left them, the slot's pages
+  // map as they did, and no write reached a page of the records since it watched them: the store's own appends
+  // and stores watch their pages again.
+  struct PageWatch {
+    const std::atomic<uint32_t>* stampCell = nullptr;
+    uint32_t stamp = 0;
+    int page = 0;
+  };
+  bool indexHolds(int64_t bottom, int64_t top);
+  void dropIndex();
+  void buildIndex(int64_t bottom, int64_t top);
+  // After the store's own write from..to: the index, when it held before, watches those pages again.
+  void wroteOwn(bool held, int64_t from, int64_t to);
+  void watchPage(int page);
+  bool indexed_ = false;
+  int64_t indexBottom_ = 0, indexTop_ = 0;
+  std::unordered_map<std::string, int64_t> index_;
+  std::vector<PageWatch> watches_;
+  const memory::MemoryManagementUnit* unitSeen_ = nullptr;
+  uint32_t layoutSeen_ = 0;
+  uint64_t changesSeen_ = 0;
+  // Lookups the index answered since it was built, and full walks to let pass before the next build after an
+  // index that answered none (a program that stores into its records between new names).
+  uint64_t answered_ = 0;
+  int skipBuilds_ = 0, skipped_ = 0;
 
   uint64_t generation_ = 0;
   // The encoded name the last search missed, and VARTOP when that walk went through every record (else -1): a

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/memory/memory_block.h"
+#include "core/memory/memory_management_unit.h"
 #include "core/memory/memory_map.h"
 #include "core/types/variable.h"
 #include "support/assert_ok.h"
@@ -38,6 +41,7 @@ struct VRIMStore : ::testing::Test {
     for (int i = 0; i < n; i++) b.push_back(static_cast<uint8_t>(mm->ReadInterpreterMemory(kVRIMSlot, addr + i)));
     return b;
   }
+  void LookUpsAsTheWalk();
   Integer2b Int(const std::string& name, int64_t i) { return std::get<Integer2b>(*vm->GetValueIndexed(name, {i})); }
   std::string Str(const std::string& name) { return std::get<std::string>(*vm->GetValue(name)); }
 };
@@ -273,6 +277,86 @@ TEST(VRIMVarRecord, FlagAndLink) {
   EXPECT_EQ(*rec.GetStringValue(), "A");
   EXPECT_EQ(rec.ItemSize(), 2);
   EXPECT_EQ(rec.DataCount(), 1);
+}
+
+// Many records, looked up by names made and not made, while records are appended, stored into, poked (by the
+// machine's path and straight into the words with the map told, as a thaw does) and cleared: every first look-up
+// of a name finds what a walk of the records finds, which a store made afresh over the same memory does. With the
+// slot's memory plain RAM, whose pages the store watches, and without, where it reads the machine's way.
+TEST_F(VRIMStore, LookUpsAnswerAsTheWalk) {
+  for (const bool ram : {true, false}) {
+    SCOPED_TRACE(ram ? "plain RAM" : "the machine path");
+    mm = memory::NewMemoryMap();
+    if (ram) {
+      auto block = memory::NewMemoryBlockRAM(mm.get(), kVRIMSlot * 0x100000, 0, 0x10000, true, "main.all", 0);
+      memory::MemoryManagementUnit& unit = mm->BlockMapper(kVRIMSlot);
+      unit.Register(block);
+      unit.SetBankREAD(0, 256, block);
+      unit.SetBankWRITE(0, 256, block);
+    }
+    vm = NewVarManagerVRIM(*mm, kVRIMSlot, VARBOT, VARTOP, BASBOT, BASTOP, VarUndefinedResponse::Zero);
+    vm->SetLoBound(0x0800);
+    vm->SetHiBound(0x9600);
+    LookUpsAsTheWalk();
+  }
+}
+
+void VRIMStore::LookUpsAsTheWalk() {
+  std::mt19937 rng(78);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const auto name = [&](int i) { return (i % 3 == 0 ? "S" : "V") + std::to_string(i) + (i % 3 == 0 ? "$" : ""); };
+  const auto walk = [&](const std::string& n) {
+    return NewVarManagerVRIM(*mm, kVRIMSlot, VARBOT, VARTOP, BASBOT, BASTOP, VarUndefinedResponse::Zero)
+        ->GetVariableAddress(n)
+        .addr;
+  };
+  int checked = 0, found = 0;
+  for (int step = 0; step < 3000; step++) {
+    const int i = pick(300);
+    // A byte of the name, the flag or the link of i's record, or of the data after them.
+    const int64_t record = walk(name(i));
+    const int at = static_cast<int>(record + pick(static_cast<int>(name(i).size()) + 5));
+    std::string also = name(i);
+    switch (record < 0 ? 4 : pick(30)) {
+      case 0:
+        mm->WriteInterpreterMemory(kVRIMSlot, at, static_cast<uint64_t>(pick(256)));
+        vm->Cache.clear();
+        break;
+      case 1: {
+        const int64_t g = memory::MemoryMap::MEMBASE(kVRIMSlot) + at;
+        memory::Store(mm->Data[static_cast<size_t>(g)], static_cast<uint64_t>(0xC0 + pick(30)));
+        mm->StoredRaw(kVRIMSlot, at, 1);
+        vm->Cache.clear();
+        break;
+      }
+      case 2:
+        if (pick(10) == 0) vm->Clear();
+        break;
+      case 3:
+        also = "A" + std::to_string(i);
+        (void)vm->CreateIndexed(also, VariableType::Integer, {pick(20)}, NewInteger2b(1));
+        break;
+      default:
+        if (i % 3 == 0) {
+          (void)vm->CreateString(name(i), std::string(static_cast<size_t>(pick(5)), 'X'));
+        } else {
+          (void)vm->SetValue(name(i), NewInteger2b(i));
+        }
+    }
+    // The store's cache answers what it once found, whatever was poked since: only names it holds none for, the
+    // cache emptied now and then so that made names are looked up too.
+    if (pick(2) == 0) vm->Cache.clear();
+    for (int probe = 0; probe < 5; probe++) {
+      const std::string n = probe == 0 ? also : probe == 4 ? "W" + std::to_string(pick(300)) : name(pick(300));
+      if (vm->Cache.contains(std::string(GetVRIMVariableName(n).Key()))) continue;
+      const int64_t want = walk(n);
+      ASSERT_EQ(vm->GetVariableAddress(n).addr, want) << "step " << step << ": " << n;
+      checked++;
+      found += want >= 0;
+    }
+  }
+  EXPECT_GT(checked, 3000);
+  EXPECT_GT(found, 300);
 }
 
 }  // namespace

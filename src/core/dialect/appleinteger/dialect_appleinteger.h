@@ -22,6 +22,7 @@
 #include "base/error.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/image_buffer.h"
+#include "core/dialect/written_pages.h"
 #include "core/dialect/value.h"
 #include "core/types/algorithm.h"
 #include "core/types/token_list.h"
@@ -157,6 +158,8 @@ class DialectAppleInteger : public dialect::Dialect {
     };
   }
   dialect::ImageBuffer image_;
+  // Where a stored line's image went, so the next line rewrites only what changed.
+  dialect::WrittenPages imagePages_;
 };
 
 // A new dialect with its tables filled and its token codes numbered; cannot fail.

@@ -70,7 +70,7 @@ Error DialectAppleInteger::Parse(interfaces::Interpretable& ent, const std::stri
       const uint64_t before = program.C->Generation();
       program.Remove(number);
       // The image is what a save state keeps of the program: the line leaves it too.
-      if (!SkipMemParse()) WriteProgramImage(ent, image_.Changed(program, number, before, statementEncoder()));
+      if (!SkipMemParse()) WriteProgramImage(ent, image_.Changed(program, number, before, statementEncoder()), &imagePages_);
       return {};
     }
   }
@@ -93,7 +93,7 @@ Error DialectAppleInteger::Parse(interfaces::Interpretable& ent, const std::stri
       }
       return refuse(kMemFull);
     }
-    WriteProgramImage(ent, image);
+    WriteProgramImage(ent, image, &imagePages_);
   }
   lastLineNumber = number;
   ent.SetState(types::EntityState::STOPPED);

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/dialect/appleinteger/dialect_appleinteger.h"
+#include "core/dialect/written_pages.h"
 #include "core/interfaces/interpretable.h"
 #include "core/types/var_manager_vrim.h"
 #include "core/types/vrim_var_record.h"
@@ -39,10 +40,15 @@ bool ImageFits(interfaces::Interpretable& ent, std::size_t n) {
   return ImageStart(n) - 1 >= end;
 }
 
-void WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint64_t>& image) {
+void WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint64_t>& image,
+                       dialect::WrittenPages* pages) {
   const int64_t start = ImageStart(image.size());
-  ent.SetMemoryWords(start, image);
-  ent.SetMemory(start - 1, static_cast<uint64_t>(kProgramTop - 1));
+  if (pages) {
+    pages->Write(ent, start, image, static_cast<uint64_t>(kProgramTop - 1));
+  } else {
+    ent.SetMemoryWords(start, image);
+    ent.SetMemory(start - 1, static_cast<uint64_t>(kProgramTop - 1));
+  }
   ent.SetMemory(kBASBOT, static_cast<uint64_t>(start & 0xFF));
   ent.SetMemory(kBASBOT + 1, static_cast<uint64_t>(start >> 8));
 }

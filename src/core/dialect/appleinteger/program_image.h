@@ -16,6 +16,9 @@
 namespace kestrodyn::interfaces {
 class Interpretable;
 }
+namespace kestrodyn::dialect {
+class WrittenPages;
+}
 
 namespace kestrodyn::appleinteger {
 
@@ -30,8 +33,10 @@ bool ImageFits(interfaces::Interpretable& ent, std::size_t n);
 // Whether an image of n words fits above an empty variable area.
 bool ImageFitsEmpty(std::size_t n);
 // The image below 38400, 38399 under it, and BASBOT at its first word. The variables stay as they are: callers
-// check ImageFits first.
-void WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint64_t>& image);
+// check ImageFits first. With the pages of the last write, only those whose words change or that were written
+// since are written again.
+void WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint64_t>& image,
+                       dialect::WrittenPages* pages = nullptr);
 // The image that BASBOT points at, when its records walk in ascending order from there to exactly 38400; empty
 // otherwise.
 std::vector<uint64_t> ReadProgramImage(interfaces::Interpretable& ent);

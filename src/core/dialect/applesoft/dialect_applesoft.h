@@ -22,6 +22,7 @@
 #include "base/error.h"
 #include "core/dialect/dialect.h"
 #include "core/dialect/image_buffer.h"
+#include "core/dialect/written_pages.h"
 #include "core/memory/device_page.h"
 #include "core/types/algorithm.h"
 #include "core/types/token_list.h"
@@ -151,6 +152,8 @@ class DialectApplesoft : public dialect::Dialect {
     return [this](const types::TokenList& s, std::vector<uint64_t>& out) { NTokenizeInto(s, out); };
   }
   dialect::ImageBuffer image_;
+  // Where a stored line's image went, so the next line rewrites only what changed.
+  dialect::WrittenPages imagePages_;
 };
 
 // A new dialect with its tables filled; cannot fail.

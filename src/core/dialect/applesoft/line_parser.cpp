@@ -95,7 +95,7 @@ Error DialectApplesoft::Parse(interfaces::Interpretable& ent, const std::string&
     lastLineNumber = number;
     ent.SetState(types::EntityState::STOPPED);
   }
-  if (image) fixMemoryPtrs(ent, *image);
+  if (image) fixMemoryPtrs(ent, *image, &imagePages_);
   return {};
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/dialect/applesoft/dialect_applesoft.h"
 #include "core/dialect/applesoft/machine_args.h"
+#include "core/dialect/written_pages.h"
 #include "core/interfaces/interpretable.h"
 
 namespace kestrodyn::applesoft {
@@ -51,12 +52,18 @@ size_t FittingImageWords(int64_t start, int64_t top, const std::vector<uint64_t>
   return fit;
 }
 
-int64_t WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint64_t>& image) {
+int64_t WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint64_t>& image,
+                          dialect::WrittenPages* pages) {
   const int64_t start = ProgramStart(ent), top = MemSiz(ent);
   if (start + 3 > top) return start + 1;
   const size_t words = FittingImageWords(start, top, image);
-  ent.SetMemoryWords(start + 1, std::span<const uint64_t>(image.data(), words));
+  const std::span<const uint64_t> fitting(image.data(), words);
   const int64_t end = start + 1 + static_cast<int64_t>(words);
+  if (pages) {
+    pages->Write(ent, start + 1, fitting, static_cast<uint64_t>(end));
+    return end;
+  }
+  ent.SetMemoryWords(start + 1, fitting);
   ent.SetMemory(start, static_cast<uint64_t>(end));
   return end;
 }

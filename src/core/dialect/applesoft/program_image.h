@@ -14,6 +14,9 @@
 namespace kestrodyn::interfaces {
 class Interpretable;
 }
+namespace kestrodyn::dialect {
+class WrittenPages;
+}
 
 namespace kestrodyn::applesoft {
 
@@ -24,8 +27,10 @@ int64_t MemSiz(interfaces::Interpretable& ent);
 // The records of the image that fit below the top with the two words of an empty variable area after them.
 std::size_t FittingImageWords(int64_t start, int64_t top, const std::vector<uint64_t>& image);
 // Writes the image from S + 1 and the end address into S; only whole records that fit below MEMSIZ are written,
-// and nothing when S itself leaves no room. Gives the end address.
-int64_t WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint64_t>& image);
+// and nothing when S itself leaves no room. Gives the end address. With the pages of the last write, only those
+// whose words change or that were written since are written again.
+int64_t WriteProgramImage(interfaces::Interpretable& ent, const std::vector<uint64_t>& image,
+                          dialect::WrittenPages* pages = nullptr);
 // The image as the slot's memory holds it: the cells from S + 1 to the end address in S, at most up to MEMSIZ,
 // each read as 16 bits.
 std::vector<uint64_t> ReadProgramImage(interfaces::Interpretable& ent);

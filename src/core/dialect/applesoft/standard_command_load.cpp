@@ -259,8 +259,9 @@ void fixMemoryPtrs(interfaces::Interpretable& ent) {
   fixMemoryPtrs(ent, dialect->GetMemoryRepresentation(ent.GetCode()));
 }
 
-void fixMemoryPtrs(interfaces::Interpretable& ent, const std::vector<uint64_t>& image) {
-  const int64_t end = WriteProgramImage(ent, image);
+void fixMemoryPtrs(interfaces::Interpretable& ent, const std::vector<uint64_t>& image,
+                   dialect::WrittenPages* pages) {
+  const int64_t end = WriteProgramImage(ent, image, pages);
   ent.SetMemory(kVARTAB, static_cast<uint64_t>(end & 0xFF));
   ent.SetMemory(kVARTAB + 1, static_cast<uint64_t>(end >> 8));
   // A top that HIMEM: moved stays; one the cells do not hold sensibly becomes $9600.

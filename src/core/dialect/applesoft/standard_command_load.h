@@ -17,6 +17,9 @@
 namespace kestrodyn::interfaces {
 class Interpretable;
 }
+namespace kestrodyn::dialect {
+class WrittenPages;
+}
 
 namespace kestrodyn::applesoft {
 
@@ -91,7 +94,9 @@ class SkipMemParseScope {
 // The current dialect's image of the interpreter's program written from TXTTAB on, VARTAB set to its end, MEMSIZ
 // kept (or $9600 when it holds no sensible top), and the variables set up afresh by the dialect.
 void fixMemoryPtrs(interfaces::Interpretable& ent);
-// The same with the image of the current program already made.
-void fixMemoryPtrs(interfaces::Interpretable& ent, const std::vector<uint64_t>& image);
+// The same with the image of the current program already made, written where it changed when the pages of the
+// last write are given.
+void fixMemoryPtrs(interfaces::Interpretable& ent, const std::vector<uint64_t>& image,
+                   dialect::WrittenPages* pages = nullptr);
 
 }  // namespace kestrodyn::applesoft

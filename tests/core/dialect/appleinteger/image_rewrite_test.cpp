@@ -1,6 +1,7 @@
 // The program image after every stored line is the one a rewrite from nothing gives: random lines typed, replaced,
 // extended and deleted in one slot, with RENUMBER and NEW among them, against a second slot whose image is made
-// afresh from its program and written a word at a time after each line.
+// afresh from its program and written a word at a time after each line. Between lines, words of the image are
+// POKEd in both slots; the next line puts them back.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -83,11 +84,19 @@ TEST_F(ImageRewriteTest, EveryLineLeavesTheImageARewriteGives) {
     }
   };
   ent();
-  for (int step = 0; step < 600; ++step) {
+  for (int step = 0; step < 900; ++step) {
     std::string line;
     bool direct = false;
-    switch (pick(20)) {
+    const int64_t bottom = static_cast<int64_t>(ent().GetMemory(int64_t{kBASBOT}) + 256 * ent().GetMemory(int64_t{kBASBOT + 1}));
+    switch (pick(24)) {
       case 0: line = std::to_string(pick(400)); break;  // a deletion, often of no line
+      case 20:
+      case 21:
+        // Integer BASIC's numbers stop at 32767: the addresses above are written less 65536.
+        line = "POKE " + std::to_string(bottom - 1 + pick(static_cast<int>(kProgramTop - bottom + 1)) - 65536) +
+               "," + std::to_string(pick(256));
+        direct = true;
+        break;
       case 1: line = ":" + statement(); break;
       case 2:
         line = pick(3) == 0 ? "NEW" : "RENUMBER " + std::to_string(10 * (1 + pick(9))) + ",10";

@@ -1,12 +1,16 @@
 // The program image after every stored line is the one a rewrite from nothing gives: random lines typed, replaced,
 // extended and deleted in one slot, with DEL, RENUMBER and NEW among them, against a second slot whose image is
-// made afresh from its program and written a word at a time after each line.
+// made afresh from its program and written a word at a time after each line. Between lines, words of the program
+// are changed in both slots the ways a program or a machine can: POKE, a write of the processor's path, and a store
+// straight into the words with the map told afterwards, as a thaw does. The next line puts them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
 #include "core/dialect/applesoft/program_image.h"
+#include "core/memory/memory_map.h"
 #include "core/dialect/applesoft/standard_command_load.h"
 #include "statement_fixture.h"
 #include "support/assert_ok.h"
@@ -84,11 +88,32 @@ TEST_F(ImageRewriteTest, EveryLineLeavesTheImageARewriteGives) {
       default: return "HOME";
     }
   };
-  for (int step = 0; step < 600; ++step) {
+  size_t most = 0;
+  for (int step = 0; step < 900; ++step) {
     std::string line;
     bool direct = false;
-    switch (pick(20)) {
+    // Into the image, or just past its end where the variables begin.
+    const int64_t end = static_cast<int64_t>(ent->GetMemory(int64_t{0x0801}) & 0xFFFF);
+    const int64_t at = 0x0802 + pick(static_cast<int>(std::max<int64_t>(end - 0x0802, 1) + 4));
+    const auto value = static_cast<uint64_t>(pick(256));
+    switch (pick(24)) {
       case 0: line = std::to_string(pick(400)); break;  // a deletion, often of no line
+      case 20:
+      case 21:
+        line = "POKE " + std::to_string(at) + "," + std::to_string(value);
+        direct = true;
+        break;
+      case 22:
+        for (auto* e : {ent.get(), plain.get()})
+          mm->WriteInterpreterMemory(static_cast<int>(e->GetMemIndex()), static_cast<int>(at), value);
+        continue;
+      case 23:
+        for (auto* e : {ent.get(), plain.get()}) {
+          const int slot = static_cast<int>(e->GetMemIndex());
+          memory::Store(mm->Data[static_cast<size_t>(memory::MemoryMap::MEMBASE(slot) + at)], value);
+          mm->StoredRaw(slot, at, 1);
+        }
+        continue;
       case 1: line = ":" + statement(); break;
       case 2:
         line = "DEL " + std::to_string(pick(400)) + "," + std::to_string(pick(400));
@@ -107,8 +132,9 @@ TEST_F(ImageRewriteTest, EveryLineLeavesTheImageARewriteGives) {
     Run(*ent);
     PlainStore(line, direct);
     ASSERT_EQ(FirstDifference(), -1) << "step " << step << ": " << line;
+    most = std::max(most, static_cast<size_t>(ent->GetCode().Size()));
   }
-  EXPECT_GT(ent->GetCode().Size(), 10);
+  EXPECT_GT(most, 100u);
 }
 
 }  // namespace
