@@ -14,8 +14,7 @@ command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/se
 
 env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline >"$work/out.log" 2>&1 &
 pid=$!
-win="$(xdotool search --sync --name '^The Kestrodyn' | head -1)"
-[ -n "$win" ] || fail "no window named The Kestrodyn"
+find_window
 wait_for 20 '[ -f "$screen" ] && grep -q "Floating Point BASIC" "$screen" && grep -qx "\]" "$screen"' ||
   fail "slot 0 did not show the Applesoft banner and ]"
 

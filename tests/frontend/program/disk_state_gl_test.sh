@@ -29,7 +29,7 @@ stop() {
   [ "$rc" = 0 ] || fail "exit status $rc"
   pid=""
 }
-window() { xdotool search --sync --name '^The Kestrodyn' | head -1; }
+window() { timeout 60 xdotool search --sync --name '^The Kestrodyn' | head -1; }
 # Types a line 150 ms a key, then Return, until the screen shows it typed whole (a key lost under load is
 # typed again with its line; each line here may be entered twice).
 type_line() {

@@ -16,6 +16,19 @@ wait_for() {
     sleep 0.1
   done
 }
+# Sets win to the program's window: fails at once when the program ($pid) has exited first, and after limit seconds
+# (60 by default), where a plain wait for the window would wait for ever.
+find_window() {
+  local limit=${1:-60} n=0
+  while :; do
+    win="$(xdotool search --pid "$pid" --name '^The Kestrodyn' 2>/dev/null | head -1)"
+    [ -n "$win" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the program exited before its window appeared"
+    n=$((n + 1))
+    [ $n -gt $((limit * 10)) ] && fail "no window named The Kestrodyn after $limit s"
+    sleep 0.1
+  done
+}
 # Puts a file on the clipboard and waits until a read gives it back: the tool's own process takes the selection a
 # moment after the tool returns. That process keeps running, so it gets none of the test's output.
 set_clipboard() {

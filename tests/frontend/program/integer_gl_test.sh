@@ -16,8 +16,7 @@ typeline() {
 
 env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline >"$work/out.log" 2>&1 &
 pid=$!
-win="$(xdotool search --sync --name '^The Kestrodyn' | head -1)"
-[ -n "$win" ] || fail "no window named The Kestrodyn"
+find_window
 wait_for 30 'grep -qs "Floating Point BASIC" "$screen"' || fail "slot 0 did not come up"
 
 typeline "LANG INT"

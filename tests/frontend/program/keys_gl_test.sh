@@ -29,8 +29,7 @@ lines() {
 
 env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline >"$work/out.log" 2>&1 &
 pid=$!
-win="$(xdotool search --sync --name '^The Kestrodyn' | head -1)"
-[ -n "$win" ] || fail "no window named The Kestrodyn"
+find_window
 xdotool type --delay 20 --window "$win" "PRINT 6*7"
 xdotool key --window "$win" Return
 if [ -f "$screen" ] && grep -q "Floating Point BASIC" "$screen"; then

@@ -33,8 +33,7 @@ start() {
   rm -f "$screen"
   env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline >"$work/out.log" 2>&1 &
   pid=$!
-  win="$(xdotool search --sync --pid "$pid" --name '^The Kestrodyn' | head -1)"
-  [ -n "$win" ] || fail "no window named The Kestrodyn"
+  find_window
   wait_for $bound 'grep -qs "Floating Point BASIC" "$screen"' || fail "slot 0 did not come up"
 }
 stop() {

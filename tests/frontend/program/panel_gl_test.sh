@@ -20,8 +20,7 @@ done
 env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline -pcm-out "$mix" >"$work/out.log" 2>&1 &
 pid=$!
 wait_for 20 '[ -f "$screen" ] && grep -qx "\]" "$screen"' || fail "slot 0 did not show the ] prompt"
-win="$(xdotool search --sync --name '^The Kestrodyn' | head -1)"
-[ -n "$win" ] || fail "no window named The Kestrodyn"
+find_window
 
 # The keys, then the panel's line. A meta key and its digit go in one call: the digit must follow within a second.
 says() {

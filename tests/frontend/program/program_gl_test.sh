@@ -30,8 +30,7 @@ wait_for 20 '[ -f "$screen" ] && grep -q "Floating Point BASIC" "$screen" && gre
 echo "banner and prompt after $(echo "$(date +%s.%N) - $start" | bc) s"
 
 if command -v xdotool >/dev/null 2>&1; then
-  win="$(xdotool search --sync --name '^The Kestrodyn' | head -1)"
-  [ -n "$win" ] || fail "no window named The Kestrodyn"
+  find_window
   geo="$(xdotool getwindowgeometry "$win")"
   [[ "$geo" == *"Geometry: 1024x576"* ]] || fail "window geometry: $geo"
   if command -v xwd >/dev/null 2>&1; then

@@ -19,8 +19,7 @@ done
 env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline >"$work/out.log" 2>&1 &
 pid=$!
 wait_for 20 '[ -f "$screen" ] && grep -qx "\]" "$screen"' || fail "slot 0 did not show the ] prompt"
-win="$(xdotool search --sync --name '^The Kestrodyn' | head -1)"
-[ -n "$win" ] || fail "no window named The Kestrodyn"
+find_window
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 
 shot() { xwd -silent -id "$win" -out "$work/$1.xwd" || fail "xwd failed"; }

@@ -124,8 +124,7 @@ PY
 client=$!
 
 wait_for 10 'grep -qx welcome "$log" 2>/dev/null' || fail "no welcome for the user"
-win="$(xdotool search --sync --name '^The Kestrodyn' | head -1)"
-[ -n "$win" ] || fail "no window named The Kestrodyn"
+find_window
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 touch "$work/selecting"
 wait_for 5 'grep -qx watching "$log"' || fail "the user did not start watching"

@@ -14,7 +14,7 @@ command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/se
 # -verbose: the restart's diagnostic line in out.log counts the restarts.
 env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline -verbose >"$work/out.log" 2>"$work/err.log" &
 pid=$!
-window() { xdotool search --sync --name '^The Kestrodyn' | head -1; }
+window() { timeout 60 xdotool search --sync --name '^The Kestrodyn' | head -1; }
 prompt='grep -qx "\]" "$screen"'
 wait_for 30 '[ -f "$screen" ] && '"$prompt" || fail "no Applesoft prompt"
 

@@ -18,8 +18,7 @@ done
 env -u KESTRODYN_SERVICE KESTRODYN_TEXT_DUMP="$screen" "$bin" -offline >"$work/out.log" 2>&1 &
 pid=$!
 wait_for 20 '[ -f "$screen" ] && grep -qx "\]" "$screen"' || fail "slot 0 did not show the ] prompt"
-win="$(xdotool search --sync --name '^The Kestrodyn' | head -1)"
-[ -n "$win" ] || fail "no window named The Kestrodyn"
+find_window
 
 # Rows 4 to 11 of the screen, below the panel that the screenshot key shows on the top rows.
 first=4 last=11
