@@ -24,5 +24,10 @@ for a in "$@"; do
 done
 if [ -n "$header" ] && [ -n "$out" ]; then
   rm -f "$out"
+  # The header names its source by absolute path: cached for another checkout, it points into that checkout and
+  # every user of it fails there. The cache keys it by folder instead.
+  for i in "${!launcher[@]}"; do
+    if [ "${launcher[$i]}" = CCACHE_NOHASHDIR=1 ]; then launcher[$i]=CCACHE_HASHDIR=1; fi
+  done
 fi
 exec "${launcher[@]}" "$clang" "$@"
