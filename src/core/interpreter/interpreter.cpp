@@ -88,12 +88,6 @@ void Interpreter::Init(const std::string& spec) {
   if (settings::Offline.load(std::memory_order_relaxed)) workDir_ = "/local/";
 }
 
-TimePoint Interpreter::Now() const {
-  const int64_t now = clock_.NowNanos();
-  lastNow_.store(now, std::memory_order_relaxed);
-  return TimePoint(std::chrono::nanoseconds(now));
-}
-
 
 // Memory words.
 
@@ -194,15 +188,6 @@ bool Interpreter::IsRunning() {
 bool Interpreter::IsRunningDirect() {
   if (OwnState() == EntityState::RUNNING_INTERACTIVE) return true;
   return children_ && children_->IsRunningDirect();
-}
-
-bool Interpreter::IsWaiting() {
-  if (children_) return children_->IsWaiting();
-  // The clock only moves on: a wake-up no later than a reading already taken has passed.
-  if (std::chrono::duration_cast<std::chrono::nanoseconds>(waitUntil_.time_since_epoch()).count() <=
-      lastNow_.load(std::memory_order_relaxed))
-    return false;
-  return Now() < waitUntil_;
 }
 
 TimePoint Interpreter::GetWaitUntil() { return children_ ? children_->GetWaitUntil() : waitUntil_; }

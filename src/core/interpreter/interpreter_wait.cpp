@@ -114,6 +114,22 @@ void Interpreter::ReturnToParent() {
   parent->SetNeedsPrompt(true);
 }
 
+// Beside the statement loop's waits, so that each call inlines it whatever batch the files build in.
+TimePoint Interpreter::Now() const {
+  const int64_t now = clock_.NowNanos();
+  lastNow_.store(now, std::memory_order_relaxed);
+  return TimePoint(std::chrono::nanoseconds(now));
+}
+
+bool Interpreter::IsWaiting() {
+  if (children_) return children_->IsWaiting();
+  // The clock only moves on: a wake-up no later than a reading already taken has passed.
+  if (std::chrono::duration_cast<std::chrono::nanoseconds>(waitUntil_.time_since_epoch()).count() <=
+      lastNow_.load(std::memory_order_relaxed))
+    return false;
+  return Now() < waitUntil_;
+}
+
 void Interpreter::Wait(int64_t ns) {
   if (children_) {
     children_->Wait(ns);
