@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "base/console.h"
+#include "core/memory/key_codes.h"
 #include "core/settings/settings.h"
 #include "fmt/kfmt.h"
 #include "mos6502/core6502.h"
@@ -157,7 +158,7 @@ TEST_F(RunLoopTest, Stops) {
 
 TEST_F(RunLoopTest, UserInterruptAndBreakRequest) {
   cpu->Halted = false;
-  m.mm->KeyBufferAdd(0, 0xE073);
+  m.mm->KeyBufferAdd(0, memory::key::SpecialBreak);
   EXPECT_EQ(cpu->FetchExecute(), FE_USERINTERRUPT);
   m.mm->InputToggle(1);  // slot 0 loses its keyboard
   EXPECT_EQ(cpu->FetchExecute(), FE_OK);
@@ -199,8 +200,8 @@ TEST_F(RunLoopTest, ASpecialBreakFromAnotherTaskStopsATightLoop) {
     result = r;
   });
   // Well into its windows: the loop has gone round more than a slice's first instructions.
-  ASSERT_TRUE(testing::WaitUntil([&] { return m.Peek(0x10) > 200; }));
-  m.mm->KeyBufferAdd(0, 0xE073);
+  EXPECT_TRUE(testing::WaitUntil([&] { return m.Peek(0x10) > 200; }));
+  m.mm->KeyBufferAdd(0, memory::key::SpecialBreak);
   EXPECT_TRUE(testing::WaitUntil([&] { return result.load() != -1; }));
   run.join();
   EXPECT_EQ(result.load(), FE_USERINTERRUPT);

@@ -228,7 +228,7 @@ Result<std::vector<SlotScript::Step>> SlotScript::Parse(const std::string& scrip
     } else if (words[0] == "paste") {
       if (words.size() != 1) return bad("!paste takes no words: the clipboard's lines follow, up to !end");
       // Shift+Insert, which the line editor answers by typing the clipboard in.
-      s.keys = U"\U0000E00A";
+      s.keys = std::u32string(1, static_cast<char32_t>(memory::key::ShiftInsert));
       s.paste = pasting = true;
     } else if (words[0] == "state") {
       if (words.size() < 2 || (words[1] != "save" && words[1] != "restore") ||

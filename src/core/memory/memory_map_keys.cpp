@@ -5,6 +5,7 @@
 #include <atomic>
 #include <vector>
 
+#include "core/memory/key_codes.h"
 #include "core/memory/memory_map.h"
 
 namespace kestrodyn::memory {

@@ -5,6 +5,7 @@
 
 #include "core/dialect/applesoft/expression.h"
 #include "core/dialect/applesoft/prepared_expression.h"
+#include "core/dialect/dialect.h"
 #include "core/dialect/token_classes.h"
 #include "core/interfaces/dialecter.h"
 #include "core/interfaces/interpretable.h"
