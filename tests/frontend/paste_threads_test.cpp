@@ -71,7 +71,7 @@ TEST_F(PasteThreadsTest, TwoPastesAndAKeyWhileTheProgramReadsThemArriveInOrder) 
   });
   // The second paste and the key come while the first is still being read.
   rig.Key(memory::key::Paste);
-  ASSERT_TRUE(kestrodyn::testing::WaitUntil([&] { return Stored() > 0; }, std::chrono::seconds(60)));
+  EXPECT_TRUE(kestrodyn::testing::WaitUntil([&] { return Stored() > 0; }, std::chrono::seconds(60)));
   rig.Key(memory::key::Paste);
   rig.Key('!');
   const bool all = kestrodyn::testing::WaitUntil([&] { return Stored() >= static_cast<int64_t>(want.size()); },

@@ -423,7 +423,7 @@ bool SlotScript::WaitForPrompt() {
                         !ent.IsRunningDirect() && ent.GetMemoryMap().KeyBufferSize(kSlot) == 0;
       if (const auto* in = dynamic_cast<const interpreter::Interpreter*>(&ent)) probe->ran.store(in->StatementsRun());
       probe->answer.store(idle ? kIdle : kBusy);
-      while (onTask && !probe->read.load()) std::this_thread::sleep_for(std::chrono::microseconds(20));
+      if (onTask) probe->read.wait(false);
     });
   };
   ask();
@@ -432,6 +432,7 @@ bool SlotScript::WaitForPrompt() {
         const int answer = probe->answer.load();
         if (answer == kAsked) return false;
         probe->read.store(true);
+        probe->read.notify_all();
         // A program waiting for a key runs no statements; one that computes does, however slowly the host goes.
         const int64_t now = probe->ran.load();
         working = answer == kBusy && ran >= 0 && now > ran;
@@ -443,6 +444,7 @@ bool SlotScript::WaitForPrompt() {
       },
       [&] { return working; });
   probe->read.store(true);  // an answer still to come holds nothing up
+  probe->read.notify_all();
   return back;
 }
 
