@@ -33,6 +33,7 @@
 #include "core/memory/share_service.h"
 #include "core/producer.h"
 #include "core/settings/settings.h"
+#include "core/types/layer_record_mapped.h"
 #include "core/types/text_buffer.h"
 #include "fastserv/server.h"
 #include "files/file_layer.h"
