@@ -25,9 +25,7 @@ done
 if [ -n "$header" ] && [ -n "$out" ]; then
   rm -f "$out"
   # The header names its source by absolute path: cached for another checkout, it points into that checkout and
-  # every user of it fails there. The cache keys it by folder instead.
-  for i in "${!launcher[@]}"; do
-    if [ "${launcher[$i]}" = CCACHE_NOHASHDIR=1 ]; then launcher[$i]=CCACHE_HASHDIR=1; fi
-  done
+  # every user of it fails there. The cache keys by folder only with debug information, so it is not cached.
+  exec "$clang" "$@"
 fi
 exec "${launcher[@]}" "$clang" "$@"
